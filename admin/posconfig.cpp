@@ -1,0 +1,143 @@
+#include "posconfig.h"
+
+#include "aisconnection.h"
+#include "globals.h"
+#include "installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+namespace salon {
+
+std::optional<PosSetRow> ReadPosSet(QString* error)
+{
+    Connection c;
+    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
+    if (!e.isEmpty()) {
+        if (error) *error = e;
+        return std::nullopt;
+    }
+    try {
+        const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMPosSet"));
+        if (rs.isEmpty()) {
+            if (error) *error = QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
+            return std::nullopt;
+        }
+        PosSetRow row;
+        row.FPosNo = rs.text(QStringLiteral("FPosNo"));
+        row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
+        row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
+        row.FSQL_Password = rs.text(QStringLiteral("FSQL_Password"));
+        row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
+        row.FDataPath = rs.text(QStringLiteral("FDataPath"));
+        row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
+        CloseDatabase(c, false);
+        return row;
+    } catch (const DbError& ex) {
+        if (error) *error = ex.description();
+        return std::nullopt;
+    }
+}
+
+void ApplyPosSet(const PosSetRow& row)
+{
+    ProgramValues& g = G();
+    g.PosNo = row.FPosNo;
+    g.SqlServerName = row.FSQL_Server.trimmed();
+    g.SqlUserName = row.FSQL_User.trimmed();
+    g.SqlPassword.clear();
+    g.ConfiguredDatabase = row.FSQL_Database.trimmed();
+    g.DataFolder = row.FDataPath.trimmed();
+    if (g.DataFolder.isEmpty()) g.DataFolder = InstallationFolder();
+    if (!g.ConfiguredDatabase.isEmpty()) g.AisDatabaseName = g.ConfiguredDatabase;
+}
+
+bool LoadPosSet(QString* error)
+{
+    const auto row = ReadPosSet(error);
+    if (!row) return false;
+    ApplyPosSet(*row);
+    return true;
+}
+
+QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
+{
+    static const QSet<QString> known = {QStringLiteral("FPOSNO"), QStringLiteral("FSQL_SERVER"),
+                                        QStringLiteral("FSQL_USER"), QStringLiteral("FSQL_PASSWORD"),
+                                        QStringLiteral("FSQL_DATABASE"), QStringLiteral("FDATAPATH"),
+                                        QStringLiteral("FBACKUPPATH")};
+    if (columns.isEmpty()) return {};
+    QString sql = QStringLiteral("UPDATE MMPosSet SET ");
+    QVariantList binds;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!known.contains(columns[i].first.toUpper())) return QStringLiteral("未知的设置列：") + columns[i].first;
+        if (i) sql += QStringLiteral(", ");
+        sql += columns[i].first + QStringLiteral(" = ?");
+        binds << columns[i].second;
+    }
+    Connection c;
+    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
+    if (!e.isEmpty()) return e;
+    try {
+        c.exec(sql, binds);
+    } catch (const DbError& ex) {
+        return ex.description();
+    }
+    return CloseDatabase(c, false);
+}
+
+namespace {
+QString escapePgPass(const QString& s)
+{
+    QString out;
+    for (QChar ch : s) {
+        if (ch == u':' || ch == u'\\') out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+} // namespace
+
+QString StoreServerPassword(const QString& hostPort, const QString& user, const QString& password)
+{
+    const ConnectionInfo info = ConnectionInfo::postgres(hostPort, user, QString());
+    const QString path = PgPasswordFilePath();
+    const QString prefix = escapePgPass(info.host) + u':' + QString::number(info.port) + QStringLiteral(":*:")
+        + escapePgPass(info.user) + u':';
+    QStringList lines;
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(old.readAll()).split(u'\n'))
+            if (!line.isEmpty() && !line.startsWith(prefix)) lines << line;
+    }
+    lines << prefix + escapePgPass(password);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    out.write((lines.join(u'\n') + u'\n').toUtf8());
+    if (!out.commit()) return out.errorString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return {};
+}
+
+std::optional<QString> WorkstationSchemaVersion(QString* error)
+{
+    Connection c;
+    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
+    if (!e.isEmpty()) {
+        if (error) *error = e;
+        return std::nullopt;
+    }
+    try {
+        const Recordset rs = c.query(QStringLiteral("SELECT FDBVersion FROM MMAisSet"));
+        if (rs.isEmpty()) return QStringLiteral("2.056");
+        return rs.text(QStringLiteral("FDBVersion"));
+    } catch (const DbError& ex) {
+        if (error) *error = ex.description();
+        return std::nullopt;
+    }
+}
+
+} // namespace salon

@@ -1,0 +1,45 @@
+#pragma once
+// The workstation settings database "POS_CONFIG.QB": an SQLite file in the installation folder,
+// opened by each user on a short-lived connection of its own.
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
+#include <utility>
+
+namespace salon {
+
+struct PosSetRow {
+    QString FPosNo;
+    QString FSQL_Server;
+    QString FSQL_User;
+    QString FSQL_Password;  // always empty: a server password lies in the owner-only password file
+    QString FSQL_Database;
+    QString FDataPath;
+    QString FBackupPath;
+};
+
+// Reads the one row of MMPosSet, every column with Null read as "" and nothing trimmed.
+// Returns std::nullopt and the error description when the file or the row cannot be read.
+std::optional<PosSetRow> ReadPosSet(QString* error);
+
+// Maps the row onto the program-wide values: PosNo as stored; the server parts and the database
+// name trimmed; DataFolder the trimmed FDataPath or the installation folder when empty; and
+// AisDatabaseName the configured database when one is configured.
+void ApplyPosSet(const PosSetRow& row);
+// ReadPosSet followed by ApplyPosSet.
+bool LoadPosSet(QString* error);
+
+// One UPDATE of the row ("UPDATE MMPosSet SET ..." without a condition) setting the given columns
+// to the given texts. Column names must be among MMPosSet's own. Returns "" or the error.
+QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns);
+
+// Keeps the password of a PostgreSQL login in the installation's libpq password file (readable by
+// its owner only), for every database of that server and login. Returns "" or the error.
+QString StoreServerPassword(const QString& hostPort, const QString& user, const QString& password);
+
+// The schema version that a rebuilt account set receives: FDBVersion of the first row of the
+// workstation file's MMAisSet, "2.056" when it has no row.
+std::optional<QString> WorkstationSchemaVersion(QString* error);
+
+} // namespace salon

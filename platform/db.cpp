@@ -1,0 +1,478 @@
+#include "db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace salon {
+
+QString engineName(Engine e)
+{
+    return e == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+ConnectionInfo ConnectionInfo::sqlite(const QString& file, bool createIfMissing)
+{
+    ConnectionInfo i;
+    i.engine = Engine::SQLite;
+    i.file = file;
+    i.createIfMissing = createIfMissing;
+    return i;
+}
+
+ConnectionInfo ConnectionInfo::postgres(const QString& hostPort, const QString& user, const QString& database,
+                                        const QString& passwordFile)
+{
+    ConnectionInfo i;
+    i.engine = Engine::PostgreSQL;
+    const QString hp = hostPort.trimmed();
+    const int colon = hp.lastIndexOf(u':');
+    bool ok = false;
+    const int port = colon > 0 ? hp.mid(colon + 1).toInt(&ok) : 0;
+    if (colon > 0 && ok) {
+        i.host = hp.left(colon);
+        i.port = port;
+    } else {
+        i.host = hp;
+    }
+    i.user = user.trimmed();
+    i.database = database.trimmed();
+    i.passwordFile = passwordFile;
+    return i;
+}
+
+QString ConnectionInfo::describe() const
+{
+    if (engine == Engine::SQLite) return file;
+    return host + u':' + QString::number(port) + u'/' + database;
+}
+
+DbError::DbError(const QString& description, const QString& nativeCode, bool uniqueViolation)
+    : std::runtime_error(description.toStdString()), description_(description), nativeCode_(nativeCode),
+      unique_(uniqueViolation)
+{
+}
+
+// ---- value conversions ----
+
+QString variantText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+qint64 variantInteger(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().truncated();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::QString: return Decimal::fromVariant(v).truncated();
+    default: return v.toLongLong();
+    }
+}
+
+bool variantBoolean(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == u"true" || s == u"t" || s == u"1" || s == u"-1" || s == u"yes";
+    }
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return !v.value<Decimal>().isZero();
+    return v.toLongLong() != 0 || (v.metaType().id() == QMetaType::Bool && v.toBool());
+}
+
+// ---- Recordset ----
+
+int Recordset::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Recordset::value(int column) const { return at(pos_, column); }
+
+QVariant Recordset::at(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size()) throw DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
+    if (column < 0 || column >= names_.size()) throw DbError(QStringLiteral("在对应所需名称或序数的集合中，未找到项目。"));
+    return rows_[row][column];
+}
+
+QVariant Recordset::at(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0) throw DbError(QStringLiteral("在对应所需名称或序数的集合中，未找到项目。") + u' ' + column);
+    return at(row, c);
+}
+
+QString Recordset::text(const QString& column) const { return variantText(value(column)); }
+qint64 Recordset::integer(const QString& column) const { return variantInteger(value(column)); }
+Decimal Recordset::decimal(const QString& column) const { return Decimal::fromVariant(value(column)); }
+bool Recordset::boolean(const QString& column) const { return variantBoolean(value(column)); }
+
+// ---- Connection ----
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+QVariant bindable(const QVariant& v)
+{
+    if (!v.isValid()) return QVariant();
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toSqlText();
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default: return v;
+    }
+}
+
+// Lower-cases the ASCII letters only, as PostgreSQL folds unquoted names.
+QString foldName(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (c.unicode() < 128) c = c.toLower();
+    return s;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+QString quoteConnValue(const QString& s)
+{
+    QString q = s;
+    q.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + q + u'\'';
+}
+
+} // namespace
+
+Connection::Connection() : name_(QStringLiteral("salon-conn-%1").arg(++connectionCounter)) {}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
+
+QString Connection::open(const ConnectionInfo& info)
+{
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    info_ = info;
+    inTransaction_ = false;
+    errorInTransaction_ = false;
+    if (info.engine == Engine::SQLite) {
+        if (info.file.isEmpty()) return QStringLiteral("没有指定数据库文件。");
+        if (!info.createIfMissing && !QFileInfo::exists(info.file))
+            return QStringLiteral("找不到数据库文件“%1”。").arg(info.file);
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        d.setDatabaseName(info.file);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!d.open()) {
+            const QString e = d.lastError().text();
+            return e.isEmpty() ? QStringLiteral("无法打开数据库文件“%1”。").arg(info.file) : e;
+        }
+        ++opens_;
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_extended_result_codes(h, 1);
+        try {
+            // A file that is no database fails here rather than at the first form.
+            query(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        } catch (const DbError& e) {
+            close();
+            return e.description();
+        }
+        return {};
+    }
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    d.setHostName(info.host);
+    d.setPort(info.port);
+    d.setUserName(info.user);
+    d.setDatabaseName(info.database);
+    QString options = QStringLiteral("connect_timeout=10;application_name=salon");
+    if (!info.passwordFile.isEmpty()) options += QStringLiteral(";passfile=") + quoteConnValue(info.passwordFile);
+    d.setConnectOptions(options);
+    if (!d.open()) {
+        QString e = d.lastError().databaseText().trimmed();
+        if (e.isEmpty()) e = d.lastError().text();
+        return e;
+    }
+    ++opens_;
+    return {};
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(name_)) return;
+    QSqlDatabase d = db();
+    if (d.isOpen()) {
+        if (inTransaction_) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        d.close();
+        ++closes_;
+    }
+    inTransaction_ = false;
+    errorInTransaction_ = false;
+}
+
+void Connection::fail(const QSqlError& error)
+{
+    if (inTransaction_) errorInTransaction_ = true;
+    QString text = error.databaseText().trimmed();
+    if (text.startsWith(QStringLiteral("ERROR:"))) text = text.mid(6).trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    const QString code = error.nativeErrorCode();
+    bool unique = false;
+    if (info_.engine == Engine::SQLite) {
+        // Extended result codes: SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE.
+        unique = code == QString::number(SQLITE_CONSTRAINT_PRIMARYKEY) || code == QString::number(SQLITE_CONSTRAINT_UNIQUE);
+    } else {
+        unique = code == QStringLiteral("23505");
+    }
+    throw DbError(text, code, unique);
+}
+
+namespace {
+
+void normaliseRow(QVariantList& values, const QSqlRecord& rec)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant& v = values[i];
+        if (v.isNull()) { v = QVariant(); continue; }
+        const int type = rec.field(i).metaType().id();
+        switch (type) {
+        case QMetaType::Bool:
+            v = variantBoolean(v);
+            break;
+        case QMetaType::Double:
+            // NUMERIC columns (read as text in high precision) become Decimal on both engines.
+            v = QVariant::fromValue(Decimal::fromVariant(v));
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            if (v.metaType().id() == QMetaType::QString) v = qlonglong(Decimal::fromVariant(v).truncated());
+            else v = v.toLongLong();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int Connection::exec(const QString& sql, const QVariantList& binds)
+{
+    if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds) q.addBindValue(bindable(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok) fail(q.lastError());
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n < 0 ? 0 : n;
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& binds)
+{
+    if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds) q.addBindValue(bindable(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok) fail(q.lastError());
+    Recordset rs;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) rs.names_ << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i) values << q.value(i);
+        normaliseRow(values, q.record());
+        rs.rows_.push_back(std::move(values));
+    }
+    if (q.lastError().isValid()) fail(q.lastError());
+    q.finish();
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds)
+{
+    Recordset rs = query(sql, binds);
+    if (rs.isEmpty() || rs.columnCount() == 0) return QVariant();
+    return rs.at(0, 0);
+}
+
+QStringList Connection::splitStatements(const QString& script)
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = script.split(u'\n');
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("--")) && current.trimmed().isEmpty()) continue;
+        current += line + u'\n';
+        if (trimmed.endsWith(u';')) {
+            QString stmt = current.trimmed();
+            stmt.chop(1);
+            if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) out << current.trimmed();
+    return out;
+}
+
+void Connection::execScript(const QString& script)
+{
+    for (const QString& stmt : splitStatements(script)) exec(stmt);
+}
+
+void Connection::begin()
+{
+    if (inTransaction_) throw DbError(QStringLiteral("已经有一个事务在进行。"));
+    exec(info_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    inTransaction_ = true;
+    errorInTransaction_ = false;
+}
+
+void Connection::commit()
+{
+    if (!inTransaction_) throw DbError(QStringLiteral("没有进行中的事务。"));
+    if (errorInTransaction_) {
+        // PostgreSQL would turn this COMMIT into a silent rollback: report it as the failure it is.
+        rollback();
+        throw DbError(QStringLiteral("事务中有语句失败，事务已回滚。"));
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        rollback();
+        throw;
+    }
+    inTransaction_ = false;
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    errorInTransaction_ = false;
+    if (!isOpen()) return;
+    QSqlQuery q(db());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::tableExists(const QString& name)
+{
+    if (info_.engine == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                      {name}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_type = 'BASE TABLE' AND table_name = ?"),
+                  {foldName(name)}).isValid();
+}
+
+bool Connection::viewExists(const QString& name)
+{
+    if (info_.engine == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+                      {name}).isValid();
+    return scalar(QStringLiteral("SELECT 1 FROM information_schema.views WHERE table_schema = current_schema() "
+                                 "AND table_name = ?"),
+                  {foldName(name)}).isValid();
+}
+
+// ---- Transaction and Savepoint ----
+
+Transaction::Transaction(Connection& c) : c_(c) { c_.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!done_) c_.rollback();
+}
+
+void Transaction::commit()
+{
+    done_ = true;
+    c_.commit();
+}
+
+Savepoint::Savepoint(Connection& c) : c_(c), errorBefore_(c.errorInTransaction_)
+{
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("sp_%1").arg(++counter);
+    c_.exec(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint()
+{
+    if (done_) return;
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+void Savepoint::release()
+{
+    done_ = true;
+    c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+void Savepoint::rollback()
+{
+    done_ = true;
+    if (!c_.inTransaction() || !c_.isOpen()) return;
+    c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+    c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    c_.errorInTransaction_ = errorBefore_;
+}
+
+} // namespace salon

@@ -1,0 +1,168 @@
+#include "decimal.h"
+
+#include <cstdlib>
+
+namespace salon {
+namespace {
+
+// Divides n by d (d > 0) rounding a half to the even neighbour.
+__int128 divHalfEven(__int128 n, __int128 d)
+{
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r == 0) return q;
+    __int128 twice = (r < 0 ? -r : r) * 2;
+    int sign = (n < 0) ? -1 : 1;
+    if (twice > d || (twice == d && (q % 2 != 0))) q += sign;
+    return q;
+}
+
+__int128 divHalfUp(__int128 n, __int128 d)
+{
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r == 0) return q;
+    __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice >= d) q += (n < 0) ? -1 : 1;
+    return q;
+}
+
+int64_t pow10(int places)
+{
+    int64_t p = 1;
+    for (int i = 0; i < places; ++i) p *= 10;
+    return p;
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (text[0] == u'-' || text[0] == u'+') { negative = text[0] == u'-'; ++i; }
+    __int128 whole = 0;
+    int wholeDigits = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole > __int128(INT64_MAX) / Scale) return std::nullopt;
+        ++i; ++wholeDigits;
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            if (fracDigits < 18) { frac = frac * 10 + (text[i].unicode() - '0'); ++fracDigits; }
+            ++i;
+        }
+    }
+    if (i != text.size() || (wholeDigits == 0 && fracDigits == 0)) return std::nullopt;
+    __int128 raw = whole * Scale;
+    if (fracDigits <= 4) raw += frac * pow10(4 - fracDigits);
+    else raw += divHalfEven(frac, pow10(fracDigits - 4));
+    if (negative) raw = -raw;
+    return fromRaw(static_cast<int64_t>(raw));
+}
+
+Decimal Decimal::leadingNumber(const QString& input)
+{
+    const QString text = input.trimmed();
+    int end = 0;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
+    bool dot = false;
+    while (end < text.size()) {
+        const QChar c = text[end];
+        if (c.isDigit() && c.unicode() < 128) { ++end; continue; }
+        if (c == u'.' && !dot) { dot = true; ++end; continue; }
+        break;
+    }
+    QString head = text.left(end);
+    if (head.endsWith(u'.')) head.chop(1);
+    return parse(head).value_or(Decimal());
+}
+
+Decimal Decimal::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return fromInt(v.toLongLong());
+    case QMetaType::Bool:
+        return fromInt(v.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // SQLite keeps NUMERIC values that are not whole as binary doubles: its decimal
+        // text with four places is the stored amount.
+        return parse(QString::number(v.toDouble(), 'f', 4)).value_or(Decimal());
+    default:
+        return parse(v.toString()).value_or(Decimal());
+    }
+}
+
+Decimal Decimal::roundedHalfEven(int places) const
+{
+    if (places >= 4) return *this;
+    if (places < 0) places = 0;
+    const int64_t unit = pow10(4 - places);
+    return fromRaw(static_cast<int64_t>(divHalfEven(raw_, unit) * unit));
+}
+
+Decimal Decimal::roundedHalfUp(int places) const
+{
+    if (places >= 4) return *this;
+    if (places < 0) places = 0;
+    const int64_t unit = pow10(4 - places);
+    return fromRaw(static_cast<int64_t>(divHalfUp(raw_, unit) * unit));
+}
+
+QString Decimal::toSqlText() const
+{
+    const bool negative = raw_ < 0;
+    const uint64_t a = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
+    QString s = QString::number(a / Scale) + u'.' + QString::number(a % Scale).rightJustified(4, u'0');
+    return negative ? u'-' + s : s;
+}
+
+QString Decimal::toString() const
+{
+    QString s = toSqlText();
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    if (s == u"-0") s = QStringLiteral("0");
+    return s;
+}
+
+QString Decimal::toString(int places) const
+{
+    if (places < 0) places = 0;
+    if (places > 4) places = 4;
+    QString s = roundedHalfEven(places).toSqlText();
+    if (places == 0) s.chop(5);
+    else s.chop(4 - places);
+    return s;
+}
+
+Decimal Decimal::operator*(Decimal o) const
+{
+    __int128 p = __int128(raw_) * o.raw_;
+    return fromRaw(static_cast<int64_t>(divHalfEven(p, Scale)));
+}
+
+std::optional<Decimal> Decimal::dividedBy(Decimal o) const
+{
+    if (o.raw_ == 0) return std::nullopt;
+    __int128 n = __int128(raw_) * Scale;
+    __int128 d = o.raw_;
+    if (d < 0) { n = -n; d = -d; }
+    return fromRaw(static_cast<int64_t>(divHalfEven(n, d)));
+}
+
+} // namespace salon

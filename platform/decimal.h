@@ -1,0 +1,60 @@
+#pragma once
+// Fixed-point number of four decimal places for money, prices and quantities.
+// Held as a 64-bit count of ten-thousandths; no double arithmetic anywhere.
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace salon {
+
+class Decimal {
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Decimal() = default;
+    static constexpr Decimal fromRaw(int64_t raw) { Decimal d; d.raw_ = raw; return d; }
+    static constexpr Decimal fromInt(int64_t whole) { return fromRaw(whole * Scale); }
+
+    // Parses "-12.345", "12", ".5", "1e3" is refused. More than four decimals round a half to even.
+    static std::optional<Decimal> parse(const QString& text);
+    // Leading number of a text ("12.5元" gives 12.5, "abc" gives 0), as the float-cash rule reads it.
+    static Decimal leadingNumber(const QString& text);
+    // A value read from a database column: integers, texts and (SQLite) doubles; Null gives 0.
+    static Decimal fromVariant(const QVariant& v);
+
+    constexpr int64_t raw() const { return raw_; }
+    int64_t truncated() const { return raw_ / Scale; }
+    bool isZero() const { return raw_ == 0; }
+
+    // Rounds to the given number of places (0..4), a half to the even neighbour.
+    Decimal roundedHalfEven(int places) const;
+    // Rounds to the given number of places, a half away from zero.
+    Decimal roundedHalfUp(int places) const;
+
+    // "12.3400" with all four places: the form that is bound into SQL.
+    QString toSqlText() const;
+    // Shortest text: "12.34", "12", "-0.5".
+    QString toString() const;
+    // With exactly `places` decimals (rounded half to even first).
+    QString toString(int places) const;
+    QVariant toVariant() const { return toSqlText(); }
+
+    Decimal operator-() const { return fromRaw(-raw_); }
+    Decimal operator+(Decimal o) const { return fromRaw(raw_ + o.raw_); }
+    Decimal operator-(Decimal o) const { return fromRaw(raw_ - o.raw_); }
+    Decimal& operator+=(Decimal o) { raw_ += o.raw_; return *this; }
+    Decimal& operator-=(Decimal o) { raw_ -= o.raw_; return *this; }
+    // Product and quotient round to four places, a half to the even neighbour.
+    Decimal operator*(Decimal o) const;
+    // Division by zero is the caller's to prevent; it gives std::nullopt here.
+    std::optional<Decimal> dividedBy(Decimal o) const;
+
+    auto operator<=>(const Decimal&) const = default;
+
+private:
+    int64_t raw_ = 0;
+};
+
+} // namespace salon

@@ -1,0 +1,76 @@
+#pragma once
+// The one seam through which every message box, input box and modal form is shown.
+// In the programs it shows Qt dialogs; in tests a DialogScript answers each one in turn.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace salon::ui {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    QString title;  // already resolved: an empty title is given the program's title
+    int defaultButton = 1;
+};
+
+struct InputRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+    bool password = false;
+};
+
+// What answers the boxes. The program installs none and gets the Qt dialogs.
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual Answer message(const MessageRequest& request) = 0;
+    // std::nullopt means the box was cancelled.
+    virtual std::optional<QString> input(const InputRequest& request) = 0;
+    // Shows a modal form; returns QDialog::Accepted or QDialog::Rejected (or the form's own code).
+    virtual int form(QDialog& dialog) = 0;
+};
+
+// Installs a handler for the life of the object (tests); the previous one comes back afterwards.
+class HandlerScope {
+public:
+    explicit HandlerScope(Handler* handler);
+    ~HandlerScope();
+
+private:
+    Handler* previous_;
+};
+
+// The title a box gets when its caller names none (the program's title, or the product name).
+void setDefaultTitle(const QString& title);
+QString defaultTitle();
+// The window the boxes are shown over, if any.
+void setParentWindow(QWidget* parent);
+
+Answer MsgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None, const QString& title = {},
+              int defaultButton = 1);
+std::optional<QString> InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
+                                bool password = false);
+int ShowModal(QDialog& dialog);
+
+// Shorthands for the usual boxes.
+void ShowInfo(const QString& text, const QString& title = {});
+void ShowWarning(const QString& text, const QString& title = {});
+void ShowCritical(const QString& text, const QString& title = {});
+bool AskYesNo(const QString& text, const QString& title = {}, bool defaultNo = false);
+
+// The opening protocol of a form with a parameter record: the caller has filled the record and
+// built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the
+// record's result field, the form is shown modally. Returns true when it was shown.
+bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad);
+
+} // namespace salon::ui

@@ -1,0 +1,7 @@
+CREATE TABLE DBUser (
+    FUserName VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FUserPassword VARCHAR(255),
+    FUserLevel VARCHAR(10),
+    FAttrib INTEGER,
+    FPOWER TEXT
+);

@@ -1,0 +1,13 @@
+CREATE TABLE MMBillGroup (
+    FBillType VARCHAR(20) NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FCode VARCHAR(10) DEFAULT '',
+    FOrder INTEGER DEFAULT 0,
+    FStartup BOOLEAN DEFAULT FALSE,
+    FAttrib VARCHAR(10) DEFAULT '',
+    FPrnSetup TEXT,
+    FSerialNumNext INTEGER DEFAULT 1,
+    FNumNext INTEGER DEFAULT 1,
+    FFlag VARCHAR(1) DEFAULT '',
+    PRIMARY KEY (FBillType, FGroup)
+);

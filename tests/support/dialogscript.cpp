@@ -1,0 +1,70 @@
+#include "dialogscript.h"
+
+#include <gtest/gtest.h>
+
+namespace salon::test {
+
+DialogScript::DialogScript() : scope_(this) {}
+
+DialogScript::~DialogScript()
+{
+    for (const Step& s : steps_)
+        ADD_FAILURE() << "expected dialog never shown: " << (s.kind == Step::Message ? "message " : s.kind == Step::Input ? "input " : "form ")
+                      << s.textPart.toStdString();
+}
+
+DialogScript& DialogScript::message(const QString& textPart, ui::Answer answer)
+{
+    Step s{Step::Message, textPart, answer, std::nullopt, {}};
+    steps_.append(s);
+    return *this;
+}
+
+DialogScript& DialogScript::input(std::optional<QString> text)
+{
+    Step s{Step::Input, QString(), ui::Answer::Ok, text, {}};
+    steps_.append(s);
+    return *this;
+}
+
+DialogScript& DialogScript::form(std::function<int(QDialog&)> handler)
+{
+    Step s{Step::Form, QString(), ui::Answer::Ok, std::nullopt, std::move(handler)};
+    steps_.append(s);
+    return *this;
+}
+
+ui::Answer DialogScript::message(const ui::MessageRequest& r)
+{
+    shownMessages.append(r);
+    if (steps_.isEmpty() || steps_.first().kind != Step::Message) {
+        ADD_FAILURE() << "unexpected message box: [" << r.title.toStdString() << "] " << r.text.toStdString();
+        return ui::Answer::Cancel;
+    }
+    const Step s = steps_.takeFirst();
+    EXPECT_TRUE(r.text.contains(s.textPart)) << "message box \"" << r.text.toStdString() << "\" lacks \""
+                                             << s.textPart.toStdString() << "\"";
+    return s.answer;
+}
+
+std::optional<QString> DialogScript::input(const ui::InputRequest& r)
+{
+    if (steps_.isEmpty() || steps_.first().kind != Step::Input) {
+        ADD_FAILURE() << "unexpected input box: " << r.prompt.toStdString();
+        return std::nullopt;
+    }
+    return steps_.takeFirst().inputText;
+}
+
+int DialogScript::form(QDialog& dialog)
+{
+    shownForms << (dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName());
+    if (steps_.isEmpty() || steps_.first().kind != Step::Form) {
+        ADD_FAILURE() << "unexpected modal form: " << shownForms.last().toStdString();
+        return QDialog::Rejected;
+    }
+    const Step s = steps_.takeFirst();
+    return s.formHandler(dialog);
+}
+
+} // namespace salon::test

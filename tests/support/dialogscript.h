@@ -1,0 +1,46 @@
+#pragma once
+// Answers the dialog seam in tests: each expected box in turn; a box nobody expected fails the test.
+#include "uiseam.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace salon::test {
+
+class DialogScript : public ui::Handler {
+public:
+    DialogScript();
+    ~DialogScript() override;
+
+    // The next message box must contain `textPart` (empty: any text); it is answered with `answer`.
+    DialogScript& message(const QString& textPart, ui::Answer answer = ui::Answer::Ok);
+    // The next input box is answered with `text` (std::nullopt: cancelled).
+    DialogScript& input(std::optional<QString> text);
+    // The next modal form is handed to `handler`, which drives its controls and returns its result.
+    DialogScript& form(std::function<int(QDialog&)> handler);
+
+    // Everything shown so far.
+    QList<ui::MessageRequest> shownMessages;
+    QStringList shownForms;  // object names or class names of the forms
+    bool finished() const { return steps_.isEmpty(); }
+
+    ui::Answer message(const ui::MessageRequest& request) override;
+    std::optional<QString> input(const ui::InputRequest& request) override;
+    int form(QDialog& dialog) override;
+
+private:
+    struct Step {
+        enum Kind { Message, Input, Form } kind;
+        QString textPart;
+        ui::Answer answer = ui::Answer::Ok;
+        std::optional<QString> inputText;
+        std::function<int(QDialog&)> formHandler;
+    };
+    QList<Step> steps_;
+    ui::HandlerScope scope_;
+};
+
+} // namespace salon::test

@@ -1,0 +1,51 @@
+#pragma once
+// Data tests run once on SQLite and once on PostgreSQL. Each test gets a fresh installation folder
+// with "POS_CONFIG.QB" and a new account set made by the installer, and the program-wide values of
+// a workstation that has just read its settings.
+#include "db.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace salon::test {
+
+// The PostgreSQL server of the test run: SALON_TEST_PG_SERVER (host:port), SALON_TEST_PG_USER,
+// SALON_TEST_PG_PASSFILE. When SALON_TEST_REQUIRE_PG is set, a missing server fails the tests.
+bool postgresConfigured();
+ConnectionInfo postgresInfo(const QString& database);
+
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Engine engine() const { return GetParam(); }
+    // A new, separate account set on the same engine (dropped after the test).
+    ConnectionInfo newAccountSet(const QString& name);
+    // Points the workstation (POS_CONFIG.QB and the program-wide values) at an account set.
+    void useAccountSet(const ConnectionInfo& info);
+
+    std::unique_ptr<QTemporaryDir> home_;
+    ConnectionInfo accountSet_;
+    QStringList pgDatabases_;
+};
+
+struct EngineName {
+    std::string operator()(const ::testing::TestParamInfo<Engine>& info) const
+    {
+        return engineName(info.param).toStdString();
+    }
+};
+
+class TemplateCleanup : public ::testing::Environment {
+public:
+    void TearDown() override;
+};
+
+} // namespace salon::test
+
+#define SALON_ENGINE_TESTS(Suite)                                                                               \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(salon::Engine::SQLite, salon::Engine::PostgreSQL), \
+                             salon::test::EngineName())
