@@ -1,4 +1,5 @@
 #include "catalog.h"
+#include "dialect.h"
 #include "db.h"
 #include "enginetest.h"
 
@@ -160,3 +161,20 @@ TEST(DbSplit, StatementsEndAtLineEndSemicolons)
 }
 
 SALON_ENGINE_TESTS(Db);
+
+class Dialect : public test::EngineTest {};
+
+TEST_P(Dialect, LikeNoCaseAndDigitsOnly)
+{
+    Connection c;
+    ASSERT_EQ(c.open(accountSet_), QString());
+    c.exec(QStringLiteral("CREATE TABLE D1 (FName VARCHAR(20), FNum VARCHAR(20))"));
+    for (const char* n : {"9", "10", "A12", "", "  ", "7x"})
+        c.exec(QStringLiteral("INSERT INTO D1 (FName, FNum) VALUES ('Anna Lee', ?)"), {QString::fromUtf8(n)});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM D1 WHERE ") + dialect::likeNoCase(engine(), QStringLiteral("FName")),
+                       {QStringLiteral("%lee%")}).toInt(), 6);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT MAX(") + dialect::toInteger(QStringLiteral("FNum")) + QStringLiteral(") FROM D1 WHERE ")
+                       + dialect::isDigitsOnly(engine(), QStringLiteral("FNum"))).toInt(), 10);
+}
+
+SALON_ENGINE_TESTS(Dialect);

@@ -1,0 +1,20 @@
+#include "dialect.h"
+
+namespace salon::dialect {
+
+QString likeNoCase(Engine e, const QString& expr, const QString& pattern)
+{
+    return e == Engine::SQLite ? expr + QStringLiteral(" LIKE ") + pattern
+                               : QStringLiteral("CAST(") + expr + QStringLiteral(" AS TEXT) ILIKE ") + pattern;
+}
+
+QString isDigitsOnly(Engine e, const QString& expr)
+{
+    if (e == Engine::SQLite)
+        return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr);
+    return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(expr);
+}
+
+QString toInteger(const QString& expr) { return QStringLiteral("CAST(%1 AS BIGINT)").arg(expr); }
+
+} // namespace salon::dialect

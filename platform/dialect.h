@@ -1,0 +1,17 @@
+#pragma once
+// The few places where SQLite and PostgreSQL need different SQL text. Everything else is written
+// once in the SQL both engines run (see docs/architecture.md).
+#include "db.h"
+
+#include <QString>
+
+namespace salon::dialect {
+
+// "expr LIKE ?" that ignores letter case on both engines (SQLite's LIKE already does for ASCII).
+QString likeNoCase(Engine e, const QString& expr, const QString& pattern = QStringLiteral("?"));
+// A condition that holds when the text expr is a whole number written in digits only.
+QString isDigitsOnly(Engine e, const QString& expr);
+// The expression of the text expr read as a whole number (use only where isDigitsOnly holds).
+QString toInteger(const QString& expr);
+
+} // namespace salon::dialect
