@@ -1,0 +1,1 @@
+// The cards library; its forms arrive with the card work.
