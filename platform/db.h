@@ -171,4 +171,4 @@ private:
 
 } // namespace salon
 
-Q_DECLARE_METATYPE(salon::Decimal)
+

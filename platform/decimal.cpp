@@ -87,6 +87,7 @@ Decimal Decimal::leadingNumber(const QString& input)
 Decimal Decimal::fromVariant(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

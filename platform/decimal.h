@@ -2,6 +2,7 @@
 // Fixed-point number of four decimal places for money, prices and quantities.
 // Held as a 64-bit count of ten-thousandths; no double arithmetic anywhere.
 #include <QString>
+#include <QMetaType>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
@@ -58,3 +59,4 @@ private:
 };
 
 } // namespace salon
+Q_DECLARE_METATYPE(salon::Decimal)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -75,6 +76,13 @@ public:
     }
 
     int form(QDialog& dialog) override { return dialog.exec(); }
+
+    std::optional<QString> saveFileName(const QString& title, const QString& proposedName, const QString& filter) override
+    {
+        const QString s = QFileDialog::getSaveFileName(g_parent, title, proposedName, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        if (s.isEmpty()) return std::nullopt;
+        return s;
+    }
 };
 
 QtHandler g_qt;
@@ -113,6 +121,11 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
 }
 
 int ShowModal(QDialog& dialog) { return g_handler->form(dialog); }
+
+std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter)
+{
+    return g_handler->saveFileName(resolveTitle(title), proposedName, filter);
+}
 
 void ShowInfo(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Information, title); }
 void ShowWarning(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Warning, title); }

@@ -38,6 +38,11 @@ public:
     virtual std::optional<QString> input(const InputRequest& request) = 0;
     // Shows a modal form; returns QDialog::Accepted or QDialog::Rejected (or the form's own code).
     virtual int form(QDialog& dialog) = 0;
+    // The save-file dialog; std::nullopt means it was cancelled. A handler that shows none cancels.
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& proposedName, const QString& filter)
+    {
+        return std::nullopt;
+    }
 };
 
 // Installs a handler for the life of the object (tests); the previous one comes back afterwards.
@@ -61,6 +66,9 @@ Answer MsgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Ic
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                                 bool password = false);
 int ShowModal(QDialog& dialog);
+// The save-file dialog: proposedName may hold a folder; filter is Qt's ("Name (*.ext)").
+// Overwriting is not confirmed here: the caller asks its own question. std::nullopt when cancelled.
+std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter);
 
 // Shorthands for the usual boxes.
 void ShowInfo(const QString& text, const QString& title = {});

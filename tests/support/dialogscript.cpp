@@ -9,7 +9,7 @@ DialogScript::DialogScript() : scope_(this) {}
 DialogScript::~DialogScript()
 {
     for (const Step& s : steps_)
-        ADD_FAILURE() << "expected dialog never shown: " << (s.kind == Step::Message ? "message " : s.kind == Step::Input ? "input " : "form ")
+        ADD_FAILURE() << "expected dialog never shown: " << (s.kind == Step::Message ? "message " : s.kind == Step::Input ? "input " : s.kind == Step::Form ? "form " : "save-file ")
                       << s.textPart.toStdString();
 }
 
@@ -30,6 +30,13 @@ DialogScript& DialogScript::input(std::optional<QString> text)
 DialogScript& DialogScript::form(std::function<int(QDialog&)> handler)
 {
     Step s{Step::Form, QString(), ui::Answer::Ok, std::nullopt, std::move(handler)};
+    steps_.append(s);
+    return *this;
+}
+
+DialogScript& DialogScript::saveFile(std::optional<QString> fileName)
+{
+    Step s{Step::SaveFile, QString(), ui::Answer::Ok, fileName, {}};
     steps_.append(s);
     return *this;
 }
@@ -65,6 +72,16 @@ int DialogScript::form(QDialog& dialog)
     }
     const Step s = steps_.takeFirst();
     return s.formHandler(dialog);
+}
+
+std::optional<QString> DialogScript::saveFileName(const QString& title, const QString& proposedName, const QString& filter)
+{
+    shownFileDialogs << title + u'|' + proposedName + u'|' + filter;
+    if (steps_.isEmpty() || steps_.first().kind != Step::SaveFile) {
+        ADD_FAILURE() << "unexpected save-file dialog: " << title.toStdString();
+        return std::nullopt;
+    }
+    return steps_.takeFirst().inputText;
 }
 
 } // namespace salon::test

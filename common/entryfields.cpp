@@ -1,0 +1,459 @@
+#include "entryfields.h"
+
+#include "catalog.h"
+#include "uiseam.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace salon {
+
+namespace {
+
+const char* const PropDataField = "salonDataField";
+const char* const PropTag = "salonTag";
+const char* const PropMaxBytes = "salonMaxBytes";
+const char* const PropSavedPalette = "salonSavedPalette";
+const char* const PropFiltered = "salonFiltered";
+
+// Byte lengths in the ANSI code page of the suite's data: GB18030 through iconv.
+class AnsiCounter {
+public:
+    AnsiCounter() : cd_(iconv_open("GB18030", "UTF-8")) {}
+    ~AnsiCounter()
+    {
+        if (cd_ != iconv_t(-1)) iconv_close(cd_);
+    }
+
+    int bytes(const QString& text)
+    {
+        QByteArray in = text.toUtf8();
+        if (cd_ == iconv_t(-1)) {  // no converter: a character beyond ASCII counts two
+            int n = 0;
+            for (const char32_t c : text.toUcs4()) n += c < 0x80 ? 1 : 2;
+            return n;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = in.data();
+        size_t srcLeft = size_t(in.size());
+        int total = 0;
+        char buffer[256];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            total += int(sizeof buffer - dstLeft);
+            if (r == size_t(-1) && errno != E2BIG) {  // not convertible: counts as the one byte of "?"
+                ++total;
+                ++src;
+                --srcLeft;
+                while (srcLeft > 0 && (uchar(*src) & 0xC0) == 0x80) ++src, --srcLeft;
+            }
+        }
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        return total + int(sizeof buffer - dstLeft);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+AnsiCounter& ansi()
+{
+    static AnsiCounter counter;
+    return counter;
+}
+
+QLineEdit* lineEditOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+    return nullptr;
+}
+
+bool isDigit(int key) { return key >= '0' && key <= '9'; }
+
+// Whether the text an input method commits may enter the field: the kind's characters only (signs
+// are typed as keys), and within the byte limit.
+bool commitAllowed(QWidget* w, const QString& commit)
+{
+    const FieldKind kind = fieldKindOfTag(FieldTag(w));
+    for (const char32_t c : commit.toUcs4()) {
+        const int k = int(c);
+        if (kind == FieldKind::Date && !(isDigit(k) || k == ':' || k == '-' || k == ' ')) return false;
+        if ((kind == FieldKind::DigitsOnly || kind == FieldKind::Number) && !isDigit(k)) return false;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    const int max = MaxBytes(w);
+    if (edit && max > 0 && !edit->hasSelectedText())
+        return AnsiByteLength(commit) + AnsiByteLength(edit->text()) <= max;
+    return true;
+}
+
+// The key filter's code of a key press; -1 for the keys it leaves alone (caret movement, deleting,
+// shortcuts other than paste), -2 for several characters at once.
+int keyCodeOf(const QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Paste)) return KeyPaste;
+    if (e->key() == Qt::Key_Backspace) return KeyBackspace;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return KeyEnter;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return -1;
+    const QList<uint> chars = e->text().toUcs4();
+    if (chars.isEmpty() || chars.first() < 32 || chars.first() == 127) return -1;
+    return chars.size() == 1 ? int(chars.first()) : -2;
+}
+
+class EntryFieldFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            const int key = keyCodeOf(ke);
+            if (key == -2) return !commitAllowed(w, ke->text());
+            return key >= 0 && FilterKeyPress(w, key) == 0;
+        }
+        case QEvent::InputMethod: {
+            const auto* ime = static_cast<QInputMethodEvent*>(event);
+            if (ime->commitString().isEmpty() || commitAllowed(w, ime->commitString())) return false;
+            QInputMethodEvent refused(ime->preeditString(), ime->attributes());
+            QCoreApplication::sendEvent(w, &refused);
+            return true;
+        }
+        case QEvent::FocusIn:
+            // The field takes the focus its own way first (a line edit selects all on Tab), then
+            // the highlight and its selection apply.
+            static_cast<QObject*>(w)->event(event);
+            FocusHighlight(w);
+            return true;
+        case QEvent::FocusOut:
+            FocusRestore(w);
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+class GridWheelFilter : public QObject {
+public:
+    explicit GridWheelFilter(QAbstractScrollArea* grid) : QObject(grid), grid_(grid) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        const auto* we = static_cast<QWheelEvent*>(event);
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || !(focus == grid_ || grid_->isAncestorOf(focus))) return false;
+        if (we->modifiers() != Qt::NoModifier || we->buttons() != Qt::NoButton || we->angleDelta().x() != 0)
+            return false;
+        const int dy = we->angleDelta().y();
+        if (dy != -120 && dy != 120) return false;
+        grid_->verticalScrollBar()->triggerAction(dy < 0 ? QAbstractSlider::SliderPageStepAdd
+                                                         : QAbstractSlider::SliderPageStepSub);
+        return true;  // the page is the whole step: the grid's own wheel scrolling would add to it
+    }
+
+private:
+    QAbstractScrollArea* grid_;
+};
+
+} // namespace
+
+FieldKind fieldKindOfTag(const QString& tag)
+{
+    const QString t = tag.trimmed();
+    bool numeric = false;
+    const int code = t.toInt(&numeric);
+    if (!numeric) return t == PercentTag ? FieldKind::Number : FieldKind::Text;
+    switch (code) {
+    case FieldType::Date: case FieldType::DBTimeStamp: case FieldType::DBTime: return FieldKind::Date;
+    case -3: return FieldKind::DigitsOnly;
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::Single: case FieldType::Double:
+    case FieldType::Currency: case FieldType::Numeric: case FieldType::BigInt: case FieldType::TinyInt:
+        return FieldKind::Number;
+    default: return FieldKind::Text;
+    }
+}
+
+bool isIntegerTag(const QString& tag)
+{
+    bool numeric = false;
+    const int code = tag.trimmed().toInt(&numeric);
+    return numeric && (code == FieldType::SmallInt || code == FieldType::Integer);
+}
+
+QColor fromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor FocusBackColor() { return fromBgr(0xE6BB9B); }
+
+QString DataField(const QWidget* field) { return field->property(PropDataField).toString(); }
+void setDataField(QWidget* field, const QString& column) { field->setProperty(PropDataField, column); }
+QString FieldTag(const QWidget* field) { return field->property(PropTag).toString(); }
+void setFieldTag(QWidget* field, const QString& tag) { field->setProperty(PropTag, tag); }
+int MaxBytes(const QWidget* field) { return field->property(PropMaxBytes).toInt(); }
+void setMaxBytes(QWidget* field, int bytes) { field->setProperty(PropMaxBytes, bytes); }
+
+bool isLocked(const QWidget* field)
+{
+    const QLineEdit* edit = lineEditOf(const_cast<QWidget*>(field));
+    return edit && edit->isReadOnly();
+}
+
+QString fieldText(const QWidget* field)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(field)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(field)) return c->currentText();
+    return {};
+}
+
+void setFieldText(QWidget* field, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field)) e->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(field)) {
+        if (c->isEditable()) c->setEditText(text);
+        else c->setCurrentIndex(c->findText(text));
+    }
+}
+
+void InstallEntryField(QWidget* field, const QString& dataField, const QString& tag, int maxBytes)
+{
+    setDataField(field, dataField);
+    setFieldTag(field, tag);
+    setMaxBytes(field, maxBytes);
+    if (field->property(PropFiltered).toBool()) return;
+    field->setProperty(PropFiltered, true);
+    field->installEventFilter(new EntryFieldFilter(field));
+}
+
+QList<QWidget*> ControlArray(const QWidget* form, const QString& arrayName)
+{
+    static const QRegularExpression member(QStringLiteral("^(.*)_(\\d+)$"));
+    QList<QPair<int, QWidget*>> found;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const auto m = member.match(w->objectName());
+        if (m.hasMatch() && m.captured(1) == arrayName) found.append({m.captured(2).toInt(), w});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QWidget*> out;
+    for (const auto& f : found) out.append(f.second);
+    return out;
+}
+
+int FilterKeyPress(QWidget* control, int key, const QString& forbidden)
+{
+    if (key == KeyBackspace || key == KeyLineFeed || key == KeyEnter) return key;
+
+    const QString tag = FieldTag(control);
+    const QString text = fieldText(control);
+    QLineEdit* edit = lineEditOf(control);
+    switch (fieldKindOfTag(tag)) {
+    case FieldKind::Date:
+        if (!(isDigit(key) || key == ':' || key == '-' || key == ' ')) return 0;
+        break;
+    case FieldKind::DigitsOnly:
+        if (!isDigit(key)) return 0;
+        break;
+    case FieldKind::Number:
+        if (isDigit(key)) break;
+        if (key == '%' && tag.trimmed() == PercentTag) {
+            if (text.contains(u'%')) return 0;
+            if (edit) edit->setCursorPosition(int(text.size()));  // the sign goes at the end
+            break;
+        }
+        if (key == '.' && !isIntegerTag(tag)) {
+            if (text.contains(u'.')) return 0;
+            break;
+        }
+        if (key == '-') {
+            if (text.contains(u'-')) return 0;
+            if (edit) edit->setCursorPosition(0);  // the sign goes in front
+            break;
+        }
+        if (key == '+' && text.contains(u'-')) setFieldText(control, QString(text).remove(text.indexOf(u'-'), 1));
+        return 0;
+    case FieldKind::Text:
+        for (const QString& item : forbidden.split(QChar(0xFF), Qt::SkipEmptyParts))
+            if (item.toUcs4().value(0) == uint(key)) return 0;
+        break;
+    }
+
+    auto* box = qobject_cast<QLineEdit*>(control);
+    const int max = MaxBytes(control);
+    if (box && max > 0 && !box->hasSelectedText()) {
+        int n = 0;
+        if (key == KeyPaste) {
+            const QString clip = QGuiApplication::clipboard()->text();
+            n = AnsiByteLength(clip);
+        } else {
+            const char32_t c = char32_t(key);
+            n = AnsiByteLength(QString::fromUcs4(&c, 1));
+        }
+        if (n + AnsiByteLength(text) > max) return 0;
+    }
+    return key;
+}
+
+int AnsiByteLength(const QString& text) { return text.isEmpty() ? 0 : ansi().bytes(text); }
+
+QString LeftBytes(const QString& text, int bytes)
+{
+    int sum = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        sum += ch.at(0).unicode() < 0x80 ? 1 : AnsiByteLength(ch);
+        if (sum > bytes) break;
+        i += len;
+    }
+    return text.left(i);
+}
+
+QHash<QString, int> textColumnSizes(Connection& connection, const QString& table)
+{
+    static const QRegularExpression sized(QStringLiteral("^\\s*(?:N?VARCHAR|N?CHAR|CHARACTER VARYING|CHARACTER)\\s*\\(\\s*(\\d+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, int> sizes;
+    if (connection.engine() == Engine::SQLite) {
+        const Recordset rs = connection.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const auto m = sized.match(variantText(rs.at(r, 1)));
+            sizes.insert(variantText(rs.at(r, 0)).toUpper(), m.hasMatch() ? m.captured(1).toInt() : 0);
+        }
+        return sizes;
+    }
+    QString folded = table;
+    for (QChar& ch : folded)
+        if (ch.unicode() < 128) ch = ch.toLower();
+    const Recordset rs = connection.query(
+        QStringLiteral("SELECT column_name, character_maximum_length, udt_name FROM information_schema.columns "
+                       "WHERE table_schema = current_schema() AND table_name = ?"),
+        {folded});
+    // A case-blind text key (CITEXT) carries no size on PostgreSQL; the object's SQLite script,
+    // which declares the same columns, gives it.
+    QHash<QString, int> scripted;
+    QFile script(QStringLiteral(":/schema/sqlite/") + table + QStringLiteral(".sql"));
+    if (script.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression column(QStringLiteral("^\\s*(\\S+)\\s+(.*)$"));
+        for (const QString& line : QString::fromUtf8(script.readAll()).split(u'\n')) {
+            const auto c = column.match(line);
+            if (!c.hasMatch()) continue;
+            const auto m = sized.match(c.captured(2));
+            if (m.hasMatch()) scripted.insert(c.captured(1).toUpper(), m.captured(1).toInt());
+        }
+    }
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString name = variantText(rs.at(r, 0)).toUpper();
+        const QVariant length = rs.at(r, 1);
+        int size = 0;
+        if (!length.isNull()) size = int(variantInteger(length));
+        else if (variantText(rs.at(r, 2)) == u"citext") size = scripted.value(name);
+        sizes.insert(name, size);
+    }
+    return sizes;
+}
+
+QString BindFieldTypes(Connection& connection, const QString& table, const QList<QWidget*>& fields, bool showError)
+{
+    try {
+        if (!connection.tableExists(table) && !connection.viewExists(table))
+            throw DbError(QStringLiteral("找不到输入表或查询“%1”。").arg(table));
+        QHash<QString, int> types;
+        for (const ColumnType& col : tableColumns(connection, table)) types.insert(col.name.toUpper(), col.type);
+        const QHash<QString, int> sizes = textColumnSizes(connection, table);
+        for (QWidget* field : fields) {
+            const QString column = DataField(field).trimmed().toUpper();
+            if (column.isEmpty()) continue;
+            if (!types.contains(column)) {
+                setFieldTag(field, QString());
+                setMaxBytes(field, 0);
+                continue;
+            }
+            if (FieldTag(field).trimmed().isEmpty()) setFieldTag(field, QString::number(types.value(column)));
+            const int tag = FieldTag(field).trimmed().toInt();
+            int max = 0;
+            if (FieldType::isText(tag)) {
+                const int size = sizes.value(column);
+                max = size <= 65535 ? size : 0;
+            } else if (tag == FieldType::SmallInt) max = 4;
+            else if (tag == FieldType::Integer) max = 9;
+            else if (tag == FieldType::Date) max = 10;
+            setMaxBytes(field, max);
+        }
+        return {};
+    } catch (const DbError& e) {
+        const QString title = QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength");
+        if (showError) ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
+        return title + QStringLiteral("\r\n") + e.description();
+    }
+}
+
+QString BindFieldValues(const Recordset& rs, const QList<QWidget*>& fields, bool showError)
+{
+    try {
+        for (QWidget* field : fields) {
+            const QString column = DataField(field).trimmed().toUpper();
+            if (column.isEmpty()) continue;
+            if (!rs.hasColumn(column)) {
+                setFieldText(field, QStringLiteral("<无效>"));
+                field->setEnabled(false);
+                continue;
+            }
+            setFieldText(field, variantText(rs.value(column)));
+        }
+        return {};
+    } catch (const DbError& e) {
+        const QString title = QStringLiteral("获取（绑定字段）文本框字段值");
+        if (showError) ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
+        return title + QStringLiteral("\r\n") + e.description();
+    }
+}
+
+void FocusHighlight(QWidget* control)
+{
+    control->setProperty(PropSavedPalette, QVariant::fromValue(control->palette()));
+    // A locked field's text is not selected, even where the line edit selected it on Tab.
+    if (QLineEdit* edit = lineEditOf(control)) {
+        if (isLocked(control)) edit->deselect();
+        else edit->setSelection(0, int(edit->text().trimmed().size()));
+    }
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, FocusBackColor());
+    if (qobject_cast<QComboBox*>(control)) p.setColor(QPalette::Button, FocusBackColor());
+    control->setPalette(p);
+}
+
+void FocusRestore(QWidget* control)
+{
+    const QVariant saved = control->property(PropSavedPalette);
+    if (saved.isValid()) control->setPalette(saved.value<QPalette>());
+}
+
+void InstallGridWheelPaging(QAbstractScrollArea* grid)
+{
+    if (grid->property(PropFiltered).toBool()) return;
+    grid->setProperty(PropFiltered, true);
+    grid->viewport()->installEventFilter(new GridWheelFilter(grid));
+}
+
+} // namespace salon

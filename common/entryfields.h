@@ -1,0 +1,80 @@
+#pragma once
+// Entry fields of the forms: each knows its column (DataField), its kind (Tag: a field type code,
+// DigitsOnlyTag or PercentTag) and its length in bytes of the ANSI code page (MaxLength, 0 = none).
+// InstallEntryField gives a line edit or combo box the key filter and the focus highlight; grids get
+// a page per wheel notch from InstallGridWheelPaging.
+#include "db.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QAbstractScrollArea;
+class QWidget;
+
+namespace salon {
+
+// Tags that are not field type codes.
+inline const QString DigitsOnlyTag = QStringLiteral("-3");  // periods, bill, serial and card numbers
+inline const QString PercentTag = QStringLiteral("%");
+
+enum class FieldKind { Text, Date, DigitsOnly, Number };
+FieldKind fieldKindOfTag(const QString& tag);
+// Numbers without a decimal point (tags 2 and 3).
+bool isIntegerTag(const QString& tag);
+
+// A colour as the forms store it: &HBBGGRR.
+QColor fromBgr(quint32 bgr);
+// The background of the field that has the focus (&HE6BB9B).
+QColor FocusBackColor();
+
+// The rules of an entry field, kept on its widget.
+QString DataField(const QWidget* field);
+void setDataField(QWidget* field, const QString& column);
+QString FieldTag(const QWidget* field);
+void setFieldTag(QWidget* field, const QString& tag);
+int MaxBytes(const QWidget* field);
+void setMaxBytes(QWidget* field, int bytes);
+// A read-only line edit, or an editable combo box whose line edit is read-only.
+bool isLocked(const QWidget* field);
+// The field's text (a line edit, or a combo box's edit text or current text).
+QString fieldText(const QWidget* field);
+void setFieldText(QWidget* field, const QString& text);
+
+// Sets the rules and installs the key filter and the focus highlight on a QLineEdit or QComboBox.
+void InstallEntryField(QWidget* field, const QString& dataField = {}, const QString& tag = {}, int maxBytes = 0);
+
+// The members of a control array: the children of form named arrayName + "_" + index, by index.
+QList<QWidget*> ControlArray(const QWidget* form, const QString& arrayName);
+
+// Key codes besides characters.
+constexpr int KeyBackspace = 8, KeyLineFeed = 10, KeyEnter = 13, KeyPaste = 22;
+
+// The key filter: returns the key to let through (a character's code point, or one of the codes
+// above) or 0 to swallow it. A sign key may move the caret or drop the sign of control's text.
+// forbidden: items separated by Chr(255) whose first characters a text field refuses.
+int FilterKeyPress(QWidget* control, int key, const QString& forbidden = {});
+
+// Length in bytes of the ANSI code page (GB18030: a Chinese character counts two).
+int AnsiByteLength(const QString& text);
+// The longest beginning of text whose ANSI length does not exceed bytes.
+QString LeftBytes(const QString& text, int bytes);
+
+// For the fields with a DataField: Tag (unless set at design time) := the column's field type code,
+// MaxLength := the column's size by the tag. Returns "" or the error text.
+QString BindFieldTypes(Connection& connection, const QString& table, const QList<QWidget*>& fields, bool showError);
+// Copies the current row of rs into the fields with a DataField. Returns "" or the error text.
+QString BindFieldValues(const Recordset& rs, const QList<QWidget*>& fields, bool showError);
+
+// The defined sizes of a table's text columns, by upper-cased column name (memos and unsized: 0).
+QHash<QString, int> textColumnSizes(Connection& connection, const QString& table);
+
+// From the focus-in and focus-out handlers (InstallEntryField calls them itself).
+void FocusHighlight(QWidget* control);
+void FocusRestore(QWidget* control);
+
+// While the grid has the focus, one wheel notch with no key or button held scrolls one page.
+void InstallGridWheelPaging(QAbstractScrollArea* grid);
+
+} // namespace salon

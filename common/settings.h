@@ -1,0 +1,34 @@
+#pragma once
+// The account-set settings cache: the one row of MMAisSet, read whole at loading and then read by
+// column name from memory; single columns are written back to the table and the cache together.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace salon {
+
+struct AisSettingEntry {
+    QString name;   // the column name, as the database reports it
+    QVariant value; // loaded with a Null already replaced by the type's empty value
+    int type = 0;   // field type code (catalog.h)
+};
+
+// The cache, in the column order of the row; empty until loaded.
+QVector<AisSettingEntry>& AisSettingsCache();
+
+// Reads a setting by column name (any letter case). Options is a "," parameter string: "刷新=T"
+// reads the table instead of the cache, "处理NULL=T" replaces a Null by its type's empty value.
+// Every failure gives Null; only a refreshed read shows a message.
+QVariant GetAisSetting(const QString& column, const QString& options = {});
+
+// Writes one column and its cache cell. With an operator ("+", "-", "*", "/") and a numeric column
+// the value is applied to the stored value and the new stored value comes back in `value`.
+// Returns false after showing its message.
+bool SetAisSetting(const QString& column, QVariant& value, const QString& op = {});
+bool SetAisSetting(const QString& column, const QVariant& value);
+
+// Fills the cache from the settings row and sets KeepReturnedLines. Returns false after showing
+// its message; the cache is then unchanged. Releases its use of the shared connection always.
+bool LoadAisSettings();
+
+} // namespace salon

@@ -1,0 +1,102 @@
+#include "timedbilling.h"
+
+#include "aisconnection.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <optional>
+
+namespace salon {
+namespace {
+
+using i128 = __int128;
+
+// Seconds since the start of the Julian day count.
+std::optional<qint64> secondsOf(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    if (!d.isValid() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    return d.toJulianDay() * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// num / den (both positive) as a currency value, a half to the even neighbour.
+Decimal quotient(i128 num, i128 den)
+{
+    const i128 scaled = num * Decimal::Scale;
+    i128 q = scaled / den;
+    const i128 twice = 2 * (scaled % den);
+    if (twice > den || (twice == den && q % 2 != 0)) ++q;
+    return Decimal::fromRaw(static_cast<int64_t>(q));
+}
+
+// Whole units plus the fraction rem / den replaced by the rule's steps.
+Decimal roundUnits(i128 num, i128 den, const QString& rule, bool clock)
+{
+    const i128 whole = num / den;
+    const i128 rem = num % den;
+    const Decimal base = Decimal::fromInt(static_cast<int64_t>(whole));
+    if (rem == 0) return base;
+    const Decimal half = Decimal::fromRaw(5000), one = Decimal::fromInt(1);
+    const bool belowHalf = 2 * rem < den;
+    const QString r = rule == u"A" || rule == u"B" || rule == u"C" ? rule : QStringLiteral("D");
+    if (r == u"D") return quotient(num, den);
+    if (!clock) {
+        if (r == u"A") {
+            for (int quarter = 1; quarter <= 4; ++quarter)
+                if (4 * rem <= i128(quarter) * den) return base + Decimal::fromRaw(2500 * quarter);
+        }
+        if (r == u"B") return base + (belowHalf ? half : one);
+        return base + (belowHalf ? Decimal() : half);  // C
+    }
+    if (r == u"A") return base + (belowHalf ? half : one);
+    if (r == u"B") return base + (belowHalf ? Decimal() : half);
+    return base + one;  // C
+}
+
+} // namespace
+
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const QString& rule)
+{
+    const auto from = secondsOf(start), to = secondsOf(end);
+    if (!from || !to || *to <= *from) return {};
+    const i128 seconds = *to - *from;
+    if (unit == u"小时") return roundUnits(seconds, 3600, rule, false);
+    if (unit == u"钟") {
+        if (clockMinutes.raw() <= 0) return {};
+        // seconds / (60 × minutes), the minutes held in ten-thousandths.
+        return roundUnits(seconds * Decimal::Scale, i128(60) * clockMinutes.raw(), rule, true);
+    }
+    return {};
+}
+
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes)
+{
+    const QString setting = unit == u"钟" ? QStringLiteral("钟的算法") : QStringLiteral("小时算法");
+    return TimedBillingUnits(start, end, unit, clockMinutes, GetAisSetting(setting).toString());
+}
+
+bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
+                   const QString& time, const QString& operatorNo, const QString& operatorName)
+{
+    try {
+        const qint64 period = variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod")));
+        AisConnection().exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
+                                            "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                             {period, time, desk, deskProperty, action, shiftId, operatorNo, operatorName});
+        return true;
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("更新人数表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("人数操作"));
+        return false;
+    }
+}
+
+} // namespace salon

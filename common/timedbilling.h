@@ -1,0 +1,25 @@
+#pragma once
+// Billing units of the timed service items, and the head-count log of the front desk.
+#include "decimal.h"
+
+#include <QString>
+
+namespace salon {
+
+// The quantity charged for a timed service used from `start` to `end` ("yyyy-mm-dd hh:mm[:ss]"):
+// hours for the unit "小时", clock periods of `clockMinutes` for the unit "钟", the fraction of the
+// last unit rounded by `rule` ("A" to "D"; anything else acts as "D"). The time used is counted in
+// whole seconds and divided exactly. A time used of 0 or less, another unit, a time text that is no
+// date and time, and a clock length of 0 or less all give 0.
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const QString& rule);
+// The same with the account set's rule of the unit (settings 小时算法 and 钟的算法).
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes);
+
+// Appends one row (人数 1) to IC人数 on the shared connection, inside the caller's transaction, with
+// the period of the setting FCurrPeriod. `action` is "来客" or "退客". A failure is shown titled
+// "人数操作" and gives false.
+bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
+                   const QString& time, const QString& operatorNo, const QString& operatorName);
+
+} // namespace salon

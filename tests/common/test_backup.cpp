@@ -1,0 +1,213 @@
+#include "aisconnection.h"
+#include "backup.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+using namespace salon;
+using test::DialogScript;
+using ui::Answer;
+
+class Backup : public test::EngineTest {
+protected:
+    // Every row of every table of the account set, as text, in a fixed order.
+    std::string snapshot()
+    {
+        Connection c;
+        EXPECT_EQ(c.open(accountSet_), QString());
+        const QString tablesSql = engine() == Engine::SQLite
+                                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
+                                      : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                                       "AND table_type = 'BASE TABLE' ORDER BY table_name");
+        const Recordset tables = c.query(tablesSql);
+        QStringList all;
+        for (int t = 0; t < tables.rowCount(); ++t) {
+            const QString name = tables.at(t, 0).toString();
+            const Recordset rows = c.query(QStringLiteral("SELECT * FROM ") + name);
+            QStringList lines;
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                QStringList cells;
+                for (int col = 0; col < rows.columnCount(); ++col) cells << variantText(rows.at(r, col));
+                lines << name + u'|' + cells.join(u'|');
+            }
+            std::sort(lines.begin(), lines.end());
+            all << name << lines;
+        }
+        return all.join(u'\n').toStdString();
+    }
+    QString projectName()
+    {
+        Connection c;
+        EXPECT_EQ(c.open(accountSet_), QString());
+        return c.scalar(QStringLiteral("SELECT FPrjName FROM MMAisSet")).toString();
+    }
+    QString backupPath(const QString& name) { return home_->filePath(QStringLiteral("bk/") + name); }
+};
+
+TEST_P(Backup, RestoreGivesBackTheDataOfTheBackup)
+{
+    // The account set is in use while it is backed up: a committed change that may still lie in the
+    // write-ahead log belongs in the backup, an uncommitted one does not.
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = ?"), {QStringLiteral("备份前")});
+    const std::string before = snapshot();
+    Connection writer;
+    ASSERT_EQ(writer.open(accountSet_), QString());
+    writer.begin();
+    writer.exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = 'uncommitted'"));
+
+    const QString file = backupPath(QStringLiteral("0601.bk"));
+    {
+        DialogScript s;
+        s.message(QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), Answer::Yes);
+        const DbFileResult r = BackupDbFile(accountSet_, file);
+        EXPECT_EQ(r.word, file);
+        EXPECT_EQ(r.error, QString());
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("询问"));
+    }
+    writer.rollback();
+    writer.close();
+    ASSERT_TRUE(QFileInfo(file).size() > 0);
+    if (engine() == Engine::SQLite) {
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    }
+
+    use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = ?"), {QStringLiteral("备份后")});
+    use.connection().exec(QStringLiteral("DELETE FROM MMAisSet"));
+    use.release();
+    ForceCloseAisDb(false);
+
+    DialogScript s;
+    s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes);
+    const DbFileResult r = RestoreDbFile(accountSet_, file);
+    EXPECT_EQ(r.word, file);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("提示"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(projectName(), QStringLiteral("备份前"));
+    // The program opens the restored account set as ever.
+    AisUse again(false);
+    EXPECT_TRUE(again.ok()) << again.error().toStdString();
+    QDir dir(engine() == Engine::SQLite ? QFileInfo(accountSet_.file).absolutePath() : home_->filePath(QStringLiteral("bk")));
+    EXPECT_TRUE(dir.entryList({QStringLiteral("*.tmp*")}, QDir::Files).isEmpty());
+}
+
+TEST_P(Backup, RestoreIsRefusedWhileAnotherConnectionIsOpen)
+{
+    const QString file = home_->filePath(QStringLiteral("set.bk"));
+    ASSERT_TRUE(BackupDbFile(accountSet_, file).succeeded());
+    {
+        Connection c;
+        ASSERT_EQ(c.open(accountSet_), QString());
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = 'changed'"));
+        // Open and idle, as another workstation's program would be.
+        DialogScript s;
+        s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes).message(QStringLiteral("恢复数据库失败！"));
+        EXPECT_EQ(RestoreDbFile(accountSet_, file).word, QStringLiteral("ERROR"));
+        EXPECT_TRUE(s.shownMessages.value(1).text.contains(QStringLiteral("其他连接")));
+        EXPECT_EQ(s.shownMessages.value(1).title, QStringLiteral("恢复数据库"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT FPrjName FROM MMAisSet")).toString(), QStringLiteral("changed"));
+    }
+    DialogScript s;
+    s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes);
+    EXPECT_EQ(RestoreDbFile(accountSet_, file).word, file);
+    EXPECT_NE(projectName(), QStringLiteral("changed"));
+}
+
+TEST_P(Backup, FailedRestoreLeavesTheDatabase)
+{
+    Connection c;
+    ASSERT_EQ(c.open(accountSet_), QString());
+    c.exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = 'kept'"));
+    c.close();
+    const QString torn = home_->filePath(QStringLiteral("torn.bk"));
+    QFile f(torn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    for (const QString& backup : {home_->filePath(QStringLiteral("missing.bk")), torn}) {
+        SCOPED_TRACE(backup.toStdString());
+        DialogScript s;
+        s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes).message(QStringLiteral("恢复数据库失败！\r\n"));
+        EXPECT_EQ(RestoreDbFile(accountSet_, backup).word, QStringLiteral("ERROR"));
+        EXPECT_EQ(projectName(), QStringLiteral("kept"));
+    }
+    // Declining the question changes nothing either.
+    DialogScript s;
+    s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::No);
+    EXPECT_EQ(RestoreDbFile(accountSet_, torn).word, QStringLiteral("CANCEL"));
+    EXPECT_EQ(projectName(), QStringLiteral("kept"));
+    if (engine() == Engine::PostgreSQL) {
+        Connection admin;
+        ConnectionInfo ai = accountSet_;
+        ai.database = QStringLiteral("postgres");
+        ASSERT_EQ(admin.open(ai), QString());
+        EXPECT_FALSE(admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE 'salon_restore_%'")).isValid());
+    }
+}
+
+TEST_P(Backup, QuestionsAndChecksOfTheBackup)
+{
+    const QString folder = home_->filePath(QStringLiteral("bk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {   // A folder is no file name.
+        DialogScript s;
+        s.message(QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"));
+        EXPECT_EQ(BackupDbFile(accountSet_, folder).word, QStringLiteral("ERROR"));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("备份数据库"));
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
+    {   // Declining to overwrite leaves the old backup.
+        const QString file = folder + QStringLiteral("/old.bk");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        DialogScript s;
+        s.message(QStringLiteral("文件“") + file + QStringLiteral("”已经存在，是否覆盖？"), Answer::No);
+        EXPECT_EQ(BackupDbFile(accountSet_, file).word, QStringLiteral("CANCEL"));
+        EXPECT_EQ(QFileInfo(file).size(), 3);
+    }
+    {   // Declining to create the folder creates nothing.
+        DialogScript s;
+        s.message(QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), Answer::No);
+        EXPECT_EQ(BackupDbFile(accountSet_, folder + QStringLiteral("/new/x.bk")).word, QStringLiteral("CANCEL"));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/new")));
+    }
+    {   // A file operation that fails for a caller who named the file comes back as an error text.
+        const QString plainFile = folder + QStringLiteral("/old.bk");
+        DialogScript s;
+        s.message(QStringLiteral("备份数据库文件存放路径不存在，是否建立？"), Answer::Yes);
+        const DbFileResult r = BackupDbFile(accountSet_, plainFile + QStringLiteral("/x.bk"));
+        EXPECT_EQ(r.word, QStringLiteral("ERROR"));
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("建立文件夹失败！\r\n"))) << r.error.toStdString();
+        EXPECT_EQ(s.shownMessages.size(), 1);
+    }
+    {   // Without a file the save dialog asks, starting in the backup folder; the name gets ".bk".
+        DialogScript s;
+        s.saveFile(folder + QStringLiteral("/chosen"));
+        const DbFileResult r = BackupDbFile(accountSet_, QString());
+        EXPECT_EQ(r.word, folder + QStringLiteral("/chosen.bk"));
+        EXPECT_TRUE(QFileInfo(r.word).size() > 0);
+        ASSERT_EQ(s.shownFileDialogs.size(), 1);
+        const QString base = engine() == Engine::SQLite ? QStringLiteral("ais") : accountSet_.database;
+        EXPECT_EQ(s.shownFileDialogs[0], QStringLiteral("另存为|") + BackupFolder() + u'/' + base + QStringLiteral("|数据库备份文件 (*.BK *.bk)"));
+        EXPECT_TRUE(QFileInfo(BackupFolder()).isDir());
+    }
+    {   // Cancelling the dialog, and a database file that is not there.
+        DialogScript s;
+        s.saveFile(std::nullopt);
+        EXPECT_EQ(BackupDbFile(accountSet_, QString()).word, QStringLiteral("CANCEL"));
+        s.message(QStringLiteral("指定备份数据库文件不存在！"));
+        EXPECT_EQ(BackupDbFile(home_->filePath(QStringLiteral("none.db")), folder + QStringLiteral("/y.bk")).word, QStringLiteral("ERROR"));
+        s.message(QStringLiteral("未指定备份文件。请重新指定。"));
+        EXPECT_EQ(BackupDbFile(QString(), folder + QStringLiteral("/y.bk")).word, QStringLiteral("ERROR"));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/y.bk")));
+    }
+}
+
+SALON_ENGINE_TESTS(Backup);

@@ -1,0 +1,211 @@
+#include "aisconnection.h"
+#include "billnumbers.h"
+#include "enginetest.h"
+
+using namespace salon;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString kType = QStringLiteral("销售单");
+const QString kWord = QStringLiteral("销");
+
+} // namespace
+
+// A small bill table of its own stands in for the sales bills.
+class BillNumbers : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        c().exec(S("CREATE TABLE TBill (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, "
+                   "FGroup VARCHAR(10), FNum VARCHAR(30))"));
+        table_ = std::make_unique<ScopedBillTable>(kType, S("TBill"));
+    }
+    void TearDown() override
+    {
+        table_.reset();
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    Connection& c() { return AisConnection(); }
+    void addBill(int serial, const QString& word, const QString& num)
+    {
+        c().exec(S("INSERT INTO TBill (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"), {serial, word, num});
+    }
+    void setCounters(const QString& word, const QVariant& serial, const QVariant& number)
+    {
+        c().exec(S("UPDATE MMBillGroup SET FSerialNumNext = ?, FNumNext = ? WHERE FBillType = ? AND FGroup = ?"),
+                 {serial, number, kType, word});
+    }
+    QVariant counter(const QString& column, const QString& word)
+    {
+        return c().scalar(S("SELECT ") + column + S(" FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"), {kType, word});
+    }
+    // The header insert of a bill form.
+    BillNumbering::InsertHeader inserter(Connection& conn, const QString& word)
+    {
+        return [&conn, word](int serial, int number) {
+            conn.exec(S("INSERT INTO TBill (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"),
+                      {serial, word, QString::number(number)});
+        };
+    }
+
+    std::unique_ptr<AisUse> use_;
+    std::unique_ptr<ScopedBillTable> table_;
+};
+
+TEST_P(BillNumbers, AllocationByModeAndItsFailures)
+{
+    int serial = -1, number = -1;
+    setCounters(kWord, 12, 7);
+    EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, kWord, serial, number), QString());
+    EXPECT_EQ(serial, 12);
+    EXPECT_EQ(number, 7);
+    setCounters(kWord, QVariant(), QVariant());
+    EXPECT_EQ(AllocBillNumbers(QString(), kType, kWord, serial, number), QString());
+    EXPECT_EQ(serial, 0);
+    EXPECT_EQ(number, 0);
+
+    // The stored maxima: an empty table gives 1 and 1.
+    EXPECT_EQ(AllocBillNumbers(S("单据帐"), kType, kWord, serial, number), QString());
+    EXPECT_EQ(serial, 1);
+    EXPECT_EQ(number, 1);
+    // Numbers are compared as numbers; texts that are no whole number are passed over.
+    addBill(3, kWord, S("9"));
+    addBill(40, kWord, S("10"));
+    addBill(5, kWord, S("WS01-0099"));
+    addBill(6, kWord, S("          "));
+    addBill(7, kWord, S("99999999999999999999999"));
+    addBill(8, S("X"), S("500"));
+    EXPECT_EQ(AllocBillNumbers(S("单据帐"), kType, kWord, serial, number), QString());
+    EXPECT_EQ(serial, 41);
+    EXPECT_EQ(number, 11);
+    EXPECT_EQ(AllocBillNumbers(S("单据帐"), kType, S("新"), serial, number), QString());
+    EXPECT_EQ(number, 1);
+
+    const QString crlf = S("\r\n");
+    EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, S("无此字"), serial, number), crlf);
+    EXPECT_EQ(AllocBillNumbers(S("其他"), kType, kWord, serial, number), S("指定方式错误！") + crlf);
+    EXPECT_EQ(AllocBillNumbers(S("单据帐"), S("无此单"), kWord, serial, number), S("单据类型不存在！") + crlf);
+    // A mapped table that does not exist yet.
+    EXPECT_TRUE(AllocBillNumbers(S("单据帐"), S("计次充减单"), kWord, serial, number)
+                    .startsWith(S("获取单据帐最大流水号/单号失败！") + crlf));
+    EXPECT_EQ(BillTableOf(S("计次充减单")), S("ICCardCntAdd"));
+    EXPECT_EQ(BillTables().size(), 17);
+}
+
+TEST_P(BillNumbers, CountersOnlyGrow)
+{
+    const QString other = S("O'Neil");
+    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FSerialNumNext, FNumNext) VALUES (?, ?, 20, 4)"), {kType, other});
+    setCounters(kWord, 30, 9);
+
+    EXPECT_EQ(UpdateBillCounters(kType, kWord, 10, 5), QString());
+    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 30);
+    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 9);
+    EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 20);
+    EXPECT_EQ(counter(S("FFlag"), other).toString(), S("Y"));
+
+    EXPECT_EQ(UpdateBillCounters(kType, other, 25, 6), QString());
+    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 30);
+    EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 25);
+    EXPECT_EQ(counter(S("FNumNext"), other).toInt(), 6);
+    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 9);
+
+    // An empty counter is raised like a 0.
+    setCounters(kWord, QVariant(), QVariant());
+    EXPECT_EQ(UpdateBillCounters(kType, kWord, 2, 3), QString());
+    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 2);
+    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 3);
+    EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 25);
+
+    int serial = 0, number = 0;
+    EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, other, serial, number), QString());
+    EXPECT_EQ(number, 6);
+}
+
+TEST_P(BillNumbers, LaggingCounterIsOvertakenOnTheSecondPass)
+{
+    addBill(1, kWord, S("1"));
+    addBill(2, kWord, S("2"));
+    setCounters(kWord, 2, 2);
+    c().begin();
+    int serial = 0, number = 0;
+    EXPECT_EQ(InsertBillHeaderNumbered(c(), kType, kWord, inserter(c(), kWord), &serial, &number), QString());
+    c().commit();
+    EXPECT_EQ(serial, 3);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 4);
+    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 4);
+    EXPECT_EQ(c().scalar(S("SELECT FNum FROM TBill WHERE FSerialNum = 3")).toString(), S("3"));
+
+    // Without a transaction of the caller's, the numbering brings its own.
+    EXPECT_EQ(InsertBillHeaderNumbered(c(), kType, kWord, inserter(c(), kWord), &serial, &number), QString());
+    EXPECT_EQ(serial, 4);
+    EXPECT_FALSE(c().inTransaction());
+}
+
+TEST_P(BillNumbers, FailedInsertsEndTheSave)
+{
+    c().begin();
+    // A duplicate on both passes names the bill.
+    BillNumbering dup(c(), kType, kWord);
+    const QString e = dup.insert([](int, int) { throw DbError(S("duplicate"), S("23505"), true); });
+    EXPECT_EQ(e, S("［销 - 1］号单据已经存在！"));
+    EXPECT_TRUE(dup.retried());
+    // Any other error ends the first pass with the database's description.
+    BillNumbering other(c(), kType, kWord);
+    EXPECT_EQ(other.insert([&](int serial, int) {
+        c().exec(S("INSERT INTO TBill (FSerialNum, FGroup) VALUES (?, ?)"), {serial, kWord});
+        c().exec(S("INSERT INTO NoSuchTable (x) VALUES (1)"));
+    }).isEmpty(), false);
+    EXPECT_FALSE(other.retried());
+    // The savepoints leave the transaction usable, without the failed header.
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 0);
+    EXPECT_EQ(counter(S("FFlag"), kWord).toString(), QString());
+    c().commit();
+}
+
+// Two workstations read the same counters before either saves; the second one's header collides
+// and is saved on the second pass, so no serial or number is stored twice.
+TEST_P(BillNumbers, TwoWorkstationsNeverStoreTheSameNumbers)
+{
+    Connection& a = c();
+    Connection b;
+    ASSERT_EQ(OpenDatabase(b, accountSet_, false), QString());
+    addBill(1, kWord, S("1"));
+    setCounters(kWord, 2, 2);
+
+    BillNumbering first(a, kType, kWord);
+    BillNumbering second(b, kType, kWord);
+    ASSERT_EQ(first.allocate(), QString());
+    ASSERT_EQ(second.allocate(), QString());
+    EXPECT_EQ(first.serial(), second.serial());
+    EXPECT_EQ(first.number(), second.number());
+
+    a.begin();
+    ASSERT_EQ(first.insert(inserter(a, kWord)), QString());
+    a.commit();
+    EXPECT_FALSE(first.retried());
+
+    b.begin();
+    ASSERT_EQ(second.insert(inserter(b, kWord)), QString());
+    // The transaction survived the duplicate (PostgreSQL aborts it unless a savepoint was taken).
+    b.exec(S("UPDATE TBill SET FPeriod = 2 WHERE FSerialNum = ?"), {second.serial()});
+    b.commit();
+    EXPECT_TRUE(second.retried());
+    EXPECT_EQ(second.serial(), 3);
+    EXPECT_EQ(second.number(), 3);
+
+    EXPECT_EQ(a.scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 3);
+    EXPECT_EQ(a.scalar(S("SELECT COUNT(DISTINCT FNum) FROM TBill")).toInt(), 3);
+    EXPECT_EQ(a.scalar(S("SELECT FPeriod FROM TBill WHERE FSerialNum = 3")).toInt(), 2);
+    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 4);
+    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 4);
+    CloseDatabase(b, false);
+}
+
+SALON_ENGINE_TESTS(BillNumbers);

@@ -1,0 +1,305 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "entryfields.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace salon;
+
+namespace {
+
+// Types each character of keys into w as a key press carrying that character.
+void type(QWidget* w, const QString& keys)
+{
+    for (const QChar ch : keys) {
+        const Qt::Key key = ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+struct TypingCase {
+    const char* tag;
+    int maxBytes;
+    QString keys;
+    QString expected;
+};
+
+} // namespace
+
+TEST(EntryFieldKeys, FieldsTakeOnlyTheirKindsKeys)
+{
+    const TypingCase cases[] = {
+        {"6", 0, QStringLiteral("-5-"), QStringLiteral("-5")},       // one sign
+        {"6", 0, QStringLiteral("-5+"), QStringLiteral("5")},        // "+" drops the sign, is not inserted
+        {"6", 0, QStringLiteral("12-"), QStringLiteral("-12")},      // the sign lands in front
+        {"6", 0, QStringLiteral("1.5.2a/"), QStringLiteral("1.52")}, // one point, no letters
+        {"3", 0, QStringLiteral("1.5"), QStringLiteral("15")},       // integers take no point
+        {"%", 0, QStringLiteral("12%%"), QStringLiteral("12%")},
+        {"7", 10, QStringLiteral("2024/05-0x1 12"), QStringLiteral("202405-01 ")},  // up to 10 bytes
+        {"135", 0, QStringLiteral("2024-05-01 12:30"), QStringLiteral("2024-05-01 12:30")},
+        {"-3", 0, QStringLiteral("12a-.3"), QStringLiteral("123")},
+        {"202", 10, QStringLiteral("中文字符ab"), QStringLiteral("中文字符ab")},  // 9 bytes + 1
+        {"202", 10, QStringLiteral("中文字符a中"), QStringLiteral("中文字符a")},  // 9 bytes + 2: refused
+        {"", 3, QStringLiteral("abcd"), QStringLiteral("abc")},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.keys.toStdString());
+        QLineEdit edit;
+        InstallEntryField(&edit, QString(), QString::fromLatin1(c.tag), c.maxBytes);
+        type(&edit, c.keys);
+        EXPECT_EQ(edit.text(), c.expected);
+    }
+}
+
+TEST(EntryFieldKeys, EditableComboBoxesFilterToo)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    InstallEntryField(&combo, QString(), QStringLiteral("6"));
+    type(&combo, QStringLiteral("a1-x"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("-1"));
+}
+
+TEST(EntryFieldKeys, SelectionBackspaceAndPaste)
+{
+    QLineEdit edit;
+    InstallEntryField(&edit, QString(), QStringLiteral("202"), 10);
+    type(&edit, QStringLiteral("中文字符ab"));
+    // Full: Backspace passes, a selection is replaced whatever its length.
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("中文字符a"));
+    edit.selectAll();
+    type(&edit, QStringLiteral("中"));
+    EXPECT_EQ(edit.text(), QStringLiteral("中"));
+
+    // Paste counts the clipboard's bytes as a whole: 6 into 5 free is refused, 5 pass.
+    edit.setText(QStringLiteral("abcde"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("12345中"));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    EXPECT_EQ(edit.text(), QStringLiteral("abcde"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("123中"));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    EXPECT_EQ(edit.text(), QStringLiteral("abcde123中"));
+
+    // Number and date fields take no paste at all.
+    for (const char* tag : {"6", "7"}) {
+        QLineEdit n;
+        InstallEntryField(&n, QString(), QString::fromLatin1(tag));
+        QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+        QTest::keySequence(&n, QKeySequence::Paste);
+        EXPECT_EQ(n.text(), QString()) << tag;
+    }
+}
+
+TEST(EntryFieldKeys, ForbiddenCharactersOfTextFields)
+{
+    QLineEdit edit;
+    InstallEntryField(&edit);
+    const QString forbidden = QStringLiteral("'x") + QChar(0xFF) + QStringLiteral("\"");
+    EXPECT_EQ(FilterKeyPress(&edit, '\'', forbidden), 0);
+    EXPECT_EQ(FilterKeyPress(&edit, '"', forbidden), 0);
+    EXPECT_EQ(FilterKeyPress(&edit, 'x', forbidden), 'x');  // only an item's first character counts
+    EXPECT_EQ(FilterKeyPress(&edit, '\'', QString()), '\'');
+    EXPECT_EQ(FilterKeyPress(&edit, KeyEnter, forbidden), KeyEnter);
+}
+
+TEST(EntryFieldKeys, InputMethodCommitsRespectTheByteLimit)
+{
+    QLineEdit edit;
+    InstallEntryField(&edit, QString(), QString(), 4);
+    edit.setText(QStringLiteral("ab"));
+    QInputMethodEvent tooLong;
+    tooLong.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(&edit, &tooLong);
+    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+    QInputMethodEvent fits;
+    fits.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(&edit, &fits);
+    EXPECT_EQ(edit.text(), QStringLiteral("ab中"));
+}
+
+TEST(EntryFieldBytes, CountsInTheAnsiCodePage)
+{
+    EXPECT_EQ(AnsiByteLength(QStringLiteral("中a")), 3);
+    EXPECT_EQ(AnsiByteLength(QString()), 0);
+    EXPECT_EQ(AnsiByteLength(QStringLiteral("😀")), 4);  // beyond the double-byte set
+    const struct {
+        QString text;
+        int bytes;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("中文字"), 5, QStringLiteral("中文")},
+        {QStringLiteral("中文字"), 1, QString()},
+        {QStringLiteral("ab中"), 3, QStringLiteral("ab")},
+        {QStringLiteral("ab中"), 4, QStringLiteral("ab中")},
+        {QStringLiteral("a😀b"), 4, QStringLiteral("a")},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeftBytes(c.text, c.bytes), c.expected) << c.text.toStdString() << " " << c.bytes;
+}
+
+TEST(EntryFieldFocus, HighlightWhileFocusedAndRestoreAfter)
+{
+    EXPECT_EQ(FocusBackColor(), QColor(0x9B, 0xBB, 0xE6));  // &HE6BB9B is blue-green-red
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(QStringLiteral("ab  "));
+    auto* locked = new QLineEdit(QStringLiteral("locked"));
+    locked->setReadOnly(true);
+    layout->addWidget(first);
+    layout->addWidget(locked);
+    InstallEntryField(first);
+    InstallEntryField(locked);
+    const QColor normal = first->palette().color(QPalette::Base);
+    ASSERT_NE(normal, FocusBackColor());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->palette().color(QPalette::Base), FocusBackColor());
+    EXPECT_EQ(first->selectedText(), QStringLiteral("ab"));  // the trimmed text's length
+
+    locked->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->palette().color(QPalette::Base), normal);
+    EXPECT_EQ(locked->palette().color(QPalette::Base), FocusBackColor());
+    EXPECT_FALSE(locked->hasSelectedText());
+}
+
+TEST(GridWheel, OneNotchOverTheFocusedGridScrollsAPage)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new QTableWidget(200, 2);
+    auto* other = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    form.resize(300, 300);
+    InstallGridWheelPaging(grid);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->pageStep(), 3);
+
+    auto wheel = [&](int dy, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QPointF at = grid->viewport()->rect().center();
+        QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &e);
+    };
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    wheel(-120);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), 0);
+    // Several notches at once are the grid's own scrolling.
+    wheel(-240);
+    EXPECT_EQ(bar->value(), 2 * QApplication::wheelScrollLines());
+
+    // Without the focus the grid scrolls its own way.
+    bar->setValue(0);
+    other->setFocus();
+    wheel(-120);
+    EXPECT_EQ(bar->value(), QApplication::wheelScrollLines());
+}
+
+class BindFields : public test::EngineTest {};
+
+TEST_P(BindFields, TagsAndLengthsFromTheColumns)
+{
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    QWidget form;
+    const struct {
+        const char* dataField;
+        const char* designTag;
+        const char* tag;
+        int maxBytes;
+    } cases[] = {
+        {"FNote", "", "202", 50},
+        {"fcardtypeno", "", "202", 10},  // a case-blind key; names match in any case
+        {"FBeginDate", "", "7", 10},
+        {"FCount", "", "3", 9},
+        {"FMoney", "", "131", 0},
+        {"FCardNo", "-3", "-3", 0},  // a design-time tag stays
+        {"NoSuch", "202", "", 0},
+    };
+    QList<QWidget*> fields;
+    for (const auto& c : cases) {
+        auto* f = new QLineEdit(&form);
+        InstallEntryField(f, QString::fromLatin1(c.dataField), QString::fromLatin1(c.designTag), 99);
+        fields.append(f);
+    }
+    auto* unbound = new QLineEdit(&form);
+    InstallEntryField(unbound, QString(), QStringLiteral("6"), 7);
+    fields.append(unbound);
+
+    ASSERT_EQ(BindFieldTypes(use.connection(), QStringLiteral("MMCard"), fields, true), QString());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(FieldTag(fields[i]), QString::fromLatin1(cases[i].tag)) << cases[i].dataField;
+        EXPECT_EQ(MaxBytes(fields[i]), cases[i].maxBytes) << cases[i].dataField;
+    }
+    EXPECT_EQ(FieldTag(unbound), QStringLiteral("6"));
+    EXPECT_EQ(MaxBytes(unbound), 7);
+
+    QLineEdit memo;
+    InstallEntryField(&memo, QStringLiteral("FPOWER"));
+    ASSERT_EQ(BindFieldTypes(use.connection(), QStringLiteral("DBUser"), {&memo}, false), QString());
+    EXPECT_EQ(FieldTag(&memo), QStringLiteral("203"));
+    EXPECT_EQ(MaxBytes(&memo), 0);
+
+    test::DialogScript script;
+    script.message(QStringLiteral("NoSuchTable"));
+    const QString error = BindFieldTypes(use.connection(), QStringLiteral("NoSuchTable"), fields, true);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength\r\n")));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength"));
+}
+
+TEST_P(BindFields, ValuesOfTheCurrentRow)
+{
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    const Recordset rs = use.connection().query(
+        QStringLiteral("SELECT CAST(? AS VARCHAR(10)) AS FCardNo, CAST(NULL AS VARCHAR(10)) AS FNote, CAST(? AS INTEGER) AS FCount"),
+        {QStringLiteral("0001"), 5});
+    QWidget form;
+    QList<QWidget*> fields;
+    for (const char* column : {"fcardno", "FNote", "FCount", "FMissing", ""}) {
+        auto* f = new QLineEdit(QStringLiteral("old"), &form);
+        f->setObjectName(QStringLiteral("txtField_%1").arg(fields.size()));
+        InstallEntryField(f, QString::fromLatin1(column));
+        fields.append(f);
+    }
+    ASSERT_EQ(ControlArray(&form, QStringLiteral("txtField")), fields);
+    ASSERT_EQ(BindFieldValues(rs, fields, false), QString());
+    const QStringList texts = {QStringLiteral("0001"), QString(), QStringLiteral("5"), QStringLiteral("<无效>"),
+                               QStringLiteral("old")};
+    for (int i = 0; i < fields.size(); ++i) EXPECT_EQ(fieldText(fields[i]), texts[i]) << i;
+    EXPECT_FALSE(fields[3]->isEnabled());
+    EXPECT_TRUE(fields[0]->isEnabled());
+
+    // Past the last row: the error text, and the box with the critical icon when asked.
+    Recordset ended = rs;
+    ended.moveNext();
+    test::DialogScript script;
+    script.message(QString());
+    EXPECT_TRUE(BindFieldValues(ended, fields, true).startsWith(QStringLiteral("获取（绑定字段）文本框字段值\r\n")));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("获取（绑定字段）文本框字段值"));
+}
+
+SALON_ENGINE_TESTS(BindFields);
