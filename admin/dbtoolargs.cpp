@@ -1,0 +1,11 @@
+#include "dbtoolargs.h"
+
+namespace salon {
+
+DbToolArgsRecord& DbToolArgs()
+{
+    static DbToolArgsRecord record;
+    return record;
+}
+
+} // namespace salon

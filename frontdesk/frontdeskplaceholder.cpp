@@ -1,0 +1,1 @@
+// The front-desk library; its forms arrive with the front-desk work.

@@ -1,1 +1,0 @@
-// The shell library; its forms arrive with the start-up and main-window work.
