@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "uiseam.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -26,6 +29,31 @@ public:
     int sqlite = 0, postgres = 0, skippedTests = 0;
 };
 
+// Answers any box that no DialogScript expects: the test fails instead of waiting for a person.
+class StrictHandler : public salon::ui::Handler {
+public:
+    salon::ui::Answer message(const salon::ui::MessageRequest& r) override
+    {
+        ADD_FAILURE() << "message box shown outside a DialogScript: [" << r.title.toStdString() << "] " << r.text.toStdString();
+        return salon::ui::Answer::Cancel;
+    }
+    std::optional<QString> input(const salon::ui::InputRequest& r) override
+    {
+        ADD_FAILURE() << "input box shown outside a DialogScript: " << r.prompt.toStdString();
+        return std::nullopt;
+    }
+    int form(QDialog& d) override
+    {
+        ADD_FAILURE() << "modal form shown outside a DialogScript: " << d.metaObject()->className();
+        return QDialog::Rejected;
+    }
+    std::optional<QString> saveFileName(const QString& title, const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "file dialog shown outside a DialogScript: " << title.toStdString();
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,5 +63,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new salon::test::TemplateCleanup);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EngineTally);
+    StrictHandler strict;
+    salon::ui::HandlerScope noPerson(&strict);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,21 @@
+CREATE TABLE MMClient (
+    FNo CITEXT NOT NULL PRIMARY KEY,
+    FName VARCHAR(20),
+    FIntroducerNo CITEXT,
+    FSex VARCHAR(20),
+    FTel VARCHAR(20),
+    FMt VARCHAR(20),
+    FFax VARCHAR(20),
+    FManager VARCHAR(15),
+    FType VARCHAR(10),
+    FMember VARCHAR(50),
+    FBirthday DATETEXT,
+    FOpenDate DATETEXT,
+    FAddress VARCHAR(50),
+    FJZFlag BOOLEAN DEFAULT FALSE,
+    FNote VARCHAR(50),
+    FLevel CITEXT,
+    FTotalCount INTEGER DEFAULT 0,
+    FTotalConsume NUMERIC(19,4) DEFAULT 0,
+    FFlag VARCHAR(1) DEFAULT 'N'
+);

@@ -1,0 +1,4 @@
+CREATE TABLE MMVipLevel (
+    FLevel CITEXT NOT NULL PRIMARY KEY,
+    FLevelName VARCHAR(20)
+);

@@ -1,0 +1,126 @@
+#include "cardfixture.h"
+#include "cardswipe.h"
+#include "installation.h"
+#include "installer.h"
+
+using namespace salon;
+using namespace salon::cards;
+
+class CardData : public test::CardFixture {};
+
+TEST_P(CardData, ViewsJoinCardsMembersAndTypes)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    Recordset row;
+    EXPECT_EQ(LookUpCard(c, QStringLiteral("0000012345"), &row), CardLookup::Sold);
+    EXPECT_EQ(row.text(QStringLiteral("FClientName")), QStringLiteral("张三"));
+    EXPECT_EQ(row.text(QStringLiteral("FCardNote")), QStringLiteral(" 老客户 "));
+    EXPECT_EQ(row.text(QStringLiteral("FCardType")), QStringLiteral(" 金卡 "));
+    EXPECT_EQ(row.text(QStringLiteral("FCardState")), CardState::InUse);
+    EXPECT_EQ(row.decimal(QStringLiteral("FmaxMoney")), Decimal());  // Null reads as 0
+    EXPECT_EQ(row.decimal(QStringLiteral("FSnprc")), Decimal());
+    EXPECT_FALSE(row.boolean(QStringLiteral("FAddFlag")));
+    // A card without member or type is listed.
+    EXPECT_EQ(LookUpCard(c, QStringLiteral("0000000099"), &row), CardLookup::NotSold);
+    EXPECT_EQ(row.text(QStringLiteral("FCardType")), QString());
+    EXPECT_EQ(LookUpCard(c, QStringLiteral("99")), CardLookup::NotInitialised);
+    EXPECT_EQ(CardLookupText(CardLookup::NotSold), QStringLiteral("此卡已经初始化但没有销售！"));
+
+    c.exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('A', '金牌')"));
+    c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel) VALUES ('M002', '李四', 'a')"));
+    Recordset clients = c.query(QStringLiteral("SELECT * FROM Client ORDER BY FClientNo, FCardNo"));
+    ASSERT_EQ(clients.rowCount(), 3);  // 张三 with two cards, 李四 without card
+    clients.setPosition(2);
+    EXPECT_EQ(clients.text(QStringLiteral("FClientName")), QStringLiteral("李四"));
+    EXPECT_EQ(clients.text(QStringLiteral("FLevelName")), QStringLiteral("金牌"));
+    EXPECT_TRUE(clients.isNull(QStringLiteral("FCardNo")));
+}
+
+TEST_P(CardData, StateMovesFollowTheRule)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    const QString sold = QStringLiteral("0000012345");
+    const QString forSale = QStringLiteral("0000000099");
+    auto state = [&](const QString& no) {
+        return c.scalar(QStringLiteral("SELECT FCardState FROM MMCard WHERE FCardNo = ?"), {no}).toString();
+    };
+
+    EXPECT_EQ(CardStateRule::move(c, forSale, CardState::ForSale, CardState::InUse), QStringLiteral("待售卡不能修改状态！"));
+    EXPECT_EQ(CardStateRule::editRefusal(forSale, CardState::ForSale), QStringLiteral("会员卡'0000000099'处于待售状态，不能修改！"));
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::ForSale), QStringLiteral("使用卡不能修改为待售卡！"));
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::Stopped), QString());
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::Stopped, CardState::TakenBack), QStringLiteral("停用卡不能修改为收回！"));
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::Stopped, CardState::InUse), QString());
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::TakenBack), QString());
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::Stopped), QStringLiteral("收回卡不能修改为停用！"));
+    // Taken back and linked to a member: neither on sale again nor deleted.
+    EXPECT_TRUE(CardStateRule::move(c, sold, CardState::TakenBack, CardState::ForSale)
+                    .startsWith(QStringLiteral("会员卡'0000012345'处于'收回'状态并且正和会员“张三”连接，不能修改！")));
+    EXPECT_EQ(CardStateRule::remove(c, sold), QStringLiteral("会员卡'0000012345'已经被回收，但是在本年度不能删除！"));
+    EXPECT_EQ(state(sold), CardState::TakenBack);
+    // A stale state (another workstation moved the card) changes nothing.
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::Stopped), QStringLiteral("会员卡'0000012345'的状态已经改变！"));
+    EXPECT_EQ(state(sold), CardState::TakenBack);
+    // Without its member the card can go on sale, and then be deleted.
+    c.exec(QStringLiteral("UPDATE MMCard SET FClientNo = '' WHERE FCardNo = ?"), {sold});
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::ForSale), QString());
+    EXPECT_EQ(state(sold), CardState::ForSale);
+    EXPECT_EQ(CardStateRule::remove(c, sold), QString());
+    EXPECT_EQ(LookUpCard(c, sold), CardLookup::NotInitialised);
+    // Cards in use or stopped stay.
+    EXPECT_EQ(CardStateRule::remove(c, QStringLiteral("0000000077")), QStringLiteral("会员卡'0000000077'已经被使用，不能删除！"));
+}
+
+TEST(CardNumbers, PaddedToTheCardLength)
+{
+    struct Case { const char* typed; int len; const char* padded; };
+    const Case cases[] = {{"7", 6, "000007"}, {"7", 0, "7"},         {"123", 10, "0000000123"},
+                          {"1234567", 6, "1234567"}, {"", 6, ""}, {"12a", 6, "12a"}};
+    for (const Case& k : cases)
+        EXPECT_EQ(PadCardNumber(QString::fromUtf8(k.typed), k.len), QString::fromUtf8(k.padded)) << k.typed << " " << k.len;
+}
+
+TEST(CardSwipe, BufferTellsSwipesFromTyping)
+{
+    auto feed = [](SwipeBuffer& b, const QString& keys, int second) {
+        SwipeBuffer::Step last = SwipeBuffer::Step::Buffered;
+        for (char32_t k : keys.toUcs4()) last = b.key(k, second);
+        return last;
+    };
+    SwipeBuffer b;
+    EXPECT_EQ(feed(b, QStringLiteral(";0012345?"), 36000), SwipeBuffer::Step::Completed);
+    EXPECT_EQ(b.number(), QStringLiteral("0012345"));
+    EXPECT_EQ(b.count(), 0);
+    EXPECT_EQ(b.key(U'1', 36000), SwipeBuffer::Step::Refused);
+    EXPECT_EQ(b.count(), 0);
+    // ";" in one second and "?" in the next are refused however close.
+    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000), SwipeBuffer::Step::Buffered);
+    EXPECT_EQ(b.key(U'?', 36001), SwipeBuffer::Step::TooSlow);
+    EXPECT_EQ(b.count(), 0);
+    // 14 characters between ";" and "?" never complete: the buffer is full.
+    EXPECT_EQ(feed(b, QStringLiteral(";12345678901234"), 36000), SwipeBuffer::Step::Buffered);
+    EXPECT_EQ(b.key(U'?', 36000), SwipeBuffer::Step::Ignored);
+    EXPECT_EQ(b.count(), 15);
+    b.clear();
+    EXPECT_EQ(feed(b, QStringLiteral(";1234567890123?"), 36000), SwipeBuffer::Step::Completed);
+    EXPECT_EQ(b.number(), QStringLiteral("1234567890123"));
+}
+
+TEST(CardPasswords, EmptyMeansNoPassword)
+{
+    QTemporaryDir home;
+    setInstallationFolder(home.path());
+    ASSERT_EQ(Installer::createPosConfig(home.path(), PosConfigOptions()), QString());
+    const QString hash = HashCardPassword(QStringLiteral("Ab1"));
+    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("Ab1"), hash));
+    EXPECT_FALSE(VerifyCardPassword(QStringLiteral("ab1"), hash));
+    EXPECT_FALSE(VerifyCardPassword(QString(), hash));
+    for (const QString& none : {QString(), HashCardPassword(QString())}) {
+        EXPECT_TRUE(VerifyCardPassword(QString(), none));
+        EXPECT_FALSE(VerifyCardPassword(QStringLiteral("x"), none));
+    }
+}
+
+SALON_ENGINE_TESTS(CardData);
