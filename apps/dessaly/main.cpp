@@ -1,9 +1,9 @@
 // Dessaly, the front desk.
-#include "aisconnection.h"
+#include "dlgdbmanpos.h"
 #include "globals.h"
 #include "installation.h"
-#include "posconfig.h"
-#include "uiseam.h"
+#include "profile.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,19 +15,21 @@ int main(int argc, char** argv)
 {
     takeHomeOption(argc, argv);
     QApplication app(argc, argv);
-    InitProgramValues(QStringLiteral("前台"));
-    ui::setDefaultTitle(QStringLiteral("Lumadesk"));
-    QString error;
-    if (!LoadPosSet(&error)) {
-        ui::ShowCritical(QStringLiteral("读取工作站设置失败！\r\n") + error, G().ProductName);
-        return 1;
-    }
-    AisUse use(true);
-    if (!use.ok()) return 1;
-    QMainWindow w;
-    w.setWindowTitle(G().ProductName + QStringLiteral(" - Lumadesk"));
-    w.setCentralWidget(new QLabel(QStringLiteral("帐套：") + AisConnectionInfo().describe()));
-    w.resize(800, 600);
-    w.show();
+    ProgramProfile& profile = Profile();
+    profile.role = QStringLiteral("前台");
+    profile.title = QStringLiteral("Lumadesk");
+    profile.openConnectionSettings = [] { OpenDbToolPos(); };
+    profile.createMainForm = []() -> QWidget* {
+        // The front-desk board takes this place once it is built.
+        auto* w = new QMainWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle(G().ProductName);
+        auto* note = new QLabel(QStringLiteral("前台营业台尚未完成。"), w);
+        note->setAlignment(Qt::AlignCenter);
+        w->setCentralWidget(note);
+        w->resize(1024, 700);
+        return w;
+    };
+    if (!RunStartup()) return 0;
     return app.exec();
 }

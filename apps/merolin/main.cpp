@@ -1,13 +1,14 @@
 // Merolin, the back office.
-#include "aisconnection.h"
-#include "globals.h"
+#include "dispatcher.h"
+#include "dlgdbman.h"
+#include "frmabout.h"
+#include "frmmain.h"
 #include "installation.h"
-#include "posconfig.h"
+#include "profile.h"
+#include "startup.h"
 #include "uiseam.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 using namespace salon;
 
@@ -15,19 +16,21 @@ int main(int argc, char** argv)
 {
     takeHomeOption(argc, argv);
     QApplication app(argc, argv);
-    InitProgramValues(QStringLiteral("后台"));
-    ui::setDefaultTitle(QStringLiteral("Lumaire"));
-    QString error;
-    if (!LoadPosSet(&error)) {
-        ui::ShowCritical(QStringLiteral("读取工作站设置失败！\r\n") + error, G().ProductName);
-        return 1;
-    }
-    AisUse use(true);
-    if (!use.ok()) return 1;
-    QMainWindow w;
-    w.setWindowTitle(G().ProductName + QStringLiteral(" - Lumaire"));
-    w.setCentralWidget(new QLabel(QStringLiteral("帐套：") + AisConnectionInfo().describe()));
-    w.resize(800, 600);
-    w.show();
+    ProgramProfile& profile = Profile();
+    profile.role = QStringLiteral("后台");
+    profile.title = QStringLiteral("Lumaire");
+    profile.openConnectionSettings = [] { OpenDbTool(); };
+    profile.createMainForm = []() -> QWidget* {
+        auto* main = new frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->load();
+        return main;
+    };
+    RegisterCommand(QStringLiteral("关于"), [](const QString&) {
+        frmAbout about(StartupMainWindow());
+        ui::ShowModal(about);
+        return QString();
+    });
+    if (!RunStartup()) return 0;
     return app.exec();
 }

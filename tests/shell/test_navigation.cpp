@@ -1,0 +1,297 @@
+#include "dialogscript.h"
+#include "frmmain.h"
+#include "frmnavigation.h"
+#include "shellfixture.h"
+#include "utilities.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <memory>
+
+using namespace salon;
+
+namespace {
+
+// Stands in for the main window: records what the page sends it.
+class RecordingMain : public MainFormInterface {
+public:
+    bool CloseAis() override { return true; }
+    bool OpenAis(const QString&, const QString&) override { return true; }
+    void DefRefresh() override { ++refreshes; }
+    void subGNs(const QString& command, const QString& parameter) override
+    {
+        sent << (parameter.isEmpty() ? command : command + u'|' + parameter);
+    }
+    QStringList sent;
+    int refreshes = 0;
+};
+
+class Navigation : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        test::ShellTest::SetUp();
+        SetMainForm(&recorder);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        FrmMainFace::setPopupChooser({});
+        SetMainForm(nullptr);
+        test::ShellTest::TearDown();
+    }
+    FrmMainFace& open()
+    {
+        page.reset();
+        page = std::make_unique<FrmMainFace>();
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->show();
+        return *page;
+    }
+    int groupIndex(const QString& caption) { return int(page->groupCaptions().indexOf(caption)); }
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QLabel* l = page->findChild<QLabel*>(name);
+        ASSERT_NE(l, nullptr) << name.toStdString();
+        QTest::mouseClick(l, button);
+        QCoreApplication::processEvents();
+    }
+    QString buttonName(const QString& caption)
+    {
+        return QStringLiteral("LblButton_%1").arg(page->buttonCaptions().indexOf(caption) + 1);
+    }
+
+    RecordingMain recorder;
+    std::unique_ptr<FrmMainFace> page;
+};
+
+TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
+{
+    startAccountSet();
+    login(QStringLiteral("ALL=T"));
+    open();
+    EXPECT_EQ(page->layoutVariant(), 639);  // the branding row names no layout of its own
+    EXPECT_EQ(page->reportCentreSlots(), 18);
+    const QStringList groups{"基础资料", "营业管理", "进货管理", "仓库管理", "会员管理",
+                             "财务管理", "报表中心", "期末处理", "系统维护", "关    闭"};
+    EXPECT_EQ(page->groupCaptions(), groups);
+    EXPECT_EQ(page->groupPitch(), 430);
+    EXPECT_EQ(page->currentGroup(), 0);
+    EXPECT_EQ(page->buttonCaptions().size(), 9);
+    EXPECT_EQ(page->buttonCaptions().first(), QStringLiteral("商\u3000\u3000品"));
+
+    click(QStringLiteral("LblMain_1"));
+    EXPECT_EQ(page->currentGroup(), 1);
+    EXPECT_EQ(page->buttonCaptions(), (QStringList{"前台查看", "收银查询", "客\u3000户"}));
+    EXPECT_EQ(page->buttonTags().value(1), QStringLiteral("类型=报表,ID=340"));
+
+    // A function button sends its caption; a report button opens its report; other mouse buttons
+    // of a function button do nothing.
+    click(buttonName(QStringLiteral("前台查看")));
+    click(buttonName(QStringLiteral("前台查看")), Qt::RightButton);
+    click(buttonName(QStringLiteral("收银查询")));
+    EXPECT_EQ(recorder.sent, (QStringList{"前台查看", "报表中心|340"}));
+
+    // The report centre's button stands for the whole range "RP=400-417": it is the report
+    // centre's function, not report 0.
+    recorder.sent.clear();
+    page->clickGroup(groupIndex(QStringLiteral("报表中心")));
+    EXPECT_EQ(page->buttonTags(), QStringList{QStringLiteral("类型=报表,ID==400-417")});
+    click(QStringLiteral("LblButton_1"));
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("报表中心")});
+
+    // Fewer rights: only the groups granted, then 关闭.
+    page.reset();
+    login(QStringLiteral("JH=T,KH=T"));
+    open();
+    EXPECT_EQ(page->groupCaptions(), (QStringList{"营业管理", "进货管理", "关    闭"}));
+    EXPECT_EQ(page->buttonCaptions(), QStringList{QStringLiteral("客\u3000户")});
+}
+
+TEST_P(Navigation, AccountSetNotStartedOffersBasicsRightsAndStart)
+{
+    startAccountSet(false);
+    login(QStringLiteral("ALL=T"));
+    open();
+    EXPECT_EQ(page->groupCaptions(), (QStringList{"基础资料", "关    闭"}));
+    const QStringList buttons = page->buttonCaptions();
+    ASSERT_EQ(buttons.size(), 11);
+    EXPECT_EQ(buttons.mid(9), (QStringList{"权限设置", "启用帐套"}));
+    EXPECT_TRUE(page->reportSlotIds().isEmpty());
+    EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("PicReport_0"))->isVisible());
+}
+
+TEST_P(Navigation, NeverQuitsByItselfOnlyOnTheOperatorsClick)
+{
+    startAccountSet();
+    login(QStringLiteral("NOTHING=T"));
+    open();
+    EXPECT_EQ(page->groupCaptions(), QStringList{QStringLiteral("关    闭")});
+    page->DefRefresh();
+    page->selectGroup(-1);
+    EXPECT_TRUE(recorder.sent.isEmpty());
+    click(QStringLiteral("LblMain_0"));
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
+
+    // With groups, the 关闭 label lays out an empty group, then sends 退出系统.
+    recorder.sent.clear();
+    login(QStringLiteral("ALL=T"));
+    open();
+    page->clickGroup(groupIndex(QStringLiteral("关    闭")));
+    EXPECT_TRUE(page->buttonCaptions().isEmpty());
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
+    page->DefRefresh();
+    EXPECT_EQ(recorder.sent.size(), 1);
+}
+
+TEST_P(Navigation, ReportSlotsComeFromOutiniByRights)
+{
+    startAccountSet();
+    for (int id : {109, 112, 110, 119, 300}) addReport(id, QStringLiteral("进货报表%1").arg(id));
+    addReport(402, QStringLiteral("营业日报"));
+    login(QStringLiteral("ALL=T"));
+    open();
+    EXPECT_EQ(NavReportButtons().size(), 5);  // 109, 110, 112, 119 after element 0
+    page->clickGroup(groupIndex(QStringLiteral("进货管理")));
+    EXPECT_EQ(page->reportSlotIds(), (QList<int>{110, 112, 111, 113, 114, 115, 116, 117, 118}));
+    EXPECT_EQ(page->reportSlotCaptions().mid(0, 3), (QStringList{"进货报表110", "进货报表112", ""}));
+    const QPoint cells[] = {page->ReportSlotCell(1), page->ReportSlotCell(2), page->ReportSlotCell(3), page->ReportSlotCell(9)};
+    EXPECT_EQ(cells[0], QPoint(870, 195));
+    EXPECT_EQ(cells[1], QPoint(3070, 195));
+    EXPECT_EQ(cells[2], QPoint(5270, 195));
+    EXPECT_EQ(cells[3], QPoint(5270, 785));
+
+    page->clickGroup(groupIndex(QStringLiteral("报表中心")));
+    const QList<int> centre = page->reportSlotIds();
+    ASSERT_EQ(centre.size(), 18);
+    EXPECT_EQ(centre.mid(0, 3), (QList<int>{402, 400, 401}));
+    EXPECT_EQ(centre.last(), 417);
+
+    // A group with no report id shows no panel.
+    page->clickGroup(groupIndex(QStringLiteral("系统维护")));
+    EXPECT_TRUE(page->reportSlotIds().isEmpty());
+
+    // Report rights alone: the reports held, then the free ids held.
+    page.reset();
+    login(QStringLiteral("JH=T,RP110=T,RP115=T"));
+    open();
+    page->clickGroup(groupIndex(QStringLiteral("进货管理")));
+    EXPECT_EQ(page->reportSlotIds(), (QList<int>{110, 115}));
+    EXPECT_EQ(page->reportSlotCaptions(), (QStringList{"进货报表110", ""}));
+}
+
+TEST_P(Navigation, SlotClicksOpenOrOfferThePopup)
+{
+    startAccountSet();
+    addReport(110, QStringLiteral("进货明细"));
+    login(QStringLiteral("JH=T,RP110=T,RP111=T"));
+    open();
+    page->clickGroup(groupIndex(QStringLiteral("进货管理")));
+    QStringList offered;
+    FrmMainFace::setPopupChooser([&](const QStringList& items) {
+        offered = items;
+        return QStringLiteral("打开报表");
+    });
+    click(QStringLiteral("LblRep_1"));  // a report: opened at once
+    EXPECT_TRUE(offered.isEmpty());
+    click(QStringLiteral("LblRep_2"));  // a free id: the popup, without SJBB only 打开报表
+    EXPECT_EQ(offered, QStringList{QStringLiteral("打开报表")});
+    EXPECT_EQ(recorder.sent, (QStringList{"报表中心|110", "报表中心|111"}));
+    EXPECT_EQ(page->fMenuRight2(QStringLiteral("别的"), NoOffset, NoOffset), QStringLiteral("别的"));
+
+    // An empty slot's picture shows only while the mouse is over it.
+    QLabel* img = page->findChild<QLabel*>(QStringLiteral("ImgRep_2"));
+    EXPECT_FALSE(img->isVisible());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(page->findChild<QLabel*>(QStringLiteral("LblRep_2")), &enter);
+    EXPECT_TRUE(img->isVisible());
+    QCoreApplication::sendEvent(page->findChild<QLabel*>(QStringLiteral("LblRep_1")), &enter);
+    EXPECT_FALSE(img->isVisible());
+}
+
+TEST_P(Navigation, DeletingAReportRemovesAllItsRowsAndRefreshesBothLists)
+{
+    startAccountSet();
+    addReport(112, QStringLiteral("进货明细"), 3);
+    addReport(113, QStringLiteral("进货汇总"));
+    login(QStringLiteral("ALL=T"));
+    open();
+    page->clickGroup(groupIndex(QStringLiteral("进货管理")));
+    ASSERT_EQ(page->reportSlotCaptions().mid(0, 2), (QStringList{"进货明细", "进货汇总"}));
+    QStringList offered;
+    FrmMainFace::setPopupChooser([&](const QStringList& items) {
+        offered = items;
+        return QStringLiteral("删除报表");
+    });
+    {
+        test::DialogScript script;
+        script.message(QStringLiteral("删除此报表吗？"), ui::Answer::No);
+        script.message(QStringLiteral("删除此报表吗？"), ui::Answer::Yes);
+        click(QStringLiteral("LblRep_1"), Qt::RightButton);
+        EXPECT_EQ(page->reportSlotCaptions().first(), QStringLiteral("进货明细"));
+        click(QStringLiteral("LblRep_1"), Qt::RightButton);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(offered, (QStringList{"打开报表", "设计报表", "删除报表"}));
+    EXPECT_EQ(page->reportSlotCaptions().first(), QStringLiteral("进货汇总"));
+    EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("进货管理")));
+    EXPECT_EQ(recorder.refreshes, 1);
+    {
+        AisUse use;
+        EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM OUTINI WHERE ID = 112")).toInt(), 0);
+        EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM OUTINI WHERE ID = 113")).toInt(), 1);
+    }
+
+    // Without the report's right nothing is asked and nothing deleted.
+    G().OperatorRights = QStringLiteral("JH=T,SJBB=T");
+    test::DialogScript script;
+    script.message(QStringLiteral("您无［删除本报表］权限！"));
+    page->RunReportCommand(QStringLiteral("删除报表"), 113);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.first().title, QStringLiteral("权限检测"));
+    EXPECT_EQ(NavReportButtons().size(), 2);
+}
+
+TEST_P(Navigation, ButtonGridFollowsTheCount)
+{
+    startAccountSet();
+    login(QStringLiteral("ALL=T"));
+    open();
+    // 会员管理 (id 160) has ten entries: three rows spread over the area, four columns.
+    page->clickGroup(groupIndex(QStringLiteral("会员管理")));
+    EXPECT_EQ(page->buttonCaptions().size(), 10);
+    EXPECT_EQ(page->buttonColumns(), 4);
+    EXPECT_EQ(page->buttonColumnGap(), 800);
+    EXPECT_EQ(page->buttonRowGap(), 283);
+    EXPECT_EQ(page->ButtonCell(5), QPoint(2900, 1750 + 283 + 1050));
+}
+
+// The main window with its navigation page, drawn offscreen (SALON_SCREENSHOT_DIR names the folder).
+TEST_P(Navigation, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOT_DIR not set";
+    SetMainForm(nullptr);
+    startAccountSet();
+    addReport(110, QStringLiteral("进货明细表"));
+    addReport(111, QStringLiteral("供应商进货汇总"));
+    login(QStringLiteral("ALL=T"));
+    G().OperatorName = QStringLiteral("ADMIN");
+    frmMain main;
+    main.load();
+    main.showNormal();
+    main.resize(1024, 700);
+    dynamic_cast<FrmMainFace*>(NavigationForm())->clickGroup(2);
+    QCoreApplication::processEvents();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("mainwindow.png"))));
+    main.CloseAis();
+    SetMainForm(&recorder);
+}
+
+SALON_ENGINE_TESTS(Navigation);
+
+} // namespace
