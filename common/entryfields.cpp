@@ -331,45 +331,8 @@ QString LeftBytes(const QString& text, int bytes)
 
 QHash<QString, int> textColumnSizes(Connection& connection, const QString& table)
 {
-    static const QRegularExpression sized(QStringLiteral("^\\s*(?:N?VARCHAR|N?CHAR|CHARACTER VARYING|CHARACTER)\\s*\\(\\s*(\\d+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
     QHash<QString, int> sizes;
-    if (connection.engine() == Engine::SQLite) {
-        const Recordset rs = connection.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
-        for (int r = 0; r < rs.rowCount(); ++r) {
-            const auto m = sized.match(variantText(rs.at(r, 1)));
-            sizes.insert(variantText(rs.at(r, 0)).toUpper(), m.hasMatch() ? m.captured(1).toInt() : 0);
-        }
-        return sizes;
-    }
-    QString folded = table;
-    for (QChar& ch : folded)
-        if (ch.unicode() < 128) ch = ch.toLower();
-    const Recordset rs = connection.query(
-        QStringLiteral("SELECT column_name, character_maximum_length, udt_name FROM information_schema.columns "
-                       "WHERE table_schema = current_schema() AND table_name = ?"),
-        {folded});
-    // A case-blind text key (CITEXT) carries no size on PostgreSQL; the object's SQLite script,
-    // which declares the same columns, gives it.
-    QHash<QString, int> scripted;
-    QFile script(QStringLiteral(":/schema/sqlite/") + table + QStringLiteral(".sql"));
-    if (script.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression column(QStringLiteral("^\\s*(\\S+)\\s+(.*)$"));
-        for (const QString& line : QString::fromUtf8(script.readAll()).split(u'\n')) {
-            const auto c = column.match(line);
-            if (!c.hasMatch()) continue;
-            const auto m = sized.match(c.captured(2));
-            if (m.hasMatch()) scripted.insert(c.captured(1).toUpper(), m.captured(1).toInt());
-        }
-    }
-    for (int r = 0; r < rs.rowCount(); ++r) {
-        const QString name = variantText(rs.at(r, 0)).toUpper();
-        const QVariant length = rs.at(r, 1);
-        int size = 0;
-        if (!length.isNull()) size = int(variantInteger(length));
-        else if (variantText(rs.at(r, 2)) == u"citext") size = scripted.value(name);
-        sizes.insert(name, size);
-    }
+    for (const ColumnType& column : tableColumns(connection, table)) sizes.insert(column.name.toUpper(), column.size);
     return sizes;
 }
 

@@ -1,5 +1,9 @@
 #include "catalog.h"
 
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
 namespace salon {
 
 namespace FieldType {
@@ -39,29 +43,73 @@ int fieldTypeFromDeclared(const QString& declared)
     return FieldType::Empty;
 }
 
+namespace {
+
+const QRegularExpression& sizedType()
+{
+    static const QRegularExpression sized(QStringLiteral("^\\s*(?:N?VARCHAR|N?CHAR|CHARACTER VARYING|CHARACTER)\\s*\\(\\s*(\\d+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return sized;
+}
+
+int declaredSize(const QString& declared)
+{
+    const auto m = sizedType().match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Text sizes of the columns that the shipped SQLite script of an object declares.
+QHash<QString, int> scriptedSizes(const QString& object)
+{
+    QHash<QString, int> sizes;
+    QFile script(QStringLiteral(":/schema/sqlite/") + object + QStringLiteral(".sql"));
+    if (!script.open(QIODevice::ReadOnly)) return sizes;
+    static const QRegularExpression column(QStringLiteral("^\\s*(\\S+)\\s+(.*)$"));
+    for (const QString& line : QString::fromUtf8(script.readAll()).split(u'\n')) {
+        const auto c = column.match(line);
+        if (!c.hasMatch()) continue;
+        if (const int size = declaredSize(c.captured(2))) sizes.insert(c.captured(1).toUpper(), size);
+    }
+    return sizes;
+}
+
+} // namespace
+
 QVector<ColumnType> tableColumns(Connection& c, const QString& table)
 {
     QVector<ColumnType> out;
     if (c.engine() == Engine::SQLite) {
         // PRAGMA arguments cannot be bound; the table-valued form takes the name as a value.
         const Recordset rs = c.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
-        for (int r = 0; r < rs.rowCount(); ++r)
-            out.push_back({variantText(rs.at(r, 0)), fieldTypeFromDeclared(variantText(rs.at(r, 1)))});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString declared = variantText(rs.at(r, 1));
+            out.push_back({variantText(rs.at(r, 0)), fieldTypeFromDeclared(declared), declaredSize(declared)});
+        }
         return out;
     }
-    QString folded = table;
-    for (QChar& ch : folded)
-        if (ch.unicode() < 128) ch = ch.toLower();
     const Recordset rs = c.query(
-        QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name FROM information_schema.columns "
-                       "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
-        {folded});
+        QStringLiteral("SELECT column_name, COALESCE(domain_name, ''), data_type, udt_name, character_maximum_length "
+                       "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
+                       "ORDER BY ordinal_position"),
+        {FoldIdentifier(table)});
+    QHash<QString, int> scripted;
+    bool scriptRead = false;
     for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString name = variantText(rs.at(r, 0));
         const QString domain = variantText(rs.at(r, 1));
         const QString dataType = variantText(rs.at(r, 2));
+        const QString udt = variantText(rs.at(r, 3));
         QString declared = !domain.isEmpty() ? domain : dataType;
-        if (dataType == u"USER-DEFINED") declared = variantText(rs.at(r, 3));
-        out.push_back({variantText(rs.at(r, 0)), fieldTypeFromDeclared(declared)});
+        if (dataType == u"USER-DEFINED") declared = udt;
+        int size = int(variantInteger(rs.at(r, 4)));
+        if (udt == u"citext") {
+            if (!scriptRead) {
+                scripted = scriptedSizes(table);
+                scriptRead = true;
+            }
+            size = scripted.value(name.toUpper());
+        }
+        out.push_back({name, fieldTypeFromDeclared(declared), size});
     }
     return out;
 }

@@ -40,12 +40,15 @@ bool isDate(int code);
 struct ColumnType {
     QString name;  // as the catalogue gives it (PostgreSQL: ASCII folded to lower case)
     int type = FieldType::Empty;
+    int size = 0;  // declared length of a text column; 0 when it has none
 };
 
 // Field type code of a declared column type ("VARCHAR(20)", "NUMERIC(19,4)", "DATETEXT", "int4" ...).
 int fieldTypeFromDeclared(const QString& declared);
 
-// The columns of a table or view in their order, with their field type codes.
+// The columns of a table or view in their order, with their field type codes and text sizes.
+// A case-blind text key (CITEXT) carries no size on PostgreSQL: the object's SQLite script, which
+// declares the same columns, gives it.
 QVector<ColumnType> tableColumns(Connection& c, const QString& table);
 
 // "Null read as empty text, 0 or False by field type": a Null becomes the type's empty value;

@@ -93,6 +93,14 @@ bool variantBoolean(const QVariant& v)
     return v.toLongLong() != 0 || (v.metaType().id() == QMetaType::Bool && v.toBool());
 }
 
+QString FoldIdentifier(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (c.unicode() < 128) c = c.toLower();
+    return s;
+}
+
 // ---- Recordset ----
 
 int Recordset::columnIndex(const QString& name) const
@@ -139,15 +147,6 @@ QVariant bindable(const QVariant& v)
     case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     default: return v;
     }
-}
-
-// Lower-cases the ASCII letters only, as PostgreSQL folds unquoted names.
-QString foldName(const QString& name)
-{
-    QString s = name;
-    for (QChar& c : s)
-        if (c.unicode() < 128) c = c.toLower();
-    return s;
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -416,7 +415,7 @@ bool Connection::tableExists(const QString& name)
                       {name}).isValid();
     return scalar(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
                                  "AND table_type = 'BASE TABLE' AND table_name = ?"),
-                  {foldName(name)}).isValid();
+                  {FoldIdentifier(name)}).isValid();
 }
 
 bool Connection::viewExists(const QString& name)
@@ -426,7 +425,7 @@ bool Connection::viewExists(const QString& name)
                       {name}).isValid();
     return scalar(QStringLiteral("SELECT 1 FROM information_schema.views WHERE table_schema = current_schema() "
                                  "AND table_name = ?"),
-                  {foldName(name)}).isValid();
+                  {FoldIdentifier(name)}).isValid();
 }
 
 // ---- Transaction and Savepoint ----

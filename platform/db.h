@@ -87,6 +87,9 @@ private:
     int pos_ = 0;
 };
 
+// A name as PostgreSQL keeps an unquoted identifier: ASCII letters in lower case, others as typed.
+QString FoldIdentifier(const QString& name);
+
 // Conversions shared by the recordset and the settings cache.
 QString variantText(const QVariant& v);
 qint64 variantInteger(const QVariant& v);

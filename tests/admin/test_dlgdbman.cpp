@@ -190,7 +190,9 @@ TEST_P(DbTool, TestConnectionReportsSuccessAndFailure)
     const ui::MessageRequest failed = test(QStringLiteral("测试连接失败！\r\n\r\n错误原因："), ui::Icon::Information);
     EXPECT_EQ(failed.title, QStringLiteral("测试连接"));
     EXPECT_EQ(G().ConfiguredDatabase, QStringLiteral("missing_set"));
-    if (engine() == Engine::SQLite) EXPECT_FALSE(QFile::exists(home_->filePath(QStringLiteral("missing_set"))));
+    if (engine() == Engine::SQLite) {
+        EXPECT_FALSE(QFile::exists(home_->filePath(QStringLiteral("missing_set"))));
+    }
 
     box(d, 3)->setText(QStringLiteral(" \r\n"));
     test(QStringLiteral("帐务数据库名称没有指定！"), ui::Icon::Critical);

@@ -93,7 +93,9 @@ TEST_P(FrontDeskDbDialog, SavesFolderAndNameOnlyAndRefusesAnEmptyName)
     EXPECT_EQ(row.FSQL_User, before.FSQL_User);
     EXPECT_EQ(row.FSQL_Database, before.FSQL_Database);
     EXPECT_EQ(row.FBackupPath, QStringLiteral("/old/0601"));  // never touched here
-    if (engine() == Engine::SQLite) EXPECT_EQ(row.FDataPath, home_->path());
+    if (engine() == Engine::SQLite) {
+        EXPECT_EQ(row.FDataPath, home_->path());
+    }
     // Start-up reads the saved row and opens the same account set.
     QString error;
     ASSERT_TRUE(LoadPosSet(&error)) << error.toStdString();

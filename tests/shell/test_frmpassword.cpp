@@ -68,7 +68,9 @@ TEST(PasswordDialogConfirm, ComparesWithTheStoredHash)
             type(d, 0, k.typed);
             QTest::keyClick(box(d, 0), Qt::Key_Return);
         }, k.answer == u"FALSE" ? QStringList{QStringLiteral("输入密码错误！")} : QStringList{}, &shown), k.answer);
-        if (!shown.isEmpty()) EXPECT_EQ(shown.first().title, QStringLiteral("核对密码"));
+        if (!shown.isEmpty()) {
+            EXPECT_EQ(shown.first().title, QStringLiteral("核对密码"));
+        }
     }
     PasswordArgs args{PasswordMode::Confirm, {}, hash};
     EXPECT_EQ(run(args, [](QDialog& d) { QTest::keyClick(box(d, 0), Qt::Key_Escape); }), QStringLiteral("CANCEL"));

@@ -29,7 +29,9 @@ std::function<int(QDialog&)> enter(const QString& no, const QString& password, c
                                    const QString& expectedTitle = {})
 {
     return [=](QDialog& d) {
-        if (!expectedTitle.isEmpty()) EXPECT_EQ(d.windowTitle(), expectedTitle);
+        if (!expectedTitle.isEmpty()) {
+            EXPECT_EQ(d.windowTitle(), expectedTitle);
+        }
         d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(no);
         d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(password);
         if (!floatCash.isEmpty()) d.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(floatCash);
