@@ -97,4 +97,11 @@ bool VerifyCardPassword(const QString& typed, const QString& stored)
     return VerifyPassword(typed, stored);
 }
 
+bool ChangeCardPassword(Connection& c, const QString& cardNo, const QString& checkedStored, const QString& newPassword)
+{
+    return c.exec(QStringLiteral("UPDATE MMCard SET FPassWord = ? WHERE FCardNo = ? AND COALESCE(FPassWord, '') = COALESCE(?, '')"),
+                  {HashCardPassword(newPassword), cardNo, checkedStored})
+        == 1;
+}
+
 } // namespace salon::cards

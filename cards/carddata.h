@@ -53,5 +53,9 @@ QString CardLookupText(CardLookup lookup);
 QString HashCardPassword(const QString& plain);
 // The typed password (outer blanks removed by the caller) against the stored one.
 bool VerifyCardPassword(const QString& typed, const QString& stored);
+// Stores a card's new password, only while the card still holds `checkedStored`, the stored
+// password its old one was checked against. Returns false when the card has changed meanwhile.
+// Throws DbError.
+bool ChangeCardPassword(Connection& c, const QString& cardNo, const QString& checkedStored, const QString& newPassword);
 
 } // namespace salon::cards

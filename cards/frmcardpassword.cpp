@@ -281,11 +281,7 @@ void frmCardPassWord::okClicked()
         return;
     }
     try {
-        // Written only while the card still holds the password that was checked.
-        const int rows = use.connection().exec(
-            QStringLiteral("UPDATE MMCard SET FPassWord = ? WHERE FCardNo = ? AND COALESCE(FPassWord, '') = COALESCE(?, '')"),
-            {HashCardPassword(fresh), number, storedPassword_});
-        if (rows != 1) {
+        if (!ChangeCardPassword(use.connection(), number, storedPassword_, fresh)) {
             showError(failed + QStringLiteral("会员卡资料已经改变，请重新读卡！"));
             return;
         }

@@ -55,11 +55,22 @@ QVariant bindFor(const QVariant& v, int type)
     return v;
 }
 
-// The settings row with the field type of each column; throws DbError.
-Recordset readSettingsRow(Connection& c, QVector<ColumnType>& columns)
+// Reads the settings row with the field type of each column. Shows the message of a failure (the
+// table unreadable, or without a row) and returns false then.
+bool readSettingsRow(Connection& c, QVector<ColumnType>& columns, Recordset& rs)
 {
-    columns = tableColumns(c, kSettingsTable);
-    return c.query(QStringLiteral("SELECT * FROM MMAisSet"));
+    try {
+        columns = tableColumns(c, kSettingsTable);
+        rs = c.query(QStringLiteral("SELECT * FROM MMAisSet"));
+    } catch (const DbError& e) {
+        showCritical(QStringLiteral("打开帐套信息设置表失败！\r\n") + e.description());
+        return false;
+    }
+    if (rs.isEmpty()) {
+        showCritical(QStringLiteral("访问帐套信息设置表记录失败！\r\n"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -88,16 +99,7 @@ QVariant GetAisSetting(const QString& column, const QString& options)
     if (!use.ok()) return QVariant();
     QVector<ColumnType> columns;
     Recordset rs;
-    try {
-        rs = readSettingsRow(use.connection(), columns);
-    } catch (const DbError& e) {
-        showCritical(QStringLiteral("打开帐套信息设置表失败！\r\n") + e.description());
-        return QVariant();
-    }
-    if (rs.isEmpty()) {
-        showCritical(QStringLiteral("访问帐套信息设置表记录失败！\r\n"));
-        return QVariant();
-    }
+    if (!readSettingsRow(use.connection(), columns, rs)) return QVariant();
     const int c = rs.columnIndex(column);
     if (c < 0) return QVariant();
     const int type = typeOf(columns, rs.columnName(c));
@@ -157,16 +159,7 @@ bool LoadAisSettings()
     if (!use.ok()) return false;
     QVector<ColumnType> columns;
     Recordset rs;
-    try {
-        rs = readSettingsRow(use.connection(), columns);
-    } catch (const DbError& e) {
-        showCritical(QStringLiteral("打开帐套信息设置表失败！\r\n") + e.description());
-        return false;
-    }
-    if (rs.isEmpty()) {
-        showCritical(QStringLiteral("访问帐套信息设置表记录失败！\r\n"));
-        return false;
-    }
+    if (!readSettingsRow(use.connection(), columns, rs)) return false;
     QVector<AisSettingEntry> cache;
     cache.reserve(rs.columnCount());
     for (int c = 0; c < rs.columnCount(); ++c) {

@@ -1,11 +1,11 @@
 #include "timedbilling.h"
 
 #include "aisconnection.h"
+#include "isodate.h"
 #include "settings.h"
 #include "uiseam.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <optional>
 
 namespace salon {
@@ -16,14 +16,9 @@ using i128 = __int128;
 // Seconds since the start of the Julian day count.
 std::optional<qint64> secondsOf(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-    if (!d.isValid() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    return d.toJulianDay() * 86400 + h * 3600 + mi * 60 + s;
+    const auto dt = ParseDateTimeText(text);
+    if (!dt) return std::nullopt;
+    return dt->date().toJulianDay() * 86400 + dt->time().msecsSinceStartOfDay() / 1000;
 }
 
 // num / den (both positive) as a currency value, a half to the even neighbour.

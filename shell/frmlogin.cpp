@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTimer>
 
 namespace salon {
@@ -33,15 +32,6 @@ LoginArgsRecord& LoginArgs()
 {
     static LoginArgsRecord args;
     return args;
-}
-
-QString NewShiftId()
-{
-    auto* random = QRandomGenerator::global();
-    const auto part = [random](int width) {
-        return QString::number(qint64(random->bounded(2139796560)) + 7654321).rightJustified(width, u'0');
-    };
-    return (part(10) + part(5)).left(15);
 }
 
 frmLogin::frmLogin(LoginArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -309,22 +299,10 @@ bool frmLogin::openShift(int& row)
     const QString no = variantText(operators_.at(row, QStringLiteral("FNo")));
     const QString name = variantText(operators_.at(row, QStringLiteral("FName")));
     const Decimal floatCash = Decimal::leadingNumber(txt_[2]->text()).roundedHalfEven(2);
-    QString context = QStringLiteral("更新POS表设定班次失败！");
-    try {
-        Transaction tx(conn_);
-        // The claim on the workstation's shift: only a workstation without an open shift takes the id.
-        const int claimed = conn_.exec(
-            QStringLiteral("UPDATE MMPos SET 班次ID = ? WHERE FPosNo = ? AND COALESCE(班次ID, '') = ''"), {id, G().PosNo});
-        if (claimed != 1) throw DbError(QStringLiteral("本机已经有未交班的班次。"));  // rolled back by tx
-        context = QStringLiteral("新建班次记录失败！");
-        conn_.exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FEmpName, FPosNo, FBeginDate, FEndDate, 备用金) "
-                                  "VALUES (?, ?, ?, ?, ?, '', ?)"),
-                   {id, no, name, G().PosNo, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                    floatCash.toVariant()});
-        context = QStringLiteral("更新事务失败！");
-        tx.commit();
-    } catch (const DbError& e) {
-        showError(context + QStringLiteral("\r\n") + e.description(), okTitle());
+    const QString error = OpenShift(conn_, id, G().PosNo, no, name, floatCash,
+                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    if (!error.isEmpty()) {
+        showError(error, okTitle());
         // Another login may have opened the shift meanwhile: show it as it now stands.
         try {
             const Recordset rs = conn_.query(QStringLiteral("SELECT 班次ID FROM POS WHERE FPosNo = ?"), {G().PosNo});

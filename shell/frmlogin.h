@@ -4,6 +4,7 @@
 // desk ("前台登录": operators with POS; opens or continues the workstation's shift) and a second
 // operator's sign-off for a supervised action ("获取权限": number and password only).
 #include "db.h"
+#include "shift.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,9 +36,6 @@ struct LoginArgsRecord {
 
 LoginArgsRecord& LoginArgs();
 
-// A new shift id: 15 decimal digits, the first ten a zero-padded number from 7654321 to
-// 2139796560 + 7654321 - 1.
-QString NewShiftId();
 
 // Controls (object names): Lab_0..Lab_2, txtField_0 operator number, txtField_1 password,
 // txtField_2 float cash, LabHelp, cmd_0 确定, cmd_1 取消. The dialog loads in its constructor; when

@@ -123,4 +123,21 @@ TEST(CardPasswords, EmptyMeansNoPassword)
     }
 }
 
+TEST_P(CardData, PasswordChangesOnlyOnTheCardAsItWasChecked)
+{
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    Connection& c = use.connection();
+    const QString card = QStringLiteral("0000012345");
+    const QString checked = c.scalar(QStringLiteral("SELECT FPassWord FROM MMCard WHERE FCardNo = ?"), {card}).toString();
+    ASSERT_TRUE(ChangeCardPassword(c, card, checked, QStringLiteral("new1")));
+    const QString now = c.scalar(QStringLiteral("SELECT FPassWord FROM MMCard WHERE FCardNo = ?"), {card}).toString();
+    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("new1"), now));
+    // A second change against the old check finds the card changed and writes nothing.
+    EXPECT_FALSE(ChangeCardPassword(c, card, checked, QStringLiteral("new2")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT FPassWord FROM MMCard WHERE FCardNo = ?"), {card}).toString(), now);
+    // A card without a password (Null) is checked as "".
+    EXPECT_TRUE(ChangeCardPassword(c, QStringLiteral("0000000077"), QString(), QStringLiteral("x")));
+}
+
 SALON_ENGINE_TESTS(CardData);

@@ -1,4 +1,5 @@
 #include "aisconnection.h"
+#include "dbtoolforms.h"
 #include "dbtoolargs.h"
 #include "dialogscript.h"
 #include "dlgdbmanpos.h"
@@ -15,22 +16,10 @@
 
 using namespace salon;
 using test::DialogScript;
-
-namespace {
-
-QLineEdit* box(QDialog& d, int i) { return d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); }
-QPushButton* cmd(QDialog& d, int i) { return d.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i)); }
-QRadioButton* kind(QDialog& d, int i) { return d.findChild<QRadioButton*>(QStringLiteral("optKind_%1").arg(i)); }
-
-PosSetRow storedRow()
-{
-    QString error;
-    const auto row = ReadPosSet(&error);
-    EXPECT_TRUE(row.has_value()) << error.toStdString();
-    return row.value_or(PosSetRow{});
-}
-
-} // namespace
+using test::box;
+using test::cmd;
+using test::kind;
+using test::storedRow;
 
 class FrontDeskDbDialog : public test::EngineTest {};
 
