@@ -6,6 +6,8 @@
 #include "params.h"
 #include "uiseam.h"
 
+#include <optional>
+
 namespace salon {
 namespace {
 
@@ -134,13 +136,28 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
         } else if (arithmetic) {
             const QString cast = isIntegral(entry.type) ? QStringLiteral("CAST(? AS BIGINT)")
                                                         : QStringLiteral("CAST(? AS NUMERIC(19,4))");
-            c.exec(set + name + u' ' + oper + u' ' + cast, {bindFor(value, entry.type)});
-            value = typed(c.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM MMAisSet")), entry.type);
+            // One statement raises and returns the value, so that two workstations raising a
+            // counter at once (the guest numbers) each get their own. A result that cannot be read
+            // back (beyond the range of amounts) is not kept.
+            std::optional<Transaction> own;
+            std::optional<Savepoint> inCallers;
+            if (c.inTransaction()) inCallers.emplace(c);
+            else own.emplace(c);
+            const QVariant raised = typed(
+                c.scalar(set + name + u' ' + oper + u' ' + cast + QStringLiteral(" RETURNING ") + name,
+                         {bindFor(value, entry.type)}),
+                entry.type);
+            if (own) own->commit();
+            else inCallers->release();
+            value = raised;
         } else {
             c.exec(set + u'?', {bindFor(value, entry.type)});
         }
     } catch (const DbError& e) {
         showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + e.description());
+        return false;
+    } catch (const DecimalRangeError& e) {
+        showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + DecimalRangeError::message());
         return false;
     }
     entry.value = value;
