@@ -134,8 +134,28 @@ QVariant Recordset::at(int row, const QString& column) const
 }
 
 QString Recordset::text(const QString& column) const { return variantText(value(column)); }
-qint64 Recordset::integer(const QString& column) const { return variantInteger(value(column)); }
-Decimal Recordset::decimal(const QString& column) const { return Decimal::fromVariant(value(column)); }
+namespace {
+
+// A text read as a number beyond the range of Decimal is an error of the read, like a NUMERIC one.
+DbError rangeError(const QString& column, const QVariant& v)
+{
+    return DbError(QStringLiteral("读取字段“%1”的值“%2”失败：").arg(column, v.toString()) + DecimalRangeError::message());
+}
+
+template <typename Read>
+auto readNumber(const QString& column, const QVariant& v, Read read)
+{
+    try {
+        return read(v);
+    } catch (const DecimalRangeError&) {
+        throw rangeError(column, v);
+    }
+}
+
+} // namespace
+
+qint64 Recordset::integer(const QString& column) const { return readNumber(column, value(column), variantInteger); }
+Decimal Recordset::decimal(const QString& column) const { return readNumber(column, value(column), Decimal::fromVariant); }
 bool Recordset::boolean(const QString& column) const { return variantBoolean(value(column)); }
 
 // ---- Connection ----
@@ -313,8 +333,7 @@ void normaliseRow(QVariantList& values, const QSqlRecord& rec)
                 break;
             }
         } catch (const DecimalRangeError&) {
-            throw DbError(QStringLiteral("读取字段“%1”的值“%2”失败：").arg(rec.fieldName(i), v.toString())
-                          + DecimalRangeError::message());
+            throw rangeError(rec.fieldName(i), v);
         }
     }
 }

@@ -169,10 +169,14 @@ QString Decimal::toString(int places) const
 {
     if (places < 0) places = 0;
     if (places > 4) places = 4;
-    QString s = roundedHalfEven(places).toSqlText();
-    if (places == 0) s.chop(5);
-    else s.chop(4 - places);
-    return s;
+    // Only shown, never kept: the largest amount rounded may show one digit more.
+    const __int128 rounded = divHalfEven(raw_, pow10(4 - places));
+    const bool negative = rounded < 0;
+    const uint64_t a = uint64_t(negative ? -rounded : rounded);
+    const uint64_t unit = uint64_t(pow10(places));
+    QString s = QString::number(a / unit);
+    if (places > 0) s += u'.' + QString::number(a % unit).rightJustified(places, u'0');
+    return negative ? u'-' + s : s;
 }
 
 Decimal Decimal::operator*(Decimal o) const

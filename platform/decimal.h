@@ -67,7 +67,7 @@ public:
     QString toSqlText() const;
     // Shortest text: "12.34", "12", "-0.5".
     QString toString() const;
-    // With exactly `places` decimals (rounded half to even first).
+    // With exactly `places` decimals (rounded half to even first; a display, so never refused).
     QString toString(int places) const;
     QVariant toVariant() const { return toSqlText(); }
 

@@ -211,8 +211,11 @@ TEST_P(Db, LargestAmountRoundTripsAndSumsExactly)
                   "WHERE FNo IN ('max', 'min') ORDER BY FNo DESC"))),
               Decimal());
 
-    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FAmt) VALUES ('big', 999999999999999.9999)"));
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FAmt, FName) VALUES ('big', 999999999999999.9999, '100000000000.5')"));
     EXPECT_THROW(c.query(QStringLiteral("SELECT FAmt FROM T1 WHERE FNo = 'big'")), DbError);
+    const Recordset text = c.query(QStringLiteral("SELECT FName FROM T1 WHERE FNo = 'big'"));
+    EXPECT_THROW(text.decimal(QStringLiteral("FName")), DbError);
+    EXPECT_THROW(text.integer(QStringLiteral("FName")), DbError);
 }
 
 TEST_P(Db, CatalogueTellsTablesFromViews)

@@ -120,4 +120,7 @@ TEST(Decimal, RefusesWhatLiesBeyondItsRange)
     EXPECT_THROW(total += tiny, DecimalRangeError);
     EXPECT_EQ(total, max);
     EXPECT_EQ(QString::fromUtf8(DecimalRangeError().what()), DecimalRangeError::message());
+    // Shown, the largest amount rounds to one digit more rather than failing the display.
+    EXPECT_EQ(max.toString(2), QStringLiteral("100000000000.00"));
+    EXPECT_EQ((-max).toString(0), QStringLiteral("-100000000000"));
 }
