@@ -65,7 +65,7 @@ std::optional<Decimal> Decimal::parse(const QString& input)
     while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
         // Past the range the digits are still read, so that a malformed tail gives nullopt.
         if (!tooLarge) whole = whole * 10 + (text[i].unicode() - '0');
-        if (whole > MaxRaw) tooLarge = true;
+        if (whole > MaxRaw / Scale) tooLarge = true;
         ++i; ++wholeDigits;
     }
     __int128 frac = 0;
