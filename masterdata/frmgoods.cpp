@@ -30,7 +30,7 @@ GoodsListArgs& GoodsListArgsRecord()
     return args;
 }
 
-dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
 {
     setObjectName(QStringLiteral("dlgGoods"));
     setWindowTitle(kDesignCaption);
@@ -462,24 +462,6 @@ void dlgGoods::Find()
 void dlgGoods::Print() { PrintList(GridPrintRequest(*grid_, kind_.reportId, args_.Kind, windowTitle()), this); }
 
 void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
-
-void dlgGoods::closeWith(bool chosen)
-{
-    chosen_ = chosen;
-    if (chosen)
-        accept();
-    else
-        reject();
-}
-
-void dlgGoods::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        closeWith(false);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void dlgGoods::showEvent(QShowEvent* event)
 {

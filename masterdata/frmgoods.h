@@ -25,7 +25,7 @@ struct GoodsListArgs {
 };
 GoodsListArgs& GoodsListArgsRecord();
 
-class dlgGoods : public QDialog {
+class dlgGoods : public ListWindow {
     Q_OBJECT
 public:
     explicit dlgGoods(GoodsListArgs& args, QWidget* parent = nullptr);
@@ -45,7 +45,6 @@ public:
     void Export();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int r) override;
 
@@ -54,7 +53,6 @@ private:
     void fillSubClasses();
     void reloadClasses();
     bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged);
-    void closeWith(bool chosen);
     bool updateMode() const { return access_ == u"更新"; }
 
     GoodsListArgs& args_;
@@ -62,7 +60,6 @@ private:
     QString access_;
     QString error_;
     bool loading_ = true;
-    bool chosen_ = false;
     bool unloaded_ = false;
     QPoint active_;
     GoodsKind kind_;

@@ -37,7 +37,7 @@ MasterListArgs& MasterListArgsRecord()
     return args;
 }
 
-dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
 {
     setObjectName(QStringLiteral("dlgSet"));
     setWindowTitle(kDesignCaption);
@@ -486,25 +486,7 @@ void dlgSet::Print()
 
 void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
 
-void dlgSet::closeWith(bool chosen)
-{
-    chosen_ = chosen;
-    if (chosen)
-        args_.Result += QStringLiteral("OK");
-    if (chosen)
-        accept();
-    else
-        reject();
-}
-
-void dlgSet::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        closeWith(false);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
+void dlgSet::choose() { args_.Result += QStringLiteral("OK"); }
 
 void dlgSet::showEvent(QShowEvent* event)
 {

@@ -27,7 +27,7 @@ struct MasterListArgs {
 // The one shared record.
 MasterListArgs& MasterListArgsRecord();
 
-class dlgSet : public QDialog {
+class dlgSet : public ListWindow {
     Q_OBJECT
 public:
     // Loads the window from args (see the opening protocol: show it unless args.Result holds "ERROR").
@@ -50,7 +50,7 @@ public:
     void RefreshCountTable();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void choose() override;
     void showEvent(QShowEvent* event) override;
     void done(int r) override;
 
@@ -58,7 +58,6 @@ private:
     void applyKind(const QString& word);
     bool fail(const QString& text);
     void appendResult(const QString& word);
-    void closeWith(bool chosen);
     void placeDialog(RecordDialogArgs& a) const;
     QStringList keyOf(const QStringList& cells, const QVector<int>& columns) const;
 
@@ -68,7 +67,6 @@ private:
     QString access_;
     QString error_;
     bool loading_ = true;
-    bool chosen_ = false;
     bool unloaded_ = false;
     bool activated_ = false;
     QPoint home_;

@@ -205,6 +205,26 @@ void ListGrid::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
+void ListWindow::closeWith(bool chosen)
+{
+    chosen_ = chosen;
+    if (chosen) {
+        choose();
+        accept();
+    } else {
+        reject();
+    }
+}
+
+void ListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeWith(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SetListPrinter(ListPrinter p) { printer() = std::move(p); }
 
 ListPrintRequest GridPrintRequest(const ListGrid& grid, int reportId, const QString& tableKey, const QString& title)

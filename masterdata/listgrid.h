@@ -5,6 +5,7 @@
 #include "db.h"
 #include "mdtables.h"
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -54,6 +55,22 @@ private:
     QVector<Qt::Alignment> align_;
     int records_ = 0;
     int visibleRows_ = 9;
+};
+
+// The frame both list windows share: a choice (the close button, or Enter and a double-click in a
+// picker) closes the window accepted and hands the current row back; Esc and the close box cancel
+// and hand nothing back.
+class ListWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+protected:
+    // Runs when a choice closes the window, before it closes.
+    virtual void choose() {}
+    void closeWith(bool chosen);
+    void keyPressEvent(QKeyEvent* event) override;
+    bool chosen_ = false;
 };
 
 // Print of a list: the report scheme of the kind, the list's caption and its rows as shown.
