@@ -193,3 +193,43 @@ TEST_P(GoodsList, PickerFindAndFilter)
         w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("goods-list.png")));
     }
 }
+
+TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
+{
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('SP002', '01', 4)"));
+    GoodsDialogArgs a;
+    a.Mode = QStringLiteral("修改");
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Flag = QStringLiteral("Y");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    a.Values[0] = QStringLiteral("SP002"), a.Values[1] = QStringLiteral("洗发水"), a.Values[14] = QStringLiteral("4");
+    a.Values[20] = QStringLiteral("1"), a.Values[21] = QStringLiteral("不限");
+    {
+        dlgGoods_Dlg d(a);
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+        EXPECT_TRUE(d.field(0)->isReadOnly());
+        EXPECT_TRUE(d.field(15)->isReadOnly());
+        EXPECT_TRUE(d.field(16)->isReadOnly());  // the quantity is not 0
+        EXPECT_EQ(d.warehouses()->item(0, 2)->text(), QStringLiteral("4"));
+        EXPECT_FALSE(d.warehouses()->item(0, 2)->flags() & Qt::ItemIsEditable);
+        d.Save();  // nothing changed: nothing to store
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+    }
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Mode = QStringLiteral("增加");
+    a.Flag = QStringLiteral("N");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    dlgGoods_Dlg d(a);
+    test::DialogScript script;
+    script.message(QStringLiteral("数值超出本程序范围。")).message(QStringLiteral("商品编号不能为空。"));
+    d.field(6)->setText(QStringLiteral("900000000000001"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_FALSE(d.FormatNumericField(6));
+    EXPECT_EQ(d.field(6)->text(), QString());
+    d.field(6)->setText(QStringLiteral("900000000000000"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_TRUE(d.FormatNumericField(6));
+    d.Save();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
