@@ -1,5 +1,6 @@
 #include "dlggoods.h"
 #include "frmgoods.h"
+#include "frmlist.h"
 #include "mdfixture.h"
 
 #include <QComboBox>
@@ -107,6 +108,7 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
         EXPECT_EQ(grid->rowCount(), 2);
         grid->item(0, 2)->setText(QStringLiteral("3"));
         grid->item(1, 2)->setText(QStringLiteral("4.5"));
+        screenshot(d, QStringLiteral("goods-dialog.png"), d.sizeHint());
         auto box = [&](int i) { return d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
         EXPECT_EQ(box(14)->text(), QStringLiteral("7.50"));
         EXPECT_EQ(box(15)->text(), QStringLiteral("15.00"));
@@ -184,14 +186,9 @@ TEST_P(GoodsList, PickerFindAndFilter)
     EXPECT_EQ(w.grid()->recordCount(), 0);
     EXPECT_EQ(w.grid()->rowCount(), 15);
 
-    if (const QByteArray dir = qgetenv("SALON_SCREENSHOTS"); !dir.isEmpty() && engine() == Engine::SQLite) {
-        cls->setCurrentText(QString());
-        w.Filter();
-        w.resize(900, 520);
-        w.show();
-        QTest::qWait(50);
-        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("goods-list.png")));
-    }
+    cls->setCurrentText(QString());
+    w.Filter();
+    screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
 }
 
 TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
@@ -232,4 +229,30 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
     d.Save();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
+
+TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
+{
+    GoodsDialogArgs a;
+    a.Mode = QStringLiteral("增加");
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Flag = QStringLiteral("N");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    a.Values[3] = QStringLiteral("护肤");
+    dlgGoods_Dlg d(a);
+    answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.form([&](QDialog& list) {
+        static_cast<dlgSet&>(list).Add();
+        list.reject();
+        return int(QDialog::Rejected);
+    });
+    d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+    EXPECT_TRUE(script.finished());
+    auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
+    EXPECT_GE(classes->findText(QStringLiteral("彩妆")), 0);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    d.reject();
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCELCLASSUPDATE"));
 }

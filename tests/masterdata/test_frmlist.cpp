@@ -68,6 +68,7 @@ TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
     EXPECT_EQ(w.grid()->recordCount(), 4);
     EXPECT_EQ(w.grid()->cells(3), values({"N", "004", "四号仓"}));
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FFlag FROM MMStorage WHERE FStorageNo = '003'")), QStringLiteral("三号仓N"));
+    screenshot(w, QStringLiteral("master-list.png"), w.size());
 }
 
 TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
