@@ -3,6 +3,7 @@
 #include "frmlist.h"
 #include "mdfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -255,4 +256,33 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
     d.reject();
     EXPECT_EQ(a.Kind, QStringLiteral("CANCELCLASSUPDATE"));
+}
+
+TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
+{
+    GoodsDialogArgs a;
+    a.Mode = QStringLiteral("增加");
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Flag = QStringLiteral("N");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.field(0)->setFocus();
+    QStringList path;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        path.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(path, (QStringList{QStringLiteral("txtField_1"), QStringLiteral("txtField_19"), QStringLiteral("txtField_2"),
+                                 QStringLiteral("CboField_0"), QStringLiteral("CboField_1")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("CboField_0"));
+    // From the amount, Enter goes into the warehouse grid; Up on its first row comes back.
+    d.field(15)->setFocus();
+    QTest::keyClick(d.field(15), Qt::Key_Return);
+    EXPECT_EQ(d.warehouses()->currentColumn(), 2);
+    d.warehouses()->setFocus();
+    QTest::keyClick(d.warehouses(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(15));
 }
