@@ -45,6 +45,16 @@ protected:
         e->insert(text);  // typed: the box sees an edit
         QTest::keyClick(e, Qt::Key_Return);
     }
+    // The record of a new stock item as the goods list opens the dialog.
+    static GoodsDialogArgs newItem()
+    {
+        GoodsDialogArgs a;
+        a.Mode = QStringLiteral("增加");
+        a.Kind = QStringLiteral("MMGOODS");
+        a.Flag = QStringLiteral("N");
+        a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+        return a;
+    }
     static int column(const dlgGoods& w, const char* caption)
     {
         return int(w.grid()->captions().indexOf(QString::fromUtf8(caption)));
@@ -213,10 +223,7 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
         d.Save();  // nothing changed: nothing to store
         EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
     }
-    a.Kind = QStringLiteral("MMGOODS");
-    a.Mode = QStringLiteral("增加");
-    a.Flag = QStringLiteral("N");
-    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    a = newItem();
     dlgGoods_Dlg d(a);
     test::DialogScript script;
     script.message(QStringLiteral("数值超出本程序范围。")).message(QStringLiteral("商品编号不能为空。"));
@@ -234,11 +241,7 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
 
 TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
 {
-    GoodsDialogArgs a;
-    a.Mode = QStringLiteral("增加");
-    a.Kind = QStringLiteral("MMGOODS");
-    a.Flag = QStringLiteral("N");
-    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    GoodsDialogArgs a = newItem();
     a.Values[3] = QStringLiteral("护肤");
     dlgGoods_Dlg d(a);
     answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
@@ -260,11 +263,7 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
 
 TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
 {
-    GoodsDialogArgs a;
-    a.Mode = QStringLiteral("增加");
-    a.Kind = QStringLiteral("MMGOODS");
-    a.Flag = QStringLiteral("N");
-    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    GoodsDialogArgs a = newItem();
     dlgGoods_Dlg d(a);
     d.show();
     QApplication::setActiveWindow(&d);
