@@ -3,6 +3,7 @@
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frontdeskcommands.h"
 #include "installation.h"
 #include "profile.h"
 #include "startup.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    RegisterFrontDeskCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
