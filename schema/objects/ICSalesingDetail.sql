@@ -1,6 +1,6 @@
 CREATE TABLE ICSalesingDetail (
     台号 KEYTEXT(20) NOT NULL,
-    FIncode KEYTEXT(8),
+    FIncode KEYTEXT(20),
     FSnprcOriginal NUMERIC(19,4) DEFAULT 0,
     FSnprc NUMERIC(19,4) DEFAULT 0,
     FQty NUMERIC(19,4) DEFAULT 0,
