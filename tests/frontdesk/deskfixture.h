@@ -1,6 +1,8 @@
 #pragma once
 // Desks and open lines for the front-desk tests.
 #include "db.h"
+#include "globals.h"
+#include "settings.h"
 
 #include <QString>
 
@@ -51,6 +53,25 @@ inline void insertLine(Connection& c, const LineRow& l)
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'Ann', '01', '', ?, '', ?, ?, '', ?)"),
            {l.tag, l.incode, l.price, l.price, l.qty, l.amount, l.rebate, l.start, nn(l.end), nn(l.state), l.kind, l.guid,
             nn(l.movedTo)});
+}
+
+// A goods or service item; timed items carry the goods property 3.
+inline void insertItem(Connection& c, const QString& code, const QString& name, const QString& unit, bool timed = false,
+                       int clockMinutes = 0)
+{
+    c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo, FBellMinutes) VALUES (?, ?, ?, ?, ?)"),
+           {code, name, unit, timed ? 3 : 2, clockMinutes});
+}
+
+// The settings a front desk works with: an account set in use, a shift and a desk word.
+inline void prepareFrontDesk(Connection& c)
+{
+    c.exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = TRUE, FDecimalSnprc = 2, FDecimalQty = 2, FDecimalJE = 2, FCardLen = 10"));
+    LoadAisSettings();
+    G().DeskWord = QStringLiteral("手牌");
+    G().ShiftInfo.ShiftId = QStringLiteral("S1");
+    G().OperatorRights = QStringLiteral("ALL=T");
+    G().OperatorName = QStringLiteral("Ann");
 }
 
 } // namespace salon::test
