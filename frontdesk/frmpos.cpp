@@ -42,9 +42,9 @@ constexpr int kIconLabelGap = 5;
 constexpr int kIconGapX = 27;
 constexpr int kIconGapY = 20;
 constexpr int kBoardOffset = 7;
-constexpr int kTeamLabelWidth = 58;
+constexpr int kTeamLabelWidth = 60;
 constexpr int kTeamLabelHeight = 20;
-constexpr int kTeamGap = 13;
+constexpr int kTeamGap = 8;
 constexpr int kTeamOffsetX = 3;
 constexpr int kTeamOffsetY = 7;
 constexpr int kDetailMinRows = 7;
@@ -166,7 +166,7 @@ void FrmPos::buildWindow()
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setObjectName(QStringLiteral("PicLeft"));
-    left->setFixedWidth(150);
+    left->setFixedWidth(190);
     buildLeftColumn(left);
     body->addWidget(left);
 
@@ -289,7 +289,7 @@ void FrmPos::buildLeftColumn(QWidget* left)
         sl->addWidget(new QLabel(QString::fromUtf8(captions[i - 1]), state), i, 0);
         deskLabels_[i] = new QLabel(state);
         deskLabels_[i]->setObjectName(QStringLiteral("LabDSts_%1").arg(i));
-        deskLabels_[i]->setWordWrap(i == 3 || i == 4);
+        deskLabels_[i]->setWordWrap(i == 4);
         sl->addWidget(deskLabels_[i], i, 1);
     }
     auto* heading = new QLabel(QStringLiteral("总状态(人数)"), state);
@@ -312,6 +312,7 @@ void FrmPos::buildLeftColumn(QWidget* left)
     teamArea_ = new QScrollArea(left);
     teamArea_->setObjectName(QStringLiteral("PicCnrTD"));
     teamArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    teamArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     teamCanvas_ = new QWidget;
     teamCanvas_->setObjectName(QStringLiteral("TeamCanvas"));
     teamArea_->setWidget(teamCanvas_);
@@ -778,8 +779,7 @@ void FrmPos::arrangeTeamLabels()
         teamLabels_[i]->show();
     }
     const int rows = (int(teamLabels_.size()) + teamColumns_ - 1) / teamColumns_;
-    teamCanvas_->resize(teamArea_->viewport()->width(), std::max(teamArea_->viewport()->height(),
-                                                                 2 * kTeamOffsetY + rows * (kTeamGap + kTeamLabelHeight)));
+    teamCanvas_->resize(teamArea_->viewport()->width(), 2 * kTeamOffsetY + rows * (kTeamGap + kTeamLabelHeight));
 }
 
 void FrmPos::RefreshHeadCounts()
@@ -806,7 +806,9 @@ void FrmPos::setupDetailGrid()
         QString format = columns_[col].format;
         if (format.startsWith(u'^') || format.startsWith(u'>')) format.remove(0, 1);
         grid_->setHorizontalHeaderItem(col, new QTableWidgetItem(columns_[col].title));
-        grid_->setColumnWidth(col, fm.horizontalAdvance(format) + 12);
+        int width = std::max(fm.horizontalAdvance(format), fm.horizontalAdvance(columns_[col].title));
+        if (col == ColStart) width = fm.horizontalAdvance(QStringLiteral("2026-12-16 10:05:00"));  // a whole date and time
+        grid_->setColumnWidth(col, width + 12);
         grid_->setColumnHidden(col, columns_[col].format.isEmpty() && col != ColFiller);
     }
     emptyDetailGrid();
