@@ -542,7 +542,8 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
         return false;  // the board keeps what it showed; the next refresh tries again
     }
     stepText.clear();
-    boardCanvas_->setUpdatesEnabled(false);
+    // An unchanged board changes no control: pictures, texts and places are set only when they differ.
+    bool placesChanged = load || desks.size() != icons_.size();
     for (int j = 0; j < desks.size(); ++j) {
         if (j >= icons_.size()) {
             const int index = j + 1;
@@ -578,6 +579,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             setIconLook(j + 1, j + 1 == selectedIcon_);
         }
         if (icon.label->text() != desks[j].tag) {
+            placesChanged = true;  // a label's width follows its text
             icon.label->setText(desks[j].tag);
             icon.label->adjustSize();
             icon.label->setMinimumWidth(std::min(kIconSize + kIconGapX - 4, icon.label->width() + 6));
@@ -591,9 +593,8 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     const int columns = columnsThatFit();
     const bool reflow = load || columns != boardColumns_;
     boardColumns_ = columns;
-    arrangeDeskIcons();
+    if (reflow || placesChanged) arrangeDeskIcons();
     if (reflow) boardArea_->ensureVisible(0, 0);
-    boardCanvas_->setUpdatesEnabled(true);
     if (load) SelectDeskIcon(0);
     else if (selectedIcon_ > icons_.size()) selectedIcon_ = 0;
     RefreshHeadCounts();
@@ -663,7 +664,7 @@ void FrmPos::clearDeskInfo()
 
 void FrmPos::setDeskValue(int line, const QString& text, const QString& hidden)
 {
-    deskLabels_[line]->setText(text);
+    if (deskLabels_[line]->text() != text) deskLabels_[line]->setText(text);
     deskLabels_[line]->setProperty("Tag", hidden);
     deskValues_[line] = hidden;
 }
@@ -844,21 +845,26 @@ void FrmPos::LoadTagConsumption(const QString& tag)
         reportFailure(QStringLiteral("打开消费明细表失败！"), describe(e));
         return;
     }
-    grid_->setUpdatesEnabled(false);
-    grid_->clearContents();
-    grid_->setRowCount(std::max<int>(1, int(lines.rows.size())));
-    for (int r = 0; r < lines.rows.size(); ++r) {
+    // The cells are written in place: a refresh of unchanged lines changes no cell.
+    const int rows = int(lines.rows.size());
+    grid_->setRowCount(std::max({1, rows, kDetailMinRows}));
+    for (int r = 0; r < grid_->rowCount(); ++r) {
         for (int col = 0; col < DetailColumnCount; ++col) {
-            auto* item = new QTableWidgetItem(lines.rows[r][col]);
-            const QString& format = columns_[col].format;
-            if (format.startsWith(u'>') || col == ColRebate) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            else if (format.startsWith(u'^')) item->setTextAlignment(Qt::AlignCenter);
-            grid_->setItem(r, col, item);
+            const QString cell = r < rows ? lines.rows[r][col] : QString();
+            QTableWidgetItem* item = grid_->item(r, col);
+            if (!item) {
+                if (cell.isEmpty()) continue;
+                item = new QTableWidgetItem;
+                const QString& format = columns_[col].format;
+                if (format.startsWith(u'>') || col == ColRebate) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                else if (format.startsWith(u'^')) item->setTextAlignment(Qt::AlignCenter);
+                grid_->setItem(r, col, item);
+            }
+            if (item->text() != cell) item->setText(cell);
         }
     }
-    detailLineCount_ = int(lines.rows.size());
+    detailLineCount_ = rows;
     finishDetailGrid();
-    grid_->setUpdatesEnabled(true);
     deskLabels_[5]->setText(QStringLiteral("￥") + FormatBoardNumber(lines.total, formats_.amount));
     lastButtonRow_ = -1;
     applyLineButtonRule();
