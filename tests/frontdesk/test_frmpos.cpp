@@ -8,6 +8,9 @@
 #include "frmpos.h"
 #include "frontdeskcommands.h"
 #include "objectscripts.h"
+#include "passwords.h"
+#include "profile.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace salon;
 using namespace salon::test;
@@ -286,6 +290,41 @@ TEST_P(Board, DessalysMainWindowAndMerolinsLiveView)
     });
     EXPECT_EQ(DispatchCommand(QStringLiteral("前台查看")), DispatchOutcome::Done);
     EXPECT_TRUE(s.finished());
+}
+
+TEST_P(Board, DessalyStartsIntoTheBoardAfterTheFrontDeskLogin)
+{
+    seedBoard();
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES ('0101', '小周', '系统操作员', ?, 'POS=T')"),
+             {HashPassword(QStringLiteral("pw"))});
+    const QString cwd = QDir::currentPath();
+    ProgramProfile& p = Profile();
+    p.role = kFrontMode;
+    p.title = QStringLiteral("Lumadesk");
+    p.createMainForm = [] { return CreateFrontDeskMainForm(); };
+    DialogScript s;
+    s.form([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(QStringLiteral("0101"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(QStringLiteral("pw"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(QStringLiteral("100"));
+        d.findChild<QPushButton*>(QStringLiteral("cmd_0"))->click();
+        return d.result();
+    });
+    ASSERT_TRUE(RunStartup());
+    auto* board = qobject_cast<FrmPos*>(StartupMainWindow());
+    ASSERT_NE(board, nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_FALSE(board->backOffice());
+    EXPECT_EQ(board->deskCount(), 3);
+    EXPECT_TRUE(board->findChild<QLabel*>(QStringLiteral("sb_用户名"))->text().endsWith(QStringLiteral("小周")));
+    EXPECT_TRUE(s.finished());
+    board->close();  // the front desk ends with its board; the board goes with it
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReleaseInstanceLock();
+    Profile() = ProgramProfile();
+    QDir::setCurrent(cwd);
 }
 
 TEST_P(Board, Screenshot)
