@@ -116,6 +116,14 @@ QString describe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+void fillBackground(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
 
 } // namespace
@@ -207,12 +215,7 @@ void FrmPos::buildWindow()
     }
     outer->addWidget(statusBar_);
 
-    for (QWidget* w : {left, main}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, kPanelColour);
-        w->setPalette(p);
-        w->setAutoFillBackground(true);
-    }
+    for (QWidget* w : {left, main}) fillBackground(w, kPanelColour);
 }
 
 void FrmPos::buildToolbar()
@@ -321,10 +324,7 @@ void FrmPos::buildLeftColumn(QWidget* left)
 
     auto* logoBox = new QFrame(left);
     logoBox->setObjectName(QStringLiteral("PicLogo"));
-    logoBox->setAutoFillBackground(true);
-    QPalette white = logoBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    logoBox->setPalette(white);
+    fillBackground(logoBox, Qt::white);
     auto* ll = new QVBoxLayout(logoBox);
     ll->setContentsMargins(4, 4, 4, 4);
     ll->addWidget(new QLabel(QStringLiteral("[F1] 快速定位宾客"), logoBox));
@@ -364,11 +364,8 @@ void FrmPos::buildMainArea(QWidget* main)
     boardArea_->setObjectName(QStringLiteral("PicCnr"));
     boardCanvas_ = new QWidget;
     boardCanvas_->setObjectName(QStringLiteral("BoardCanvas"));
-    boardCanvas_->setAutoFillBackground(true);
-    QPalette white = boardCanvas_->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    boardCanvas_->setPalette(white);
-    boardArea_->setPalette(white);
+    fillBackground(boardCanvas_, Qt::white);
+    fillBackground(boardArea_->viewport(), Qt::white);
     boardArea_->setWidget(boardCanvas_);
     boardArea_->setWidgetResizable(false);
     l->addWidget(boardArea_, 1);
