@@ -32,10 +32,12 @@ const QVector<BoardToolButton>& BoardToolbar();
 const QStringList& LineButtonCaptions();
 
 // Keys: a toolbar button's key ("结帐"), a button-menu item as "button/item" ("其它操作/合组"),
-// a line button as "CmdMX(i)", and "钱箱" for the cash-drawer key.
+// a line button as "CmdMX(i)", the cash-drawer key and the double click on an icon.
 QString MenuCommandKey(const QString& buttonKey, const QString& itemKey);
 QString LineButtonKey(int index);
 inline const QString kCashDrawerKey = QStringLiteral("钱箱");
+// The double click on a desk icon (front desk only); nothing happens while it is not connected.
+inline const QString kIconDoubleClickKey = QStringLiteral("双击");
 
 using BoardCommand = std::function<void(FrmPos& board)>;
 

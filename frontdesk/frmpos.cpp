@@ -552,9 +552,9 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             picture->setCursor(Qt::PointingHandCursor);
             picture->pressed = [this, index] { onIconPressed(index); };
             picture->doubleClicked = [this, index] {
-                if (!backOffice() && IsBoardCommandConnected(QStringLiteral("双击"))) {
+                if (!backOffice() && IsBoardCommandConnected(kIconDoubleClickKey)) {
                     SelectDeskIcon(index);
-                    RunBoardCommand(*this, QStringLiteral("双击"), QStringLiteral("双击"));
+                    RunBoardCommand(*this, kIconDoubleClickKey, kIconDoubleClickKey);
                 }
             };
             auto* label = new ClickLabel(boardCanvas_);
