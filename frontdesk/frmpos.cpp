@@ -56,9 +56,14 @@ const QString kTitle = QStringLiteral("前台管理");
 class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    std::function<void()> pressed, doubleClicked;
+    std::function<void()> pressed, released, doubleClicked;
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (released) released();
+    }
     void mousePressEvent(QMouseEvent* e) override
     {
         if (pressed) pressed();
@@ -742,9 +747,21 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
             p.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
             p.setColor(QPalette::WindowText, QColor(0xC0, 0x40, 0x00));
             label->setPalette(p);
+            const int k1 = k;
+            // Pressed: the highlight; released: the colour of its state again, and its tag is shown.
             label->pressed = [this, label] {
+                QPalette p = label->palette();
+                p.setColor(QPalette::Window, label->property("mark").toString().isEmpty() ? QColor(Qt::white)
+                                                                                       : palette().color(QPalette::Highlight));
+                if (label->property("mark").toString() != u"B") p.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+                label->setPalette(p);
+                label->setFrameShape(QFrame::Box);
+            };
+            label->released = [this, label, k1] {
+                paintTeamLabel(k1);
+                const QString tag = label->text();
                 SelectDeskIcon(0);
-                ShowDeskInfo(label->text());
+                ShowDeskInfo(tag);
             };
             teamLabels_.append(label);
             teamMarks_.append(QString());
@@ -754,9 +771,7 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
                              : state == u"预订" ? QStringLiteral("C") : teamMarks_[k];
         if (mark != teamMarks_[k]) {
             teamMarks_[k] = mark;
-            QPalette p = teamLabels_[k]->palette();
-            p.setColor(QPalette::Window, mark == u"A" ? QColor(Qt::white) : mark == u"B" ? QColor(0xFF, 0xE0, 0xC0) : QColor(0xC0, 0xFF, 0xC0));
-            teamLabels_[k]->setPalette(p);
+            paintTeamLabel(int(k));
         }
         teamLabels_[k]->setText(team[k].tag);
     }
@@ -767,6 +782,20 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
     const int width = teamArea_->viewport()->width() - kTeamOffsetX;
     teamColumns_ = std::max(1, width / (kTeamLabelWidth + kTeamGap));
     arrangeTeamLabels();
+}
+
+void FrmPos::paintTeamLabel(int k)
+{
+    // Free white, occupied orange, booked green; a label of another state keeps its last colour.
+    QLabel* label = teamLabels_[k];
+    const QString& mark = teamMarks_[k];
+    label->setProperty("mark", mark);
+    label->setFrameShape(QFrame::NoFrame);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, mark == u"B" ? QColor(0xC0, 0x40, 0x00) : palette().color(QPalette::ButtonText));
+    if (!mark.isEmpty())
+        p.setColor(QPalette::Window, mark == u"A" ? QColor(Qt::white) : mark == u"B" ? QColor(0xFF, 0xE0, 0xC0) : QColor(0xC0, 0xFF, 0xC0));
+    label->setPalette(p);
 }
 
 void FrmPos::arrangeTeamLabels()

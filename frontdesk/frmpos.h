@@ -122,6 +122,7 @@ private:
     void setIconLook(int index, bool selected);
     void arrangeDeskIcons();
     void arrangeTeamLabels();
+    void paintTeamLabel(int k);
     int columnsThatFit() const;
     void onTabChanged(int index);
     void onIconPressed(int index);

@@ -191,6 +191,38 @@ TEST_P(Board, ARefreshThatFailsKeepsTheBoardAndIsReportedOnceUntilMended)
     board->close();
 }
 
+TEST_P(Board, TheRefreshFollowsItsIntervalAndWaitsForABusyLineCommand)
+{
+    seedBoard();
+    DialogScript s;
+    const struct {
+        int interval;
+        const char* tooltip;
+        bool running;
+    } cases[] = {{0, "刷新间隔(0秒)", false}, {2500, "刷新间隔(2.5秒)", true}, {30000, "刷新间隔(30秒)", true}};
+    for (const auto& k : cases) {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET FRefreshInterval = ?"), {k.interval});
+        LoadAisSettings();
+        auto board = openBoard(kFrontMode);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->toolTip(), QString::fromUtf8(k.tooltip));
+        EXPECT_EQ(board->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive(), k.running) << k.interval;
+        board->close();
+    }
+
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    insertDesk(c(), {QStringLiteral("#009")});
+    board->setBoardBusy(true);  // a line command's dialog is open
+    board->refreshBoard();
+    EXPECT_EQ(board->deskCount(), 3);
+    board->setBoardBusy(false);
+    board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->click();
+    EXPECT_EQ(board->deskCount(), 4);
+    EXPECT_TRUE(s.shownMessages.isEmpty());
+    board->close();
+}
+
 TEST_P(Board, HotKeysAndCommandsOfTheFrontDesk)
 {
     seedBoard();
