@@ -492,8 +492,8 @@ void FrmPos::readLogo()
                 && picture.loadFromData(bytes))
                 logo_->setPixmap(picture.scaled(130, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("读取POS设置数据库失败。\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+    } catch (const std::exception& e) {
+        ui::MsgBox(QStringLiteral("读取POS设置数据库失败。\r\n") + describe(e), ui::Buttons::Ok, ui::Icon::Critical,
                    G().ProductName);
     }
     CloseDatabase(c, true);

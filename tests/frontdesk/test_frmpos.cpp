@@ -1,5 +1,7 @@
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "cipher.h"
+#include "installation.h"
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
@@ -13,6 +15,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,6 +360,37 @@ TEST_P(Board, DessalyStartsIntoTheBoardAfterTheFrontDeskLogin)
     ReleaseInstanceLock();
     Profile() = ProgramProfile();
     QDir::setCurrent(cwd);
+}
+
+TEST_P(Board, TheLogoIsTheWorkstationsOwnPictureOnlyWhenChosen)
+{
+    QByteArray png;
+    {
+        QPixmap picture(40, 20);
+        picture.fill(Qt::darkMagenta);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const struct {
+        const char* set;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        {"方式=自定义图片", png, true}, {"方式=默认", png, false}, {"方式=自定义图片", QByteArray("12345678"), false}, {"", png, false}};
+    for (const auto& k : cases) {
+        {
+            Connection pos;
+            ASSERT_EQ(pos.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+            pos.exec(QStringLiteral("UPDATE MMOemSet SET FLogoPicSet = ?, FLogoPic = ?"), {Encipher(QString::fromUtf8(k.set)), k.bytes});
+        }
+        DialogScript s;
+        auto board = openBoard(kFrontMode);
+        ASSERT_TRUE(board);
+        const QPixmap logo = board->findChild<QLabel*>(QStringLiteral("ImgBT"))->pixmap();
+        EXPECT_EQ(!logo.isNull(), k.shown) << k.set << " " << k.bytes.size();
+        board->close();
+    }
 }
 
 TEST_P(Board, Screenshot)
