@@ -162,7 +162,7 @@ FrmPos::FrmPos(QWidget* parent) : QDialog(parent)
 FrmPos::~FrmPos()
 {
     qApp->removeEventFilter(this);
-    if (statusGeneral_) SetStatusPanel(nullptr);
+    if (ownsStatusPanel_) SetStatusPanel(nullptr);
 }
 
 // ---- Building the window ----
@@ -212,6 +212,7 @@ void FrmPos::buildWindow()
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("sbStatusBar"));
     statusGeneral_ = new QLabel(QStringLiteral("就绪"), statusBar_);
+    statusGeneral_->setObjectName(QStringLiteral("sb_general"));
     statusBar_->addWidget(statusGeneral_, 1);
     for (const char* key : {"提示", "POS", "用户名"}) {
         auto* panel = new QLabel(statusBar_);
@@ -429,7 +430,8 @@ void FrmPos::load()
         for (QPushButton* b : lineButtons_) b->setEnabled(false);
     } else {
         setWindowTitle(QStringLiteral("前台营业"));
-        SetStatusPanel(statusGeneral_);
+        SetStatusPanel(statusGeneral_);  // the main window's status panel: other windows write there
+        ownsStatusPanel_ = true;
     }
     statusBar_->findChild<QLabel*>(QStringLiteral("sb_POS"))->setText(QStringLiteral("工作端:") + G().PosNo);
     statusBar_->findChild<QLabel*>(QStringLiteral("sb_用户名"))->setText(QStringLiteral("操作员:") + G().OperatorName);
@@ -1023,9 +1025,10 @@ void FrmPos::closeEvent(QCloseEvent* event)
         use_->release();
         use_.reset();
     }
-    if (mode_ == kFrontMode) {
+    loaded_ = false;
+    if (ownsStatusPanel_) {
         SetStatusPanel(nullptr);
-        statusGeneral_ = nullptr;
+        ownsStatusPanel_ = false;
     }
     QDialog::closeEvent(event);
     if (mode_ == kFrontMode && !isModal()) QCoreApplication::quit();  // the front desk ends with its board

@@ -134,6 +134,7 @@ private:
     QString mode_;
     std::unique_ptr<AisUse> use_;
     bool loaded_ = false;
+    bool ownsStatusPanel_ = false;
     bool firstShown_ = false;
     bool boardBusy_ = false;
     bool failureReported_ = false;

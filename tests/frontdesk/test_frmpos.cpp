@@ -13,6 +13,7 @@
 #include "passwords.h"
 #include "profile.h"
 #include "startup.h"
+#include "utilities.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -353,6 +354,8 @@ TEST_P(Board, DessalyStartsIntoTheBoardAfterTheFrontDeskLogin)
     EXPECT_FALSE(board->backOffice());
     EXPECT_EQ(board->deskCount(), 3);
     EXPECT_TRUE(board->findChild<QLabel*>(QStringLiteral("sb_用户名"))->text().endsWith(QStringLiteral("小周")));
+    SetStatusText(QStringLiteral("正在读卡…"));  // a card window's status text goes to the board
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("sb_general"))->text(), QStringLiteral("正在读卡…"));
     EXPECT_TRUE(s.finished());
     board->close();  // the front desk ends with its board; the board goes with it
     QTest::qWait(0);
