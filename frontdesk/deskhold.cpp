@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <limits>
+#include <optional>
 
 namespace salon {
 
@@ -11,6 +12,25 @@ namespace {
 
 // A row is free while 锁定 is empty; Null counts as empty.
 const QString kFree = QStringLiteral("COALESCE(锁定, '') = ''");
+
+// All or nothing: a transaction of its own, or a savepoint inside the caller's transaction.
+class AllOrNothing {
+public:
+    explicit AllOrNothing(Connection& c)
+    {
+        if (c.inTransaction()) savepoint_.emplace(c);
+        else transaction_.emplace(c);
+    }
+    void commit()
+    {
+        if (savepoint_) savepoint_->release();
+        else transaction_->commit();
+    }
+
+private:
+    std::optional<Transaction> transaction_;
+    std::optional<Savepoint> savepoint_;
+};
 
 } // namespace
 
@@ -61,7 +81,7 @@ bool DeskHold::setLocked(const QString& tag, bool locked)
 
 DeskClaim DeskHold::claimForDialog(const QString& tag, int mark, bool withLines)
 {
-    Transaction tx(c_);
+    AllOrNothing tx(c_);
     const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ?, 标记 = ? WHERE 台号 = ? AND (") + kFree +
                               QStringLiteral(" OR (锁定 = ? AND 标记 = ?))"),
                           {kDeskLockWord, mark, tag, kDeskLockWord, mark});
@@ -74,7 +94,7 @@ DeskClaim DeskHold::claimForDialog(const QString& tag, int mark, bool withLines)
 
 DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool withLines)
 {
-    Transaction tx(c_);
+    AllOrNothing tx(c_);
     const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ?, 标记 = ? WHERE 并单标识 = ? AND (") + kFree +
                               QStringLiteral(" OR (锁定 = ? AND 标记 = ?))"),
                           {kDeskLockWord, mark, groupMark, kDeskLockWord, mark});
@@ -83,8 +103,8 @@ DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool
     if (members == 0) return DeskClaim::Missing;
     if (n != members) return DeskClaim::Held;  // rolled back: the group stays as it was
     if (withLines)
-        c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 台号 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?) "
-                               "AND 转单 = '' OR 转单 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?)"),
+        c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE (台号 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?) "
+                               "AND 转单 = '') OR 转单 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?)"),
                 {mark, groupMark, groupMark});
     tx.commit();
     return DeskClaim::Claimed;
@@ -92,7 +112,7 @@ DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool
 
 void DeskHold::releaseForDialog(const QString& tag, int mark)
 {
-    Transaction tx(c_);
+    AllOrNothing tx(c_);
     c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND ") + OwnedLinesCondition(),
             {kNoDialogMark, mark, tag, tag});
@@ -101,7 +121,7 @@ void DeskHold::releaseForDialog(const QString& tag, int mark)
 
 void DeskHold::releaseAllForDialog(int mark)
 {
-    Transaction tx(c_);
+    AllOrNothing tx(c_);
     c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 标记 = ?"), {kNoDialogMark, mark});
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '' WHERE 标记 = ?"), {kNoDialogMark, mark});
     tx.commit();

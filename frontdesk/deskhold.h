@@ -3,6 +3,8 @@
 // it: 锁定 ("锁定" held, '' free) and 标记 (the dialog mark of the dialog that holds the row, -1
 // none). Every claim is one conditional UPDATE that only passes while the desk is still free (or
 // already the caller's own), and its row count decides; nothing is read first and written back.
+// The statements that belong together run in the caller's transaction when one is open, else in
+// one of their own.
 #include "db.h"
 
 #include <QString>

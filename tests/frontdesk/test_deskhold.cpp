@@ -88,6 +88,14 @@ TEST_P(DeskHoldRules, DialogsHoldUnderTheirMarkAndReleaseOnlyWhatTheyHold)
     EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
     EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G9"), mine), DeskClaim::Missing);
 
+    // Inside a caller's transaction a refused claim undoes only itself.
+    c.begin();
+    c.exec(QStringLiteral("UPDATE MMDesk SET 备注 = 'kept' WHERE 台号 = 'B1'"));
+    EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G1"), theirs), DeskClaim::Held);
+    c.commit();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 备注 FROM MMDesk WHERE 台号 = 'B1'")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
+
     EXPECT_EQ(hold.claimForDialog(QStringLiteral("B1"), theirs, true), DeskClaim::Claimed);
     hold.releaseForDialog(QStringLiteral("A2"), mine);
     EXPECT_EQ(lockOf(c, QStringLiteral("A2")), QString());
