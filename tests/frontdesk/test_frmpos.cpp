@@ -255,6 +255,13 @@ TEST_P(Board, HotKeysAndCommandsOfTheFrontDesk)
     QTest::keyClick(board.get(), Qt::Key_F8);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("合组:M001"), QStringLiteral("加单"), QStringLiteral("赠单")}));
 
+    // The grid hands PageDown to the window (the lock) and does not move; Home keeps its grid meaning.
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), QStringLiteral("加锁解锁")), [&](FrmPos&) { ran << QStringLiteral("锁"); });
+    board->detailGrid()->setFocus();
+    QTest::keyClick(board->detailGrid(), Qt::Key_PageDown);
+    EXPECT_EQ(ran.last(), QStringLiteral("锁"));
+    EXPECT_EQ(board->detailGrid()->currentRow(), 0);
+
     // F1 goes to the locate box, which shows the tag typed; Esc does nothing at the front desk.
     QTest::keyClick(board.get(), Qt::Key_F1);
     auto* locate = board->findChild<QLineEdit*>(QStringLiteral("TxtF1"));
