@@ -143,14 +143,8 @@ const std::pair<const char*, const char*> kPasswords[4] = {
 QString valueText(const QVariant& v, int type)
 {
     if (v.isNull() || !v.isValid()) return {};
-    if (type == FieldType::Numeric || type == FieldType::Currency || type == FieldType::Double || type == FieldType::Single) {
-        QString t = Decimal::fromVariant(v).toString();
-        if (t.contains(u'.')) {
-            while (t.endsWith(u'0')) t.chop(1);
-            if (t.endsWith(u'.')) t.chop(1);
-        }
-        return t;
-    }
+    if (type == FieldType::Numeric || type == FieldType::Currency || type == FieldType::Double || type == FieldType::Single)
+        return Decimal::fromVariant(v).toString();
     return variantText(v);
 }
 
@@ -181,7 +175,7 @@ const QVector<OptionField>& OptionFields()
 
 QString CheckOptionValue(const QString& column, const QString& text)
 {
-    const qint64 n = Decimal::leadingNumber(text.trimmed()).toString(0).toLongLong();
+    const qint64 n = Decimal::leadingNumber(text.trimmed()).truncated();
     if (column.startsWith(QStringLiteral("FDecimal")) && n > 4) return QStringLiteral("最多可保留4位小数。");
     if (column == u"FCardLen" && n > 10) return QStringLiteral("会员卡宽度最多为10个字符。");
     if (column == u"FRebateLowSet" && n > 100) return QStringLiteral("最低折扣率最大值为100%");
@@ -649,7 +643,7 @@ bool dlgOptions::saveOptions(SaveBy by)
         if (isParamKey(f)) {
             change.setParamLine(f.column, now);
         } else if (f.kind == OptionField::Whole) {
-            change.set(columnNames_.value(f.column), qlonglong(Decimal::leadingNumber(now).toString(0).toLongLong()));
+            change.set(columnNames_.value(f.column), qlonglong(Decimal::leadingNumber(now).truncated()));
         } else if (f.kind == OptionField::Decimal) {
             change.set(columnNames_.value(f.column), QVariant::fromValue(Decimal::leadingNumber(now)));
         } else {

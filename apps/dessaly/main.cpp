@@ -1,5 +1,7 @@
 // Dessaly, the front desk.
+#include "adminforms.h"
 #include "dlgdbmanpos.h"
+#include "frmmarkset.h"
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
         w->resize(1024, 700);
         return w;
     };
+    RegisterAdminCommands(false);
+    RegisterStandardsCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
