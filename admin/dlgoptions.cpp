@@ -319,7 +319,7 @@ void dlgOptions::buildControls()
             int r, c, rs, cs;
             grid->getItemPosition(idx, &r, &c, &rs, &cs);
             days_->setFixedWidth(40);
-            grid->addWidget(editor, r, c + 1);
+            grid->addWidget(editor, r, c + 2);
         } else if (f.kind == OptionField::Switch) {
             grid->addWidget(editor, row, col, 1, 2);
         } else {
@@ -373,7 +373,7 @@ void dlgOptions::buildControls()
     for (QWidget* p : pages_) {
         auto* grid = static_cast<QGridLayout*>(p->layout());
         grid->setRowStretch(grid->rowCount(), 1);
-        grid->setColumnStretch(5, 1);
+        grid->setColumnStretch(6, 1);
     }
 
     const char* bottom[3] = {"确定", "取消", "应用"};

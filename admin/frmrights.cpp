@@ -117,22 +117,22 @@ void dlgPowerSet::buildControls()
     setObjectName(QStringLiteral("dlgPowerSet"));
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(800, 470);
+    setFixedSize(900, 470);
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
-    tabs_->setGeometry(8, 8, 560, 28);
+    tabs_->setGeometry(8, 8, 660, 28);
     tabs_->setFocusPolicy(Qt::NoFocus);
     for (const RightsTab& t : RightsTabs()) tabs_->addTab(t.caption);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { selectTab(i); });
 
     auto* area = new QWidget(this);
-    area->setGeometry(8, 36, 560, 360);
+    area->setGeometry(8, 36, 660, 360);
     for (int p = 0; p < RightsPage::Count; ++p) {
         auto* page = new QGroupBox(RightsPageTitle(p), area);
         page->setObjectName(QStringLiteral("Frame_%1").arg(p));
         page->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
-        page->setGeometry(0, 0, 560, 360);
+        page->setGeometry(0, 0, 660, 360);
         page->hide();
         pages_.append(page);
     }
@@ -142,7 +142,7 @@ void dlgPowerSet::buildControls()
 
     auto* opFrame = new QGroupBox(QStringLiteral("操作员信息"), this);
     opFrame->setObjectName(QStringLiteral("Frame_Operator"));
-    opFrame->setGeometry(580, 36, 210, 360);
+    opFrame->setGeometry(680, 36, 210, 360);
     auto* l = new QLabel(QStringLiteral("编号："), opFrame);
     l->move(12, 32);
     for (int i = 0; i < 3; ++i) {
@@ -200,7 +200,7 @@ void dlgPowerSet::buildControls()
             box->setGeometry(30, 166, 160, 24);
             box->setStyleSheet(green);
         } else {
-            box->setGeometry(16 + b.column * 180, 26 + rowOf[b.page][b.column]++ * 26, 175, 24);
+            box->setGeometry(16 + b.column * 215, 26 + rowOf[b.page][b.column]++ * 26, 210, 24);
         }
         if (b.red) box->setStyleSheet(QStringLiteral("color: red;"));
         if (b.hidden) box->hide();
@@ -224,7 +224,7 @@ void dlgPowerSet::buildControls()
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
-        cmd_[i]->setGeometry(530 + i * 88, 430, 80, 30);
+        cmd_[i]->setGeometry(630 + i * 88, 430, 80, 30);
         cmd_[i]->setAutoDefault(false);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] { modifyOrSave(); });

@@ -298,7 +298,7 @@ void frmMarkSet::setColumns(const QVector<Column>& columns)
     for (const Column& c : columns) headers << c.caption;
     grid_->setHorizontalHeaderLabels(headers);
     const int charWidth = grid_->fontMetrics().horizontalAdvance(u'0');
-    for (int i = 0; i < columns.size(); ++i) grid_->setColumnWidth(i, columns[i].width * charWidth + 8);
+    for (int i = 0; i < columns.size(); ++i) grid_->setColumnWidth(i, columns[i].width * charWidth * 3 / 4 + 8);
     grid_->setColumnHidden(0, true);
 }
 

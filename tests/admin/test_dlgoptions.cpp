@@ -10,6 +10,7 @@
 #include "settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,3 +298,19 @@ TEST_P(Options, CommandWordsRightsAndThePasswordButton)
 }
 
 SALON_ENGINE_TESTS(Options);
+
+// Writes the options dialog's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(Options, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '100-[消费金额]/100', FRebateLowSet = 70"));
+    ASSERT_TRUE(LoadAisSettings());
+    QDir().mkpath(folder);
+    for (const auto& [page, name] : {std::pair{"1", "options.png"}, {"4", "options-discount.png"}}) {
+        OptionsArgsRecord args{QString(), QString::fromUtf8(page)};
+        dlgOptions d(args);
+        d.show();
+        EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QString::fromUtf8(name))));
+    }
+}

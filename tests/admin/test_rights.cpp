@@ -1,4 +1,6 @@
+#include "adminforms.h"
 #include "aisconnection.h"
+#include "dispatcher.h"
 #include "catalogue.h"
 #include "dialogscript.h"
 #include "enginetest.h"
@@ -11,6 +13,7 @@
 #include "settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,3 +276,31 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
 }
 
 SALON_ENGINE_TESTS(RightsEditor);
+
+// Writes the rights editor's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(RightsEditor, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    RightsArgsRecord args{QString(), QStringLiteral("8")};
+    dlgPowerSet d(args);
+    d.show();
+    choose(d, QStringLiteral("0001"));
+    button(d, QStringLiteral("Cmd_0"))->click();
+    for (const char* code : {"XTSZ", "BF", "SJBB", "YMSZ", "SRTX"}) boxOf(d, QString::fromUtf8(code))->click();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("rights.png"))));
+}
+
+TEST_P(RightsEditor, TheBackOfficeWordOpensTheEditor)
+{
+    RegisterAdminCommands(true);
+    DialogScript s;
+    s.form([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("dlgPowerSet"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(DispatchCommand(QStringLiteral("权限设置")), DispatchOutcome::Done);
+    EXPECT_TRUE(s.finished());
+    RestoreBuiltInCommands();
+}

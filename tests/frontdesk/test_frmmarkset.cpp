@@ -6,6 +6,7 @@
 #include "settings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -262,3 +263,17 @@ TEST_P(Standards, SingleGoodsGetTheirRowAtTheFirstEditAndPrintOpensTheirReport)
 }
 
 SALON_ENGINE_TESTS(Standards);
+
+// Writes the standards window's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(Standards, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1, FRebateExp, FRebateLowSet) VALUES ('01', '护肤', '[应收金额]*0.9', 80), "
+                        "('02', '美发', '[应收金额]*0.85', 70), ('03', '美甲', '', 0)"));
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("4")};
+    frmMarkSet w(args);
+    w.show();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("standards.png"))));
+}
