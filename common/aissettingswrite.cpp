@@ -11,13 +11,6 @@ namespace {
 
 const QString kParas = QStringLiteral("FPARAS");
 
-const AisSettingEntry* entryOf(const QString& column)
-{
-    for (const AisSettingEntry& e : AisSettingsCache())
-        if (e.name.compare(column, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
-}
-
 bool integral(int type)
 {
     return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::TinyInt
@@ -47,53 +40,68 @@ QVariant cached(const QVariant& v, int type)
 
 } // namespace
 
+QVector<QPair<QString, QVariant>> ApplyAisSettingsChange(Connection& c, const AisSettingsChange& change,
+                                                        const QVector<ColumnType>& columns)
+{
+    auto columnOf = [&](const QString& name) -> const ColumnType* {
+        for (const ColumnType& t : columns)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+        return nullptr;
+    };
+    // Every name must be a column of the row; the names written into SQL are the table's own.
+    QVector<const ColumnType*> targets;
+    for (const auto& [column, value] : change.columns) {
+        const ColumnType* t = columnOf(column);
+        if (!t) throw DbError(QStringLiteral("帐套信息字段'") + column + QStringLiteral("'不存在！"));
+        targets.append(t);
+    }
+    const ColumnType* paras = change.paramLines.isEmpty() ? nullptr : columnOf(kParas);
+    if (!change.paramLines.isEmpty() && !paras) throw DbError(QStringLiteral("帐套信息字段'FPARAS'不存在！"));
+
+    QVector<QPair<QString, QVariant>> stored;
+    Transaction t(c);
+    for (int i = 0; i < targets.size(); ++i)
+        c.exec(QStringLiteral("UPDATE MMAisSet SET ") + targets[i]->name + QStringLiteral(" = ?"),
+               {bound(change.columns[i].second, targets[i]->type)});
+    if (paras) {
+        // Claimed before it is read: the lines of another workstation's write meanwhile stay.
+        const QString lock = c.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+        QString text = variantText(c.scalar(QStringLiteral("SELECT ") + paras->name + QStringLiteral(" FROM MMAisSet") + lock));
+        for (const auto& [key, value] : change.paramLines) text = SetParamLine(text, key, value);
+        c.exec(QStringLiteral("UPDATE MMAisSet SET ") + paras->name + QStringLiteral(" = ?"), {text});
+    }
+    QStringList names;
+    for (const ColumnType* target : targets) names << target->name;
+    if (paras) names << paras->name;
+    const Recordset rs = c.query(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM MMAisSet"));
+    if (rs.isEmpty()) throw DbError(QStringLiteral("访问帐套信息设置表记录失败！"));
+    for (int i = 0; i < names.size(); ++i) stored.append({names[i], rs.at(0, i)});
+    t.commit();
+    return stored;
+}
+
 QString WriteAisSettings(const AisSettingsChange& change)
 {
     if (change.isEmpty()) return {};
-    // Every name must be a column of the row; the names written into SQL are the table's own.
-    QVector<const AisSettingEntry*> entries;
-    for (const auto& [column, value] : change.columns) {
-        const AisSettingEntry* e = entryOf(column);
-        if (!e) return QStringLiteral("帐套信息字段'") + column + QStringLiteral("'不存在！");
-        entries.append(e);
-    }
-    const AisSettingEntry* paras = change.paramLines.isEmpty() ? nullptr : entryOf(kParas);
-    if (!change.paramLines.isEmpty() && !paras) return QStringLiteral("帐套信息字段'FPARAS'不存在！");
-
+    QVector<ColumnType> columns;
+    for (const AisSettingEntry& e : AisSettingsCache()) columns.append({e.name, e.type, 0});
     AisUse use(false);
     if (!use.ok()) return use.error();
-    Connection& c = use.connection();
     QVector<QPair<QString, QVariant>> stored;
     try {
-        Transaction t(c);
-        for (int i = 0; i < entries.size(); ++i) {
-            const AisSettingEntry& e = *entries[i];
-            c.exec(QStringLiteral("UPDATE MMAisSet SET ") + e.name + QStringLiteral(" = ?"),
-                   {bound(change.columns[i].second, e.type)});
-        }
-        if (paras) {
-            // Claimed before it is read: a write of another workstation waits or has landed.
-            const QString lock = c.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-            QString text = variantText(c.scalar(QStringLiteral("SELECT ") + paras->name + QStringLiteral(" FROM MMAisSet") + lock));
-            for (const auto& [key, value] : change.paramLines) text = SetParamLine(text, key, value);
-            c.exec(QStringLiteral("UPDATE MMAisSet SET ") + paras->name + QStringLiteral(" = ?"), {text});
-        }
-        // What the row now holds, as the cache keeps it.
-        QStringList names;
-        for (const AisSettingEntry* e : entries) names << e->name;
-        if (paras) names << paras->name;
-        const Recordset rs = c.query(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM MMAisSet"));
-        if (rs.isEmpty()) throw DbError(QStringLiteral("访问帐套信息设置表记录失败！"));
-        for (int i = 0; i < names.size(); ++i) stored.append({names[i], rs.at(0, i)});
-        t.commit();
+        stored = ApplyAisSettingsChange(use.connection(), change, columns);
     } catch (const DbError& e) {
         return e.description();
     }
+    bool parasWritten = false;
     for (const auto& [name, value] : stored)
         for (AisSettingEntry& e : AisSettingsCache())
-            if (e.name == name) e.value = cached(value, e.type);
-    if (paras)
-        G().KeepReturnedLines = GetParamLine(variantText(paras->value), QStringLiteral("保留退单记录"), QStringLiteral("F")) == u"T";
+            if (e.name == name) {
+                e.value = cached(value, e.type);
+                parasWritten = parasWritten || e.name.compare(kParas, Qt::CaseInsensitive) == 0;
+            }
+    if (parasWritten)
+        G().KeepReturnedLines = GetParamLine(variantText(GetAisSetting(kParas)), QStringLiteral("保留退单记录"), QStringLiteral("F")) == u"T";
     return {};
 }
 
