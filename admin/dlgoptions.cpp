@@ -635,6 +635,7 @@ bool dlgOptions::saveOptions(SaveBy by)
     AisSettingsChange change;
     for (const OptionField& f : OptionFields()) {
         if (f.kind == OptionField::Station || !current_.contains(f.column)) continue;
+        if (!isParamKey(f) && !columnNames_.contains(f.column)) continue;  // a column the row lacks
         const QString now = f.kind == OptionField::MultiLine ? current_.value(f.column) : current_.value(f.column).trimmed();
         if (f.kind != OptionField::MultiLine) {
             if (auto* box = qobject_cast<QLineEdit*>(editors_.value(f.column)); box && box->text() != now) box->setText(now);

@@ -127,6 +127,35 @@ TEST_P(Options, ApplyWritesOnlyWhatChangedAndKeepsAnotherWorkstationsChanges)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten)
+{
+    {
+        OptionsArgsRecord args;
+        dlgOptions d(args);
+        for (const OptionField& f : OptionFields()) {
+            const QString name = f.kind == OptionField::Word     ? QStringLiteral("CboField_") + f.column
+                               : f.kind == OptionField::Switch   ? QStringLiteral("ChkField_") + f.column
+                               : f.kind == OptionField::Days     ? QStringLiteral("txtDay")
+                               : f.kind == OptionField::Station  ? QStringLiteral("txtField_47")
+                                                                 : QStringLiteral("txtField_") + f.column;
+            QWidget* w = field<QWidget>(d, name);
+            ASSERT_TRUE(w) << name.toStdString();
+            EXPECT_TRUE(w->isEnabled()) << name.toStdString();
+        }
+    }
+    exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN FCard4Flag"));
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    auto* missing = field<QLineEdit>(d, QStringLiteral("txtField_FCard4Flag"));
+    EXPECT_EQ(missing->text(), QStringLiteral("<无效>"));
+    EXPECT_FALSE(missing->isEnabled());
+    EXPECT_FALSE(field<QLabel>(d, QStringLiteral("Label_FCard4Flag"))->isEnabled());
+    type(d, field<QLineEdit>(d, QStringLiteral("txtField_FCardLen")), QStringLiteral("9"));
+    button(d, QStringLiteral("Cmd_2"))->click();
+    EXPECT_EQ(stored(QStringLiteral("FCardLen")).toInt(), 9);
+}
+
 TEST_P(Options, ARefusedValueKeepsTheFocusAndIsNotSaved)
 {
     OptionsArgsRecord args;
@@ -287,6 +316,18 @@ TEST_P(Options, CommandWordsRightsAndThePasswordButton)
         s.message(QStringLiteral("您无“系统密码修改”权限！"));
         EXPECT_EQ(DispatchCommand(QStringLiteral("会员卡设置")), DispatchOutcome::Done);
         EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("权限检测"));
+        EXPECT_TRUE(s.finished());
+    }
+    {
+        G().OperatorRights = QStringLiteral("XTSZ=T,XTMMXG=T");
+        OptionsArgsRecord args{QString(), QStringLiteral("7")};
+        dlgOptions d(args);
+        DialogScript s;
+        s.form([](QDialog& p) {
+            EXPECT_EQ(p.objectName(), QStringLiteral("frmPassWord"));
+            return int(QDialog::Rejected);
+        });
+        button(d, QStringLiteral("CmdPwd_3"))->click();
         EXPECT_TRUE(s.finished());
     }
     G().OperatorRights = QStringLiteral("SERVER=T");
