@@ -140,6 +140,17 @@ const QStringList kWholeBillLevels = words({"商品级", "会员等级"});
 const std::pair<const char*, const char*> kPasswords[4] = {
     {"设置退台密码", "退客密码"}, {"设置退单密码", "退单密码"}, {"设置赠单密码", "赠单密码"}, {"设置记帐密码", "记帐密码"}};
 
+// The hint beside a box.
+QString hintOf(const QString& column)
+{
+    if (column == u"FCurrencyFormat") return QStringLiteral("例如：'￥0.00'");
+    if (column == u"FSalesPrintNum") return QStringLiteral("(0-不定长)");
+    if (column == u"抹零") return QStringLiteral("（即抹去多少元以下零头）");
+    if (column == u"退客允许时间" || column == u"退单允许时间") return QStringLiteral("分钟");
+    if (column == u"FCardAddRebateLowSet") return QStringLiteral("％");
+    return {};
+}
+
 QString valueText(const QVariant& v, int type)
 {
     if (v.isNull() || !v.isValid()) return {};
@@ -327,6 +338,8 @@ void dlgOptions::buildControls()
         }
         editors_.insert(f.column, editor);
         if (label) labels_.insert(f.column, label);
+        const QString hint = hintOf(f.column);
+        if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, page), row, col + 2);
     }
     // The field-name lists of the two formulas, and the buttons of the pages.
     const QString formulaOf[2] = {QStringLiteral("FRebateExp"), QStringLiteral("FCardAddRebateExp")};
