@@ -367,6 +367,7 @@ void dlgPowerSet::setAll(bool granted)
 void dlgPowerSet::modifyOrSave()
 {
     if (!editing_) {
+        if (codeChanged_ && !validateCode()) return;
         if (txtOperator_[0]->text().trimmed().isEmpty()) {
             showError(QStringLiteral("没有选择操作员！"));
             return;

@@ -255,6 +255,7 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
     EXPECT_TRUE(before.contains(QStringLiteral("积分增减单")));  // KJF, held without a box
 
     G().OperatorRights = QStringLiteral("QXSZ=T");  // the administrator edits
+    const OperatorPicker ownPicker = OperatorPickerHook();
     {
         RightsArgsRecord args;
         dlgPowerSet d(args);
@@ -268,7 +269,7 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
         boxOf(d, QStringLiteral("SP"))->click();
         button(d, QStringLiteral("Cmd_0"))->click();
     }
-    OperatorPickerHook() = nullptr;
+    OperatorPickerHook() = ownPicker;
     const QStringList after = loginAndCatalogue();
     EXPECT_TRUE(after.contains(QStringLiteral("进货开单")));
     EXPECT_FALSE(after.contains(QStringLiteral("商\u3000\u3000品")));
