@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,51 @@ const QStringList kWholeBillLevels = words({"商品级", "会员等级"});
 // The password buttons: tool tip and column.
 const std::pair<const char*, const char*> kPasswords[4] = {
     {"设置退台密码", "退客密码"}, {"设置退单密码", "退单密码"}, {"设置赠单密码", "赠单密码"}, {"设置记帐密码", "记帐密码"}};
+
+// The focus chains of the keyboard: the option the focus goes to forward (Enter, Down, F5) and back
+// (Up, F6) from each option. "#ok" is 确定; an empty text goes nowhere. An option without an entry
+// goes forward to 确定 and back nowhere.
+const QHash<QString, QString>& focusChain(bool forward)
+{
+    static const auto build = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
+        QHash<QString, QString> h;
+        for (const auto& [from, to] : pairs) h.insert(QString::fromUtf8(from), QString::fromUtf8(to));
+        return h;
+    };
+    static const QHash<QString, QString> next = build({
+        {"FDecimalInprc", "FDecimalSnprc"}, {"FDecimalSnprc", "FDecimalAvgPrc"}, {"FDecimalAvgPrc", "FDecimalQty"},
+        {"FDecimalQty", "FDecimalJE"}, {"FDecimalJE", "FInputClientRule"}, {"FInputClientRule", "FInputCustRule"},
+        {"FInputCustRule", "FInputDeptRule"}, {"FInputDeptRule", "FInputEmployeeRule"},
+        {"FInputEmployeeRule", "FCurrencyFormat"}, {"FDecimalYSJE", "FInputClientRule"}, {"#station", "FDecimalJE"},
+        {"生日提醒天数", "FDecimalSnprc"},
+        {"FSnprcType", "FChangeFlag"}, {"FChangeFlag", "FSnprcCardFlag"}, {"FSnprcCardFlag", "FPosFlag"},
+        {"FPosFlag", "FSalesPrintFlag"}, {"FSalesPrintFlag", "FSalesPrintNum"}, {"FSalesPrintNum", "FSalesEmployeeRule"},
+        {"FSalesEmployeeRule", "FSalesEmployeeOption"}, {"FSalesEmployeeOption", "FSalesPrintCorp"},
+        {"FSalesPrintCorp", "FSalesPrintFootNote"}, {"FSalesAddDetailOpt", "FSalesPrintCorp"},
+        {"FDefauleSK_Opt", "FSalesPrintCorp"},
+        {"FCardFlag", "FCardLen"}, {"FConsumeAddRule", "FCardLen"}, {"FIntroducerAddRule", "FCardLen"},
+        {"FRebateRule", "FRebateOption"}, {"FRebateOption", "FRebateLevel"}, {"FRebateLevel", "FRebateExp"},
+        {"FRebateExp", "FRebateLowSet"}, {"CboH_0", "FRebateExp"},
+        {"FMarkRule", "FMarkOption"}, {"FMarkOption", "FMarkLevel"}, {"FMarkLevel", "FMarkExp"}, {"FAddMarkExp", "FMarkExp"},
+    });
+    static const QHash<QString, QString> previous = build({
+        {"FDecimalSnprc", "FDecimalInprc"}, {"FDecimalAvgPrc", "FDecimalSnprc"}, {"FDecimalQty", "FDecimalAvgPrc"},
+        {"FDecimalJE", "FDecimalAvgPrc"}, {"FDecimalYSJE", "FDecimalAvgPrc"}, {"#station", "FDecimalAvgPrc"},
+        {"FInputClientRule", "FDecimalJE"}, {"FInputCustRule", "FInputClientRule"}, {"FInputDeptRule", "FInputCustRule"},
+        {"FInputEmployeeRule", "FInputDeptRule"}, {"FCurrencyFormat", "FInputEmployeeRule"},
+        {"FChangeFlag", "FSnprcType"}, {"FSnprcCardFlag", "FChangeFlag"}, {"FPosFlag", "FSnprcCardFlag"},
+        {"FSalesPrintFlag", "FPosFlag"}, {"FSalesPrintNum", "FSalesPrintFlag"}, {"FSalesEmployeeRule", "FSalesPrintNum"},
+        {"FSalesEmployeeOption", "FSalesEmployeeRule"}, {"FSalesPrintCorp", "FSalesEmployeeOption"},
+        {"FSalesPrintFootNote", "FSalesPrintCorp"}, {"FSalesAddDetailOpt", "FSalesEmployeeRule"},
+        {"FDefauleSK_Opt", "FSalesEmployeeRule"},
+        {"FCardLen", "FCardFlag"}, {"FIntroducerAddRate", "FCardFlag"}, {"FConsumeAddRate", "FCardFlag"},
+        {"FCardPwdRule", "FCardLen"}, {"读卡规则", "FCardLen"},
+        {"FRebateLevel", "FRebateOption"}, {"FRebateExp", "FRebateLevel"}, {"FRebateLowSet", "FRebateExp"},
+        {"CboH_0", "FRebateOption"},
+        {"FMarkOption", "FMarkRule"}, {"FMarkLevel", "FMarkOption"}, {"FMarkExp", "FMarkLevel"}, {"FAddMarkExp", "FMarkOption"},
+    });
+    return forward ? next : previous;
+}
 
 // The hint beside a box.
 QString hintOf(const QString& column)
@@ -338,6 +384,8 @@ void dlgOptions::buildControls()
         }
         editors_.insert(f.column, editor);
         if (label) labels_.insert(f.column, label);
+        if (f.kind != OptionField::Switch && !qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(this);
+        if (f.kind == OptionField::Days) editor->installEventFilter(this);
         const QString hint = hintOf(f.column);
         if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, page), row, col + 2);
     }
@@ -359,6 +407,8 @@ void dlgOptions::buildControls()
         grid->addWidget(c, row, 1);
         labels_.insert(QStringLiteral("CboH_%1").arg(i), l);
         fieldLists_[i] = c;
+        editors_.insert(QStringLiteral("CboH_%1").arg(i), c);
+        c->installEventFilter(this);
         connect(c, &QComboBox::activated, this, [this, c, target = formulaOf[i]] {
             auto* box = qobject_cast<QLineEdit*>(editors_.value(target));
             if (!box || c->currentIndex() < 0) return;
@@ -713,6 +763,27 @@ void dlgOptions::ruleButton(bool rebate)
     if (open) open(this);
 }
 
+void dlgOptions::keyNav(QWidget* from, bool forward)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(from); box && !validateBox(box)) return;
+    QString code = editors_.key(from);
+    for (int step = 0; step < 100; ++step) {
+        const QHash<QString, QString>& chain = focusChain(forward);
+        code = chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
+        if (code.isEmpty()) return;
+        if (code == u"#ok") {
+            cmd_[0]->setFocus();
+            return;
+        }
+        QWidget* w = editors_.value(code);
+        // Hidden and disabled options, and those of another page, are passed over.
+        if (!w || w->isHidden() || !w->isEnabled() || !pages_[tabs_->currentIndex()]->isAncestorOf(w)) continue;
+        w->setFocus();
+        if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
+        return;
+    }
+}
+
 void dlgOptions::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
@@ -724,14 +795,31 @@ void dlgOptions::keyPressEvent(QKeyEvent* event)
 
 bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* w = qobject_cast<QWidget*>(watched);
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_F5;
-        const bool back = key == Qt::Key_Up || key == Qt::Key_F6;
-        if (forward || back) {
-            if (validateBox(box)) focusNextPrevChild(forward);
+    if (w && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        // Enter breaks the line in the multi-line foot note.
+        const bool forward = (enter && !qobject_cast<QPlainTextEdit*>(w)) || k == Qt::Key_Down || k == Qt::Key_F5;
+        const bool back = k == Qt::Key_Up || k == Qt::Key_F6;
+        if (key->modifiers() == Qt::NoModifier && (forward || back)) {
+            keyNav(w, forward);
             return true;
+        }
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            // A list takes Backspace and Delete, steps its entries with Left and Right, and drops
+            // every other key, so no letter picks an entry.
+            if (k == Qt::Key_Left || k == Qt::Key_Right) {
+                const int next = list->currentIndex() + (k == Qt::Key_Left ? -1 : 1);
+                if (next >= 0 && next < list->count() && list->isEnabled()) {
+                    list->setCurrentIndex(next);
+                    Q_EMIT list->activated(next);
+                }
+                return true;
+            }
+            return !(k == Qt::Key_Backspace || k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Escape);
         }
     }
     if (box && event->type() == QEvent::FocusOut && changed_.value(box)) {

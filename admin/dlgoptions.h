@@ -81,6 +81,8 @@ private:
     void applyCardRule();
     void rebuildLevel(const QString& levelColumn, const QString& perItemWord, const QString& optionColumn);
     void listPicked(const QString& column);
+    // Moves the focus along the option's chain, checking the box being left first.
+    void keyNav(QWidget* from, bool forward);
     bool validateBox(QLineEdit* box);
     // 确定 closes after saving; 应用 leaves the dialog open; a rule button keeps it open also
     // when the save fails, and opens its form only after a save that succeeded.

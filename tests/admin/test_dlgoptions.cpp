@@ -227,6 +227,44 @@ TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)
     EXPECT_EQ(stored(QStringLiteral("FMarkRule")).toString(), QStringLiteral("不积分"));
 }
 
+TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateOption = '整单折扣'"));
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    d.show();
+    auto focusAfter = [&](const QString& from, int key) {
+        QWidget* w = field<QWidget>(d, from);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key));
+        return d.focusWidget() ? d.focusWidget()->objectName() : QString();
+    };
+    auto* tabs = d.findChild<QTabBar*>();
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Return), QStringLiteral("txtField_FDecimalSnprc"));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalJE"), Qt::Key_Up), QStringLiteral("txtField_FDecimalAvgPrc"));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_47"), Qt::Key_Down), QStringLiteral("txtField_FDecimalJE"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FInputEmployeeRule"), Qt::Key_Down), QStringLiteral("txtField_FCurrencyFormat"));
+    tabs->setCurrentIndex(3);
+    // The hidden level is passed over.
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FRebateOption"), Qt::Key_Down), QStringLiteral("txtField_FRebateExp"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FRebateOption"), Qt::Key_Up), QStringLiteral("CboField_FRebateOption"));
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FDoorIO"), Qt::Key_Up), QStringLiteral("CboField_FDoorIO"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FDoorIO"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Return), QStringLiteral("txtField_FSalesPrintFootNote"));
+    EXPECT_TRUE(d.holderValue(QStringLiteral("FSalesPrintFootNote")).contains(u'\n'));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+
+    auto* list = field<QComboBox>(d, QStringLiteral("CboField_FSnprcType"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_B);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("折扣"));
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+}
+
 TEST_P(Options, AClosedPeriodIsShownReadOnlyAndNeverWritten)
 {
     exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?"), {true});
