@@ -48,6 +48,10 @@ QVector<CommandWord> buildWords()
     add(QStringLiteral("恢    复"), QStringLiteral("dlgDBMan"), QStringLiteral("HF"), kRestore);
     add(kDbConnection, QStringLiteral("dlgDBMan"), QStringLiteral("SJYSZ"));
     add(QStringLiteral("系统设置"), QStringLiteral("dlgOptions"));
+    add(QStringLiteral("选项"), QStringLiteral("dlgOptions"), {}, QStringLiteral("系统设置"));
+    add(QStringLiteral("会员卡设置"), QStringLiteral("dlgOptions"));
+    add(QStringLiteral("积分标准设置"), QStringLiteral("frmMarkSet"));
+    add(QStringLiteral("折扣标准设置"), QStringLiteral("frmMarkSet"));
     add(QStringLiteral("权限设置"), QStringLiteral("dlgPowerSet"));
     add(QStringLiteral("帐套属性"), QStringLiteral("dlgAisInfo"));
     add(kAisBegin, QStringLiteral("dlgAisBegin"));

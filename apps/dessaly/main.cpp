@@ -1,6 +1,8 @@
 // Dessaly, the front desk.
+#include "adminforms.h"
 #include "dlgdbmanpos.h"
 #include "frontdeskcommands.h"
+#include "frmmarkset.h"
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     profile.title = QStringLiteral("Lumadesk");
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
+    RegisterAdminCommands(false);
+    RegisterStandardsCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }

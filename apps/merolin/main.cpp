@@ -1,4 +1,5 @@
 // Merolin, the back office.
+#include "adminforms.h"
 #include "dispatcher.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     });
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();
+    RegisterAdminCommands(true);
     if (!RunStartup()) return 0;
     return app.exec();
 }
