@@ -2,6 +2,11 @@
 // A checkout bill of two desks with discounts, a free line, a long name and several payment ways.
 #include "receipt.h"
 
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace salon::test {
 
 inline Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
