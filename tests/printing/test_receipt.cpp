@@ -4,6 +4,7 @@
 #include "printer.h"
 #include "receipt.h"
 #include "receiptfixture.h"
+#include "globals.h"
 #include "settings.h"
 
 #include <QRegularExpression>
@@ -255,5 +256,93 @@ TEST_F(ReceiptTest, PageBackEndCutsPagesAndFillsTheLast)
     const QStringList lines = big.pageJobs.at(0).pageLines(0);
     EXPECT_EQ(lines.mid(0, 4), (QStringList{u"丽"_s, u"人"_s, u"美"_s, u"发"_s}));
 }
+
+} // namespace
+
+namespace {
+
+// The sales views as fixture tables with the columns the receipt reads.
+class ReceiptFromViews : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        Connection& c = use_->connection();
+        c.exec(u"CREATE TABLE Sales (FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(20), F制单人 VARCHAR(20), "
+               "FDate VARCHAR(19), FCardNo VARCHAR(20), FClientName VARCHAR(20), FIamt NUMERIC(19,4), 实收金额 NUMERIC(19,4), "
+               "FCntJE NUMERIC(19,4), 抹零 NUMERIC(19,4), FRebateRate NUMERIC(19,4), FCashGathering NUMERIC(19,4), "
+               "FCardGathering NUMERIC(19,4), FCardMoney NUMERIC(19,4), FAddMark NUMERIC(19,4), FSumMark NUMERIC(19,4), "
+               "FQDGathering NUMERIC(19,4), FJQGathering NUMERIC(19,4), FXYGathering NUMERIC(19,4), "
+               "FJZGathering NUMERIC(19,4), FGiveChange NUMERIC(19,4))"_s);
+        const QString lineColumns =
+            u"台号 VARCHAR(10), 转单 VARCHAR(10), FIncode VARCHAR(8), FName VARCHAR(40), FUnit VARCHAR(10), "
+            "类型 VARCHAR(10), FNote VARCHAR(60), FSnprcOriginal NUMERIC(19,4), FSnprc NUMERIC(19,4), FQty NUMERIC(19,4), "
+            "FIamt NUMERIC(19,4), FRebateRate NUMERIC(19,4), 开始时间 VARCHAR(19), FTP_No VARCHAR(10), FJSNo VARCHAR(10)"_s;
+        c.exec(u"CREATE TABLE SalesDetail (FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(20), "_s + lineColumns + u")"_s);
+        c.exec(u"CREATE TABLE SalesingDetail ("_s + lineColumns + u")"_s);
+        c.exec(u"INSERT INTO Sales VALUES (202612, '销', '0001', '小王', '2026-12-16 18:30:00', '8001', '李丽', 226.4, 226, "
+               "NULL, 0.4, 80, 176, 50, 200, 22, 100, 0, 0, 0, 0, 4)"_s);
+        const char* detail = "INSERT INTO SalesDetail VALUES (202612, '销', '0001', ?, ?, ?, ?, '次', ?, '', ?, ?, ?, ?, ?, ?, '', ?)";
+        const auto line = [&](const char* table, QVariantList values) {
+            if (QString::fromLatin1(table) == u"SalesDetail") c.exec(QString::fromUtf8(detail), values);
+            else
+                c.exec(u"INSERT INTO SalesingDetail VALUES (?, ?, ?, ?, '次', ?, '', ?, ?, ?, ?, ?, ?, '', ?)"_s, values);
+        };
+        // Stored out of order; one line's 转单 is Null.
+        line("SalesDetail", {u"A02"_s, u""_s, u"W01"_s, u"矿泉水"_s, u"赠单"_s, 5, 5, 1, 0, -1, u"18:12"_s, u""_s});
+        line("SalesDetail", {u"A01"_s, QVariant(), u"S01"_s, u"洗剪吹"_s, u""_s, 38, 38, 1, 30.4, 80, u"18:01"_s, u"012"_s});
+        line("SalesDetail", {u"A02"_s, u""_s, u"S03"_s, u"头皮深层清洁保养疗程"_s, u""_s, 100, 100, 1, 100, 100, u"18:11"_s, u""_s});
+        line("SalesDetail", {u"A01"_s, u""_s, u"S02"_s, u"精油护理"_s, u""_s, 60, 60, 2, 96, 80, u"18:02"_s, u""_s});
+        line("SalesingDetail", {u"A01"_s, u""_s, u"S01"_s, u"洗剪吹"_s, u""_s, 38, 38, 1, 38, -1, u"18:01"_s, u""_s});
+        line("SalesingDetail", {u"A05"_s, u"A01"_s, u"S02"_s, u"精油护理"_s, u""_s, 60, 60, 2, 120, -1, u"17:30"_s, u""_s});
+        line("SalesingDetail", {u"A02"_s, u""_s, u"S03"_s, u"修眉"_s, u""_s, 20, 20, 1, 20, -1, u"18:05"_s, u""_s});
+        c.exec(u"UPDATE MMAisSet SET FSalesPrintCorp = '丽人美发', FSalesPrintFootNote = '谢谢惠顾，欢迎再次光临！'"_s);
+        ASSERT_TRUE(LoadAisSettings());
+        G().DeskWord = u"手牌"_s;
+        G().OperatorName = u"小王"_s;
+        SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });
+    }
+    void TearDown() override
+    {
+        SetPrintClock({});
+        use_.reset();
+        EngineTest::TearDown();
+    }
+    std::unique_ptr<AisUse> use_;
+};
+
+TEST_P(ReceiptFromViews, ReadsTheBillAsTheFixtureHoldsIt)
+{
+    const QString settings = u"L=0\r\nT=0\r\nKHS=2\r\n单品折扣=打印"_s;
+    PrintCapture fromViews;
+    ASSERT_TRUE(PrintSalesReceipt(u"顾客结帐单"_s, u"0001"_s, settings, test::CheckoutFixture().desks, u"L"_s, u"75mm"_s));
+    PrintCapture fromFixture;
+    ASSERT_TRUE(PrintReceipt(test::CheckoutFixture(), settings, u"L"_s, u"75mm"_s, ReceiptContext::fromSettings()));
+    EXPECT_EQ(test::Readable(fromViews.rawJobs.at(0).bytes), test::Readable(fromFixture.rawJobs.at(0).bytes));
+
+    test::DialogScript script;
+    script.message(u"该单不存在！"_s);
+    EXPECT_FALSE(PrintSalesReceipt(u"销售单"_s, u"9999"_s, settings, std::nullopt, u"L"_s, u"58mm"_s));
+    EXPECT_EQ(fromViews.rawJobs.size(), 1);
+}
+
+TEST_P(ReceiptFromViews, AddOrderTicketOfADeskWithItsMovedInLines)
+{
+    PrintCapture capture;
+    ASSERT_TRUE(PrintSalesReceipt(u"加单单"_s, u"A01"_s, u"L=0\r\nT=0\r\n页脚=请保管好手牌"_s, std::nullopt, u"L"_s, u"58mm"_s));
+    const QStringList lines = test::Readable(capture.rawJobs.at(0).bytes).split(u'\n');
+    EXPECT_TRUE(lines.contains(u"<1B>!<01><1C>!<00>手牌号:A01       制单:小王    "_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"时间:2026-12-16 18:35:07      "_s));
+    EXPECT_TRUE(lines.contains(u"洗剪吹        1     38     38 "_s));
+    EXPECT_TRUE(lines.contains(u"精油护理      2     60    120 "_s));
+    EXPECT_EQ(lines.filter(u"修眉"_s).size(), 0);
+    EXPECT_TRUE(lines.contains(u"消费合计:158.00"_s));
+    EXPECT_TRUE(lines.contains(u"请保管好手牌"_s));
+    EXPECT_EQ(lines.filter(u"打印:"_s).size(), 0);
+}
+
+SALON_ENGINE_TESTS(ReceiptFromViews);
 
 } // namespace
