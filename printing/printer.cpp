@@ -5,7 +5,9 @@
 #include "uiseam.h"
 #include "utilities.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -59,9 +61,29 @@ QString withReason(const QString& message, const QString& reason)
 
 // Fonts are set by pixel size in twips (a point is 20 twips), so that measuring and drawing agree
 // on every device: pages are drawn under a scale from twips to the device's dots.
+// The face names of the settings are those of Chinese Windows systems; where such a face is not
+// installed, a monospaced Chinese face stands in, whose Latin letters are half a Chinese character
+// wide as the bills' columns expect.
+QString faceOf(const QString& name)
+{
+    static QHash<QString, QString> faces;
+    const auto it = faces.constFind(name);
+    if (it != faces.constEnd()) return *it;
+    const QStringList installed = QFontDatabase::families();
+    QString face = name;
+    if (!installed.contains(name, Qt::CaseInsensitive))
+        for (const char* candidate : {"Noto Sans Mono CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei Mono"})
+            if (installed.contains(QString::fromLatin1(candidate))) {
+                face = QString::fromLatin1(candidate);
+                break;
+            }
+    faces.insert(name, face);
+    return face;
+}
+
 QFont qtFont(const PageFont& f)
 {
-    QFont font(f.name);
+    QFont font(faceOf(f.name));
     font.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -552,6 +574,11 @@ bool WritePdf(const PageDocument& document, const QString& fileName, QString& er
         return false;
     }
     return true;
+}
+
+std::unique_ptr<QDialog> MakePagePreview(const PageDocument& document)
+{
+    return std::make_unique<PagePreviewDialog>(document);
 }
 
 // ---- Capture ------------------------------------------------------------------------------------

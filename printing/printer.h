@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -138,6 +139,9 @@ struct PageDocument {
 void RenderPage(QPainter& painter, const QList<PageItem>& page, double dpi);
 // Writes the document to a PDF file; false with the reason in error.
 bool WritePdf(const PageDocument& document, const QString& fileName, QString& error);
+
+// The print preview of a document (pages as they print, with the preview's own print button).
+std::unique_ptr<QDialog> MakePagePreview(const PageDocument& document);
 
 // Where a page job goes at its end.
 enum class PageOutput { Printer, Preview, Pdf };

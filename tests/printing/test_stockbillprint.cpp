@@ -2,7 +2,13 @@
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "receiptfixture.h"
+#include "dlgprnsetup.h"
+#include "globals.h"
 #include "settings.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
 #include "stockbillprint.h"
 
 #include <QProcess>
@@ -102,5 +108,34 @@ TEST_P(StockBillPrint, MissingBillAndUnknownKind)
 }
 
 SALON_ENGINE_TESTS(StockBillPrint);
+
+} // namespace
+
+namespace {
+
+// Pictures for the documentation: SALON_SCREENSHOTS=<dir> writes the preview of a stock bill page
+// and the print settings dialog.
+TEST_P(StockBillPrint, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    use_->connection().exec(u"UPDATE MMAisSet SET FSalesPrintNum = 0"_s);
+    ASSERT_TRUE(LoadAisSettings());
+    PrintCapture capture;
+    ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280\r\nBT3=16\r\nYBT3=9\r\nXJ3=9"_s));
+    auto preview = MakePagePreview(capture.pageJobs.at(0));
+    preview->resize(1000, 720);
+    preview->show();
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    EXPECT_TRUE(preview->grab().save(dir + u"/print-preview.png"_s));
+
+    G().OperatorRights = u"ALL=T"_s;
+    PrintSetupArgs args{{}, u"2"_s, u"DR=75mm\r\nPL=L\r\nP=204\r\nW=75\r\nH=120\r\nL=1\r\nT=0\r\nKHS=2"_s, u"销货单"_s};
+    DlgPrnSetup dialog(args);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(dir + u"/print-settings.png"_s));
+}
 
 } // namespace
