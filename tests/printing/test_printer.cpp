@@ -4,6 +4,8 @@
 #include "receiptfixture.h"
 
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -164,6 +166,34 @@ TEST_F(CashDrawer, DrawerCardRunsOnlyThisWorkstationsProgram)
     });
     script.message(u"驱动钱箱失败！\nnot found"_s);
     EXPECT_FALSE(OpenCashDrawer(u"钱箱卡驱动"_s, {}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageJobs, PaperOfTheSettingsAppliesToTheJobOnly)
+{
+    PrintCapture capture;
+    auto job = PrintJob::begin(BackEnd::Page, u"O=2\r\nP=205\r\nW=241\r\nH=93"_s, u"测试"_s);
+    ASSERT_TRUE(job);
+    job->setFont(u"宋体"_s, 12);
+    job->column(10);
+    job->writeText(u"合计"_s);
+    job->newLine();
+    job->writeText(u"第二行"_s);
+    ASSERT_TRUE(job->end());
+    const PageDocument& doc = capture.pageJobs.at(0);
+    EXPECT_EQ(doc.text(), u"合计\n第二行"_s);
+    EXPECT_GT(doc.pages[0][0].x, 0);
+    EXPECT_GT(doc.pages[0][1].y, doc.pages[0][0].y);
+
+    auto preview = MakePagePreview(doc);
+    auto* printer = static_cast<QPrintPreviewDialog*>(preview.get())->printer();
+    const QSizeF mm = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(mm.width(), 241, 1);
+    EXPECT_NEAR(mm.height(), 93, 1);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 } // namespace
