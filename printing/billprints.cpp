@@ -103,12 +103,7 @@ void layPage(PrintJob& job, CashBill bill, int serial, const Recordset& r, const
     const int reference = job.width(Rule);
 
     job.setFont(title);
-    const QString heading = setting("FSalesPrintCorp") + n.title;
-    int x = (reference - job.width(heading)) / 2;
-    if (x < 0) x = int(std::lround(2 * 1440 / 25.4));
-    job.setX(x);
-    job.writeText(heading);
-    job.newLine();
+    job.centredLine(setting("FSalesPrintCorp") + n.title, reference);
 
     job.setFont(head);
     const auto at = [&](int column, const QString& text) {
@@ -209,11 +204,7 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
             job.moveRight(left);
             job.writeText(PadColumnsCenter(part, 30) + QStringLiteral("\r\n"));
         } else {
-            const int w = job.width(part);
-            const int leftTwips = int(std::lround(left * 1440 / 25.4));
-            job.setX(leftTwips + (w > lineWidth ? int(std::lround(2 * 1440 / 25.4)) : (lineWidth - w) / 2));
-            job.writeText(part);
-            job.newLine();
+            job.centredLine(part, lineWidth, int(std::lround(left * 1440 / 25.4)));
         }
     }
     if (job.isLine()) job.writeRaw("\r\n");
@@ -268,28 +259,33 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     else job.endPage();
 }
 
-} // namespace
-
-bool PrintCashBillPage(CashBill bill, int serial, const QString& settingsText, const JobOptions& options)
+// Reads the bill, starts the job and lays it out; a failure names the stage it reached.
+bool runCashPrint(CashBill bill, int serial, const QString& settingsText, BackEnd backEnd, bool single,
+                  const JobOptions& options, const std::function<void(PrintJob&, const Recordset&, const PrintSettings&)>& lay)
 {
     const Member& m = memberOf(bill);
-    const PrintSettings settings(settingsText);
     std::unique_ptr<PrintJob> job;
     QString stage = QString::fromUtf8(m.openFailure);
     try {
         Recordset row;
-        if (!readBill(bill, serial, true, row)) return false;
-        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
+        if (!readBill(bill, serial, single, row)) return false;
+        job = PrintJob::begin(backEnd, settingsText, QString(), options);
         if (!job) return false;
         stage = QString::fromUtf8(m.printFailure);
-        layPage(*job, bill, serial, row, settings);
+        lay(*job, row, PrintSettings(settingsText));
         return job->end();
     } catch (const std::exception& e) {
-        if (job) job->abandon();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(e.what())), TitleBox);
+        ReportPrintFailure(job.get(), stage, e);
         return false;
     }
+}
+
+} // namespace
+
+bool PrintCashBillPage(CashBill bill, int serial, const QString& settingsText, const JobOptions& options)
+{
+    return runCashPrint(bill, serial, settingsText, BackEnd::Page, true, options,
+                        [&](PrintJob& job, const Recordset& row, const PrintSettings& s) { layPage(job, bill, serial, row, s); });
 }
 
 bool PrintCashBillLine(CashBill bill, int serial, const QString& settingsText, const QString& backEnd,
@@ -297,30 +293,16 @@ bool PrintCashBillLine(CashBill bill, int serial, const QString& settingsText, c
 {
     const BackEnd be = BackEndOf(backEnd);
     if (be == BackEnd::None) return true;
-    const Member& m = memberOf(bill);
-    const PrintSettings settings(settingsText);
-    std::unique_ptr<PrintJob> job;
-    QString stage = QString::fromUtf8(m.openFailure);
-    try {
-        Recordset row;
-        if (!readBill(bill, serial, false, row)) return false;
-        job = PrintJob::begin(be, settingsText, QString(), options);
-        if (!job) return false;
-        stage = QString::fromUtf8(m.printFailure);
-        int lineWidth = 30;
-        if (job->isPage()) {
-            job->setFont(fontOf(settings, "YBT2", "YBT3"));
-            lineWidth = job->width(QString(30, u'-'));
-        }
-        for (int copy = settings.whole(QStringLiteral("COPIES")); copy > 0; --copy)
-            layReceipt(*job, bill, row, settings, lineWidth);
-        return job->end();
-    } catch (const std::exception& e) {
-        if (job) job->abandon();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(e.what())), TitleBox);
-        return false;
-    }
+    return runCashPrint(bill, serial, settingsText, be, false, options,
+                        [&](PrintJob& job, const Recordset& row, const PrintSettings& s) {
+                            int lineWidth = 30;
+                            if (job.isPage()) {
+                                job.setFont(fontOf(s, "YBT2", "YBT3"));
+                                lineWidth = job.width(QString(30, u'-'));
+                            }
+                            for (int copy = s.whole(QStringLiteral("COPIES")); copy > 0; --copy)
+                                layReceipt(job, bill, row, s, lineWidth);
+                        });
 }
 
 bool PrintCashBill(const QString& billType, int serial, const QString& settingsText, const JobOptions& options)

@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include "db.h"
 #include "globals.h"
 #include "params.h"
 #include "uiseam.h"
@@ -756,6 +757,15 @@ void PrintJob::newLine()
     y_ += lineHeight();
 }
 
+void PrintJob::centredLine(const QString& text, int width, int left)
+{
+    int x = (width - this->width(text)) / 2;
+    if (x < 0) x = toTwips(2);
+    setX(left + x);
+    writeText(text);
+    newLine();
+}
+
 void PrintJob::endPage()
 {
     if (!isPage()) return;
@@ -794,6 +804,14 @@ void PrintJob::abandon()
         if (PrintCapture* capture = PrintCapture::current()) capture->pageJobs.append(document_);
         else if (!document_.pages.isEmpty()) printDocument(document_, options_, error);
     }
+}
+
+void ReportPrintFailure(PrintJob* job, const QString& stage, const std::exception& error)
+{
+    if (job) job->abandon();
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(error.what())),
+                     QStringLiteral("打印单据"));
 }
 
 // ---- Cash drawer --------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -229,6 +230,9 @@ public:
     void column(int n);
     void newLine();
     int lineHeight() const;
+    // A line of text centred over a width in twips, or 2 mm in when it is wider; `left` twips
+    // further right.
+    void centredLine(const QString& text, int width, int left = 0);
     void endPage();
 
     // Ends the job: the raw bytes go to the printer, the pages to their output. False after the
@@ -258,6 +262,10 @@ private:
     int y_ = 0;
     bool ended_ = false;
 };
+
+// The failure of a bill print: a job begun still sends what was laid out, then the stage reached
+// and the error are shown (titled "打印单据").
+void ReportPrintFailure(PrintJob* job, const QString& stage, const std::exception& error);
 
 // ---- Cash drawer ------------------------------------------------------------------------------
 

@@ -145,13 +145,8 @@ private:
         if (job_.isPage()) {
             const int n = lineWidth_ / std::max(1, job_.width(QStringLiteral("A"))) - 2;
             const auto centred = [&](const QString& text) {
-                for (const QString& chunk : SliceColumns(text, n)) {
-                    int x = (lineWidth_ - job_.width(chunk)) / 2;
-                    if (x < 0) x = int(std::lround(2 * 1440 / 25.4));
-                    job_.setX(x + int(std::lround(left_ * 1440 / 25.4)));
-                    job_.writeText(chunk);
-                    job_.newLine();
-                }
+                for (const QString& chunk : SliceColumns(text, n))
+                    job_.centredLine(chunk, lineWidth_, int(std::lround(left_ * 1440 / 25.4)));
             };
             centred(corporation);
             centred(r_.kind);
@@ -593,8 +588,8 @@ bool PrintSalesReceipt(const QString& kind, const QString& number, const QString
         if (!receipt) return false;
         receipt->desks = desks;
         return PrintReceipt(*receipt, settingsText, backEnd, style, ReceiptContext::fromSettings(), options);
-    } catch (const DbError& e) {
-        ui::ShowCritical(QStringLiteral("读取单据失败！\n") + e.description(), TitleBox);
+    } catch (const std::exception& e) {
+        ReportPrintFailure(nullptr, QStringLiteral("读取单据失败！"), e);
         return false;
     }
 }

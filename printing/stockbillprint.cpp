@@ -59,12 +59,7 @@ public:
         job_.setFont(headFont_);
         const int ruleWidth = job_.width(Rule);
         job_.setFont(titleFont_);
-        const QString title = u8(kind_.title);
-        int x = (ruleWidth - job_.width(title)) / 2;
-        if (x < 0) x = int(std::lround(2 * 1440 / 25.4));
-        job_.setX(x);
-        job_.writeText(title);
-        job_.newLine();
+        job_.centredLine(u8(kind_.title), ruleWidth);
 
         job_.setFont(headFont_);
         at(76, QStringLiteral("单号：") + text("FGroup") + u'-' + text("FNum"));
@@ -255,9 +250,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
         for (int i = 1; i <= pages; ++i) layout.page(i, pages, stage);
         return job->end();
     } catch (const std::exception& e) {
-        if (job) job->abandon();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(e.what())), TitleBox);
+        ReportPrintFailure(job.get(), stage, e);
         return false;
     }
 }

@@ -1,6 +1,11 @@
 #pragma once
 // A checkout bill of two desks with discounts, a free line, a long name and several payment ways.
+#include "aisconnection.h"
+#include "enginetest.h"
 #include "receipt.h"
+#include "settings.h"
+
+#include <memory>
 
 #include <ostream>
 
@@ -68,5 +73,32 @@ inline print::ReceiptContext FixtureContext()
 
 
 QString Readable(const QByteArray& bytes);
+
+// A data test of prints: the shared connection held, the print time fixed at 2026-12-16 18:35:07.
+class PrintDataTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        print::SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });
+    }
+    void TearDown() override
+    {
+        print::SetPrintClock({});
+        use_.reset();
+        EngineTest::TearDown();
+    }
+    Connection& db() { return use_->connection(); }
+    // Sets columns of the settings row ("FSalesPrintNum = 10") and reloads the settings cache.
+    void setSettings(const QString& assignments)
+    {
+        db().exec(QStringLiteral("UPDATE MMAisSet SET ") + assignments);
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    std::unique_ptr<AisUse> use_;
+};
 
 } // namespace salon::test

@@ -14,14 +14,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The bill views the prints read, as small fixture tables with the columns they print.
-class CashBillPrints : public test::EngineTest {
+class CashBillPrints : public test::PrintDataTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        Connection& c = use_->connection();
+        PrintDataTest::SetUp();
+        Connection& c = db();
         c.exec(u"CREATE TABLE Gathering (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FDate VARCHAR(19), "
                "FCardNo VARCHAR(20), FClientNo VARCHAR(20), FClientName VARCHAR(60), FAmount NUMERIC(19,4), "
                "FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);
@@ -42,15 +40,7 @@ protected:
         c.exec(u"INSERT INTO CardAdd VALUES (6, '减', '0003', '2026-12-16', '李丽', '8001', '金卡', 500, -120.5, "
                "-120.5, -120.5, '小王')"_s);
         c.exec(u"INSERT INTO CardSend VALUES (6, '销', '0004', '2026-12-16', '8002', '银卡', 300, 280, 280, '小王')"_s);
-        c.exec(u"UPDATE MMAisSet SET FSalesPrintCorp = '丽人', FSalesPrintFootNote = '谢谢惠顾'"_s);
-        ASSERT_TRUE(LoadAisSettings());
-        SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });
-    }
-    void TearDown() override
-    {
-        SetPrintClock({});
-        use_.reset();
-        EngineTest::TearDown();
+        setSettings(u"FSalesPrintCorp = '丽人', FSalesPrintFootNote = '谢谢惠顾'"_s);
     }
 
     QString receipt(CashBill bill, int serial, const QString& settings = u"L=0\r\nT=0\r\nKHS=0"_s)
@@ -68,7 +58,6 @@ protected:
         return capture.pageJobs.value(0).pageLines(0);
     }
 
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
@@ -150,7 +139,7 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
         EXPECT_FALSE(own.pageJobs.at(0).setup.apply);
     }
 
-    use_->connection().exec(u"INSERT INTO Gathering (FSerialNum, FGroup) VALUES (2, '现金')"_s);
+    db().exec(u"INSERT INTO Gathering (FSerialNum, FGroup) VALUES (2, '现金')"_s);
     test::DialogScript script;
     script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s);
     PrintCapture capture;

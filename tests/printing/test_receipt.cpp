@@ -160,7 +160,9 @@ TEST_F(ReceiptTest, CheckoutOfTwoDesksByteForByteOn58And75mm)
     // Chinese text goes out in GBK: 品名 is C6B7 C3FB, and every 58 mm line holds 30 columns.
     EXPECT_TRUE(bytes58.contains("\xC6\xB7\xC3\xFB"));
     for (const QByteArray& line : bytes58.split('\n'))
-        if (line.startsWith("---") || line.startsWith("\xC6\xB7")) EXPECT_EQ(line.size(), 31) << line.constData();
+        if (line.startsWith("---") || line.startsWith("\xC6\xB7")) {
+            EXPECT_EQ(line.size(), 31) << line.constData();
+        }
 
     const QByteArray bytes75 = lineReceipt(test::CheckoutFixture(), settings, u"75mm"_s);
     EXPECT_EQ(test::Readable(bytes75), expected75.join(u'\n'));
@@ -262,14 +264,12 @@ TEST_F(ReceiptTest, PageBackEndCutsPagesAndFillsTheLast)
 namespace {
 
 // The sales views as fixture tables with the columns the receipt reads.
-class ReceiptFromViews : public test::EngineTest {
+class ReceiptFromViews : public test::PrintDataTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        Connection& c = use_->connection();
+        PrintDataTest::SetUp();
+        Connection& c = db();
         c.exec(u"CREATE TABLE Sales (FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(20), F制单人 VARCHAR(20), "
                "FDate VARCHAR(19), FCardNo VARCHAR(20), FClientName VARCHAR(20), FIamt NUMERIC(19,4), 实收金额 NUMERIC(19,4), "
                "FCntJE NUMERIC(19,4), 抹零 NUMERIC(19,4), FRebateRate NUMERIC(19,4), FCashGathering NUMERIC(19,4), "
@@ -298,19 +298,10 @@ protected:
         line("SalesingDetail", {u"A01"_s, u""_s, u"S01"_s, u"洗剪吹"_s, u""_s, 38, 38, 1, 38, -1, u"18:01"_s, u""_s});
         line("SalesingDetail", {u"A05"_s, u"A01"_s, u"S02"_s, u"精油护理"_s, u""_s, 60, 60, 2, 120, -1, u"17:30"_s, u""_s});
         line("SalesingDetail", {u"A02"_s, u""_s, u"S03"_s, u"修眉"_s, u""_s, 20, 20, 1, 20, -1, u"18:05"_s, u""_s});
-        c.exec(u"UPDATE MMAisSet SET FSalesPrintCorp = '丽人美发', FSalesPrintFootNote = '谢谢惠顾，欢迎再次光临！'"_s);
-        ASSERT_TRUE(LoadAisSettings());
+        setSettings(u"FSalesPrintCorp = '丽人美发', FSalesPrintFootNote = '谢谢惠顾，欢迎再次光临！'"_s);
         G().DeskWord = u"手牌"_s;
         G().OperatorName = u"小王"_s;
-        SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });
     }
-    void TearDown() override
-    {
-        SetPrintClock({});
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(ReceiptFromViews, ReadsTheBillAsTheFixtureHoldsIt)

@@ -22,14 +22,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A purchase return of 25 lines in fixture views of the purchase bill.
-class StockBillPrint : public test::EngineTest {
+class StockBillPrint : public test::PrintDataTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        Connection& c = use_->connection();
+        PrintDataTest::SetUp();
+        Connection& c = db();
         c.exec(u"CREATE TABLE Jinhuo (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
                "FDate VARCHAR(19), FStorageName VARCHAR(40), FCustName VARCHAR(60), FIamt NUMERIC(19,4), "
                "FPayment NUMERIC(19,4), F业务员 VARCHAR(20), F发货人 VARCHAR(20), F收货人 VARCHAR(20), F制单人 VARCHAR(20))"_s);
@@ -41,17 +39,8 @@ protected:
         for (int i = 1; i <= 25; ++i)
             c.exec(u"INSERT INTO JinhuoDetail VALUES (?, 202612, '进', '0012', ?, '洗发水', '瓶', -1, 3.5, -3.5)"_s,
                    {i, u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'))});
-        c.exec(u"UPDATE MMAisSet SET FSalesPrintNum = 10"_s);
-        ASSERT_TRUE(LoadAisSettings());
-        SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });
+        setSettings(u"FSalesPrintNum = 10"_s);
     }
-    void TearDown() override
-    {
-        SetPrintClock({});
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
@@ -119,8 +108,7 @@ TEST_P(StockBillPrint, Screenshots)
 {
     const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
     if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
-    use_->connection().exec(u"UPDATE MMAisSet SET FSalesPrintNum = 0"_s);
-    ASSERT_TRUE(LoadAisSettings());
+    setSettings(u"FSalesPrintNum = 0"_s);
     PrintCapture capture;
     ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280\r\nBT3=16\r\nYBT3=9\r\nXJ3=9"_s));
     auto preview = MakePagePreview(capture.pageJobs.at(0));
