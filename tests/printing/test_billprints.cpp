@@ -158,6 +158,12 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(0).pageLines(0).value(0), u"丽人会员卡销售单"_s);
     ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, u"PL=L"_s));  // DR defaults to a receipt
     EXPECT_TRUE(test::Readable(capture.rawJobs.at(0).bytes).contains(u"会员卡减值单"_s));
+    // Without PL the receipt layout goes to the page printer, two copies as two pages.
+    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"COPIES=2"_s));
+    const PageDocument& receiptPages = capture.pageJobs.at(1);
+    ASSERT_EQ(receiptPages.pages.size(), 2);
+    EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
+    EXPECT_TRUE(receiptPages.pageLines(1).contains(u"现金款金额：￥100"_s));
 
     test::DialogScript script;
     script.message(u"指定打印模式不存在！"_s).message(u"［卡积分单］没有打印格式！"_s).message(u"打印失败"_s);

@@ -6,6 +6,7 @@
 #include "params.h"
 #include "printsettings.h"
 #include "receiptfixture.h"
+#include "settings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -148,6 +149,21 @@ TEST_P(PrintSetupDialog, RefusedWithoutTheRight)
     QString text = u"DR=58mm"_s;
     EXPECT_FALSE(OpenPrintSetup(text, u"销货单"_s));
     EXPECT_EQ(text, u"DR=58mm"_s);
+}
+
+TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
+{
+    AisUse use(false);
+    use.connection().exec(u"UPDATE MMAisSet SET FClosingFlag = TRUE"_s);
+    ASSERT_TRUE(LoadAisSettings());
+    const QString text = run(u"L=5"_s, u"收款单"_s, [](DlgPrnSetup& d) {
+        EXPECT_TRUE(d.windowTitle().endsWith(u"（只读）"_s));
+        EXPECT_TRUE(d.findChild<QLineEdit*>(u"txtField_7"_s)->isReadOnly());
+        EXPECT_FALSE(d.findChild<QComboBox*>(u"CboField_2"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_9"_s)->isHidden());  // no receipt options for 收款单
+        click(d, "Cmd_1");
+    });
+    EXPECT_EQ(text, u"L=5"_s);
 }
 
 SALON_ENGINE_TESTS(PrintSetupDialog);
