@@ -4,11 +4,15 @@
 #include "enginetest.h"
 #include "globals.h"
 #include "params.h"
+#include "printer.h"
 #include "printsettings.h"
 #include "receiptfixture.h"
 #include "settings.h"
 
 #include <QComboBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +153,23 @@ TEST_P(PrintSetupDialog, RefusedWithoutTheRight)
     QString text = u"DR=58mm"_s;
     EXPECT_FALSE(OpenPrintSetup(text, u"销货单"_s));
     EXPECT_EQ(text, u"DR=58mm"_s);
+}
+
+TEST_P(PrintSetupDialog, ThisWorkstationsReceiptPrinterStaysOnTheWorkstation)
+{
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    const QString text = run(u"DR=58mm"_s, u"销货单"_s, [](DlgPrnSetup& d) {
+        d.findChild<QLineEdit*>(u"txtReceiptPrinter"_s)->setText(u"/dev/usb/lp0"_s);
+        d.findChild<QLineEdit*>(u"txtCashDrawer"_s)->setText(u"/dev/ttyS0@9600"_s);
+        click(d, "Cmd_0");
+    });
+    EXPECT_FALSE(text.contains(u"/dev/"_s));  // the shared settings never name this machine's devices
+    const WorkstationPrinters ws = WorkstationPrinters::load();
+    EXPECT_EQ(ws.receiptPrinter, u"/dev/usb/lp0"_s);
+    EXPECT_EQ(ws.cashDrawer, u"/dev/ttyS0@9600"_s);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
