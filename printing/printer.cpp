@@ -316,6 +316,8 @@ std::optional<LineTarget> resolveLineTarget(const QString& prn, QString& error)
     if (capturing) return LineTarget{LineTarget::Kind::Cups, name, 0};
     for (const QString& q : CupsQueues())
         if (q.compare(name, Qt::CaseInsensitive) == 0) return LineTarget{LineTarget::Kind::Cups, q, 0};
+    // A queue that this machine lacks: the workstation's own receipt printer, when it has one.
+    if (auto t = ParseLineTarget(ws.receiptPrinter)) return t;
     error = QStringLiteral("指定打印机未准备好！");
     return std::nullopt;
 }
