@@ -4,6 +4,7 @@
 #include "frmabout.h"
 #include "frmmain.h"
 #include "installation.h"
+#include "mdregistration.h"
 #include "profile.h"
 #include "startup.h"
 #include "uiseam.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    RegisterMasterDataCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
