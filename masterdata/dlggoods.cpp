@@ -296,11 +296,12 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
     QLineEdit* box = fields_[i];
     box->setText(box->text().trimmed());
     if (numberBoxes().contains(i) && !box->text().isEmpty()) {
-        // The program's range is the range of Decimal: a number beyond it is refused like a typo.
+        // A number beyond the amounts the system keeps is refused like one that does not parse.
         std::optional<Decimal> v;
         try {
             v = Decimal::parse(box->text());
         } catch (const DecimalRangeError&) {
+            v.reset();
         }
         if (!v) {
             box->clear();
@@ -316,33 +317,40 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
         else
             set(16, roundText(fields_[16]->text(), "FDecimalAvgPrc"));
     };
-    switch (i) {
-    case 5:
-        set(5, roundText(box->text(), "FDecimalInprc"));
-        if (number(fields_[14]).isZero())
-            set(16, roundText(fields_[5]->text(), "FDecimalAvgPrc"));
-        break;
-    case 6:
-        set(6, roundText(box->text(), "FDecimalSnprc"));
-        set(7, fields_[6]->text());
-        set(8, fields_[6]->text());
-        break;
-    case 14:
-        set(14, roundText(box->text(), "FDecimalQty"));
-        set(17, fields_[14]->text());
-        set(15, roundText((number(fields_[14]) * number(fields_[5])).toString(), "FDecimalJE"));
-        set(18, fields_[15]->text());
-        averageStep();
-        break;
-    case 15:
-        set(15, roundText(box->text(), "FDecimalJE"));
-        set(18, fields_[15]->text());
-        averageStep();
-        break;
-    default:
-        if (numberBoxes().contains(i))
-            set(i, roundText(box->text(), numberBoxes()[i]));
-        break;
+    // A computed amount (quantity times price) can leave the range too: the box is refused.
+    try {
+        switch (i) {
+        case 5:
+            set(5, roundText(box->text(), "FDecimalInprc"));
+            if (number(fields_[14]).isZero())
+                set(16, roundText(fields_[5]->text(), "FDecimalAvgPrc"));
+            break;
+        case 6:
+            set(6, roundText(box->text(), "FDecimalSnprc"));
+            set(7, fields_[6]->text());
+            set(8, fields_[6]->text());
+            break;
+        case 14:
+            set(14, roundText(box->text(), "FDecimalQty"));
+            set(17, fields_[14]->text());
+            set(15, roundText((number(fields_[14]) * number(fields_[5])).toString(), "FDecimalJE"));
+            set(18, fields_[15]->text());
+            averageStep();
+            break;
+        case 15:
+            set(15, roundText(box->text(), "FDecimalJE"));
+            set(18, fields_[15]->text());
+            averageStep();
+            break;
+        default:
+            if (numberBoxes().contains(i))
+                set(i, roundText(box->text(), numberBoxes()[i]));
+            break;
+        }
+    } catch (const DecimalRangeError&) {
+        box->clear();
+        ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+        return false;
     }
     std::fill(changed_.begin(), changed_.end(), false);
     return true;

@@ -3,6 +3,7 @@
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frontdeskcommands.h"
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         return QString();
     });
     RegisterMasterDataCommands();
+    RegisterFrontDeskCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
