@@ -281,16 +281,23 @@ protected:
             "类型 VARCHAR(10), FNote VARCHAR(60), FSnprcOriginal NUMERIC(19,4), FSnprc NUMERIC(19,4), FQty NUMERIC(19,4), "
             "FIamt NUMERIC(19,4), FRebateRate NUMERIC(19,4), 开始时间 VARCHAR(19), FTP_No VARCHAR(10), FJSNo VARCHAR(10)"_s;
         c.exec(u"CREATE TABLE SalesDetail (FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(20), "_s + lineColumns + u")"_s);
-        c.exec(u"CREATE TABLE SalesingDetail ("_s + lineColumns + u")"_s);
         c.exec(u"INSERT INTO Sales VALUES (202612, '销', '0001', '小王', '2026-12-16 18:30:00', '8001', '李丽', 226.4, 226, "
                "NULL, 0.4, 80, 176, 50, 200, 22, 100, 0, 0, 0, 0, 4)"_s);
         const char* detail = "INSERT INTO SalesDetail VALUES (202612, '销', '0001', ?, ?, ?, ?, '次', ?, '', ?, ?, ?, ?, ?, ?, '', ?)";
         const auto line = [&](const char* table, QVariantList values) {
-            if (QString::fromLatin1(table) == u"SalesDetail") c.exec(QString::fromUtf8(detail), values);
-            else
-                c.exec(u"INSERT INTO SalesingDetail VALUES (?, ?, ?, ?, '次', ?, '', ?, ?, ?, ?, ?, ?, '', ?)"_s, values);
+            if (QString::fromLatin1(table) == u"SalesDetail") {
+                c.exec(QString::fromUtf8(detail), values);
+                return;
+            }
+            // The open lines of the desks: their goods names come from the goods table.
+            c.exec(u"INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES (?, ?, '次', 2)"_s,
+                   {values[2], values[3]});
+            c.exec(u"INSERT INTO ICSalesingDetail (台号, 转单, FIncode, 类型, FSnprcOriginal, FSnprc, FQty, FIamt, "
+                   "FRebateRate, 开始时间, FJSNo, FGUID) VALUES (?, ?, ?, '加单', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {values[0], values[1], values[2], values[5], values[6], values[7], values[8], values[9],
+                    u"2026-12-16 "_s + values[10].toString() + u":00"_s, values[11], values[2].toString() + values[0].toString()});
         };
-        // Stored out of order; one line's 转单 is Null.
+        // Stored out of order; one line's 转单 is Null. The add-order lines go to the board's own table.
         line("SalesDetail", {u"A02"_s, u""_s, u"W01"_s, u"矿泉水"_s, u"赠单"_s, 5, 5, 1, 0, -1, u"18:12"_s, u""_s});
         line("SalesDetail", {u"A01"_s, QVariant(), u"S01"_s, u"洗剪吹"_s, u""_s, 38, 38, 1, 30.4, 80, u"18:01"_s, u"012"_s});
         line("SalesDetail", {u"A02"_s, u""_s, u"S03"_s, u"头皮深层清洁保养疗程"_s, u""_s, 100, 100, 1, 100, 100, u"18:11"_s, u""_s});
