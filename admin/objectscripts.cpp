@@ -1,6 +1,7 @@
 #include "objectscripts.h"
 
 #include "globals.h"
+#include "schemarender.h"
 
 #include <QDate>
 #include <QFile>
@@ -40,15 +41,17 @@ QVector<ObjectScript> ShippedObjectScripts()
         s.FObjectType = f[1].trimmed();
         s.FSN = f[2].trimmed().toInt();
         s.FProperty = f.size() > 3 ? f[3].trimmed() : QString();
-        s.FJET = readResource(QStringLiteral(":/schema/sqlite/") + s.FObjectName + QStringLiteral(".sql")).trimmed();
-        s.FSQL = readResource(QStringLiteral(":/schema/postgres/") + s.FObjectName + QStringLiteral(".sql")).trimmed();
+        // One definition per object, rendered for each engine.
+        const QString definition = ShippedObjectDefinition(s.FObjectName);
+        s.FJET = RenderObjectScript(definition, Engine::SQLite).trimmed();
+        s.FSQL = RenderObjectScript(definition, Engine::PostgreSQL).trimmed();
         out.push_back(s);
     }
     SortObjectScripts(out);
     return out;
 }
 
-QString PostgresPrelude() { return readResource(QStringLiteral(":/schema/postgres/_prelude.sql")); }
+QString PostgresPrelude() { return readResource(QStringLiteral(":/schema/prelude-postgres.sql")); }
 
 QVector<ObjectScript> ReadObjectScripts(Connection& posConfig)
 {

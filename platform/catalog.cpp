@@ -1,6 +1,7 @@
 #include "catalog.h"
 
-#include <QFile>
+#include "schemarender.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -58,21 +59,6 @@ int declaredSize(const QString& declared)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// Text sizes of the columns that the shipped SQLite script of an object declares.
-QHash<QString, int> scriptedSizes(const QString& object)
-{
-    QHash<QString, int> sizes;
-    QFile script(QStringLiteral(":/schema/sqlite/") + object + QStringLiteral(".sql"));
-    if (!script.open(QIODevice::ReadOnly)) return sizes;
-    static const QRegularExpression column(QStringLiteral("^\\s*(\\S+)\\s+(.*)$"));
-    for (const QString& line : QString::fromUtf8(script.readAll()).split(u'\n')) {
-        const auto c = column.match(line);
-        if (!c.hasMatch()) continue;
-        if (const int size = declaredSize(c.captured(2))) sizes.insert(c.captured(1).toUpper(), size);
-    }
-    return sizes;
-}
-
 } // namespace
 
 QVector<ColumnType> tableColumns(Connection& c, const QString& table)
@@ -104,7 +90,7 @@ QVector<ColumnType> tableColumns(Connection& c, const QString& table)
         int size = int(variantInteger(rs.at(r, 4)));
         if (udt == u"citext") {
             if (!scriptRead) {
-                scripted = scriptedSizes(table);
+                scripted = DeclaredTextSizes(ShippedObjectDefinition(table));
                 scriptRead = true;
             }
             size = scripted.value(name.toUpper());

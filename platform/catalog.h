@@ -47,8 +47,8 @@ struct ColumnType {
 int fieldTypeFromDeclared(const QString& declared);
 
 // The columns of a table or view in their order, with their field type codes and text sizes.
-// A case-blind text key (CITEXT) carries no size on PostgreSQL: the object's SQLite script, which
-// declares the same columns, gives it.
+// A case-blind text key (CITEXT) carries no size in PostgreSQL's catalogue: the object's one
+// definition, which both engines are built from, gives it.
 QVector<ColumnType> tableColumns(Connection& c, const QString& table);
 
 // "Null read as empty text, 0 or False by field type": a Null becomes the type's empty value;

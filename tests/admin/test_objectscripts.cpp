@@ -1,4 +1,5 @@
 #include "aisconnection.h"
+#include "catalog.h"
 #include "enginetest.h"
 #include "globals.h"
 #include "installation.h"
@@ -113,6 +114,24 @@ TEST_P(ObjectScripts, ShippedScriptsRebuildAndResetTheSettingsRow)
     EXPECT_EQ(WorkstationSchemaVersion(nullptr).value(), QString());
     pos.exec(QStringLiteral("DELETE FROM MMAisSet"));
     EXPECT_EQ(WorkstationSchemaVersion(nullptr).value(), QStringLiteral("2.056"));
+}
+
+TEST_P(ObjectScripts, KeysKeepTheirSizeOnBothEngines)
+{
+    // The shipped account set is built from the one definition: a card number longer than its
+    // ten characters is refused, one of ten is taken and found again in any letter case.
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    Connection& ais = AisConnection();
+    const QString insert = QStringLiteral("INSERT INTO MMCard (FCardNo) VALUES (?)");
+    EXPECT_THROW(ais.exec(insert, {QStringLiteral("12345678901")}), DbError);
+    EXPECT_EQ(ais.exec(insert, {QStringLiteral("abcde12345")}), 1);
+    EXPECT_EQ(ais.scalar(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), {QStringLiteral("ABCDE12345")}).toInt(), 1);
+    // The column dictionary gives the key's size from the definition on both engines.
+    int size = -1;
+    for (const ColumnType& col : tableColumns(ais, QStringLiteral("MMCard")))
+        if (col.name.compare(QStringLiteral("FCardNo"), Qt::CaseInsensitive) == 0) size = col.size;
+    EXPECT_EQ(size, 10);
 }
 
 SALON_ENGINE_TESTS(ObjectScripts);

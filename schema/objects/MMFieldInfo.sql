@@ -1,5 +1,5 @@
 CREATE TABLE MMFieldInfo (
-    Table_Name VARCHAR(50) COLLATE NOCASE NOT NULL,
+    Table_Name KEYTEXT(50) NOT NULL,
     HZ_XX VARCHAR(50) NOT NULL,
     Field_Name VARCHAR(100),
     Field_Type INTEGER,

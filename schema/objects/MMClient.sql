@@ -1,7 +1,7 @@
 CREATE TABLE MMClient (
-    FNo CITEXT NOT NULL PRIMARY KEY,
+    FNo KEYTEXT(20) NOT NULL PRIMARY KEY,
     FName VARCHAR(20),
-    FIntroducerNo CITEXT,
+    FIntroducerNo KEYTEXT(10),
     FSex VARCHAR(20),
     FTel VARCHAR(20),
     FMt VARCHAR(20),
@@ -14,7 +14,7 @@ CREATE TABLE MMClient (
     FAddress VARCHAR(50),
     FJZFlag BOOLEAN DEFAULT FALSE,
     FNote VARCHAR(50),
-    FLevel CITEXT,
+    FLevel KEYTEXT(10),
     FTotalCount INTEGER DEFAULT 0,
     FTotalConsume NUMERIC(19,4) DEFAULT 0,
     FFlag VARCHAR(1) DEFAULT 'N'

@@ -1,7 +1,7 @@
 CREATE TABLE IC人数 (
     FPeriod INTEGER,
     操作时间 TIMESTAMPTEXT,
-    台号 CITEXT,
+    台号 KEYTEXT(20),
     属性 VARCHAR(20),
     操作 VARCHAR(10),
     人数 INTEGER DEFAULT 1,

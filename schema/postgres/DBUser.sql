@@ -1,7 +1,0 @@
-CREATE TABLE DBUser (
-    FUserName CITEXT NOT NULL PRIMARY KEY,
-    FUserPassword VARCHAR(255),
-    FUserLevel VARCHAR(10),
-    FAttrib INTEGER,
-    FPOWER TEXT
-);
