@@ -169,6 +169,7 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
     });
 
     try {
+        use_ = std::make_unique<AisUse>(false);
         load();
     } catch (const LoadError& e) {
         ui::MsgBox(QStringLiteral("\r\n") + QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical,

@@ -8,6 +8,7 @@
 // Controls (object names): LblField_i, txtField_i (the slots), CboField_k, CboField2_k, chkField_k,
 // txtPassword_k (laid over slots), FrameButton with Cmd_0 (OK) and Cmd_1 (cancel), Cmd_2 (the goods
 // lookup of the package line), CboH and LabH (the formula variables).
+#include "aisconnection.h"
 #include "kinds.h"
 #include "recorddialogargs.h"
 
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -118,6 +120,7 @@ private:
     bool isGoodsKind() const;
 
     RecordDialogArgs& args_;
+    std::unique_ptr<AisUse> use_;  // the shared connection the lists are read over
     QString mode_, kind_;
     const masterdata::KindSpec* spec_ = nullptr;
     int fieldCount_ = 0, rowsPerColumn_ = 7, rowGap_ = 200, columnOffset_ = 3700;

@@ -535,6 +535,7 @@ KindSpec packageKind()
         d.moveTw(d.frame(), 3700, 400);
         const bool on = d.mode() == RecordDialogMode::Add || d.args().value(3) == u"启用";
         d.cbo(0)->setCurrentIndex(on ? 0 : 1);
+        Q_EMIT d.cbo(0)->activated(on ? 0 : 1);  // writes the state's stored form into its slot
     };
     return k;
 }
