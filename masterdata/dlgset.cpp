@@ -57,7 +57,12 @@ int decimalsSetting(const char* column) { return GetAisSetting(QString::fromLati
 
 void SetGoodsPicker(GoodsPicker picker) { goodsPicker() = std::move(picker); }
 
-QString OpenRecordDialog(RecordDialogArgs& args, QWidget* parent)
+void RegisterRecordDialog()
+{
+    SetRecordDialogOpener([](RecordDialogArgs& args, QWidget* parent) { RunRecordDialog(args, parent); });
+}
+
+QString RunRecordDialog(RecordDialogArgs& args, QWidget* parent)
 {
     {
         dlgSet_Dlg dialog(args, parent);

@@ -27,9 +27,11 @@ class QPushButton;
 
 namespace salon {
 
-// Opens the record dialog as every opener does: loads it from args, shows it modally unless loading
+// Runs the record dialog as every opener does: loads it from args, shows it modally unless loading
 // answered "ERROR", and returns the result word ("OK", "CANCEL" or "ERROR"), also left in args.Kind.
-QString OpenRecordDialog(RecordDialogArgs& args, QWidget* parent = nullptr);
+QString RunRecordDialog(RecordDialogArgs& args, QWidget* parent = nullptr);
+// Installs RunRecordDialog behind OpenRecordDialog (recorddialogargs.h); the programs call it once.
+void RegisterRecordDialog();
 
 // The goods picker the package line opens (F3): given the code typed so far, returns the code of the
 // row chosen, or std::nullopt when the picker could not be opened. The goods list window installs

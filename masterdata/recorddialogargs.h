@@ -1,9 +1,15 @@
 #pragma once
-// The parameter record of the record dialog dlgSet_Dlg: one record shared by every opener. The opener
-// fills Mode, Kind, Top, Left, Flag and the values of the kind; the dialog hands back its result word
-// in Kind ("OK", "CANCEL" or "ERROR") and, after "OK", the edited values.
+// The parameter record of the record dialog dlgSet_Dlg, the one modal form in which the list windows
+// and rule forms add, edit and show a single record, and the seam through which they open it.
+//
+// The openers fill the record, call OpenRecordDialog and read the result word back from Kind.
+// The dialog installs itself with SetRecordDialogOpener (RegisterRecordDialog, dlgset.h); until
+// one is installed, OpenRecordDialog says that the dialog is missing and answers "ERROR".
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 namespace salon {
 
@@ -20,25 +26,45 @@ inline const QString Browse = QStringLiteral("浏览");
 inline const QString RecordDialogCentred = QStringLiteral("居中");
 
 struct RecordDialogArgs {
-    QString Mode;   // RecordDialogMode
-    QString Kind;   // in: the kind word; out: "OK", "CANCEL" or "ERROR"
-    QString Top;    // twips as a decimal text, or "居中"
-    QString Left;   // twips as a decimal text, or "居中"
-    QString Flag;   // "N" on add, the record's FFlag on edit and browse, "" where the kind has none
-    QStringList Values = QStringList(RecordDialogValueCount, QString());  // slot i, as text
+    // [0] "增加", "修改" or "浏览".
+    QString Mode;
+    // [1] the kind word on entry; the result on return: "OK", "CANCEL" or "ERROR".
+    QString Kind;
+    // [2], [3] the dialog's top and left in twips, as decimal text, or "居中".
+    QString Top;
+    QString Left;
+    // [4] "N" when adding, the record's FFlag when editing and browsing, "" where the kind has none.
+    QString Flag;
+    // [5+i] the value of the kind's slot i, in and out. Yes/no values travel as "Yes" and ""
+    // ("True"/"False" for the bill words and the report column); dates and numbers as typed. For the
+    // operator kind GY_SYSTEM the last value is the login password's stored form (a salted hash, or
+    // the blank marker), never the password itself.
+    QStringList Values = QStringList(RecordDialogValueCount, QString());
 
+    // Values[i], or "" when the list is shorter.
+    QString value(int i) const { return Values.value(i); }
+    void setValue(int i, const QString& text)
+    {
+        while (Values.size() <= i)
+            Values.append(QString());
+        Values[i] = text;
+    }
     // Empties Flag and every value (openers do this before filling the record).
     void clearValues()
     {
         Flag.clear();
         Values = QStringList(RecordDialogValueCount, QString());
     }
-    QString value(int i) const { return Values.value(i); }
-    void setValue(int i, const QString& text)
-    {
-        while (Values.size() <= i) Values.append(QString());
-        Values[i] = text;
-    }
 };
+
+// The one shared record (module-level, as every opener uses it).
+RecordDialogArgs& RecordDialogArgsRecord();
+
+// Loads the dialog from args and shows it modally unless its load wrote "ERROR" into args.Kind;
+// the result is left in args.Kind and the values in args.Values.
+using RecordDialogOpener = std::function<void(RecordDialogArgs& args, QWidget* parent)>;
+void SetRecordDialogOpener(RecordDialogOpener opener);
+bool HasRecordDialogOpener();
+void OpenRecordDialog(RecordDialogArgs& args, QWidget* parent = nullptr);
 
 } // namespace salon

@@ -24,6 +24,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(LoadAisSettings());
         G().OperatorRights = QStringLiteral("ALL=T");
+        RegisterRecordDialog();
     }
 
     void exec(const QString& sql, const QVariantList& binds = {})
@@ -62,7 +63,8 @@ protected:
             return d.result();
         });
         for (const QString& text : boxes) script.message(text);
-        const QString result = OpenRecordDialog(a);
+        OpenRecordDialog(a);  // through the seam the list windows use
+        const QString result = a.Kind;
         EXPECT_TRUE(script.finished()) << "boxes expected but not shown";
         shown = script.shownMessages;
         return result;

@@ -34,7 +34,8 @@ TEST_P(RecordDialog, UnknownKindsEndInErrorWithoutShowing)
         RecordDialogArgs a = args(kind, RecordDialogMode::Edit);
         DialogScript script;
         script.message(QStringLiteral("未知的资料种类"));
-        EXPECT_EQ(OpenRecordDialog(a), QStringLiteral("ERROR")) << kind.toStdString();
+        OpenRecordDialog(a);
+        EXPECT_EQ(a.Kind, QStringLiteral("ERROR")) << kind.toStdString();
         EXPECT_TRUE(script.shownForms.isEmpty());
         EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("基础资料设置"));
         EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Critical);
