@@ -131,6 +131,9 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     mode_ = args_.Mode;
     kind_ = args_.Kind;
+    QFont font = this->font();
+    font.setPixelSize(12);  // the twips of the layouts are laid out for this size
+    setFont(font);
 
     // The design controls: element 0 of every array.
     QLabel* l0 = newLabel(0);
@@ -274,6 +277,8 @@ void dlgSet_Dlg::load()
 
     applyKind();
 
+    frame_->resize(frame_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
+                   frame_->childrenRect().bottom() + 1);
     for (QLineEdit* b : boxes_) ResetChanged(b);
     lookedUpCode_ = kind_ == u"MMTPDETAIL" ? box(0)->text().trimmed() : QString();
 }
