@@ -1,5 +1,6 @@
 // Dessaly, the front desk.
 #include "dlgdbmanpos.h"
+#include "dlgset.h"
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         w->resize(1024, 700);
         return w;
     };
+    RegisterRecordDialog();
     if (!RunStartup()) return 0;
     return app.exec();
 }

@@ -1,10 +1,12 @@
 // Merolin, the back office.
 #include "dispatcher.h"
+#include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
 #include "installation.h"
 #include "profile.h"
+#include "registration.h"
 #include "startup.h"
 #include "uiseam.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    RegisterRecordDialog();
+    rules::RegisterRuleCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
