@@ -13,6 +13,23 @@ namespace {
 
 const QString Empty = QStringLiteral("数据项不能为空。");
 
+// The geometry a kind sets beside the base form.
+struct Shape {
+    int rows = 7, gap = 200, offset = 3700;
+    std::optional<QSize> form;
+    std::optional<QPoint> frame;
+    int cancel = -1;
+};
+void shape(KindSpec& k, const Shape& s)
+{
+    k.rowsPerColumn = s.rows;
+    k.rowGap = s.gap;
+    k.columnOffset = s.offset;
+    k.formSize = s.form;
+    k.framePos = s.frame;
+    k.cancelBeside = s.cancel;
+}
+
 SlotSpec text(int slot, const char* label, int maxBytes, double width)
 {
     SlotSpec s;
@@ -107,11 +124,7 @@ KindSpec goodsKind(const char* word, bool services)
     KindSpec k;
     k.word = QString::fromUtf8(word);
     k.fieldCount = 18;
-    k.rowsPerColumn = 9;
-    k.rowGap = 150;
-    k.formSize = QSize(7700, 5300);
-    k.framePos = QPoint(4000, 4300);
-    k.cancelBeside = 500;
+    shape(k, {.rows = 9, .gap = 150, .form = QSize(7700, 5300), .frame = QPoint(4000, 4300), .cancel = 500});
     k.slots = {
         locked(text(0, "编号：", 8, 9), Lock::FlagY),
         text(1, "名称：", 20, 20),
@@ -216,12 +229,7 @@ KindSpec cardTypeKind()
     k.word = QStringLiteral("MMCARDTYPE");
     k.caption = QStringLiteral("卡片类型");
     k.fieldCount = 9;
-    k.rowsPerColumn = 4;
-    k.rowGap = 250;
-    k.columnOffset = 3900;
-    k.formSize = QSize(7700, 4100);
-    k.framePos = QPoint(4000, 3100);
-    k.cancelBeside = 300;
+    shape(k, {.rows = 4, .gap = 250, .offset = 3900, .form = QSize(7700, 4100), .frame = QPoint(4000, 3100), .cancel = 300});
     k.slots = {locked(text(0, "类型编码：", 3, 4), Lock::FlagY), text(1, "类型名称：", 20, 21),
                typed(2, "售价：", TagAmount, 0, 12, true), enter(typed(3, "面额：", TagAmount, 0, 12, true), CodeChk)};
     k.slots += flagSlots(4);
@@ -245,11 +253,7 @@ KindSpec cardKind()
     k.word = QStringLiteral("MMCARD_EDIT");
     k.caption = QStringLiteral("卡片资料");
     k.fieldCount = 11;
-    k.rowsPerColumn = 6;
-    k.columnOffset = 3900;
-    k.formSize = QSize(7200, 4400);
-    k.framePos = QPoint(3800, 3300);
-    k.cancelBeside = 300;
+    shape(k, {.rows = 6, .offset = 3900, .form = QSize(7200, 4400), .frame = QPoint(3800, 3300), .cancel = 300});
     k.slots = {enter(locked(text(0, "会员卡号：", 0, 16), Lock::Always, true), CodeCbo2),
                covered(text(1, "卡片类型：", 0, 16)),
                with(enter(locked(text(2, "卡片状态：", 0, 8), Lock::Always, true), CodeOk), [](SlotSpec& s) { s.centre = true; }),
@@ -305,11 +309,7 @@ KindSpec memberKind(bool member)
     k.word = member ? QStringLiteral("MMVIP") : QStringLiteral("MMCLIENT");
     k.caption = member ? QStringLiteral("会员管理") : QStringLiteral("客户资料设置");
     k.fieldCount = member ? 18 : 17;
-    k.rowsPerColumn = 9;
-    k.rowGap = 150;
-    k.formSize = QSize(8200, 5400);
-    k.framePos = QPoint(4400, 4500);
-    k.cancelBeside = 500;
+    shape(k, {.rows = 9, .gap = 150, .form = QSize(8200, 5400), .frame = QPoint(4400, 4500), .cancel = 500});
     // Member slot m is client slot m - 1, but for the name and the number, which change places.
     const int shift = member ? 0 : 1;
     const auto at = [shift](int memberSlot) { return memberSlot - shift; };
@@ -369,8 +369,7 @@ QVector<KindSpec> simpleKinds()
 {
     QVector<KindSpec> out;
     KindSpec cust = simple("MMCUST", "供应商资料设置", 10);
-    cust.formSize = QSize(8200, 4700);
-    cust.framePos = QPoint(6435, 2610);
+    shape(cust, {.form = QSize(8200, 4700), .frame = QPoint(6435, 2610)});
     cust.slots = {locked(text(0, "编号：", 6, 7), Lock::FlagY), text(1, "名称：", 20, 20), text(2, "电话：", 20, 20),
                   text(3, "手机：", 20, 20), text(4, "传真：", 20, 20), text(5, "联系人：", 15, 20),
                   text(6, "银行帐号：", 30, 25), text(7, "税号：", 30, 25), text(8, "地址：", 50, 25), text(9, "备注：", 50, 25)};
@@ -390,15 +389,13 @@ QVector<KindSpec> simpleKinds()
     }
 
     KindSpec class1 = simple("MMCLASS1", "大类设置", 2);
-    class1.formSize = QSize(5600, 2220);
-    class1.framePos = QPoint(4000, 150);
+    shape(class1, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     class1.slots = {text(0, "编码：", 2, 3), text(1, "名称：", 50, 22)};
     class1.required = {{0, Empty}, {1, Empty}};
     out << class1;
 
     KindSpec class2 = simple("MMCLASS2", "小类设置", 3);
-    class2.formSize = QSize(5600, 2420);
-    class2.framePos = QPoint(4000, 150);
+    shape(class2, {.form = QSize(5600, 2420), .frame = QPoint(4000, 150)});
     class2.slots = {text(0, "编码：", 10, 6), enter(text(1, "名称：", 50, 22), CodeCbo + 0), covered(text(2, "所属大类：", 30, 22))};
     OverSpec owners = list(Widget::Cbo, 0, 2, 22);
     owners.enter = CodeOk;
@@ -479,11 +476,7 @@ KindSpec staffKind(const char* word, const char* caption, const char* job)
     const QString w = QString::fromUtf8(word);
     const bool op = w == u"GY_SYSTEM", tech = w == u"GY_JS";
     KindSpec k = simple(word, caption, op || tech ? 13 : 12);
-    k.rowGap = 250;
-    k.columnOffset = 4700;
-    k.formSize = QSize(9500, 5000);
-    k.framePos = QPoint(5000, 4000);
-    k.cancelBeside = 500;
+    shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
     k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagY) << text(i++, "姓名：", 10, 11);
     if (!op) k.slots << text(i++, "别名：", 20, 20);
@@ -543,11 +536,7 @@ KindSpec packageKind()
 KindSpec packageLineKind()
 {
     KindSpec k = simple("MMTPDETAIL", "套卖明细设置", 10);
-    k.rowsPerColumn = 5;
-    k.rowGap = 250;
-    k.formSize = QSize(7200, 4200);
-    k.framePos = QPoint(3500, 3150);
-    k.cancelBeside = 500;
+    shape(k, {.rows = 5, .gap = 250, .form = QSize(7200, 4200), .frame = QPoint(3500, 3150), .cancel = 500});
     k.slots = {locked(text(0, "编码/别名：", 8, 10), Lock::FlagY),
                locked(text(1, "商品名称：", 20, 20), Lock::Always, true),
                locked(text(2, "计量单位：", 10, 10), Lock::Always, true),
@@ -585,12 +574,7 @@ void formulaBelow(dlgSet_Dlg& d, int slot) { d.showFormulaList(slot); }
 KindSpec ratioKind()
 {
     KindSpec k = simple("消费储值比例设置", "消费储值比例设置", 4);
-    k.rowsPerColumn = 3;
-    k.rowGap = 300;
-    k.columnOffset = 3400;
-    k.formSize = QSize(7000, 2800);
-    k.framePos = QPoint(3100, 1800);
-    k.cancelBeside = 500;
+    shape(k, {.rows = 3, .gap = 300, .offset = 3400, .form = QSize(7000, 2800), .frame = QPoint(3100, 1800), .cancel = 500});
     k.slots = {locked(text(0, "编号：  ", 8, 9), Lock::Always), locked(text(1, "名称：  ", 20, 20), Lock::Always),
                locked(text(2, "单位：  ", 10, 10), Lock::Always), typed(3, "储值比例：", TagAmount, 8, 8, true)};
     k.required = {{0, Empty}};
@@ -605,12 +589,7 @@ KindSpec ratioKind()
 KindSpec rebateKind()
 {
     KindSpec k = simple("品项折扣详细设置", "品项折扣详细设置", 7);
-    k.rowsPerColumn = 4;
-    k.rowGap = 300;
-    k.columnOffset = 3400;
-    k.formSize = QSize(7600, 3800);
-    k.framePos = QPoint(3700, 2800);
-    k.cancelBeside = 500;
+    shape(k, {.rows = 4, .gap = 300, .offset = 3400, .form = QSize(7600, 3800), .frame = QPoint(3700, 2800), .cancel = 500});
     k.slots = {locked(text(0, "编号：  ", 8, 9), Lock::Always), locked(text(1, "名称：  ", 20, 20), Lock::Always),
                enter(locked(text(2, "单位：  ", 10, 10), Lock::Always), CodeCbo + 0), covered(text(3, "状态：  ", 10, 10)),
                with(hiddenSlot(4), [](SlotSpec& s) {
@@ -664,15 +643,13 @@ QVector<KindSpec> batchKinds()
 
     KindSpec formula = batchKind("品项折扣详细设置-批量修改折扣公式", "品项折扣详细设置");
     formula.slots = {with(text(0, "折扣公式：", 255, 24), [](SlotSpec& s) { s.heightFactor = 3; })};
-    formula.formSize = QSize(5600, 2220);
-    formula.framePos = QPoint(4000, 150);
+    shape(formula, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     formula.finish = [](dlgSet_Dlg& d) { formulaBelow(d, 0); };
     out << formula;
 
     KindSpec ratio = batchKind("消费储值比例设置-批量修改比例", "消费储值比例设置");
     ratio.slots = {typed(0, "储值比例：", TagAmount, 0, 10)};
-    ratio.formSize = QSize(5600, 2220);
-    ratio.framePos = QPoint(4000, 150);
+    shape(ratio, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     ratio.required = {{0, Empty}};
     ratio.ranges = {{0, 0.0, std::nullopt, RatioRange}};
     ratio.finish = [](dlgSet_Dlg& d) { hintAfter(d, 0, QStringLiteral("(0.8=80%)"), 10); };

@@ -10,6 +10,21 @@ QVariantList lineValues(const PackageLine& l)
             l.technician.toVariant(), l.waiter.toVariant()};
 }
 
+// One change in its own transaction: committed when saved; a duplicate key answers Duplicate.
+template <class Work>
+SaveResult saving(Connection& c, Work work)
+{
+    try {
+        Transaction t(c);
+        const SaveResult result = work();
+        if (result == SaveResult::Saved) t.commit();
+        return result;
+    } catch (const DbError& e) {
+        if (e.isUniqueViolation()) return SaveResult::Duplicate;
+        throw;
+    }
+}
+
 } // namespace
 
 void RecomputePackageTotal(Connection& c, const QString& code)
@@ -21,35 +36,25 @@ void RecomputePackageTotal(Connection& c, const QString& code)
 
 SaveResult AddPackage(Connection& c, const Package& p)
 {
-    try {
-        Transaction t(c);
+    return saving(c, [&] {
         c.exec(QStringLiteral("INSERT INTO MMTp (FFlag, FTP_No, FTP_Name, FTP_State, FTP_Order, FTP_HSamt) "
                               "VALUES ('N', ?, ?, ?, ?, 0)"),
                {p.code, p.name, p.state, p.order});
-        t.commit();
         return SaveResult::Saved;
-    } catch (const DbError& e) {
-        if (e.isUniqueViolation()) return SaveResult::Duplicate;
-        throw;
-    }
+    });
 }
 
 SaveResult UpdatePackage(Connection& c, const QString& oldCode, const Package& p)
 {
-    try {
-        Transaction t(c);
+    return saving(c, [&] {
         const int rows = c.exec(QStringLiteral("UPDATE MMTp SET FTP_No = ?, FTP_Name = ?, FTP_State = ?, FTP_Order = ? "
                                                "WHERE FTP_No = ?"),
                                 {p.code, p.name, p.state, p.order, oldCode});
         if (rows == 0) return SaveResult::Missing;
         if (p.code != oldCode)
             c.exec(QStringLiteral("UPDATE MMTpDetail SET FTP_No = ? WHERE FTP_No = ?"), {p.code, oldCode});
-        t.commit();
         return SaveResult::Saved;
-    } catch (const DbError& e) {
-        if (e.isUniqueViolation()) return SaveResult::Duplicate;
-        throw;
-    }
+    });
 }
 
 bool DeletePackage(Connection& c, const QString& code)
@@ -63,8 +68,7 @@ bool DeletePackage(Connection& c, const QString& code)
 
 SaveResult AddPackageLine(Connection& c, const PackageLine& line)
 {
-    try {
-        Transaction t(c);
+    return saving(c, [&] {
         // A line belongs to a package that exists: claimed with the insert itself.
         const int rows = c.exec(
             QStringLiteral("INSERT INTO MMTpDetail (FFlag, FIncode, FTP_BellMinutes, FTP_Snprc, FTP_Qty, FTP_Samt, "
@@ -72,30 +76,21 @@ SaveResult AddPackageLine(Connection& c, const PackageLine& line)
             QVariantList{line.incode} + lineValues(line) + QVariantList{line.package});
         if (rows == 0) return SaveResult::Missing;
         RecomputePackageTotal(c, line.package);
-        t.commit();
         return SaveResult::Saved;
-    } catch (const DbError& e) {
-        if (e.isUniqueViolation()) return SaveResult::Duplicate;
-        throw;
-    }
+    });
 }
 
 SaveResult UpdatePackageLine(Connection& c, const QString& oldIncode, const PackageLine& line)
 {
-    try {
-        Transaction t(c);
+    return saving(c, [&] {
         const int rows = c.exec(QStringLiteral("UPDATE MMTpDetail SET FIncode = ?, FTP_BellMinutes = ?, FTP_Snprc = ?, "
                                                "FTP_Qty = ?, FTP_Samt = ?, FTP_JSMoney = ?, FTP_FWSMoney = ? "
                                                "WHERE FTP_No = ? AND FIncode = ?"),
                                 QVariantList{line.incode} + lineValues(line) + QVariantList{line.package, oldIncode});
         if (rows == 0) return SaveResult::Missing;
         RecomputePackageTotal(c, line.package);
-        t.commit();
         return SaveResult::Saved;
-    } catch (const DbError& e) {
-        if (e.isUniqueViolation()) return SaveResult::Duplicate;
-        throw;
-    }
+    });
 }
 
 bool DeletePackageLine(Connection& c, const QString& package, const QString& incode)

@@ -153,6 +153,7 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
         {"品项折扣详细设置", {"0001", "洗发", "次", "启用", "", "", "101"}, "折扣最低必须在0到100之间。"},
         {"品项折扣详细设置-批量修改最低折扣率", {"150"}, "折扣最低必须在0到100之间。"},
         {"MMVIP", {"", "", "M01"}, "数据项不能为空。"},
+        {"MMVIP", {"", "甲", ""}, "数据项不能为空。"},  // a member needs its number, not a card
     };
     for (const Case& c : cases) {
         QStringList values;
