@@ -89,11 +89,13 @@ QString dayOfYear(Engine e, const QString& column)
         .arg(column);
 }
 
-bool isUnique(const DbError& e) { return e.isUniqueViolation(); }
-
-QString duplicateText(const MasterKind& k)
+// A failed save: only a real unique violation reads as a duplicate.
+SaveResult saveFailure(const MasterKind& k, const DbError& e, const QString& stepText)
 {
-    return k.employee ? QStringLiteral("编码或姓名已经存在!") : QStringLiteral("编码已经存在!");
+    if (!e.isUniqueViolation())
+        return {SaveOutcome::Failed, stepText + QStringLiteral("\r\n") + e.description()};
+    const QString duplicate = k.employee ? QStringLiteral("编码或姓名已经存在!") : QStringLiteral("编码已经存在!");
+    return {SaveOutcome::Duplicate, duplicate + QStringLiteral("\r\n") + stepText + QStringLiteral("\r\n") + e.description()};
 }
 
 // The columns and bound values a record writes, rows `from` to the last; std::nullopt on a bad date.
@@ -551,9 +553,7 @@ SaveResult AddMasterRecord(Connection& c, const MasterKind& k, QStringList& cell
                w->values);
         t.commit();
     } catch (const DbError& e) {
-        if (isUnique(e))
-            return {SaveOutcome::Duplicate, duplicateText(k) + QStringLiteral("\r\n") + stepText + QStringLiteral("\r\n") + e.description()};
-        return {SaveOutcome::Failed, stepText + QStringLiteral("\r\n") + e.description()};
+        return saveFailure(k, e, stepText);
     }
     return {};
 }
@@ -598,9 +598,7 @@ SaveResult UpdateMasterRecord(Connection& c, const MasterKind& k, const QStringL
         }
         t.commit();
     } catch (const DbError& e) {
-        if (isUnique(e))
-            return {SaveOutcome::Duplicate, duplicateText(k) + QStringLiteral("\r\n") + stepText + QStringLiteral("\r\n") + e.description()};
-        return {SaveOutcome::Failed, stepText + QStringLiteral("\r\n") + e.description()};
+        return saveFailure(k, e, stepText);
     }
     return {};
 }

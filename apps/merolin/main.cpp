@@ -5,6 +5,7 @@
 #include "frmabout.h"
 #include "frmmain.h"
 #include "installation.h"
+#include "mdregistration.h"
 #include "profile.h"
 #include "registration.h"
 #include "startup.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    RegisterMasterDataCommands();
     RegisterRecordDialog();
     rules::RegisterRuleCommands();
     if (!RunStartup()) return 0;
