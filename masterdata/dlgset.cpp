@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "enterkeys.h"
 #include "entryfields.h"
+#include "frmgoods.h"
 #include "passwords.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -702,8 +703,11 @@ void dlgSet_Dlg::lookupButton()
     if (goodsPicker()) {
         code = goodsPicker()(box(0)->text().trimmed());
     } else {
-        code = ui::InputBox(QStringLiteral("商品编码："), QStringLiteral("商品编码查询"), box(0)->text().trimmed());
+        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"),
+                                                    box(0)->text().trimmed(), QString(), this);
+        if (picked.Command != u"ERROR") code = picked.Code;
     }
+    repaint();
     if (!code) return;
     if (LookUpGoodsCode(*code)) FocusSlot(5);
     else FocusSlot(0);

@@ -1,4 +1,5 @@
 // The goods and package-line kinds of the record dialog, which read the goods catalogue.
+#include "frmgoods.h"
 #include "recorddialogfixture.h"
 
 #include <QDir>
@@ -179,6 +180,33 @@ TEST_P(GoodsRecordDialog, GoodsPickerFillsTheLine)
     }), QStringLiteral("OK"));
     EXPECT_EQ(offered, QStringLiteral("00"));
     EXPECT_EQ(a.value(1), QStringLiteral("洗发"));
+}
+
+TEST_P(GoodsRecordDialog, GoodsListWindowIsThePicker)
+{
+    RecordDialogArgs a = args(QStringLiteral("MMTPDETAIL"), RecordDialogMode::Add);
+    DialogScript script;
+    QString picker;
+    script.form([&](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        type(dialog, 0, QStringLiteral("0001"));
+        dialog.cmd(2)->click();
+        EXPECT_EQ(dialog.box(1)->text(), QStringLiteral("洗发"));
+        dialog.cmd(0)->click();
+        return d.result();
+    });
+    script.form([&](QDialog& list) {
+        picker = list.objectName();
+        auto& goods = static_cast<dlgGoods&>(list);
+        EXPECT_EQ(goods.grid()->currentRow(), goods.grid()->findRow(QStringLiteral("0001"), 1));  // the code typed so far
+        QTest::keyClick(goods.grid(), Qt::Key_Return);  // chosen
+        return list.result();
+    });
+    OpenRecordDialog(a);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(picker, QStringLiteral("dlgGoods"));
+    EXPECT_EQ(a.Kind, QStringLiteral("OK"));
+    EXPECT_EQ(a.value(0), QStringLiteral("0001"));
 }
 
 // Writes the screenshots of the goods and member kinds when SALON_SCREENSHOTS names a folder.
