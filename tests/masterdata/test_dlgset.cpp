@@ -1,4 +1,5 @@
 // The record dialog's frame, field input and the kinds, headless through the real dialog.
+#include "frmlist.h"
 #include "kinds.h"
 #include "passwords.h"
 #include "recorddialogfixture.h"
@@ -420,6 +421,35 @@ TEST_P(RecordDialog, OperatorPasswordsLeaveAsTheirStoredForm)
         });
         EXPECT_TRUE(check(a.value(12))) << name;
     }
+}
+
+// The master list adds through the real dialog: a warehouse, then the next code proposed.
+TEST_P(RecordDialog, MasterListAddsThroughTheDialog)
+{
+    DialogScript script;
+    script.form([](QDialog& list) {
+        static_cast<dlgSet&>(list).Add();
+        list.reject();
+        return list.result();
+    });
+    script.form([](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("仓库设置 - 增加"));
+        type(dialog, 0, QStringLiteral("A09"));
+        type(dialog, 1, QStringLiteral("二号仓"));
+        dialog.cmd(0)->click();
+        return d.result();
+    });
+    script.form([](QDialog& d) {
+        EXPECT_EQ(static_cast<dlgSet_Dlg&>(d).box(0)->text(), QStringLiteral("A10"));
+        d.reject();
+        return d.result();
+    });
+    OpenMasterList(QStringLiteral("MMStorage"));
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    EXPECT_EQ(variantText(use.connection().scalar(QStringLiteral("SELECT FName FROM MMStorage WHERE FStorageNo = 'A09'"))),
+              QStringLiteral("二号仓"));
 }
 
 SALON_ENGINE_TESTS(RecordDialog);
