@@ -203,21 +203,12 @@ void frmItemRuleSet::edit()
     for (int c = 1; c < grid_->columnCount(); ++c) a.setValue(c - 1, cell(row, c));
     OpenRecordDialog(a, this);
     if (a.Kind != u"OK") return;
-    const QString title = kindWord() + QStringLiteral(" - 修改");
-    try {
-        const bool rebate = kind_ == ItemRuleKind::Rebate;
-        const int rows = rebate ? SetRebateRule(use.connection(), cell(row, 1), a.value(3), a.value(5),
-                                                Decimal::leadingNumber(a.value(6)))
-                                : SetConsumeAddRate(use.connection(), cell(row, 1), Decimal::leadingNumber(a.value(3)));
-        if (rows == 0) {
-            ui::MsgBox(QStringLiteral("更新") + kindWord() + QStringLiteral("失败！\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
-            return;
-        }
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("更新") + kindWord() + QStringLiteral("信息字段失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, title);
-        return;
-    }
+    const bool written = write(QStringLiteral("更新"), [&] {
+        return kind_ == ItemRuleKind::Rebate
+                   ? SetRebateRule(use.connection(), cell(row, 1), a.value(3), a.value(5), Decimal::leadingNumber(a.value(6)))
+                   : SetConsumeAddRate(use.connection(), cell(row, 1), Decimal::leadingNumber(a.value(3)));
+    });
+    if (!written) return;
     // The row shows what was stored: the numbers as written, the level of an item's own rule.
     for (int c = 4; c < grid_->columnCount(); ++c) {
         QString value = a.value(c - 1);
@@ -225,6 +216,20 @@ void frmItemRuleSet::edit()
         if (number) value = Decimal::leadingNumber(value).toString();
         grid_->item(row, c)->setText(value);
     }
+}
+
+bool frmItemRuleSet::write(const QString& action, const std::function<int()>& change)
+{
+    const QString title = kindWord() + QStringLiteral(" - 修改");
+    try {
+        if (change() > 0) return true;
+        // Nothing changed: the item was deleted meanwhile at another workstation.
+        ui::MsgBox(action + kindWord() + QStringLiteral("失败！\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("更新") + kindWord() + QStringLiteral("信息字段失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, title);
+    }
+    return false;
 }
 
 void frmItemRuleSet::batch(int button)
@@ -255,22 +260,13 @@ void frmItemRuleSet::batch(int button)
     OpenRecordDialog(a, this);
     if (a.Kind != u"OK") return;
     const QString value = a.value(0);
-    const QString title = kindWord() + QStringLiteral(" - 修改");
-    try {
-        int rows = 0;
-        if (!rebate) rows = SetConsumeAddRates(use.connection(), filter_, Decimal::leadingNumber(value));
-        else if (button == 0) rows = SetRebateStates(use.connection(), filter_, value);
-        else if (button == 1) rows = SetRebateFormulas(use.connection(), filter_, value);
-        else rows = SetRebateLowest(use.connection(), filter_, Decimal::leadingNumber(value));
-        if (rows == 0) {
-            ui::MsgBox(QStringLiteral("批量更新") + kindWord() + QStringLiteral("失败！\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
-            return;
-        }
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("更新") + kindWord() + QStringLiteral("信息字段失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, title);
-        return;
-    }
+    const bool written = write(QStringLiteral("批量更新"), [&] {
+        if (!rebate) return SetConsumeAddRates(use.connection(), filter_, Decimal::leadingNumber(value));
+        if (button == 0) return SetRebateStates(use.connection(), filter_, value);
+        if (button == 1) return SetRebateFormulas(use.connection(), filter_, value);
+        return SetRebateLowest(use.connection(), filter_, Decimal::leadingNumber(value));
+    });
+    if (!written) return;
     try {
         list(filter_);
     } catch (const DbError&) {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QTableWidget;
@@ -41,6 +42,8 @@ private:
     int currentRow() const;
     QString cell(int row, int column) const;
     QString kindWord() const;
+    // Runs one change; false after its message when it changed nothing or failed.
+    bool write(const QString& action, const std::function<int()>& change);
 
     ItemRuleKind kind_;
     ItemRuleArgs& args_;
