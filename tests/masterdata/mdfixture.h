@@ -9,7 +9,10 @@
 #include "recorddialogargs.h"
 #include "settings.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <optional>
 
 namespace salon::test {
@@ -54,6 +57,19 @@ protected:
     {
         AisUse use(false);
         use.connection().exec(sql, binds);
+    }
+
+    // Writes the window's picture when SALON_SCREENSHOTS names a folder (once, from the SQLite run).
+    void screenshot(QWidget& w, const QString& name, QSize size)
+    {
+        const QByteArray dir = qgetenv("SALON_SCREENSHOTS");
+        if (dir.isEmpty() || engine() != Engine::SQLite)
+            return;
+        w.resize(size);
+        w.show();
+        QTest::qWait(50);
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+        w.hide();
     }
 
     QList<std::optional<QStringList>> answers;

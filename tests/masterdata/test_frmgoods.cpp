@@ -1,7 +1,9 @@
 #include "dlggoods.h"
 #include "frmgoods.h"
+#include "frmlist.h"
 #include "mdfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -42,6 +44,16 @@ protected:
         e->selectAll();
         e->insert(text);  // typed: the box sees an edit
         QTest::keyClick(e, Qt::Key_Return);
+    }
+    // The record of a new stock item as the goods list opens the dialog.
+    static GoodsDialogArgs newItem()
+    {
+        GoodsDialogArgs a;
+        a.Mode = QStringLiteral("增加");
+        a.Kind = QStringLiteral("MMGOODS");
+        a.Flag = QStringLiteral("N");
+        a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+        return a;
     }
     static int column(const dlgGoods& w, const char* caption)
     {
@@ -107,6 +119,7 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
         EXPECT_EQ(grid->rowCount(), 2);
         grid->item(0, 2)->setText(QStringLiteral("3"));
         grid->item(1, 2)->setText(QStringLiteral("4.5"));
+        screenshot(d, QStringLiteral("goods-dialog.png"), d.sizeHint());
         auto box = [&](int i) { return d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
         EXPECT_EQ(box(14)->text(), QStringLiteral("7.50"));
         EXPECT_EQ(box(15)->text(), QStringLiteral("15.00"));
@@ -184,12 +197,91 @@ TEST_P(GoodsList, PickerFindAndFilter)
     EXPECT_EQ(w.grid()->recordCount(), 0);
     EXPECT_EQ(w.grid()->rowCount(), 15);
 
-    if (const QByteArray dir = qgetenv("SALON_SCREENSHOTS"); !dir.isEmpty() && engine() == Engine::SQLite) {
-        cls->setCurrentText(QString());
-        w.Filter();
-        w.resize(900, 520);
-        w.show();
-        QTest::qWait(50);
-        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("goods-list.png")));
+    cls->setCurrentText(QString());
+    w.Filter();
+    screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+}
+
+TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
+{
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('SP002', '01', 4)"));
+    GoodsDialogArgs a;
+    a.Mode = QStringLiteral("修改");
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Flag = QStringLiteral("Y");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    a.Values[0] = QStringLiteral("SP002"), a.Values[1] = QStringLiteral("洗发水"), a.Values[14] = QStringLiteral("4");
+    a.Values[20] = QStringLiteral("1"), a.Values[21] = QStringLiteral("不限");
+    {
+        dlgGoods_Dlg d(a);
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+        EXPECT_TRUE(d.field(0)->isReadOnly());
+        EXPECT_TRUE(d.field(15)->isReadOnly());
+        EXPECT_TRUE(d.field(16)->isReadOnly());  // the quantity is not 0
+        EXPECT_EQ(d.warehouses()->item(0, 2)->text(), QStringLiteral("4"));
+        EXPECT_FALSE(d.warehouses()->item(0, 2)->flags() & Qt::ItemIsEditable);
+        d.Save();  // nothing changed: nothing to store
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
     }
+    a = newItem();
+    dlgGoods_Dlg d(a);
+    test::DialogScript script;
+    script.message(QStringLiteral("数值超出本程序范围。")).message(QStringLiteral("商品编号不能为空。"));
+    d.field(6)->setText(QStringLiteral("900000000000001"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_FALSE(d.FormatNumericField(6));
+    EXPECT_EQ(d.field(6)->text(), QString());
+    d.field(6)->setText(QStringLiteral("900000000000000"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_TRUE(d.FormatNumericField(6));
+    d.Save();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
+
+TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
+{
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("护肤");
+    dlgGoods_Dlg d(a);
+    answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.form([&](QDialog& list) {
+        static_cast<dlgSet&>(list).Add();
+        list.reject();
+        return int(QDialog::Rejected);
+    });
+    d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+    EXPECT_TRUE(script.finished());
+    auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
+    EXPECT_GE(classes->findText(QStringLiteral("彩妆")), 0);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    d.reject();
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCELCLASSUPDATE"));
+}
+
+TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.field(0)->setFocus();
+    QStringList path;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        path.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(path, (QStringList{QStringLiteral("txtField_1"), QStringLiteral("txtField_19"), QStringLiteral("txtField_2"),
+                                 QStringLiteral("CboField_0"), QStringLiteral("CboField_1")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("CboField_0"));
+    // From the amount, Enter goes into the warehouse grid; Up on its first row comes back.
+    d.field(15)->setFocus();
+    QTest::keyClick(d.field(15), Qt::Key_Return);
+    EXPECT_EQ(d.warehouses()->currentColumn(), 2);
+    d.warehouses()->setFocus();
+    QTest::keyClick(d.warehouses(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(15));
 }

@@ -1,6 +1,8 @@
 #include "frmlist.h"
 #include "mdfixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -66,6 +68,7 @@ TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
     EXPECT_EQ(w.grid()->recordCount(), 4);
     EXPECT_EQ(w.grid()->cells(3), values({"N", "004", "四号仓"}));
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FFlag FROM MMStorage WHERE FStorageNo = '003'")), QStringLiteral("三号仓N"));
+    screenshot(w, QStringLiteral("master-list.png"), w.size());
 }
 
 TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
@@ -220,4 +223,24 @@ TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
     answer(std::nullopt);
     w.Add();
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClass2")), QStringLiteral("2"));
+}
+
+TEST_P(MasterList, PrintsAndExportsTheList)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    const ListPrintRequest request = GridPrintRequest(*w.grid(), 304, QStringLiteral("MMSTORAGE"), w.windowTitle());
+    EXPECT_EQ(request.captions, values({"编号", "名称"}));
+    EXPECT_EQ(request.rows.size(), 2);
+    const QString pdf = home_->filePath(QStringLiteral("list.pdf")), xlsx = home_->filePath(QStringLiteral("list.xlsx"));
+    test::DialogScript script;
+    script.saveFile(pdf).saveFile(xlsx);
+    w.Print();
+    w.Export();
+    EXPECT_TRUE(script.finished());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    EXPECT_GT(QFileInfo(xlsx).size(), 0);
 }

@@ -257,3 +257,30 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
     EXPECT_EQ(listed("2007-12-30", 0), (QStringList{QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
     EXPECT_EQ(listed("2007-01-01", 1), QStringList{QStringLiteral("一月")});
 }
+
+TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
+{
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag) VALUES ('01', '金卡', TRUE)"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C1', 'M1')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode) VALUES ('A01', '洗发', 'XF')"));
+    for (const char* word : {"MMCLASS1", "MMCLASS2", "MMSTORAGE", "POS", "MMDEPT", "MMEMPLOYEE", "GY_SYSTEM", "GY_JS", "GY_FWS",
+                             "GY_YYY", "MMCUST", "MMCLIENT", "MMVIP", "生日提醒查询", "MMINGATHERTYPE", "MMPAYOUTTYPE",
+                             "MMCARDTYPE", "MMDESKPROPERTY", "CARD", "GET_GOODS"}) {
+        KindContext ctx;
+        ctx.today = QStringLiteral("2007-05-01");
+        ctx.pick1 = QStringLiteral("xf");
+        const MasterKind k = *FindMasterKind(QString::fromUtf8(word), ctx);
+        const ListQuery q = MasterListQuery(k, ctx, engine());
+        try {
+            const Recordset rows = c().query(q.sql, q.binds);
+            EXPECT_EQ(rows.columnCount(), k.map.size()) << word;
+            if (k.word == u"MMCARDTYPE")
+                EXPECT_EQ(variantText(rows.at(0, 5)) + variantText(rows.at(0, 6)), QStringLiteral("Yes"));
+            if (k.word == u"GET_GOODS" || k.word == u"CARD")
+                EXPECT_EQ(rows.rowCount(), 1) << word;  // the alias matches without regard to case
+        } catch (const DbError& e) {
+            ADD_FAILURE() << word << ": " << e.description().toStdString();
+        }
+    }
+}
