@@ -4,6 +4,7 @@
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frontdeskcommands.h"
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         return QString();
     });
     RegisterMasterDataCommands();
+    RegisterFrontDeskCommands();
     RegisterRecordDialog();
     rules::RegisterRuleCommands();
     if (!RunStartup()) return 0;
