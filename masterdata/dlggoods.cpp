@@ -296,9 +296,13 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
     QLineEdit* box = fields_[i];
     box->setText(box->text().trimmed());
     if (numberBoxes().contains(i) && !box->text().isEmpty()) {
-        const std::optional<Decimal> v = Decimal::parse(box->text());
-        static const Decimal limit = Decimal::fromInt(900000000000000LL);
-        if (!v || *v > limit || *v < -limit) {
+        std::optional<Decimal> v;
+        try {
+            v = Decimal::parse(box->text());
+        } catch (const DecimalRangeError&) {
+            // beyond the widest number a Decimal holds: refused below like any text that is no number
+        }
+        if (!v) {
             box->clear();
             ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             return false;

@@ -227,11 +227,11 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
     dlgGoods_Dlg d(a);
     test::DialogScript script;
     script.message(QStringLiteral("数值超出本程序范围。")).message(QStringLiteral("商品编号不能为空。"));
-    d.field(6)->setText(QStringLiteral("900000000000001"));
+    d.field(6)->setText(QStringLiteral("100000000000"));  // beyond the widest Decimal
     d.field(6)->textEdited(d.field(6)->text());
     EXPECT_FALSE(d.FormatNumericField(6));
     EXPECT_EQ(d.field(6)->text(), QString());
-    d.field(6)->setText(QStringLiteral("900000000000000"));
+    d.field(6)->setText(QStringLiteral("1000000"));
     d.field(6)->textEdited(d.field(6)->text());
     EXPECT_TRUE(d.FormatNumericField(6));
     d.Save();
