@@ -1,6 +1,7 @@
 // Dessaly, the front desk.
 #include "adminforms.h"
 #include "dlgdbmanpos.h"
+#include "dlgset.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
 #include "globals.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
+    RegisterRecordDialog();
     if (!RunStartup()) return 0;
     return app.exec();
 }

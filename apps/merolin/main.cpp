@@ -1,6 +1,7 @@
 // Merolin, the back office.
 #include "adminforms.h"
 #include "dispatcher.h"
+#include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
@@ -8,6 +9,7 @@
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
+#include "registration.h"
 #include "startup.h"
 #include "uiseam.h"
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();
     RegisterAdminCommands(true);
+    RegisterRecordDialog();
+    rules::RegisterRuleCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
