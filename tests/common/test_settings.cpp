@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         AisSettingsCache().clear();
     }
     // Runs statements on the account set outside the shared connection's uses.

@@ -305,6 +305,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         G().ProductName = QStringLiteral("Lumaire");
         G().AisCaption = QStringLiteral("演示帐套");
         ASSERT_TRUE(LoadAisSettings());

@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         test::ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         SetMainForm(&recorder);
     }
     void TearDown() override

@@ -16,6 +16,10 @@ namespace salon::test {
 bool postgresConfigured();
 ConnectionInfo postgresInfo(const QString& database);
 
+// Recorded on a data test once its engine and account set are ready: the suite's count of the tests
+// run on each engine holds only those (a skipped or failed set-up ran nothing there).
+inline constexpr const char* kEngineReady = "engine_ready";
+
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
