@@ -30,6 +30,6 @@ int main(int argc, char** argv)
         w->resize(1024, 700);
         return w;
     };
-    if (!RunStartup()) return 0;
+    if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -31,6 +31,6 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
-    if (!RunStartup()) return 0;
+    if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -157,6 +157,7 @@ TEST_P(Startup, AnotherProcessHoldingTheInstanceLockRefusesTheStart)
     test::DialogScript script;
     script.message(QStringLiteral("本程序已经启动。"));
     EXPECT_FALSE(RunStartup());
+    EXPECT_TRUE(StartupFailed());
     other.unlock();
     // The other program's lock is its own.
     Profile().role = QStringLiteral("前台");
@@ -174,10 +175,11 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         const char* name;
         std::function<void(Startup&, test::DialogScript&)> arrange;
         int settingsShown;
+        bool failed = true;  // false: the operator ended it, the program exits with 0
     };
     const Case cases[] = {
         {"login cancelled",
-         [](Startup&, test::DialogScript& s) { s.form(cancel); }, 0},
+         [](Startup&, test::DialogScript& s) { s.form(cancel); }, 0, false},
         {"no database before or after the settings",
          [](Startup& t, test::DialogScript&) { ASSERT_EQ(UpdatePosSet(t.databaseSetting(false)), QString()); }, 1},
         {"configured database does not open on either pass",
@@ -207,6 +209,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         test::DialogScript script;
         c.arrange(*this, script);
         EXPECT_FALSE(RunStartup());
+        EXPECT_EQ(StartupFailed(), c.failed);
         EXPECT_EQ(settingsShown, c.settingsShown);
         EXPECT_EQ(StartupMainWindow(), nullptr);
         EXPECT_FALSE(splashLeft());
