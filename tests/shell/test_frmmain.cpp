@@ -127,6 +127,7 @@ TEST_P(MainWindow, ReportCentreWithoutSchemesIsHiddenAndRefreshFollowsTheSchemes
     LoadReportSchemes();
     main->DefRefresh();
     EXPECT_EQ(lookCaptions(6).size(), 3);
+    EXPECT_TRUE(look(6)->menuAction()->isVisible());
     // Two fewer schemes, then none: no item of a deleted scheme is left behind.
     exec(QStringLiteral("DELETE FROM OUTINI WHERE ID <> 401"));
     LoadReportSchemes();
@@ -136,6 +137,7 @@ TEST_P(MainWindow, ReportCentreWithoutSchemesIsHiddenAndRefreshFollowsTheSchemes
     LoadReportSchemes();
     main->DefRefresh();
     EXPECT_TRUE(lookCaptions(6).isEmpty());
+    EXPECT_FALSE(look(6)->menuAction()->isVisible());
 }
 
 TEST_P(MainWindow, MenuItemsAndButtonsSendTheirCommandWords)

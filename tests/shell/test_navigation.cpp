@@ -96,13 +96,18 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     click(buttonName(QStringLiteral("收银查询")));
     EXPECT_EQ(recorder.sent, (QStringList{"前台查看", "报表中心|340"}));
 
-    // The report centre's button stands for the whole range "RP=400-417": it is the report
-    // centre's function, not report 0.
+    // The report centre's button stands for the whole range "RP=400-417": it opens the report
+    // centre with the schemes as they are now, not report 0.
     recorder.sent.clear();
     page->clickGroup(groupIndex(QStringLiteral("报表中心")));
     EXPECT_EQ(page->buttonTags(), QStringList{QStringLiteral("类型=报表,ID==400-417")});
+    EXPECT_EQ(page->reportSlotIds().value(0), 400);
+    addReport(405, QStringLiteral("营业日报"));
     click(QStringLiteral("LblButton_1"));
-    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("报表中心")});
+    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
+    EXPECT_EQ(page->reportSlotIds().value(0), 405);
+    EXPECT_EQ(page->reportSlotCaptions().value(0), QStringLiteral("营业日报"));
 
     // Fewer rights: only the groups granted, then 关闭.
     page.reset();
