@@ -134,8 +134,14 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
         } else if (arithmetic) {
             const QString cast = isIntegral(entry.type) ? QStringLiteral("CAST(? AS BIGINT)")
                                                         : QStringLiteral("CAST(? AS NUMERIC(19,4))");
-            c.exec(set + name + u' ' + oper + u' ' + cast, {bindFor(value, entry.type)});
-            value = typed(c.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM MMAisSet")), entry.type);
+            const int rows = c.exec(set + name + u' ' + oper + u' ' + cast, {bindFor(value, entry.type)});
+            const QVariant now = c.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM MMAisSet"));
+            // No settings row, or a Null the operator cannot work on: nothing was computed.
+            if (rows == 0 || now.isNull() || !now.isValid()) {
+                showCritical(QStringLiteral("更新帐套设置表失败！"));
+                return false;
+            }
+            value = typed(now, entry.type);
         } else {
             c.exec(set + u'?', {bindFor(value, entry.type)});
         }

@@ -215,6 +215,18 @@ TEST_P(AisSettings, OperatorAppliesToEveryNumericColumn)
     none.message(S("更新帐套设置表失败！"));
     EXPECT_FALSE(SetAisSetting(S("FClientSN"), v, S("+ 1; DELETE FROM MMAisSet; --")));
     EXPECT_EQ(stored(S("FClientSN")).toLongLong(), 8);
+
+    // A Null value, or no settings row at all: the operator computes nothing and says so.
+    for (const char* sql : {"UPDATE MMAisSet SET FClientSN = NULL", "DELETE FROM MMAisSet"}) {
+        SCOPED_TRACE(sql);
+        exec(S(sql));
+        test::DialogScript script;
+        script.message(S("更新帐套设置表失败！"));
+        v = 1;
+        EXPECT_FALSE(SetAisSetting(S("FClientSN"), v, S("+")));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(GetAisSetting(S("FClientSN")).toLongLong(), 8);
+    }
     EXPECT_EQ(AisConnectionUses(), 0);
 }
 
