@@ -56,6 +56,11 @@ public:
         ADD_FAILURE() << "file dialog shown outside a DialogScript: " << title.toStdString();
         return std::nullopt;
     }
+    std::optional<QString> openFileName(const QString& title, const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "file dialog shown outside a DialogScript: " << title.toStdString();
+        return std::nullopt;
+    }
 };
 
 } // namespace
