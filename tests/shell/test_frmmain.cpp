@@ -218,6 +218,12 @@ TEST_P(MainWindow, OpenAisRefusesBlankNamesAndChildrenThatStayOpen)
     EXPECT_FALSE(shown(QStringLiteral("mnuFile_0")));
     EXPECT_EQ(visibleButtons(), QStringList{QStringLiteral("13")});
 
+    // The workstation's store is read from the account set's row of this workstation.
+    exec(QStringLiteral("UPDATE MMPos SET FStorageNo = 'S9' WHERE FPosNo = ?"), {G().PosNo});
+    G().StorageNo.clear();
+    EXPECT_TRUE(main->OpenAis(G().AisCaption, database));
+    EXPECT_EQ(G().StorageNo, QStringLiteral("S9"));
+
     // A workstation the account set does not know is told so and still opens.
     G().PosNo = QStringLiteral("99");
     test::DialogScript script;

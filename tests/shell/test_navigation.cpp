@@ -273,6 +273,25 @@ TEST_P(Navigation, ButtonGridFollowsTheCount)
     EXPECT_EQ(page->buttonColumnGap(), 800);
     EXPECT_EQ(page->buttonRowGap(), 283);
     EXPECT_EQ(page->ButtonCell(5), QPoint(2900, 1750 + 283 + 1050));
+
+    // More than 12: the columns follow the count; four rows for a group without an id of its own.
+    struct Case {
+        int count, groupId, columns, columnGap, rowGap;
+    };
+    const Case cases[] = {
+        {14, 120, 5, 438, 283},  // Int(14 / 3 + 0.9) columns, round(6315 / 5 - 825), round(4000 / 3 - 1050)
+        {13, 120, 5, 438, 283},
+        {13, -1, 4, 754, 148},   // four rows: Int(13 / 4 + 0.9), round(6315 / 4 - 825), round(4790 / 4 - 1050)
+        {12, -1, 4, 800, 283},   // 12 stay in the grid of four columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " in group " << c.groupId);
+        page->SetButtonGrid(c.count, c.groupId);
+        EXPECT_EQ(page->buttonColumns(), c.columns);
+        EXPECT_EQ(page->buttonColumnGap(), c.columnGap);
+        EXPECT_EQ(page->buttonRowGap(), c.rowGap);
+        EXPECT_EQ(page->ButtonCell(c.columns + 1), QPoint(2900, 1750 + c.rowGap + 1050));
+    }
 }
 
 // The main window with its navigation page, drawn offscreen (SALON_SCREENSHOT_DIR names the folder).

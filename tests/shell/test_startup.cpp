@@ -247,8 +247,9 @@ TEST_P(Startup, SplashWithoutBrandingKeepsTheDefaults)
     {
         Connection c;
         ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+        // A picture of 8 bytes is too small even where it decodes (a one-pixel bitmap).
         c.exec(QStringLiteral("UPDATE MMOemSet SET FStartPicSet = ?, FStartPic = ?, FZConSet = NULL"),
-               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("12345678")});
+               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("P1 1 1 1")});
     }
     InitProgramValues(QStringLiteral("后台"));
     frmSplash splash;
@@ -258,6 +259,20 @@ TEST_P(Startup, SplashWithoutBrandingKeepsTheDefaults)
     EXPECT_EQ(G().ProductName, QStringLiteral("行业管理软件"));
     EXPECT_EQ(G().ProductVersion, QStringLiteral("3000"));
     EXPECT_EQ(G().DeskWordSetting, QString());
+}
+
+TEST_P(Startup, SplashTakesItsSizeAndPictureFromTheBranding)
+{
+    {
+        Connection c;
+        ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+        c.exec(QStringLiteral("UPDATE MMOemSet SET FStartPicSet = ?, FStartPic = ?, FStartSet = ?"),
+               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("P1 1 1 1 "), Encipher(QStringLiteral("宽=640,高=400"))});
+    }
+    frmSplash splash;
+    ASSERT_TRUE(splash.load());
+    EXPECT_TRUE(splash.customPicture());
+    EXPECT_EQ(splash.size(), QSize(640, 400));
 }
 
 TEST_P(Startup, FrontDeskLogsInAndOpensTheShift)
