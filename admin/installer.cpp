@@ -188,7 +188,8 @@ void Installer::seedAccountSet(Connection& c, const QString& databaseName, const
 
 QString Installer::createAccountSet(const ConnectionInfo& info, const QString& posNo, bool* created)
 {
-    if (created) *created = false;
+    // An SQLite account set is always a new file.
+    if (created) *created = info.engine == Engine::SQLite;
     if (info.engine == Engine::SQLite) {
         if (QFileInfo::exists(info.file)) return QStringLiteral("帐套数据库“%1”已经存在。").arg(info.file);
         QDir().mkpath(QFileInfo(info.file).absolutePath());
@@ -215,7 +216,6 @@ QString Installer::createAccountSet(const ConnectionInfo& info, const QString& p
         QFile::remove(temp + QStringLiteral("-shm"));
         if (!QFile::rename(temp, info.file)) return QStringLiteral("不能建立“%1”。").arg(info.file);
         QFile::setPermissions(info.file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-        if (created) *created = true;
         return {};
     }
     // A database name cannot be bound: it is checked to be a plain name before it is written.

@@ -51,7 +51,7 @@ public:
     // database of `info` (refused when it exists), its objects and its first rows.
     // For PostgreSQL the database is created through a connection to the server's "postgres" database.
     // An existing PostgreSQL database is used when it is empty and owned by the login; `created`
-    // tells whether the file or database is new.
+    // tells, on success, whether the file or database is new.
     static QString createAccountSet(const ConnectionInfo& info, const QString& posNo = QStringLiteral("01"),
                                     bool* created = nullptr);
 
