@@ -197,7 +197,9 @@ TEST_P(Preparation, AnExistingInstallationIsRespected)
     EXPECT_EQ(Installer::prepareInstallation(r, &done), QString());
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/other.db")));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/salon.db")));
-    if (engine() == Engine::PostgreSQL) EXPECT_FALSE(pgDatabaseExists(r.options.database));
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_FALSE(pgDatabaseExists(r.options.database));
+    }
     QFile f(PosConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
