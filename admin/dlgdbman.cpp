@@ -434,7 +434,8 @@ void dlgDBMan::browse()
     if (tag == u"连接数据库") {
         txt_[4]->setText(withoutTrailingSeparator(txt_[4]->text()));
         const QString folder = txt_[4]->text().trimmed().isEmpty() ? InstallationFolder() : txt_[4]->text();
-        const auto chosen = ui::SaveFileName(QStringLiteral("指定帐务数据库文件"), folder + u'/' + txt_[3]->text().trimmed(),
+        // The account set to connect to exists: an open-file dialog.
+        const auto chosen = ui::OpenFileName(QStringLiteral("指定帐务数据库文件"), folder + u'/' + txt_[3]->text().trimmed(),
                                              QStringLiteral("数据库文件 (*.QB *.qb *.db)"));
         if (!chosen || chosen->trimmed().isEmpty()) return;
         const QFileInfo fi(*chosen);
@@ -442,8 +443,10 @@ void dlgDBMan::browse()
         txt_[4]->setText(QDir::toNativeSeparators(fi.absolutePath()));
         target = txt_[4];
     } else if (tag == u"备份" || tag == u"恢复") {
-        const auto chosen = ui::SaveFileName(tag == u"备份" ? QStringLiteral("指定目标备份文件") : QStringLiteral("选择恢复文件"),
-                                             txt_[5]->text(), QStringLiteral("数据库备份文件 (*.BK *.bk)"));
+        // A backup names a file that may not exist yet; a restore chooses an existing backup.
+        const QString filter = QStringLiteral("数据库备份文件 (*.BK *.bk)");
+        const auto chosen = tag == u"备份" ? ui::SaveFileName(QStringLiteral("指定目标备份文件"), txt_[5]->text(), filter)
+                                           : ui::OpenFileName(QStringLiteral("选择恢复文件"), txt_[5]->text(), filter);
         if (!chosen || chosen->trimmed().isEmpty()) return;
         txt_[5]->setText(*chosen);
         target = txt_[5];

@@ -5,6 +5,8 @@
 #include "db.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace salon {
 
@@ -20,6 +22,25 @@ struct PosConfigOptions {
     QString user;
 };
 
+// The one rule for the name of a PostgreSQL account set, the same when it is checked, created,
+// dropped and connected to: lower-case letters, digits and underscores, not starting with a digit,
+// at most 63 characters. The name is written unquoted into CREATE DATABASE, where capitals would be
+// folded to lower case and then not be found under the name as given; so they are refused.
+bool IsPlainDatabaseName(const QString& name);
+// "" or the message that refuses the name.
+QString CheckDatabaseName(const QString& name);
+
+// What salon-setup is asked to prepare.
+struct InstallRequest {
+    QString home;                    // the installation folder
+    // SQLite: options.database is a file name in options.dataFolder (empty: the installation
+    // folder) or an absolute path taken as it stands; a relative name with folders is refused.
+    PosConfigOptions options;
+    std::optional<QString> serverPassword;  // kept in the installation's password file
+    bool replaceConfig = false;      // write POS_CONFIG.QB anew when one exists
+    bool ifMissing = false;          // leave an existing installation as it is
+};
+
 class Installer {
 public:
     // Creates the installation folder, its settings file and a new "POS_CONFIG.QB" (refused when one
@@ -29,7 +50,17 @@ public:
     // Creates a new account set from the shipped object scripts: the SQLite file or the PostgreSQL
     // database of `info` (refused when it exists), its objects and its first rows.
     // For PostgreSQL the database is created through a connection to the server's "postgres" database.
-    static QString createAccountSet(const ConnectionInfo& info, const QString& posNo = QStringLiteral("01"));
+    // An existing PostgreSQL database is used when it is empty and owned by the login; `created`
+    // tells, on success, whether the file or database is new.
+    static QString createAccountSet(const ConnectionInfo& info, const QString& posNo = QStringLiteral("01"),
+                                    bool* created = nullptr);
+
+    // Prepares an installation (the installation folder becomes request.home): checks the request,
+    // creates the account set (or, with ifMissing, the one an existing POS_CONFIG.QB names when it is
+    // missing), and only then writes salon.ini, POS_CONFIG.QB and the password file. A failure
+    // leaves nothing behind that was not there before. Returns "" or the error; `done` receives a
+    // line for each thing done.
+    static QString prepareInstallation(const InstallRequest& request, QStringList* done);
 
     // The objects and first rows on an open, empty database.
     static void buildAccountSet(Connection& c, const QString& databaseName, const QString& posNo);

@@ -394,7 +394,10 @@ QString BindFieldValues(const Recordset& rs, const QList<QWidget*>& fields, bool
 
 void FocusHighlight(QWidget* control)
 {
-    control->setProperty(PropSavedPalette, QVariant::fromValue(control->palette()));
+    // The normal colours are kept once: a second focus-in before the focus-out must not take the
+    // highlight for them.
+    if (!control->property(PropSavedPalette).isValid())
+        control->setProperty(PropSavedPalette, QVariant::fromValue(control->palette()));
     // A locked field's text is not selected, even where the line edit selected it on Tab.
     if (QLineEdit* edit = lineEditOf(control)) {
         if (isLocked(control)) edit->deselect();
@@ -409,7 +412,9 @@ void FocusHighlight(QWidget* control)
 void FocusRestore(QWidget* control)
 {
     const QVariant saved = control->property(PropSavedPalette);
-    if (saved.isValid()) control->setPalette(saved.value<QPalette>());
+    if (!saved.isValid()) return;
+    control->setPalette(saved.value<QPalette>());
+    control->setProperty(PropSavedPalette, QVariant());
 }
 
 void InstallGridWheelPaging(QAbstractScrollArea* grid)

@@ -307,12 +307,13 @@ QString CompStr::Evaluate(const QString& formula)
 }
 
 namespace {
+constexpr int kOperandOnly = 6;  // above every operator's level
+
 int levelOf(const QString& op)
 {
     const QString u = op.toUpper();
     if (u == u"*" || u == u"/") return 5;
-    if (u == u"+" || u == u"-") return 4;
-    if (u == u"&") return 3;
+    if (u == u"+" || u == u"-" || u == u"&") return 4;
     if (u == u"AND") return 1;
     if (u == u"OR") return 0;
     return 2;  // comparisons
@@ -329,7 +330,9 @@ QString CompStr::expression(int minLevel)
         if (op.isEmpty()) break;
         const int level = levelOf(op);
         if (level < minLevel) { pos_ = before; break; }
-        const QString right = expression(level + 1);
+        // "*" and "/" bind before a preceding "+" or "-" but not before a preceding "&": the join
+        // takes the one operand that follows it, and what comes next applies to the joined text.
+        const QString right = expression(op == u"&" ? kOperandOnly : level + 1);
         const QString rightType = ValueType;
         value = ApplyOperator(value, op, right, type, rightType);
         type = ValueType;

@@ -154,7 +154,13 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
         if (isNull) {
             c.exec(set + QStringLiteral("NULL"));
         } else if (arithmetic) {
-            value = ApplyToAisSetting(c, name, entry.type, oper, value);
+            const QVariant raised = ApplyToAisSetting(c, name, entry.type, oper, value);
+            // No settings row, or a Null the operator cannot work on: nothing was computed.
+            if (raised.isNull() || !raised.isValid()) {
+                showCritical(QStringLiteral("更新帐套设置表失败！"));
+                return false;
+            }
+            value = raised;
         } else {
             c.exec(set + u'?', {bindFor(value, entry.type)});
         }

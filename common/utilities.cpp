@@ -2,6 +2,7 @@
 
 #include "db.h"
 #include "globals.h"
+#include "settings.h"
 #include "uiseam.h"
 
 #include <QCursor>
@@ -114,6 +115,25 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx,
     if (dx != NoOffset && dy != NoOffset) at += QPoint(dx, dy);
     const QAction* chosen = menu->exec(at);
     return chosen ? chosen->data().toInt() : 0;
+}
+
+PeriodRange AisPeriodRange()
+{
+    auto number = [](const char* column) { return GetAisSetting(QString::fromLatin1(column)).toInt(); };
+    PeriodRange r;
+    r.startYear = number("FStartYear");
+    r.startPeriod = number("FStartPeriod");
+    r.currYear = number("FCurrYear");
+    r.currPeriod = number("FCurrPeriod");
+    r.periodsPerYear = number("FPeriodsPerYear");
+    return r;
+}
+
+int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll)
+{
+    // The settings are read only when the menu is to be built.
+    const PeriodRange periods = action == u"弹出" && !menu ? AisPeriodRange() : PeriodRange();
+    return PeriodPopupMenu(action, menu, dx, dy, withAll, periods);
 }
 
 void MaskedBlit(QPainter& destination, const QPixmap& bitmap, const QColor& transparent, int x, int y, int width,

@@ -63,6 +63,10 @@ constexpr int NoOffset = -8888;
 // the menu and returns 0; any other action returns 0.
 int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll,
                     const PeriodRange& periods);
+// The same with the account set's own periods: FStartYear, FStartPeriod, FCurrYear, FCurrPeriod and
+// FPeriodsPerYear of the settings cache (what the bill forms and report dialogs pass).
+int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll);
+PeriodRange AisPeriodRange();
 // The menu PeriodPopupMenu shows (each period item's data is its period code; "全部"'s is 0).
 std::unique_ptr<QMenu> BuildPeriodMenu(const PeriodRange& periods, bool withAll);
 

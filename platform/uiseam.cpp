@@ -83,6 +83,13 @@ public:
         if (s.isEmpty()) return std::nullopt;
         return s;
     }
+
+    std::optional<QString> openFileName(const QString& title, const QString& proposedName, const QString& filter) override
+    {
+        const QString s = QFileDialog::getOpenFileName(g_parent, title, proposedName, filter);
+        if (s.isEmpty()) return std::nullopt;
+        return s;
+    }
 };
 
 QtHandler g_qt;
@@ -125,6 +132,11 @@ int ShowModal(QDialog& dialog) { return g_handler->form(dialog); }
 std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter)
 {
     return g_handler->saveFileName(resolveTitle(title), proposedName, filter);
+}
+
+std::optional<QString> OpenFileName(const QString& title, const QString& proposedName, const QString& filter)
+{
+    return g_handler->openFileName(resolveTitle(title), proposedName, filter);
 }
 
 void ShowInfo(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Information, title); }

@@ -43,6 +43,11 @@ public:
     {
         return std::nullopt;
     }
+    // The open-file dialog: only an existing file can be chosen; std::nullopt means cancelled.
+    virtual std::optional<QString> openFileName(const QString& title, const QString& proposedName, const QString& filter)
+    {
+        return std::nullopt;
+    }
 };
 
 // Installs a handler for the life of the object (tests); the previous one comes back afterwards.
@@ -69,6 +74,8 @@ int ShowModal(QDialog& dialog);
 // The save-file dialog: proposedName may hold a folder; filter is Qt's ("Name (*.ext)").
 // Overwriting is not confirmed here: the caller asks its own question. std::nullopt when cancelled.
 std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter);
+// The open-file dialog: an existing file only. std::nullopt when cancelled.
+std::optional<QString> OpenFileName(const QString& title, const QString& proposedName, const QString& filter);
 
 // Shorthands for the usual boxes.
 void ShowInfo(const QString& text, const QString& title = {});

@@ -4,6 +4,7 @@
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "globals.h"
+#include "installation.h"
 #include "mainform.h"
 #include "params.h"
 #include "settings.h"
@@ -44,8 +45,10 @@ QVector<CommandWord> buildWords()
     add(QStringLiteral("帐务数据初始化"), QStringLiteral("dlgAisInit"));
     add(kBackup, QStringLiteral("dlgDBMan"), QStringLiteral("BF"));
     add(QStringLiteral("备    份"), QStringLiteral("dlgDBMan"), QStringLiteral("BF"), kBackup);
+    add(QStringLiteral("备\u3000\u3000份"), QStringLiteral("dlgDBMan"), QStringLiteral("BF"), kBackup);
     add(kRestore, QStringLiteral("dlgDBMan"), QStringLiteral("HF"));
     add(QStringLiteral("恢    复"), QStringLiteral("dlgDBMan"), QStringLiteral("HF"), kRestore);
+    add(QStringLiteral("恢\u3000\u3000复"), QStringLiteral("dlgDBMan"), QStringLiteral("HF"), kRestore);
     add(kDbConnection, QStringLiteral("dlgDBMan"), QStringLiteral("SJYSZ"));
     add(QStringLiteral("系统设置"), QStringLiteral("dlgOptions"));
     add(QStringLiteral("选项"), QStringLiteral("dlgOptions"), {}, QStringLiteral("系统设置"));
@@ -183,7 +186,8 @@ void toggleBar(const QString& itemCaption)
 
 QString openManual()
 {
-    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/') + kManualFile);
+    // The manual lies in the installation folder, with POS_CONFIG.QB and the settings.
+    const QString path = QDir::toNativeSeparators(InstallationFolder() + QLatin1Char('/') + kManualFile);
     if (!QFileInfo::exists(path)) {
         ui::MsgBox(QStringLiteral("操作手册文件［") + path + QStringLiteral("］不存在。"), ui::Buttons::Ok,
                    ui::Icon::Information, G().ProductName);
@@ -306,7 +310,13 @@ QString ReduceCommandWord(const QString& command)
     return paren < 0 ? command : command.left(paren);
 }
 
-QString NotProvidedText(const QString& word) { return QStringLiteral("“%1”功能尚未提供。").arg(word); }
+QString NotProvidedText(const QString& word)
+{
+    // The word as read, without the blanks that pad a caption to its width ("商　　品").
+    QString plain = word;
+    plain.remove(QChar(0x3000)).remove(u' ');
+    return QStringLiteral("“%1”功能尚未提供。").arg(plain);
+}
 
 QString ReportIdParameter(const QString& parameter)
 {

@@ -317,6 +317,9 @@ void frmMain::DefRefresh()
             lookItems_[i][0]->setVisible(false);
             lookItems_[i][0]->setProperty("tag", QString());
         }
+        // The group shows once it has a scheme (hidden at load when it had none), and hides again
+        // when the last one is deleted.
+        lookMenus_[i]->menuAction()->setVisible(schemes.size() > 1);
     }
 }
 

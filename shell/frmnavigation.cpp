@@ -683,11 +683,18 @@ void FrmMainFace::buttonMouseUp(int n, Qt::MouseButton button)
         return;
     }
     // A report button stands for one report; a button for a range of reports (the report centre's
-    // "=400-417") opens the report centre.
+    // "=400-417") opens the page's report centre with the schemes read anew. Sending "报表中心"
+    // without an id would open report 0.
     bool single = false;
     const int id = GetParam(tag, QStringLiteral("ID"), QStringLiteral("0"), sep).toInt(&single);
     if (!single) {
-        if (button == Qt::LeftButton && MainForm()) MainForm()->subGNs(QStringLiteral("报表中心"));
+        if (button != Qt::LeftButton) return;
+        for (int k = 0; k < lblMain_.size(); ++k) {
+            if (lblMain_[k]->text() != kReportCentre) continue;
+            LoadReportSchemes();
+            selectGroup(k);
+            return;
+        }
         return;
     }
     if (button == Qt::LeftButton) OpenReport(QStringLiteral("BROWSER"), id);

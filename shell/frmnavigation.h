@@ -50,6 +50,9 @@ public:
     // Selects group k (-1: the default group, -2: the current one) without sending anything.
     void selectGroup(int k);
 
+    // The grid of the function buttons for `count` buttons of the group.
+    void SetButtonGrid(int count, int groupId);
+
     // The report area.
     void SetReportGrid(bool forReportCentre);
     void ShowGroupReports(int groupId);
@@ -107,7 +110,6 @@ private:
     void placeLine(Line& line);
     void placeGroupLabel(int k);
     int CountGroupEntries(const QString& caption) const;
-    void SetButtonGrid(int count, int groupId);
     void AddFunctionButton(int n, const QString& caption, int pictureNumber, const QString& tag);
     void AddReportSlot(int n, const QString& title, int reportId);
     void showReports(int groupId, bool reportCentre);

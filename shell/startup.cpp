@@ -29,6 +29,7 @@ namespace {
 
 std::unique_ptr<QLockFile> g_instanceLock;
 QPointer<QWidget> g_mainWindow;
+bool g_failed = false;
 
 const QString kComma = QStringLiteral(",");
 
@@ -89,6 +90,8 @@ void ReleaseInstanceLock() { g_instanceLock.reset(); }
 
 QWidget* StartupMainWindow() { return g_mainWindow.data(); }
 
+bool StartupFailed() { return g_failed; }
+
 QString AisCaptionFor(const QString& productName)
 {
     static const std::pair<const char*, const char*> industries[] = {
@@ -103,6 +106,7 @@ QString AisCaptionFor(const QString& productName)
 bool RunStartup()
 {
     const ProgramProfile& profile = Profile();
+    g_failed = true;
     ui::setDefaultTitle(profile.title);
     if (!takeInstanceLock(profile)) return false;
 
@@ -153,9 +157,13 @@ bool RunStartup()
                     g_mainWindow = main;
                     splash.reset();
                     main->show();
+                    g_failed = false;
                     return true;
                 }
-                if (args.Mode != u"ERROR") return false;  // cancelled
+                if (args.Mode != u"ERROR") {
+                    g_failed = false;  // the operator cancelled the login
+                    return false;
+                }
             }
             if (pass == 1) return false;
 

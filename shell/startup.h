@@ -13,6 +13,9 @@ namespace salon {
 // Runs start-up for the program of Profile(). Returns true once the main window is shown; false when
 // the program is to end (every message has been shown by then).
 bool RunStartup();
+// After RunStartup returned false: true when the start failed (a message said why), false when the
+// operator ended it (the login cancelled). The programs exit non-zero on a failure.
+bool StartupFailed();
 
 // The main window that start-up showed (nullptr before, or after it was destroyed).
 QWidget* StartupMainWindow();

@@ -1,10 +1,11 @@
 #!/bin/bash
-# The run command: installs what is missing, builds, prepares a ready installation with a local
-# SQLite account set when none exists, and starts Merolin ("dessaly" as argument starts Dessaly).
+# The run command: installs what is missing, builds the programs (not the test suites), prepares a
+# ready installation with a local SQLite account set when none exists (an existing installation is
+# left as it is), and starts Merolin ("dessaly" as argument starts Dessaly).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-tools/build.sh
+SALON_BUILD_TARGETS="merolin dessaly salon-setup" tools/build.sh
 PROGRAM=merolin
 if [ "${1:-}" = "dessaly" ]; then PROGRAM=dessaly; shift; fi
 HOME_DIR="${SALON_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/salon}"

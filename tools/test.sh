@@ -13,36 +13,40 @@ export SALON_TEST_REQUIRE_PG=1
 STARTED_PG=""
 PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 
+PGROOT=""
 stop_pg() {
   if [ -n "$STARTED_PG" ]; then
-    as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -m immediate stop >/dev/null 2>&1 || true
+    as_pg "$PGBIN/pg_ctl" -D "$PGROOT/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -f "$ROOT/build/pgtest.pass"
   fi
+  if [ -n "$PGROOT" ]; then rm -rf "$PGROOT"; fi
 }
+# The server's programs run as its own user from its own folder: the checkout may lie in a folder
+# that user cannot enter (a home of mode 0700).
 as_pg() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then (cd "$PGROOT" && runuser -u postgres -- "$@"); else (cd "$PGROOT" && "$@"); fi
 }
 
 if [ -z "${SALON_TEST_PG_SERVER:-}" ]; then
-  # A private server: its data folder under the build tree, listening on loopback only.
-  PGROOT="$ROOT/build/pgtest"
-  PGDATA_DIR="$PGROOT/data"
+  # A private server listening on loopback only, its data folder and socket in a private folder
+  # under /tmp owned by the server's user, wherever the checkout lies.
   PGPORT_TEST="${SALON_TEST_PG_PORT:-55433}"
-  rm -rf "$PGROOT"
-  mkdir -p "$PGROOT"
-  if [ "$(id -u)" -eq 0 ]; then chown postgres "$PGROOT"; fi
+  PGROOT="$(mktemp -d /tmp/salon-pgtest.XXXXXX)"
+  trap stop_pg EXIT
+  chmod 700 "$PGROOT"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres: "$PGROOT"; fi
   PWFILE="$PGROOT/pw"
   TESTPW="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
-  echo "$TESTPW" > "$PWFILE"
-  chmod 644 "$PWFILE"
-  as_pg "$PGBIN/initdb" -D "$PGDATA_DIR" -U salon_test --pwfile="$PWFILE" -A scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+  (umask 077; echo "$TESTPW" > "$PWFILE")
+  if [ "$(id -u)" -eq 0 ]; then chown postgres: "$PWFILE"; fi
+  as_pg "$PGBIN/initdb" -D "$PGROOT/data" -U salon_test --pwfile="$PWFILE" -A scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
   rm -f "$PWFILE"
-  as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -l "$PGROOT/server.log" -w \
-     -o "-p $PGPORT_TEST -c listen_addresses=127.0.0.1 -k $PGROOT -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+  as_pg "$PGBIN/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w \
+     -o "-p $PGPORT_TEST -c listen_addresses=127.0.0.1 -k $PGROOT -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null \
+     || { cat "$PGROOT/server.log" >&2; exit 1; }
   STARTED_PG=1
-  trap stop_pg EXIT
   PASSFILE="$ROOT/build/pgtest.pass"
-  echo "127.0.0.1:$PGPORT_TEST:*:salon_test:$TESTPW" > "$PASSFILE"
-  chmod 600 "$PASSFILE"
+  (umask 077; echo "127.0.0.1:$PGPORT_TEST:*:salon_test:$TESTPW" > "$PASSFILE")
   export SALON_TEST_PG_SERVER="127.0.0.1:$PGPORT_TEST"
   export SALON_TEST_PG_USER=salon_test
   export SALON_TEST_PG_PASSFILE="$PASSFILE"
@@ -52,5 +56,5 @@ cd build
 set +e
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 status=$?
-grep -h "^Data tests:" Testing/Temporary/LastTest.log | awk '{s+=$3; p+=$6; k+=$9} END {printf "Data tests in all: %d on SQLite, %d on PostgreSQL, %d skipped\n", s, p, k}'
+grep -h "^Data tests:" Testing/Temporary/LastTest.log | awk '{s+=$3; p+=$6; k+=$9} END {printf "Data tests in all: %d on SQLite, %d on PostgreSQL, %d not run\n", s, p, k}'
 exit $status

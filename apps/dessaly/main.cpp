@@ -25,6 +25,6 @@ int main(int argc, char** argv)
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();
-    if (!RunStartup()) return 0;
+    if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

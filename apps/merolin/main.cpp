@@ -41,6 +41,6 @@ int main(int argc, char** argv)
     RegisterAdminCommands(true);
     RegisterRecordDialog();
     rules::RegisterRuleCommands();
-    if (!RunStartup()) return 0;
+    if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

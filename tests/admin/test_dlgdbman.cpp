@@ -267,6 +267,39 @@ TEST_P(DbTool, BackupThenRestoreGivesBackTheData)
     EXPECT_TRUE(s.finished());
 }
 
+// Browsing names a new file for a backup, and chooses an existing one to restore or connect to.
+TEST_P(DbTool, BrowseOpensTheDialogOfTheMode)
+{
+    const QString chosen = home_->filePath(QStringLiteral("picked/0601.bk"));
+    struct Case {
+        QString mode;
+        bool open;
+        int box;
+        QString text;
+    };
+    const Case cases[] = {
+        {kDbToolBackup, false, 5, chosen},
+        {kDbToolRestore, true, 5, chosen},
+        {kDbToolConnection, true, 3, QStringLiteral("0601.bk")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        setArgs(c.mode);
+        dlgDBMan d;
+        DialogScript s;
+        if (c.open) s.openFile(chosen).openFile(std::nullopt);
+        else s.saveFile(chosen).saveFile(std::nullopt);
+        QPushButton* browse = d.findChild<QPushButton*>(QStringLiteral("CmdBrowse"));
+        ASSERT_NE(browse, nullptr);
+        browse->click();
+        EXPECT_EQ(box(d, c.box)->text(), c.text);
+        browse->click();  // cancelled: nothing changes
+        EXPECT_EQ(box(d, c.box)->text(), c.text);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownFileDialogs.value(0).startsWith(QStringLiteral("open:")), c.open);
+    }
+}
+
 TEST_P(DbTool, EnterWalksPastHiddenBoxesAndEscLeavesWithOk)
 {
     setArgs(kDbToolConnection);

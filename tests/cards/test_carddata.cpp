@@ -3,6 +3,9 @@
 #include "installation.h"
 #include "installer.h"
 
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
 using namespace salon;
 using namespace salon::cards;
 
@@ -106,6 +109,43 @@ TEST(CardSwipe, BufferTellsSwipesFromTyping)
     b.clear();
     EXPECT_EQ(feed(b, QStringLiteral(";1234567890123?"), 36000), SwipeBuffer::Step::Completed);
     EXPECT_EQ(b.number(), QStringLiteral("1234567890123"));
+}
+
+// A number typed or swiped marks the box changed; leaving the box then reads the card once, and
+// leaving it unchanged reads nothing.
+TEST(CardSwipe, EntryReadsTheCardWhenTheFocusLeavesAChangedBox)
+{
+    for (const bool keyboard : {true, false}) {
+        SCOPED_TRACE(keyboard ? "typed" : "swiped");
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* card = new QLineEdit;
+        auto* other = new QLineEdit;
+        layout->addWidget(card);
+        layout->addWidget(other);
+        auto* entry = new CardSwipeEntry(card, keyboard);
+        int reads = 0;
+        QObject::connect(entry, &CardSwipeEntry::readRequested, [&] { ++reads; });
+        SetSwipeClock([] { return QTime(10, 0, 0); });
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+        card->setFocus(Qt::TabFocusReason);
+        other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reads, 0);
+
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(card, keyboard ? QStringLiteral("123") : QStringLiteral(";123?"));
+        EXPECT_EQ(card->text(), QStringLiteral("123"));
+        EXPECT_TRUE(entry->isChanged());
+        other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reads, 1);
+        EXPECT_FALSE(entry->isChanged());
+        SetSwipeClock({});
+    }
 }
 
 TEST(CardPasswords, EmptyMeansNoPassword)

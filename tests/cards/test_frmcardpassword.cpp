@@ -94,6 +94,22 @@ TEST_P(CardPasswordDialog, ChangesThePasswordAfterItsChecks)
     EXPECT_EQ(shown.value(3).title, QStringLiteral("修改会员密码"));
 }
 
+// OK checks the old password again: a wrong one that never left its box changes nothing.
+TEST_P(CardPasswordDialog, OkChecksTheOldPasswordAgain)
+{
+    CardPasswordArgs args{CardPasswordMode::Change};
+    EXPECT_EQ(open(args, [&](QDialog& d) {
+        type(d, "txtCardNo", QStringLiteral("12345"));
+        enter(d, "txtCardNo");
+        box(d, "txtField_1")->setText(QStringLiteral("wrong"));
+        box(d, "txtField_2")->setText(QStringLiteral("new1"));
+        box(d, "txtField_3")->setText(QStringLiteral("new1"));
+        click(d, "cmdOK");
+        d.reject();
+    }, {QStringLiteral("原密码核对错误！")}), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("abc"), cardPassword(QStringLiteral("0000012345"))));
+}
+
 TEST_P(CardPasswordDialog, ChangeOfAStoppedCardWithoutPasswordToNone)
 {
     CardPasswordArgs args{CardPasswordMode::Change};

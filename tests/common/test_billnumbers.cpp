@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
         c().exec(S("CREATE TABLE TBill (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, "

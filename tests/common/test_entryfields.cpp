@@ -174,6 +174,16 @@ TEST(EntryFieldFocus, HighlightWhileFocusedAndRestoreAfter)
     EXPECT_EQ(first->palette().color(QPalette::Base), normal);
     EXPECT_EQ(locked->palette().color(QPalette::Base), FocusBackColor());
     EXPECT_FALSE(locked->hasSelectedText());
+
+    // Two focus-ins without a focus-out between them (the window activated again): the focus-out
+    // still brings back the normal colours, not the highlight.
+    for (int i = 0; i < 2; ++i) {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(first, &in);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(first, &out);
+    EXPECT_EQ(first->palette().color(QPalette::Base), normal);
 }
 
 TEST(GridWheel, OneNotchOverTheFocusedGridScrollsAPage)

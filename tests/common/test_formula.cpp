@@ -62,6 +62,12 @@ TEST(Formula, EvaluatesTheTable)
         {"'12' + 1", "121", "string"},
         {"[k] & '卡'", "金卡卡", "string"},
         {"1 + 2 & 3", "33", "string"},
+        // "&" stands with "+" and "-", and "*" after it does not bind first
+        {"1 & 2 * 3", "36", "number"},
+        {"'a' & 1 + 2", "a12", "string"},
+        {"1 + 2 * 3 & 4", "74", "string"},
+        {"2 * 3 & 1", "61", "string"},
+        {"'a' & 'b' = 'ab'", "True", "boolean"},
         {"'a\" + \"b'", "ab", "string"},
         {"\"say 'hi\"", "say ", "string"},
         // comparisons bind looser than arithmetic, AND and OR looser still

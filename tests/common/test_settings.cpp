@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         AisSettingsCache().clear();
     }
     // Runs statements on the account set outside the shared connection's uses.
@@ -222,6 +223,18 @@ TEST_P(AisSettings, OperatorAppliesToEveryNumericColumn)
     EXPECT_FALSE(SetAisSetting(S("FCardMarkLevel"), v, S("*")));
     EXPECT_EQ(decOf(stored(S("FCardMarkLevel"))), dec("1.75"));
     EXPECT_EQ(decOf(GetAisSetting(S("FCardMarkLevel"))), dec("1.75"));
+
+    // A Null value, or no settings row at all: the operator computes nothing and says so.
+    for (const char* sql : {"UPDATE MMAisSet SET FClientSN = NULL", "DELETE FROM MMAisSet"}) {
+        SCOPED_TRACE(sql);
+        exec(S(sql));
+        test::DialogScript script;
+        script.message(S("更新帐套设置表失败！"));
+        v = 1;
+        EXPECT_FALSE(SetAisSetting(S("FClientSN"), v, S("+")));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(GetAisSetting(S("FClientSN")).toLongLong(), 8);
+    }
     EXPECT_EQ(AisConnectionUses(), 0);
 }
 

@@ -73,6 +73,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
         AisConnection().exec(QStringLiteral("UPDATE MMAisSet SET FCurrPeriod = ?, 小时算法 = 'A', 钟的算法 = 'B'"), {200705});

@@ -1,5 +1,8 @@
+#include "aisconnection.h"
 #include "dialogscript.h"
+#include "enginetest.h"
 #include "globals.h"
+#include "settings.h"
 #include "utilities.h"
 
 #include <QApplication>
@@ -194,6 +197,29 @@ TEST(PeriodMenu, PopupReturnsTheChosenPeriodAndKeepsItsMenuUntilReleased)
     EXPECT_EQ(PeriodPopupMenu(QStringLiteral("释放"), menu, 0, 0, true, later), 0);
     EXPECT_FALSE(menu);
 }
+
+// Without a range of its own the chooser offers the account set's periods.
+class AisPeriods : public test::EngineTest {};
+
+TEST_P(AisPeriods, PopupReadsThePeriodsOfTheSettings)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FStartYear = 2006, FStartPeriod = 200611, FCurrYear = 2007, "
+                                             "FCurrPeriod = 200702, FPeriodsPerYear = 13"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    std::unique_ptr<QMenu> menu;
+    chooseLater(QStringLiteral("2006年度"), 2);
+    EXPECT_EQ(PeriodPopupMenu(QStringLiteral("弹出"), menu, NoOffset, NoOffset, false), 200613);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(captions(*menu), (QStringList{QStringLiteral("2006年度"), QStringLiteral("  11期"), QStringLiteral("  12期"),
+                                            QStringLiteral("  13期"), QStringLiteral("2007年度"), QStringLiteral("  01期"),
+                                            QStringLiteral("  02期")}));
+    EXPECT_EQ(PeriodPopupMenu(QStringLiteral("释放"), menu, 0, 0, false), 0);
+}
+
+SALON_ENGINE_TESTS(AisPeriods);
 
 TEST(Utilities, MaskedBlitLeavesTheTransparentColourShowingTheBackground)
 {

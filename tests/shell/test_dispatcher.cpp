@@ -4,6 +4,7 @@
 #include "dispatcher.h"
 #include "enginetest.h"
 #include "globals.h"
+#include "installation.h"
 #include "mainform.h"
 #include "settings.h"
 
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 using namespace salon;
@@ -117,7 +119,7 @@ TEST_F(Dispatcher, ListsConnectedWords)
                                       "操作手册", "关于", "退出系统"}));
     std::cout << "connected: " << connected.join(QStringLiteral(" ")).toStdString() << "\n"
               << "not yet connected: " << UnconnectedCommands().join(QStringLiteral(" ")).toStdString() << "\n";
-    EXPECT_EQ(CommandWords().size(), 76);
+    EXPECT_EQ(CommandWords().size(), 78);  // words and other spellings
     EXPECT_EQ(connected.size() + UnconnectedCommands().size(), 71);
 }
 
@@ -137,7 +139,7 @@ TEST_F(Dispatcher, IgnoresUnknownWordsAndRefusesUnbuiltOnes)
             EXPECT_EQ(DispatchCommand(QString::fromUtf8(w)), DispatchOutcome::Ignored) << w;
     }
     test::DialogScript script;
-    script.message(QStringLiteral("“进货开单”功能尚未提供。")).message(QStringLiteral("“商\u3000\u3000品”功能尚未提供。"));
+    script.message(QStringLiteral("“进货开单”功能尚未提供。")).message(QStringLiteral("“商品”功能尚未提供。"));
     EXPECT_EQ(DispatchCommand(QStringLiteral("进货开单")), DispatchOutcome::NotProvided);
     EXPECT_EQ(DispatchCommand(QStringLiteral("商\u3000\u3000品(&G)")), DispatchOutcome::NotProvided);
     EXPECT_TRUE(script.finished());
@@ -159,6 +161,8 @@ TEST_F(Dispatcher, TestsItsOwnRightsBeforeOpening)
         {"备份", "您无［帐套数据备份］权限！"},
         {"备    份(&B)", "您无［帐套数据备份］权限！"},
         {"恢    复(&E)", "您无［帐套数据恢复］权限！"},
+        {"备\u3000\u3000份", "您无［帐套数据备份］权限！"},
+        {"恢\u3000\u3000复", "您无［帐套数据恢复］权限！"},
         {"连接数据库设置", "您无“连接数据库设置”权限！"},
     };
     G().OperatorRights = QStringLiteral("SP=T,BF=F");
@@ -288,11 +292,18 @@ TEST_F(Dispatcher, ActsOnTheMainWindow)
     EXPECT_FALSE(main.item("状态条(&S)")->isChecked());
 
     {
+        // The manual is looked for in the installation folder.
+        QTemporaryDir home;
+        const QString before = InstallationFolder();
+        setInstallationFolder(home.path());
         test::DialogScript script;
         script.message(QStringLiteral("操作手册.doc］不存在。"));
         DispatchCommand(QStringLiteral("操作手册(&C)"));
+        setInstallationFolder(before);
         EXPECT_TRUE(script.finished());
-        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("操作手册文件［")));
+        EXPECT_EQ(script.shownMessages.value(0).text,
+                  QStringLiteral("操作手册文件［") + QDir::toNativeSeparators(home.filePath(QStringLiteral("操作手册.doc")))
+                      + QStringLiteral("］不存在。"));
     }
 
     DispatchCommand(QStringLiteral("退出系统(&X)"));
@@ -305,6 +316,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         G().ProductName = QStringLiteral("Lumaire");
         G().AisCaption = QStringLiteral("演示帐套");
         ASSERT_TRUE(LoadAisSettings());
@@ -350,7 +362,7 @@ class DispatcherDbTool : public DispatcherAisBegin {};
 TEST_P(DispatcherDbTool, BackupWordsOpenTheDatabaseToolInBackupMode)
 {
     G().OperatorRights = QStringLiteral("BF=T");
-    for (const char* word : {"备    份(&B)", "备份"}) {
+    for (const char* word : {"备    份(&B)", "备份", "备\u3000\u3000份"}) {
         DbToolArgs().Mode = QStringLiteral("ERROR");
         QString heading;
         test::DialogScript script;

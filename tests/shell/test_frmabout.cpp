@@ -64,7 +64,10 @@ TEST_F(AboutBox, ShowsTheBrandingAndTheLogoOnlyWhenAsked)
     };
     const Case cases[] = {{QStringLiteral("自定义图片"), png(), true},
                           {QStringLiteral("默认"), png(), false},
-                          {QStringLiteral("自定义图片"), png().left(8), false}};
+                          {QStringLiteral("自定义图片"), png().left(8), false},
+                          // The smallest pictures: one of 8 bytes is too small even where it decodes.
+                          {QStringLiteral("自定义图片"), QByteArray("P1 1 1 1"), false},
+                          {QStringLiteral("自定义图片"), QByteArray("P1 1 1 1 "), true}};
     for (const Case& c : cases) {
         setBranding(c.mode, c.logo);
         frmAbout box;

@@ -127,6 +127,7 @@ TEST_P(MainWindow, ReportCentreWithoutSchemesIsHiddenAndRefreshFollowsTheSchemes
     LoadReportSchemes();
     main->DefRefresh();
     EXPECT_EQ(lookCaptions(6).size(), 3);
+    EXPECT_TRUE(look(6)->menuAction()->isVisible());
     // Two fewer schemes, then none: no item of a deleted scheme is left behind.
     exec(QStringLiteral("DELETE FROM OUTINI WHERE ID <> 401"));
     LoadReportSchemes();
@@ -136,6 +137,7 @@ TEST_P(MainWindow, ReportCentreWithoutSchemesIsHiddenAndRefreshFollowsTheSchemes
     LoadReportSchemes();
     main->DefRefresh();
     EXPECT_TRUE(lookCaptions(6).isEmpty());
+    EXPECT_FALSE(look(6)->menuAction()->isVisible());
 }
 
 TEST_P(MainWindow, MenuItemsAndButtonsSendTheirCommandWords)
@@ -215,6 +217,12 @@ TEST_P(MainWindow, OpenAisRefusesBlankNamesAndChildrenThatStayOpen)
     EXPECT_FALSE(padShown(1));
     EXPECT_FALSE(shown(QStringLiteral("mnuFile_0")));
     EXPECT_EQ(visibleButtons(), QStringList{QStringLiteral("13")});
+
+    // The workstation's store is read from the account set's row of this workstation.
+    exec(QStringLiteral("UPDATE MMPos SET FStorageNo = 'S9' WHERE FPosNo = ?"), {G().PosNo});
+    G().StorageNo.clear();
+    EXPECT_TRUE(main->OpenAis(G().AisCaption, database));
+    EXPECT_EQ(G().StorageNo, QStringLiteral("S9"));
 
     // A workstation the account set does not know is told so and still opens.
     G().PosNo = QStringLiteral("99");

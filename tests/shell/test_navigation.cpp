@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         test::ShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         SetMainForm(&recorder);
     }
     void TearDown() override
@@ -95,13 +96,18 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     click(buttonName(QStringLiteral("收银查询")));
     EXPECT_EQ(recorder.sent, (QStringList{"前台查看", "报表中心|340"}));
 
-    // The report centre's button stands for the whole range "RP=400-417": it is the report
-    // centre's function, not report 0.
+    // The report centre's button stands for the whole range "RP=400-417": it opens the report
+    // centre with the schemes as they are now, not report 0.
     recorder.sent.clear();
     page->clickGroup(groupIndex(QStringLiteral("报表中心")));
     EXPECT_EQ(page->buttonTags(), QStringList{QStringLiteral("类型=报表,ID==400-417")});
+    EXPECT_EQ(page->reportSlotIds().value(0), 400);
+    addReport(405, QStringLiteral("营业日报"));
     click(QStringLiteral("LblButton_1"));
-    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("报表中心")});
+    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
+    EXPECT_EQ(page->reportSlotIds().value(0), 405);
+    EXPECT_EQ(page->reportSlotCaptions().value(0), QStringLiteral("营业日报"));
 
     // Fewer rights: only the groups granted, then 关闭.
     page.reset();
@@ -267,6 +273,25 @@ TEST_P(Navigation, ButtonGridFollowsTheCount)
     EXPECT_EQ(page->buttonColumnGap(), 800);
     EXPECT_EQ(page->buttonRowGap(), 283);
     EXPECT_EQ(page->ButtonCell(5), QPoint(2900, 1750 + 283 + 1050));
+
+    // More than 12: the columns follow the count; four rows for a group without an id of its own.
+    struct Case {
+        int count, groupId, columns, columnGap, rowGap;
+    };
+    const Case cases[] = {
+        {14, 120, 5, 438, 283},  // Int(14 / 3 + 0.9) columns, round(6315 / 5 - 825), round(4000 / 3 - 1050)
+        {13, 120, 5, 438, 283},
+        {13, -1, 4, 754, 148},   // four rows: Int(13 / 4 + 0.9), round(6315 / 4 - 825), round(4790 / 4 - 1050)
+        {12, -1, 4, 800, 283},   // 12 stay in the grid of four columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " in group " << c.groupId);
+        page->SetButtonGrid(c.count, c.groupId);
+        EXPECT_EQ(page->buttonColumns(), c.columns);
+        EXPECT_EQ(page->buttonColumnGap(), c.columnGap);
+        EXPECT_EQ(page->buttonRowGap(), c.rowGap);
+        EXPECT_EQ(page->ButtonCell(c.columns + 1), QPoint(2900, 1750 + c.rowGap + 1050));
+    }
 }
 
 // The main window with its navigation page, drawn offscreen (SALON_SCREENSHOT_DIR names the folder).
@@ -288,6 +313,11 @@ TEST_P(Navigation, Screenshot)
     QCoreApplication::processEvents();
     QDir().mkpath(folder);
     EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("mainwindow.png"))));
+    // Merolin as the run command starts it, at a usual screen's size.
+    main.resize(1280, 800);
+    dynamic_cast<FrmMainFace*>(NavigationForm())->clickGroup(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("merolin-run.png"))));
     main.CloseAis();
     SetMainForm(&recorder);
 }

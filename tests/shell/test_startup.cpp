@@ -157,6 +157,7 @@ TEST_P(Startup, AnotherProcessHoldingTheInstanceLockRefusesTheStart)
     test::DialogScript script;
     script.message(QStringLiteral("本程序已经启动。"));
     EXPECT_FALSE(RunStartup());
+    EXPECT_TRUE(StartupFailed());
     other.unlock();
     // The other program's lock is its own.
     Profile().role = QStringLiteral("前台");
@@ -174,10 +175,11 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         const char* name;
         std::function<void(Startup&, test::DialogScript&)> arrange;
         int settingsShown;
+        bool failed = true;  // false: the operator ended it, the program exits with 0
     };
     const Case cases[] = {
         {"login cancelled",
-         [](Startup&, test::DialogScript& s) { s.form(cancel); }, 0},
+         [](Startup&, test::DialogScript& s) { s.form(cancel); }, 0, false},
         {"no database before or after the settings",
          [](Startup& t, test::DialogScript&) { ASSERT_EQ(UpdatePosSet(t.databaseSetting(false)), QString()); }, 1},
         {"configured database does not open on either pass",
@@ -207,6 +209,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         test::DialogScript script;
         c.arrange(*this, script);
         EXPECT_FALSE(RunStartup());
+        EXPECT_EQ(StartupFailed(), c.failed);
         EXPECT_EQ(settingsShown, c.settingsShown);
         EXPECT_EQ(StartupMainWindow(), nullptr);
         EXPECT_FALSE(splashLeft());
@@ -244,8 +247,9 @@ TEST_P(Startup, SplashWithoutBrandingKeepsTheDefaults)
     {
         Connection c;
         ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+        // A picture of 8 bytes is too small even where it decodes (a one-pixel bitmap).
         c.exec(QStringLiteral("UPDATE MMOemSet SET FStartPicSet = ?, FStartPic = ?, FZConSet = NULL"),
-               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("12345678")});
+               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("P1 1 1 1")});
     }
     InitProgramValues(QStringLiteral("后台"));
     frmSplash splash;
@@ -255,6 +259,20 @@ TEST_P(Startup, SplashWithoutBrandingKeepsTheDefaults)
     EXPECT_EQ(G().ProductName, QStringLiteral("行业管理软件"));
     EXPECT_EQ(G().ProductVersion, QStringLiteral("3000"));
     EXPECT_EQ(G().DeskWordSetting, QString());
+}
+
+TEST_P(Startup, SplashTakesItsSizeAndPictureFromTheBranding)
+{
+    {
+        Connection c;
+        ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+        c.exec(QStringLiteral("UPDATE MMOemSet SET FStartPicSet = ?, FStartPic = ?, FStartSet = ?"),
+               {Encipher(QStringLiteral("方式=自定义图片")), QByteArray("P1 1 1 1 "), Encipher(QStringLiteral("宽=640,高=400"))});
+    }
+    frmSplash splash;
+    ASSERT_TRUE(splash.load());
+    EXPECT_TRUE(splash.customPicture());
+    EXPECT_EQ(splash.size(), QSize(640, 400));
 }
 
 TEST_P(Startup, FrontDeskLogsInAndOpensTheShift)

@@ -9,7 +9,7 @@ DialogScript::DialogScript() : scope_(this) {}
 DialogScript::~DialogScript()
 {
     for (const Step& s : steps_)
-        ADD_FAILURE() << "expected dialog never shown: " << (s.kind == Step::Message ? "message " : s.kind == Step::Input ? "input " : s.kind == Step::Form ? "form " : "save-file ")
+        ADD_FAILURE() << "expected dialog never shown: " << (s.kind == Step::Message ? "message " : s.kind == Step::Input ? "input " : s.kind == Step::Form ? "form " : s.kind == Step::SaveFile ? "save-file " : "open-file ")
                       << s.textPart.toStdString();
 }
 
@@ -37,6 +37,13 @@ DialogScript& DialogScript::form(std::function<int(QDialog&)> handler)
 DialogScript& DialogScript::saveFile(std::optional<QString> fileName)
 {
     Step s{Step::SaveFile, QString(), ui::Answer::Ok, fileName, {}};
+    steps_.append(s);
+    return *this;
+}
+
+DialogScript& DialogScript::openFile(std::optional<QString> fileName)
+{
+    Step s{Step::OpenFile, QString(), ui::Answer::Ok, fileName, {}};
     steps_.append(s);
     return *this;
 }
@@ -79,6 +86,16 @@ std::optional<QString> DialogScript::saveFileName(const QString& title, const QS
     shownFileDialogs << title + u'|' + proposedName + u'|' + filter;
     if (steps_.isEmpty() || steps_.first().kind != Step::SaveFile) {
         ADD_FAILURE() << "unexpected save-file dialog: " << title.toStdString();
+        return std::nullopt;
+    }
+    return steps_.takeFirst().inputText;
+}
+
+std::optional<QString> DialogScript::openFileName(const QString& title, const QString& proposedName, const QString& filter)
+{
+    shownFileDialogs << QStringLiteral("open:") + title + u'|' + proposedName + u'|' + filter;
+    if (steps_.isEmpty() || steps_.first().kind != Step::OpenFile) {
+        ADD_FAILURE() << "unexpected open-file dialog: " << title.toStdString();
         return std::nullopt;
     }
     return steps_.takeFirst().inputText;

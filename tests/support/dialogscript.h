@@ -23,21 +23,24 @@ public:
     DialogScript& form(std::function<int(QDialog&)> handler);
     // The next save-file dialog is answered with `fileName` (std::nullopt: cancelled).
     DialogScript& saveFile(std::optional<QString> fileName);
+    // The next open-file dialog is answered with `fileName` (std::nullopt: cancelled).
+    DialogScript& openFile(std::optional<QString> fileName);
 
     // Everything shown so far.
     QList<ui::MessageRequest> shownMessages;
     QStringList shownForms;  // object names or class names of the forms
-    QStringList shownFileDialogs;  // "title|proposed name|filter" of each save-file dialog
+    QStringList shownFileDialogs;  // "title|proposed name|filter" of each file dialog ("open:" before an open-file one)
     bool finished() const { return steps_.isEmpty(); }
 
     ui::Answer message(const ui::MessageRequest& request) override;
     std::optional<QString> input(const ui::InputRequest& request) override;
     int form(QDialog& dialog) override;
     std::optional<QString> saveFileName(const QString& title, const QString& proposedName, const QString& filter) override;
+    std::optional<QString> openFileName(const QString& title, const QString& proposedName, const QString& filter) override;
 
 private:
     struct Step {
-        enum Kind { Message, Input, Form, SaveFile } kind;
+        enum Kind { Message, Input, Form, SaveFile, OpenFile } kind;
         QString textPart;
         ui::Answer answer = ui::Answer::Ok;
         std::optional<QString> inputText;

@@ -160,6 +160,7 @@ void EngineTest::SetUp()
         FAIL() << ex.what();
     }
     useAccountSet(accountSet_);
+    if (!HasFatalFailure()) RecordProperty(kEngineReady, 1);
 }
 
 void EngineTest::TearDown()

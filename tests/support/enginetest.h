@@ -22,6 +22,10 @@ ConnectionInfo postgresInfo(const QString& database);
 // per worker: "" or its failure (a connection that did not open, an exception thrown by work).
 QStringList RunAtOnce(const ConnectionInfo& info, int workers, const std::function<void(int, Connection&)>& work);
 
+// Recorded on a data test once its engine and account set are ready: the suite's count of the tests
+// run on each engine holds only those (a skipped or failed set-up ran nothing there).
+inline constexpr const char* kEngineReady = "engine_ready";
+
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;

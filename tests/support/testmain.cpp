@@ -17,14 +17,18 @@ public:
     void OnTestEnd(const ::testing::TestInfo& info) override
     {
         const std::string name = info.name();
-        const bool skipped = info.result()->Skipped();
+        const ::testing::TestResult& r = *info.result();
+        bool ready = false;
+        for (int i = 0; i < r.test_property_count(); ++i)
+            if (std::strcmp(r.GetTestProperty(i).key(), salon::test::kEngineReady) == 0) ready = true;
+        const bool ran = ready && !r.Skipped();
         auto ends = [&](const char* s) { return name.size() >= strlen(s) && name.compare(name.size() - strlen(s), strlen(s), s) == 0; };
-        if (ends("/SQLite")) (skipped ? skippedTests : sqlite)++;
-        else if (ends("/PostgreSQL")) (skipped ? skippedTests : postgres)++;
+        if (ends("/SQLite")) (ran ? sqlite : skippedTests)++;
+        else if (ends("/PostgreSQL")) (ran ? postgres : skippedTests)++;
     }
     void OnTestProgramEnd(const ::testing::UnitTest&) override
     {
-        std::printf("Data tests: %d on SQLite, %d on PostgreSQL, %d skipped\n", sqlite, postgres, skippedTests);
+        std::printf("Data tests: %d on SQLite, %d on PostgreSQL, %d not run\n", sqlite, postgres, skippedTests);
     }
     int sqlite = 0, postgres = 0, skippedTests = 0;
 };
@@ -48,6 +52,11 @@ public:
         return QDialog::Rejected;
     }
     std::optional<QString> saveFileName(const QString& title, const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "file dialog shown outside a DialogScript: " << title.toStdString();
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(const QString& title, const QString&, const QString&) override
     {
         ADD_FAILURE() << "file dialog shown outside a DialogScript: " << title.toStdString();
         return std::nullopt;
