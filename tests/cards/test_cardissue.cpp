@@ -118,7 +118,7 @@ TEST_P(CardIssue, InitialisationRefusesBillsWithoutCards)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 0);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard")), 4);
     // A filter keeps only the numbers without its parts.
-    const CardInitOutcome r = PostCardInit(c(), initBill(S("40"), S("53"), 4, S("4, 13")));
+    const CardInitOutcome r = PostCardInit(c(), initBill(S("40"), S("52"), 4, S("4, 13")));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.created, 3);  // 0050 0051 0052: the others hold a 4 or 13
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardNo IN ('0050', '0051', '0052')")), 3);
