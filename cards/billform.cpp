@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "billnumbers.h"
+#include "cardseams.h"
 #include "entryfields.h"
 #include "globals.h"
 #include "params.h"
@@ -758,8 +759,7 @@ void BillForm::toolbarKey(const QString& key)
     } else if (key == u"末张单") {
         OpenBill(QStringLiteral("END"), args_.Period, word, number, 0);
     } else if (key == u"设置") {
-        if (BillServices().options) BillServices().options(QStringLiteral("3"));
-        else ui::MsgBox(QStringLiteral("系统选项功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+        OpenOptions(QStringLiteral("3"));
         optionsChanged();
     } else if (key == u"删除") {
         deleteShownBill();
@@ -838,6 +838,13 @@ void BillForm::spin(int value)
     spinner_->setValue(0);
 }
 
+void BillForm::functionKey(int key)
+{
+    if (key != Qt::Key_F2) return;
+    saveAndNew();
+    SetModeCaption();
+}
+
 QWidget* BillForm::controlOf(QObject* object) const
 {
     for (QObject* o = object; o && o != this; o = o->parent())
@@ -852,9 +859,6 @@ bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
         ui::MsgBox(helpText(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("帮助"));
         return true;
     case Qt::Key_F2:
-        saveAndNew();
-        SetModeCaption();
-        return true;
     case Qt::Key_F3:
     case Qt::Key_F4:
         functionKey(e->key());

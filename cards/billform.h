@@ -80,15 +80,14 @@ struct BillPrintRequest {
     QString backEnd;  // receipts: "P" printer object, "L" raw queue
 };
 
-// The services of other subsystems a bill form calls. The printing layer, the options dialog and
-// the cash drawer connect here; without a connection the form says the function is not available.
+// The services of other subsystems a bill form calls. The printing layer and the cash drawer
+// connect here (the options dialog through CardServices); without a connection the form says the
+// function is not available.
 struct BillFormServices {
     // Prints one bill; returns "" or the error text.
     std::function<QString(const BillPrintRequest&)> print;
     // The print settings dialog of a bill type: edits `settings`; false when it refused to open.
     std::function<bool(const QString& billType, QString& settings)> printSetup;
-    // The options dialog on a page ("3": the card page).
-    std::function<void(const QString& page)> options;
     // Opens the cash drawer by the way of setting FDoorIO; returns "" or the error text.
     std::function<QString(const QString& way, const QString& settings)> cashDrawer;
 };
@@ -128,6 +127,7 @@ public:
     const QString& editState() const { return state_; }
     const BillKind& kind() const { return kind_; }
     QLineEdit* field(int index) const { return fields_.value(index); }
+    QPushButton* button(int index) const { return buttons_.value(index); }
     const QString& printSettings() const { return printSettings_; }
     int makerIndex() const { return makerIndex_; }
 
@@ -168,7 +168,8 @@ protected:
     // V8: the toolbar's keys in order ("|" a separator), F1's text, and F3 and F4.
     virtual QStringList toolbarKeys() const;
     virtual QString helpText() const;
-    virtual void functionKey(int key) { Q_UNUSED(key); }
+    // F2, F3 and F4 (with any modifier); the frame's F2 saves and starts anew.
+    virtual void functionKey(int key);
     // V9: the body's lists.
     virtual void resetLists() {}
     virtual void lockLists(bool locked) { Q_UNUSED(locked); }
@@ -193,7 +194,6 @@ protected:
     void setCheck(int index, bool checked);
     void setState(const QString& state) { state_ = state; }
     QCheckBox* check(int index) const { return checks_.value(index); }
-    QPushButton* button(int index) const { return buttons_.value(index); }
     QComboBox* wordList() const { return wordList_; }
     QAction* toolbarAction(const QString& key) const;
     BillFormArgs& args_;
