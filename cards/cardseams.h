@@ -33,6 +33,8 @@ struct CardFormServices {
     std::function<void(MasterListArgs& args)> masterList;
     // The options dialog on a page ("3": the card page).
     std::function<void(const QString& page)> options;
+    // The stored-value bill, opened for a new bill.
+    std::function<void()> storedValueBill;
 };
 CardFormServices& CardServices();
 
