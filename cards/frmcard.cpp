@@ -118,11 +118,7 @@ FrmCard::FrmCard(CardListArgs& args, QWidget* parent) : QDialog(parent), args_(a
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-        connect(button, &QToolButton::clicked, this, [this, key] {
-            const QString run = key == u"查找" ? QStringLiteral("SEEK_会员卡") : key == u"排序" ? QStringLiteral("SORT_NO")
-                              : key == u"筛选" ? QStringLiteral("ALL") : key == u"删除" ? QStringLiteral("DEL_ONE") : key;
-            command(run);
-        });
+        connect(button, &QToolButton::clicked, this, [this, key] { command(key); });
     }
 
     QString error;
@@ -225,8 +221,11 @@ void FrmCard::reportFailure(const QString& prefix, const QString& error)
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
 }
 
-void FrmCard::command(const QString& key)
+void FrmCard::command(const QString& pressed)
 {
+    // A button with a drop-down runs its first command when pressed itself.
+    const QString key = pressed == u"查找" ? QStringLiteral("SEEK_会员卡") : pressed == u"排序" ? QStringLiteral("SORT_NO")
+                      : pressed == u"筛选" ? QStringLiteral("ALL") : pressed == u"删除" ? QStringLiteral("DEL_ONE") : pressed;
     static const QHash<QString, QString> states{{QStringLiteral("待售"), QStringLiteral("待销售卡浏览")},
                                                 {QStringLiteral("使用"), QStringLiteral("正使用卡浏览")},
                                                 {QStringLiteral("停用"), QStringLiteral("已停用卡浏览")},
