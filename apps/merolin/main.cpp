@@ -1,4 +1,5 @@
 // Merolin, the back office.
+#include "cardcommands.h"
 #include "dispatcher.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    cards::RegisterCardCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
