@@ -182,7 +182,10 @@ void FrmCard::QueryCardList()
         }
         model_->appendRow(items);
     }
-    for (int i = 0; i < int(std::size(kColumns)); ++i) grid_->setColumnWidth(i, kColumns[i].twips / 15);
+    // The design's widths, widened where this font needs more.
+    grid_->resizeColumnsToContents();
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        grid_->setColumnWidth(i, std::max(grid_->columnWidth(i), kColumns[i].twips / 15));
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
     ShowCardListCaption();
 }

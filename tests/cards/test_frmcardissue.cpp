@@ -3,6 +3,7 @@
 #include "cardseams.h"
 #include "dialogscript.h"
 #include "frmcardinit.h"
+#include "frmcard.h"
 #include "frmcardsend.h"
 
 #include <QAction>
@@ -245,3 +246,53 @@ TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 }
 
 SALON_ENGINE_TESTS(CardIssueForms);
+
+// Writes the screenshots of the card register and the card sale bill when SALON_SCREENSHOTS names
+// a folder; otherwise there is nothing to check.
+class CardScreenshots : public CardIssueForms {};
+
+TEST_P(CardScreenshots, RegisterAndSaleBill)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSnprc, FInitMoney, FAddFlag, FRebateFlag) "
+                 "VALUES ('02', '银卡', 50, 200, TRUE, TRUE)"));
+        c.exec(S("INSERT INTO MMClient (FNo, FName, FTel, FMember) VALUES ('M002', '李丽', '0571-8888123', '常客'), "
+                 "('M003', '王芳', '13900001111', '')"));
+        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMark, FSumAddMoney, FAddFlag, "
+                 "FRebateFlag, FEndDate, FTotalCount, FTotalConsume) VALUES "
+                 "('0000000101', 'M002', '02', '使用', 350, 120, 800, TRUE, TRUE, '2027-12-31', 14, 2380.5), "
+                 "('0000000102', 'M003', '01', '停用', 0, 15, 200, TRUE, FALSE, '2027-06-30', 3, 460)"));
+        c.exec(S("UPDATE MMCard SET FMoney = 1200, FSumMark = 300, FTotalCount = 25, FTotalConsume = 5120 WHERE FCardNo = '0000012345'"));
+    }
+    test::DialogScript script;
+    CardListArgs largs{S("MMCard")};
+    FrmCard reg(largs);
+    reg.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(reg.grab().save(folder + S("/card-register.png")));
+
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("99"));
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    f.field(6)->setText(S("陈晓"));
+    f.findChild<QComboBox*>(S("Combo_2"))->setCurrentIndex(1);
+    f.field(19)->setText(S("13812345678"));
+    f.field(20)->setText(S("美发会员"));
+    typeEnter(f.field(7), S("100"));
+    typeEnter(f.field(11), S("80"));
+    QTest::qWait(50);
+    ASSERT_TRUE(f.grab().save(folder + S("/card-sale-bill.png")));
+    f.field(5)->clear();
+    f.field(6)->clear();
+}
+
+SALON_ENGINE_TESTS(CardScreenshots);
