@@ -909,6 +909,28 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                              const QString& period)
+{
+    return {mode, word, number,
+            period.isEmpty() ? QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()) : period, {}, billName};
+}
+
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText)
+{
+    if (box->text().trimmed().isEmpty()) {
+        box->clear();
+        return true;
+    }
+    if (const auto d = BillForm::dateText(box->text())) {
+        box->setText(*d);
+        return true;
+    }
+    ui::MsgBox(invalidText, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+    box->clear();
+    return false;
+}
+
 bool OpenBillForm(BillForm& form, BillFormArgs& args)
 {
     form.load();

@@ -236,5 +236,12 @@ private:
 
 // Loads a bill form and shows it modally unless it refused to load. Returns true when it was shown.
 bool OpenBillForm(BillForm& form, BillFormArgs& args);
+// The record of an opener; an empty period stands for setting FCurrPeriod.
+BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                              const QString& period);
+
+// The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
+// shows `invalidText` (title "提示"), empties the box and fails.
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText);
 
 } // namespace salon::cards

@@ -1,6 +1,7 @@
 #include "frmcardedit.h"
 
 #include "aisconnection.h"
+#include "billform.h"
 #include "carddata.h"
 #include "cardseams.h"
 #include "cardswipe.h"
@@ -23,18 +24,6 @@
 #include <QVBoxLayout>
 
 namespace salon::cards {
-namespace {
-
-std::optional<QString> isoDate(const QString& text)
-{
-    const QStringList p = text.trimmed().split(QRegularExpression(QStringLiteral("[-/.]")));
-    if (p.size() != 3) return std::nullopt;
-    const QDate d(p[0].toInt(), p[1].toInt(), p[2].toInt());
-    if (!d.isValid() || d.year() < 100) return std::nullopt;
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-} // namespace
 
 FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
@@ -341,20 +330,8 @@ bool FrmCardEdit::validate(int index)
     }
     case 9:
     case 11:
-    case 12: {
-        if (box->text().trimmed().isEmpty()) {
-            box->clear();
-            return true;
-        }
-        if (const auto d = isoDate(box->text())) {
-            box->setText(*d);
-            return true;
-        }
-        ui::MsgBox(index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"), ui::Buttons::Ok,
-                   ui::Icon::Information, QStringLiteral("提示"));
-        box->clear();
-        return false;
-    }
+    case 12:
+        return ValidateOptionalDate(box, index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
     default:
         return true;
     }

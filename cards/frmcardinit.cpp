@@ -225,9 +225,7 @@ BillSaveResult FrmCardInit::postBill()
 
 void OpenCardInit(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
-    BillFormArgs args{mode, word, number,
-                      period.isEmpty() ? QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()) : period, {},
-                      QStringLiteral("初始化单")};
+    BillFormArgs args = MakeBillFormArgs(QStringLiteral("初始化单"), mode, word, number, period);
     FrmCardInit form(args);
     OpenBillForm(form, args);
 }

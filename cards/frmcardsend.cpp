@@ -515,20 +515,8 @@ std::optional<bool> FrmCardSend::validateBox(int index, QLineEdit* box)
     }
     case 22:
     case 25:
-    case 26: {
-        if (box->text().trimmed().isEmpty()) {
-            box->clear();
-            return true;
-        }
-        if (const auto d = dateText(box->text())) {
-            box->setText(*d);
-            return true;
-        }
-        ui::MsgBox(index == 22 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"), ui::Buttons::Ok,
-                   ui::Icon::Information, QStringLiteral("提示"));
-        box->clear();
-        return false;
-    }
+    case 26:
+        return ValidateOptionalDate(box, index == 22 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
     default:
         return std::nullopt;
     }
@@ -630,9 +618,7 @@ bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
 
 void OpenCardSale(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
-    BillFormArgs args{mode, word, number,
-                      period.isEmpty() ? QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()) : period, {},
-                      QStringLiteral("销售单")};
+    BillFormArgs args = MakeBillFormArgs(QStringLiteral("销售单"), mode, word, number, period);
     FrmCardSend form(args);
     OpenBillForm(form, args);
 }

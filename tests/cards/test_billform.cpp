@@ -119,12 +119,6 @@ protected:
                                 "(?, ?, ?, ?, '2026-12-01', ?, '赵六')"),
                               {serial, period, S(word), S(num), S(note)});
     }
-    static void show(QDialog& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
     // Typed text (the test library types only Latin keys): a user edit of the box.
     static void typeIn(QLineEdit* box, const QString& text) { box->insert(text); }
     static void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }

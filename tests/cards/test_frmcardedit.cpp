@@ -48,19 +48,6 @@ protected:
         e.addFlag = true;
         return e;
     }
-    static void show(QDialog& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
-    static void typeEnter(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
 };
 
 TEST_P(MemberEditor, SaveWritesMemberAndCardOrNothing)

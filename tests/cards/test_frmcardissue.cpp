@@ -34,20 +34,6 @@ protected:
         CardServices() = {};
         CardFixture::TearDown();
     }
-    static void show(QDialog& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
-    static void typeEnter(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) box->del();
-        else QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     static QWidget* focused() { return QApplication::focusWidget(); }
     int count(const QString& sql)
     {
