@@ -179,6 +179,23 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     EXPECT_EQ(f.field(6)->text(), S("李四"));
     EXPECT_EQ(f.field(7)->text(), S("100"));
     EXPECT_FALSE(f.findChild<QPushButton*>(S("Cmd_2"))->isEnabled());
+    // The page print of a sale is the sale's own, never another bill type's print of its serial.
+    QList<BillPrintRequest> printed;
+    BillServices().printSetup = [](const QString&, QString& settings) {
+        settings = S("DR=普通");
+        return true;
+    };
+    BillServices().print = [&](const BillPrintRequest& r) {
+        printed << r;
+        return QString();
+    };
+    f.toolbarKey(S("页面"));
+    f.toolbarKey(S("打印"));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].billType, S("卡销售单"));
+    EXPECT_EQ(printed[0].style, S("普通"));
+    EXPECT_EQ(QString::number(printed[0].serial), f.field(0)->text());
+    BillServices() = {};
     EXPECT_TRUE(script.finished());
 }
 
