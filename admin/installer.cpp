@@ -180,6 +180,13 @@ QString Installer::createAccountSet(const ConnectionInfo& info, const QString& p
         const QString temp = info.file + QStringLiteral(".new");
         QFile::remove(temp);
         {
+            // The account set holds passwords and money: for its owner alone from its first byte
+            // (SQLite gives its companion files the same mode).
+            QFile empty(temp);
+            if (!empty.open(QIODevice::WriteOnly) || !empty.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+                return QStringLiteral("不能建立“%1”。").arg(info.file) + u' ' + empty.errorString();
+        }
+        {
             Connection c;
             ConnectionInfo ti = ConnectionInfo::sqlite(temp, true);
             QString error = c.open(ti);
@@ -199,7 +206,6 @@ QString Installer::createAccountSet(const ConnectionInfo& info, const QString& p
         QFile::remove(temp + QStringLiteral("-wal"));
         QFile::remove(temp + QStringLiteral("-shm"));
         if (!QFile::rename(temp, info.file)) return QStringLiteral("不能建立“%1”。").arg(info.file);
-        QFile::setPermissions(info.file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
         return {};
     }
     {

@@ -93,6 +93,19 @@ private:
     QString error_;
 };
 
+// Removes what a restore killed while it copied left beside the database: its temporary file
+// ("NAME.XXXXXX.tmp") and that file's journal. Call only while no restore of the database can be
+// running, that is while holding a lock on it.
+void removeRestoreLeftovers(const QString& database)
+{
+    const QFileInfo fi(database);
+    const QDir dir = fi.absoluteDir();
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$"));
+    const QString stem = fi.fileName();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(stem) && tail.match(name.mid(stem.size())).hasMatch()) QFile::remove(dir.filePath(name));
+}
+
 // One sqlite3 handle of our own, beside the QtSql connections.
 class SqliteHandle {
 public:
@@ -168,6 +181,15 @@ QString lockAlone(SqliteHandle& lock, const QString& file)
 
 QString backupSqlite(const QString& database, const QString& backup)
 {
+    {
+        // A write claim on the database keeps a restore from starting meanwhile, and a running
+        // one holds it exclusively: claimed, whatever a restore left beside it is stale.
+        SqliteHandle claim;
+        if (claim.open(database, SQLITE_OPEN_READWRITE, 250).isEmpty() && claim.exec("BEGIN IMMEDIATE").isEmpty()) {
+            removeRestoreLeftovers(database);
+            claim.exec("ROLLBACK");
+        }
+    }
     TempFile temp(backup);
     if (temp.path().isEmpty()) return temp.error();
     const QString e = sqliteCopy(database, false, temp.path());
@@ -181,11 +203,11 @@ QString restoreSqlite(const QString& backup, const QString& database)
     SqliteHandle lock;
     QString e = exists ? lockAlone(lock, database) : QString();
     if (!e.isEmpty()) return e;
+    if (exists) removeRestoreLeftovers(database);
     TempFile temp(database);
     if (temp.path().isEmpty()) return temp.error();
     if (!(e = sqliteCopy(backup, true, temp.path())).isEmpty()) return e;
-    QFile::setPermissions(temp.path(), exists ? QFile::permissions(database)
-                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(temp.path(), exists ? QFile::permissions(database) : QFile::ReadOwner | QFile::WriteOwner);
     if (!(e = temp.moveTo(database)).isEmpty()) return e;
     // The old file left no journal behind (it was taken out of WAL mode); stale shared memory goes too.
     QFile::remove(database + QStringLiteral("-wal"));
@@ -205,6 +227,38 @@ ConnectionInfo maintenanceDb(const ConnectionInfo& info)
     ConnectionInfo ai = info;
     ai.database = QStringLiteral("postgres");
     return ai;
+}
+
+const QString kRestorePrefix = QStringLiteral("salon_restore_");
+
+// The database a restore builds in, named with its process and start time.
+QString restoreDatabaseName()
+{
+    return kRestorePrefix
+         + QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+// Drops the databases of restores that were killed before they finished. A restore still running
+// keeps its database in use, which DROP DATABASE refuses; one younger than ten minutes is left
+// alone, in case its restore has created it and not yet connected.
+void dropStaleRestores(Connection& admin)
+{
+    static const QRegularExpression name(QStringLiteral("^salon_restore_[0-9]+_([0-9]+)$"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+    try {
+        const Recordset rs = admin.query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+                                         {kRestorePrefix + u'%'});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString db = rs.at(r, 0).toString();
+            const QRegularExpressionMatch m = name.match(db);
+            if (!m.hasMatch() || m.captured(1).toLongLong() >= before) continue;
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE ") + db);  // a plain name, checked above
+            } catch (const DbError&) {
+            }
+        }
+    } catch (const DbError&) {
+    }
 }
 
 // Runs a PostgreSQL tool on `database` of the server of info. The connection is given through the
@@ -232,6 +286,10 @@ QString runPgTool(const QString& tool, QStringList args, const ConnectionInfo& i
 
 QString backupPostgres(const ConnectionInfo& info, const QString& backup)
 {
+    {
+        Connection admin;
+        if (admin.open(maintenanceDb(info)).isEmpty()) dropStaleRestores(admin);
+    }
     TempFile temp(backup);
     if (temp.path().isEmpty()) return temp.error();
     const QString e = runPgTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--file=") + temp.path()},
@@ -262,9 +320,9 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
     QString e = admin.open(maintenanceDb(info));
     if (!e.isEmpty()) return e;
     const QString db = info.database;
-    const QString stamp = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
-    const QString fresh = QStringLiteral("salon_restore_") + stamp;
-    const QString old = QStringLiteral("salon_replaced_") + stamp;
+    dropStaleRestores(admin);
+    const QString fresh = restoreDatabaseName();
+    const QString old = QStringLiteral("salon_replaced_") + fresh.mid(kRestorePrefix.size());
     auto dropQuietly = [&](const QString& name) {
         try {
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);

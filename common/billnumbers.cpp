@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "catalog.h"
+#include "dialect.h"
 
 namespace salon {
 namespace {
@@ -36,6 +37,17 @@ QString maxNumberSql(Engine engine, const QString& table)
          + QStringLiteral(" WHERE FGroup = ? AND ") + whole;
 }
 
+// Takes every counter row of the bill type for the save's transaction, in one order on every
+// workstation: the serial counts across all words of the type, so a save of one word must wait for
+// a save of another. The claim holds until the transaction ends.
+void claimCounters(Connection& c, const QString& billType)
+{
+    if (c.engine() == Engine::SQLite) return;  // the IMMEDIATE transaction already holds the file
+    c.query(QStringLiteral("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FGroup")
+                + dialect::forUpdate(c.engine()),
+            {billType});
+}
+
 } // namespace
 
 const QMap<QString, QString>& BillTables() { return tables(); }
@@ -56,9 +68,14 @@ ScopedBillTable::~ScopedBillTable()
 QString AllocBillNumbers(Connection& c, const QString& mode, const QString& billType, const QString& word, int& serial,
                          int& number)
 {
+    // Numbers for a save are claimed inside its transaction; only the preview (mode "") reads
+    // the counters without claiming them.
+    const bool claim = mode == u"单据字" || mode == u"单据帐";
+    if (claim && !c.inTransaction()) return QStringLiteral("分配单据号须在保存单据的事务中进行！") + kCrLf;
     if (mode.isEmpty() || mode == u"单据字") {
         Recordset rs;
         try {
+            if (claim) claimCounters(c, billType);
             rs = c.query(QStringLiteral("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
                          {billType, word});
         } catch (const DbError& e) {
@@ -73,6 +90,7 @@ QString AllocBillNumbers(Connection& c, const QString& mode, const QString& bill
         const QString table = BillTableOf(billType);
         if (table.isEmpty()) return QStringLiteral("单据类型不存在！") + kCrLf;
         try {
+            claimCounters(c, billType);
             // The table name comes from the fixed map above, never from outside.
             serial = int(variantInteger(c.scalar(QStringLiteral("SELECT MAX(FSerialNum) FROM ") + table)) + 1);
             number = int(variantInteger(c.scalar(maxNumberSql(c.engine(), table), {word})) + 1);

@@ -2,6 +2,11 @@
 // Bill numbering: every numbered bill gets a serial number (unique in its bill table) and a bill
 // number (counted per bill word). Both come from the counters of MMBillGroup; after a duplicate,
 // from the largest numbers stored in the bill table. Counters only grow.
+//
+// Workstations save at the same time: the numbers of a save are claimed inside its transaction,
+// which takes the counter rows of the bill type until it ends (SELECT ... FOR UPDATE on
+// PostgreSQL, the IMMEDIATE transaction on SQLite). A second save of the type waits for the first
+// and then reads the counters the first one raised, so it never gets the same numbers.
 #include "db.h"
 
 #include <QMap>
@@ -30,6 +35,8 @@ private:
 // Mode "单据字" or "": the counters of MMBillGroup; mode "单据帐": 1 + the largest serial of the
 // bill table and 1 + the largest whole-number FNum of the word. Returns "" or an error text that
 // ends with CR LF and the database's description. Takes part in the caller's transaction.
+// The modes "单据字" and "单据帐" claim the counters of the bill type and are refused outside a
+// transaction; the mode "" only reads them (the preview of a form).
 QString AllocBillNumbers(Connection& c, const QString& mode, const QString& billType, const QString& word, int& serial,
                          int& number);
 QString AllocBillNumbers(const QString& mode, const QString& billType, const QString& word, int& serial, int& number);
@@ -39,7 +46,8 @@ QString AllocBillNumbers(const QString& mode, const QString& billType, const QSt
 QString UpdateBillCounters(Connection& c, const QString& billType, const QString& word, int nextSerial, int nextNumber);
 QString UpdateBillCounters(const QString& billType, const QString& word, int nextSerial, int nextNumber);
 
-// The numbering of one bill header in a save. allocate() reads the counters (pass 1);
+// The numbering of one bill header in a save. allocate() claims the counters (pass 1; only inside
+// the save's open transaction);
 // insert() inserts the header through the caller's function with those numbers, raises the
 // counters, and after a duplicate retries once from the stored maxima (pass 2). The header insert
 // must throw DbError on failure. Run inside the save's transaction (one is opened and committed

@@ -44,7 +44,6 @@ QString AmountInCapitals(const QString& amount)
     const Decimal absolute = value < Decimal() ? -value : value;
     const QString shortest = absolute.toString();
     if (!shortest.contains(u'.')) return sign + CapitalsIntegerPart(shortest) + QStringLiteral("元整");
-    if (absolute.raw() > INT64_MAX - 50) throw std::overflow_error("amount beyond the currency range");
     // Half a 分 added, the digits beyond the 分 dropped.
     const QString rounded = (absolute + Decimal::fromRaw(50)).toString();
     const int dot = int(rounded.indexOf(u'.'));

@@ -6,6 +6,9 @@
 #include "params.h"
 #include "uiseam.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace salon {
 namespace {
 
@@ -75,6 +78,29 @@ bool readSettingsRow(Connection& c, QVector<ColumnType>& columns, Recordset& rs)
 
 } // namespace
 
+QVariant ApplyToAisSetting(Connection& c, const QString& column, int type, const QString& op, const QVariant& value)
+{
+    static const QRegularExpression name(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    if (!name.match(column).hasMatch()) throw DbError(QStringLiteral("帐套信息字段'") + column + QStringLiteral("'不存在！"));
+    if (op != u"+" && op != u"-" && op != u"*" && op != u"/")
+        throw DbError(QStringLiteral("不支持的运算符：") + op);
+    const QString cast = isIntegral(type) ? QStringLiteral("CAST(? AS BIGINT)") : QStringLiteral("CAST(? AS NUMERIC(19,4))");
+    // One statement raises and returns the value, so that two workstations raising a counter at
+    // once (the guest numbers) each get their own. A result that cannot be read back (beyond the
+    // range of amounts) is not kept.
+    std::optional<Transaction> own;
+    std::optional<Savepoint> inCallers;
+    if (c.inTransaction()) inCallers.emplace(c);
+    else own.emplace(c);
+    const QVariant raised = typed(c.scalar(QStringLiteral("UPDATE MMAisSet SET ") + column + QStringLiteral(" = ") + column
+                                               + u' ' + op + u' ' + cast + QStringLiteral(" RETURNING ") + column,
+                                           {bindFor(value, type)}),
+                                  type);
+    if (own) own->commit();
+    else inCallers->release();
+    return raised;
+}
+
 QVector<AisSettingEntry>& AisSettingsCache()
 {
     static QVector<AisSettingEntry> cache;
@@ -123,24 +149,20 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
     const bool isNull = value.isNull() || !value.isValid();
     const QString oper = op.trimmed();
     const bool arithmetic = !isNull && !oper.isEmpty() && FieldType::isNumeric(entry.type);
-    if (arithmetic && oper != u"+" && oper != u"-" && oper != u"*" && oper != u"/") {
-        showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + QStringLiteral("不支持的运算符：") + op);
-        return false;
-    }
     try {
         Connection& c = use.connection();
         if (isNull) {
             c.exec(set + QStringLiteral("NULL"));
         } else if (arithmetic) {
-            const QString cast = isIntegral(entry.type) ? QStringLiteral("CAST(? AS BIGINT)")
-                                                        : QStringLiteral("CAST(? AS NUMERIC(19,4))");
-            c.exec(set + name + u' ' + oper + u' ' + cast, {bindFor(value, entry.type)});
-            value = typed(c.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM MMAisSet")), entry.type);
+            value = ApplyToAisSetting(c, name, entry.type, oper, value);
         } else {
             c.exec(set + u'?', {bindFor(value, entry.type)});
         }
     } catch (const DbError& e) {
         showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + e.description());
+        return false;
+    } catch (const DecimalRangeError& e) {
+        showCritical(QStringLiteral("更新帐套设置表失败！\r\n") + DecimalRangeError::message());
         return false;
     }
     entry.value = value;

@@ -1,6 +1,8 @@
 #pragma once
 // The account-set settings cache: the one row of MMAisSet, read whole at loading and then read by
 // column name from memory; single columns are written back to the table and the cache together.
+#include "db.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -26,6 +28,13 @@ QVariant GetAisSetting(const QString& column, const QString& options = {});
 // Returns false after showing its message.
 bool SetAisSetting(const QString& column, QVariant& value, const QString& op = {});
 bool SetAisSetting(const QString& column, const QVariant& value);
+
+// The operator form of SetAisSetting on a connection, without the cache: applies op ("+", "-",
+// "*", "/") and value to the stored value of a numeric column (type: its field type code) in one
+// statement, inside the caller's transaction or one of its own, and returns the new stored value.
+// Two workstations raising a counter at once each get their own value. Throws DbError, or
+// DecimalRangeError for an operand or a result beyond the range of amounts.
+QVariant ApplyToAisSetting(Connection& c, const QString& column, int type, const QString& op, const QVariant& value);
 
 // Fills the cache from the settings row and sets KeepReturnedLines. Returns false after showing
 // its message; the cache is then unchanged. Releases its use of the shared connection always.

@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include "sqlitesum.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -77,7 +79,12 @@ qint64 variantInteger(const QVariant& v)
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().truncated();
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    case QMetaType::QString: return Decimal::fromVariant(v).truncated();
+    case QMetaType::QString: {
+        // A whole number is read as such (also beyond the range of Decimal), a decimal one cut.
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? n : Decimal::fromVariant(v).truncated();
+    }
     default: return v.toLongLong();
     }
 }
@@ -127,8 +134,28 @@ QVariant Recordset::at(int row, const QString& column) const
 }
 
 QString Recordset::text(const QString& column) const { return variantText(value(column)); }
-qint64 Recordset::integer(const QString& column) const { return variantInteger(value(column)); }
-Decimal Recordset::decimal(const QString& column) const { return Decimal::fromVariant(value(column)); }
+namespace {
+
+// A text read as a number beyond the range of Decimal is an error of the read, like a NUMERIC one.
+DbError rangeError(const QString& column, const QVariant& v)
+{
+    return DbError(QStringLiteral("读取字段“%1”的值“%2”失败：").arg(column, v.toString()) + DecimalRangeError::message());
+}
+
+template <typename Read>
+auto readNumber(const QString& column, const QVariant& v, Read read)
+{
+    try {
+        return read(v);
+    } catch (const DecimalRangeError&) {
+        throw rangeError(column, v);
+    }
+}
+
+} // namespace
+
+qint64 Recordset::integer(const QString& column) const { return readNumber(column, value(column), variantInteger); }
+Decimal Recordset::decimal(const QString& column) const { return readNumber(column, value(column), Decimal::fromVariant); }
 bool Recordset::boolean(const QString& column) const { return variantBoolean(value(column)); }
 
 // ---- Connection ----
@@ -196,7 +223,13 @@ QString Connection::open(const ConnectionInfo& info)
             return e.isEmpty() ? QStringLiteral("无法打开数据库文件“%1”。").arg(info.file) : e;
         }
         ++opens_;
-        if (sqlite3* h = sqliteHandle(d)) sqlite3_extended_result_codes(h, 1);
+        if (sqlite3* h = sqliteHandle(d)) {
+            sqlite3_extended_result_codes(h, 1);
+            if (!InstallExactSum(h)) {
+                close();
+                return QStringLiteral("无法在数据库连接上设置求和函数。");
+            }
+        }
         try {
             // A file that is no database fails here rather than at the first form.
             query(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -233,6 +266,7 @@ void Connection::close()
             QSqlQuery q(d);
             q.exec(QStringLiteral("ROLLBACK"));
         }
+        freeFailedQueries();
         d.close();
         ++closes_;
     }
@@ -257,31 +291,49 @@ void Connection::fail(const QSqlError& error)
     throw DbError(text, code, unique);
 }
 
+void Connection::failQuery(QSqlQuery& q)
+{
+    const QSqlError error = q.lastError();
+    if (info_.engine == Engine::PostgreSQL && inTransaction_) {
+        // The failure aborted the transaction, so the DEALLOCATE of the statement would fail now
+        // and leave it prepared on the server for the rest of the session. It is freed once a
+        // rollback has made the transaction usable again.
+        failedQueries_.push_back(std::make_unique<QSqlQuery>(std::move(q)));
+    }
+    fail(error);
+}
+
+void Connection::freeFailedQueries() { failedQueries_.clear(); }
+
 namespace {
 
+// A value beyond the range of Decimal is an error of the read, never a 0 or a wrapped number.
 void normaliseRow(QVariantList& values, const QSqlRecord& rec)
 {
     for (int i = 0; i < values.size(); ++i) {
         QVariant& v = values[i];
         if (v.isNull()) { v = QVariant(); continue; }
         const int type = rec.field(i).metaType().id();
-        switch (type) {
-        case QMetaType::Bool:
-            v = variantBoolean(v);
-            break;
-        case QMetaType::Double:
-            // NUMERIC columns (read as text in high precision) become Decimal on both engines.
-            v = QVariant::fromValue(Decimal::fromVariant(v));
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            if (v.metaType().id() == QMetaType::QString) v = qlonglong(Decimal::fromVariant(v).truncated());
-            else v = v.toLongLong();
-            break;
-        default:
-            break;
+        try {
+            switch (type) {
+            case QMetaType::Bool:
+                v = variantBoolean(v);
+                break;
+            case QMetaType::Double:
+                // NUMERIC columns (read as text in high precision) become Decimal on both engines.
+                v = QVariant::fromValue(Decimal::fromVariant(v));
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                v = variantInteger(v);
+                break;
+            default:
+                break;
+            }
+        } catch (const DecimalRangeError&) {
+            throw rangeError(rec.fieldName(i), v);
         }
     }
 }
@@ -303,7 +355,7 @@ int Connection::exec(const QString& sql, const QVariantList& binds)
             ok = q.exec();
         }
     }
-    if (!ok) fail(q.lastError());
+    if (!ok) failQuery(q);
     const int n = q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
@@ -325,7 +377,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& binds)
             ok = q.exec();
         }
     }
-    if (!ok) fail(q.lastError());
+    if (!ok) failQuery(q);
     Recordset rs;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) rs.names_ << rec.fieldName(i);
@@ -336,7 +388,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& binds)
         normaliseRow(values, q.record());
         rs.rows_.push_back(std::move(values));
     }
-    if (q.lastError().isValid()) fail(q.lastError());
+    if (q.lastError().isValid()) failQuery(q);
     q.finish();
     return rs;
 }
@@ -403,9 +455,13 @@ void Connection::rollback()
     if (!inTransaction_) return;
     inTransaction_ = false;
     errorInTransaction_ = false;
-    if (!isOpen()) return;
+    if (!isOpen()) {
+        freeFailedQueries();
+        return;
+    }
     QSqlQuery q(db());
     q.exec(QStringLiteral("ROLLBACK"));
+    freeFailedQueries();
 }
 
 bool Connection::tableExists(const QString& name)
@@ -472,6 +528,7 @@ void Savepoint::rollback()
     c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
     c_.exec(QStringLiteral("RELEASE SAVEPOINT ") + name_);
     c_.errorInTransaction_ = errorBefore_;
+    if (!errorBefore_) c_.freeFailedQueries();
 }
 
 } // namespace salon

@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+class QSqlQuery;
 
 namespace salon {
 
@@ -134,6 +138,8 @@ public:
 private:
     friend class Savepoint;
     [[noreturn]] void fail(const class QSqlError& error);
+    [[noreturn]] void failQuery(QSqlQuery& q);
+    void freeFailedQueries();
     QSqlDatabase db() const;
 
     QString name_;
@@ -142,6 +148,8 @@ private:
     bool errorInTransaction_ = false;
     int opens_ = 0;
     int closes_ = 0;
+    // Statements that failed inside a PostgreSQL transaction, freed after its rollback.
+    std::vector<std::unique_ptr<QSqlQuery>> failedQueries_;
 };
 
 // Rolls back unless committed.

@@ -1,9 +1,25 @@
 #include "decimal.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace salon {
+
+DecimalRangeError::DecimalRangeError() : std::overflow_error(message().toStdString()) {}
+
+QString DecimalRangeError::message()
+{
+    return QStringLiteral("数值超出范围：金额、单价和数量的绝对值不能超过 99999999999.9999。");
+}
+
 namespace {
+
+// A result of the 128-bit arithmetic below, refused when beyond the range.
+Decimal checked(__int128 raw)
+{
+    if (raw > Decimal::MaxRaw || raw < -Decimal::MaxRaw) throw DecimalRangeError();
+    return Decimal::fromRaw(static_cast<int64_t>(raw));
+}
 
 // Divides n by d (d > 0) rounding a half to the even neighbour.
 __int128 divHalfEven(__int128 n, __int128 d)
@@ -45,9 +61,11 @@ std::optional<Decimal> Decimal::parse(const QString& input)
     if (text[0] == u'-' || text[0] == u'+') { negative = text[0] == u'-'; ++i; }
     __int128 whole = 0;
     int wholeDigits = 0;
+    bool tooLarge = false;
     while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-        whole = whole * 10 + (text[i].unicode() - '0');
-        if (whole > __int128(INT64_MAX) / Scale) return std::nullopt;
+        // Past the range the digits are still read, so that a malformed tail gives nullopt.
+        if (!tooLarge) whole = whole * 10 + (text[i].unicode() - '0');
+        if (whole > MaxRaw / Scale) tooLarge = true;
         ++i; ++wholeDigits;
     }
     __int128 frac = 0;
@@ -60,11 +78,12 @@ std::optional<Decimal> Decimal::parse(const QString& input)
         }
     }
     if (i != text.size() || (wholeDigits == 0 && fracDigits == 0)) return std::nullopt;
+    if (tooLarge) throw DecimalRangeError();
     __int128 raw = whole * Scale;
     if (fracDigits <= 4) raw += frac * pow10(4 - fracDigits);
     else raw += divHalfEven(frac, pow10(fracDigits - 4));
     if (negative) raw = -raw;
-    return fromRaw(static_cast<int64_t>(raw));
+    return checked(raw);
 }
 
 Decimal Decimal::leadingNumber(const QString& input)
@@ -89,20 +108,25 @@ Decimal Decimal::fromVariant(const QVariant& v)
     if (v.isNull() || !v.isValid()) return {};
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
     switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
+        if (v.toULongLong() > uint64_t(MaxRaw / Scale)) throw DecimalRangeError();
+        return fromInt(int64_t(v.toULongLong()));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
         return fromInt(v.toLongLong());
     case QMetaType::Bool:
         return fromInt(v.toBool() ? 1 : 0);
     case QMetaType::Double:
-    case QMetaType::Float:
+    case QMetaType::Float: {
         // SQLite keeps NUMERIC values that are not whole as binary doubles: its decimal
         // text with four places is the stored amount.
-        return parse(QString::number(v.toDouble(), 'f', 4)).value_or(Decimal());
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 1e12) throw DecimalRangeError();
+        return *parse(QString::number(d, 'f', 4));
+    }
     default:
         return parse(v.toString()).value_or(Decimal());
     }
@@ -113,7 +137,7 @@ Decimal Decimal::roundedHalfEven(int places) const
     if (places >= 4) return *this;
     if (places < 0) places = 0;
     const int64_t unit = pow10(4 - places);
-    return fromRaw(static_cast<int64_t>(divHalfEven(raw_, unit) * unit));
+    return checked(divHalfEven(raw_, unit) * unit);
 }
 
 Decimal Decimal::roundedHalfUp(int places) const
@@ -121,7 +145,7 @@ Decimal Decimal::roundedHalfUp(int places) const
     if (places >= 4) return *this;
     if (places < 0) places = 0;
     const int64_t unit = pow10(4 - places);
-    return fromRaw(static_cast<int64_t>(divHalfUp(raw_, unit) * unit));
+    return checked(divHalfUp(raw_, unit) * unit);
 }
 
 QString Decimal::toSqlText() const
@@ -145,16 +169,20 @@ QString Decimal::toString(int places) const
 {
     if (places < 0) places = 0;
     if (places > 4) places = 4;
-    QString s = roundedHalfEven(places).toSqlText();
-    if (places == 0) s.chop(5);
-    else s.chop(4 - places);
-    return s;
+    // Only shown, never kept: the largest amount rounded may show one digit more.
+    const __int128 rounded = divHalfEven(raw_, pow10(4 - places));
+    const bool negative = rounded < 0;
+    const uint64_t a = uint64_t(negative ? -rounded : rounded);
+    const uint64_t unit = uint64_t(pow10(places));
+    QString s = QString::number(a / unit);
+    if (places > 0) s += u'.' + QString::number(a % unit).rightJustified(places, u'0');
+    return negative ? u'-' + s : s;
 }
 
 Decimal Decimal::operator*(Decimal o) const
 {
     __int128 p = __int128(raw_) * o.raw_;
-    return fromRaw(static_cast<int64_t>(divHalfEven(p, Scale)));
+    return checked(divHalfEven(p, Scale));
 }
 
 std::optional<Decimal> Decimal::dividedBy(Decimal o) const
@@ -163,7 +191,7 @@ std::optional<Decimal> Decimal::dividedBy(Decimal o) const
     __int128 n = __int128(raw_) * Scale;
     __int128 d = o.raw_;
     if (d < 0) { n = -n; d = -d; }
-    return fromRaw(static_cast<int64_t>(divHalfEven(n, d)));
+    return checked(divHalfEven(n, d));
 }
 
 } // namespace salon

@@ -17,4 +17,6 @@ QString isDigitsOnly(Engine e, const QString& expr)
 
 QString toInteger(const QString& expr) { return QStringLiteral("CAST(%1 AS BIGINT)").arg(expr); }
 
+QString forUpdate(Engine e) { return e == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+
 } // namespace salon::dialect

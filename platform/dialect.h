@@ -13,5 +13,9 @@ QString likeNoCase(Engine e, const QString& expr, const QString& pattern = QStri
 QString isDigitsOnly(Engine e, const QString& expr);
 // The expression of the text expr read as a whole number (use only where isDigitsOnly holds).
 QString toInteger(const QString& expr);
+// The clause that ends a SELECT whose rows the transaction claims until it ends: " FOR UPDATE" on
+// PostgreSQL, which reads without locks; nothing on SQLite, whose write transactions (begun
+// IMMEDIATE) already run one at a time.
+QString forUpdate(Engine e);
 
 } // namespace salon::dialect

@@ -55,12 +55,14 @@ QVector<CommandWord> buildWords()
     add(kOperatorPassword, QStringLiteral("frmPassWord"));
     add(QStringLiteral("更改登录密码"), QStringLiteral("frmPassWord"), {}, kOperatorPassword);
     // Master-data lists and the goods catalogue.
-    for (const char* w : {"商\u3000\u3000品", "库存查询", "警戒库存查询"})
+    for (const char* w : {"商\u3000\u3000品", "库存查询", "警戒库存查询", "商品项目", "服务项目"})
         add(QString::fromUtf8(w), QStringLiteral("dlgGoods"));
     add(QStringLiteral("折扣设置"), QStringLiteral("frmRebateSet"));
     for (const char* w : {"大类设置", "小类设置", "仓\u3000库", "工作端", "部\u3000门", "员\u3000工", "供应商",
-                          "客\u3000户", "卡片类型设置", "生日提醒查询"})
+                          "客\u3000户", "卡片类型设置", "生日提醒查询", "收入类型设置", "支出类型设置", "生产厂商",
+                          "手牌类型设置", "会员资料_"})
         add(QString::fromUtf8(w), QStringLiteral("dlgSet"));
+    add(QStringLiteral("卡类型设置"), QStringLiteral("dlgSet"), {}, QStringLiteral("卡片类型设置"));
     // Bill forms.
     const std::pair<const char*, const char*> bills[] = {
         {"进货开单", "FrmJinHuo"},       {"进货退货", "FrmJinHuo"},      {"付款单", "FrmGatherBill"},
@@ -92,6 +94,9 @@ const CommandWord* findWord(const QString& word)
         if (w.word == word)
             return &w;
     }
+    // The desk-property list is also asked for under the workstation's own desk word.
+    if (!G().DeskWord.isEmpty() && word == G().DeskWord + QStringLiteral("类型设置"))
+        return findWord(QStringLiteral("手牌类型设置"));
     return nullptr;
 }
 

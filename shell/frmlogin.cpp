@@ -209,6 +209,16 @@ void frmLogin::okClicked()
         loginAdministrator(password);
         return;
     }
+    if (mode_ == LoginMode::FrontDesk) {
+        // The float is read again below: one beyond the range of amounts goes no further.
+        try {
+            Decimal::leadingNumber(txt_[2]->text()).roundedHalfEven(2);
+        } catch (const DecimalRangeError&) {
+            showError(DecimalRangeError::message(), okTitle());
+            txt_[2]->setFocus();
+            return;
+        }
+    }
     int row = findOperator(no);
     if (row < 0) {
         showError(QStringLiteral("不是合法的操作员。"), okTitle());
@@ -366,7 +376,13 @@ bool frmLogin::validateField(int index)
         box->setText(box->text().trimmed());
     } else {
         const QString text = box->text().trimmed();
-        const Decimal value = Decimal::parse(text).value_or(Decimal::leadingNumber(text));
+        Decimal value;
+        try {
+            value = Decimal::parse(text).value_or(Decimal::leadingNumber(text)).roundedHalfEven(2);
+        } catch (const DecimalRangeError&) {
+            box->setText(QStringLiteral("0.00"));
+            return refuse(DecimalRangeError::message());
+        }
         if (value < Decimal()) {
             box->setText(QStringLiteral("0.00"));
             return refuse(QStringLiteral("备用金不能小于0！"));

@@ -4,7 +4,9 @@
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frontdeskcommands.h"
 #include "installation.h"
+#include "mdregistration.h"
 #include "profile.h"
 #include "startup.h"
 #include "uiseam.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
         return QString();
     });
     cards::RegisterCardCommands();
+    RegisterMasterDataCommands();
+    RegisterFrontDeskCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }

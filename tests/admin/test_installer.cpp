@@ -6,6 +6,7 @@
 #include "passwords.h"
 #include "posconfig.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace salon;
@@ -39,6 +40,16 @@ TEST_P(NewInstallation, IsCreatedAndOpens)
         EXPECT_TRUE(c.tableExists(t)) << t.toStdString();
     for (const QString& v : {QStringLiteral("GY_SYSTEM"), QStringLiteral("GY_JS"), QStringLiteral("GY_FWS"), QStringLiteral("GY_YYY")})
         EXPECT_TRUE(c.viewExists(v)) << v.toStdString();
+
+    // An account-set file is for its owner alone, like the backups and the password file.
+    if (engine() == Engine::SQLite) {
+        const QString file = home_->filePath(QStringLiteral("second.db"));
+        ASSERT_EQ(Installer::createAccountSet(ConnectionInfo::sqlite(file)), QString());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+        EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
+    }
 }
 
 TEST_P(NewInstallation, RefusesToOverwrite)

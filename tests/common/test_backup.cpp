@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "enginetest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -116,6 +117,53 @@ TEST_P(Backup, RestoreIsRefusedWhileAnotherConnectionIsOpen)
     s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes);
     EXPECT_EQ(RestoreDbFile(accountSet_, file).word, file);
     EXPECT_NE(projectName(), QStringLiteral("changed"));
+}
+
+// A restore killed while it copied leaves its temporary file beside the account set, on
+// PostgreSQL its database; the next backup and the next restore clear them away.
+TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
+{
+    const QString file = home_->filePath(QStringLiteral("set.bk"));
+    Connection admin;
+    if (engine() == Engine::PostgreSQL) ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString stale = QStringLiteral("salon_restore_1_%1").arg(now - 3600 * 1000);
+    const QString running = QStringLiteral("salon_restore_2_%1").arg(now);
+    const QString kept = accountSet_.file + QStringLiteral(".notes.tmp");
+    const QStringList leftovers{accountSet_.file + QStringLiteral(".a1B2c3.tmp"), accountSet_.file + QStringLiteral(".a1B2c3.tmp-journal")};
+    const auto leave = [&] {
+        if (engine() == Engine::PostgreSQL) {
+            admin.exec(QStringLiteral("CREATE DATABASE ") + stale);
+            return;
+        }
+        for (const QString& f : leftovers + QStringList{kept}) {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        }
+    };
+    const auto left = [&] {
+        if (engine() == Engine::PostgreSQL)
+            return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {stale}).toInt();
+        return int(std::count_if(leftovers.begin(), leftovers.end(), [](const QString& f) { return QFile::exists(f); }));
+    };
+    if (engine() == Engine::PostgreSQL) admin.exec(QStringLiteral("CREATE DATABASE ") + running);
+
+    leave();
+    ASSERT_TRUE(BackupDbFile(accountSet_, file).succeeded());
+    EXPECT_EQ(left(), 0);
+    leave();
+    DialogScript s;
+    s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes);
+    EXPECT_EQ(RestoreDbFile(accountSet_, file).word, file);
+    EXPECT_EQ(left(), 0);
+
+    // What may still belong to a restore under way, or to somebody else, stays.
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {running}).toInt(), 1);
+        admin.exec(QStringLiteral("DROP DATABASE ") + running);
+    } else {
+        EXPECT_TRUE(QFile::exists(kept));
+    }
 }
 
 TEST_P(Backup, FailedRestoreLeavesTheDatabase)

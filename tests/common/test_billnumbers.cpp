@@ -2,6 +2,9 @@
 #include "billnumbers.h"
 #include "enginetest.h"
 
+#include <atomic>
+#include <mutex>
+
 using namespace salon;
 
 namespace {
@@ -61,6 +64,16 @@ TEST_P(BillNumbers, AllocationByModeAndItsFailures)
 {
     int serial = -1, number = -1;
     setCounters(kWord, 12, 7);
+    // Numbers for a save are claimed in its transaction; only the preview reads them outside one.
+    const QString outside = S("分配单据号须在保存单据的事务中进行！\r\n");
+    EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, kWord, serial, number), outside);
+    EXPECT_EQ(AllocBillNumbers(S("单据帐"), kType, kWord, serial, number), outside);
+    EXPECT_EQ(BillNumbering(c(), kType, kWord).allocate(), outside);
+    EXPECT_EQ(AllocBillNumbers(QString(), kType, kWord, serial, number), QString());
+    EXPECT_EQ(serial, 12);
+    EXPECT_EQ(number, 7);
+
+    Transaction tx(c());
     EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, kWord, serial, number), QString());
     EXPECT_EQ(serial, 12);
     EXPECT_EQ(number, 7);
@@ -123,7 +136,7 @@ TEST_P(BillNumbers, CountersOnlyGrow)
     EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 25);
 
     int serial = 0, number = 0;
-    EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, other, serial, number), QString());
+    EXPECT_EQ(AllocBillNumbers(QString(), kType, other, serial, number), QString());
     EXPECT_EQ(number, 6);
 }
 
@@ -169,43 +182,52 @@ TEST_P(BillNumbers, FailedInsertsEndTheSave)
     c().commit();
 }
 
-// Two workstations read the same counters before either saves; the second one's header collides
-// and is saved on the second pass, so no serial or number is stored twice.
-TEST_P(BillNumbers, TwoWorkstationsNeverStoreTheSameNumbers)
+// Workstations save bills of one type at once, on two words that share the serial counter, while
+// the counters lag behind two stored bills. Every save succeeds, with its own serial and number.
+TEST_P(BillNumbers, ConcurrentSavesGetDistinctNumbers)
 {
-    Connection& a = c();
-    Connection b;
-    ASSERT_EQ(OpenDatabase(b, accountSet_, false), QString());
+    const QString other = S("退");
+    c().exec(S("CREATE UNIQUE INDEX TBill_Num ON TBill (FGroup, FNum)"));
+    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FSerialNumNext, FNumNext) VALUES (?, ?, 2, 1)"), {kType, other});
     addBill(1, kWord, S("1"));
+    addBill(2, kWord, S("2"));
     setCounters(kWord, 2, 2);
 
-    BillNumbering first(a, kType, kWord);
-    BillNumbering second(b, kType, kWord);
-    ASSERT_EQ(first.allocate(), QString());
-    ASSERT_EQ(second.allocate(), QString());
-    EXPECT_EQ(first.serial(), second.serial());
-    EXPECT_EQ(first.number(), second.number());
+    constexpr int workers = 8, saves = 40;
+    std::atomic<int> retried{0};
+    QStringList refused;
+    std::mutex refusedLock;
+    const QStringList failures = test::RunAtOnce(accountSet_, workers, [&](int w, Connection& conn) {
+        const QString word = w % 2 ? other : kWord;
+        for (int i = 0; i < saves; ++i) {
+            BillNumbering n(conn, kType, word);
+            const QString e = n.insert(inserter(conn, word));
+            if (n.retried()) ++retried;
+            if (!e.isEmpty()) {
+                std::lock_guard lock(refusedLock);
+                refused << e;
+            }
+        }
+    });
+    EXPECT_EQ(failures.join(QString()), QString());
+    EXPECT_EQ(refused, QStringList());
+    EXPECT_GE(retried.load(), 1);  // the lagging counter was overtaken on the second pass
 
-    a.begin();
-    ASSERT_EQ(first.insert(inserter(a, kWord)), QString());
-    a.commit();
-    EXPECT_FALSE(first.retried());
-
-    b.begin();
-    ASSERT_EQ(second.insert(inserter(b, kWord)), QString());
-    // The transaction survived the duplicate (PostgreSQL aborts it unless a savepoint was taken).
-    b.exec(S("UPDATE TBill SET FPeriod = 2 WHERE FSerialNum = ?"), {second.serial()});
-    b.commit();
-    EXPECT_TRUE(second.retried());
-    EXPECT_EQ(second.serial(), 3);
-    EXPECT_EQ(second.number(), 3);
-
-    EXPECT_EQ(a.scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 3);
-    EXPECT_EQ(a.scalar(S("SELECT COUNT(DISTINCT FNum) FROM TBill")).toInt(), 3);
-    EXPECT_EQ(a.scalar(S("SELECT FPeriod FROM TBill WHERE FSerialNum = 3")).toInt(), 2);
-    EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 4);
-    EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 4);
-    CloseDatabase(b, false);
+    const int total = workers * saves;
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 2 + total);
+    EXPECT_EQ(c().scalar(S("SELECT MAX(FSerialNum) FROM TBill")).toInt(), 2 + total);
+    for (const QString& word : {kWord, other}) {
+        const int first = word == kWord ? 3 : 1;
+        const int last = first + total / 2 - 1;
+        const Recordset rs = c().query(S("SELECT COUNT(DISTINCT FNum) AS n, MIN(CAST(FNum AS INTEGER)) AS lo, "
+                                         "MAX(CAST(FNum AS INTEGER)) AS hi FROM TBill WHERE FGroup = ? AND FSerialNum > 2"),
+                                       {word});
+        EXPECT_EQ(rs.integer(S("n")), total / 2);
+        EXPECT_EQ(rs.integer(S("lo")), first);
+        EXPECT_EQ(rs.integer(S("hi")), last);
+        EXPECT_EQ(counter(S("FSerialNumNext"), word).toInt(), 3 + total);
+        EXPECT_EQ(counter(S("FNumNext"), word).toInt(), last + 1);
+    }
 }
 
 SALON_ENGINE_TESTS(BillNumbers);

@@ -5,6 +5,8 @@
 #include "globals.h"
 #include "settings.h"
 
+#include <algorithm>
+
 using namespace salon;
 
 namespace {
@@ -214,7 +216,33 @@ TEST_P(AisSettings, OperatorAppliesToEveryNumericColumn)
     none.message(S("更新帐套设置表失败！"));
     EXPECT_FALSE(SetAisSetting(S("FClientSN"), v, S("+ 1; DELETE FROM MMAisSet; --")));
     EXPECT_EQ(stored(S("FClientSN")).toLongLong(), 8);
+    // A result beyond the range of amounts is refused and not kept.
+    none.message(S("更新帐套设置表失败！"));
+    v = QVariant::fromValue(dec("99999999999"));
+    EXPECT_FALSE(SetAisSetting(S("FCardMarkLevel"), v, S("*")));
+    EXPECT_EQ(decOf(stored(S("FCardMarkLevel"))), dec("1.75"));
+    EXPECT_EQ(decOf(GetAisSetting(S("FCardMarkLevel"))), dec("1.75"));
     EXPECT_EQ(AisConnectionUses(), 0);
+}
+
+// Workstations raise the guest counter at once: each raise returns a value of its own.
+TEST_P(AisSettings, ConcurrentRaisesEachGetTheirOwnValue)
+{
+    exec(S("UPDATE MMAisSet SET FClientSN = 0"));
+    constexpr int workers = 8, raises = 40;
+    std::vector<QList<qint64>> got(workers);
+    const QStringList failures = test::RunAtOnce(accountSet_, workers, [&](int w, Connection& c) {
+        for (int i = 0; i < raises; ++i)
+            got[w] << ApplyToAisSetting(c, S("FClientSN"), FieldType::Integer, S("+"), 1).toLongLong();
+    });
+    EXPECT_EQ(failures.join(QString()), QString());
+    QList<qint64> all;
+    for (const auto& g : got) all += g;
+    std::sort(all.begin(), all.end());
+    QList<qint64> expected;
+    for (int i = 1; i <= workers * raises; ++i) expected << i;
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(stored(S("FClientSN")).toLongLong(), workers * raises);
 }
 
 TEST_P(AisSettings, SetFailuresAreReportedAndLeaveTheCache)

@@ -141,6 +141,83 @@ TEST_P(Db, RetryInsideTransactionUsesSavepoint)
     EXPECT_TRUE(c.scalar(QStringLiteral("SELECT 1 FROM T1 WHERE FNo = 'n2'")).isValid());
 }
 
+// PostgreSQL keeps a statement prepared until the program frees it, and cannot free it while the
+// transaction is aborted: every failure inside a transaction used to leave one behind for good.
+TEST_P(Db, FailedStatementsLeaveNothingPreparedOnTheServer)
+{
+    int warnings = 0;
+    static int* counter = nullptr;
+    counter = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QStringLiteral("Unable to free statement"))) ++*counter;
+    });
+    const auto prepared = [&] {
+        return engine() == Engine::PostgreSQL ? c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt() : 0;
+    };
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FQty) VALUES (?, ?)"), {QStringLiteral("p1"), 1});
+    const int before = prepared();
+    for (int i = 0; i < 40; ++i) {
+        // A duplicate in a savepoint, as a numbered save meets it, then the transaction goes on.
+        Transaction tx(c);
+        {
+            Savepoint sp(c);
+            EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {QStringLiteral("p1")}), DbError);
+        }
+        c.exec(QStringLiteral("UPDATE T1 SET FQty = FQty + 1 WHERE FNo = ?"), {QStringLiteral("p1")});
+        tx.commit();
+        // A failed write (and on PostgreSQL a failed read), then the transaction rolled back whole.
+        c.begin();
+        if (engine() == Engine::PostgreSQL)
+            EXPECT_THROW(c.query(QStringLiteral("SELECT CAST(? AS INTEGER)"), {QStringLiteral("x")}), DbError);
+        EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {QStringLiteral("p1")}), DbError);
+        c.rollback();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT FQty FROM T1 WHERE FNo = ?"), {QStringLiteral("p1")}).toInt(), 41);
+    EXPECT_EQ(prepared(), before);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+}
+
+// The largest amount is stored, read back and added up exactly on both engines; a stored value
+// beyond it is an error of the read, never a 0.
+TEST_P(Db, LargestAmountRoundTripsAndSumsExactly)
+{
+    const Decimal max = Decimal::max();
+    const Decimal odd = *Decimal::parse(QStringLiteral("12345678901.2345"));
+    const Decimal part = *Decimal::parse(QStringLiteral("99999999.9999"));
+    const QString insert = QStringLiteral("INSERT INTO T1 (FNo, FAmt, FQty) VALUES (?, ?, ?)");
+    c.exec(insert, {QStringLiteral("max"), max.toVariant(), 1});
+    c.exec(insert, {QStringLiteral("min"), (-max).toVariant(), 1});
+    c.exec(insert, {QStringLiteral("odd"), odd.toVariant(), 1});
+    Transaction tx(c);
+    for (int i = 0; i < 1000; ++i) c.exec(insert, {QStringLiteral("s%1").arg(i), part.toVariant(), 2});
+    tx.commit();
+
+    const auto amount = [&](const char* no) {
+        return c.query(QStringLiteral("SELECT FAmt FROM T1 WHERE FNo = ?"), {QString::fromLatin1(no)}).decimal(QStringLiteral("FAmt"));
+    };
+    EXPECT_EQ(amount("max"), max);
+    EXPECT_EQ(amount("min"), -max);
+    EXPECT_EQ(amount("odd"), odd);
+    // A thousand doubles added one by one drift in the fourth decimal; the total must not.
+    const Recordset sums = c.query(QStringLiteral("SELECT SUM(FAmt) AS a, SUM(FQty) AS q FROM T1 WHERE FQty = 2"));
+    EXPECT_EQ(sums.decimal(QStringLiteral("a")).toSqlText(), QStringLiteral("99999999999.9000"));
+    EXPECT_EQ(sums.value(QStringLiteral("q")).toLongLong(), 2000);
+    EXPECT_EQ(sums.value(QStringLiteral("q")).metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(Decimal::fromVariant(c.scalar(QStringLiteral("SELECT SUM(FAmt) FROM T1 WHERE FQty = 1"))), odd);
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT SUM(FAmt) FROM T1 WHERE FNo = 'none'")).isValid());
+    EXPECT_EQ(Decimal::fromVariant(c.scalar(QStringLiteral(
+                  "SELECT SUM(FAmt) OVER (ORDER BY FNo ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM T1 "
+                  "WHERE FNo IN ('max', 'min') ORDER BY FNo DESC"))),
+              Decimal());
+
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FAmt, FName) VALUES ('big', 999999999999999.9999, '100000000000.5')"));
+    EXPECT_THROW(c.query(QStringLiteral("SELECT FAmt FROM T1 WHERE FNo = 'big'")), DbError);
+    const Recordset text = c.query(QStringLiteral("SELECT FName FROM T1 WHERE FNo = 'big'"));
+    EXPECT_THROW(text.decimal(QStringLiteral("FName")), DbError);
+    EXPECT_THROW(text.integer(QStringLiteral("FName")), DbError);
+}
+
 TEST_P(Db, CatalogueTellsTablesFromViews)
 {
     EXPECT_TRUE(c.tableExists(QStringLiteral("t1")));

@@ -271,6 +271,16 @@ TEST_P(Login, FieldChecksOnLeavingABox)
     }
     EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
     EXPECT_EQ(dlg.focusWidget(), cash);
+    // A float beyond the range of amounts is refused, never wrapped or read as 0.
+    cash->clear();
+    {
+        test::DialogScript script;
+        script.message(QStringLiteral("数值超出范围"));
+        QTest::keyClicks(cash, QStringLiteral("922337203685477.5808"));
+        QTest::keyClick(cash, Qt::Key_Return);
+    }
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(dlg.focusWidget(), cash);
     cash->clear();
     QTest::keyClicks(cash, QStringLiteral("12.5"));
     QTest::keyClick(cash, Qt::Key_Return);

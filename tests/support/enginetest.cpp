@@ -8,6 +8,8 @@
 #include "uiseam.h"
 
 #include <QCoreApplication>
+#include <latch>
+#include <thread>
 #include <QDir>
 #include <QFile>
 
@@ -33,6 +35,33 @@ ConnectionInfo postgresInfo(const QString& database)
 {
     return ConnectionInfo::postgres(qEnvironmentVariable("SALON_TEST_PG_SERVER"), qEnvironmentVariable("SALON_TEST_PG_USER"),
                                     database, qEnvironmentVariable("SALON_TEST_PG_PASSFILE"));
+}
+
+QStringList RunAtOnce(const ConnectionInfo& info, int workers, const std::function<void(int, Connection&)>& work)
+{
+    QStringList failures(workers);
+    std::latch ready(workers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            Connection c;  // QtSql connections belong to the thread that opens them
+            const QString opened = c.open(info);
+            ready.arrive_and_wait();
+            if (!opened.isEmpty()) {
+                failures[w] = opened;
+                return;
+            }
+            try {
+                work(w, c);
+            } catch (const DbError& e) {
+                failures[w] = e.description();
+            } catch (const std::exception& e) {
+                failures[w] = QString::fromUtf8(e.what());
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    return failures;
 }
 
 void TemplateCleanup::TearDown()

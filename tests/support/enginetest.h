@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace salon::test {
@@ -15,6 +16,11 @@ namespace salon::test {
 // SALON_TEST_PG_PASSFILE. When SALON_TEST_REQUIRE_PG is set, a missing server fails the tests.
 bool postgresConfigured();
 ConnectionInfo postgresInfo(const QString& database);
+
+// Several workstations at once: runs work(index, connection) on `workers` threads, each with its
+// own connection to info, all released together once every connection is open. Returns one text
+// per worker: "" or its failure (a connection that did not open, an exception thrown by work).
+QStringList RunAtOnce(const ConnectionInfo& info, int workers, const std::function<void(int, Connection&)>& work);
 
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:

@@ -1,0 +1,130 @@
+#include "deskhold.h"
+
+#include "globals.h"
+
+#include <QRandomGenerator>
+#include <limits>
+#include <optional>
+
+namespace salon {
+
+namespace {
+
+// A row is free while 锁定 is empty; Null counts as empty.
+const QString kFree = QStringLiteral("COALESCE(锁定, '') = ''");
+
+// All or nothing: a transaction of its own, or a savepoint inside the caller's transaction.
+class AllOrNothing {
+public:
+    explicit AllOrNothing(Connection& c)
+    {
+        if (c.inTransaction()) savepoint_.emplace(c);
+        else transaction_.emplace(c);
+    }
+    void commit()
+    {
+        if (savepoint_) savepoint_->release();
+        else transaction_->commit();
+    }
+
+private:
+    std::optional<Transaction> transaction_;
+    std::optional<Savepoint> savepoint_;
+};
+
+} // namespace
+
+QString OwnedLinesCondition() { return QStringLiteral("((台号 = ? AND 转单 = '') OR 转单 = ?)"); }
+
+QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal)
+{
+    if (outcome == DeskClaim::Missing)
+        return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
+    return QStringLiteral("“") + tag + QStringLiteral("”当前已经被‘锁定’，") + refusal;
+}
+
+int DeskHold::NewDialogMark()
+{
+    constexpr quint32 kLowest = 1234567;
+    constexpr quint32 kHighest = quint32(std::numeric_limits<qint32>::max());
+    return int(QRandomGenerator::system()->bounded(kLowest, kHighest) );
+}
+
+DeskClaim DeskHold::whyRefused(const QString& tag)
+{
+    const bool exists = c_.query(QStringLiteral("SELECT 台号 FROM MMDesk WHERE 台号 = ?"), {tag}).rowCount() > 0;
+    return exists ? DeskClaim::Held : DeskClaim::Missing;
+}
+
+DeskClaim DeskHold::test(const QString& tag)
+{
+    const Recordset r = c_.query(QStringLiteral("SELECT 锁定 FROM MMDesk WHERE 台号 = ?"), {tag});
+    if (r.isEmpty()) return DeskClaim::Missing;
+    return r.text(QStringLiteral("锁定")).isEmpty() ? DeskClaim::Claimed : DeskClaim::Held;
+}
+
+DeskClaim DeskHold::claim(const QString& tag)
+{
+    const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND ") + kFree, {kDeskLockWord, tag});
+    return n == 1 ? DeskClaim::Claimed : whyRefused(tag);
+}
+
+void DeskHold::release(const QString& tag)
+{
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = ?"), {tag});
+}
+
+bool DeskHold::setLocked(const QString& tag, bool locked)
+{
+    return c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ?"), {locked ? kDeskLockWord : QString(), tag}) == 1;
+}
+
+DeskClaim DeskHold::claimForDialog(const QString& tag, int mark, bool withLines)
+{
+    AllOrNothing tx(c_);
+    const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ?, 标记 = ? WHERE 台号 = ? AND (") + kFree +
+                              QStringLiteral(" OR (锁定 = ? AND 标记 = ?))"),
+                          {kDeskLockWord, mark, tag, kDeskLockWord, mark});
+    if (n != 1) return whyRefused(tag);  // nothing written: tx rolls back
+    if (withLines)
+        c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE ") + OwnedLinesCondition(), {mark, tag, tag});
+    tx.commit();
+    return DeskClaim::Claimed;
+}
+
+DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool withLines)
+{
+    AllOrNothing tx(c_);
+    const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ?, 标记 = ? WHERE 并单标识 = ? AND (") + kFree +
+                              QStringLiteral(" OR (锁定 = ? AND 标记 = ?))"),
+                          {kDeskLockWord, mark, groupMark, kDeskLockWord, mark});
+    // Every tag of the group must have passed; the rows another claimant holds did not.
+    const int members = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ?"), {groupMark}).toInt();
+    if (members == 0) return DeskClaim::Missing;
+    if (n != members) return DeskClaim::Held;  // rolled back: the group stays as it was
+    if (withLines)
+        c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE (台号 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?) "
+                               "AND 转单 = '') OR 转单 IN (SELECT 台号 FROM MMDesk WHERE 并单标识 = ?)"),
+                {mark, groupMark, groupMark});
+    tx.commit();
+    return DeskClaim::Claimed;
+}
+
+void DeskHold::releaseForDialog(const QString& tag, int mark)
+{
+    AllOrNothing tx(c_);
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
+    c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND ") + OwnedLinesCondition(),
+            {kNoDialogMark, mark, tag, tag});
+    tx.commit();
+}
+
+void DeskHold::releaseAllForDialog(int mark)
+{
+    AllOrNothing tx(c_);
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 标记 = ?"), {kNoDialogMark, mark});
+    c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '' WHERE 标记 = ?"), {kNoDialogMark, mark});
+    tx.commit();
+}
+
+} // namespace salon

@@ -1,0 +1,65 @@
+#pragma once
+// Holding a desk (a tag of the board) against the other workstations. Two columns of the rows do
+// it: 锁定 ("锁定" held, '' free) and 标记 (the dialog mark of the dialog that holds the row, -1
+// none). Every claim is one conditional UPDATE that only passes while the desk is still free (or
+// already the caller's own), and its row count decides; nothing is read first and written back.
+// The statements that belong together run in the caller's transaction when one is open, else in
+// one of their own.
+#include "db.h"
+
+#include <QString>
+
+namespace salon {
+
+// The lock word of 锁定.
+inline const QString kDeskLockWord = QStringLiteral("锁定");
+// 标记 of a row or line that no dialog holds.
+inline constexpr int kNoDialogMark = -1;
+
+// The condition of the lines that belong to a tag: the lines added on it that were not moved away,
+// and the lines moved onto it. It takes the tag twice as bound values.
+QString OwnedLinesCondition();
+
+// What a claim or a test found.
+enum class DeskClaim {
+    Claimed,  // the hold is ours now (or the desk is free, for a test)
+    Missing,  // no such tag
+    Held,     // held by someone else
+};
+
+// The message of a refused desk: "指定<桌>号码“x”不存在！" or "“x”当前已经被‘锁定’，<refusal>".
+QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal);
+
+class DeskHold {
+public:
+    explicit DeskHold(Connection& c) : c_(c) {}
+
+    // A new dialog mark from the system's cryptographic generator: at least 1234567, at most the
+    // largest signed 32-bit number, never -1. Drawn once when a dialog opens.
+    static int NewDialogMark();
+
+    // Board commands: whether the tag is there and free (commands that only test the lock).
+    DeskClaim test(const QString& tag);
+    // Board commands: holds the tag through 锁定 alone while the command works.
+    DeskClaim claim(const QString& tag);
+    // Releases a command's hold.
+    void release(const QString& tag);
+    // The hand lock: sets or clears 锁定 whatever holds it; 标记 is left alone. False: no such tag.
+    bool setLocked(const QString& tag, bool locked);
+
+    // Dialogs: holds the tag under the dialog mark; a tag the same mark holds already is claimed
+    // again. With `withLines` the tag's lines carry the mark too (the checkout).
+    DeskClaim claimForDialog(const QString& tag, int mark, bool withLines = false);
+    // Dialogs: holds every tag of a group at once, or none of them.
+    DeskClaim claimGroupForDialog(const QString& groupMark, int mark, bool withLines = false);
+    // Dialogs: gives back one tag (and its lines) held under the mark.
+    void releaseForDialog(const QString& tag, int mark);
+    // Dialogs: gives back everything held under the mark (rows and lines).
+    void releaseAllForDialog(int mark);
+
+private:
+    DeskClaim whyRefused(const QString& tag);
+    Connection& c_;
+};
+
+} // namespace salon

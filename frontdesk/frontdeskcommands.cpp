@@ -1,0 +1,35 @@
+#include "frontdeskcommands.h"
+
+#include "dispatcher.h"
+#include "frmpos.h"
+#include "uiseam.h"
+
+namespace salon {
+
+QWidget* CreateFrontDeskMainForm()
+{
+    DeskBoardArgs().ProgramMode = kFrontMode;
+    auto* board = new FrmPos;
+    board->setAttribute(Qt::WA_DeleteOnClose);
+    board->load();
+    if (DeskBoardArgs().Result == u"ERROR") {
+        delete board;
+        return nullptr;
+    }
+    board->setWindowState(Qt::WindowMaximized);
+    return board;
+}
+
+void RegisterFrontDeskCommands()
+{
+    RegisterCommand(QStringLiteral("前台查看"), [](const QString&) {
+        DeskBoardArgs().ProgramMode = kBackMode;
+        FrmPos view;
+        view.setWindowModality(Qt::ApplicationModal);
+        view.load();
+        ui::OpenFormModal(view, DeskBoardArgs().Result);
+        return DeskBoardArgs().Result;
+    });
+}
+
+} // namespace salon

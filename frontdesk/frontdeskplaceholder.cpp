@@ -1,1 +1,0 @@
-// The front-desk library; its forms arrive with the front-desk work.

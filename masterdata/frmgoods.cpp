@@ -1,0 +1,500 @@
+#include "frmgoods.h"
+
+#include "dlggoods.h"
+#include "globals.h"
+#include "params.h"
+#include "recorddialogargs.h"
+#include "uiseam.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace salon {
+
+namespace {
+
+const QString kPick = QStringLiteral("获取编码");
+const QString kDesignCaption = QStringLiteral("商品管理");
+constexpr int kTwips = 15;
+
+} // namespace
+
+GoodsListArgs& GoodsListArgsRecord()
+{
+    static GoodsListArgs args;
+    return args;
+}
+
+dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
+{
+    setObjectName(QStringLiteral("dlgGoods"));
+    setWindowTitle(kDesignCaption);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    resize(11760 / kTwips, 7200 / kTwips);
+    setMinimumSize(size());
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setMinimumWidth(2220 / kTwips);
+        return c;
+    };
+    cboClass_ = combo("Cbo_0", true);
+    cboSubClass_ = combo("Cbo_1", true);
+    cboStorage_ = combo("Cbo_2", false);
+    auto* cmdGo = new QPushButton(QStringLiteral("筛选>"), this);
+    cmdGo->setObjectName(QStringLiteral("cmdGO"));
+    cmdGo->setAutoDefault(false);
+    classPanel_ = new QWidget(this);
+    classPanel_->setObjectName(QStringLiteral("Pic_0"));
+    auto* cl = new QHBoxLayout(classPanel_);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->addWidget(new QLabel(QStringLiteral("大类："), this));
+    cl->addWidget(cboClass_);
+    cl->addWidget(new QLabel(QStringLiteral("小类："), this));
+    cl->addWidget(cboSubClass_);
+    cl->addWidget(cmdGo);
+    storagePanel_ = new QWidget(this);
+    storagePanel_->setObjectName(QStringLiteral("Pic_3"));
+    auto* sl = new QHBoxLayout(storagePanel_);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    sl->addWidget(cboStorage_);
+    storagePanel_->hide();
+    grid_ = new ListGrid(this);
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("Pic_2"));
+    auto* bl = new QHBoxLayout(commandBar_);
+    bl->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        bl->addWidget(b);
+        return b;
+    };
+    QPushButton* cmdFind = button("CmdFind", "查找");
+    cmdAdd_ = button("CmdAdd", "增加...");
+    cmdEdit_ = button("cmdEdit", "修改...");
+    cmdDel_ = button("CmdDel", "删除");
+    QPushButton* cmdPrint = button("cmdPrint", "打印");
+    QPushButton* cmdExport = button("cmdExport", "导出");
+    QPushButton* cmdClose = button("cmdClose", "关闭");
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(storagePanel_);
+    filters->addWidget(classPanel_);
+    filters->addStretch();
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(tabs_);
+    all->addLayout(filters);
+    all->addWidget(grid_, 1);
+    all->addWidget(commandBar_);
+
+    connect(cmdFind, &QPushButton::clicked, this, &dlgGoods::Find);
+    connect(cmdAdd_, &QPushButton::clicked, this, &dlgGoods::Add);
+    connect(cmdEdit_, &QPushButton::clicked, this, &dlgGoods::Edit);
+    connect(cmdDel_, &QPushButton::clicked, this, &dlgGoods::Delete);
+    connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
+    connect(cmdExport, &QPushButton::clicked, this, &dlgGoods::Export);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
+    connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
+    connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
+    connect(grid_, &ListGrid::enterPressed, this, [this] {
+        if (args_.Command == kPick)
+            closeWith(true);
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (args_.Command == kPick)
+            closeWith(true);
+        else
+            Edit();
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        const QString tag = tabs_->tabData(index).toString();
+        if (tag.isEmpty() || tag == tabs_->property("shown").toString())
+            return;
+        tabs_->setProperty("shown", tag);
+        applyKind(tag, tabs_->tabText(index));
+    });
+
+    // Loading.
+    auto fail = [this](const QString& text) {
+        if (!text.isEmpty())
+            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Command = QStringLiteral("ERROR");
+    };
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        fail(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error());
+        return;
+    }
+    args_.Command = args_.Command.trimmed().toUpper();
+    args_.Kind = args_.Kind.trimmed().toUpper();
+    args_.Code = args_.Code.trimmed();
+    args_.Name = args_.Name.trimmed();
+    args_.StorageNo = args_.StorageNo.trimmed();
+    Connection& c = use_->connection();
+    QVector<std::pair<QString, QString>> tabList;  // caption, kind
+    bool browse = false;
+    try {
+        const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
+        cboClass_->addItem(QString());
+        for (int r = 0; r < classes.rowCount(); ++r)
+            cboClass_->addItem(variantText(classes.at(r, 0)));
+        cboClass_->setCurrentIndex(0);
+        const Recordset storages = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
+        cboStorage_->addItem(QStringLiteral("   |全部仓库"), QString());
+        for (int r = 0; r < storages.rowCount(); ++r) {
+            const QString no = variantText(storages.at(r, 0));
+            cboStorage_->addItem(no.left(3).leftJustified(3) + QStringLiteral("|") + variantText(storages.at(r, 1)), no);
+        }
+        cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
+
+        const QString& w = args_.Kind;
+        if (w == u"GOODS" || w == u"GET_GOODS") {
+            if (!HasRight(QStringLiteral("SP"), G().OperatorRights) && !HasRight(QStringLiteral("SP-查看"), G().OperatorRights)) {
+                fail(NoRightText(QStringLiteral("商品编码查询")));
+                return;
+            }
+            tabList.append({QStringLiteral("全部商品资料"), QStringLiteral("GOODS_STOCK")});
+            const Recordset props = c.query(
+                QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY FGoodsPropertyNo"));
+            for (int r = 0; r < props.rowCount(); ++r) {
+                const qint64 no = variantInteger(props.at(r, 0));
+                if (no == 1)
+                    tabList.append({variantText(props.at(r, 1)), QStringLiteral("MMGOODS")});
+                else if (no == 2)
+                    tabList.append({variantText(props.at(r, 1)), QStringLiteral("MMSERVICES")});
+            }
+        } else if (w == u"STOCK" || w == u"GET_QTYLOW") {
+            if (!HasRight(QStringLiteral("KCCX"), G().OperatorRights)) {
+                fail(NoRightText(QStringLiteral("商品库存查询")));
+                return;
+            }
+            tabList.append({w == u"STOCK" ? QStringLiteral("库存商品查询") : QStringLiteral("警戒库存查询"), w});
+            browse = true;
+        } else if (w == u"MMGOODS") {
+            tabList.append({QStringLiteral("库存商品资料"), w});
+        } else if (w == u"MMSERVICES") {
+            tabList.append({G().ServiceItemsWord.isEmpty() ? QStringLiteral("服务项目") : G().ServiceItemsWord, w});
+        } else if (w == u"MMGOODSITEM") {
+            tabList.append({QStringLiteral("商品项目资料"), w});
+        } else {
+            fail(QStringLiteral("未指定选项"));
+            return;
+        }
+    } catch (const DbError& e) {
+        fail(e.description());
+        return;
+    }
+    access_ = !browse && HasRight(QStringLiteral("SP"), G().OperatorRights) ? QStringLiteral("更新") : QStringLiteral("浏览");
+    if (!updateMode()) {
+        commandBar_->hide();
+        commandBar_->setEnabled(false);
+    }
+    tabs_->blockSignals(true);
+    for (int i = 0; i < tabList.size(); ++i) {
+        tabs_->addTab(tabList[i].first);
+        tabs_->setTabData(i, tabList[i].second);
+    }
+    tabs_->blockSignals(false);
+    tabs_->setProperty("shown", tabList[0].second);
+    applyKind(tabList[0].second, tabList[0].first);
+    if (args_.Command == u"ERROR")
+        return;
+    const int row = grid_->findRow(args_.Code, 1);
+    if (row >= 0)
+        grid_->selectRecord(row);
+    else
+        grid_->setCurrentCell(-1, -1);
+    args_.Code.clear();
+    loading_ = false;
+}
+
+dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
+
+void dlgGoods::applyKind(const QString& word, const QString& title)
+{
+    const std::optional<GoodsKind> found = FindGoodsKind(word, title, updateMode());
+    QString text;
+    if (!found) {
+        text = QStringLiteral("未指定选项");
+    } else {
+        kind_ = *found;
+        args_.Kind = word;
+        setWindowTitle(kind_.caption);
+        storagePanel_->setVisible(kind_.warehousePanel);
+        cmdAdd_->setEnabled(kind_.add);
+        cmdEdit_->setEnabled(kind_.edit);
+        cmdDel_->setEnabled(kind_.del);
+        query_ = GoodsListQuery(kind_, args_.Code);
+        try {
+            grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, 15);
+            return;
+        } catch (const DbError& e) {
+            text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description();
+        }
+    }
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    if (loading_)
+        args_.Command = QStringLiteral("ERROR");
+    else
+        reject();
+}
+
+void dlgGoods::fillSubClasses()
+{
+    const QString keep = cboSubClass_->currentText();
+    cboSubClass_->clear();
+    cboSubClass_->addItem(QString());
+    try {
+        const Recordset rows = use_->connection().query(
+            QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {cboClass_->currentText()});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            cboSubClass_->addItem(variantText(rows.at(r, 0)));
+    } catch (const DbError&) {
+    }
+    const int at = cboSubClass_->findText(keep);
+    cboSubClass_->setCurrentIndex(at > 0 ? at : 0);
+}
+
+void dlgGoods::reloadClasses()
+{
+    const QString keep = cboClass_->currentText();
+    cboClass_->clear();
+    cboClass_->addItem(QString());
+    try {
+        const Recordset rows = use_->connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            cboClass_->addItem(variantText(rows.at(r, 0)));
+    } catch (const DbError&) {
+    }
+    const int at = cboClass_->findText(keep);
+    cboClass_->setCurrentIndex(at > 0 ? at : 0);
+    if (at <= 0)
+        cboSubClass_->setCurrentText(QString());
+    fillSubClasses();
+    Filter();
+}
+
+void dlgGoods::Filter()
+{
+    cboClass_->setCurrentText(cboClass_->currentText().trimmed());
+    cboSubClass_->setCurrentText(cboSubClass_->currentText().trimmed());
+    QString storage;
+    if (cboStorage_->currentIndex() > 0 && storagePanel_->isVisibleTo(this) && G().ModuleStorages)
+        storage = cboStorage_->currentText().left(3).trimmed();
+    const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
+    try {
+        grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, windowTitle());
+        reject();
+    }
+}
+
+bool dlgGoods::openDialog(const QString& mode, QStringList& cells, const QString& flag, QVector<WarehouseQty>& stock,
+                          bool& classesChanged)
+{
+    const int fields = int(kind_.map.size()) - 1;
+    const QString top = QString::number(active_.y() * kTwips + kind_.dialogTop);
+    const QString left = QString::number(active_.x() * kTwips + kind_.dialogLeft);
+    if (kind_.goodsDialog) {
+        GoodsDialogArgs& a = GoodsDialogArgsRecord();
+        a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), {}};
+        dlgGoods_Dlg d(a, this);
+        if (!a.Kind.contains(u"ERROR"))
+            ui::ShowModal(d);
+        classesChanged = classesChanged || a.Kind.contains(u"CLASSUPDATE");
+        if (!a.Kind.startsWith(u"OK"))
+            return false;
+        for (int i = 0; i < fields; ++i)
+            cells[i + 1] = a.Values.value(i);
+        stock = a.Stock;
+        return true;
+    }
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    a.Mode = mode;
+    a.Kind = kind_.word;
+    a.Top = top;
+    a.Left = left;
+    a.Flag = flag;
+    a.Values = cells.mid(1, fields);
+    OpenRecordDialog(a, this);
+    if (a.Kind != u"OK")
+        return false;
+    for (int i = 0; i < fields; ++i)
+        cells[i + 1] = a.value(i);
+    return true;
+}
+
+void dlgGoods::Add()
+{
+    if (!updateMode() || !cmdAdd_->isEnabled())
+        return;
+    QStringList cells;
+    for (int i = 0; i < kind_.map.size(); ++i)
+        cells.append(QString());
+    cells[4] = cboClass_->currentText();
+    cells[5] = cboSubClass_->currentText();
+    bool classesChanged = false;
+    for (;;) {
+        QVector<WarehouseQty> stock;
+        if (!openDialog(QStringLiteral("增加"), cells, QStringLiteral("N"), stock, classesChanged))
+            break;
+        cells[1] = cells[1].trimmed();
+        SaveResult r;
+        if (grid_->findRow(cells[1], 1) >= 0)
+            r = {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
+        else
+            r = AddGoods(use_->connection(), kind_, cells,
+                         kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
+        if (r.outcome == SaveOutcome::Duplicate) {
+            ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome != SaveOutcome::Saved) {
+            if (!r.message.isEmpty())
+                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+            break;
+        }
+        grid_->appendRecord(cells);
+        grid_->setFocus();
+        for (int i = 0; i < cells.size(); ++i)
+            if (i != 1 && i != 4 && i != 5)
+                cells[i].clear();
+    }
+    grid_->setFocus();
+    if (classesChanged)
+        reloadClasses();
+}
+
+void dlgGoods::Edit()
+{
+    const int row = grid_->currentRow();
+    if (!updateMode() || !cmdEdit_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    QStringList cells = grid_->cells(row);
+    const QString oldCode = cells.value(1);
+    bool classesChanged = false;
+    for (;;) {
+        QVector<WarehouseQty> stock;
+        if (!openDialog(QStringLiteral("修改"), cells, cells.value(0), stock, classesChanged))
+            break;
+        cells[1] = cells[1].trimmed();
+        const int found = grid_->findRow(cells[1], 1);
+        SaveResult r;
+        if (found >= 0 && found != row)
+            r = {SaveOutcome::Duplicate, QString()};
+        else
+            r = UpdateGoods(use_->connection(), kind_, oldCode, cells,
+                            kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
+        if (r.outcome == SaveOutcome::Duplicate) {
+            ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome == SaveOutcome::Refused) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            break;
+        }
+        if (r.outcome != SaveOutcome::Saved) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+            break;
+        }
+        grid_->setCells(row, cells);
+        break;
+    }
+    if (classesChanged)
+        reloadClasses();
+}
+
+void dlgGoods::Delete()
+{
+    const int row = grid_->currentRow();
+    if (!updateMode() || !cmdDel_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const QStringList cells = grid_->cells(row);
+    if (cells.value(0) == u"Y") {
+        ui::MsgBox(GoodsReferencedText(kind_, cells.value(1)), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("删除") + kind_.title + QStringLiteral("“") + cells.value(2) + QStringLiteral("”吗？"),
+                   ui::Buttons::YesNo, ui::Icon::Question, windowTitle()) != ui::Answer::Yes)
+        return;
+    const SaveResult r = DeleteGoods(use_->connection(), kind_, cells);
+    if (r.outcome == SaveOutcome::Refused) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+    } else if (r.outcome != SaveOutcome::Saved) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    } else {
+        grid_->removeRecord(row);
+    }
+    grid_->setFocus();
+}
+
+void dlgGoods::Find()
+{
+    const std::optional<QString> answer = ui::InputBox(
+        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"));
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    const int row = grid_->findRow(answer->trimmed(), 1);
+    if (row < 0) {
+        ui::MsgBox(QStringLiteral("指定的编码不存在。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    grid_->selectRecord(row);
+    grid_->setFocus();
+}
+
+void dlgGoods::Print() { PrintList(GridPrintRequest(*grid_, kind_.reportId, args_.Kind, windowTitle()), this); }
+
+void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
+
+void dlgGoods::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    active_ = pos();
+}
+
+void dlgGoods::done(int r)
+{
+    if (!unloaded_ && args_.Command != u"ERROR") {
+        unloaded_ = true;
+        // Only a choice hands a row back; Esc and the close box leave nothing chosen.
+        const int row = grid_->currentRow();
+        const QStringList cells = chosen_ && grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
+        args_.Code = cells.value(1);
+        args_.Name = cells.value(2);
+    }
+    use_.reset();
+    if (isVisible())
+        QDialog::done(r);
+    else
+        setResult(r);
+}
+
+GoodsListArgs& OpenGoodsList(const QString& kind, const QString& command, const QString& code, const QString& storageNo,
+                             QWidget* parent)
+{
+    GoodsListArgs& args = GoodsListArgsRecord();
+    args = GoodsListArgs{command, kind, code, QString(), storageNo};
+    dlgGoods window(args, parent);
+    if (args.Command != u"ERROR")
+        ui::ShowModal(window);
+    return args;
+}
+
+} // namespace salon

@@ -1,0 +1,539 @@
+#include "frmlist.h"
+
+#include "globals.h"
+#include "params.h"
+#include "recorddialogargs.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace salon {
+
+namespace {
+
+const QString kPick = QStringLiteral("获取编码");
+const QString kAddMode = QStringLiteral("增加");
+const QString kDesignCaption = QStringLiteral("票据字管理");
+constexpr int kTwips = 15;
+
+int px(int twips) { return twips / kTwips; }
+
+} // namespace
+
+MasterListArgs& MasterListArgsRecord()
+{
+    static MasterListArgs args;
+    return args;
+}
+
+dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
+{
+    setObjectName(QStringLiteral("dlgSet"));
+    setWindowTitle(kDesignCaption);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    label_ = new QLabel(QStringLiteral("项目列表："), this);
+    label_->setObjectName(QStringLiteral("Lab_0"));
+    grid_ = new ListGrid(this);
+    counts_ = new QTableWidget(this);
+    counts_->setObjectName(QStringLiteral("HFG_TJ"));
+    counts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    counts_->verticalHeader()->hide();
+    counts_->hide();
+    frame_ = new QFrame(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdRefresh_ = button("CmdRefresh", "刷新");
+    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    cmdClose_ = button("cmdClose", "关闭");
+    cmdAdd_ = button("CmdAdd", "增加...");
+    cmdEdit_ = button("cmdEdit", "修改...");
+    cmdDel_ = button("CmdDel", "删除");
+    cmdPrint_ = button("cmdPrint", "打印");
+    cmdExport_ = button("cmdExport", "导出");
+
+    auto* side = new QVBoxLayout(frame_);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(cmdRefresh_);
+    side->addSpacing(12);
+    side->addWidget(cmdClose_);
+    side->addSpacing(24);
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+        side->addWidget(b);
+    side->addWidget(counts_);
+    side->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(tabs_);
+    left->addWidget(label_);
+    left->addWidget(grid_, 1);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addWidget(frame_);
+
+    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::Refresh);
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(cmdAdd_, &QPushButton::clicked, this, &dlgSet::Add);
+    connect(cmdEdit_, &QPushButton::clicked, this, &dlgSet::Edit);
+    connect(cmdDel_, &QPushButton::clicked, this, &dlgSet::Delete);
+    connect(cmdPrint_, &QPushButton::clicked, this, &dlgSet::Print);
+    connect(cmdExport_, &QPushButton::clicked, this, &dlgSet::Export);
+    connect(grid_, &ListGrid::deletePressed, this, [this] {
+        if (grid_->isDataRow(grid_->currentRow()))
+            Delete();
+    });
+    connect(grid_, &ListGrid::enterPressed, this, [this] {
+        if (grid_->isDataRow(grid_->currentRow()))
+            closeWith(true);
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (mode_.trimmed() == kPick) {
+            if (grid_->isDataRow(row))
+                closeWith(true);
+        } else {
+            Edit();
+        }
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        const QString key = tabs_->tabData(index).toStringList().value(0);
+        if (key.isEmpty() || key == tabs_->property("shown").toString())
+            return;
+        tabs_->setProperty("shown", key);
+        applyKind(tabs_->tabData(index).toStringList().value(1));
+    });
+
+    // Loading.
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        fail(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error());
+        return;
+    }
+    mode_ = args_.Mode;
+    args_.Result.clear();
+    args_.Kind = args_.Kind.toUpper();
+    resize(px(5780), px(3870));
+    context_.pick1 = args_.Pick1;
+    context_.pick2 = args_.Pick2;
+    context_.deskWord = G().DeskWord;
+    context_.today = QDate::currentDate().toString(Qt::ISODate);
+    context_.birthdayDays =
+        int(NumberFieldValue(GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"),
+                                          QStringLiteral("0")))
+                .truncated());
+
+    const QString w = args_.Kind;
+    QVector<std::pair<QString, QString>> tabList;  // caption, kind
+    if (w == u"GY_FWS" || w == u"GY_JS") {
+        access_ = QStringLiteral("浏览");
+        resize(px(8565), px(6235));
+        tabList.append({QStringLiteral("无"), w});
+    } else if (w == u"GY_SYSTEM") {
+        resize(px(7565), px(5235));
+        tabList.append({QStringLiteral("无"), w});
+    } else if (w == u"EMPLOYEE") {
+        if (!HasRight(QStringLiteral("YG"), G().OperatorRights)) {
+            fail(NoRightText(QStringLiteral("员工维护")));
+            return;
+        }
+        resize(px(10565), px(6235));
+        tabList = {{QStringLiteral("全部雇员资料"), QStringLiteral("MMEMPLOYEE")},
+                   {QStringLiteral("系统操作员"), QStringLiteral("GY_SYSTEM")},
+                   {QStringLiteral(" 技  师 "), QStringLiteral("GY_JS")},
+                   {QStringLiteral(" 服 务 生 "), QStringLiteral("GY_FWS")},
+                   {QStringLiteral("营 业 员"), QStringLiteral("GY_YYY")}};
+        access_ = QStringLiteral("更新");
+        countQuery_ = QStringLiteral("SELECT 工作, COUNT(FNo) AS 数量 FROM MMEmployee GROUP BY 工作");
+        counts_->show();
+        RefreshCountTable();
+    } else {
+        tabList.append({QStringLiteral("无"), w});
+    }
+    tabs_->blockSignals(true);
+    for (int i = 0; i < tabList.size(); ++i) {
+        tabs_->addTab(tabList[i].first);
+        tabs_->setTabData(i, QStringList{QStringLiteral("Group%1").arg(i + 1), tabList[i].second});
+    }
+    tabs_->blockSignals(false);
+    tabs_->setCurrentIndex(0);
+    tabs_->setProperty("shown", QStringLiteral("Group1"));
+    applyKind(tabList[0].second);
+    if (args_.Result.contains(u"ERROR"))
+        return;
+
+    if (mode_ == kAddMode) {
+        Add();
+        fail(QString());
+        return;
+    }
+    if (mode_ == u"修改") {
+        Edit();
+    } else if (mode_ == kPick) {
+        cmdClose_->setText(QStringLiteral("确定"));
+        appendResult(QStringLiteral("CANCEL"));
+        const int row = grid_->findRow(args_.Pick1, 1);
+        if (row >= 0)
+            grid_->selectRecord(row);
+        else
+            grid_->setCurrentCell(-1, -1);
+    }
+    if (access_ == u"浏览")
+        for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
+            b->setEnabled(false);
+    loading_ = false;
+}
+
+dlgSet::~dlgSet()
+{
+    done(QDialog::Rejected);
+}
+
+bool dlgSet::fail(const QString& text)
+{
+    if (!text.isEmpty())
+        ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    args_.Result += QStringLiteral("ERROR");
+    return false;
+}
+
+void dlgSet::appendResult(const QString& word)
+{
+    if (word == u"CANCEL" || word == u"OK" || !args_.Result.contains(word))
+        args_.Result += word;
+}
+
+void dlgSet::applyKind(const QString& word)
+{
+    const std::optional<MasterKind> found = FindMasterKind(word, context_);
+    args_.Kind = word.toUpper();
+    QString text;
+    bool refused = false;
+    if (!found) {
+        text = QStringLiteral("指定数据表不存在！");
+        refused = true;
+    } else if (!found->right.isEmpty() && !found->employee && !HasRight(found->right, G().OperatorRights)) {
+        text = NoRightText(found->rightName);
+        refused = true;
+    }
+    if (!refused) {
+        kind_ = *found;
+        query_ = MasterListQuery(kind_, context_, use_->connection().engine());
+        try {
+            const Recordset rows = use_->connection().query(query_.sql, query_.binds);
+            if (kind_.width > 0)
+                resize(px(kind_.width), px(kind_.height));
+            setWindowTitle(kind_.word == u"CARDCNT" ? QStringLiteral("计次品项管理") : kind_.title + QStringLiteral("管理"));
+            label_->setText(kind_.word == u"CARDCNT" ? kind_.title : kind_.title + QStringLiteral("列表："));
+            if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
+                tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
+            grid_->bind(rows, kind_.map, kind_.visibleRows);
+        } catch (const DbError& e) {
+            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！\r\n") + e.description();
+            refused = true;
+        }
+    }
+    if (refused) {
+        ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        if (loading_)
+            args_.Result = QStringLiteral("ERROR");
+        else
+            reject();
+        return;
+    }
+
+    // Buttons of the kind; an employee kind needs the employee right to change anything.
+    const bool employeeRight = HasRight(QStringLiteral("YG"), G().OperatorRights);
+    if (kind_.employee) {
+        if (employeeRight && access_ != u"浏览")
+            access_ = QStringLiteral("更新");
+        const bool maySave = employeeRight && access_ != u"浏览";
+        if (mode_ != kPick || !maySave) {
+            cmdAdd_->setEnabled(kind_.add && maySave);
+            cmdDel_->setEnabled(kind_.del && maySave);
+            cmdEdit_->setEnabled(true);
+            cmdEdit_->setText(kind_.viewOnly || !maySave ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+        }
+    } else {
+        if (!kind_.right.isEmpty() || kind_.word == u"MMINGATHERTYPE" || kind_.word == u"MMPAYOUTTYPE")
+            access_ = access_ == u"浏览" ? access_ : QStringLiteral("更新");
+        cmdAdd_->setEnabled(kind_.add);
+        cmdDel_->setEnabled(kind_.del);
+        cmdEdit_->setEnabled(kind_.edit);
+        cmdPrint_->setEnabled(kind_.print);
+        cmdEdit_->setText(kind_.viewOnly ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+    }
+    const bool search = kind_.word == u"GET_GOODS";
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+        b->setVisible(!search);
+    cmdRefresh_->setVisible(!search);
+}
+
+void dlgSet::RefreshCountTable()
+{
+    if (countQuery_.isEmpty())
+        return;
+    try {
+        const Recordset rows = use_->connection().query(countQuery_);
+        counts_->clear();
+        counts_->setColumnCount(2);
+        counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
+        counts_->setRowCount(rows.rowCount() + 2);
+        Decimal sum;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            counts_->setItem(r, 0, new QTableWidgetItem(variantText(rows.at(r, 0))));
+            counts_->setItem(r, 1, new QTableWidgetItem(variantText(rows.at(r, 1))));
+            sum += Decimal::fromVariant(rows.at(r, 1));
+        }
+        counts_->setRowHeight(rows.rowCount(), 6);
+        counts_->setItem(rows.rowCount() + 1, 0, new QTableWidgetItem(QStringLiteral("合计")));
+        counts_->setItem(rows.rowCount() + 1, 1, new QTableWidgetItem(sum.toString()));
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("获取统计数字出错！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    }
+}
+
+void dlgSet::Refresh()
+{
+    const int first = grid_->rowAt(0);
+    try {
+        const Recordset rows = use_->connection().query(query_.sql, query_.binds);
+        grid_->bind(rows, kind_.map, kind_.visibleRows);  // the count follows the rows read again
+    } catch (const DbError&) {
+    }
+    if (first >= 0 && first < grid_->rowCount())
+        grid_->scrollToItem(grid_->item(first, 0), QAbstractItemView::PositionAtTop);
+    RefreshCountTable();
+}
+
+void dlgSet::placeDialog(RecordDialogArgs& a) const
+{
+    a.Top = QString::number((activated_ ? home_.y() * kTwips : 0) + kind_.dialogTop);
+    a.Left = QString::number((activated_ ? home_.x() * kTwips : 0) + kind_.dialogLeft);
+}
+
+QStringList dlgSet::keyOf(const QStringList& cells, const QVector<int>& columns) const
+{
+    QStringList key;
+    for (int c : columns)
+        key.append(cells.value(c));
+    return key;
+}
+
+void dlgSet::Add()
+{
+    if (kind_.table.isEmpty())
+        return;
+    const int fields = int(kind_.map.size()) - 1;
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    const bool atOnce = mode_ == kAddMode;
+    for (int i = 0; i < fields; ++i)
+        if (!atOnce || i >= 2)
+            a.setValue(i, QString());
+    while (a.Values.size() > fields)
+        a.Values.removeLast();
+    placeDialog(a);
+    for (;;) {
+        a.Mode = kAddMode;
+        a.Flag = QStringLiteral("N");
+        a.Kind = kind_.word;
+        OpenRecordDialog(a, this);
+        if (a.Kind == u"CANCEL" || a.Kind == u"ERROR" || a.Kind != u"OK")
+            return;
+        QStringList cells = QStringList{QStringLiteral("N")} + a.Values.mid(0, fields);
+        while (cells.size() < kind_.map.size())
+            cells.append(QString());
+        if (grid_->findKey(keyOf(cells, kind_.addDupColumns), kind_.addDupColumns) >= 0) {
+            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            a.setValue(0, PreviousCode(a.value(0)));
+            continue;
+        }
+        const SaveResult r = AddMasterRecord(use_->connection(), kind_, cells);
+        if (r.outcome == SaveOutcome::InvalidDate) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            a.setValue(0, PreviousCode(a.value(0)));
+            continue;
+        }
+        if (r.outcome == SaveOutcome::Duplicate) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome != SaveOutcome::Saved) {
+            if (!r.message.isEmpty())
+                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+            return;
+        }
+        appendResult(QStringLiteral("UPDATE"));
+        appendResult(QStringLiteral("ADD"));
+        if (atOnce)
+            return;
+        grid_->appendRecord(cells);
+        RefreshCountTable();
+        const QString code = a.value(0);
+        for (int i = 0; i < fields; ++i)
+            a.setValue(i, i == 0 ? code : QString());
+    }
+}
+
+void dlgSet::Edit()
+{
+    const int row = grid_->currentRow();
+    if (!cmdEdit_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const bool view = cmdEdit_->text() == u"查看...";
+    const QStringList oldCells = grid_->cells(row);
+    const int fields = int(kind_.map.size()) - 1;
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    a.Values = oldCells.mid(1, fields);
+    placeDialog(a);
+    for (;;) {
+        a.Mode = view ? QStringLiteral("浏览") : QStringLiteral("修改");
+        a.Kind = kind_.word;
+        a.Flag = oldCells.value(0);
+        OpenRecordDialog(a, this);
+        if (a.Kind != u"OK")
+            return;
+        QStringList cells = QStringList{oldCells.value(0)} + a.Values.mid(0, fields);
+        while (cells.size() < kind_.map.size())
+            cells.append(QString());
+        const QStringList newKey = keyOf(cells, kind_.editDupColumns);
+        const int found = grid_->findKey(newKey, kind_.editDupColumns);
+        if (newKey != keyOf(oldCells, kind_.editDupColumns) && found >= 0 && found != row) {
+            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (view)
+            return;
+        const SaveResult r = UpdateMasterRecord(use_->connection(), kind_, oldCells, cells);
+        if (r.outcome == SaveOutcome::InvalidDate) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome == SaveOutcome::Duplicate || r.outcome == SaveOutcome::Refused) {
+            if (!r.message.isEmpty())
+                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            return;
+        }
+        if (r.outcome == SaveOutcome::Failed) {
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, kind_.title + QStringLiteral("设置-修改"));
+            return;
+        }
+        appendResult(QStringLiteral("UPDATE"));
+        appendResult(QStringLiteral("EDIT"));
+        grid_->setCells(row, cells);
+        RefreshCountTable();
+        return;
+    }
+}
+
+void dlgSet::Delete()
+{
+    const int row = grid_->currentRow();
+    if (!cmdDel_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const QStringList cells = grid_->cells(row);
+    const bool classKind = kind_.word == u"MMCLASS1" || kind_.word == u"MMCLASS2";
+    if (!classKind && cells.value(0) == u"Y") {
+        ui::MsgBox(ReferencedText(kind_), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (kind_.word == u"MMDESKPROPERTY") {
+        const QString question = QStringLiteral("将删除属性为“") + cells.value(2) + QStringLiteral("”的全部") + G().DeskWord +
+                                 QStringLiteral("号码，继续吗？");
+        if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
+            return;
+    }
+    const std::optional<QString> answer = ui::InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定您要删除此") +
+                                                       kind_.title + QStringLiteral("设置。"));
+    if (!answer || answer->trimmed().toUpper() != u"YES")
+        return;
+    const SaveResult r = DeleteMasterRecord(use_->connection(), kind_, cells);
+    if (r.outcome == SaveOutcome::Refused) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (r.outcome != SaveOutcome::Saved) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, kind_.title + QStringLiteral("设置-删除"));
+        return;
+    }
+    appendResult(QStringLiteral("UPDATE"));
+    appendResult(QStringLiteral("DEL"));
+    grid_->removeRecord(row);
+    RefreshCountTable();
+}
+
+void dlgSet::Print()
+{
+    if (kind_.reportId == 0 || !kind_.print)
+        return;
+    PrintList(GridPrintRequest(*grid_, kind_.reportId, kind_.word, windowTitle()), this);
+}
+
+void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
+
+void dlgSet::choose() { args_.Result += QStringLiteral("OK"); }
+
+void dlgSet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    if (nTop != -1 || nLeft != -1)
+        move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
+    home_ = pos();
+    setMinimumSize(size());
+}
+
+void dlgSet::done(int r)
+{
+    if (!unloaded_ && !args_.Result.contains(u"ERROR")) {
+        unloaded_ = true;
+        // Only a choice hands a row back; Esc and the close box leave nothing chosen.
+        const int row = grid_->currentRow();
+        const bool pick = chosen_ && grid_->isDataRow(row);
+        const QStringList cells = pick ? grid_->cells(row) : QStringList();
+        QString* picks[] = {&args_.Pick1, &args_.Pick2, &args_.Pick3, &args_.Pick4};
+        for (int i = 0; i < 4; ++i) {
+            if (!pick)
+                *picks[i] = QString();
+            else if (grid_->columnCount() > i + 1)
+                *picks[i] = cells.value(i + 1);
+        }
+    }
+    if (use_) {
+        use_.reset();
+    }
+    if (isVisible())
+        QDialog::done(r);
+    else
+        setResult(r);
+}
+
+MasterListArgs& OpenMasterList(const QString& kind, const QString& mode, QWidget* parent)
+{
+    MasterListArgs& args = MasterListArgsRecord();
+    args.Kind = kind;
+    args.Mode = mode;
+    dlgSet window(args, parent);
+    if (!args.Result.contains(u"ERROR"))
+        ui::ShowModal(window);
+    return args;
+}
+
+} // namespace salon

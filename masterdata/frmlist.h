@@ -1,0 +1,95 @@
+#pragma once
+// The master-data list window dlgSet: the rows of one master-data kind in a grid, with refresh,
+// add, edit, delete, print and export, and as a picker ("获取编码") that hands back the chosen row.
+// The employee list ("EMPLOYEE") carries one kind per tab and a count per job.
+#include "aisconnection.h"
+#include "listgrid.h"
+#include "mdtables.h"
+#include "recorddialogargs.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+class QFrame;
+
+namespace salon {
+
+struct MasterListArgs {
+    QString Kind;
+    QString Result;  // result words, accumulated: "CANCEL", "OK", "UPDATE", "ADD", "EDIT", "DEL", "ERROR"
+    QString Mode;    // "" manage, "获取编码" pick, "增加" add one record at once, "修改" edit the first row
+    QString Pick1, Pick2, Pick3, Pick4;
+};
+// The one shared record.
+MasterListArgs& MasterListArgsRecord();
+
+class dlgSet : public ListWindow {
+    Q_OBJECT
+public:
+    // Loads the window from args (see the opening protocol: show it unless args.Result holds "ERROR").
+    explicit dlgSet(MasterListArgs& args, QWidget* parent = nullptr);
+    ~dlgSet() override;
+
+    // Where to move the window when it is first shown; -1 leaves it.
+    int nTop = -1, nLeft = -1;
+
+    ListGrid* grid() const { return grid_; }
+    const MasterKind& kind() const { return kind_; }
+    const QString& accessWord() const { return access_; }
+
+    void Add();
+    void Edit();
+    void Delete();
+    void Refresh();
+    void Print();
+    void Export();
+    void RefreshCountTable();
+
+protected:
+    void choose() override;
+    void showEvent(QShowEvent* event) override;
+    void done(int r) override;
+
+private:
+    void applyKind(const QString& word);
+    bool fail(const QString& text);
+    void appendResult(const QString& word);
+    void placeDialog(RecordDialogArgs& a) const;
+    QStringList keyOf(const QStringList& cells, const QVector<int>& columns) const;
+
+    MasterListArgs& args_;
+    std::unique_ptr<AisUse> use_;
+    QString mode_;
+    QString access_;
+    QString error_;
+    bool loading_ = true;
+    bool unloaded_ = false;
+    bool activated_ = false;
+    QPoint home_;
+    MasterKind kind_;
+    KindContext context_;
+    ListQuery query_;
+    QString countQuery_;
+
+    QTabBar* tabs_ = nullptr;
+    QLabel* label_ = nullptr;
+    ListGrid* grid_ = nullptr;
+    QTableWidget* counts_ = nullptr;
+    QFrame* frame_ = nullptr;
+    QPushButton* cmdRefresh_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+    QPushButton* cmdAdd_ = nullptr;
+    QPushButton* cmdEdit_ = nullptr;
+    QPushButton* cmdDel_ = nullptr;
+    QPushButton* cmdPrint_ = nullptr;
+    QPushButton* cmdExport_ = nullptr;
+};
+
+// Fills the shared record, opens the window modally (unless its load failed) and returns the record.
+MasterListArgs& OpenMasterList(const QString& kind, const QString& mode = {}, QWidget* parent = nullptr);
+
+} // namespace salon

@@ -1,0 +1,324 @@
+#include "goodscatalogue.h"
+
+#include "settings.h"
+
+namespace salon {
+
+namespace {
+
+FieldMapRow g(const char* caption, const char* column, const char* role = "", const char* format = "")
+{
+    const QString col = QString::fromUtf8(column);
+    const QString r = QString::fromUtf8(role);
+    return {QString::fromUtf8(caption), col, r, QString::fromUtf8(format),
+            r == u"L" ? QStringLiteral("CASE WHEN %1 THEN 'Yes' ELSE '' END").arg(col) : QString()};
+}
+
+QString cost(bool shown, const char* format) { return shown ? QString::fromUtf8(format) : QString(); }
+
+int decimals(const char* setting)
+{
+    return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4);
+}
+
+int columnIndex(const QVector<FieldMapRow>& map, const QString& column)
+{
+    for (int i = 1; i < map.size(); ++i)
+        if (map[i].column.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString forUpdate(Connection& c) { return c.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
+
+void markClasses(Connection& c, const GoodsKind& k, const QStringList& cells)
+{
+    const int i1 = columnIndex(k.map, QStringLiteral("FClass1")), i2 = columnIndex(k.map, QStringLiteral("FClass2"));
+    const QString class1 = i1 > 0 ? cells.value(i1) : QString(), class2 = i2 > 0 ? cells.value(i2) : QString();
+    c.exec(QStringLiteral("UPDATE MMClass1 SET FFlag = 'Y' WHERE FClass1 = ? AND FFlag <> 'Y'"), {class1});
+    c.exec(QStringLiteral("UPDATE MMClass2 SET FFlag = 'Y' WHERE FClass1 = ? AND FClass2 = ? AND FFlag <> 'Y'"), {class1, class2});
+}
+
+// Rewrites the item's stock per warehouse: one row per warehouse of the grid, its value the
+// quantity at the item's average cost; every warehouse so written is marked referenced.
+void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg)
+{
+    c.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {code});
+    const int places = decimals("FDecimalJE");
+    for (const WarehouseQty& w : stock) {
+        const Decimal amount = (avg * w.qty).roundedHalfEven(places);
+        c.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                              "VALUES (?, ?, ?, ?, ?, ?, 'N')"),
+               {code, w.storageNo, QVariant::fromValue(w.qty), QVariant::fromValue(amount), QVariant::fromValue(w.qty),
+                QVariant::fromValue(amount)});
+        c.exec(QStringLiteral("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ?"), {w.storageNo});
+    }
+}
+
+// The stock columns of a new or unreferenced stock item follow its warehouse rows: the quantity
+// is their sum, the opening stock equals the current one.
+void alignStockCells(const GoodsKind& k, QStringList& cells, const QVector<WarehouseQty>& stock)
+{
+    Decimal total;
+    for (const WarehouseQty& w : stock)
+        total += w.qty;
+    auto set = [&](const char* column, const QString& value) {
+        const int i = columnIndex(k.map, QString::fromLatin1(column));
+        if (i > 0)
+            cells[i] = value;
+    };
+    const int iamt = columnIndex(k.map, QStringLiteral("FIamt"));
+    set("FQty", total.toString());
+    set("FQty0", total.toString());
+    if (iamt > 0)
+        set("FIamt0", cells.value(iamt));
+}
+
+QString stepText(const char* step, const GoodsKind& k) { return QString::fromUtf8(step) + k.title + QStringLiteral("信息字段失败！"); }
+
+SaveResult failure(const DbError& e, const QString& step)
+{
+    if (e.isUniqueViolation())
+        return {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
+    return {SaveOutcome::Failed, step + QStringLiteral("\r\n") + e.description()};
+}
+
+void forcePropertyNo(const GoodsKind& k, QStringList& cells)
+{
+    const int i = columnIndex(k.map, QStringLiteral("FGoodsPropertyNo"));
+    if (i > 0)
+        cells[i] = k.goodsDialog ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+Decimal cellNumber(const GoodsKind& k, const QStringList& cells, const char* column)
+{
+    const int i = columnIndex(k.map, QString::fromLatin1(column));
+    return i > 0 ? NumberFieldValue(cells.value(i)) : Decimal();
+}
+
+} // namespace
+
+bool IsStockColumn(const QString& column)
+{
+    static const QStringList stockColumns = {QStringLiteral("FQTY"), QStringLiteral("FIAMT"), QStringLiteral("FAVGINPRC"),
+                                             QStringLiteral("FQTY0"), QStringLiteral("FIAMT0")};
+    return stockColumns.contains(column.toUpper());
+}
+
+std::optional<GoodsKind> FindGoodsKind(const QString& word, const QString& title, bool updateMode)
+{
+    GoodsKind k;
+    k.word = word;
+    k.title = title;
+    k.caption = title + QStringLiteral(" - 基础资料");
+    k.source = word;
+    if (word == u"GOODS_STOCK") {
+        k.reportId = 315, k.add = false, k.edit = false, k.goodsDialog = true;
+        k.dialogTop = 1350, k.dialogLeft = 2720;
+        k.map = {g("标志", "FFlag", "", "标志"),          g("编号", "FIncode", "", "<编号    "),
+                 g("品名", "FName", "", "商品名称           "), g("单位", "FUnit", "", "^单位  "),
+                 g("大类", "FClass1"),                    g("小类", "FClass2"),
+                 g("商品属性", "FGoodsProperty", "", "商品属性    "), g("成本价", "FAvgInprc", "N"),
+                 g("售价", "FSnprc", "N", "售价     "),      g("会员价", "FSnprcCard", "N", "会员价   "),
+                 g("最低售价", "FSnprcLow", "N", "最低售价 "), g("消费对象", "FSalesScope"),
+                 g("基本品项", "FBaseItemFlag", "L"),      g("别名", "FBarCode", "", "别名    "),
+                 g("房间编号", "FHouseNo"),                g("技师提成", "FJSMoney", "", "技师提成"),
+                 g("服务生提成", "FFWSMoney", "", "服务生提成"), g("备注", "FGoodsNote", "", "备注    "),
+                 g("免浴资", "FMYZFlag", "L"),             g("时价", "FEditSnprcFlag", "L", "时价")};
+        k.map[7].format = cost(updateMode, "成本价   ");
+    } else if (word == u"STOCK") {
+        k.title = QStringLiteral("库存"), k.caption = QStringLiteral("库存查询"), k.source = QStringLiteral("MMGOODS");
+        k.reportId = 311, k.add = k.edit = k.del = false, k.warehousePanel = true, k.goodsDialog = true;
+        k.dialogTop = 1350, k.dialogLeft = 2720;
+        k.map = {g("标志", "FFlag", "", "标志"),           g("编号", "FIncode", "", "<编号    "),
+                 g("名称-规格", "FName", "", "名称-规格                "), g("单位", "FUnit", "", "^单位  "),
+                 g("库存数量", "FQty", "", "库存数量    "),  g("库存金额", "FIamt", "", "库存金额    "),
+                 g("加权平均价", "FAvgInprc", "", "加权平均价  "), g("期初库存数量", "FQty0", "", "期初库存数量"),
+                 g("期初库存金额", "FIamt0", "", "期初库存金额"), g("别名", "FBarCode", "", "别名    "),
+                 g("备注", "FGoodsNote", "", "备注        ")};
+    } else if (word == u"MMGOODS") {
+        k.reportId = 300, k.goodsDialog = true, k.dialogTop = 750, k.dialogLeft = 2400;
+        k.map = {g("标志", "FFlag", "", "标志"),             g("编号", "FIncode", "", "<编号    "),
+                 g("名称-规格", "FName", "", "名称-规格              "), g("单位", "FUnit", "", "^单位  "),
+                 g("大类", "FClass1"),                       g("小类", "FClass2"),
+                 g("进价", "FInprc", "N"),                   g("售价", "FSnprc", "N", "售价    "),
+                 g("会员价", "FSnprcCard", "N", "会员价  "), g("最低售价", "FSnprcLow", "N", "最低售价"),
+                 g("使用期限", "FUseDate", "N"),             g("供应商码", "FCustNo"),
+                 g("产地", "FAddress"),                      g("含税进价", "FInprcTax", "N"),
+                 g("税率", "FTaxRate", "N"),                 g("库存数量", "FQty", "N"),
+                 g("库存金额", "FIamt", "N"),                g("加权平均价", "FAvgInprc", "N"),
+                 g("期初库存数量", "FQty0", "N"),            g("期初库存金额", "FIamt0", "N"),
+                 g("别名", "FBarCode", "", "别名    "),       g("商品属性", "FGoodsPropertyNo", "N"),
+                 g("消费对象", "FSalesScope"),               g("基本品项", "FBaseItemFlag", "L"),
+                 g("房间编号", "FHouseNo"),                  g("技师提成", "FJSMoney", "N", "技师提成"),
+                 g("服务生提成", "FFWSMoney", "N", "服务生提成"), g("备注", "FGoodsNote", "", "备注          "),
+                 g("免浴资", "FMYZFlag", "L"),               g("时价", "FEditSnprcFlag", "L", "时价")};
+        k.map[6].format = cost(updateMode, "进价    ");
+    } else if (word == u"MMSERVICES" || word == u"MMGOODSITEM") {
+        k.reportId = 309, k.dialogTop = 1350, k.dialogLeft = 2700;
+        k.map = {g("标志", "FFlag", "", "标志"),            g("编号", "FIncode", "", "<编号    "),
+                 g("品项名称", "FName", "", "品项名称           "), g("单位", "FUnit", "", "^单位  "),
+                 g("大类", "FClass1"),                      g("小类", "FClass2"),
+                 g("商品属性", "FGoodsPropertyNo", "N"),    g("综合成本价", "FAvgInprc", "N"),
+                 g("售价", "FSnprc", "N", "售价      "),     g("会员价", "FSnprcCard", "N", "会员价    "),
+                 g("最低售价", "FSnprcLow", "N", "最低售价  "), g("消费对象", "FSalesScope"),
+                 g("基本品项", "FBaseItemFlag", "L"),        g("别名", "FBarCode", "", "别名    "),
+                 g("技师提成", "FJSMoney", "N", "技师提成"), g("服务生提成", "FFWSMoney", "N", "服务生提成"),
+                 g("备注", "FGoodsNote", "", "备注        "), g("免浴资", "FMYZFlag", "L"),
+                 g("时价", "FEditSnprcFlag", "L", "时价")};
+        k.map[7].format = cost(updateMode, "综合成本价");
+    } else {
+        return std::nullopt;
+    }
+    return k;
+}
+
+ListQuery GoodsListQuery(const GoodsKind& k, const QString& codePrefix)
+{
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT ") + SelectListOf(k.map) + QStringLiteral(" FROM ") + k.source;
+    if (!codePrefix.isEmpty()) {
+        q.sql += QStringLiteral(" WHERE FIncode LIKE ? OR FBarCode LIKE ?");
+        const QString pattern = codePrefix + QStringLiteral("%");
+        q.binds = {pattern, pattern};
+    }
+    q.sql += QStringLiteral(" ORDER BY FIncode");
+    return q;
+}
+
+ListQuery GoodsFilterQuery(const GoodsKind& k, const QString& storageNo, const QString& class1, const QString& class2)
+{
+    ListQuery q;
+    QStringList conditions;
+    QString source = k.source;
+    if (!storageNo.isEmpty()) {
+        source = QStringLiteral("Storage");
+        conditions.append(QStringLiteral("FStorageNo = ?"));
+        q.binds.append(storageNo);
+    }
+    if (!class1.isEmpty()) {
+        conditions.append(QStringLiteral("FClass1 = ?"));
+        q.binds.append(class1);
+        if (!class2.isEmpty()) {
+            conditions.append(QStringLiteral("FClass2 = ?"));
+            q.binds.append(class2);
+        }
+    }
+    q.sql = QStringLiteral("SELECT ") + SelectListOf(k.map) + QStringLiteral(" FROM ") + source;
+    if (!conditions.isEmpty())
+        q.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    q.sql += QStringLiteral(" ORDER BY FIncode");
+    return q;
+}
+
+QString GoodsReferencedText(const GoodsKind& k, const QString& code)
+{
+    return k.title + QStringLiteral("“") + code + QStringLiteral("”已经在本系统中被引用，不能删除。");
+}
+
+SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const std::optional<QVector<WarehouseQty>>& stock)
+{
+    if (!k.add)
+        return {SaveOutcome::Refused, QString()};
+    cells[0] = QStringLiteral("N");
+    forcePropertyNo(k, cells);
+    if (stock)
+        alignStockCells(k, cells, *stock);
+    QStringList columns, marks;
+    QVariantList values;
+    for (int i = 0; i < k.map.size(); ++i) {
+        columns.append(k.map[i].column);
+        marks.append(QStringLiteral("?"));
+        values.append(*FieldBindValue(k.map[i].role, cells.value(i)));
+    }
+    const QString code = cells.value(1);
+    try {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+        if (stock)
+            writeWarehouseStock(c, code, *stock, cellNumber(k, cells, "FAvgInprc"));
+        markClasses(c, k, cells);
+        t.commit();
+    } catch (const DbError& e) {
+        return failure(e, stepText("添加", k));
+    }
+    return {};
+}
+
+SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode, QStringList& cells,
+                       const std::optional<QVector<WarehouseQty>>& stock)
+{
+    if (!k.edit)
+        return {SaveOutcome::Refused, QString()};
+    forcePropertyNo(k, cells);
+    const QString newCode = cells.value(1);
+    try {
+        Transaction t(c);
+        // The stored mark, read with the row held: a bill saved since the list was read counts.
+        const Recordset stored =
+            c.query(QStringLiteral("SELECT FFlag FROM ICGoods_Stock WHERE FIncode = ?") + forUpdate(c), {oldCode});
+        if (stored.isEmpty())
+            return {SaveOutcome::Failed, stepText("更新", k) + QStringLiteral("\r\n") + QStringLiteral("编码“") + oldCode +
+                                             QStringLiteral("”已不存在。")};
+        const bool referenced = stored.text(QStringLiteral("FFlag")) == u"Y";
+        const bool codeChanged = newCode.compare(oldCode, Qt::CaseInsensitive) != 0;
+        if (referenced && codeChanged)
+            return {SaveOutcome::Refused, k.title + QStringLiteral("“") + oldCode +
+                                              QStringLiteral("”已经在本系统中被引用，不能修改编码。")};
+        // Opening stock is written only for a stock item no bill has used; the postings own the rest.
+        const bool writeStock = k.goodsDialog && stock && !referenced;
+        if (writeStock)
+            alignStockCells(k, cells, *stock);
+        QStringList sets;
+        QVariantList values;
+        for (int i = 1; i < k.map.size(); ++i) {
+            const QString& column = k.map[i].column;
+            if (k.goodsDialog && IsStockColumn(column) && !writeStock)
+                continue;
+            sets.append(column + QStringLiteral(" = ?"));
+            values.append(*FieldBindValue(k.map[i].role, cells.value(i)));
+        }
+        values.append(oldCode);
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET %1 WHERE FIncode = ?").arg(sets.join(QLatin1Char(','))), values);
+        if (codeChanged) {
+            // The item's stock and period rows follow its code.
+            c.exec(QStringLiteral("UPDATE ICStorage SET FIncode = ? WHERE FIncode = ?"), {newCode, oldCode});
+            for (const QString& table : {QStringLiteral("ICStock_Period"), QStringLiteral("ICStorage_Period")})
+                if (c.tableExists(table))
+                    c.exec(QStringLiteral("UPDATE %1 SET FIncode = ? WHERE FIncode = ?").arg(table), {newCode, oldCode});
+        }
+        if (writeStock)
+            writeWarehouseStock(c, newCode, *stock, cellNumber(k, cells, "FAvgInprc"));
+        markClasses(c, k, cells);
+        t.commit();
+    } catch (const DbError& e) {
+        return failure(e, stepText("更新", k));
+    }
+    return {};
+}
+
+SaveResult DeleteGoods(Connection& c, const GoodsKind& k, const QStringList& cells)
+{
+    if (!k.del)
+        return {SaveOutcome::Refused, QString()};
+    const QString code = cells.value(1);
+    try {
+        Transaction t(c);
+        const QString flag =
+            c.scalar(QStringLiteral("SELECT FFlag FROM ICGoods_Stock WHERE FIncode = ?") + forUpdate(c), {code}).toString();
+        if (flag == u"Y")
+            return {SaveOutcome::Refused, GoodsReferencedText(k, code)};
+        c.exec(QStringLiteral("DELETE FROM ICGoods_Stock WHERE FIncode = ?"), {code});
+        c.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {code});
+        for (const QString& table : {QStringLiteral("ICStock_Period"), QStringLiteral("ICStorage_Period")})
+            if (c.tableExists(table))
+                c.exec(QStringLiteral("DELETE FROM %1 WHERE FIncode = ?").arg(table), {code});
+        t.commit();
+    } catch (const DbError& e) {
+        return {SaveOutcome::Failed, stepText("更新", k) + QStringLiteral("\r\n") + e.description()};
+    }
+    return {};
+}
+
+} // namespace salon

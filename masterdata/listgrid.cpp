@@ -1,0 +1,308 @@
+#include "listgrid.h"
+
+#include "export.h"
+#include "uiseam.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace salon {
+
+namespace {
+
+Qt::Alignment alignmentOf(const QString& segment)
+{
+    if (segment.startsWith(u'^'))
+        return Qt::AlignCenter;
+    if (segment.startsWith(u'>'))
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QString headerTextOf(const QString& segment)
+{
+    if (segment.startsWith(u'^') || segment.startsWith(u'>') || segment.startsWith(u'<'))
+        return segment.mid(1);
+    return segment;
+}
+
+ListPrinter& printer()
+{
+    static ListPrinter p;
+    return p;
+}
+
+} // namespace
+
+ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setObjectName(QStringLiteral("HFG"));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows)
+{
+    setUpdatesEnabled(false);
+    clear();
+    visibleRows_ = visibleRows;
+    setColumnCount(int(map.size()));
+    align_.clear();
+    for (const FieldMapRow& r : map)
+        align_.append(alignmentOf(r.format));
+    for (int i = 0; i < map.size(); ++i) {
+        auto* head = new QTableWidgetItem(map[i].caption);
+        head->setData(Qt::UserRole, map[i].column);  // the hidden second heading: the source column
+        setHorizontalHeaderItem(i, head);
+    }
+    records_ = rows.rowCount();
+    setRowCount(records_);
+    for (int r = 0; r < records_; ++r) {
+        QStringList values;
+        for (int c = 0; c < map.size() && c < rows.columnCount(); ++c)
+            values.append(variantText(rows.at(r, c)));
+        setCells(r, values);
+    }
+    const QFontMetrics fm(font());
+    for (int i = 0; i < map.size(); ++i) {
+        const QString text = headerTextOf(map[i].format);
+        const int width = i == 0 || text.trimmed().isEmpty() ? 0 : fm.horizontalAdvance(text) + 12;
+        setColumnWidth(i, width);
+        setColumnHidden(i, width == 0);
+    }
+    pad();
+    if (records_ > 0)
+        selectRecord(0);
+    setUpdatesEnabled(true);
+    return records_;
+}
+
+QStringList ListGrid::cells(int row) const
+{
+    QStringList out;
+    for (int c = 0; c < columnCount(); ++c) {
+        const QTableWidgetItem* it = item(row, c);
+        out.append(it ? it->text() : QString());
+    }
+    return out;
+}
+
+void ListGrid::setCells(int row, const QStringList& values)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        QTableWidgetItem* it = item(row, c);
+        if (!it) {
+            it = new QTableWidgetItem;
+            setItem(row, c, it);
+        }
+        it->setText(values.value(c));
+        it->setTextAlignment(align_.value(c, Qt::AlignLeft | Qt::AlignVCenter));
+    }
+}
+
+void ListGrid::setVisibleRows(int rows)
+{
+    visibleRows_ = rows;
+    pad();
+}
+
+void ListGrid::pad()
+{
+    setRowCount(qMax(records_, visibleRows_));
+    for (int r = records_; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (!item(r, c))
+                setItem(r, c, new QTableWidgetItem);
+}
+
+void ListGrid::appendRecord(const QStringList& values)
+{
+    insertRow(records_);
+    ++records_;
+    setCells(records_ - 1, values);
+    pad();
+    selectRecord(records_ - 1);
+}
+
+void ListGrid::removeRecord(int row)
+{
+    if (!isDataRow(row))
+        return;
+    removeRow(row);
+    --records_;
+    pad();
+    if (records_ > 0)
+        selectRecord(qMin(row, records_ - 1));
+}
+
+int ListGrid::findRow(const QString& text, int column) const
+{
+    for (int r = 0; r < records_; ++r) {
+        const QTableWidgetItem* it = item(r, column);
+        if ((it ? it->text() : QString()) == text)
+            return r;
+    }
+    return -1;
+}
+
+int ListGrid::findKey(const QStringList& key, const QVector<int>& columns) const
+{
+    for (int r = 0; r < records_; ++r) {
+        bool same = true;
+        for (int i = 0; i < columns.size() && same; ++i) {
+            const QTableWidgetItem* it = item(r, columns[i]);
+            same = (it ? it->text() : QString()) == key.value(i);
+        }
+        if (same)
+            return r;
+    }
+    return -1;
+}
+
+void ListGrid::selectRecord(int row)
+{
+    setCurrentCell(row, qMax(0, columnCount() > 1 ? 1 : 0));
+    selectRow(row);
+    if (QTableWidgetItem* it = item(row, 0))
+        scrollToItem(it);
+}
+
+QStringList ListGrid::captions() const
+{
+    QStringList out;
+    for (int c = 0; c < columnCount(); ++c)
+        out.append(horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
+    return out;
+}
+
+QVector<int> ListGrid::shownColumns() const
+{
+    QVector<int> out;
+    for (int c = 1; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            out.append(c);
+    return out;
+}
+
+void ListGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT enterPressed();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        Q_EMIT deletePressed();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void ListWindow::closeWith(bool chosen)
+{
+    chosen_ = chosen;
+    if (chosen) {
+        choose();
+        accept();
+    } else {
+        reject();
+    }
+}
+
+void ListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeWith(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SetListPrinter(ListPrinter p) { printer() = std::move(p); }
+
+ListPrintRequest GridPrintRequest(const ListGrid& grid, int reportId, const QString& tableKey, const QString& title)
+{
+    ListPrintRequest r;
+    r.reportId = reportId;
+    r.tableKey = tableKey;
+    r.title = title;
+    const QVector<int> shown = grid.shownColumns();
+    const QStringList all = grid.captions();
+    for (int c : shown)
+        r.captions.append(all.value(c));
+    for (int row = 0; row < grid.recordCount(); ++row) {
+        const QStringList cells = grid.cells(row);
+        QStringList line;
+        for (int c : shown)
+            line.append(cells.value(c));
+        r.rows.append(line);
+    }
+    return r;
+}
+
+bool WriteListPdf(const QString& path, const ListPrintRequest& request)
+{
+    QString html = QStringLiteral("<h3 align=center>%1</h3><table border=1 cellspacing=0 cellpadding=3 width=100%><tr>")
+                       .arg(request.title.toHtmlEscaped());
+    for (const QString& c : request.captions)
+        html += QStringLiteral("<th>%1</th>").arg(c.trimmed().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (const QStringList& row : request.rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : row)
+            html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    QPdfWriter writer(path);
+    if (!writer.setPageSize(QPageSize(QPageSize::A4)))
+        return false;
+    writer.setPageOrientation(request.captions.size() > 8 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setTitle(request.title);
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.print(&writer);
+    return true;
+}
+
+void PrintList(const ListPrintRequest& request, QWidget* parent)
+{
+    if (printer()) {
+        printer()(request, parent);
+        return;
+    }
+    const std::optional<QString> path =
+        ui::SaveFileName(QStringLiteral("打印"), request.title + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (!path)
+        return;
+    if (!WriteListPdf(*path, request))
+        ui::MsgBox(QStringLiteral("打印失败！\r\n") + *path, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("打印"));
+}
+
+void ExportList(Connection& c, const ListQuery& query, const QVector<FieldMapRow>& map, const QString& title)
+{
+    const std::optional<QString> path = AskExportFileName(title);
+    if (!path)
+        return;
+    Recordset rows;
+    try {
+        rows = c.query(query.sql, query.binds);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, title);
+        return;
+    }
+    QStringList captions;
+    for (const FieldMapRow& r : map)
+        captions << r.caption.trimmed() << QString() << QString() << QString() << QString();
+    ExportToExcel(*path, rows, title, captions);
+}
+
+} // namespace salon

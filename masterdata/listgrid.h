@@ -1,0 +1,98 @@
+#pragma once
+// The grid both list windows show: captions from the field map, column 0 (the referenced mark)
+// hidden, widths and alignment from the format segments, the data rows first and empty filler
+// rows after them so a short list still fills the grid. Also the print and export of a list.
+#include "db.h"
+#include "mdtables.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <functional>
+
+class QWidget;
+
+namespace salon {
+
+class ListGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+
+    // Shows the rows of `rows` under the map's captions; hidden: column 0 and every column whose
+    // segment is blank. Returns the number of data rows.
+    int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
+    int recordCount() const { return records_; }
+    bool isDataRow(int row) const { return row >= 0 && row < records_; }
+
+    QStringList cells(int row) const;
+    void setCells(int row, const QStringList& cells);
+    // Appends a data row (before the filler rows) and makes it current.
+    void appendRecord(const QStringList& cells);
+    void removeRecord(int row);
+    void setVisibleRows(int rows);
+    // The first data row whose column equals the text exactly, or whose `columns` joined as a key
+    // equal `key`; -1 when none.
+    int findRow(const QString& text, int column) const;
+    int findKey(const QStringList& key, const QVector<int>& columns) const;
+    // Selects a data row whole and scrolls to it.
+    void selectRecord(int row);
+    // The captions of the columns, and the data rows' cells, for print and export.
+    QStringList captions() const;
+    // The columns shown (width above 0).
+    QVector<int> shownColumns() const;
+
+Q_SIGNALS:
+    void enterPressed();
+    void deletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void pad();
+    QVector<Qt::Alignment> align_;
+    int records_ = 0;
+    int visibleRows_ = 9;
+};
+
+// The frame both list windows share: a choice (the close button, or Enter and a double-click in a
+// picker) closes the window accepted and hands the current row back; Esc and the close box cancel
+// and hand nothing back.
+class ListWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+protected:
+    // Runs when a choice closes the window, before it closes.
+    virtual void choose() {}
+    void closeWith(bool chosen);
+    void keyPressEvent(QKeyEvent* event) override;
+    bool chosen_ = false;
+};
+
+// Print of a list: the report scheme of the kind, the list's caption and its rows as shown.
+struct ListPrintRequest {
+    int reportId = 0;
+    QString tableKey;
+    QString title;
+    QStringList captions;
+    QVector<QStringList> rows;
+};
+// The report viewer installs its own print of a list; without one the list is written as a PDF
+// file the user names (a page print through the platform's PDF writer).
+using ListPrinter = std::function<void(const ListPrintRequest&, QWidget* parent)>;
+void SetListPrinter(ListPrinter printer);
+void PrintList(const ListPrintRequest& request, QWidget* parent);
+// Writes the rows as a PDF page print; false when the file cannot be written.
+bool WriteListPdf(const QString& path, const ListPrintRequest& request);
+// The request of the rows shown in a grid.
+ListPrintRequest GridPrintRequest(const ListGrid& grid, int reportId, const QString& tableKey, const QString& title);
+
+// Exports the rows of a list query into a spreadsheet file the user names; the captions are those
+// of the map. Failures are shown by the export itself.
+void ExportList(Connection& c, const ListQuery& query, const QVector<FieldMapRow>& map, const QString& title);
+
+} // namespace salon

@@ -1,0 +1,126 @@
+#pragma once
+// The master-data kinds of the list window and the rules that write their tables: what each kind
+// shows (title, right, columns, query) and how a record of it is added, edited and deleted.
+//
+// The list window fills a grid from a kind's query and hands rows of cells (column 0 the referenced
+// mark, then one cell per field-map row) to the rules below. The rules write the base tables with
+// bound values, one short transaction per command, and check references in the database itself.
+#include "db.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace salon {
+
+// One grid column of a kind: caption, source column, write role ("" text, "N" number, "D" date,
+// "L" yes/no, "NOUPDATE" never written, or the name of the column written instead), the column's
+// grid format segment and the select expression standing in for the column.
+struct FieldMapRow {
+    QString caption;
+    QString column;
+    QString role;
+    QString format;
+    QString selectExpr;
+};
+
+// The column a row writes, or "" when it is never written.
+QString WrittenColumn(const FieldMapRow& row);
+// The expression a row stands for in the select list.
+QString SelectItem(const FieldMapRow& row);
+// The select list of a map: its items joined by ",".
+QString SelectListOf(const QVector<FieldMapRow>& map);
+// The grid format of a map: its segments joined by "|".
+QString JoinedFormat(const QVector<FieldMapRow>& map);
+
+struct MasterKind {
+    QString word;        // upper case
+    QString title;       // ListTitle
+    QString right;       // right code; "" when none is tested
+    QString rightName;   // name in the refusal
+    QVector<FieldMapRow> map;
+    QString format;      // whole format string; "" = joined from the segments
+    QString source;      // FROM ... text of the list query
+    QString table;       // the base table add, edit and delete write; "" = none
+    QString job;         // employee kinds: the job (工作) their rows carry
+    QVector<int> keyColumns;     // grid columns of the record's key (edit's WHERE, delete)
+    QVector<int> addDupColumns;  // grid columns the add's duplicate test compares
+    QVector<int> editDupColumns; // grid columns the edit's duplicate test compares
+    bool add = true, edit = true, del = true, print = true;
+    bool viewOnly = false;      // edit shows the record ("查看...") and writes nothing
+    bool employee = false;
+    int reportId = 0;           // report scheme of 打印; 0 = none
+    int width = 0, height = 0;  // window size in twips; 0 = as loaded
+    int gridWidth = 0, gridHeight = 0;
+    int visibleRows = 9;
+    int dialogTop = 1100, dialogLeft = 1100;
+};
+
+// The kind of a word (any letter case), or std::nullopt for a word that is no kind ("指定数据表不存在！").
+// `pick2` is the card number of CARDCNT and `pick1` the search text of GET_GOODS; `deskWord` names
+// the desk unit; `birthdayDays` is the reminder span of "生日提醒查询".
+struct KindContext {
+    QString pick1;
+    QString pick2;
+    QString deskWord;
+    int birthdayDays = 0;
+    QString today;  // "yyyy-mm-dd"
+};
+std::optional<MasterKind> FindMasterKind(const QString& word, const KindContext& context);
+
+// The list query of a kind and the values bound into it.
+struct ListQuery {
+    QString sql;
+    QVariantList binds;
+};
+ListQuery MasterListQuery(const MasterKind& kind, const KindContext& context, Engine engine);
+
+// ---- Rules of add, edit and delete ----
+
+enum class SaveOutcome {
+    Saved,
+    Duplicate,    // the key is already listed, or the table's unique key refused it
+    InvalidDate,  // "指定日期无效！"
+    Refused,      // a rule of the kind refused it; `message` says why
+    Failed,       // another database failure; `message` holds the step and the database's text
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    QString message;
+};
+
+// The value of a number field: the number at the start of the text (blanks skipped), 0 when none.
+Decimal NumberFieldValue(const QString& text);
+// A date field's text as "yyyy-mm-dd"; "" for an empty text; std::nullopt when it is no date.
+std::optional<QString> DateFieldValue(const QString& text);
+// A yes/no field: "YES", "TRUE", "使用" or "是" in any letter case.
+bool YesNoFieldValue(const QString& text);
+// The bound value of a field by its write role; std::nullopt for a date that is no date.
+std::optional<QVariant> FieldBindValue(const QString& role, const QString& text);
+
+// The code before a code: the trailing run of digits minus one, as wide as it was. A code without
+// trailing digits, or whose digits are already all zeros, stays as it is.
+QString PreviousCode(const QString& code);
+// The code after a code: the trailing run of digits plus one, at least as wide as it was.
+QString NextCode(const QString& code);
+
+// Adds a record: `cells` holds column 0 (the mark, "N") and one text per map row. Dates are
+// rewritten in `cells` as "yyyy-mm-dd". Classes and employees get their own rules (job, mark).
+SaveResult AddMasterRecord(Connection& c, const MasterKind& kind, QStringList& cells);
+// Edits the record whose cells stood as `oldCells` to `cells`; carries a class rename over to the
+// goods and sub-classes, and a desk-property rename over to the goods' consumption scope.
+SaveResult UpdateMasterRecord(Connection& c, const MasterKind& kind, const QStringList& oldCells, QStringList& cells);
+// Deletes the record of `cells` with its dependent rows, unless the database shows it referenced.
+SaveResult DeleteMasterRecord(Connection& c, const MasterKind& kind, const QStringList& cells);
+
+// The refusal of a referenced record.
+QString ReferencedText(const MasterKind& kind);
+
+// True when `table` exists and has a row whose `column` equals `value` (references kept by other
+// parts of the system, checked where their tables exist).
+bool HasReferencingRow(Connection& c, const QString& table, const QString& column, const QVariant& value,
+                       const QString& extraCondition = {});
+
+} // namespace salon

@@ -1,0 +1,11 @@
+CREATE TABLE ICStorage (
+    FIncode KEYTEXT(20) NOT NULL,
+    FStorageNo KEYTEXT(10) NOT NULL,
+    FQty NUMERIC(19,4) DEFAULT 0,
+    FIamt NUMERIC(19,4) DEFAULT 0,
+    FQty0 NUMERIC(19,4) DEFAULT 0,
+    FIamt0 NUMERIC(19,4) DEFAULT 0,
+    FFlag VARCHAR(1) DEFAULT 'N',
+    PRIMARY KEY (FIncode, FStorageNo)
+);
+CREATE INDEX ICStorage_FStorageNo ON ICStorage (FStorageNo);

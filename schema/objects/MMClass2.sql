@@ -1,0 +1,7 @@
+CREATE TABLE MMClass2 (
+    FClass2No VARCHAR(10) DEFAULT '',
+    FClass2 VARCHAR(50) NOT NULL,
+    FClass1 VARCHAR(50) NOT NULL,
+    FFlag VARCHAR(1) DEFAULT 'N',
+    PRIMARY KEY (FClass1, FClass2)
+);

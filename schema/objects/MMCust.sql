@@ -1,0 +1,13 @@
+CREATE TABLE MMCust (
+    FNo KEYTEXT(10) NOT NULL PRIMARY KEY,
+    FName VARCHAR(40),
+    FTel VARCHAR(20),
+    FMt VARCHAR(20),
+    FFax VARCHAR(20),
+    FManager VARCHAR(15),
+    FAccounts VARCHAR(30),
+    FTaxNo VARCHAR(30),
+    FAddress VARCHAR(50),
+    FNote VARCHAR(50),
+    FFlag VARCHAR(1) DEFAULT 'N'
+);

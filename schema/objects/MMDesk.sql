@@ -1,0 +1,22 @@
+CREATE TABLE MMDesk (
+    台号 KEYTEXT(20) NOT NULL PRIMARY KEY,
+    名称 VARCHAR(20),
+    性别 VARCHAR(2),
+    属性 VARCHAR(20),
+    备注 VARCHAR(30),
+    状态 VARCHAR(10) DEFAULT '占用',
+    开台时间 TIMESTAMPTEXT,
+    结束时间 VARCHAR(19) DEFAULT '',
+    并单标识 VARCHAR(15) DEFAULT '',
+    开台计时 INTEGER DEFAULT 0,
+    押金 NUMERIC(19,4) DEFAULT 0,
+    锁定 VARCHAR(4) DEFAULT '',
+    FPosNo KEYTEXT(10),
+    操作员 VARCHAR(20),
+    班次ID VARCHAR(15),
+    提前退牌ID INTEGER DEFAULT 0,
+    属性2 VARCHAR(4),
+    标记 INTEGER DEFAULT -1
+);
+CREATE INDEX MMDesk_并单标识 ON MMDesk (并单标识);
+CREATE INDEX MMDesk_标记 ON MMDesk (标记);

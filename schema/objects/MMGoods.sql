@@ -1,0 +1,2 @@
+CREATE VIEW MMGoods AS
+SELECT * FROM Goods_Stock WHERE FGoodsPropertyNo = 1;

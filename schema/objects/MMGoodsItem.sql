@@ -1,0 +1,2 @@
+CREATE VIEW MMGoodsItem AS
+SELECT * FROM MMServices;

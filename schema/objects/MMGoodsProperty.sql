@@ -1,0 +1,4 @@
+CREATE TABLE MMGoodsProperty (
+    FGoodsPropertyNo INTEGER NOT NULL PRIMARY KEY,
+    FGoodsProperty VARCHAR(20)
+);

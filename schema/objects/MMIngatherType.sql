@@ -1,0 +1,4 @@
+CREATE TABLE MMIngatherType (
+    FName VARCHAR(20) NOT NULL PRIMARY KEY,
+    FFlag VARCHAR(1) DEFAULT 'N'
+);

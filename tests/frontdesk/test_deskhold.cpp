@@ -1,0 +1,163 @@
+#include "aisconnection.h"
+#include "deskfixture.h"
+#include "deskhold.h"
+#include "enginetest.h"
+#include "globals.h"
+
+#include <QSet>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+using namespace salon;
+using test::DeskRow;
+using test::insertDesk;
+using test::insertLine;
+using test::LineRow;
+
+class DeskHoldRules : public test::EngineTest {
+protected:
+    QString lockOf(Connection& c, const QString& tag)
+    {
+        return c.scalar(QStringLiteral("SELECT 锁定 FROM MMDesk WHERE 台号 = ?"), {tag}).toString();
+    }
+    int markOf(Connection& c, const QString& tag)
+    {
+        return c.scalar(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?"), {tag}).toInt();
+    }
+};
+
+TEST_P(DeskHoldRules, CommandsHoldThroughTheLockAndRefuseAHeldOrMissingDesk)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    insertDesk(c, {QStringLiteral("#001")});
+    DeskHold hold(c);
+
+    EXPECT_EQ(hold.test(QStringLiteral("#001")), DeskClaim::Claimed);
+    EXPECT_EQ(hold.claim(QStringLiteral("#001")), DeskClaim::Claimed);
+    EXPECT_EQ(lockOf(c, QStringLiteral("#001")), kDeskLockWord);
+    EXPECT_EQ(markOf(c, QStringLiteral("#001")), kNoDialogMark);  // commands never write the mark
+    EXPECT_EQ(hold.claim(QStringLiteral("#001")), DeskClaim::Held);
+    EXPECT_EQ(hold.test(QStringLiteral("#001")), DeskClaim::Held);
+    EXPECT_EQ(hold.claim(QStringLiteral("#404")), DeskClaim::Missing);
+    EXPECT_EQ(hold.test(QStringLiteral("#404")), DeskClaim::Missing);
+    hold.release(QStringLiteral("#001"));
+    EXPECT_EQ(hold.claim(QStringLiteral("#001")), DeskClaim::Claimed);
+
+    // Tags are typed keys: another letter case finds the same desk.
+    insertDesk(c, {QStringLiteral("M001A")});
+    EXPECT_EQ(hold.claim(QStringLiteral("m001a")), DeskClaim::Claimed);
+    EXPECT_EQ(DeskRefusalText(DeskClaim::Missing, QStringLiteral("#9"), {}),
+              QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“#9”不存在！"));
+}
+
+TEST_P(DeskHoldRules, DialogsHoldUnderTheirMarkAndReleaseOnlyWhatTheyHold)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    insertDesk(c, {QStringLiteral("A1"), QStringLiteral("女"), {}, QStringLiteral("G1")});
+    insertDesk(c, {QStringLiteral("A2"), QStringLiteral("女"), {}, QStringLiteral("G1")});
+    insertDesk(c, {QStringLiteral("B1")});
+    insertDesk(c, {QStringLiteral("L1"), QStringLiteral("男"), {}, {}, kDeskLockWord});  // locked by hand
+    // A1's own line, a line moved from B1 onto A1, and A1's line moved away to B1.
+    insertLine(c, {QStringLiteral("g1"), QStringLiteral("A1")});
+    insertLine(c, {QStringLiteral("g2"), QStringLiteral("B1"), QStringLiteral("A1")});
+    insertLine(c, {QStringLiteral("g3"), QStringLiteral("A1"), QStringLiteral("B1")});
+    DeskHold hold(c);
+    const int mine = 2000001, theirs = 3000001;
+    auto lineMark = [&](const char* guid) {
+        return c.scalar(QStringLiteral("SELECT 标记 FROM ICSalesingDetail WHERE FGUID = ?"), {QString::fromUtf8(guid)}).toInt();
+    };
+
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("A1"), mine, true), DeskClaim::Claimed);
+    EXPECT_EQ(markOf(c, QStringLiteral("A1")), mine);
+    EXPECT_EQ(lineMark("g1"), mine);
+    EXPECT_EQ(lineMark("g2"), mine);
+    EXPECT_EQ(lineMark("g3"), kNoDialogMark);  // moved away: it belongs to B1
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("A1"), mine), DeskClaim::Claimed);  // its own hold again
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("A1"), theirs), DeskClaim::Held);
+    EXPECT_EQ(hold.claim(QStringLiteral("A1")), DeskClaim::Held);
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("L1"), mine), DeskClaim::Held);  // a hand lock, whatever its mark
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("ZZ"), mine), DeskClaim::Missing);
+
+    // A group is held whole or not at all: A1 is ours, so another mark gets neither tag.
+    EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G1"), theirs), DeskClaim::Held);
+    EXPECT_EQ(lockOf(c, QStringLiteral("A2")), QString());
+    EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G1"), mine, true), DeskClaim::Claimed);
+    EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
+    EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G9"), mine), DeskClaim::Missing);
+
+    // Inside a caller's transaction a refused claim undoes only itself.
+    c.begin();
+    c.exec(QStringLiteral("UPDATE MMDesk SET 备注 = 'kept' WHERE 台号 = 'B1'"));
+    EXPECT_EQ(hold.claimGroupForDialog(QStringLiteral("G1"), theirs), DeskClaim::Held);
+    c.commit();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 备注 FROM MMDesk WHERE 台号 = 'B1'")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
+
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("B1"), theirs, true), DeskClaim::Claimed);
+    hold.releaseForDialog(QStringLiteral("A2"), mine);
+    EXPECT_EQ(lockOf(c, QStringLiteral("A2")), QString());
+    EXPECT_EQ(markOf(c, QStringLiteral("A1")), mine);
+    hold.releaseAllForDialog(mine);
+    EXPECT_EQ(lockOf(c, QStringLiteral("A1")), QString());
+    EXPECT_EQ(markOf(c, QStringLiteral("A1")), kNoDialogMark);
+    EXPECT_EQ(lineMark("g1"), kNoDialogMark);
+    EXPECT_EQ(markOf(c, QStringLiteral("B1")), theirs);  // another dialog's hold stays
+    EXPECT_EQ(lineMark("g3"), theirs);
+    EXPECT_EQ(lockOf(c, QStringLiteral("L1")), kDeskLockWord);
+}
+
+TEST_P(DeskHoldRules, TwoWorkstationsClaimingOneDeskAtOnceOneWins)
+{
+    {
+        AisUse use(false);
+        for (int round = 0; round < 8; ++round) insertDesk(use.connection(), {QStringLiteral("R%1").arg(round)});
+    }
+    const ConnectionInfo info = accountSet_;
+    constexpr int kWorkstations = 2, kRounds = 8;
+    std::barrier start(kWorkstations);
+    std::atomic<int> wins[kRounds] = {};
+    std::atomic<int> failures = 0;
+    auto workstation = [&](int n) {
+        Connection c;
+        if (!c.open(info).isEmpty()) {
+            ++failures;
+            for (int round = 0; round < kRounds; ++round) start.arrive_and_wait();
+            return;
+        }
+        DeskHold hold(c);
+        const int mark = 5000000 + n;
+        for (int round = 0; round < kRounds; ++round) {
+            start.arrive_and_wait();
+            const QString tag = QStringLiteral("R%1").arg(round);
+            try {
+                // Half of the rounds race two commands, half two dialogs.
+                const DeskClaim got = round % 2 ? hold.claimForDialog(tag, mark, true) : hold.claim(tag);
+                if (got == DeskClaim::Claimed) ++wins[round];
+                else if (got != DeskClaim::Held) ++failures;
+            } catch (const DbError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(workstation, 0), b(workstation, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int round = 0; round < kRounds; ++round) EXPECT_EQ(wins[round].load(), 1) << "round " << round;
+}
+
+TEST(DeskHoldMarks, DialogMarksAreWideAndNeverTheFreeMark)
+{
+    QSet<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int mark = DeskHold::NewDialogMark();
+        EXPECT_GE(mark, 1234567);
+        seen.insert(mark);
+    }
+    EXPECT_GT(seen.size(), 1990);  // drawn from a wide range, not a clock-seeded sequence
+}
+
+SALON_ENGINE_TESTS(DeskHoldRules);

@@ -1,0 +1,453 @@
+#include "aisconnection.h"
+#include "boardcommands.h"
+#include "cipher.h"
+#include "installation.h"
+#include "deskfixture.h"
+#include "deskhold.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "enginetest.h"
+#include "frmpos.h"
+#include "frontdeskcommands.h"
+#include "objectscripts.h"
+#include "passwords.h"
+#include "profile.h"
+#include "startup.h"
+#include "utilities.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace salon;
+using namespace salon::test;
+
+class Board : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QApplication::setQuitOnLastWindowClosed(false);
+        use_ = std::make_unique<AisUse>(false);
+        prepareFrontDesk(c());
+    }
+    void TearDown() override
+    {
+        ResetBoardCommands();
+        RestoreBuiltInCommands();
+        use_.reset();
+        EngineTest::TearDown();
+    }
+    Connection& c() { return use_->connection(); }
+
+    // A board loaded in a mode and shown, with its first tab loaded.
+    std::unique_ptr<FrmPos> openBoard(const QString& mode)
+    {
+        DeskBoardArgs().ProgramMode = mode;
+        auto board = std::make_unique<FrmPos>();
+        board->load();
+        if (DeskBoardArgs().Result == u"ERROR") return nullptr;
+        board->resize(1280, 800);
+        board->show();
+        QTest::qWait(20);
+        return board;
+    }
+    QString text(FrmPos& board, const QString& name) { return board.findChild<QLabel*>(name)->text(); }
+    void seedBoard()
+    {
+        c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '包间')"));
+        insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
+        DeskRow member{QStringLiteral("M001"), QStringLiteral("男"), QStringLiteral("包间"), QStringLiteral("G1"), kDeskLockWord,
+                       QStringLiteral("会员")};
+        member.name = QStringLiteral("王先生");
+        insertDesk(c(), member);
+        insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G1")});
+        insertDesk(c(), {QStringLiteral("#002"), QString(), QStringLiteral("大厅")});
+        insertLine(c(), {QStringLiteral("g1"), QStringLiteral("M001")});
+        LineRow second{QStringLiteral("g2"), QStringLiteral("M001")};
+        second.amount = QStringLiteral("45.5");
+        insertLine(c(), second);
+    }
+
+    std::unique_ptr<AisUse> use_;
+};
+
+TEST_P(Board, ShowsTheDesksOfATabAndTheSelectedTagsPanelsAndLines)
+{
+    seedBoard();
+    c().exec(QStringLiteral("INSERT INTO IC人数 (班次ID, 操作, 人数) VALUES ('S1', '来客', 1), ('S1', '来客', 1)"));
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("前台营业"));
+    auto* tabs = board->findChild<QTabBar*>(QStringLiteral("tbsOptions"));
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral(" 大厅 "));
+
+    ASSERT_EQ(board->deskCount(), 3);
+    EXPECT_EQ(board->deskTagAt(1), QStringLiteral("#001"));
+    EXPECT_EQ(board->iconMark(1), QStringLiteral("A"));
+    EXPECT_EQ(board->iconMark(2), QString());  // no sex: no picture
+    EXPECT_EQ(board->iconMark(3), QStringLiteral("B"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabZSts_0")), QStringLiteral("3"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabZSts_1")), QStringLiteral("2"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabZSts_2")), QStringLiteral("0"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_0")), QStringLiteral("当前手牌状态"));
+
+    // Choosing the member's icon fills the panels from its row and its lines.
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
+    EXPECT_EQ(board->selectedIcon(), 3);
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_0")), QStringLiteral("(会员)M001"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_1")), QStringLiteral("王先生"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_2")), QStringLiteral("占用＋锁定"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_5")), QStringLiteral("￥75.50"));
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("M001"));
+    EXPECT_EQ(board->selectedGroup(), QStringLiteral("G1"));
+    EXPECT_EQ(board->teamTags(), (QStringList{QStringLiteral("#001"), QStringLiteral("M001")}));  // 大厅 before 包间
+    QTableWidget* grid = board->detailGrid();
+    EXPECT_EQ(board->detailLineCount(), 2);
+    EXPECT_EQ(grid->rowCount(), 7);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("手牌号"));
+    EXPECT_TRUE(grid->isColumnHidden(ColGuid));
+
+    // The line buttons follow the current row: a line enables them, an empty row does not.
+    auto* gift = board->findChild<QPushButton*>(QStringLiteral("CmdMX_2"));
+    grid->setCurrentCell(1, ColName);
+    EXPECT_TRUE(gift->isEnabled());
+    grid->setCurrentCell(4, ColName);
+    EXPECT_FALSE(gift->isEnabled());
+
+    // A group label shows its tag even when no icon is chosen.
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("LabTD_1")), Qt::LeftButton);
+    EXPECT_EQ(board->selectedIcon(), 0);
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_0")), QStringLiteral("(散客)#001"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_5")), QStringLiteral("￥0.00"));
+    EXPECT_FALSE(board->findChild<QPushButton*>(QStringLiteral("CmdMX_1"))->isEnabled());
+
+    // A tab of one property; another workstation's new desk shows at the next refresh.
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(board->deskCount(), 2);
+    insertDesk(c(), {QStringLiteral("#000"), QStringLiteral("男"), QStringLiteral("大厅")});
+    board->refreshBoard();
+    EXPECT_EQ(board->deskCount(), 3);
+    EXPECT_EQ(board->deskTagAt(1), QStringLiteral("#000"));
+    EXPECT_TRUE(s.shownMessages.isEmpty());
+    board->close();
+}
+
+TEST_P(Board, ATagSettledElsewhereEmptiesThePanelsWhenChosen)
+{
+    seedBoard();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = 'M001'"));
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Lab_3")), Qt::LeftButton);
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_0")), QStringLiteral("当前手牌状态"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_1")), QString());
+    EXPECT_EQ(board->detailLineCount(), 0);
+    EXPECT_TRUE(board->teamTags().isEmpty());
+    EXPECT_EQ(board->iconMark(3), QString());
+    board->close();
+}
+
+TEST_P(Board, ARefreshThatFailsKeepsTheBoardAndIsReportedOnceUntilMended)
+{
+    seedBoard();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
+
+    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW Desk CASCADE") : QStringLiteral("DROP VIEW Desk"));
+    s.message(QStringLiteral("打开手牌表失败！\r\n"));
+    board->refreshBoard();
+    board->refreshBoard();  // still failing: not told twice
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.size(), 1);
+    EXPECT_EQ(s.shownMessages.value(0).icon, ui::Icon::Critical);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_EQ(board->deskCount(), 3);  // the board keeps what it showed
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("M001"));
+
+    QString step;
+    for (const ObjectScript& o : ShippedObjectScripts())
+        if (o.FObjectName == u"Desk") BuildAisObject(c(), o, step);
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#002'"));
+    board->refreshBoard();
+    EXPECT_EQ(board->deskCount(), 2);
+    EXPECT_EQ(s.shownMessages.size(), 1);
+
+    // Mended: a new failure is told again.
+    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW Desk CASCADE") : QStringLiteral("DROP VIEW Desk"));
+    s.message(QStringLiteral("打开手牌表失败！"));
+    board->refreshBoard();
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(board->isVisible());
+    board->close();
+}
+
+TEST_P(Board, TheRefreshFollowsItsIntervalAndWaitsForABusyLineCommand)
+{
+    seedBoard();
+    DialogScript s;
+    const struct {
+        int interval;
+        const char* tooltip;
+        bool running;
+    } cases[] = {{0, "刷新间隔(0秒)", false}, {2500, "刷新间隔(2.5秒)", true}, {30000, "刷新间隔(30秒)", true}};
+    for (const auto& k : cases) {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET FRefreshInterval = ?"), {k.interval});
+        LoadAisSettings();
+        auto board = openBoard(kFrontMode);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->toolTip(), QString::fromUtf8(k.tooltip));
+        EXPECT_EQ(board->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive(), k.running) << k.interval;
+        board->close();
+    }
+
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    insertDesk(c(), {QStringLiteral("#009")});
+    board->setBoardBusy(true);  // a line command's dialog is open
+    board->refreshBoard();
+    EXPECT_EQ(board->deskCount(), 3);
+    board->setBoardBusy(false);
+    board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->click();
+    EXPECT_EQ(board->deskCount(), 4);
+    EXPECT_TRUE(s.shownMessages.isEmpty());
+    board->close();
+}
+
+TEST_P(Board, HotKeysAndCommandsOfTheFrontDesk)
+{
+    seedBoard();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    board->activateWindow();
+
+    // A command that is not built yet answers as the dispatcher does.
+    s.message(NotProvidedText(QStringLiteral("结帐")));
+    QTest::keyClick(board->detailGrid(), Qt::Key_F5);
+    EXPECT_TRUE(s.finished());
+
+    // A connected command runs from its key, its menu item and its hot key alike.
+    QStringList ran;
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), QStringLiteral("合组")),
+                         [&](FrmPos& b) { ran << QStringLiteral("合组:") + b.selectedTag(); });
+    RegisterBoardCommand(LineButtonKey(0), [&](FrmPos&) { ran << QStringLiteral("加单"); });
+    RegisterBoardCommand(LineButtonKey(2), [&](FrmPos&) { ran << QStringLiteral("赠单"); });
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
+    QTest::keyClick(board.get(), Qt::Key_F2);
+    QTest::keyClick(board.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    board->detailGrid()->setCurrentCell(5, ColName);
+    QTest::keyClick(board.get(), Qt::Key_F8);  // an empty row: the gift button is disabled
+    board->detailGrid()->setCurrentCell(0, ColName);
+    QTest::keyClick(board.get(), Qt::Key_F8);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("合组:M001"), QStringLiteral("加单"), QStringLiteral("赠单")}));
+
+    // The grid hands PageDown to the window (the lock) and does not move; Home keeps its grid meaning.
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), QStringLiteral("加锁解锁")), [&](FrmPos&) { ran << QStringLiteral("锁"); });
+    board->detailGrid()->setFocus();
+    QTest::keyClick(board->detailGrid(), Qt::Key_PageDown);
+    EXPECT_EQ(ran.last(), QStringLiteral("锁"));
+    EXPECT_EQ(board->detailGrid()->currentRow(), 0);
+
+    // F1 goes to the locate box, which shows the tag typed; Esc does nothing at the front desk.
+    QTest::keyClick(board.get(), Qt::Key_F1);
+    auto* locate = board->findChild<QLineEdit*>(QStringLiteral("TxtF1"));
+    EXPECT_TRUE(locate->hasFocus());
+    QTest::keyClicks(locate, QStringLiteral("#001"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));
+    QTest::keyClick(board.get(), Qt::Key_Escape);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_TRUE(s.finished());
+    board->close();
+}
+
+TEST_P(Board, TheBackOfficeViewIsReadOnlyAndNeedsItsRight)
+{
+    seedBoard();
+    DialogScript s;
+    G().OperatorRights = QStringLiteral("QTYY=T");
+    s.message(QStringLiteral("您无“即时前台营业查看”权限！"));
+    EXPECT_FALSE(openBoard(kBackMode));
+    EXPECT_EQ(DeskBoardArgs().Result, QStringLiteral("ERROR"));
+
+    // The next opening starts from an empty result.
+    G().OperatorRights = QStringLiteral("QTCK=T");
+    auto view = openBoard(kBackMode);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(DeskBoardArgs().Result, QString());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("前台营业查看"));
+    EXPECT_EQ(view->deskCount(), 3);
+    QTest::mouseClick(view->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
+    view->detailGrid()->setCurrentCell(0, ColName);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i))->isEnabled());
+    // Only closing acts: no command, no "not built" box.
+    view->buttonClick(QStringLiteral("结帐"));
+    view->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
+    EXPECT_FALSE(view->handleKey(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_FALSE(view->handleKey(Qt::Key_Plus, Qt::KeypadModifier));
+    EXPECT_TRUE(view->handleKey(Qt::Key_F1, Qt::NoModifier));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(s.finished());
+    EXPECT_GT(AisConnectionUses(), 0);  // the back office keeps its own use of the account set
+}
+
+TEST_P(Board, DessalysMainWindowAndMerolinsLiveView)
+{
+    DialogScript s;
+    // An account set that has not been started: no board, and Dessaly ends.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FInitFlag = FALSE"));
+    LoadAisSettings();
+    s.message(QStringLiteral("帐套数据库没有初始化！"));
+    EXPECT_EQ(CreateFrontDeskMainForm(), nullptr);
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("前台管理"));
+
+    prepareFrontDesk(c());
+    QWidget* main = CreateFrontDeskMainForm();
+    ASSERT_NE(main, nullptr);
+    auto* board = qobject_cast<FrmPos*>(main);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->backOffice());
+    EXPECT_FALSE(board->isVisible());
+    delete main;
+
+    RegisterFrontDeskCommands();
+    s.form([](QDialog& d) {
+        auto& view = dynamic_cast<FrmPos&>(d);
+        EXPECT_TRUE(view.backOffice());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(DispatchCommand(QStringLiteral("前台查看")), DispatchOutcome::Done);
+    EXPECT_TRUE(s.finished());
+}
+
+TEST_P(Board, DessalyStartsIntoTheBoardAfterTheFrontDeskLogin)
+{
+    seedBoard();
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES ('0101', '小周', '系统操作员', ?, 'POS=T')"),
+             {HashPassword(QStringLiteral("pw"))});
+    const QString cwd = QDir::currentPath();
+    ProgramProfile& p = Profile();
+    p.role = kFrontMode;
+    p.title = QStringLiteral("Lumadesk");
+    p.createMainForm = [] { return CreateFrontDeskMainForm(); };
+    DialogScript s;
+    s.form([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(QStringLiteral("0101"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(QStringLiteral("pw"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(QStringLiteral("100"));
+        d.findChild<QPushButton*>(QStringLiteral("cmd_0"))->click();
+        return d.result();
+    });
+    ASSERT_TRUE(RunStartup());
+    auto* board = qobject_cast<FrmPos*>(StartupMainWindow());
+    ASSERT_NE(board, nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_FALSE(board->backOffice());
+    EXPECT_EQ(board->deskCount(), 3);
+    EXPECT_TRUE(board->findChild<QLabel*>(QStringLiteral("sb_用户名"))->text().endsWith(QStringLiteral("小周")));
+    SetStatusText(QStringLiteral("正在读卡…"));  // a card window's status text goes to the board
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("sb_general"))->text(), QStringLiteral("正在读卡…"));
+    EXPECT_TRUE(s.finished());
+    board->close();  // the front desk ends with its board; the board goes with it
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReleaseInstanceLock();
+    Profile() = ProgramProfile();
+    QDir::setCurrent(cwd);
+}
+
+TEST_P(Board, TheLogoIsTheWorkstationsOwnPictureOnlyWhenChosen)
+{
+    QByteArray png;
+    {
+        QPixmap picture(40, 20);
+        picture.fill(Qt::darkMagenta);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const struct {
+        const char* set;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        {"方式=自定义图片", png, true}, {"方式=默认", png, false}, {"方式=自定义图片", QByteArray("12345678"), false}, {"", png, false}};
+    for (const auto& k : cases) {
+        {
+            Connection pos;
+            ASSERT_EQ(pos.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+            pos.exec(QStringLiteral("UPDATE MMOemSet SET FLogoPicSet = ?, FLogoPic = ?"), {Encipher(QString::fromUtf8(k.set)), k.bytes});
+        }
+        DialogScript s;
+        auto board = openBoard(kFrontMode);
+        ASSERT_TRUE(board);
+        const QPixmap logo = board->findChild<QLabel*>(QStringLiteral("ImgBT"))->pixmap();
+        EXPECT_EQ(!logo.isNull(), k.shown) << k.set << " " << k.bytes.size();
+        board->close();
+    }
+}
+
+TEST_P(Board, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '包间'), (3, '房间')"));
+    insertItem(c(), QStringLiteral("S001"), QStringLiteral("精致洗发"), QStringLiteral("次"));
+    insertItem(c(), QStringLiteral("S002"), QStringLiteral("头部按摩"), QStringLiteral("次"));
+    insertItem(c(), QStringLiteral("T001"), QStringLiteral("足浴"), QStringLiteral("小时"), true);
+    for (int i = 1; i <= 23; ++i) {
+        DeskRow d{QStringLiteral("#%1").arg(i, 3, 10, QLatin1Char('0')), i % 3 ? QStringLiteral("女") : QStringLiteral("男"),
+                  i % 4 ? QStringLiteral("大厅") : QStringLiteral("包间"), i >= 5 && i <= 7 ? QStringLiteral("G5") : QString()};
+        insertDesk(c(), d);
+    }
+    DeskRow member{QStringLiteral("8800123"), QStringLiteral("女"), QStringLiteral("包间"), QStringLiteral("G5"), {}, QStringLiteral("会员")};
+    member.name = QStringLiteral("林小姐");
+    member.note = QStringLiteral("常客");
+    insertDesk(c(), member);
+    const QString now = QDateTime::currentDateTime().addSecs(-75 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    LineRow a{QStringLiteral("s1"), QStringLiteral("8800123")};
+    a.start = now;
+    a.price = a.amount = QStringLiteral("38");
+    insertLine(c(), a);
+    LineRow b{QStringLiteral("s2"), QStringLiteral("8800123"), {}, QStringLiteral("S002")};
+    b.start = now;
+    b.price = QStringLiteral("60");
+    b.amount = QStringLiteral("51");
+    b.rebate = QStringLiteral("85");
+    insertLine(c(), b);
+    LineRow t{QStringLiteral("s3"), QStringLiteral("8800123"), {}, QStringLiteral("T001")};
+    t.start = now;
+    t.price = QStringLiteral("48");
+    t.qty = t.amount = QStringLiteral("0");
+    insertLine(c(), t);
+    c().exec(QStringLiteral("INSERT INTO IC人数 (班次ID, 操作, 人数) VALUES ('S1', '来客', 27), ('S1', '结帐', 3)"));
+    G().PosNo = QStringLiteral("01");
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    board->findChild<QTabBar*>()->setCurrentIndex(0);
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_24")), Qt::LeftButton);
+    board->detailGrid()->setCurrentCell(1, ColName);
+    QTest::qWait(50);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(board->grab().save(folder + QStringLiteral("/dessaly-board.png")));
+    board->close();
+}
+
+SALON_ENGINE_TESTS(Board);

@@ -1,0 +1,79 @@
+#pragma once
+// An account set with the settings cache loaded, an operator holding every right, the desk word
+// "手牌", and the record dialog answered by a script of value lists (each either the values the
+// dialog hands back with "OK", or nothing for a cancel).
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "globals.h"
+#include "recorddialogargs.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <optional>
+
+namespace salon::test {
+
+class MasterDataFixture : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(LoadAisSettings());
+        G().OperatorRights = QStringLiteral("ALL=T");
+        G().DeskWord = QStringLiteral("手牌");
+        RecordDialogArgsRecord() = RecordDialogArgs{};
+        SetRecordDialogOpener([this](RecordDialogArgs& a, QWidget*) {
+            seen.append(a);
+            if (answers.isEmpty()) {
+                ADD_FAILURE() << "record dialog not expected";
+                a.Kind = QStringLiteral("CANCEL");
+                return;
+            }
+            const std::optional<QStringList> next = answers.takeFirst();
+            a.Kind = next ? QStringLiteral("OK") : QStringLiteral("CANCEL");
+            if (next)
+                a.Values = *next;
+        });
+    }
+    void TearDown() override
+    {
+        SetRecordDialogOpener({});
+        EngineTest::TearDown();
+    }
+
+    void answer(std::optional<QStringList> values) { answers.append(std::move(values)); }
+
+    QString stored(const QString& sql, const QVariantList& binds = {})
+    {
+        AisUse use(false);
+        return variantText(use.connection().scalar(sql, binds));
+    }
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        AisUse use(false);
+        use.connection().exec(sql, binds);
+    }
+
+    // Writes the window's picture when SALON_SCREENSHOTS names a folder (once, from the SQLite run).
+    void screenshot(QWidget& w, const QString& name, QSize size)
+    {
+        const QByteArray dir = qgetenv("SALON_SCREENSHOTS");
+        if (dir.isEmpty() || engine() != Engine::SQLite)
+            return;
+        w.resize(size);
+        w.show();
+        QTest::qWait(50);
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+        w.hide();
+    }
+
+    QList<std::optional<QStringList>> answers;
+    QList<RecordDialogArgs> seen;  // the record as each dialog got it
+};
+
+} // namespace salon::test

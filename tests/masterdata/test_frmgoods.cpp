@@ -1,0 +1,287 @@
+#include "dlggoods.h"
+#include "frmgoods.h"
+#include "frmlist.h"
+#include "mdfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace salon;
+
+namespace {
+
+class GoodsList : public test::MasterDataFixture {
+protected:
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总仓'), ('02', '分仓')"));
+        exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '护肤'), ('02', '美发')"));
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FGoodsPropertyNo, FAvgInprc, FSnprc, FFlag) VALUES "
+                            "('SP001', '补水面膜', '片', '护肤', 1, 8, 20, 'N'), ('SP002', '洗发水', '瓶', '美发', 1, 15, 38, 'Y'), "
+                            "('F01', '洗剪吹', '次', '美发', 2, 5, 30, 'N')"));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FDecimalQty"), 2));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FDecimalSnprc"), 2));
+    }
+    GoodsListArgs& args(const char* kind, const char* command = "", const char* code = "")
+    {
+        GoodsListArgs& a = GoodsListArgsRecord();
+        a = GoodsListArgs{QString::fromUtf8(command), QString::fromUtf8(kind), QString::fromUtf8(code), QString(), QString()};
+        return a;
+    }
+    static void type(QDialog& d, int box, const QString& text)
+    {
+        auto* e = d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(box));
+        e->setFocus();
+        e->selectAll();
+        e->insert(text);  // typed: the box sees an edit
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // The record of a new stock item as the goods list opens the dialog.
+    static GoodsDialogArgs newItem()
+    {
+        GoodsDialogArgs a;
+        a.Mode = QStringLiteral("增加");
+        a.Kind = QStringLiteral("MMGOODS");
+        a.Flag = QStringLiteral("N");
+        a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+        return a;
+    }
+    static int column(const dlgGoods& w, const char* caption)
+    {
+        return int(w.grid()->captions().indexOf(QString::fromUtf8(caption)));
+    }
+};
+SALON_ENGINE_TESTS(GoodsList);
+
+} // namespace
+
+TEST_P(GoodsList, TabsRightsAndTheCostColumn)
+{
+    {
+        GoodsListArgs& a = args("Goods");
+        dlgGoods w(a);
+        ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+        EXPECT_EQ(w.tabs()->count(), 3);
+        EXPECT_EQ(w.tabs()->tabText(1), QStringLiteral("库存商品"));
+        EXPECT_EQ(a.Kind, QStringLiteral("GOODS_STOCK"));
+        EXPECT_EQ(w.grid()->recordCount(), 3);
+        EXPECT_EQ(w.accessWord(), QStringLiteral("更新"));
+        EXPECT_FALSE(w.grid()->isColumnHidden(column(w, "成本价")));
+        EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("CmdAdd"))->isEnabled());
+        EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("CmdDel"))->isEnabled());
+        w.tabs()->setCurrentIndex(2);
+        EXPECT_EQ(a.Kind, QStringLiteral("MMSERVICES"));
+        EXPECT_EQ(w.grid()->recordCount(), 1);
+        EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("CmdAdd"))->isEnabled());
+    }
+    // Looking only: no command bar, no cost, and double-click or Delete change nothing.
+    G().OperatorRights = QStringLiteral("SP-查看=T");
+    {
+        GoodsListArgs& a = args("GOODS");
+        dlgGoods w(a);
+        EXPECT_EQ(w.accessWord(), QStringLiteral("浏览"));
+        EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("Pic_2"))->isVisibleTo(&w));
+        EXPECT_TRUE(w.grid()->isColumnHidden(column(w, "成本价")));
+        w.grid()->selectRecord(0);
+        test::DialogScript none;
+        w.Delete();
+        w.Edit();
+    }
+    G().OperatorRights = QStringLiteral("SP=T");
+    test::DialogScript script;
+    script.message(QStringLiteral("您无“商品库存查询”权限！")).message(QStringLiteral("未指定选项"));
+    EXPECT_EQ(OpenGoodsList(QStringLiteral("Stock")).Command, QStringLiteral("ERROR"));
+    EXPECT_EQ(OpenGoodsList(QStringLiteral("Other")).Command, QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("商品--增加"));
+        type(d, 0, QStringLiteral("SP009"));
+        type(d, 1, QStringLiteral("眼霜"));
+        type(d, 5, QStringLiteral("2"));   // purchase price; the average follows while the quantity is 0
+        type(d, 6, QStringLiteral("12"));  // sale price: member and lowest price follow
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("FlexGrid_0"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        grid->item(0, 2)->setText(QStringLiteral("3"));
+        grid->item(1, 2)->setText(QStringLiteral("4.5"));
+        screenshot(d, QStringLiteral("goods-dialog.png"), d.sizeHint());
+        auto box = [&](int i) { return d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
+        EXPECT_EQ(box(14)->text(), QStringLiteral("7.50"));
+        EXPECT_EQ(box(15)->text(), QStringLiteral("15.00"));
+        EXPECT_EQ(box(7)->text(), QStringLiteral("12.00"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    });
+    script.form([&](QDialog& d) {
+        // The next goods: the code after the one stored is proposed.
+        EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->text(), QStringLiteral("SP010"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->click();
+        return d.result();
+    });
+    w.Add();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.grid()->recordCount(), 3);
+    EXPECT_EQ(w.grid()->cells(2).value(1), QStringLiteral("SP009"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName || '/' || FFlag || '/' || FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = 'SP009'")),
+              QStringLiteral("眼霜/N/1"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprcLow FROM ICGoods_Stock WHERE FIncode = 'SP009'"))).toString(),
+              QStringLiteral("12"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT SUM(FQty) FROM ICStorage WHERE FIncode = 'SP009'"))).toString(),
+              QStringLiteral("7.5"));
+}
+
+TEST_P(GoodsList, DeletesAskingFirstAndRefusesReferencedGoods)
+{
+    GoodsListArgs& a = args("MMGOODS");
+    dlgGoods w(a);
+    test::DialogScript script;
+    w.grid()->selectRecord(1);  // SP002, referenced
+    script.message(QStringLiteral("库存商品资料“SP002”已经在本系统中被引用，不能删除。"));
+    w.Delete();
+    w.grid()->selectRecord(0);
+    script.message(QStringLiteral("删除库存商品资料“补水面膜”吗？"), ui::Answer::No)
+        .message(QStringLiteral("删除库存商品资料“补水面膜”吗？"), ui::Answer::Yes);
+    w.Delete();
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    w.Delete();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'SP001'")), QStringLiteral("0"));
+}
+
+TEST_P(GoodsList, PickerFindAndFilter)
+{
+    {
+        GoodsListArgs& a = args("GET_GOODS", "获取编码", "SP00");
+        dlgGoods w(a);
+        EXPECT_EQ(w.grid()->recordCount(), 2);  // the code prefix
+        EXPECT_EQ(a.Code, QString());
+        test::DialogScript script;
+        script.input(QStringLiteral(" SP002 ")).input(QStringLiteral("XX")).message(QStringLiteral("指定的编码不存在。"));
+        w.Find();
+        w.Find();
+        EXPECT_EQ(w.grid()->currentRow(), 1);
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+        EXPECT_EQ(a.Code + a.Name, QStringLiteral("SP002洗发水"));
+    }
+    {
+        GoodsListArgs& a = args("GOODS", "获取编码");
+        dlgGoods w(a);
+        w.grid()->selectRecord(0);
+        QTest::keyClick(&w, Qt::Key_Escape);  // cancel hands back nothing
+        EXPECT_EQ(a.Code + a.Name, QString());
+    }
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    auto* cls = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    cls->setCurrentText(QStringLiteral("美发"));
+    w.Filter();
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    cls->setCurrentText(QStringLiteral("无此类"));
+    w.Filter();
+    EXPECT_EQ(w.grid()->recordCount(), 0);
+    EXPECT_EQ(w.grid()->rowCount(), 15);
+
+    cls->setCurrentText(QString());
+    w.Filter();
+    screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+}
+
+TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
+{
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('SP002', '01', 4)"));
+    GoodsDialogArgs a;
+    a.Mode = QStringLiteral("修改");
+    a.Kind = QStringLiteral("MMGOODS");
+    a.Flag = QStringLiteral("Y");
+    a.Values = QStringList(dlgGoods_Dlg::FieldCount);
+    a.Values[0] = QStringLiteral("SP002"), a.Values[1] = QStringLiteral("洗发水"), a.Values[14] = QStringLiteral("4");
+    a.Values[20] = QStringLiteral("1"), a.Values[21] = QStringLiteral("不限");
+    {
+        dlgGoods_Dlg d(a);
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+        EXPECT_TRUE(d.field(0)->isReadOnly());
+        EXPECT_TRUE(d.field(15)->isReadOnly());
+        EXPECT_TRUE(d.field(16)->isReadOnly());  // the quantity is not 0
+        EXPECT_EQ(d.warehouses()->item(0, 2)->text(), QStringLiteral("4"));
+        EXPECT_FALSE(d.warehouses()->item(0, 2)->flags() & Qt::ItemIsEditable);
+        d.Save();  // nothing changed: nothing to store
+        EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+    }
+    a = newItem();
+    dlgGoods_Dlg d(a);
+    test::DialogScript script;
+    script.message(QStringLiteral("数值超出本程序范围。")).message(QStringLiteral("商品编号不能为空。"));
+    d.field(6)->setText(QStringLiteral("100000000000"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_FALSE(d.FormatNumericField(6));
+    EXPECT_EQ(d.field(6)->text(), QString());
+    d.field(6)->setText(QStringLiteral("99999999999.99"));
+    d.field(6)->textEdited(d.field(6)->text());
+    EXPECT_TRUE(d.FormatNumericField(6));
+    d.Save();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
+
+TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
+{
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("护肤");
+    dlgGoods_Dlg d(a);
+    answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.form([&](QDialog& list) {
+        static_cast<dlgSet&>(list).Add();
+        list.reject();
+        return int(QDialog::Rejected);
+    });
+    d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+    EXPECT_TRUE(script.finished());
+    auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
+    EXPECT_GE(classes->findText(QStringLiteral("彩妆")), 0);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    d.reject();
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCELCLASSUPDATE"));
+}
+
+TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.field(0)->setFocus();
+    QStringList path;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        path.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(path, (QStringList{QStringLiteral("txtField_1"), QStringLiteral("txtField_19"), QStringLiteral("txtField_2"),
+                                 QStringLiteral("CboField_0"), QStringLiteral("CboField_1")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("CboField_0"));
+    // From the amount, Enter goes into the warehouse grid; Up on its first row comes back.
+    d.field(15)->setFocus();
+    QTest::keyClick(d.field(15), Qt::Key_Return);
+    EXPECT_EQ(d.warehouses()->currentColumn(), 2);
+    d.warehouses()->setFocus();
+    QTest::keyClick(d.warehouses(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+}

@@ -1,0 +1,246 @@
+#include "frmlist.h"
+#include "mdfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace salon;
+
+namespace {
+
+class MasterList : public test::MasterDataFixture {
+protected:
+    MasterListArgs& args(const char* kind, const char* mode = "", const char* pick1 = "")
+    {
+        MasterListArgs& a = MasterListArgsRecord();
+        a = MasterListArgs{QString::fromUtf8(kind), QStringLiteral("junk"), QString::fromUtf8(mode), QString::fromUtf8(pick1),
+                           QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4")};
+        return a;
+    }
+    static QPushButton* button(dlgSet& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void storages()
+    {
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '分仓', 'Y')"));
+    }
+};
+SALON_ENGINE_TESTS(MasterList);
+
+QStringList values(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* t : texts)
+        out.append(QString::fromUtf8(t));
+    return out;
+}
+
+} // namespace
+
+TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("仓库管理"));
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    EXPECT_EQ(w.grid()->rowCount(), 9);  // filler rows after the records
+
+    answer(values({"001", "重复仓"}));  // listed already: refused, the code stepped back for the dialog
+    answer(values({"003", "三号仓"}));
+    answer(values({"004", "四号仓"}));
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.message(QStringLiteral("仓库已经存在!"));
+    w.Add();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0].Values.value(0), QString());  // the first add proposes nothing
+    EXPECT_EQ(seen[1].Values.value(0), QStringLiteral("000"));  // 001 stepped back: the dialog offers 001 again
+    EXPECT_EQ(seen[3].Values, values({"004", ""}));  // the saved code is kept for the next proposal
+    EXPECT_EQ(seen[1].Mode, QStringLiteral("增加"));
+    EXPECT_EQ(seen[1].Flag, QStringLiteral("N"));
+    EXPECT_EQ(seen[1].Kind, QStringLiteral("MMSTORAGE"));
+    EXPECT_EQ(a.Result, QStringLiteral("UPDATEADD"));
+    EXPECT_EQ(w.grid()->recordCount(), 4);
+    EXPECT_EQ(w.grid()->cells(3), values({"N", "004", "四号仓"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName || FFlag FROM MMStorage WHERE FStorageNo = '003'")), QStringLiteral("三号仓N"));
+    screenshot(w, QStringLiteral("master-list.png"), w.size());
+}
+
+TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.grid()->selectRecord(0);
+    answer(values({"002", "改名"}));  // another listed row's code
+    answer(values({"001", "总仓库"}));
+    test::DialogScript script;
+    script.message(QStringLiteral("仓库已经存在!"));
+    w.Edit();
+    EXPECT_EQ(seen[0].Mode, QStringLiteral("修改"));
+    EXPECT_EQ(seen[0].Values, values({"001", "总仓"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMStorage WHERE FStorageNo = '001'")), QStringLiteral("总仓库"));
+    EXPECT_EQ(w.grid()->cells(0).value(2), QStringLiteral("总仓库"));
+
+    // Delete: a referenced row is refused; the typed answer must be Yes.
+    w.grid()->selectRecord(1);
+    script.message(QStringLiteral("选择的仓库已经被引用，不能删除！"));
+    w.Delete();
+    w.grid()->selectRecord(0);
+    script.input(QStringLiteral("y")).input(QStringLiteral("  yes "));
+    w.Delete();
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    w.Delete();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_EQ(w.grid()->rowCount(), 9);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("1"));
+    EXPECT_EQ(a.Result, QStringLiteral("UPDATEEDITDEL"));
+
+    // A refresh counts the rows read again.
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('009', '外仓'), ('010', '新仓')"));
+    w.Refresh();
+    EXPECT_EQ(w.grid()->recordCount(), 3);
+    w.grid()->selectRecord(2);
+    EXPECT_TRUE(w.grid()->isDataRow(w.grid()->currentRow()));
+}
+
+TEST_P(MasterList, PickerHandsBackOnlyAChoice)
+{
+    storages();
+    {
+        MasterListArgs& a = args("MMStorage", "获取编码", "002");
+        dlgSet w(a);
+        EXPECT_EQ(button(w, "cmdClose")->text(), QStringLiteral("确定"));
+        EXPECT_EQ(w.grid()->currentRow(), 1);
+        button(w, "cmdClose")->click();
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
+        EXPECT_EQ(a.Pick3 + a.Pick4, QStringLiteral("p3p4"));  // a two-column kind leaves them
+    }
+    {
+        MasterListArgs& a = args("MMStorage", "获取编码", "001");
+        dlgSet w(a);
+        QTest::keyClick(&w, Qt::Key_Escape);  // cancel: nothing chosen
+        EXPECT_EQ(a.Result, QStringLiteral("CANCEL"));
+        EXPECT_EQ(a.Pick1 + a.Pick2 + a.Pick3 + a.Pick4, QString());
+    }
+    {
+        MasterListArgs& a = args("MMStorage", "获取编码", "999");
+        dlgSet w(a);
+        EXPECT_FALSE(w.grid()->isDataRow(w.grid()->currentRow()));
+        button(w, "cmdClose")->click();
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1, QString());
+    }
+}
+
+TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
+{
+    {
+        test::DialogScript script;
+        script.message(QStringLiteral("指定数据表不存在！"));
+        MasterListArgs& a = args("MMFactory");
+        dlgSet w(a);
+        EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+    }
+    G().OperatorRights = QStringLiteral("CK=T");
+    {
+        test::DialogScript script;
+        script.message(QStringLiteral("您无“商品大类维护”权限！"));
+        MasterListArgs& a = args("MMClass1");
+        dlgSet w(a);
+        EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+        script.message(QStringLiteral("您无“员工维护”权限！"));
+        MasterListArgs& b = args("EMPLOYEE");
+        dlgSet e(b);
+        EXPECT_EQ(b.Result, QStringLiteral("ERROR"));
+    }
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('S1', '甲', '系统操作员'), ('J1', '乙', '技师')"));
+    {
+        // The operators' picker of the rights editor: without the employee right nothing can be changed.
+        MasterListArgs& a = args("GY_SYSTEM", "获取编码", "S1");
+        dlgSet w(a);
+        EXPECT_FALSE(button(w, "CmdAdd")->isEnabled());
+        EXPECT_FALSE(button(w, "CmdDel")->isEnabled());
+        EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
+        answer(values({"S1", "甲改"}));
+        w.Edit();
+        EXPECT_EQ(seen.last().Mode, QStringLiteral("浏览"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMEmployee WHERE FNo = 'S1'")), QStringLiteral("甲"));
+    }
+    G().OperatorRights = QStringLiteral("YG=T");
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    auto* tabs = w.findChild<QTabBar*>();
+    EXPECT_EQ(tabs->count(), 5);
+    EXPECT_EQ(w.kind().word, QStringLiteral("MMEMPLOYEE"));
+    EXPECT_FALSE(button(w, "CmdAdd")->isEnabled());
+    EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
+    auto* counts = w.findChild<QTableWidget*>(QStringLiteral("HFG_TJ"));
+    EXPECT_EQ(counts->item(counts->rowCount() - 1, 1)->text(), QStringLiteral("2"));
+
+    tabs->setCurrentIndex(2);  // technicians
+    EXPECT_EQ(a.Kind, QStringLiteral("GY_JS"));
+    EXPECT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_TRUE(button(w, "CmdAdd")->isEnabled());
+    EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改..."));
+    QStringList technician(13);
+    technician[0] = QStringLiteral("J2"), technician[1] = QStringLiteral("丙");
+    answer(technician);
+    answer(std::nullopt);
+    w.Add();
+    EXPECT_EQ(stored(QStringLiteral("SELECT 工作 FROM MMEmployee WHERE FNo = 'J2'")), QStringLiteral("技师"));
+    EXPECT_EQ(counts->item(counts->rowCount() - 1, 1)->text(), QStringLiteral("3"));
+}
+
+TEST_P(MasterList, AtOnceAddRegistersOneMemberWithoutShowingTheList)
+{
+    MasterListArgs& a = args("MMVIP", "增加");
+    RecordDialogArgsRecord().Values = values({"C9", "王五"});  // the card sale's preset
+    QStringList member = values({"C9", "王五", "M9"});
+    answer(member);
+    dlgSet w(a);
+    EXPECT_EQ(seen.value(0).Values.mid(0, 2), values({"C9", "王五"}));
+    EXPECT_EQ(seen.value(0).Top, QStringLiteral("600"));  // at the offsets from the screen's corner
+    EXPECT_EQ(a.Result, QStringLiteral("UPDATEADDERROR"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMClient WHERE FNo = 'M9'")), QStringLiteral("王五"));
+}
+
+TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', 'BC'), ('02', 'C')"));
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('1', 'A', 'BC')"));
+    MasterListArgs& a = args("MMClass2");
+    dlgSet w(a);
+    answer(values({"2", "AB", "C"}));  // "AB"+"C" reads like "A"+"BC", but it is another sub-class
+    answer(std::nullopt);
+    w.Add();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClass2")), QStringLiteral("2"));
+}
+
+TEST_P(MasterList, PrintsAndExportsTheList)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    const ListPrintRequest request = GridPrintRequest(*w.grid(), 304, QStringLiteral("MMSTORAGE"), w.windowTitle());
+    EXPECT_EQ(request.captions, values({"编号", "名称"}));
+    EXPECT_EQ(request.rows.size(), 2);
+    const QString pdf = home_->filePath(QStringLiteral("list.pdf")), xlsx = home_->filePath(QStringLiteral("list.xlsx"));
+    test::DialogScript script;
+    script.saveFile(pdf).saveFile(xlsx);
+    w.Print();
+    w.Export();
+    EXPECT_TRUE(script.finished());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+}

@@ -1,0 +1,165 @@
+#include "goodscatalogue.h"
+#include "mdfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace salon;
+
+namespace {
+
+class GoodsRules : public test::MasterDataFixture {
+protected:
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        use_ = std::make_unique<AisUse>(false);
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总仓'), ('02', '分仓')"));
+        exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '护肤')"));
+        exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('1', '面膜', '护肤')"));
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        MasterDataFixture::TearDown();
+    }
+    Connection& c() { return AisConnection(); }
+
+    // A stock item as the goods record dialog hands it back: code, name, class, prices and stock.
+    QStringList stockItem(const GoodsKind& k, const QString& code, const char* inprc, const char* qty, const char* amount)
+    {
+        QStringList cells(k.map.size());
+        auto set = [&](const char* column, const QString& v) {
+            for (int i = 1; i < k.map.size(); ++i)
+                if (k.map[i].column == QLatin1String(column))
+                    cells[i] = v;
+        };
+        set("FIncode", code);
+        set("FName", QStringLiteral("补水面膜"));
+        set("FClass1", QStringLiteral("护肤"));
+        set("FClass2", QStringLiteral("面膜"));
+        set("FInprc", QString::fromLatin1(inprc));
+        set("FAvgInprc", QString::fromLatin1(inprc));
+        set("FQty", QString::fromLatin1(qty));
+        set("FIamt", QString::fromLatin1(amount));
+        set("FEditSnprcFlag", QStringLiteral("Yes"));
+        return cells;
+    }
+    std::unique_ptr<AisUse> use_;
+};
+SALON_ENGINE_TESTS(GoodsRules);
+
+Decimal dec(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
+
+} // namespace
+
+TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)
+{
+    const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
+    QStringList cells = stockItem(k, QStringLiteral("SP001"), "2", "7.5", "15");
+    const QVector<WarehouseQty> stock = {{QStringLiteral("01"), dec("3")}, {QStringLiteral("02"), dec("4.5")}};
+    ASSERT_EQ(AddGoods(c(), k, cells, stock).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FFlag || FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = 'SP001'")), QStringLiteral("N1"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty0 FROM ICGoods_Stock"))), dec("7.5"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FEditSnprcFlag = TRUE AND FMYZFlag = FALSE")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICStorage WHERE FStorageNo = '02'"))), dec("9"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage WHERE FFlag = 'Y'")), QStringLiteral("2"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FFlag FROM MMClass1")) + stored(QStringLiteral("SELECT FFlag FROM MMClass2")),
+              QStringLiteral("YY"));
+    // The views read it by kind.
+    EXPECT_EQ(stored(QStringLiteral("SELECT FGoodsProperty FROM Goods_Stock WHERE FIncode = 'SP001'")), QStringLiteral("库存商品"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMGoods")) + stored(QStringLiteral("SELECT COUNT(*) FROM MMServices")),
+              QStringLiteral("10"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Storage WHERE FIncode = 'SP001'")), QStringLiteral("2"));
+
+    // A code the table already has (in whatever letter case) is a duplicate.
+    QStringList again = stockItem(k, QStringLiteral("sp001"), "1", "0", "0");
+    EXPECT_EQ(AddGoods(c(), k, again, QVector<WarehouseQty>{}).outcome, SaveOutcome::Duplicate);
+}
+
+TEST_P(GoodsRules, EditLeavesTheStockOfAReferencedItemToThePostings)
+{
+    const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
+    QStringList cells = stockItem(k, QStringLiteral("SP001"), "2", "3", "6");
+    ASSERT_EQ(AddGoods(c(), k, cells, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
+    // A bill posted since the list was read: the stored mark and stock changed, the list still shows "N".
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y', FQty = 1, FIamt = 2"));
+    exec(QStringLiteral("UPDATE ICStorage SET FQty = 1, FIamt = 2"));
+
+    QStringList stale = cells;  // the dialog's stock boxes show what the list had
+    stale[7] = QStringLiteral("12");  // a new sale price
+    ASSERT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), stale, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome,
+              SaveOutcome::Saved);
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprc FROM ICGoods_Stock"))), dec("12"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty FROM ICGoods_Stock"))), dec("1"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICStorage"))), dec("2"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FFlag FROM ICGoods_Stock")), QStringLiteral("Y"));
+
+    // Its code stays, and its stored mark keeps it from being deleted.
+    QStringList recoded = stale;
+    recoded[1] = QStringLiteral("SP009");
+    EXPECT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), recoded).outcome, SaveOutcome::Refused);
+    const SaveResult del = DeleteGoods(c(), k, cells);
+    EXPECT_EQ(del.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(del.message, QStringLiteral("库存商品资料“SP001”已经在本系统中被引用，不能删除。"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage")), QStringLiteral("1"));
+}
+
+TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
+{
+    const GoodsKind goods = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
+    QStringList cells = stockItem(goods, QStringLiteral("SP001"), "2", "3", "6");
+    ASSERT_EQ(AddGoods(c(), goods, cells, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
+    cells[1] = QStringLiteral("SP002");
+    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP001"), cells,
+                          QVector<WarehouseQty>{{QStringLiteral("01"), dec("2")}, {QStringLiteral("02"), dec("1")}})
+                  .outcome,
+              SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP001'")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP002'")), QStringLiteral("2"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'SP002'"))), dec("3"));
+
+    // A service item's stock rows (left by an older posting) follow its code too; delete takes them.
+    const GoodsKind services = *FindGoodsKind(QStringLiteral("MMSERVICES"), QStringLiteral("服务项目"), true);
+    QStringList item(services.map.size());
+    item[1] = QStringLiteral("F01"), item[2] = QStringLiteral("洗发"), item[8] = QStringLiteral("30"), item[12] = QStringLiteral("是");
+    ASSERT_EQ(AddGoods(c(), services, item).outcome, SaveOutcome::Saved);
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('F01', '01', 0)"));
+    item[1] = QStringLiteral("F02");
+    ASSERT_EQ(UpdateGoods(c(), services, QStringLiteral("F01"), item).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FIncode FROM ICStorage WHERE FStorageNo = '01' AND FQty = 0")), QStringLiteral("F02"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = 'F02'")), QStringLiteral("2"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FBaseItemFlag = TRUE")), QStringLiteral("1"));
+    ASSERT_EQ(DeleteGoods(c(), services, item).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'F02'")), QStringLiteral("0"));
+}
+
+TEST_P(GoodsRules, ListsFilterByPrefixClassAndWarehouse)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FClass1, FClass2, FGoodsPropertyNo) VALUES "
+                        "('A1', '一', '', '护肤', '面膜', 1), ('B2', '二', 'A1X', '护肤', '', 1), ('A2', '三', '', '美发', '', 1), "
+                        "('O''K', '四', '', '', '', 2)"));
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('A1', '01', 5), ('A2', '02', 1)"));
+    const GoodsKind all = *FindGoodsKind(QStringLiteral("GOODS_STOCK"), QStringLiteral("全部商品资料"), true);
+    const GoodsKind stock = *FindGoodsKind(QStringLiteral("STOCK"), QStringLiteral("库存商品查询"), false);
+    auto codes = [&](const ListQuery& q) {
+        const Recordset rows = c().query(q.sql, q.binds);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.append(variantText(rows.at(r, 1)));
+        return out.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("A1"))), QStringLiteral("A1,B2"));  // code or alias
+    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("O'"))), QStringLiteral("O'K"));
+    EXPECT_EQ(codes(GoodsListQuery(stock, QString())), QStringLiteral("A1,A2,B2"));         // stock goods only
+    EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QStringLiteral("护肤"), QString())), QStringLiteral("A1,B2"));
+    EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QStringLiteral("护肤"), QStringLiteral("面膜"))), QStringLiteral("A1"));
+    EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QString(), QStringLiteral("面膜"))), QStringLiteral("A1,A2,B2,O'K"));
+    EXPECT_EQ(codes(GoodsFilterQuery(stock, QStringLiteral("02"), QString(), QString())), QStringLiteral("A2"));
+
+    // The cost column shows only in update mode.
+    EXPECT_TRUE(FindGoodsKind(QStringLiteral("MMGOODS"), QString(), false)->map[6].format.isEmpty());
+    EXPECT_FALSE(FindGoodsKind(QStringLiteral("MMGOODS"), QString(), true)->map[6].format.isEmpty());
+    EXPECT_FALSE(FindGoodsKind(QStringLiteral("GET_QTYLOW"), QString(), true));
+}

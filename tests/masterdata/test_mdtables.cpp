@@ -1,0 +1,286 @@
+#include "mdfixture.h"
+#include "mdtables.h"
+
+#include <gtest/gtest.h>
+
+using namespace salon;
+
+namespace {
+
+MasterKind kindOf(const char* word)
+{
+    KindContext ctx;
+    ctx.deskWord = QStringLiteral("手牌");
+    return *FindMasterKind(QString::fromUtf8(word), ctx);
+}
+
+QStringList cells(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* t : texts)
+        out.append(QString::fromUtf8(t));
+    return out;
+}
+
+class MasterRules : public test::MasterDataFixture {
+protected:
+    Connection& c() { return AisConnection(); }
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        MasterDataFixture::TearDown();
+    }
+    std::unique_ptr<AisUse> use_;
+};
+SALON_ENGINE_TESTS(MasterRules);
+
+} // namespace
+
+TEST(MasterFields, ReadNumbersDatesFlagsAndCodes)
+{
+    EXPECT_EQ(NumberFieldValue(QStringLiteral("12abc")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(NumberFieldValue(QString()).toString(), QStringLiteral("0"));
+    EXPECT_EQ(NumberFieldValue(QStringLiteral(" -1.5x")).toString(), QStringLiteral("-1.5"));
+    EXPECT_EQ(DateFieldValue(QStringLiteral("2007/5/1")), QStringLiteral("2007-05-01"));
+    EXPECT_EQ(DateFieldValue(QString()), QString());
+    EXPECT_FALSE(DateFieldValue(QStringLiteral("2007-13-01")));
+    EXPECT_FALSE(DateFieldValue(QStringLiteral("2007-02-30")));
+    for (const char* yes : {"YES", "yes", "True", "使用", "是"})
+        EXPECT_TRUE(YesNoFieldValue(QString::fromUtf8(yes))) << yes;
+    for (const char* no : {"", "Y", "否", "1"})
+        EXPECT_FALSE(YesNoFieldValue(QString::fromUtf8(no))) << no;
+
+    const std::pair<const char*, const char*> next[] = {{"A009", "A010"}, {"A99", "A100"}, {"K", "K"}, {"0012", "0013"}, {"", ""}};
+    for (const auto& [code, after] : next)
+        EXPECT_EQ(NextCode(QString::fromUtf8(code)), QString::fromUtf8(after)) << code;
+    // Stepping back stops at the lowest code: no "A-1".
+    const std::pair<const char*, const char*> previous[] = {{"A010", "A009"}, {"A100", "A099"}, {"A0", "A0"}, {"A00", "A00"}, {"K", "K"}};
+    for (const auto& [code, before] : previous)
+        EXPECT_EQ(PreviousCode(QString::fromUtf8(code)), QString::fromUtf8(before)) << code;
+}
+
+TEST(MasterKinds, WordsInAnyCaseAndTheirMaps)
+{
+    const KindContext ctx;
+    EXPECT_EQ(FindMasterKind(QStringLiteral("MMClass1"), ctx)->word, QStringLiteral("MMCLASS1"));
+    EXPECT_EQ(FindMasterKind(QStringLiteral("Pos"), ctx)->map.size(), 5);
+    EXPECT_FALSE(FindMasterKind(QStringLiteral("MMFactory"), ctx));
+    EXPECT_FALSE(FindMasterKind(QStringLiteral("MMPOS"), ctx));
+    // Employee maps: 13 columns, 14 with the operators' discount and password or the technicians' order.
+    for (const auto& [word, columns] : {std::pair{"MMEMPLOYEE", 13}, {"GY_FWS", 13}, {"GY_YYY", 13}, {"GY_SYSTEM", 14}, {"GY_JS", 14}})
+        EXPECT_EQ(FindMasterKind(QString::fromLatin1(word), ctx)->map.size(), columns) << word;
+    const MasterKind system = *FindMasterKind(QStringLiteral("GY_SYSTEM"), ctx);
+    EXPECT_EQ(system.map.last().column, QStringLiteral("登录密码"));
+    EXPECT_TRUE(system.map.last().format.isEmpty());  // the password is never shown
+}
+
+TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
+{
+    MasterKind js = kindOf("GY_JS");
+    QStringList row(js.map.size());
+    row[1] = QStringLiteral("J01"), row[2] = QStringLiteral("李四"), row[7] = QStringLiteral("2007/3/1");
+    EXPECT_EQ(AddMasterRecord(c(), js, row).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(row[7], QStringLiteral("2007-03-01"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT 工作 FROM MMEmployee WHERE FNo = 'J01'")), QStringLiteral("技师"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FFlag FROM MMEmployee WHERE FNo = 'J01'")), QStringLiteral("N"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM GY_JS WHERE FNo = 'J01'")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM GY_FWS")), QStringLiteral("0"));
+
+    // A name taken by another employee is a duplicate; a bad date is refused before writing.
+    QStringList same(js.map.size());
+    same[1] = QStringLiteral("J02"), same[2] = QStringLiteral("李四");
+    const SaveResult dup = AddMasterRecord(c(), js, same);
+    EXPECT_EQ(dup.outcome, SaveOutcome::Duplicate);
+    EXPECT_TRUE(dup.message.startsWith(QStringLiteral("编码或姓名已经存在!")));
+    QStringList badDate(js.map.size());
+    badDate[1] = QStringLiteral("J03"), badDate[2] = QStringLiteral("王五"), badDate[8] = QStringLiteral("2007-13-01");
+    EXPECT_EQ(AddMasterRecord(c(), js, badDate).outcome, SaveOutcome::InvalidDate);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
+}
+
+TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)
+{
+    const MasterKind storage = kindOf("MMSTORAGE");
+    QStringList tooLong = cells({"", "01234567890", "长号仓"});  // longer than the number column takes
+    const SaveResult r = AddMasterRecord(c(), storage, tooLong);
+    EXPECT_EQ(r.outcome, SaveOutcome::Failed);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("添加仓库信息字段失败！"))) << r.message.toStdString();
+    QStringList a = cells({"", "001", "总仓"}), b = cells({"", "001", "分仓"});
+    EXPECT_EQ(AddMasterRecord(c(), storage, a).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(AddMasterRecord(c(), storage, b).outcome, SaveOutcome::Duplicate);
+}
+
+TEST_P(MasterRules, ClassRenamesAndDeletesReachGoodsAndSubClasses)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1, FFlag) VALUES ('01', '护肤', 'Y'), ('02', '美发', 'N')"));
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('1', '面膜', '护肤'), ('2', '面膜', '美发')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FClass1, FClass2) VALUES "
+                        "('G1', '补水面膜', '护肤', '面膜'), ('G2', '发膜', '美发', '面膜')"));
+    const MasterKind c1 = kindOf("MMCLASS1"), c2 = kindOf("MMCLASS2");
+
+    QStringList renamed = cells({"Y", "01", "护理"});
+    ASSERT_EQ(UpdateMasterRecord(c(), c1, cells({"Y", "01", "护肤"}), renamed).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass1 FROM ICGoods_Stock WHERE FIncode = 'G1'")), QStringLiteral("护理"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass1 FROM MMClass2 WHERE FClass2No = '1'")), QStringLiteral("护理"));
+
+    // A sub-class moves only the goods under its own parent.
+    QStringList moved = cells({"N", "2", "护发膜", "美发"});
+    ASSERT_EQ(UpdateMasterRecord(c(), c2, cells({"N", "2", "面膜", "美发"}), moved).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass2 FROM ICGoods_Stock WHERE FIncode = 'G2'")), QStringLiteral("护发膜"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass2 FROM ICGoods_Stock WHERE FIncode = 'G1'")), QStringLiteral("面膜"));
+
+    // A referenced class is deleted all the same; its sub-classes go and its goods lose the class.
+    ASSERT_EQ(DeleteMasterRecord(c(), c1, cells({"Y", "01", "护理"})).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClass2 WHERE FClass1 = '护理'")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass1 || '/' || FClass2 FROM ICGoods_Stock WHERE FIncode = 'G1'")), QStringLiteral("/"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClass1 FROM ICGoods_Stock WHERE FIncode = 'G2'")), QStringLiteral("美发"));
+}
+
+TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'Y'), ('002', '分仓', 'N'), ('003', '门店仓', 'N')"));
+    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FStorageNo) VALUES ('P1', '前台', '003')"));
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡'), ('02', '银卡')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo) VALUES ('C1', '01')"));
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('S1', '甲', '系统操作员'), ('S2', '乙', '系统操作员')"));
+    exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FPosNo) VALUES ('B1', 'S1', 'P1')"));
+
+    const struct {
+        const char* kind;
+        QStringList row;  // as a list read before the reference was made would show it
+        bool refused;
+    } cases[] = {
+        {"MMSTORAGE", cells({"N", "001", "总仓"}), true},      // stored mark, though the grid shows N
+        {"MMSTORAGE", cells({"N", "003", "门店仓"}), true},    // a workstation's warehouse
+        {"MMSTORAGE", cells({"N", "002", "分仓"}), false},
+        {"MMCARDTYPE", cells({"N", "01", "金卡"}), true},      // cards of the type exist
+        {"MMCARDTYPE", cells({"N", "02", "银卡"}), false},
+        {"POS", cells({"N", "P1", "前台", "", "003"}), true},   // shifts were opened on it
+        {"GY_SYSTEM", cells({"N", "S1", "甲"}), true},         // it kept a shift
+        {"GY_SYSTEM", cells({"N", "S2", "乙"}), false},
+    };
+    for (const auto& t : cases) {
+        MasterKind k = kindOf(t.kind);
+        QStringList row = t.row;
+        while (row.size() < k.map.size())
+            row.append(QString());
+        const SaveResult r = DeleteMasterRecord(c(), k, row);
+        EXPECT_EQ(r.outcome, t.refused ? SaveOutcome::Refused : SaveOutcome::Saved) << t.kind << " " << t.row[1].toStdString();
+        if (t.refused)
+            EXPECT_EQ(r.message, QStringLiteral("选择的") + k.title + QStringLiteral("已经被引用，不能删除！"));
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
+}
+
+TEST_P(MasterRules, DeskPropertyInUseKeepsItsNameAndRows)
+{
+    {
+        AisUse use(false);
+        if (!use.connection().tableExists(QStringLiteral("MMDesk")))
+            use.connection().exec(QStringLiteral("CREATE TABLE MMDesk (台号 VARCHAR(20), 属性 VARCHAR(20))"));
+    }
+    exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '男宾'), (2, '房间')"));
+    exec(QStringLiteral("INSERT INTO MMDesk (台号, 属性) VALUES ('101', '房间')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSalesScope) VALUES ('S1', '包间', '房间'), ('S2', '男宾浴', '男宾')"));
+    const MasterKind k = kindOf("MMDESKPROPERTY");
+
+    QStringList rename = cells({"N", "2", "包房"});
+    const SaveResult r = UpdateMasterRecord(c(), k, cells({"N", "2", "房间"}), rename);
+    EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(DeleteMasterRecord(c(), k, cells({"N", "2", "房间"})).outcome, SaveOutcome::Refused);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMDesk")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty WHERE FSN = 2")), QStringLiteral("房间"));
+
+    // Without desks a rename carries into the goods' scope, and a delete opens their scope to all.
+    QStringList renamed = cells({"N", "1", "男士"});
+    ASSERT_EQ(UpdateMasterRecord(c(), k, cells({"N", "1", "男宾"}), renamed).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FSalesScope FROM ICGoods_Stock WHERE FIncode = 'S2'")), QStringLiteral("男士"));
+    ASSERT_EQ(DeleteMasterRecord(c(), k, cells({"N", "1", "男士"})).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FSalesScope FROM ICGoods_Stock WHERE FIncode = 'S2'")), QStringLiteral("不限"));
+}
+
+TEST_P(MasterRules, MembersAreWrittenByMemberNumberWithTheirLevel)
+{
+    exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '普通'), ('2', '贵宾')"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel) VALUES ('M1', '张三', '1')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C1', 'M1'), ('C2', 'M1')"));
+    const MasterKind vip = kindOf("MMVIP");
+    AisUse use(false);
+    const ListQuery q = MasterListQuery(vip, KindContext{}, engine());
+    const Recordset rows = c().query(q.sql, q.binds);
+    ASSERT_EQ(rows.rowCount(), 2);  // once per card
+    QStringList old;
+    for (int i = 0; i < rows.columnCount(); ++i)
+        old.append(variantText(rows.at(0, i)));
+    QStringList edited = old;
+    edited[2] = QStringLiteral("张三丰"), edited[18] = QStringLiteral("2"), edited[10] = QStringLiteral("1980-1-2");
+    ASSERT_EQ(UpdateMasterRecord(c(), vip, old, edited).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName || FLevel || FBirthday FROM MMClient WHERE FNo = 'M1'")),
+              QStringLiteral("张三丰21980-01-02"));
+    // A member with cards is kept; one without is deleted by its number.
+    EXPECT_EQ(DeleteMasterRecord(c(), vip, edited).outcome, SaveOutcome::Refused);
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M2', '李四')"));
+    QStringList lone(vip.map.size());
+    lone[0] = QStringLiteral("N"), lone[3] = QStringLiteral("M2");
+    EXPECT_EQ(DeleteMasterRecord(c(), vip, lone).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
+}
+
+TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES "
+                        "('A', '三十日', '1970-12-30'), ('B', '三十一日', '1975-12-31'), ('C', '闰年二十九日', '1980-12-29'), "
+                        "('D', '一月', '1970-01-02'), ('E', '无生日', ''), ('F', '空', NULL)"));
+    const MasterKind k = kindOf("生日提醒查询");
+    auto listed = [&](const char* today, int days) {
+        KindContext ctx;
+        ctx.today = QString::fromLatin1(today);
+        ctx.birthdayDays = days;
+        const ListQuery q = MasterListQuery(k, ctx, engine());
+        const Recordset rows = c().query(q.sql, q.binds);
+        QStringList names;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            names.append(variantText(rows.at(r, 2)));
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed("2007-12-30", 7), (QStringList{QStringLiteral("三十一日"), QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
+    // The day of the year is counted in the year of birth: 29 December of a leap year is day 364.
+    EXPECT_EQ(listed("2007-12-30", 0), (QStringList{QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
+    EXPECT_EQ(listed("2007-01-01", 1), QStringList{QStringLiteral("一月")});
+}
+
+TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
+{
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag) VALUES ('01', '金卡', TRUE)"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C1', 'M1')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode) VALUES ('A01', '洗发', 'XF')"));
+    for (const char* word : {"MMCLASS1", "MMCLASS2", "MMSTORAGE", "POS", "MMDEPT", "MMEMPLOYEE", "GY_SYSTEM", "GY_JS", "GY_FWS",
+                             "GY_YYY", "MMCUST", "MMCLIENT", "MMVIP", "生日提醒查询", "MMINGATHERTYPE", "MMPAYOUTTYPE",
+                             "MMCARDTYPE", "MMDESKPROPERTY", "CARD", "GET_GOODS"}) {
+        KindContext ctx;
+        ctx.today = QStringLiteral("2007-05-01");
+        ctx.pick1 = QStringLiteral("xf");
+        const MasterKind k = *FindMasterKind(QString::fromUtf8(word), ctx);
+        const ListQuery q = MasterListQuery(k, ctx, engine());
+        try {
+            const Recordset rows = c().query(q.sql, q.binds);
+            EXPECT_EQ(rows.columnCount(), k.map.size()) << word;
+            if (k.word == u"MMCARDTYPE")
+                EXPECT_EQ(variantText(rows.at(0, 5)) + variantText(rows.at(0, 6)), QStringLiteral("Yes"));
+            if (k.word == u"GET_GOODS" || k.word == u"CARD")
+                EXPECT_EQ(rows.rowCount(), 1) << word;  // the alias matches without regard to case
+        } catch (const DbError& e) {
+            ADD_FAILURE() << word << ": " << e.description().toStdString();
+        }
+    }
+}
