@@ -1,9 +1,11 @@
 // Merolin, the back office.
 #include "cardcommands.h"
+#include "cardseams.h"
 #include "dispatcher.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frmlist.h"
 #include "frontdeskcommands.h"
 #include "installation.h"
 #include "mdregistration.h"
@@ -14,6 +16,25 @@
 #include <QApplication>
 
 using namespace salon;
+
+// The card forms open the master-data lists and the record dialog through their hooks.
+static void ConnectCardForms()
+{
+    cards::CardServices().masterList = [](cards::MasterListArgs& a) {
+        MasterListArgs& r = MasterListArgsRecord();
+        r.Result.clear();
+        r.Pick1 = a.Pick1, r.Pick2 = a.Pick2, r.Pick3 = a.Pick3, r.Pick4 = a.Pick4;
+        OpenMasterList(a.Kind, a.Mode);
+        a.Result = r.Result;
+        a.Pick1 = r.Pick1, a.Pick2 = r.Pick2, a.Pick3 = r.Pick3, a.Pick4 = r.Pick4;
+    };
+    cards::CardServices().recordDialog = [](cards::RecordDialogArgs& a) {
+        RecordDialogArgs r{a.Mode, a.Kind, a.Top, a.Left, a.Flag, a.Values};
+        OpenRecordDialog(r);
+        a.Kind = r.Kind;
+        a.Values = r.Values;
+    };
+}
 
 int main(int argc, char** argv)
 {
@@ -35,6 +56,7 @@ int main(int argc, char** argv)
         return QString();
     });
     cards::RegisterCardCommands();
+    ConnectCardForms();
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();
     if (!RunStartup()) return 0;
