@@ -29,18 +29,19 @@ void RegisterCardCommands()
         OpenCardSale();
         return QString();
     });
-    RegisterCommand(QStringLiteral("会员修改密码"), [](const QString&) {
-        CardPasswordArgs args{CardPasswordMode::Change};
-        frmCardPassWord form(args);
-        ui::OpenFormModal(form, args.Mode);
-        return args.Mode;
-    });
+    RegisterCommand(QStringLiteral("会员修改密码"), [](const QString&) { return OpenCardPasswordChange(); });
     RegisterCommand(QStringLiteral("会员余额查询"), [](const QString&) {
-        CardBalanceArgs args;
-        frmCardMoneySQL form(args);
-        ui::OpenFormModal(form, args.Result);
-        return args.Result;
+        OpenCardBalance();
+        return QString();
     });
+}
+
+QString OpenCardPasswordChange()
+{
+    CardPasswordArgs args{CardPasswordMode::Change};
+    frmCardPassWord form(args);
+    ui::OpenFormModal(form, args.Mode);
+    return args.Mode;
 }
 
 } // namespace salon::cards

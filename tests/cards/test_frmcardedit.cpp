@@ -160,6 +160,16 @@ TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
     EXPECT_EQ(card->text(), QString());
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_1"))->text(), QString());
     EXPECT_FALSE(count->isEnabled());
+    // With passwords asked, a cancelled password shows nothing.
+    setting(S("FCardPwdRule"), S("启用"));
+    script.form([](QDialog& d) {
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    card->setText(S("12345"));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_0"))->text(), QString());
     EXPECT_TRUE(script.finished());
 }
 
