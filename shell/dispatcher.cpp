@@ -48,6 +48,10 @@ QVector<CommandWord> buildWords()
     add(QStringLiteral("恢    复"), QStringLiteral("dlgDBMan"), QStringLiteral("HF"), kRestore);
     add(kDbConnection, QStringLiteral("dlgDBMan"), QStringLiteral("SJYSZ"));
     add(QStringLiteral("系统设置"), QStringLiteral("dlgOptions"));
+    add(QStringLiteral("选项"), QStringLiteral("dlgOptions"), {}, QStringLiteral("系统设置"));
+    add(QStringLiteral("会员卡设置"), QStringLiteral("dlgOptions"));
+    add(QStringLiteral("积分标准设置"), QStringLiteral("frmMarkSet"));
+    add(QStringLiteral("折扣标准设置"), QStringLiteral("frmMarkSet"));
     add(QStringLiteral("权限设置"), QStringLiteral("dlgPowerSet"));
     add(QStringLiteral("帐套属性"), QStringLiteral("dlgAisInfo"));
     add(kAisBegin, QStringLiteral("dlgAisBegin"));
@@ -58,6 +62,7 @@ QVector<CommandWord> buildWords()
     for (const char* w : {"商\u3000\u3000品", "库存查询", "警戒库存查询", "商品项目", "服务项目"})
         add(QString::fromUtf8(w), QStringLiteral("dlgGoods"));
     add(QStringLiteral("折扣设置"), QStringLiteral("frmRebateSet"));
+    add(QStringLiteral("套卖设置"), QStringLiteral("FrmTP"));
     for (const char* w : {"大类设置", "小类设置", "仓\u3000库", "工作端", "部\u3000门", "员\u3000工", "供应商",
                           "客\u3000户", "卡片类型设置", "生日提醒查询", "收入类型设置", "支出类型设置", "生产厂商",
                           "手牌类型设置", "会员资料_"})

@@ -1,10 +1,13 @@
 // Dessaly, the front desk.
+#include "adminforms.h"
 #include "boardcommands.h"
 #include "cardcommands.h"
 #include "dlgdbmanpos.h"
+#include "dlgset.h"
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
 #include "frontdeskcommands.h"
+#include "frmmarkset.h"
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
@@ -33,6 +36,9 @@ int main(int argc, char** argv)
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
+    RegisterAdminCommands(false);
+    RegisterStandardsCommands();
+    RegisterRecordDialog();
     if (!RunStartup()) return 0;
     return app.exec();
 }

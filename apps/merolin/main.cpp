@@ -1,7 +1,9 @@
 // Merolin, the back office.
+#include "adminforms.h"
 #include "cardcommands.h"
 #include "cardseams.h"
 #include "dispatcher.h"
+#include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
@@ -10,6 +12,7 @@
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
+#include "registration.h"
 #include "startup.h"
 #include "uiseam.h"
 
@@ -59,6 +62,9 @@ int main(int argc, char** argv)
     ConnectCardForms();
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();
+    RegisterAdminCommands(true);
+    RegisterRecordDialog();
+    rules::RegisterRuleCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }

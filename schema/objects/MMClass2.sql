@@ -3,5 +3,8 @@ CREATE TABLE MMClass2 (
     FClass2 VARCHAR(50) NOT NULL,
     FClass1 VARCHAR(50) NOT NULL,
     FFlag VARCHAR(1) DEFAULT 'N',
+    FMarkExp VARCHAR(255) DEFAULT '',
+    FRebateExp VARCHAR(255) DEFAULT '',
+    FRebateLowSet NUMERIC(19,4) DEFAULT 0,
     PRIMARY KEY (FClass1, FClass2)
 );

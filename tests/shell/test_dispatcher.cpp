@@ -117,8 +117,8 @@ TEST_F(Dispatcher, ListsConnectedWords)
                                       "操作手册", "关于", "退出系统"}));
     std::cout << "connected: " << connected.join(QStringLiteral(" ")).toStdString() << "\n"
               << "not yet connected: " << UnconnectedCommands().join(QStringLiteral(" ")).toStdString() << "\n";
-    EXPECT_EQ(CommandWords().size(), 71);
-    EXPECT_EQ(connected.size() + UnconnectedCommands().size(), 67);
+    EXPECT_EQ(CommandWords().size(), 76);
+    EXPECT_EQ(connected.size() + UnconnectedCommands().size(), 71);
 }
 
 TEST_F(Dispatcher, ReducesTheWordAtTheFirstParenthesis)

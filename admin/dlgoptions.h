@@ -1,0 +1,126 @@
+#pragma once
+// The system options dialog: the settings of the open account set (the columns of its MMAisSet row
+// and the keys of its parameter text FPARAS) on eight pages, and this workstation's number. A save
+// writes only the options changed in the dialog, in one transaction, so what another workstation
+// changed meanwhile stays; the settings cache is reloaded after it.
+#include "aisconnection.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+
+namespace salon {
+
+// The dialog's parameter record: Result "" after a load, "ERROR" after a refused or failed one;
+// Page the tab to open (1 to 8; anything else opens 1 and is rewritten "1").
+struct OptionsArgsRecord {
+    QString Result;
+    QString Page;
+};
+OptionsArgsRecord& OptionsArgs();
+
+// The per-item rule forms the two rule buttons open after saving (the rules subsystem connects
+// them; until then the dispatcher's word or a "not provided" message answers).
+struct OptionsRuleForms {
+    std::function<void(QWidget* owner)> consumeAdd;  // 储值比例设置
+    std::function<void(QWidget* owner)> rebate;      // 折扣详细设置
+};
+OptionsRuleForms& OptionsRuleFormHooks();
+
+// One option of the dialog.
+struct OptionField {
+    enum Kind { Word, Whole, Decimal, Text, MultiLine, Formula, Switch, Days, Station };
+    int page = 1;  // 1..8
+    QString label;
+    QString column;  // the MMAisSet column; for Switch and Days the FPARAS key
+    Kind kind = Text;
+    QStringList words;  // Word: the entries in order
+};
+// Every option in page order.
+const QVector<OptionField>& OptionFields();
+
+// Controls (object names): tbsOptions; PicOptions_1..PicOptions_8 (pages); per option
+// txtField_<column> (a text box), CboField_<column> (a list), ChkField_<key> (a switch), txtDay,
+// txtField_47 (the workstation number), CboH_0 / CboH_1 (field names of the two formulas),
+// CmdPwd_0..3, CmdConsumeAdd, CmdRebate, Cmd_0 确定, Cmd_1 取消, Cmd_2 应用.
+class dlgOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgOptions(OptionsArgsRecord& args = OptionsArgs(), QWidget* parent = nullptr);
+    ~dlgOptions() override;
+
+    bool readOnly() const { return readOnly_; }
+    int currentPage() const;
+    // The value an option holds now (a column, or an FPARAS key for switches and the days box).
+    QString holderValue(const QString& column) const { return current_.value(column); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool load(QString* failure);
+    void buildControls();
+    QWidget* editorOf(const QString& column) const { return editors_.value(column); }
+    void showOption(const QString& column, bool visible);
+    void setWords(const QString& column, const QStringList& words);
+    void applyPointsRule();
+    void applyDiscountRule();
+    void applyCardRule();
+    void rebuildLevel(const QString& levelColumn, const QString& perItemWord, const QString& optionColumn);
+    void listPicked(const QString& column);
+    // Moves the focus along the option's chain, checking the box being left first.
+    void keyNav(QWidget* from, bool forward);
+    bool validateBox(QLineEdit* box);
+    // 确定 closes after saving; 应用 leaves the dialog open; a rule button keeps it open also
+    // when the save fails, and opens its form only after a save that succeeded.
+    enum class SaveBy { Ok, Apply, RuleButton };
+    bool saveOptions(SaveBy by);
+    void passwordButton(int n);
+    void ruleButton(bool rebate);
+    void showFailure(const QString& text, bool close);
+
+    OptionsArgsRecord& args_;
+    std::unique_ptr<AisUse> use_;
+    bool readOnly_ = false;
+    QMap<QString, QString> loaded_;   // as read (columns; FPARAS keys of the switches and the days box)
+    QMap<QString, QString> current_;  // as edited
+    QMap<QString, QWidget*> editors_;
+    QMap<QString, QLabel*> labels_;
+    QMap<QString, QString> columnNames_;  // option column → the row's own column name
+    QMap<QLineEdit*, bool> changed_;
+    QTabBar* tabs_ = nullptr;
+    QVector<QWidget*> pages_;
+    QLineEdit* station_ = nullptr;
+    QLineEdit* days_ = nullptr;
+    QComboBox* fieldLists_[2] = {};
+    QPushButton* cmdConsumeAdd_ = nullptr;
+    QPushButton* cmdRebate_ = nullptr;
+    QPushButton* cmdPwd_[4] = {};
+    QPushButton* cmd_[3] = {};
+    QLabel* percentLabel_ = nullptr;
+};
+
+// The dispatcher's side of "系统设置" (page "") and "会员卡设置" (page "3").
+QString OpenOptionsDialog(const QString& page, QWidget* parent = nullptr);
+
+// The checks of an option typed into its box: "" when taken, else the refusal's message.
+QString CheckOptionValue(const QString& column, const QString& text);
+
+// Whether a workstation number may be taken by this workstation: it must name a workstation of the
+// account set whose shift no other workstation holds open. Returns "" or the refusal's message.
+QString CheckStationNumber(Connection& c, const QString& number, const QString& currentNumber);
+
+} // namespace salon

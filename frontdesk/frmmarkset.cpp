@@ -1,0 +1,685 @@
+#include "frmmarkset.h"
+
+#include "aissettingswrite.h"
+#include "dispatcher.h"
+#include "globals.h"
+#include "params.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace salon {
+namespace {
+
+const QString kPoints = QStringLiteral("积分");
+const QString kDiscount = QStringLiteral("折扣");
+const QString kCrLf = QStringLiteral("\r\n");
+const char* const kTabCaptions[6] = {"常规设置", "商品级标准", "商品属性级标准", "大类级标准", "小类级标准", "单品级标准"};
+constexpr int kVisibleRows = 9;
+
+QStringList words(std::initializer_list<const char*> list)
+{
+    QStringList l;
+    for (const char* w : list) l << QString::fromUtf8(w);
+    return l;
+}
+
+QString setting(const char* column) { return variantText(GetAisSetting(QString::fromUtf8(column))); }
+
+// The general items: label → the setting it edits and the words it offers.
+struct GeneralItem {
+    const char* label;
+    const char* column;
+};
+const GeneralItem kGeneralItems[] = {
+    {"积分规则", "FMarkRule"},   {"积分方式", "FMarkOption"},     {"积分标准", "FMarkLevel"},
+    {"积分表达式", "FMarkExp"},  {"折扣规则", "FRebateRule"},     {"折扣方式", "FRebateOption"},
+    {"折扣标准", "FRebateLevel"}, {"折扣表达式", "FRebateExp"},   {"折扣最低", "FRebateLowSet"},
+    {"积分商品级标准", "FMarkExp"}, {"折扣商品级标准", "FRebateExp"},
+};
+
+QString columnOfItem(const QString& item)
+{
+    for (const GeneralItem& g : kGeneralItems)
+        if (item == QString::fromUtf8(g.label)) return QString::fromUtf8(g.column);
+    return {};
+}
+
+QStringList wordsOfItem(const QString& item)
+{
+    if (item == u"积分规则") return words({"不积分", "自动计算", "手工输入"});
+    if (item == u"积分方式") return words({"整单积分", "单品积分"});
+    if (item == u"折扣规则") return words({"不折扣", "自动计算", "手工输入"});
+    if (item == u"折扣方式") return words({"整单折扣", "单品折扣"});
+    if (item == u"积分标准" || item == u"折扣标准") {
+        const bool perItem = item == u"积分标准" ? setting("FMarkOption") == u"单品积分" : setting("FRebateOption") == u"单品折扣";
+        QStringList l = perItem ? words({"按单品设置", "单品级", "小类级", "大类级", "属性级"}) : QStringList();
+        return l << words({"商品级", "会员等级"});
+    }
+    return {};
+}
+
+// A dialog of one row's values.
+bool editInDialog(const QString& kind, QVector<StandardSlot>& slots, QWidget* parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("dlgStandardEdit"));
+    d.setWindowTitle(kind);
+    auto* grid = new QGridLayout(&d);
+    QVector<QWidget*> editors;
+    for (int i = 0; i < slots.size(); ++i) {
+        const StandardSlot& s = slots[i];
+        auto* label = new QLabel(s.caption, &d);
+        label->setObjectName(QStringLiteral("lblValue_%1").arg(i));
+        grid->addWidget(label, i, 0);
+        QWidget* editor = nullptr;
+        if (!s.words.isEmpty() && !s.locked) {
+            auto* c = new QComboBox(&d);
+            c->setObjectName(QStringLiteral("cboValue_%1").arg(i));
+            c->addItems(s.words);
+            c->setCurrentIndex(c->findText(s.value));
+            editor = c;
+        } else {
+            auto* t = new QLineEdit(s.value, &d);
+            t->setObjectName(QStringLiteral("txtValue_%1").arg(i));
+            t->setReadOnly(s.locked);
+            t->setMaxLength(s.percent ? 8 : s.maxLength);
+            t->setMinimumWidth(s.maxLength > 20 ? 320 : 120);
+            editor = t;
+        }
+        grid->addWidget(editor, i, 1);
+        if (s.percent) grid->addWidget(new QLabel(QStringLiteral("％"), &d), i, 2);
+        editors.append(editor);
+    }
+    auto* ok = new QPushButton(QStringLiteral("确定"), &d);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &d);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    grid->addWidget(ok, int(slots.size()), 0);
+    grid->addWidget(cancel, int(slots.size()), 1, Qt::AlignLeft);
+    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, &d, [&] {
+        for (int i = 0; i < slots.size(); ++i) {
+            const QString text = qobject_cast<QComboBox*>(editors[i]) ? static_cast<QComboBox*>(editors[i])->currentText()
+                                                                      : static_cast<QLineEdit*>(editors[i])->text().trimmed();
+            if (slots[i].percent && !slots[i].locked) {
+                const QString refusal = CheckLowestDiscount(text);
+                if (!refusal.isEmpty()) {
+                    ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, d.windowTitle());
+                    editors[i]->setFocus();
+                    return;
+                }
+            }
+        }
+        for (int i = 0; i < slots.size(); ++i)
+            slots[i].value = qobject_cast<QComboBox*>(editors[i]) ? static_cast<QComboBox*>(editors[i])->currentText()
+                                                                  : static_cast<QLineEdit*>(editors[i])->text().trimmed();
+        d.accept();
+    });
+    return ui::ShowModal(d) == QDialog::Accepted;
+}
+
+} // namespace
+
+MarkSetArgsRecord& MarkSetArgs()
+{
+    static MarkSetArgsRecord args;
+    return args;
+}
+
+StandardEditor& StandardEditorHook()
+{
+    static StandardEditor editor = editInDialog;
+    return editor;
+}
+
+std::function<void(int)>& StandardReportHook()
+{
+    static std::function<void(int)> hook = [](int id) { DispatchCommand(QStringLiteral("报表中心"), QString::number(id)); };
+    return hook;
+}
+
+QString CheckLowestDiscount(const QString& text)
+{
+    const QString t = text.trimmed();
+    const auto n = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
+    if (!n || *n < Decimal() || *n > Decimal::fromInt(100)) return QStringLiteral("最低折扣率最小值为0%，最大值为100%");
+    return {};
+}
+
+QString WriteGeneralStandard(const QString& item, const QString& value)
+{
+    const QString column = columnOfItem(item);
+    if (column.isEmpty()) return QStringLiteral("不存在的设置项目：") + item;
+    AisSettingsChange change;
+    if (column == u"FRebateLowSet") {
+        const QString refusal = CheckLowestDiscount(value);
+        if (!refusal.isEmpty()) return refusal;
+        change.set(column, QVariant::fromValue(Decimal::leadingNumber(value)));
+    } else {
+        change.set(column, value);
+    }
+    // A whole-bill option has only the goods-level standard.
+    if (item == u"积分方式" && value == u"整单积分") change.set(QStringLiteral("FMarkLevel"), QStringLiteral("商品级"));
+    if (item == u"折扣方式" && value == u"整单折扣") change.set(QStringLiteral("FRebateLevel"), QStringLiteral("商品级"));
+    return WriteAisSettings(change);
+}
+
+frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
+{
+    buildControls();
+    args_.Result.clear();
+    bool ok = false;
+    const int page = args_.Page.trimmed().toInt(&ok);
+    if (!ok || page < 1 || page > 6) args_.Page = QStringLiteral("1");
+    use_ = std::make_unique<AisUse>(true);
+    if (!use_->ok()) {
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    kind_ = args_.Kind.trimmed();
+    if (kind_ != kPoints && kind_ != kDiscount) {
+        ui::MsgBox(QStringLiteral("指定操作表不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("启动失败"));
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    setWindowTitle(kind_ == kPoints ? QStringLiteral("设置积分标准") : QStringLiteral("设置折扣标准"));
+    // The window the catalogue gives this work: the per-item discount and points rules.
+    if (!HasRight(QStringLiteral("PXZK"), G().OperatorRights)) {
+        ui::MsgBox(NoRightText(QStringLiteral("品项折扣设置")), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    try {
+        const Recordset rs = AisConnection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No, FClass1"));
+        for (int i = 0; i < rs.rowCount(); ++i) cbo_[0]->addItem(variantText(rs.at(i, 0)));
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开大类表失败！") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    cbo_[0]->setCurrentIndex(-1);
+    if (!loadTab(args_.Page.toInt(), true)) args_.Result = QStringLiteral("ERROR");
+}
+
+frmMarkSet::~frmMarkSet() = default;
+
+void frmMarkSet::buildControls()
+{
+    setObjectName(QStringLiteral("frmMarkSet"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(640, 360);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    tabs_->setGeometry(8, 8, 624, 28);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    for (const char* c : kTabCaptions) tabs_->addTab(QString::fromUtf8(c));
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0) selectTab(i + 1);
+    });
+    listTitle_ = new QLabel(QStringLiteral("项目列表："), this);
+    listTitle_->setObjectName(QStringLiteral("LabList"));
+    listTitle_->setGeometry(10, 42, 200, 22);
+    const char* labels[2] = {"大类：", "小类："};
+    for (int i = 0; i < 2; ++i) {
+        cboLabel_[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+        cboLabel_[i]->setGeometry(230 + i * 200, 42, 40, 22);
+        cbo_[i] = new QComboBox(this);
+        cbo_[i]->setObjectName(QStringLiteral("Cbo_%1").arg(i));
+        cbo_[i]->setGeometry(270 + i * 200, 40, 150, 24);
+        cbo_[i]->installEventFilter(this);
+    }
+    connect(cbo_[0], &QComboBox::activated, this, [this] { classPicked(); });
+    connect(cbo_[1], &QComboBox::activated, this, [this] { filter(); });
+    auto* go = new QPushButton(QStringLiteral("筛选>"), this);
+    go->setObjectName(QStringLiteral("cmdGO"));
+    go->hide();
+    connect(go, &QPushButton::clicked, this, [this] { filter(); });
+
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(QStringLiteral("HFG"));
+    grid_->setGeometry(10, 70, 520, 280);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { editCurrent(); });
+
+    const std::pair<const char*, const char*> buttons[4] = {
+        {"cmdClose", "关闭"}, {"cmdEdit", "修改..."}, {"CmdMR", "默认值"}, {"cmdPrint", "打印"}};
+    QPushButton* made[4];
+    for (int i = 0; i < 4; ++i) {
+        made[i] = new QPushButton(QString::fromUtf8(buttons[i].second), this);
+        made[i]->setObjectName(QString::fromUtf8(buttons[i].first));
+        made[i]->setGeometry(540, 70 + i * 40, 90, 30);
+        made[i]->setAutoDefault(false);
+    }
+    cmdClose_ = made[0];
+    cmdEdit_ = made[1];
+    cmdDefault_ = made[2];
+    cmdPrint_ = made[3];
+    cmdDefault_->setEnabled(false);
+    connect(cmdClose_, &QPushButton::clicked, this, [this] {
+        args_.Result = QStringLiteral("OK");
+        accept();
+    });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { editCurrent(); });
+    connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
+}
+
+QString frmMarkSet::tabCaption(int tab) const { return QString::fromUtf8(kTabCaptions[tab - 1]); }
+int frmMarkSet::currentTab() const { return tab_; }
+
+void frmMarkSet::selectTab(int tab)
+{
+    if (tab < 1 || tab > 6) return;
+    if (!loadTab(tab, false)) {
+        // A tab that cannot be read ends the window.
+        reject();
+    }
+}
+
+void frmMarkSet::setColumns(const QVector<Column>& columns)
+{
+    columns_ = columns;
+    grid_->clear();
+    grid_->setColumnCount(int(columns.size()));
+    QStringList headers;
+    for (const Column& c : columns) headers << c.caption;
+    grid_->setHorizontalHeaderLabels(headers);
+    const int charWidth = grid_->fontMetrics().horizontalAdvance(u'0');
+    for (int i = 0; i < columns.size(); ++i) grid_->setColumnWidth(i, columns[i].width * charWidth * 3 / 4 + 8);
+    grid_->setColumnHidden(0, true);
+}
+
+bool frmMarkSet::loadTab(int tab, bool loading)
+{
+    tab_ = tab;
+    {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(tab - 1);
+    }
+    dataRows_ = 0;
+    const bool points = kind_ == kPoints;
+    for (int i = 0; i < 2; ++i) {
+        cbo_[i]->setVisible(tab == 6 || (tab == 5 && i == 0));
+        cboLabel_[i]->setVisible(cbo_[i]->isVisible());
+    }
+    listTitle_->setText(tabCaption(tab) + QStringLiteral("列表："));
+    const QString flag = QStringLiteral("FFlag");
+    auto formulaColumns = [&](int markWidth, int rebateWidth) {
+        QVector<Column> c;
+        if (points) c.append({QStringLiteral("积分表达式"), QStringLiteral("FMarkExp"), QString(), markWidth});
+        else {
+            c.append({QStringLiteral("折扣表达式"), QStringLiteral("FRebateExp"), QString(), rebateWidth});
+            c.append({QStringLiteral("最低折扣"), QStringLiteral("FRebateLowSet"), QStringLiteral("N"), 8});
+        }
+        return c;
+    };
+    const QString noUpdate = QStringLiteral("NOUPDATE");
+    QVector<Column> cols = {{QStringLiteral("标志"), flag, noUpdate, 0}};
+    switch (tab) {
+    case 1:
+    case 2:
+        table_ = QStringLiteral("MMAisSet");
+        cols = {{QString(), QString(), noUpdate, 0}, {QStringLiteral("项目"), QStringLiteral("项目"), noUpdate, 24},
+                {QStringLiteral("值"), QStringLiteral("值"), QString(), 46}};
+        break;
+    case 3:
+        table_ = QStringLiteral("MMGoodsProperty");
+        cols << Column{QStringLiteral("编号"), QStringLiteral("FGoodsPropertyNo"), noUpdate, 9}
+             << Column{QStringLiteral("属性"), QStringLiteral("FGoodsProperty"), noUpdate, 14} << formulaColumns(46, 38);
+        break;
+    case 4:
+        table_ = QStringLiteral("MMClass1");
+        cols << Column{QStringLiteral("名称"), QStringLiteral("FClass1"), noUpdate, 25} << formulaColumns(45, 37);
+        break;
+    case 5:
+        table_ = QStringLiteral("MMClass2");
+        cols << Column{QStringLiteral("所属大类"), QStringLiteral("FClass1"), noUpdate, 13}
+             << Column{QStringLiteral("小类名称"), QStringLiteral("FClass2"), noUpdate, 13} << formulaColumns(43, 35);
+        break;
+    default:
+        table_ = QStringLiteral("GOODS_MARK");
+        cols << Column{QStringLiteral("商品编号"), QStringLiteral("FIncode"), noUpdate, 8}
+             << Column{QStringLiteral("商品名称-规格"), QStringLiteral("FName"), noUpdate, points ? 17 : 13}
+             << Column{QStringLiteral("单位"), QStringLiteral("FUnit"), noUpdate, 6};
+        if (points)
+            cols << Column{QStringLiteral("启用标志"), QStringLiteral("FMarkFlag"), QString(), 8}
+                 << Column{QStringLiteral("积分启用级别"), QStringLiteral("FMarkLevel"), QString(), 12}
+                 << Column{QStringLiteral("积分表达式"), QStringLiteral("FGoodsMarkExp"), QString(), 38};
+        else
+            cols << Column{QStringLiteral("启用标志"), QStringLiteral("FRebateFlag"), QString(), 8}
+                 << Column{QStringLiteral("折扣启用级别"), QStringLiteral("FRebateLevel"), QString(), 12}
+                 << Column{QStringLiteral("折扣表达式"), QStringLiteral("FGoodsRebateExp"), QString(), 11}
+                 << Column{QStringLiteral("最低折扣"), QStringLiteral("FGoodsRebateLow"), QStringLiteral("N"), 8};
+        break;
+    }
+    setColumns(cols);
+    if (tab <= 2) {
+        fillGeneral(tab);
+    } else if (!fillTable(QString(), {}, tab == 5)) {
+        if (loading) args_.Result = QStringLiteral("ERROR");
+        return false;
+    }
+    formatGrid();
+    return true;
+}
+
+void frmMarkSet::fillGeneral(int tab)
+{
+    QVector<std::pair<QString, QString>> rows;
+    auto row = [&](const QString& item) { rows.append({item, variantText(GetAisSetting(columnOfItem(item)))}); };
+    const bool points = kind_ == kPoints;
+    if (tab == 1 && points) {
+        const QString rule = setting("FMarkRule");
+        if (rule == u"不积分" || rule == u"手工输入") row(QStringLiteral("积分规则"));
+        if (rule == u"自动计算") {
+            row(QStringLiteral("积分规则"));
+            row(QStringLiteral("积分方式"));
+            row(QStringLiteral("积分标准"));
+            if (setting("FMarkLevel") == u"商品级") row(QStringLiteral("积分表达式"));
+        }
+    } else if (tab == 1) {
+        const QString rule = setting("FRebateRule");
+        if (rule == u"不折扣") row(QStringLiteral("折扣规则"));
+        if (rule == u"手工输入") {
+            row(QStringLiteral("折扣规则"));
+            row(QStringLiteral("折扣方式"));
+            row(QStringLiteral("折扣最低"));
+        }
+        if (rule == u"自动计算") {
+            row(QStringLiteral("折扣规则"));
+            row(QStringLiteral("折扣方式"));
+            row(QStringLiteral("折扣标准"));
+            if (setting("FRebateLevel") == u"商品级") {
+                row(QStringLiteral("折扣表达式"));
+                row(QStringLiteral("折扣最低"));
+            }
+        }
+    } else {
+        row(kind_ + QStringLiteral("商品级标准"));
+        if (!points) row(QStringLiteral("折扣最低"));
+    }
+    grid_->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        grid_->setItem(r, 0, new QTableWidgetItem(QString()));
+        grid_->setItem(r, 1, new QTableWidgetItem(rows[r].first));
+        grid_->setItem(r, 2, new QTableWidgetItem(rows[r].second));
+    }
+    dataRows_ = int(rows.size());
+}
+
+bool frmMarkSet::fillTable(const QString& where, const QVariantList& binds, bool ordered)
+{
+    QStringList fields;
+    for (const Column& c : columns_) fields << c.source;
+    Recordset rs;
+    try {
+        rs = AisConnection().query(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + table_ + where
+                                       + (ordered                                   ? QStringLiteral(" ORDER BY FClass1, FClass2")
+                                          : table_ == QStringLiteral("GOODS_MARK") ? QStringLiteral(" ORDER BY FIncode")
+                                                                                    : QString()),
+                                   binds);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + tabCaption(tab_) + QStringLiteral("表失败！") + kCrLf + e.description(),
+                   ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        return false;
+    }
+    grid_->setRowCount(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (int c = 0; c < columns_.size(); ++c) {
+            QString text = variantText(rs.at(r, c));
+            if (columns_[c].update == u"N" && !text.isEmpty()) text = Decimal::fromVariant(rs.at(r, c)).toString();
+            grid_->setItem(r, c, new QTableWidgetItem(text));
+        }
+    dataRows_ = rs.rowCount();
+    return true;
+}
+
+void frmMarkSet::formatGrid()
+{
+    if (dataRows_ < kVisibleRows) {
+        // Empty rows pad a short list.
+        grid_->setRowCount(dataRows_ + 10);
+        for (int r = dataRows_; r < grid_->rowCount(); ++r)
+            for (int c = 0; c < columns_.size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(QString()));
+    }
+    grid_->scrollToTop();
+    grid_->setCurrentCell(0, 1);
+    grid_->selectRow(0);
+}
+
+void frmMarkSet::classPicked()
+{
+    const QString remembered = cbo_[1]->currentText();
+    cbo_[1]->clear();
+    try {
+        const Recordset rs = AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2"),
+                                                   {cbo_[0]->currentText().trimmed()});
+        for (int i = 0; i < rs.rowCount(); ++i) cbo_[1]->addItem(variantText(rs.at(i, 0)));
+    } catch (const DbError&) {
+    }
+    cbo_[1]->setCurrentIndex(cbo_[1]->findText(remembered));
+    filter();
+}
+
+void frmMarkSet::filter()
+{
+    if (tab_ < 5) return;
+    const QString cls = cbo_[0]->currentText().trimmed(), sub = cbo_[1]->currentText().trimmed();
+    QString where;
+    QVariantList binds;
+    if (!cls.isEmpty()) {
+        where = QStringLiteral(" WHERE FClass1 = ?");
+        binds << cls;
+        if (!sub.isEmpty()) {
+            where += QStringLiteral(" AND FClass2 = ?");
+            binds << sub;
+        }
+    }
+    if (fillTable(where, binds, false)) formatGrid();
+}
+
+QVector<StandardSlot> frmMarkSet::slotsOfRow(int row) const
+{
+    QVector<StandardSlot> slots;
+    const QString levelWords = QStringLiteral("自动,单品级,小类级,大类级,属性级,商品级");
+    for (int c = 1; c < columns_.size(); ++c) {
+        StandardSlot s;
+        s.caption = columns_[c].caption + QStringLiteral("：");
+        s.value = grid_->item(row, c) ? grid_->item(row, c)->text() : QString();
+        s.locked = columns_[c].update == u"NOUPDATE";
+        const QString& src = columns_[c].source;
+        if (src == u"FMarkFlag" || src == u"FRebateFlag") s.words = words({"启用", "禁用"});
+        if (src == u"FMarkLevel" || src == u"FRebateLevel") s.words = levelWords.split(u',');
+        s.percent = columns_[c].update == u"N";
+        if (tab_ <= 2 && c == 2) {
+            const QString item = grid_->item(row, 1)->text();
+            s.words = wordsOfItem(item);
+            s.percent = item == u"折扣最低";
+        }
+        slots.append(s);
+    }
+    return slots;
+}
+
+void frmMarkSet::editCurrent()
+{
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= dataRows_) return;
+    QVector<StandardSlot> slots = slotsOfRow(row);
+    const QString dialogKind = tab_ <= 2 ? tabCaption(tab_) + u'-' + grid_->item(row, 1)->text() : kind_ + tabCaption(tab_);
+    if (!StandardEditorHook() || !StandardEditorHook()(dialogKind, slots, this)) return;
+    const QString error = writeRow(row, slots);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, tabCaption(tab_) + QStringLiteral("设置-修改"));
+        return;
+    }
+    for (int c = 1; c < columns_.size(); ++c) grid_->item(row, c)->setText(slots[c - 1].value);
+    if (tab_ == 1) loadTab(1, false);
+}
+
+QString frmMarkSet::writeRow(int row, const QVector<StandardSlot>& slots)
+{
+    const QString context = QStringLiteral("更新") + tabCaption(tab_) + QStringLiteral("信息字段失败！") + kCrLf;
+    if (tab_ <= 2) {
+        const QString e = WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value);
+        return e.isEmpty() ? QString() : context + e;
+    }
+    // Assignments of the columns an edit writes; the view's names give way to the table's.
+    QStringList sets;
+    QVariantList binds;
+    for (int c = 1; c < columns_.size(); ++c) {
+        const Column& col = columns_[c];
+        if (col.update == u"NOUPDATE") continue;
+        QString name = col.source;
+        if (name == u"FGoodsMarkExp") name = QStringLiteral("FMarkExp");
+        if (name == u"FGoodsRebateExp") name = QStringLiteral("FRebateExp");
+        if (name == u"FGoodsRebateLow") name = QStringLiteral("FRebateLowSet");
+        const QString value = slots[c - 1].value;
+        if (col.update == u"N") {
+            const QString refusal = CheckLowestDiscount(value);
+            if (!refusal.isEmpty()) return context + refusal;
+            binds << QVariant::fromValue(Decimal::leadingNumber(value));
+        } else {
+            binds << value;
+        }
+        sets << name + QStringLiteral(" = ?");
+    }
+    const QString key1 = grid_->item(row, 1)->text(), key2 = grid_->item(row, 2) ? grid_->item(row, 2)->text() : QString();
+    Connection& c = AisConnection();
+    try {
+        Transaction t(c);
+        QString table = table_, where;
+        QVariantList keys;
+        switch (tab_) {
+        case 3:
+            where = QStringLiteral(" WHERE FGoodsPropertyNo = ?");
+            keys << qlonglong(Decimal::leadingNumber(key1).truncated());
+            break;
+        case 4:
+            where = QStringLiteral(" WHERE FClass1 = ?");
+            keys << key1;
+            break;
+        case 5:
+            where = QStringLiteral(" WHERE FClass1 = ? AND FClass2 = ?");
+            keys << key1 << key2;
+            break;
+        default:
+            table = QStringLiteral("ICGOODS_MARK");
+            where = QStringLiteral(" WHERE FIncode = ?");
+            keys << key1;
+            break;
+        }
+        const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + where;
+        int n = c.exec(update, binds + keys);
+        if (n == 0 && tab_ == 6) {
+            // The goods' first standard: its row is made now. Another workstation making it at the
+            // same moment turns the insert into an update.
+            const bool points = kind_ == kPoints;
+            QVariantList values = {key1};
+            values << binds;
+            const QString insert = points
+                ? QStringLiteral("INSERT INTO ICGOODS_MARK (FIncode, FMarkFlag, FMarkLevel, FMarkExp, FFlag) VALUES (?, ?, ?, ?, '')")
+                : QStringLiteral("INSERT INTO ICGOODS_MARK (FIncode, FRebateFlag, FRebateLevel, FRebateExp, FRebateLowSet, FFlag) "
+                                 "VALUES (?, ?, ?, ?, ?, '')");
+            Savepoint sp(c);
+            try {
+                n = c.exec(insert, values);
+                sp.release();
+            } catch (const DbError& e) {
+                if (!e.isUniqueViolation()) throw;
+                sp.rollback();
+                n = c.exec(update, binds + keys);
+            }
+            if (n == 0) return QStringLiteral("更新单品") + kind_ + QStringLiteral("标准表失败！") + kCrLf;
+        } else if (n == 0) {
+            return context;
+        }
+        t.commit();
+    } catch (const DbError& e) {
+        return context + e.description();
+    }
+    return {};
+}
+
+void frmMarkSet::print()
+{
+    int id = tab_ == 5 ? 321 : tab_ == 4 ? 322 : tab_ == 6 ? 323 : 0;
+    if (!id) return;
+    if (kind_ == kDiscount) id += 4;
+    reject();
+    if (StandardReportHook()) StandardReportHook()(id);
+}
+
+void frmMarkSet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
+        selectTab(tab_ % 6 + 1);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cmdClose_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmMarkSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == grid_) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && grid_->currentRow() >= 0 && grid_->currentRow() < dataRows_) {
+            cmdClose_->click();
+            return true;
+        }
+        if (key == Qt::Key_Delete) return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (watched != cbo_[i]) continue;
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            cbo_[i]->setCurrentIndex(-1);
+            if (i == 0) cbo_[1]->clear();
+            filter();
+        } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            const int next = cbo_[i]->currentIndex() + (key == Qt::Key_Left ? -1 : 1);
+            if (next >= 0 && next < cbo_[i]->count()) {
+                cbo_[i]->setCurrentIndex(next);
+                if (i == 0) classPicked();
+                else filter();
+            }
+        }
+        return true;  // no other key reaches the list
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString OpenStandardsWindow(const QString& kind, QWidget* parent)
+{
+    MarkSetArgsRecord& args = MarkSetArgs();
+    args.Kind = kind;
+    args.Page = QStringLiteral("1");
+    frmMarkSet window(args, parent);
+    ui::OpenFormModal(window, args.Result);
+    return args.Result;
+}
+
+void RegisterStandardsCommands()
+{
+    RegisterCommand(QStringLiteral("积分标准设置"), [](const QString&) { return OpenStandardsWindow(QStringLiteral("积分")); });
+    RegisterCommand(QStringLiteral("折扣标准设置"), [](const QString&) { return OpenStandardsWindow(QStringLiteral("折扣")); });
+}
+
+} // namespace salon

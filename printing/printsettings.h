@@ -1,0 +1,80 @@
+#pragma once
+// The print settings of a bill type or report: lines of key=value (the print settings text),
+// stored in MMBillGroup.FPrnSetup for a bill type and in the OUTINI row of node "打印" for a report.
+// The keys, their defaults, the paper table and the print styles per bill type are defined here
+// once; the dialog and every print read the same defaults.
+#include "decimal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace salon {
+class Connection;
+}
+
+namespace salon::print {
+
+// A key of the print settings text with the box it is edited in.
+struct PrintKey {
+    const char* key;  // UTF-8
+    QString defaultValue;
+};
+
+// Every key the dialog edits, in the order its boxes are walked (new keys are appended in this
+// order), with its default. The printer-dependent keys P, W and H have no fixed default here.
+const QList<PrintKey>& PrintKeys();
+// The default of a key ("" for keys without one).
+QString PrintKeyDefault(const QString& key);
+
+// Reading a settings text with the one set of defaults.
+class PrintSettings {
+public:
+    PrintSettings() = default;
+    explicit PrintSettings(QString text) : text_(std::move(text)) {}
+
+    const QString& text() const { return text_; }
+    // The key's value, or its default when absent (an empty value stays empty).
+    QString value(const QString& key) const;
+    // The leading number of the value (a text without one counts 0).
+    Decimal number(const QString& key) const;
+    // The number taken to the nearest whole number, a half to even.
+    int whole(const QString& key) const;
+    // A multi-line value (页眉, 页脚) with its line separators turned back into CR LF.
+    QString lines(const QString& key) const;
+
+private:
+    QString text_;
+};
+
+// Values with line breaks are stored on one line, each CR LF replaced by the parameter separator.
+QString EncodeLines(const QString& value);
+QString DecodeLines(const QString& value);
+
+// The paper table of the dialog: 14 fixed rows and the custom row (code 256).
+struct PaperRow {
+    QString name;
+    int code;
+    double widthMm;
+    double heightMm;
+};
+const QList<PaperRow>& PaperTable();
+constexpr int CustomPaperCode = 256;
+
+// The print styles (key DR) offered per bill type; a numeric bill type is a report.
+struct BillTypeLayout {
+    QStringList styles;
+    QStringList receiptOptions;  // keys of the receipt options shown
+    bool report = false;
+    bool showLineCount = true;   // the box 打印单品行数
+};
+BillTypeLayout LayoutOfBillType(const QString& billType);
+bool IsReportType(const QString& billType);
+
+// The stored text of a bill type (any of its rows; the last read wins) or of a report ("" when
+// none). Throws DbError.
+QString LoadPrintSettings(Connection& connection, const QString& billType);
+// Stores the text for every row of a bill type, or replaces the report's row. Throws DbError.
+void SavePrintSettings(Connection& connection, const QString& billType, const QString& text);
+
+} // namespace salon::print

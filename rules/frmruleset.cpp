@@ -1,0 +1,300 @@
+#include "frmruleset.h"
+
+#include "aisconnection.h"
+#include "globals.h"
+#include "params.h"
+#include "recorddialogargs.h"
+#include "uiseam.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace salon::rules {
+namespace {
+
+struct Column {
+    const char* caption;
+    const char* field;
+    bool number;
+};
+const QVector<Column> ConsumeColumns = {{"标志", "FFlag", false},     {"商品编号", "FIncode", false}, {"商品名称", "FName", false},
+                                        {"单位", "FUnit", false},     {"消费储值比例", "FConsumeAddRate", true}};
+const QVector<Column> RebateColumns = {{"标志", "FFlag", false},         {"商品编号", "FIncode", false},
+                                       {"商品名称", "FName", false},     {"单位", "FUnit", false},
+                                       {"状态", "FRebateFlag", false},   {"折扣启用级别", "FRebateLevel", false},
+                                       {"折扣公式（％）", "FRebateExp", false}, {"最低折扣", "FRebateLowSet", true}};
+
+} // namespace
+
+frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* parent)
+    : QDialog(parent), kind_(kind), args_(args)
+{
+    const bool rebate = kind_ == ItemRuleKind::Rebate;
+    setObjectName(rebate ? QStringLiteral("frmRebateSet") : QStringLiteral("frmConsumeAddSet"));
+    setWindowTitle(rebate ? QStringLiteral("品项折扣设置") : QStringLiteral("消费储值设置"));
+    resize(rebate ? 9705 / 15 : 7920 / 15, 6270 / 15);
+    const auto& cols = rebate ? RebateColumns : ConsumeColumns;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    classes_ = new QComboBox(this);
+    classes_->setObjectName(QStringLiteral("Cbo_0"));
+    subs_ = new QComboBox(this);
+    subs_->setObjectName(QStringLiteral("Cbo_1"));
+    bar->addWidget(new QLabel(QStringLiteral("大类："), this));
+    bar->addWidget(classes_, 1);
+    bar->addWidget(new QLabel(QStringLiteral("小类："), this));
+    bar->addWidget(subs_, 1);
+    layout->addLayout(bar);
+    auto* row = new QHBoxLayout;
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(QStringLiteral("HFG"));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->setColumnCount(int(cols.size()));
+    QStringList captions;
+    for (const Column& c : cols) captions << QString::fromUtf8(c.caption);
+    grid_->setHorizontalHeaderLabels(captions);
+    grid_->setColumnHidden(0, true);
+    if (rebate) grid_->setColumnHidden(5, true);
+    row->addWidget(grid_, 1);
+    auto* buttons = new QVBoxLayout;
+    const auto button = [&](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    connect(button(QStringLiteral("cmdClose"), QStringLiteral("关闭")), &QPushButton::clicked, this, [this] {
+        args_.Result = QStringLiteral("OK");
+        accept();
+    });
+    connect(button(QStringLiteral("cmdEdit"), QStringLiteral("修改...")), &QPushButton::clicked, this, &frmItemRuleSet::edit);
+    const QStringList batches = rebate ? QStringList{QStringLiteral("批量修改状态"), QStringLiteral("批量修改折扣公式"),
+                                                     QStringLiteral("批量修改最低折扣率")}
+                                       : QStringList{QStringLiteral("批量修改比例")};
+    for (int i = 0; i < batches.size(); ++i)
+        connect(button(QStringLiteral("CmdBat_%1").arg(i), batches[i]), &QPushButton::clicked, this, [this, i] { batch(i); });
+    buttons->addStretch();
+    row->addLayout(buttons);
+    layout->addLayout(row, 1);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, &frmItemRuleSet::edit);
+
+    args_.Result.clear();
+    const bool pageOk = args_.Page == u"1";
+    if (!pageOk) args_.Page = QStringLiteral("1");
+    AisUse use(true);
+    if (!use.ok()) {
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    if (rebate && !HasRight(QStringLiteral("PXZK"), G().OperatorRights)) {
+        ui::MsgBox(NoRightText(QStringLiteral("品项折扣设置")) + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    try {
+        classes_->addItem(AllClasses);
+        const Recordset rs = use.connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
+        for (int r = 0; r < rs.rowCount(); ++r) classes_->addItem(variantText(rs.at(r, QStringLiteral("FClass1"))));
+        classes_->setCurrentIndex(-1);
+        list({});
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    connect(classes_, &QComboBox::activated, this, &frmItemRuleSet::classChosen);
+    connect(subs_, &QComboBox::activated, this, &frmItemRuleSet::filter);
+}
+
+QString frmItemRuleSet::kindWord() const
+{
+    return kind_ == ItemRuleKind::Rebate ? QStringLiteral("品项折扣详细设置") : QStringLiteral("消费储值比例设置");
+}
+
+void frmItemRuleSet::list(const GoodsFilter& f)
+{
+    const auto& cols = kind_ == ItemRuleKind::Rebate ? RebateColumns : ConsumeColumns;
+    QStringList names;
+    for (const Column& c : cols) names << QString::fromLatin1(c.field);
+    QVariantList binds;
+    const QString where = f.where(binds);
+    const Recordset rs = AisConnection().query(QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ICGoods_Stock") +
+                                               where + QStringLiteral(" ORDER BY FIncode"),
+                                               binds);
+    grid_->setRowCount(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (int c = 0; c < cols.size(); ++c) {
+            const QVariant v = rs.at(r, QString::fromLatin1(cols[c].field));
+            auto* item = new QTableWidgetItem(cols[c].number ? Decimal::fromVariant(v).toString() : variantText(v));
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (cols[c].number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 3 || (c == 4 && kind_ == ItemRuleKind::Rebate)) item->setTextAlignment(Qt::AlignCenter);
+            grid_->setItem(r, c, item);
+        }
+    filter_ = f;
+    grid_->setCurrentCell(rs.rowCount() > 0 ? 0 : -1, 1);
+}
+
+void frmItemRuleSet::classChosen()
+{
+    const QString keep = subs_->currentText();
+    subs_->clear();
+    subs_->addItem(AllClasses);
+    subs_->setCurrentIndex(0);
+    try {
+        const Recordset rs =
+            AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {classes_->currentText()});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            subs_->addItem(variantText(rs.at(r, QStringLiteral("FClass2"))));
+            if (subs_->itemText(subs_->count() - 1) == keep) subs_->setCurrentIndex(subs_->count() - 1);
+        }
+    } catch (const DbError&) {
+        // The sub-class list stays with "<全部>"; the filter below reports the failure.
+    }
+    filter();
+}
+
+void frmItemRuleSet::filter()
+{
+    try {
+        list({classes_->currentText().trimmed(), subs_->currentText().trimmed()});
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, windowTitle());
+    }
+}
+
+int frmItemRuleSet::currentRow() const
+{
+    const int row = grid_->currentRow();
+    return row >= 0 && row < grid_->rowCount() ? row : -1;
+}
+
+QString frmItemRuleSet::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = row >= 0 ? grid_->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
+void frmItemRuleSet::edit()
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    RecordDialogArgs a;
+    a.Mode = QStringLiteral("修改");
+    a.Kind = kindWord();
+    a.Top = QString::number((y() + 1750 / 15) * 15);
+    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Flag = cell(row, 0);
+    for (int c = 1; c < grid_->columnCount(); ++c) a.setValue(c - 1, cell(row, c));
+    OpenRecordDialog(a, this);
+    if (a.Kind != u"OK") return;
+    const bool written = write(QStringLiteral("更新"), [&] {
+        return kind_ == ItemRuleKind::Rebate
+                   ? SetRebateRule(use.connection(), cell(row, 1), a.value(3), a.value(5), Decimal::leadingNumber(a.value(6)))
+                   : SetConsumeAddRate(use.connection(), cell(row, 1), Decimal::leadingNumber(a.value(3)));
+    });
+    if (!written) return;
+    // The row shows what was stored: the numbers as written, the level of an item's own rule.
+    for (int c = 4; c < grid_->columnCount(); ++c) {
+        QString value = a.value(c - 1);
+        const bool number = (kind_ == ItemRuleKind::Rebate && c == 7) || (kind_ == ItemRuleKind::ConsumeAdd && c == 4);
+        if (number) value = Decimal::leadingNumber(value).toString();
+        grid_->item(row, c)->setText(value);
+    }
+}
+
+bool frmItemRuleSet::write(const QString& action, const std::function<int()>& change)
+{
+    const QString title = kindWord() + QStringLiteral(" - 修改");
+    try {
+        if (change() > 0) return true;
+        // Nothing changed: the item was deleted meanwhile at another workstation.
+        ui::MsgBox(action + kindWord() + QStringLiteral("失败！\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("更新") + kindWord() + QStringLiteral("信息字段失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, title);
+    }
+    return false;
+}
+
+void frmItemRuleSet::batch(int button)
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    const bool rebate = kind_ == ItemRuleKind::Rebate;
+    RecordDialogArgs a;
+    a.Mode = QStringLiteral("修改");
+    a.Top = QString::number((y() + 1750 / 15) * 15);
+    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Flag.clear();
+    if (!rebate) {
+        a.Kind = QStringLiteral("消费储值比例设置-批量修改比例");
+        a.setValue(0, QStringLiteral("0"));
+    } else if (button == 0) {
+        a.Kind = QStringLiteral("品项折扣详细设置-批量修改状态");
+        a.setValue(0, QStringLiteral("启用"));
+    } else if (button == 1) {
+        a.Kind = QStringLiteral("品项折扣详细设置-批量修改折扣公式");
+        a.setValue(0, cell(row, 6));
+    } else {
+        a.Kind = QStringLiteral("品项折扣详细设置-批量修改最低折扣率");
+        a.setValue(0, QStringLiteral("100"));
+    }
+    OpenRecordDialog(a, this);
+    if (a.Kind != u"OK") return;
+    const QString value = a.value(0);
+    const bool written = write(QStringLiteral("批量更新"), [&] {
+        if (!rebate) return SetConsumeAddRates(use.connection(), filter_, Decimal::leadingNumber(value));
+        if (button == 0) return SetRebateStates(use.connection(), filter_, value);
+        if (button == 1) return SetRebateFormulas(use.connection(), filter_, value);
+        return SetRebateLowest(use.connection(), filter_, Decimal::leadingNumber(value));
+    });
+    if (!written) return;
+    try {
+        list(filter_);
+    } catch (const DbError&) {
+    }
+}
+
+void frmItemRuleSet::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && grid_->hasFocus() && currentRow() >= 0) {
+        args_.Result = QStringLiteral("OK");
+        accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        args_.Result = QStringLiteral("OK");
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QString OpenItemRules(ItemRuleKind kind, QWidget* parent)
+{
+    ItemRuleArgs args;
+    args.Kind = kind == ItemRuleKind::Rebate ? QStringLiteral("折扣") : QStringLiteral("储值");
+    frmItemRuleSet form(kind, args, parent);
+    ui::OpenFormModal(form, args.Result);
+    return args.Result;
+}
+
+} // namespace salon::rules

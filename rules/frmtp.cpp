@@ -1,0 +1,434 @@
+#include "frmtp.h"
+
+#include "aisconnection.h"
+#include "globals.h"
+#include "packages.h"
+#include "params.h"
+#include "recorddialogargs.h"
+#include "uiseam.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace salon::rules {
+namespace {
+
+const QString Caption = QStringLiteral("套卖管理");
+const QString Words[2] = {QStringLiteral("套卖"), QStringLiteral("套卖明细")};
+
+struct Column {
+    const char* caption;
+    const char* field;
+    bool number;
+    bool shown;
+};
+const QVector<Column> PackageColumns = {
+    {"标志", "FFlag", false, false},     {"编号", "FTP_No", false, true},   {"名称", "FTP_Name", false, true},
+    {"合计金额", "FTP_HSamt", true, true}, {"状态", "FTP_State", false, true}, {"排序", "FTP_Order", true, false}};
+const QVector<Column> LineColumns = {
+    {"标志", "FFlag", false, false},          {"商品编码", "FIncode", false, true},      {"商品名称", "FName", false, true},
+    {"单位", "FUnit", false, true},           {"钟长度", "FTP_BellMinutes", true, true}, {"商品属性", "FGoodsProperty", false, false},
+    {"单价", "FTP_Snprc", true, true},        {"数量", "FTP_Qty", true, true},           {"金额", "FTP_Samt", true, true},
+    {"技师提成", "FTP_JSMoney", true, true},  {"服务生提成", "FTP_FWSMoney", true, true}, {"套卖号", "FTP_No", false, false}};
+
+const QVector<Column>& columnsOf(int list) { return list == 0 ? PackageColumns : LineColumns; }
+
+QString selectList(int list)
+{
+    QStringList names;
+    for (const Column& c : columnsOf(list)) names << QString::fromLatin1(c.field);
+    return names.join(u',');
+}
+
+void fill(QTableWidget* grid, int list, const Recordset& rs)
+{
+    const auto& cols = columnsOf(list);
+    grid->setRowCount(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (int c = 0; c < cols.size(); ++c) {
+            const QVariant v = rs.at(r, QString::fromLatin1(cols[c].field));
+            const QString text = cols[c].number ? Decimal::fromVariant(v).toString() : variantText(v);
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (cols[c].number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        }
+}
+
+PackageLine lineFrom(const RecordDialogArgs& a)
+{
+    PackageLine l;
+    l.incode = a.value(0);
+    l.bellMinutes = Decimal::leadingNumber(a.value(3));
+    l.price = Decimal::leadingNumber(a.value(5));
+    l.quantity = Decimal::leadingNumber(a.value(6));
+    l.amount = Decimal::leadingNumber(a.value(7));
+    l.technician = Decimal::leadingNumber(a.value(8));
+    l.waiter = Decimal::leadingNumber(a.value(9));
+    l.package = a.value(10);
+    return l;
+}
+
+Package packageFrom(const RecordDialogArgs& a)
+{
+    return {a.value(0), a.value(1), a.value(3), int(Decimal::leadingNumber(a.value(4)).truncated())};
+}
+
+} // namespace
+
+FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+{
+    setObjectName(QStringLiteral("FrmTP"));
+    setWindowTitle(Caption);
+    resize(860, 620);
+    auto* layout = new QVBoxLayout(this);
+    const auto button = [this](const QString& name, const QString& text, QLayout* into) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        into->addWidget(b);
+        return b;
+    };
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    connect(button(QStringLiteral("CmdRefresh"), QStringLiteral("刷新"), top), &QPushButton::clicked, this, &FrmTP::refresh);
+    layout->addLayout(top);
+    for (int list = 0; list < 2; ++list) {
+        auto* row = new QHBoxLayout;
+        auto* grid = new QTableWidget(this);
+        grid->setObjectName(QStringLiteral("HFG_%1").arg(list));
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->verticalHeader()->hide();
+        const auto& cols = columnsOf(list);
+        grid->setColumnCount(int(cols.size()));
+        QStringList captions;
+        for (const Column& c : cols) captions << QString::fromUtf8(c.caption);
+        grid->setHorizontalHeaderLabels(captions);
+        for (int c = 0; c < cols.size(); ++c) grid->setColumnHidden(c, !cols[c].shown);
+        grid_[list] = grid;
+        row->addWidget(grid, 1);
+        auto* buttons = new QVBoxLayout;
+        connect(button(QStringLiteral("CmdAdd_%1").arg(list), QStringLiteral("增加..."), buttons), &QPushButton::clicked, this,
+                [this, list] { add(list); });
+        connect(button(QStringLiteral("cmdEdit_%1").arg(list), QStringLiteral("修改..."), buttons), &QPushButton::clicked, this,
+                [this, list] { edit(list); });
+        connect(button(QStringLiteral("CmdDel_%1").arg(list), QStringLiteral("删除"), buttons), &QPushButton::clicked, this,
+                [this, list] { remove(list); });
+        if (list == 0) {
+            connect(button(QStringLiteral("Cmdorder_0"), QStringLiteral("上移"), buttons), &QPushButton::clicked, this,
+                    [this] { move(0); });
+            connect(button(QStringLiteral("Cmdorder_1"), QStringLiteral("下移"), buttons), &QPushButton::clicked, this,
+                    [this] { move(1); });
+            connect(button(QStringLiteral("CmdState"), QStringLiteral("改变状态"), buttons), &QPushButton::clicked, this,
+                    &FrmTP::toggleState);
+        } else {
+            connect(button(QStringLiteral("cmdClose"), QStringLiteral("退出"), buttons), &QPushButton::clicked, this, [this] {
+                args_.Result += QStringLiteral("OK");
+                accept();
+            });
+        }
+        buttons->addStretch();
+        row->addLayout(buttons);
+        layout->addLayout(row, list == 0 ? 3 : 2);
+        connect(grid, &QTableWidget::cellDoubleClicked, this, [this, list] { edit(list); });
+    }
+    connect(grid_[0], &QTableWidget::currentCellChanged, this, [this] {
+        const QString code = currentPackage();
+        if (code != linesOf_) loadLines(code);
+    });
+
+    args_.Result.clear();
+    AisUse use(false);
+    if (!use.ok()) {
+        ui::MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + use.error(), ui::Buttons::Ok, ui::Icon::Critical, Caption);
+        args_.Result += QStringLiteral("ERROR");
+        return;
+    }
+    if (!HasRight(QStringLiteral("TP"), G().OperatorRights)) {
+        ui::MsgBox(NoRightText(QStringLiteral("套卖设置")), ui::Buttons::Ok, ui::Icon::Critical, Caption);
+        args_.Result += QStringLiteral("ERROR");
+        return;
+    }
+    try {
+        loadPackages({});
+        loadLines(currentPackage());
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开套卖表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, Caption);
+        args_.Result = QStringLiteral("ERROR");
+    }
+}
+
+void FrmTP::loadPackages(const QString& keep)
+{
+    const Recordset rs = AisConnection().query(QStringLiteral("SELECT ") + selectList(0) +
+                                               QStringLiteral(" FROM Tp ORDER BY FTP_State DESC, FTP_Order, FTP_HSamt DESC, FTP_No"));
+    const QSignalBlocker block(grid_[0]);
+    fill(grid_[0], 0, rs);
+    int row = keep.isEmpty() ? -1 : findRow(0, keep);
+    if (row < 0 && rs.rowCount() > 0) row = 0;
+    grid_[0]->setCurrentCell(row, row < 0 ? -1 : 1);
+}
+
+void FrmTP::loadLines(const QString& package)
+{
+    const QString keep = cell(1, currentRow(1), 1);
+    Recordset rs;
+    try {
+        rs = AisConnection().query(QStringLiteral("SELECT ") + selectList(1) +
+                                       QStringLiteral(" FROM TpDetail WHERE FTP_No = ? ORDER BY FTP_No, FIncode"),
+                                   {package});
+    } catch (const DbError&) {
+        // The line list stays as it was; the next refresh tries again.
+        return;
+    }
+    fill(grid_[1], 1, rs);
+    linesOf_ = package;
+    int row = findRow(1, keep);
+    if (row < 0 && rs.rowCount() > 0) row = 0;
+    grid_[1]->setCurrentCell(row, row < 0 ? -1 : 1);
+}
+
+void FrmTP::refresh()
+{
+    AisUse use(true);
+    if (!use.ok()) return;
+    try {
+        loadPackages(currentPackage());
+        loadLines(currentPackage());
+    } catch (const DbError&) {
+        // A refresh that fails leaves the lists as far as they got.
+    }
+}
+
+QString FrmTP::cell(int list, int row, int column) const
+{
+    const QTableWidgetItem* item = row >= 0 ? grid_[list]->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
+int FrmTP::currentRow(int list) const
+{
+    const int row = grid_[list]->currentRow();
+    return row >= 0 && row < grid_[list]->rowCount() ? row : -1;
+}
+
+QString FrmTP::currentPackage() const { return cell(0, currentRow(0), 1); }
+
+int FrmTP::findRow(int list, const QString& code) const
+{
+    for (int r = 0; r < grid_[list]->rowCount(); ++r)
+        if (cell(list, r, 1) == code) return r;
+    return -1;
+}
+
+void FrmTP::noteChange(const QString& what)
+{
+    for (const QString& word : {QStringLiteral("UPDATE"), what})
+        if (!args_.Result.contains(word)) args_.Result += word;
+}
+
+void FrmTP::failed(const QString& context, const QString& error, const QString& title)
+{
+    ui::MsgBox(context + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical, title);
+}
+
+void FrmTP::add(int list)
+{
+    const QString package = currentPackage();
+    if (list == 1 && package.isEmpty()) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    for (;;) {
+        RecordDialogArgs a;
+        a.Mode = QStringLiteral("增加");
+        a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
+        a.Top = QString::number(at.y() * 15);
+        a.Left = QString::number(at.x() * 15);
+        a.Flag = QStringLiteral("N");
+        if (list == 1) a.setValue(10, package);
+        OpenRecordDialog(a, this);
+        if (a.Kind != u"OK") return;
+        if (findRow(list, a.value(0)) >= 0) {
+            ui::MsgBox(Words[list] + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        SaveResult saved;
+        try {
+            saved = list == 0 ? AddPackage(use.connection(), packageFrom(a)) : AddPackageLine(use.connection(), lineFrom(a));
+        } catch (const DbError& e) {
+            failed(QStringLiteral("添加") + Words[list] + QStringLiteral("信息字段失败！"), e.description(), Caption);
+            return;
+        }
+        if (saved == SaveResult::Missing) {
+            failed(QStringLiteral("添加") + Words[list] + QStringLiteral("信息字段失败！"), QStringLiteral("所属套卖已不存在。"), Caption);
+            refresh();
+            return;
+        }
+        if (saved == SaveResult::Duplicate) {
+            ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        noteChange(QStringLiteral("ADD"));
+        if (args_.Mode == u"增加") return;
+        if (list == 0) {
+            loadPackages(a.value(0));
+            loadLines(currentPackage());
+        } else {
+            loadPackages(package);
+            loadLines(package);
+            grid_[1]->setCurrentCell(findRow(1, a.value(0)), 1);
+        }
+    }
+}
+
+void FrmTP::edit(int list)
+{
+    const int row = currentRow(list);
+    if (row < 0) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    RecordDialogArgs a;
+    a.Flag = cell(list, row, 0);
+    for (int c = 1; c < columnsOf(list).size(); ++c) a.setValue(c - 1, cell(list, row, c));
+    const QString oldCode = cell(list, row, 1);
+    const QString package = list == 1 ? cell(1, row, 11) : QString();
+    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    for (;;) {
+        a.Mode = QStringLiteral("修改");
+        a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
+        a.Top = QString::number(at.y() * 15);
+        a.Left = QString::number(at.x() * 15);
+        a.Flag = cell(list, row, 0);
+        OpenRecordDialog(a, this);
+        if (a.Kind != u"OK") return;
+        const int found = findRow(list, a.value(0));
+        if (a.value(0) != oldCode && found >= 0 && found != row) {
+            ui::MsgBox(Words[list] + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        break;
+    }
+    const QString title = Words[list] + QStringLiteral("设置-修改");
+    try {
+        SaveResult saved;
+        if (list == 0) {
+            saved = UpdatePackage(use.connection(), oldCode, packageFrom(a));
+        } else {
+            a.setValue(10, package);
+            saved = UpdatePackageLine(use.connection(), oldCode, lineFrom(a));
+        }
+        if (saved != SaveResult::Saved) {
+            failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"),
+                   saved == SaveResult::Duplicate ? QStringLiteral("编码已经存在!") : QStringLiteral("记录已不存在。"), title);
+            refresh();
+            return;
+        }
+    } catch (const DbError& e) {
+        failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"), e.description(), title);
+        return;
+    }
+    noteChange(QStringLiteral("EDIT"));
+    const QString keep = list == 0 ? a.value(0) : currentPackage();
+    refresh();
+    loadPackages(keep);
+    loadLines(currentPackage());
+}
+
+void FrmTP::remove(int list)
+{
+    const int row = currentRow(list);
+    if (row < 0) return;
+    if (cell(list, row, 0) == u"Y") {
+        ui::MsgBox(QStringLiteral("选择的") + Words[list] + QStringLiteral("已经被引用，不能删除！"), ui::Buttons::Ok,
+                   ui::Icon::Information, Caption);
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("您要删除此") + Words[list] + QStringLiteral("设置。"), ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("询问")) != ui::Answer::Yes)
+        return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    try {
+        if (list == 0) DeletePackage(use.connection(), cell(0, row, 1));
+        else DeletePackageLine(use.connection(), cell(1, row, 11), cell(1, row, 1));
+    } catch (const DbError& e) {
+        failed(QStringLiteral("删除记录失败！"), e.description(), Words[list] + QStringLiteral("设置-删除"));
+        return;
+    }
+    noteChange(QStringLiteral("DEL"));
+    grid_[list]->removeRow(row);
+    refresh();
+}
+
+void FrmTP::move(int direction)
+{
+    const int row = currentRow(0);
+    const int other = row + (direction == 0 ? -1 : 1);
+    if (row < 0 || other < 0 || other >= grid_[0]->rowCount()) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    try {
+        SwapPackageOrder(use.connection(), cell(0, row, 1), cell(0, other, 1));
+    } catch (const DbError& e) {
+        failed(QStringLiteral("套卖调整优先级失败！"), e.description(), QStringLiteral("套卖设置-优先级调整"));
+        return;
+    }
+    refresh();
+}
+
+void FrmTP::toggleState()
+{
+    const int row = currentRow(0);
+    if (row < 0) return;
+    AisUse use(true);
+    if (!use.ok()) return;
+    try {
+        TogglePackageState(use.connection(), cell(0, row, 1));
+    } catch (const DbError& e) {
+        failed(QString(), e.description(), Caption);
+        args_.Result += QStringLiteral("ERROR");
+        return;
+    }
+    refresh();
+}
+
+void FrmTP::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete) {
+        for (int list = 0; list < 2; ++list)
+            if (grid_[list]->hasFocus()) remove(list);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        args_.Result += QStringLiteral("OK");
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void FrmTP::done(int r)
+{
+    const int row = currentRow(0);
+    args_.Pick1 = cell(0, row, 1);
+    args_.Pick2 = cell(0, row, 2);
+    args_.Pick3 = cell(0, row, 3);
+    args_.Pick4 = cell(0, row, 4);
+    QDialog::done(r);
+}
+
+QString OpenPackageDeals(QWidget* parent)
+{
+    PackageListArgs args;
+    FrmTP form(args, parent);
+    ui::OpenFormModal(form, args.Result.contains(QStringLiteral("ERROR")) ? QStringLiteral("ERROR") : QString());
+    return args.Result;
+}
+
+} // namespace salon::rules

@@ -1,0 +1,16 @@
+#include "registration.h"
+
+#include "dispatcher.h"
+#include "frmruleset.h"
+#include "frmtp.h"
+#include "startup.h"
+
+namespace salon::rules {
+
+void RegisterRuleCommands()
+{
+    RegisterCommand(QStringLiteral("套卖设置"), [](const QString&) { return OpenPackageDeals(StartupMainWindow()); });
+    RegisterCommand(QStringLiteral("折扣设置"), [](const QString&) { return OpenItemRules(ItemRuleKind::Rebate, StartupMainWindow()); });
+}
+
+} // namespace salon::rules

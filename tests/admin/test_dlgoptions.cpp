@@ -1,0 +1,395 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "adminforms.h"
+#include "dlgoptions.h"
+#include "enginetest.h"
+#include "globals.h"
+#include "params.h"
+#include "posconfig.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+using namespace salon;
+using test::DialogScript;
+
+TEST(OptionChecks, RefuseWhatTheReadersCannotTake)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"FDecimalJE", "4", true},        {"FDecimalJE", "5", false},        {"FDecimalInprc", "", true},
+        {"FCardLen", "10", true},         {"FCardLen", "11", false},         {"FRebateLowSet", "100", true},
+        {"FRebateLowSet", "101", false},  {"FCardAddRebateLowSet", "500", true}, {"抹零", "0", true},
+    };
+    for (const auto& [column, text, taken] : cases)
+        EXPECT_EQ(CheckOptionValue(QString::fromUtf8(column), QString::fromUtf8(text)).isEmpty(), taken) << column << " " << text;
+}
+
+class Options : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        G().OperatorRights = QStringLiteral("XTSZ=T");
+        G().DeskWord = QStringLiteral("手牌");
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    void TearDown() override
+    {
+        OptionsRuleFormHooks().rebate = nullptr;
+        RestoreBuiltInCommands();
+        EngineTest::TearDown();
+    }
+    // Another workstation's write, on a connection of its own.
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        Connection c;
+        ASSERT_EQ(c.open(accountSet_), QString());
+        c.exec(sql, binds);
+    }
+    QVariant stored(const QString& column)
+    {
+        Connection c;
+        EXPECT_EQ(c.open(accountSet_), QString());
+        return c.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM MMAisSet"));
+    }
+    template <class W>
+    static W* field(QDialog& d, const QString& name) { return d.findChild<W*>(name); }
+    static void pick(QDialog& d, const QString& column, const QString& word)
+    {
+        auto* list = field<QComboBox>(d, QStringLiteral("CboField_") + column);
+        ASSERT_TRUE(list) << column.toStdString();
+        list->setCurrentIndex(list->findText(word));
+        ASSERT_GE(list->currentIndex(), 0) << word.toStdString();
+        Q_EMIT list->activated(list->currentIndex());
+    }
+    static void type(QDialog& d, QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+    static QPushButton* button(QDialog& d, const QString& name) { return field<QPushButton>(d, name); }
+};
+
+TEST_P(Options, ApplyWritesOnlyWhatChangedAndKeepsAnotherWorkstationsChanges)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FPARAS = ?"), {QStringLiteral("警戒库存提醒=F\r\n生日提醒=F")});
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args{QStringLiteral("X"), QString()};
+    dlgOptions d(args);
+    ASSERT_EQ(args.Result, QString());
+    EXPECT_EQ(field<QLineEdit>(d, QStringLiteral("txtDay"))->text(), QStringLiteral("0"));  // key absent
+
+    // Meanwhile another workstation changes an option and a key this dialog leaves alone.
+    exec(QStringLiteral("UPDATE MMAisSet SET FCardLen = 8, FPARAS = ?"), {QStringLiteral("警戒库存提醒=T\r\n生日提醒=F")});
+
+    type(d, field<QLineEdit>(d, QStringLiteral("txtField_FDecimalJE")), QStringLiteral("3"));
+    pick(d, QStringLiteral("FSnprcType"), QStringLiteral("变价"));
+    field<QCheckBox>(d, QStringLiteral("ChkField_生日提醒"))->click();
+    type(d, field<QLineEdit>(d, QStringLiteral("txtDay")), QStringLiteral("5"));
+    auto* formula = field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"));
+    formula->setText(QStringLiteral("100-"));
+    auto* names = field<QComboBox>(d, QStringLiteral("CboH_0"));
+    names->setCurrentText(QStringLiteral("消费金额"));
+    Q_EMIT names->activated(names->currentIndex());
+    EXPECT_EQ(formula->text(), QStringLiteral("100-[消费金额]"));
+    button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+
+    EXPECT_EQ(args.Result, QString());
+    EXPECT_EQ(stored(QStringLiteral("FDecimalJE")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("FSnprcType")).toString(), QStringLiteral("变价"));
+    EXPECT_EQ(stored(QStringLiteral("FRebateExp")).toString(), QStringLiteral("100-[消费金额]"));
+    EXPECT_EQ(stored(QStringLiteral("FCardLen")).toInt(), 8);
+    const QString paras = stored(QStringLiteral("FPARAS")).toString();
+    EXPECT_EQ(GetParamLine(paras, QStringLiteral("警戒库存提醒"), {}), QStringLiteral("T"));
+    EXPECT_EQ(GetParamLine(paras, QStringLiteral("生日提醒"), {}), QStringLiteral("T"));
+    EXPECT_EQ(GetParamLine(paras, QStringLiteral("生日提醒天数"), {}), QStringLiteral("5"));
+    // The cache was reloaded: it holds this dialog's and the other workstation's values.
+    EXPECT_EQ(GetAisSetting(QStringLiteral("FDecimalJE")).toInt(), 3);
+    EXPECT_EQ(GetAisSetting(QStringLiteral("FCardLen")).toInt(), 8);
+
+    // Emptying the days box stores "0"; a second apply writes only that.
+    exec(QStringLiteral("UPDATE MMAisSet SET FDecimalJE = 2"));
+    field<QLineEdit>(d, QStringLiteral("txtDay"))->clear();
+    button(d, QStringLiteral("Cmd_0"))->click();  // 确定
+    EXPECT_EQ(GetParamLine(stored(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"), {}), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("FDecimalJE")).toInt(), 2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten)
+{
+    {
+        OptionsArgsRecord args;
+        dlgOptions d(args);
+        for (const OptionField& f : OptionFields()) {
+            const QString name = f.kind == OptionField::Word     ? QStringLiteral("CboField_") + f.column
+                               : f.kind == OptionField::Switch   ? QStringLiteral("ChkField_") + f.column
+                               : f.kind == OptionField::Days     ? QStringLiteral("txtDay")
+                               : f.kind == OptionField::Station  ? QStringLiteral("txtField_47")
+                                                                 : QStringLiteral("txtField_") + f.column;
+            QWidget* w = field<QWidget>(d, name);
+            ASSERT_TRUE(w) << name.toStdString();
+            EXPECT_TRUE(w->isEnabled()) << name.toStdString();
+        }
+    }
+    exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN FCard4Flag"));
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    auto* missing = field<QLineEdit>(d, QStringLiteral("txtField_FCard4Flag"));
+    EXPECT_EQ(missing->text(), QStringLiteral("<无效>"));
+    EXPECT_FALSE(missing->isEnabled());
+    EXPECT_FALSE(field<QLabel>(d, QStringLiteral("Label_FCard4Flag"))->isEnabled());
+    type(d, field<QLineEdit>(d, QStringLiteral("txtField_FCardLen")), QStringLiteral("9"));
+    button(d, QStringLiteral("Cmd_2"))->click();
+    EXPECT_EQ(stored(QStringLiteral("FCardLen")).toInt(), 9);
+}
+
+TEST_P(Options, ARefusedValueKeepsTheFocusAndIsNotSaved)
+{
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    d.show();
+    auto* places = field<QLineEdit>(d, QStringLiteral("txtField_FDecimalQty"));
+    type(d, places, QStringLiteral("5"));
+    {
+        DialogScript s;
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        QTest::keyClick(places, Qt::Key_Return);
+        EXPECT_EQ(s.shownMessages.value(0).icon, ui::Icon::Information);
+        EXPECT_EQ(d.focusWidget(), places);
+        // 应用 checks it again and saves nothing.
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        button(d, QStringLiteral("Cmd_2"))->click();
+        EXPECT_TRUE(s.finished());
+    }
+    EXPECT_EQ(stored(QStringLiteral("FDecimalQty")).toInt(), 2);
+    {
+        DialogScript s;
+        s.message(QStringLiteral("本机POS编号不能为空！"));
+        auto* station = field<QLineEdit>(d, QStringLiteral("txtField_47"));
+        type(d, station, QStringLiteral(" "));
+        QTest::keyClick(station, Qt::Key_Return);
+        EXPECT_EQ(station->text(), G().PosNo);
+    }
+    type(d, places, QStringLiteral("4"));
+    button(d, QStringLiteral("Cmd_2"))->click();
+    EXPECT_EQ(stored(QStringLiteral("FDecimalQty")).toInt(), 4);
+}
+
+TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)
+{
+    const std::pair<const char*, int> pages[] = {{"", 1}, {"0", 1}, {"9", 1}, {"x", 1}, {" 3 ", 3}, {"7", 7}, {"8", 8}};
+    for (const auto& [page, shown] : pages) {
+        OptionsArgsRecord args{QString(), QString::fromUtf8(page)};
+        dlgOptions d(args);
+        EXPECT_EQ(d.currentPage(), shown) << page;
+        EXPECT_EQ(args.Page, QString::number(shown)) << page;
+    }
+    {
+        OptionsArgsRecord args{QString(), QStringLiteral("7")};
+        dlgOptions d(args);
+        EXPECT_EQ(d.findChild<QTabBar*>()->tabText(6), QStringLiteral("手牌操作相关设置"));
+    }
+
+    // A whole-bill rule turns a per-item level into 商品级, and the save stores it.
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkRule = '自动计算', FMarkOption = '整单积分', FMarkLevel = '小类级', "
+                        "FRebateRule = '手工输入'"));
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FMarkLevel")), QStringLiteral("商品级"));
+    EXPECT_TRUE(field<QComboBox>(d, QStringLiteral("CboField_FMarkLevel"))->isHidden());
+    EXPECT_FALSE(field<QComboBox>(d, QStringLiteral("CboField_FMarkOption"))->isHidden());
+    // 手工输入: option and lowest discount, no formula, no detail rules.
+    EXPECT_FALSE(field<QComboBox>(d, QStringLiteral("CboField_FRebateOption"))->isHidden());
+    EXPECT_FALSE(field<QLineEdit>(d, QStringLiteral("txtField_FRebateLowSet"))->isHidden());
+    EXPECT_TRUE(field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"))->isHidden());
+    EXPECT_FALSE(button(d, QStringLiteral("CmdRebate"))->isEnabled());
+    pick(d, QStringLiteral("FMarkRule"), QStringLiteral("不积分"));
+    EXPECT_TRUE(field<QComboBox>(d, QStringLiteral("CboField_FMarkOption"))->isHidden());
+    pick(d, QStringLiteral("FConsumeAddOption"), QStringLiteral("单品计算"));
+    EXPECT_TRUE(field<QLineEdit>(d, QStringLiteral("txtField_FConsumeAddRate"))->isHidden());
+    EXPECT_FALSE(button(d, QStringLiteral("CmdConsumeAdd"))->isHidden());
+    button(d, QStringLiteral("Cmd_2"))->click();
+    EXPECT_EQ(stored(QStringLiteral("FMarkLevel")).toString(), QStringLiteral("商品级"));
+    EXPECT_EQ(stored(QStringLiteral("FMarkRule")).toString(), QStringLiteral("不积分"));
+}
+
+TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateOption = '整单折扣'"));
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    d.show();
+    auto focusAfter = [&](const QString& from, int key) {
+        QWidget* w = field<QWidget>(d, from);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key));
+        return d.focusWidget() ? d.focusWidget()->objectName() : QString();
+    };
+    auto* tabs = d.findChild<QTabBar*>();
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Return), QStringLiteral("txtField_FDecimalSnprc"));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalJE"), Qt::Key_Up), QStringLiteral("txtField_FDecimalAvgPrc"));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_47"), Qt::Key_Down), QStringLiteral("txtField_FDecimalJE"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FInputEmployeeRule"), Qt::Key_Down), QStringLiteral("txtField_FCurrencyFormat"));
+    tabs->setCurrentIndex(3);
+    // The hidden level is passed over.
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FRebateOption"), Qt::Key_Down), QStringLiteral("txtField_FRebateExp"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FRebateOption"), Qt::Key_Up), QStringLiteral("CboField_FRebateOption"));
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FDoorIO"), Qt::Key_Up), QStringLiteral("CboField_FDoorIO"));
+    EXPECT_EQ(focusAfter(QStringLiteral("CboField_FDoorIO"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Return), QStringLiteral("txtField_FSalesPrintFootNote"));
+    EXPECT_TRUE(d.holderValue(QStringLiteral("FSalesPrintFootNote")).contains(u'\n'));
+    EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+
+    auto* list = field<QComboBox>(d, QStringLiteral("CboField_FSnprcType"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_B);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("折扣"));
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+}
+
+TEST_P(Options, AClosedPeriodIsShownReadOnlyAndNeverWritten)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?"), {true});
+    ASSERT_TRUE(LoadAisSettings());
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    ASSERT_EQ(args.Result, QString());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("选项（只读）"));
+    for (const char* name : {"txtField_FDecimalJE", "CboField_FSnprcType", "ChkField_生日提醒", "ChkField_保留退单记录", "txtDay",
+                             "CboH_0", "CmdPwd_0", "CmdRebate", "Cmd_2"})
+        EXPECT_FALSE(field<QWidget>(d, QString::fromUtf8(name))->isEnabled()) << name;
+    button(d, QStringLiteral("Cmd_0"))->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_P(Options, AWorkstationNumberIsTakenOnlyWhenNoOtherWorkstationHoldsIt)
+{
+    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('02', '二号', ''), ('03', '三号', 'S0001')"));
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    auto* station = field<QLineEdit>(d, QStringLiteral("txtField_47"));
+    const QString before = G().PosNo;
+    for (const char* taken : {"03", "09"}) {
+        DialogScript s;
+        s.message(QString::fromUtf8(taken) == u"03" ? QStringLiteral("正在被其他工作端使用") : QStringLiteral("不存在"));
+        type(d, station, QString::fromUtf8(taken));
+        button(d, QStringLiteral("Cmd_2"))->click();
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(G().PosNo, before);
+        EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, before);
+    }
+    type(d, station, QStringLiteral("02"));
+    button(d, QStringLiteral("Cmd_0"))->click();
+    EXPECT_EQ(G().PosNo, QStringLiteral("02"));
+    EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, QStringLiteral("02"));
+}
+
+TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算'"));
+    ASSERT_TRUE(LoadAisSettings());
+    int opened = 0;
+    OptionsRuleFormHooks().rebate = [&](QWidget*) { ++opened; };
+    OptionsArgsRecord args{QString(), QStringLiteral("4")};
+    dlgOptions d(args);
+    d.show();
+    type(d, field<QLineEdit>(d, QStringLiteral("txtField_FRebateLowSet")), QStringLiteral("80"));
+    button(d, QStringLiteral("CmdRebate"))->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
+    EXPECT_TRUE(d.isVisible());
+
+    // The row cannot be written: the failure is reported, the rule form stays closed, the dialog open.
+    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRebateExp TO FRebateExpOld"));
+    field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"))->setText(QStringLiteral("90"));
+    {
+        DialogScript s;
+        s.message(QStringLiteral("程序存储帐套设置表失败。"));
+        button(d, QStringLiteral("CmdRebate"))->click();
+        EXPECT_TRUE(s.finished());
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
+    // 应用 with the same failure closes the dialog.
+    {
+        DialogScript s;
+        s.message(QStringLiteral("程序存储帐套设置表失败。"));
+        button(d, QStringLiteral("Cmd_2"))->click();
+    }
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_P(Options, CommandWordsRightsAndThePasswordButton)
+{
+    RegisterAdminCommands(true);
+    {
+        DialogScript s;
+        s.form([](QDialog& d) {
+            EXPECT_EQ(static_cast<dlgOptions&>(d).currentPage(), 3);
+            // Without the right to change system passwords the button refuses.
+            G().OperatorRights = QStringLiteral("XTSZ=T");
+            d.findChild<QTabBar*>()->setCurrentIndex(6);
+            d.findChild<QPushButton*>(QStringLiteral("CmdPwd_1"))->click();
+            return int(QDialog::Rejected);
+        });
+        s.message(QStringLiteral("您无“系统密码修改”权限！"));
+        EXPECT_EQ(DispatchCommand(QStringLiteral("会员卡设置")), DispatchOutcome::Done);
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("权限检测"));
+        EXPECT_TRUE(s.finished());
+    }
+    {
+        G().OperatorRights = QStringLiteral("XTSZ=T,XTMMXG=T");
+        OptionsArgsRecord args{QString(), QStringLiteral("7")};
+        dlgOptions d(args);
+        DialogScript s;
+        s.form([](QDialog& p) {
+            EXPECT_EQ(p.objectName(), QStringLiteral("frmPassWord"));
+            return int(QDialog::Rejected);
+        });
+        button(d, QStringLiteral("CmdPwd_3"))->click();
+        EXPECT_TRUE(s.finished());
+    }
+    G().OperatorRights = QStringLiteral("SERVER=T");
+    DialogScript s;
+    s.message(QStringLiteral("您无“系统设置”权限！"));
+    EXPECT_EQ(DispatchCommand(QStringLiteral("选项")), DispatchOutcome::Done);
+    EXPECT_EQ(OptionsArgs().Result, QStringLiteral("ERROR"));
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("选项设置"));
+}
+
+SALON_ENGINE_TESTS(Options);
+
+// Writes the options dialog's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(Options, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '100-[消费金额]/100', FRebateLowSet = 70"));
+    ASSERT_TRUE(LoadAisSettings());
+    QDir().mkpath(folder);
+    for (const auto& [page, name] : {std::pair{"1", "options.png"}, {"4", "options-discount.png"}}) {
+        OptionsArgsRecord args{QString(), QString::fromUtf8(page)};
+        dlgOptions d(args);
+        d.show();
+        EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QString::fromUtf8(name))));
+    }
+}

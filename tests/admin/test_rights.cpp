@@ -1,0 +1,307 @@
+#include "adminforms.h"
+#include "aisconnection.h"
+#include "dispatcher.h"
+#include "catalogue.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "frmlogin.h"
+#include "frmrights.h"
+#include "globals.h"
+#include "params.h"
+#include "passwords.h"
+#include "rightscatalogue.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+#include <algorithm>
+
+using namespace salon;
+using test::DialogScript;
+
+TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringLength)
+{
+    const QStringList& codes = RightCodes();
+    EXPECT_EQ(codes.size(), 158);
+    EXPECT_EQ(QSet<QString>(codes.cbegin(), codes.cend()).size(), codes.size());
+    QMap<QString, QString> all;
+    for (const QString& c : codes) all.insert(c, QStringLiteral("T"));
+    EXPECT_EQ(BuildRightsString(all, {}).size(), 1157);
+
+    // Each code but the two run rights has a box; every box names a catalogue code.
+    QSet<QString> boxed;
+    for (const RightBox& b : RightBoxes()) {
+        EXPECT_GE(RightCodePosition(b.code), 0) << b.code.toStdString();
+        boxed.insert(b.code);
+    }
+    EXPECT_EQ(RightBoxes().size(), 160);
+    for (const QString& c : codes)
+        EXPECT_EQ(boxed.contains(c), c != u"POS" && c != u"SERVER") << c.toStdString();
+    for (const QString& c : CodesWithoutBox()) EXPECT_LT(RightCodePosition(c), 0) << c.toStdString();
+}
+
+TEST(RightsCatalogue, TheSavedStringFollowsTheCatalogueAndKeepsHeldCodesWithoutABox)
+{
+    struct Case {
+        const char* values;  // catalogue codes granted in the editor
+        const char* stored;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"ALL", "ALL=T", "ALL=T"},
+        // Catalogue order, not the stored order; values other than T are not grants.
+        {"JH,SP,SP-查看", "SP-查看=T,JH=T,SP=T", "SP=T,JH=T,SP-查看=T"},
+        // Rights the editor has no box for survive the save; a withheld one is not invented.
+        {"JH", "RK=T,JH=T,RKTR=T,KJF=F,KXG=T,rk=T", "JH=T,RK=T,RKTR=T,KXG=T"},
+        {"", "KJF=T", "KJF=T"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        QMap<QString, QString> values;
+        for (const QString& code : RightCodes()) values.insert(code, QStringLiteral("F"));
+        for (const QString& code : QString::fromUtf8(c.values).split(u',', Qt::SkipEmptyParts)) values[code] = QStringLiteral("T");
+        EXPECT_EQ(BuildRightsString(values, QString::fromUtf8(c.stored)), QString::fromUtf8(c.saved)) << c.stored;
+    }
+}
+
+class RightsEditor : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        G().OperatorRights = QStringLiteral("QXSZ=T");
+        ASSERT_TRUE(LoadAisSettings());
+        addOperator("0001", "张三", "ZS", "SERVER=T,SP=T,RK=T,KJF=T,XFZD=T");
+        addOperator("0002", "李四", "LS", "ALL=T");
+    }
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        AisUse use;
+        ASSERT_TRUE(use.ok());
+        use.connection().exec(sql, binds);
+    }
+    void addOperator(const char* no, const char* name, const char* alias, const char* rights)
+    {
+        exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 别名, 工作, 登录密码, 权限) VALUES (?, ?, ?, '系统操作员', ?, ?)"),
+             {QString::fromUtf8(no), QString::fromUtf8(name), QString::fromUtf8(alias), HashPassword(QStringLiteral("pw")),
+              QString::fromUtf8(rights)});
+    }
+    QString storedRights(const char* no)
+    {
+        AisUse use;
+        return use.connection().scalar(QStringLiteral("SELECT 权限 FROM MMEmployee WHERE FNo = ?"), {QString::fromUtf8(no)}).toString();
+    }
+
+    static QCheckBox* boxOf(QDialog& d, const QString& code)
+    {
+        for (QCheckBox* b : d.findChildren<QCheckBox*>())
+            if (b->property("code").toString() == code && !b->isHidden()) return b;
+        for (QCheckBox* b : d.findChildren<QCheckBox*>())
+            if (b->property("code").toString() == code) return b;
+        return nullptr;
+    }
+    static QLineEdit* code(QDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("txtOperator_0")); }
+    static QPushButton* button(QDialog& d, const QString& name) { return d.findChild<QPushButton*>(name); }
+    static void choose(QDialog& d, const QString& text)
+    {
+        code(d)->setFocus();
+        code(d)->clear();
+        QTest::keyClicks(code(d), text);
+        QTest::keyClick(code(d), Qt::Key_Return);
+    }
+};
+
+TEST_P(RightsEditor, RefusesWithoutTheRightAndNormalisesThePage)
+{
+    G().OperatorRights = QStringLiteral("SERVER=T,QXSZ=F");
+    {
+        DialogScript s;
+        s.message(QStringLiteral("您无“权限设置”权限！"));
+        RightsArgsRecord args{QString(), QStringLiteral("2")};
+        dlgPowerSet d(args);
+        EXPECT_EQ(args.Result, QStringLiteral("ERROR"));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("权限设置"));
+        EXPECT_TRUE(s.finished());
+    }
+    G().OperatorRights = QStringLiteral("ALL=T");
+    const std::pair<const char*, int> pages[] = {{"0", RightsPage::Basic}, {"10", RightsPage::Basic}, {"x", RightsPage::Basic},
+                                                  {" 2 ", RightsPage::Business}, {"9", RightsPage::FrontDesk}};
+    for (const auto& [page, shown] : pages) {
+        RightsArgsRecord args{QStringLiteral("X"), QString::fromUtf8(page)};
+        dlgPowerSet d(args);
+        EXPECT_EQ(args.Result, QString());
+        EXPECT_EQ(d.currentPage(), shown) << page;
+        EXPECT_FALSE(d.findChild<QWidget*>(QStringLiteral("Frame_%1").arg(shown))->isHidden());
+    }
+}
+
+TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
+{
+    exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '方案', '进货明细')"));
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    ASSERT_EQ(args.Result, QString());
+    EXPECT_EQ(boxOf(d, QStringLiteral("RP110"))->text(), QStringLiteral("进货明细"));
+    EXPECT_EQ(boxOf(d, QStringLiteral("RP111"))->text(), QStringLiteral("<未使用>"));
+
+    choose(d, QStringLiteral("zs"));  // the alias, in another case
+    EXPECT_EQ(code(d)->text(), QStringLiteral("0001"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtOperator_1"))->text(), QStringLiteral("张三"));
+    EXPECT_TRUE(boxOf(d, QStringLiteral("SP"))->isChecked());
+    EXPECT_FALSE(boxOf(d, QStringLiteral("SP-查看"))->isChecked());
+    EXPECT_FALSE(boxOf(d, QStringLiteral("SP"))->isEnabled());  // browsing
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentText(), QStringLiteral("允许"));
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentText(), QStringLiteral("不允许"));
+
+    button(d, QStringLiteral("Cmd_0"))->click();  // 修改
+    ASSERT_TRUE(d.editing());
+    EXPECT_EQ(button(d, QStringLiteral("Cmd_0"))->text(), QStringLiteral("保存"));
+    EXPECT_TRUE(code(d)->isReadOnly());
+    boxOf(d, QStringLiteral("SP"))->click();
+    d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(3);  // 进货管理
+    boxOf(d, QStringLiteral("JH"))->click();
+    d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(7);  // 系统维护
+    button(d, QStringLiteral("CmdSelect_0"))->click();  // 全选, the hidden 库存提醒 among them
+    boxOf(d, QStringLiteral("HF"))->click();
+    auto* pos = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
+    pos->setCurrentText(QStringLiteral("允许"));
+    Q_EMIT pos->activated(pos->currentIndex());
+    button(d, QStringLiteral("Cmd_0"))->click();  // 保存
+    EXPECT_FALSE(d.editing());
+
+    const QString saved = storedRights("0001");
+    // XFZD (a hidden box on a page not touched) stays; RK and KJF, which have no box, stay too.
+    EXPECT_EQ(saved.toStdString(), "POS=T,SERVER=T,JJKCTX=T,XFZD=T,JH=T,SRTX=T,XTMMXG=T,QDQX=T,ZKQX=T,RYML=T,BF=T,QXSZ=T,"
+                                   "ZT-INIT=T,ZTSX=T,XTSZ=T,SJBB=T,QMJZ=T,SJYSZ=T,QYZT=T,YMSZ=T,RK=T,KJF=T");
+    EXPECT_FALSE(HasRight(QStringLiteral("SP"), saved));
+    EXPECT_FALSE(HasRight(QStringLiteral("HF"), saved));
+
+    // Esc while editing drops the edit and keeps the editor; a second Esc closes it.
+    button(d, QStringLiteral("Cmd_0"))->click();
+    boxOf(d, QStringLiteral("ALL"))->click();
+    d.reject();
+    EXPECT_FALSE(d.editing());
+    EXPECT_FALSE(boxOf(d, QStringLiteral("ALL"))->isChecked());
+    EXPECT_EQ(storedRights("0001"), saved);
+    d.show();
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
+{
+    {
+        RightsArgsRecord args;
+        dlgPowerSet d(args);
+        choose(d, QStringLiteral("0002"));
+        EXPECT_TRUE(boxOf(d, QStringLiteral("ALL"))->isChecked());
+        DialogScript s;
+        s.message(QStringLiteral("系统操作员不存在！"));
+        choose(d, QStringLiteral("ADMIN"));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("查找系统操作员"));
+        EXPECT_EQ(code(d)->text(), QString());
+        EXPECT_FALSE(boxOf(d, QStringLiteral("ALL"))->isChecked());
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentText(), QStringLiteral("不允许"));
+        s.message(QStringLiteral("没有选择操作员！"));
+        button(d, QStringLiteral("Cmd_0"))->click();
+        EXPECT_FALSE(d.editing());
+        EXPECT_TRUE(s.finished());
+    }
+    // A closed period keeps every box locked, also while editing; 全选 changes nothing.
+    exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?"), {true});
+    ASSERT_TRUE(LoadAisSettings());
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    choose(d, QStringLiteral("0002"));
+    button(d, QStringLiteral("Cmd_0"))->click();
+    ASSERT_TRUE(d.editing());
+    EXPECT_FALSE(boxOf(d, QStringLiteral("SP"))->isEnabled());
+    button(d, QStringLiteral("CmdSelect_0"))->click();
+    EXPECT_EQ(d.value(QStringLiteral("SP")), QStringLiteral("F"));
+    button(d, QStringLiteral("Cmd_0"))->click();
+    EXPECT_EQ(storedRights("0002"), QStringLiteral("ALL=T"));
+}
+
+// Rights granted in the editor change the function catalogue the operator sees at the next login.
+TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
+{
+    auto loginAndCatalogue = [&] {
+        LoginArgsRecord login;
+        login.Mode = LoginMode::BackOffice;
+        {
+            frmLogin dlg(login);
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(QStringLiteral("0001"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(QStringLiteral("pw"));
+            dlg.findChild<QPushButton*>(QStringLiteral("cmd_0"))->click();
+        }
+        EXPECT_EQ(login.Mode, QStringLiteral("OK"));
+        SetOperator(login.OperatorName, login.OperatorNo, login.Rights, login.StoredPassword);
+        BuildFunctionCatalogue();
+        BuildMenuCatalogue();
+        QStringList captions;
+        for (const FunctionEntry& e : MenuEntries()) captions << e.Caption;
+        return captions;
+    };
+    const QStringList before = loginAndCatalogue();
+    EXPECT_TRUE(before.contains(QStringLiteral("商\u3000\u3000品")));
+    EXPECT_FALSE(before.contains(QStringLiteral("进货开单")));
+    EXPECT_TRUE(before.contains(QStringLiteral("积分增减单")));  // KJF, held without a box
+
+    G().OperatorRights = QStringLiteral("QXSZ=T");  // the administrator edits
+    const OperatorPicker ownPicker = OperatorPickerHook();
+    {
+        RightsArgsRecord args;
+        dlgPowerSet d(args);
+        // Picked from the operator list this time.
+        OperatorPickerHook() = [](const QString&, QWidget*) { return QStringLiteral("0001"); };
+        button(d, QStringLiteral("CmdOperator"))->click();
+        button(d, QStringLiteral("Cmd_0"))->click();
+        d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(3);
+        boxOf(d, QStringLiteral("JH"))->click();
+        d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(0);
+        boxOf(d, QStringLiteral("SP"))->click();
+        button(d, QStringLiteral("Cmd_0"))->click();
+    }
+    OperatorPickerHook() = ownPicker;
+    const QStringList after = loginAndCatalogue();
+    EXPECT_TRUE(after.contains(QStringLiteral("进货开单")));
+    EXPECT_FALSE(after.contains(QStringLiteral("商\u3000\u3000品")));
+    EXPECT_TRUE(after.contains(QStringLiteral("积分增减单")));
+}
+
+SALON_ENGINE_TESTS(RightsEditor);
+
+// Writes the rights editor's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(RightsEditor, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    RightsArgsRecord args{QString(), QStringLiteral("8")};
+    dlgPowerSet d(args);
+    d.show();
+    choose(d, QStringLiteral("0001"));
+    button(d, QStringLiteral("Cmd_0"))->click();
+    for (const char* code : {"XTSZ", "BF", "SJBB", "YMSZ", "SRTX"}) boxOf(d, QString::fromUtf8(code))->click();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("rights.png"))));
+}
+
+TEST_P(RightsEditor, TheBackOfficeWordOpensTheEditor)
+{
+    RegisterAdminCommands(true);
+    DialogScript s;
+    s.form([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("dlgPowerSet"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(DispatchCommand(QStringLiteral("权限设置")), DispatchOutcome::Done);
+    EXPECT_TRUE(s.finished());
+    RestoreBuiltInCommands();
+}

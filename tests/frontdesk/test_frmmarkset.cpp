@@ -1,0 +1,273 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "frmmarkset.h"
+#include "globals.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using test::DialogScript;
+
+class Standards : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        G().OperatorRights = QStringLiteral("POS=T,PXZK=T");
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    void TearDown() override
+    {
+        StandardEditorHook() = ownEditor_;
+        StandardReportHook() = ownReport_;
+        EngineTest::TearDown();
+    }
+    const StandardEditor ownEditor_ = StandardEditorHook();
+    const std::function<void(int)> ownReport_ = StandardReportHook();
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        Connection c;
+        ASSERT_EQ(c.open(accountSet_), QString());
+        c.exec(sql, binds);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& binds = {})
+    {
+        Connection c;
+        EXPECT_EQ(c.open(accountSet_), QString());
+        return c.scalar(sql, binds);
+    }
+    void settings(const QString& assignments)
+    {
+        exec(QStringLiteral("UPDATE MMAisSet SET ") + assignments);
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    // The goods the single-goods tab lists, until the goods table arrives with the master data.
+    void goods()
+    {
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FClass1, FClass2) VALUES ('A001', '洗发', '次', '美''发', '洗'), "
+                            "('A002', '剪发', '次', '美''发', '剪'), ('B001', '面膜', '片', '护肤', '面')"));
+    }
+    static QStringList column(frmMarkSet& w, int c)
+    {
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("HFG"));
+        QStringList l;
+        for (int r = 0; r < w.dataRows(); ++r) l << grid->item(r, c)->text();
+        return l;
+    }
+    static void goTo(frmMarkSet& w, int row) { w.findChild<QTableWidget*>(QStringLiteral("HFG"))->setCurrentCell(row, 1); }
+    // The edit answers with these values for the slots it names (slot index → value).
+    void answer(QMap<int, QString> values, QString* kindSeen = nullptr)
+    {
+        StandardEditorHook() = [values, kindSeen](const QString& kind, QVector<StandardSlot>& slots, QWidget*) {
+            if (kindSeen) *kindSeen = kind;
+            for (auto it = values.cbegin(); it != values.cend(); ++it) slots[it.key()].value = it.value();
+            return true;
+        };
+    }
+};
+
+TEST_P(Standards, RefusesAnUnknownKindAndAnOperatorWithoutTheRightAndNormalisesThePage)
+{
+    {
+        DialogScript s;
+        s.message(QStringLiteral("指定操作表不存在！"));
+        MarkSetArgsRecord args{QStringLiteral("储值"), QString(), QStringLiteral("2")};
+        frmMarkSet w(args);
+        EXPECT_EQ(args.Result, QStringLiteral("ERROR"));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("启动失败"));
+    }
+    {
+        G().OperatorRights = QStringLiteral("POS=T");
+        DialogScript s;
+        s.message(QStringLiteral("您无“品项折扣设置”权限！"));
+        MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("1")};
+        frmMarkSet w(args);
+        EXPECT_EQ(args.Result, QStringLiteral("ERROR"));
+        G().OperatorRights = QStringLiteral("ALL=T");
+    }
+    for (const char* page : {"0", "", "abc", "7"}) {
+        MarkSetArgsRecord args{QStringLiteral("积分"), QStringLiteral("X"), QString::fromUtf8(page)};
+        frmMarkSet w(args);
+        EXPECT_EQ(args.Result, QString());
+        EXPECT_EQ(args.Page, QStringLiteral("1")) << page;
+        EXPECT_EQ(w.currentTab(), 1);
+    }
+}
+
+TEST_P(Standards, TheGeneralTabShowsTheRowsItsRulesAsk)
+{
+    struct Case {
+        const char* kind;
+        const char* settings;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"积分", "FMarkRule = '手工输入'", {"积分规则"}},
+        {"折扣", "FRebateRule = '手工输入'", {"折扣规则", "折扣方式", "折扣最低"}},
+        {"积分", "FMarkRule = '自动计算', FMarkLevel = '小类级'", {"积分规则", "积分方式", "积分标准"}},
+        {"积分", "FMarkRule = '自动计算', FMarkLevel = '商品级'", {"积分规则", "积分方式", "积分标准", "积分表达式"}},
+        {"折扣", "FRebateRule = '自动计算', FRebateLevel = '商品级'", {"折扣规则", "折扣方式", "折扣标准", "折扣表达式", "折扣最低"}},
+        {"折扣", "FRebateRule = ''", {}},
+    };
+    int edits = 0;
+    StandardEditorHook() = [&](const QString&, QVector<StandardSlot>&, QWidget*) { return ++edits, false; };
+    for (const Case& c : cases) {
+        settings(QString::fromUtf8(c.settings));
+        MarkSetArgsRecord args{QString::fromUtf8(c.kind), QString(), QStringLiteral("1")};
+        frmMarkSet w(args);
+        EXPECT_EQ(column(w, 1), c.items) << c.settings;
+        EXPECT_GE(w.findChild<QTableWidget*>()->rowCount(), 10);  // padded
+        w.editCurrent();
+    }
+    EXPECT_EQ(edits, 5);  // not on an empty list
+}
+
+TEST_P(Standards, GeneralEditsAreWrittenTogetherOrNotAtAll)
+{
+    settings(QStringLiteral("FMarkRule = '自动计算', FMarkOption = '单品积分', FMarkLevel = '小类级'"));
+    MarkSetArgsRecord args{QStringLiteral("积分"), QString(), QStringLiteral("1")};
+    frmMarkSet w(args);
+    goTo(w, 1);  // 积分方式
+    QString kind;
+    answer({{1, QStringLiteral("整单积分")}}, &kind);
+    w.editCurrent();
+    EXPECT_EQ(kind, QStringLiteral("常规设置-积分方式"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkLevel FROM MMAisSet")).toString(), QStringLiteral("商品级"));
+    EXPECT_EQ(GetAisSetting(QStringLiteral("FMarkLevel")).toString(), QStringLiteral("商品级"));
+    EXPECT_EQ(column(w, 1).value(3), QStringLiteral("积分表达式"));  // reloaded with the new level
+
+    // The second write fails: the first is undone, and the cache keeps what the row keeps.
+    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FMarkLevel TO FMarkLevelOld"));
+    EXPECT_FALSE(WriteGeneralStandard(QStringLiteral("积分方式"), QStringLiteral("整单积分")).isEmpty());
+    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FMarkLevelOld TO FMarkLevel"));
+    exec(QStringLiteral("UPDATE MMAisSet SET FMarkOption = '单品积分'"));
+    ASSERT_TRUE(LoadAisSettings());
+    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FMarkLevel TO FMarkLevelOld"));
+    EXPECT_FALSE(WriteGeneralStandard(QStringLiteral("积分方式"), QStringLiteral("整单积分")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkOption FROM MMAisSet")).toString(), QStringLiteral("单品积分"));
+    EXPECT_EQ(GetAisSetting(QStringLiteral("FMarkOption")).toString(), QStringLiteral("单品积分"));
+
+    // The lowest discount takes 0 to 100 only.
+    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("150")), QStringLiteral("最低折扣率最小值为0%，最大值为100%"));
+    EXPECT_FALSE(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("-1")).isEmpty());
+    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("85")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 85);
+}
+
+TEST_P(Standards, TheEditDialogRefusesALowestDiscountOutsideItsRange)
+{
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("2")};
+    frmMarkSet w(args);
+    goTo(w, 1);  // 折扣最低
+    DialogScript s;
+    s.form([](QDialog& d) {
+        auto* value = d.findChild<QLineEdit*>(QStringLiteral("txtValue_1"));
+        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtValue_0"))->isReadOnly());
+        value->setText(QStringLiteral("101"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        value->setText(QStringLiteral("60"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return d.result();
+    });
+    s.message(QStringLiteral("最低折扣率最小值为0%，最大值为100%"));
+    w.editCurrent();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 60);
+}
+
+TEST_P(Standards, ClassAndSubClassStandardsWithTheirFilter)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '护肤'), ('02', '美''发')"));
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('1', '洗', '美''发'), ('2', '剪', '美''发'), "
+                        "('3', '面', '护肤')"));
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("4")};
+    frmMarkSet w(args);
+    EXPECT_EQ(column(w, 1), QStringList({"护肤", "美'发"}));
+    goTo(w, 1);
+    answer({{1, QStringLiteral("[应收金额]*0.9")}, {2, QString()}});
+    w.editCurrent();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateExp FROM MMClass1 WHERE FClass1 = ?"), {QStringLiteral("美'发")}).toString(),
+              QStringLiteral("[应收金额]*0.9"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMClass1 WHERE FClass1 = ?"), {QStringLiteral("美'发")}).toInt(), 0);
+    {
+        answer({{2, QStringLiteral("101")}});
+        DialogScript s;
+        s.message(QStringLiteral("最低折扣率最小值为0%，最大值为100%"));
+        w.editCurrent();
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("大类级标准设置-修改"));
+    }
+
+    w.selectTab(5);
+    EXPECT_EQ(column(w, 2), QStringList({"面", "剪", "洗"}));  // by class, then sub-class
+    auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    classes->setCurrentIndex(classes->findText(QStringLiteral("美'发")));
+    Q_EMIT classes->activated(classes->currentIndex());
+    EXPECT_EQ(column(w, 1), QStringList({"美'发", "美'发"}));
+    goTo(w, 0);
+    answer({{2, QStringLiteral("[消费金额]")}});
+    w.editCurrent();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MMClass2 WHERE FRebateExp = '[消费金额]'")).toInt(), 1);
+    QTest::keyClick(classes, Qt::Key_Backspace);  // empties the class: every row again
+    EXPECT_EQ(w.dataRows(), 3);
+}
+
+TEST_P(Standards, SingleGoodsGetTheirRowAtTheFirstEditAndPrintOpensTheirReport)
+{
+    goods();
+    MarkSetArgsRecord args{QStringLiteral("积分"), QString(), QStringLiteral("6")};
+    frmMarkSet w(args);
+    ASSERT_EQ(args.Result, QString());
+    EXPECT_EQ(w.dataRows(), 3);
+    goTo(w, 0);
+    answer({{3, QStringLiteral("启用")}, {4, QStringLiteral("单品级")}, {5, QStringLiteral("[应收金额]/10")}});
+    w.editCurrent();
+    answer({{5, QStringLiteral("[应收金额]/5")}});
+    w.editCurrent();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ICGOODS_MARK")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkExp FROM ICGOODS_MARK WHERE FIncode = 'A001'")).toString(), QStringLiteral("[应收金额]/5"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkLevel FROM ICGOODS_MARK WHERE FIncode = 'A001'")).toString(), QStringLiteral("单品级"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM ICGOODS_MARK WHERE FIncode = 'A001'")).toString(), QString());
+
+    int report = 0;
+    StandardReportHook() = [&](int id) { report = id; };
+    w.selectTab(1);
+    w.print();
+    EXPECT_EQ(report, 0);
+    MarkSetArgsRecord discount{QStringLiteral("折扣"), QString(), QStringLiteral("6")};
+    frmMarkSet d(discount);
+    d.show();
+    d.print();
+    EXPECT_EQ(report, 327);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(discount.Result, QString());
+    // Enter on a data row closes with "OK".
+    MarkSetArgsRecord third{QStringLiteral("折扣"), QString(), QStringLiteral("6")};
+    frmMarkSet e(third);
+    QTest::keyClick(e.findChild<QTableWidget*>(), Qt::Key_Return);
+    EXPECT_EQ(third.Result, QStringLiteral("OK"));
+}
+
+SALON_ENGINE_TESTS(Standards);
+
+// Writes the standards window's picture when SALON_SCREENSHOT_DIR names a folder.
+TEST_P(Standards, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1, FRebateExp, FRebateLowSet) VALUES ('01', '护肤', '[应收金额]*0.9', 80), "
+                        "('02', '美发', '[应收金额]*0.85', 70), ('03', '美甲', '', 0)"));
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("4")};
+    frmMarkSet w(args);
+    w.show();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("standards.png"))));
+}

@@ -1,0 +1,180 @@
+#include "aisconnection.h"
+#include "billprints.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "receiptfixture.h"
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace salon;
+using namespace salon::print;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bill views the prints read, as small fixture tables with the columns they print.
+class CashBillPrints : public test::PrintDataTest {
+protected:
+    void SetUp() override
+    {
+        PrintDataTest::SetUp();
+        Connection& c = db();
+        c.exec(u"CREATE TABLE Gathering (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FDate VARCHAR(19), "
+               "FCardNo VARCHAR(20), FClientNo VARCHAR(20), FClientName VARCHAR(60), FAmount NUMERIC(19,4), "
+               "FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);
+        c.exec(u"CREATE TABLE Payment (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FDate VARCHAR(19), "
+               "FCustNo VARCHAR(20), FCustName VARCHAR(80), FAmount NUMERIC(19,4), FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);
+        c.exec(u"CREATE TABLE CardAdd (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
+               "FClientName VARCHAR(20), FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), "
+               "FAddMoney NUMERIC(19,4), FGatheringMoney NUMERIC(19,4), FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);
+        c.exec(u"CREATE TABLE CardSend (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
+               "FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), FSnprc NUMERIC(19,4), "
+               "FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);
+        c.exec(u"INSERT INTO Gathering VALUES (1, '储值卡', '0007', '2026-12-16 10:00:00', '8001', 'C01', '李丽', -50, "
+               "'本次消费以储值卡支付，余额已更新至会员卡帐户', '小王')"_s);
+        c.exec(u"INSERT INTO Gathering VALUES (2, '现金', '0008', '2026-12-16', '', 'C02', NULL, -100, '', '小王')"_s);
+        c.exec(u"INSERT INTO Gathering VALUES (3, '应收', '0009', '2026-12-16', '', 'C02', '张三', 100, '', '小王')"_s);
+        c.exec(u"INSERT INTO Payment VALUES (4, '应付', '0001', '2026-12-16', 'S01', '美容用品批发公司', -200, '', '老李')"_s);
+        c.exec(u"INSERT INTO Payment VALUES (5, '付', '0002', '2026-12-16', 'S01', '美容用品批发公司', 200, '货款', '老李')"_s);
+        c.exec(u"INSERT INTO CardAdd VALUES (6, '减', '0003', '2026-12-16', '李丽', '8001', '金卡', 500, -120.5, "
+               "-120.5, -120.5, '小王')"_s);
+        c.exec(u"INSERT INTO CardSend VALUES (6, '销', '0004', '2026-12-16', '8002', '银卡', 300, 280, 280, '小王')"_s);
+        setSettings(u"FSalesPrintCorp = '丽人', FSalesPrintFootNote = '谢谢惠顾'"_s);
+    }
+
+    QString receipt(CashBill bill, int serial, const QString& settings = u"L=0\r\nT=0\r\nKHS=0"_s)
+    {
+        PrintCapture capture;
+        EXPECT_TRUE(PrintCashBillLine(bill, serial, settings, u"L"_s));
+        EXPECT_EQ(capture.rawJobs.size(), 1);
+        return test::Readable(capture.rawJobs.value(0).bytes);
+    }
+    QStringList page(CashBill bill, int serial, const QString& settings = {})
+    {
+        PrintCapture capture;
+        EXPECT_TRUE(PrintCashBillPage(bill, serial, settings));
+        EXPECT_EQ(capture.pageJobs.size(), 1);
+        return capture.pageJobs.value(0).pageLines(0);
+    }
+
+};
+
+TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
+{
+    const QStringList expected{
+        u"         丽人卡收款单         "_s,
+        u""_s,
+        u"操作员:小王    日期:2026-12-16"_s,
+        u"会员卡:8001 单字号:储值卡-0007"_s,
+        u"------------------------------"_s,
+        u"卡收款金额：￥50"_s,
+        u"    大写：伍拾元整"_s,
+        u"卡收款说明：本次消费以储值卡支付"_s,
+        u"          ，余额已更新至会员卡"_s,
+        u"          帐户"_s,
+        u"------------------------------"_s,
+        u"打印时间:2026-12-16 18:35:07"_s,
+        u""_s,
+        u"谢谢惠顾"_s,
+        u""_s,
+        u""_s,
+        u""_s,
+    };
+    EXPECT_EQ(receipt(CashBill::Gathering, 1).toStdString(), expected.join(u'\n').toStdString());
+}
+
+TEST_P(CashBillPrints, TitlesSignsAndIdentitiesByWord)
+{
+    const struct {
+        CashBill bill;
+        int serial;
+        const char* title;
+        const char* identity;
+        const char* amount;
+    } cases[] = {
+        {CashBill::Gathering, 2, "丽人收款单", "客户号:C02", "现金款金额：￥100"},
+        {CashBill::Gathering, 3, "丽人应收款单", "客户号:C02", "应收款金额：￥100"},
+        {CashBill::Payment, 4, "丽人应付款单", "供应商:S01", "应付款金额：￥200"},
+        {CashBill::Payment, 5, "丽人付款单", "供应商:S01", "付款金额：￥200"},
+        {CashBill::CardAdd, 6, "丽人会员卡减值单", "会员卡:8001", "充值后余额：￥379.5"},
+        {CashBill::CardSend, 6, "丽人会员卡销售单", "会员卡:8002", "销售金额：￥280"},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = receipt(c.bill, c.serial).split(u'\n');
+        EXPECT_EQ(lines.value(0).trimmed(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(lines.value(3).startsWith(QString::fromUtf8(c.identity))) << lines.value(3).toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.amount))) << c.serial << " " << c.amount;
+    }
+    // Margins and feed: a left margin of 3 mm is two blanks; KHS 2 feeds three line ends.
+    const QString margins = receipt(CashBill::Payment, 5, u"L=3\r\nT=0\r\nKHS=2"_s);
+    EXPECT_TRUE(margins.contains(u"\n  ------------------------------\n"_s));
+    EXPECT_TRUE(margins.endsWith(u"  谢谢惠顾\n\n\n\n\n"_s));
+}
+
+TEST_P(CashBillPrints, PagesAndTheirFailures)
+{
+    const QStringList deduction = page(CashBill::CardAdd, 6);
+    EXPECT_EQ(deduction.value(0), u"丽人会员卡减值单"_s);
+    EXPECT_TRUE(deduction.contains(u"充值金额：-120.5 大写：负壹佰贰拾元伍角整"_s)) << deduction.join(u'|').toStdString();
+    EXPECT_TRUE(deduction.contains(u"卡类型：金卡 充值前余额：500 充值后余额：379.5"_s));
+    EXPECT_EQ(deduction.last(), u"谢谢惠顾"_s);
+
+    const QStringList cash = page(CashBill::Gathering, 2);
+    EXPECT_EQ(cash.value(0), u"丽人收款单"_s);
+    EXPECT_TRUE(cash.contains(u"现金款金额：100 大写：壹佰元整"_s));
+    EXPECT_TRUE(cash.contains(u"制单人：小王 时间：2026-12-16 18:35:07 签名：＿＿＿＿＿＿"_s));
+
+    // The settings choose the paper for this job only.
+    {
+        PrintCapture capture;
+        ASSERT_TRUE(PrintCashBillPage(CashBill::Payment, 4, u"O=2\r\nW=241\r\nH=93\r\nP=205"_s));
+        const PageSetup& s = capture.pageJobs.at(0).setup;
+        EXPECT_TRUE(s.apply);
+        EXPECT_EQ(s.orientation, 2);
+        EXPECT_EQ(s.widthMm, 241);
+        EXPECT_EQ(s.heightMm, 93);
+        PrintCapture own;
+        ASSERT_TRUE(PrintCashBillPage(CashBill::Payment, 4, u"MRPRN=T\r\nO=2"_s));
+        EXPECT_FALSE(own.pageJobs.at(0).setup.apply);
+    }
+
+    db().exec(u"INSERT INTO Gathering (FSerialNum, FGroup) VALUES (2, '现金')"_s);
+    test::DialogScript script;
+    script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s);
+    PrintCapture capture;
+    EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 99, {}));
+    EXPECT_FALSE(PrintCashBillPage(CashBill::Gathering, 2, {}));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::CardAdd, 99, {}, u"L"_s));
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    EXPECT_TRUE(capture.rawJobs.isEmpty());
+}
+
+TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
+{
+    PrintCapture capture;
+    // The card sale prints the card sale of its serial, not the top-up that shares the number.
+    ASSERT_TRUE(PrintCashBill(u"卡销售单"_s, 6, u"DR=普通"_s));
+    EXPECT_EQ(capture.pageJobs.at(0).pageLines(0).value(0), u"丽人会员卡销售单"_s);
+    ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, u"PL=L"_s));  // DR defaults to a receipt
+    EXPECT_TRUE(test::Readable(capture.rawJobs.at(0).bytes).contains(u"会员卡减值单"_s));
+    // Without PL the receipt layout goes to the page printer, two copies as two pages.
+    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"COPIES=2"_s));
+    const PageDocument& receiptPages = capture.pageJobs.at(1);
+    ASSERT_EQ(receiptPages.pages.size(), 2);
+    EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
+    EXPECT_TRUE(receiptPages.pageLines(1).contains(u"现金款金额：￥100"_s));
+
+    test::DialogScript script;
+    script.message(u"指定打印模式不存在！"_s).message(u"［卡积分单］没有打印格式！"_s).message(u"打印失败"_s);
+    EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"DR=158mm"_s));
+    EXPECT_FALSE(PrintCashBill(u"卡积分单"_s, 6, {}));
+    // A printer that refuses the job is reported, not passed over.
+    capture.failRawWith = u"printer offline"_s;
+    EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"PL=L"_s));
+    EXPECT_TRUE(script.shownMessages.last().text.contains(u"printer offline"_s));
+}
+
+SALON_ENGINE_TESTS(CashBillPrints);
+
+} // namespace

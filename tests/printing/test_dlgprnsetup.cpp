@@ -1,0 +1,192 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "dlgprnsetup.h"
+#include "enginetest.h"
+#include "globals.h"
+#include "params.h"
+#include "printer.h"
+#include "printsettings.h"
+#include "receiptfixture.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace salon;
+using namespace salon::print;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PrintSetupDialog : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        G().OperatorRights = u"ALL=T"_s;
+    }
+
+    // Opens the dialog on the text, lets `drive` work its controls, and returns the text it leaves.
+    QString run(const QString& text, const QString& billType, const std::function<void(DlgPrnSetup&)>& drive,
+                bool* ok = nullptr)
+    {
+        test::DialogScript script;
+        script.form([&](QDialog& d) {
+            drive(static_cast<DlgPrnSetup&>(d));
+            return d.result();
+        });
+        QString settings = text;
+        const bool confirmed = OpenPrintSetup(settings, billType);
+        if (ok) *ok = confirmed;
+        return settings;
+    }
+    static void click(QDialog& d, const char* name) { d.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+};
+
+TEST_P(PrintSetupDialog, EmptyTextLeavesTheDefaultsInOrder)
+{
+    bool ok = false;
+    const QString text = run({}, u"销货单"_s, [](DlgPrnSetup& d) {
+        auto* styles = d.findChild<QComboBox*>(u"CboField_2"_s);
+        QStringList offered;
+        for (int i = 0; i < styles->count(); ++i) offered << styles->itemText(i);
+        EXPECT_EQ(offered, (QStringList{u"58mm"_s, u"75mm"_s, u"120mm"_s, u"158mm"_s}));
+        EXPECT_FALSE(d.findChild<QLabel*>(u"lblReceipt_13"_s)->isHidden());  // 卡余额
+        EXPECT_EQ(d.findChild<QPushButton*>(u"Cmd_2"_s)->text(), u"保存"_s);
+        click(d, "Cmd_0");
+    }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(text.split(u"\r\n"_s),
+              (QStringList{u"PRN=<系统默认打印机>"_s, u"FROM=123"_s, u"TO=999"_s, u"T=15"_s, u"B=10"_s, u"L=10"_s,
+                           u"R=10"_s, u"O=1"_s, u"SCOPE=ALL"_s, u"BT1=2"_s, u"BT2=宋体"_s, u"BT3=20"_s, u"YBT1=7"_s,
+                           u"YBT2=宋体"_s, u"YBT3=10"_s, u"XJ1=6"_s, u"XJ2=宋体"_s, u"XJ3=10"_s, u"COPIES=1"_s,
+                           u"PL=P"_s, u"KHS=3"_s, u"MRPRN=F"_s, u"SAVE&PRINT=F"_s}));
+    // The readers see the same defaults the dialog shows.
+    const PrintSettings empty;
+    for (const char* key : {"PL", "L", "T", "KHS", "BT3", "YBT3", "XJ3", "COPIES"})
+        EXPECT_EQ(empty.value(QString::fromLatin1(key)), GetParamLine(text, QString::fromLatin1(key), {})) << key;
+}
+
+TEST_P(PrintSetupDialog, SwitchesPaperAndMultiLineValues)
+{
+    const QString start = u"foo=bar\r\nO=3\r\npl=l\r\nMRPRN=t\r\nP=9\r\nW=100\r\nH=100\r\nDR=75mm"_s;
+    const QString text = run(start, u"加单单"_s, [](DlgPrnSetup& d) {
+        EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_1"_s)->currentText(), u"A4 210 x 297 毫米"_s);
+        EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_2"_s)->currentText(), u"75mm"_s);
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_13"_s)->isHidden());  // no 卡余额 on the ticket
+        d.setBoxText(34, u"第一行\r\n第二行"_s);
+        click(d, "Cmd_0");
+    });
+    EXPECT_EQ(GetParamLine(text, u"foo"_s, {}), u"bar"_s);
+    EXPECT_EQ(GetParamLine(text, u"O"_s, {}), u"1"_s);
+    EXPECT_EQ(GetParamLine(text, u"PL"_s, {}), u"P"_s);
+    EXPECT_TRUE(text.contains(u"\r\npl=P"_s));  // the key keeps its line and letter case
+    EXPECT_EQ(GetParamLine(text, u"MRPRN"_s, {}), u"F"_s);
+    EXPECT_EQ(GetParamLine(text, u"W"_s, {}), u"210"_s);
+    EXPECT_EQ(GetParamLine(text, u"H"_s, {}), u"297"_s);
+    EXPECT_EQ(GetParamLine(text, u"页眉"_s, {}), u"第一行"_s + G().ParamSeparator + u"第二行"_s);
+
+    // A custom size shows as 自定义纸型; a size typed is checked and picks its paper.
+    run(u"P=256\r\nW=120\r\nH=80"_s, u"进货单"_s, [](DlgPrnSetup& d) {
+        EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_1"_s)->currentText(), u"自定义纸型"_s);
+        EXPECT_EQ(d.boxText(3), u"120"_s);
+        test::DialogScript boxes;
+        boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"打印份数不能小于1份！"_s);
+        d.setBoxText(3, u"30"_s);
+        EXPECT_FALSE(d.validateBox(3));
+        d.setBoxText(3, u"-210"_s);
+        d.setBoxText(4, u"297"_s);
+        EXPECT_TRUE(d.validateBox(3));
+        EXPECT_EQ(d.boxText(3), u"210"_s);
+        EXPECT_EQ(d.boxText(10), u"9"_s);
+        d.setBoxText(3, u"200"_s);
+        EXPECT_TRUE(d.validateBox(3));
+        EXPECT_EQ(d.boxText(10), u"256"_s);
+        EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_1"_s)->currentText(), u"自定义纸型"_s);
+        d.setBoxText(22, u"0"_s);
+        EXPECT_FALSE(d.validateBox(22));
+        EXPECT_EQ(d.boxText(22), u"1"_s);
+        click(d, "Cmd_1");
+    });
+}
+
+TEST_P(PrintSetupDialog, SaveStoresForEveryWorkstationAndCancelKeepsIt)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    c.exec(u"INSERT INTO MMBillGroup (FBillType, FGroup, FCode) VALUES ('销货单', '销2', 'X2')"_s);
+    bool ok = true;
+    const QString text = run(u"DR=58mm"_s, u"销货单"_s, [](DlgPrnSetup& d) {
+        d.setBoxText(7, u"1"_s);  // left margin
+        click(d, "Cmd_2");
+        click(d, "Cmd_1");
+    }, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetParamLine(text, u"L"_s, {}), u"1"_s);
+    Recordset rs = c.query(u"SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = '销货单'"_s);
+    ASSERT_EQ(rs.rowCount(), 2);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) EXPECT_EQ(rs.text(u"FPrnSetup"_s), text);
+    EXPECT_EQ(LoadPrintSettings(c, u"销货单"_s), text);
+
+    run({}, u"400"_s, [](DlgPrnSetup& d) {
+        EXPECT_EQ(d.findChild<QTabWidget*>(u"tbsOptions"_s)->count(), 4);
+        click(d, "Cmd_2");
+        click(d, "Cmd_2");
+        click(d, "Cmd_0");
+    });
+    EXPECT_EQ(c.scalar(u"SELECT COUNT(*) FROM OUTINI WHERE ID = 400 AND Node = '打印'"_s).toInt(), 1);
+    EXPECT_TRUE(LoadPrintSettings(c, u"400"_s).contains(u"SCOPE=ALL"_s));
+}
+
+TEST_P(PrintSetupDialog, RefusedWithoutTheRight)
+{
+    G().OperatorRights = u"XSD=T"_s;
+    test::DialogScript script;
+    script.message(u"您无［页面设置］权限！"_s);
+    QString text = u"DR=58mm"_s;
+    EXPECT_FALSE(OpenPrintSetup(text, u"销货单"_s));
+    EXPECT_EQ(text, u"DR=58mm"_s);
+}
+
+TEST_P(PrintSetupDialog, ThisWorkstationsReceiptPrinterStaysOnTheWorkstation)
+{
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    const QString text = run(u"DR=58mm"_s, u"销货单"_s, [](DlgPrnSetup& d) {
+        d.findChild<QLineEdit*>(u"txtReceiptPrinter"_s)->setText(u"/dev/usb/lp0"_s);
+        d.findChild<QLineEdit*>(u"txtCashDrawer"_s)->setText(u"/dev/ttyS0@9600"_s);
+        click(d, "Cmd_0");
+    });
+    EXPECT_FALSE(text.contains(u"/dev/"_s));  // the shared settings never name this machine's devices
+    const WorkstationPrinters ws = WorkstationPrinters::load();
+    EXPECT_EQ(ws.receiptPrinter, u"/dev/usb/lp0"_s);
+    EXPECT_EQ(ws.cashDrawer, u"/dev/ttyS0@9600"_s);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
+{
+    AisUse use(false);
+    use.connection().exec(u"UPDATE MMAisSet SET FClosingFlag = TRUE"_s);
+    ASSERT_TRUE(LoadAisSettings());
+    const QString text = run(u"L=5"_s, u"收款单"_s, [](DlgPrnSetup& d) {
+        EXPECT_TRUE(d.windowTitle().endsWith(u"（只读）"_s));
+        EXPECT_TRUE(d.findChild<QLineEdit*>(u"txtField_7"_s)->isReadOnly());
+        EXPECT_FALSE(d.findChild<QComboBox*>(u"CboField_2"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_9"_s)->isHidden());  // no receipt options for 收款单
+        click(d, "Cmd_1");
+    });
+    EXPECT_EQ(text, u"L=5"_s);
+}
+
+SALON_ENGINE_TESTS(PrintSetupDialog);
+
+} // namespace

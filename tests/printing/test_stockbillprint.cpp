@@ -1,0 +1,129 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "receiptfixture.h"
+#include "dlgprnsetup.h"
+#include "globals.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include "stockbillprint.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace salon;
+using namespace salon::print;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A purchase return of 25 lines in fixture views of the purchase bill.
+class StockBillPrint : public test::PrintDataTest {
+protected:
+    void SetUp() override
+    {
+        PrintDataTest::SetUp();
+        Connection& c = db();
+        c.exec(u"CREATE TABLE Jinhuo (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
+               "FDate VARCHAR(19), FStorageName VARCHAR(40), FCustName VARCHAR(60), FIamt NUMERIC(19,4), "
+               "FPayment NUMERIC(19,4), F业务员 VARCHAR(20), F发货人 VARCHAR(20), F收货人 VARCHAR(20), F制单人 VARCHAR(20))"_s);
+        c.exec(u"CREATE TABLE JinhuoDetail (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
+               "FIncode VARCHAR(8), FName VARCHAR(40), FUnit VARCHAR(10), FQty NUMERIC(19,4), FInprc NUMERIC(19,4), "
+               "FIamt NUMERIC(19,4))"_s);
+        c.exec(u"INSERT INTO Jinhuo VALUES (7, 202612, '进', '0012', '2026-12-16', '总仓', "
+               "'广州市天河区美容美发用品批发有限公司', -87.5, -50, '王采购', '李发货', '赵收货', '小王')"_s);
+        for (int i = 1; i <= 25; ++i)
+            c.exec(u"INSERT INTO JinhuoDetail VALUES (?, 202612, '进', '0012', ?, '洗发水', '瓶', -1, 3.5, -3.5)"_s,
+                   {i, u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'))});
+        setSettings(u"FSalesPrintNum = 10"_s);
+    }
+};
+
+TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
+{
+    PrintCapture capture;
+    ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, {}));
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const PageDocument& doc = capture.pageJobs[0];
+    ASSERT_EQ(doc.pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const QStringList lines = doc.pageLines(p);
+        EXPECT_EQ(lines.value(0), u"进货退货单"_s);
+        EXPECT_EQ(lines.value(1), u"单号：进-0012"_s);
+        // The supplier is cut to 30 bytes, whole characters only.
+        EXPECT_EQ(lines.value(2), u"进货仓：总仓 供应商：广州市天河区美容美发用品批发有 日期：2026-12-16"_s);
+        EXPECT_EQ(lines.filter(u"洗发水"_s).size(), p < 2 ? 10 : 5);
+        EXPECT_TRUE(lines.contains(u"打印时间：2026-12-16 18:35:07 页码： %1/3"_s.arg(p + 1)))
+            << lines.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(doc.pageLines(0).contains(u"小计大写：￥叁拾伍元整 小计：        35.00"_s));
+    const QStringList last = doc.pageLines(2);
+    EXPECT_TRUE(last.contains(u"合计大写：￥捌拾柒元伍角整 合计金额：        87.50"_s)) << last.join(u'|').toStdString();
+    EXPECT_TRUE(last.contains(u"收款金额：￥50.00 大写：￥伍拾元整"_s));
+    EXPECT_TRUE(last.contains(u"G021 洗发水 瓶         3.50         1.00         3.50"_s));
+    EXPECT_TRUE(last.contains(u"采购员： 王采购 发货人： 李发货 收货人： 赵收货 制单人： 小王"_s)) << last.join(u'|').toStdString();
+}
+
+TEST_P(StockBillPrint, PdfHoldsThePageText)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"bill.pdf"_s);
+    ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280"_s, {PageOutput::Pdf, pdf}));
+    QProcess extract;
+    extract.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(extract.waitForFinished(20000));
+    // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
+    const auto folded = [](const QString& s) { return s.normalized(QString::NormalizationForm_KC); };
+    const QString text = folded(QString::fromUtf8(extract.readAllStandardOutput()));
+    EXPECT_TRUE(text.contains(u"进货退货单"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(folded(u"收款金额：￥50.00"_s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(folded(u"供应商：广州市天河区美容美发用品批发有"_s)));
+    EXPECT_EQ(text.count(u"\f"_s), 3);
+}
+
+TEST_P(StockBillPrint, MissingBillAndUnknownKind)
+{
+    test::DialogScript script;
+    script.message(u"该单不存在！"_s).message(u"指定打印模式不存在！"_s).message(u"打开盘点单表失败！"_s);
+    PrintCapture capture;
+    EXPECT_FALSE(PrintStockBillPage(u"进货单"_s, 99, {}));
+    EXPECT_FALSE(PrintStockBillPage(u"销售单"_s, 7, {}));
+    EXPECT_FALSE(PrintStockBillPage(u"盘点单"_s, 7, {}));  // no such view in this account set
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+}
+
+SALON_ENGINE_TESTS(StockBillPrint);
+
+} // namespace
+
+namespace {
+
+// Pictures for the documentation: SALON_SCREENSHOTS=<dir> writes the preview of a stock bill page
+// and the print settings dialog.
+TEST_P(StockBillPrint, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    setSettings(u"FSalesPrintNum = 0"_s);
+    PrintCapture capture;
+    ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280\r\nBT3=16\r\nYBT3=9\r\nXJ3=9"_s));
+    auto preview = MakePagePreview(capture.pageJobs.at(0));
+    preview->resize(1000, 720);
+    preview->show();
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    EXPECT_TRUE(preview->grab().save(dir + u"/print-preview.png"_s));
+
+    G().OperatorRights = u"ALL=T"_s;
+    PrintSetupArgs args{{}, u"2"_s, u"DR=75mm\r\nPL=L\r\nP=204\r\nW=75\r\nH=120\r\nL=1\r\nT=0\r\nKHS=2"_s, u"销货单"_s};
+    DlgPrnSetup dialog(args);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(dir + u"/print-settings.png"_s));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The package-deal window and the per-item rule windows, driven through their real controls and the
+// record dialog they open.
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "dlgset.h"
+#include "enginetest.h"
+#include "frmruleset.h"
+#include "frmtp.h"
+#include "globals.h"
+#include "registration.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::rules;
+
+namespace {
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown), Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(box, &press);
+    }
+}
+void click(QWidget& form, const QString& name) { form.findChild<QPushButton*>(name)->click(); }
+QTableWidget* grid(QWidget& form, const QString& name) { return form.findChild<QTableWidget*>(name); }
+QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+
+// A record dialog answered by `fill` and then confirmed.
+std::function<int(QDialog&)> dialogOk(std::function<void(dlgSet_Dlg&)> fill)
+{
+    return [fill](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        fill(dialog);
+        dialog.cmd(0)->click();
+        return d.result();
+    };
+}
+int cancelDialog(QDialog& d)
+{
+    d.reject();
+    return d.result();
+}
+
+} // namespace
+
+class RuleWindows : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(LoadAisSettings());
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FDecimalSnprc"), 2));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FDecimalQty"), 0));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FDecimalJE"), 2));
+        G().OperatorRights = QStringLiteral("ALL=T");
+        RegisterRecordDialog();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '男发'), ('02', '女发')"));
+        exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '洗', '男发')"));
+        exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FClass1, FClass2, FGoodsPropertyNo) VALUES "
+                            "('0001', '洗发', '次', 30, '男发', '洗', 2), ('0002', '剪发', '次', 40, '男发', '剪', 2), "
+                            "('0003', '烫发', '次', 200, '女发', '', 2)"));
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        ResetCommandRegistry();
+        EngineTest::TearDown();
+    }
+    void exec(const QString& sql) { use_->connection().exec(sql); }
+    QString value(const QString& sql) { return variantText(use_->connection().scalar(sql)); }
+    std::unique_ptr<AisUse> use_;
+};
+
+TEST_P(RuleWindows, PackagesAreAddedEditedAndDeletedThroughTheDialog)
+{
+    test::DialogScript script;
+    QString result;
+    script.form([&](QDialog& form) {
+        QTableWidget* packages = grid(form, QStringLiteral("HFG_0"));
+        QTableWidget* lines = grid(form, QStringLiteral("HFG_1"));
+        click(form, QStringLiteral("CmdAdd_1"));  // no package yet: nothing opens
+        click(form, QStringLiteral("CmdAdd_0"));
+        EXPECT_EQ(packages->rowCount(), 1);
+        EXPECT_EQ(cell(packages, 0, 1), QStringLiteral("T01"));
+        EXPECT_EQ(cell(packages, 0, 4), QStringLiteral("启用"));
+
+        click(form, QStringLiteral("CmdAdd_1"));
+        EXPECT_EQ(cell(lines, 0, 1), QStringLiteral("0001"));
+        EXPECT_EQ(cell(lines, 0, 8), QStringLiteral("40"));
+        EXPECT_EQ(cell(packages, 0, 3), QStringLiteral("40")) << "the total follows the lines";
+
+        lines->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit_1"));
+        EXPECT_EQ(cell(lines, 0, 7), QStringLiteral("3"));
+        EXPECT_EQ(cell(packages, 0, 3), QStringLiteral("60"));
+
+        click(form, QStringLiteral("CmdState"));
+        EXPECT_EQ(cell(packages, 0, 4), QString());
+
+        packages->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit_0"));  // a new code: the lines follow
+        EXPECT_EQ(cell(packages, 0, 1), QStringLiteral("T02"));
+        EXPECT_EQ(lines->rowCount(), 1);
+
+        lines->setCurrentCell(0, 1);
+        click(form, QStringLiteral("CmdDel_1"));
+        EXPECT_EQ(lines->rowCount(), 0);
+        EXPECT_EQ(cell(packages, 0, 3), QStringLiteral("0"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    // add a package, then the same code again (refused), then cancel
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("T01"));
+        typeInto(d.box(1), QStringLiteral("洗剪"));
+    }));
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("T01"));
+        typeInto(d.box(1), QStringLiteral("又一个"));
+    }));
+    script.message(QStringLiteral("套卖已经存在!"));
+    script.form(cancelDialog);
+    // add a line: looked up, two at 20
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("0001"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        typeInto(d.box(5), QStringLiteral("20"));
+        QTest::keyClick(d.box(5), Qt::Key_Return);
+        typeInto(d.box(6), QStringLiteral("2"));
+        QTest::keyClick(d.box(6), Qt::Key_Return);
+    }));
+    script.form(cancelDialog);
+    // edit the line: three of them
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.box(5)->text(), QStringLiteral("20"));
+        typeInto(d.box(6), QStringLiteral("3"));
+        QTest::keyClick(d.box(6), Qt::Key_Return);
+    }));
+    // edit the package: a new code
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.cbo(0)->currentText(), QStringLiteral("禁用"));
+        typeInto(d.box(0), QStringLiteral("T02"));
+    }));
+    script.message(QStringLiteral("您要删除此套卖明细设置。"), ui::Answer::Yes);
+    result = OpenPackageDeals();
+    EXPECT_TRUE(script.finished());
+    for (const char* word : {"UPDATE", "ADD", "EDIT", "DEL", "OK"}) EXPECT_TRUE(result.contains(QString::fromUtf8(word))) << word;
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTp WHERE FTP_No = 'T02' AND FTP_State = ''")), QStringLiteral("1"));
+}
+
+TEST_P(RuleWindows, CommandsOpenTheWindowsAndRightsAreTested)
+{
+    RegisterRuleCommands();
+    {
+        test::DialogScript script;
+        script.form([](QDialog& d) {
+            d.reject();
+            return d.result();
+        });
+        EXPECT_EQ(DispatchCommand(QStringLiteral("套卖设置")), DispatchOutcome::Done);
+        EXPECT_EQ(script.shownForms.value(0), QStringLiteral("FrmTP"));
+    }
+    G().OperatorRights = QStringLiteral("KH=T");
+    test::DialogScript script;
+    script.message(QStringLiteral("您无“套卖设置”权限！"));
+    script.message(QStringLiteral("您无“品项折扣设置”权限！"));
+    EXPECT_EQ(OpenPackageDeals(), QStringLiteral("ERROR"));
+    EXPECT_EQ(OpenItemRules(ItemRuleKind::Rebate), QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.shownForms.isEmpty());
+}
+
+TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        QTableWidget* g = grid(form, QStringLiteral("HFG"));
+        EXPECT_EQ(g->rowCount(), 3);
+        g->setCurrentCell(1, 1);
+        click(form, QStringLiteral("cmdEdit"));
+        EXPECT_EQ(cell(g, 1, 4), QStringLiteral("启用"));
+        EXPECT_EQ(cell(g, 1, 5), QStringLiteral("单品级"));
+        EXPECT_EQ(cell(g, 1, 7), QStringLiteral("80"));
+        // the class 男发: two items change at once
+        auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+        classes->setCurrentIndex(classes->findText(QStringLiteral("男发")));
+        Q_EMIT classes->activated(classes->currentIndex());
+        EXPECT_EQ(g->rowCount(), 2);
+        click(form, QStringLiteral("CmdBat_2"));
+        click(form, QStringLiteral("CmdBat_2"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.cbo(0)->currentText(), QStringLiteral("禁用"));  // as stored
+        typeInto(d.box(6), QStringLiteral("80"));
+        d.cbo(0)->setCurrentIndex(0);
+        Q_EMIT d.cbo(0)->activated(0);
+    }));
+    script.form([](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        typeInto(dialog.box(0), QStringLiteral("150"));
+        dialog.cmd(0)->click();  // refused: above 100
+        EXPECT_TRUE(d.isVisible() || d.result() == 0);
+        d.reject();
+        return d.result();
+    });
+    script.message(QStringLiteral("折扣最低必须在0到100之间。"));
+    script.form(dialogOk([](dlgSet_Dlg& d) { typeInto(d.box(0), QStringLiteral("95")); }));
+    EXPECT_EQ(OpenItemRules(ItemRuleKind::Rebate), QStringLiteral("OK"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(value(QStringLiteral("SELECT FRebateFlag FROM ICGoods_Stock WHERE FIncode = '0002'")), QStringLiteral("启用"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FRebateLowSet = 95 AND FRebateLevel = '单品级'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT FRebateLowSet FROM ICGoods_Stock WHERE FIncode = '0003'")).toDouble(), 0.0);
+}
+
+TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        QTableWidget* g = grid(form, QStringLiteral("HFG"));
+        g->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit"));
+        EXPECT_EQ(cell(g, 0, 4), QStringLiteral("0.8"));
+        click(form, QStringLiteral("CmdBat_0"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) { typeInto(d.box(3), QStringLiteral("0.8")); }));
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("0"));
+        typeInto(d.box(0), QStringLiteral("0.5"));
+    }));
+    EXPECT_EQ(OpenItemRules(ItemRuleKind::ConsumeAdd), QStringLiteral("OK"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FConsumeAddRate = 0.5")), QStringLiteral("3"));
+}
+
+SALON_ENGINE_TESTS(RuleWindows);
