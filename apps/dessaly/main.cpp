@@ -1,5 +1,6 @@
 // Dessaly, the front desk.
 #include "adminforms.h"
+#include "billformprinting.h"
 #include "boardcommands.h"
 #include "cardcommands.h"
 #include "dlgdbmanpos.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
+    print::ConnectBillFormPrinting();
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();

@@ -1,5 +1,6 @@
 // Merolin, the back office.
 #include "adminforms.h"
+#include "billformprinting.h"
 #include "cardcommands.h"
 #include "cardseams.h"
 #include "dispatcher.h"
@@ -37,6 +38,7 @@ static void ConnectCardForms()
         a.Kind = r.Kind;
         a.Values = r.Values;
     };
+    print::ConnectBillFormPrinting();
 }
 
 int main(int argc, char** argv)
