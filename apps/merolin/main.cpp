@@ -4,6 +4,7 @@
 #include "cardcommands.h"
 #include "cardseams.h"
 #include "dispatcher.h"
+#include "dlgoptions.h"
 #include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
@@ -38,6 +39,7 @@ static void ConnectCardForms()
         a.Kind = r.Kind;
         a.Values = r.Values;
     };
+    cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
 }
 
