@@ -28,6 +28,7 @@ protected:
         c.exec(u"CREATE TABLE CardAdd (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
                "FClientName VARCHAR(20), FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), "
                "FAddMoney NUMERIC(19,4), FGatheringMoney NUMERIC(19,4), FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);
+        c.exec(u"DROP VIEW IF EXISTS CardSend"_s);  // the account set's own view gives way to the fixture's rows
         c.exec(u"CREATE TABLE CardSend (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
                "FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), FSnprc NUMERIC(19,4), "
                "FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);

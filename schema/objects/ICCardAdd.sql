@@ -1,0 +1,15 @@
+CREATE TABLE ICCardAdd (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FCardNo KEYTEXT(10),
+    FMoney NUMERIC(19,4) DEFAULT 0,
+    FAddMoney NUMERIC(19,4) DEFAULT 0,
+    FAddDate DATETEXT,
+    FUserName VARCHAR(20),
+    FNote VARCHAR(100) DEFAULT '',
+    FFlag VARCHAR(1) DEFAULT ''
+);
+CREATE UNIQUE INDEX ICCardAdd_FGroup_FNum ON ICCardAdd (FGroup, FNum);
+CREATE INDEX ICCardAdd_FCardNo ON ICCardAdd (FCardNo);
