@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "dlgdbmanpos.h"
 #include "dlgset.h"
+#include "dlgsltjzdesk.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
 #include "globals.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();
+    RegisterCheckoutCommands();
     if (!RunStartup()) return 0;
     return app.exec();
 }
