@@ -100,6 +100,23 @@ TEST_P(ShiftHandoverRules, HandoverWritesTotalsAndClosesTheShiftOnceAndIsRefused
     EXPECT_EQ(error, QStringLiteral("本机的POS设置不正确，请重新设定！"));
 }
 
+TEST_P(ShiftHandoverRules, TheAccountSetLedgerSumsTheShiftsReceiptsAndDroppedChange)
+{
+    c().exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FAmount, 班次ID) VALUES "
+                            "(1, 202612, '应收', '1', 500, 'S1'), (2, 202612, '现金', '1', -300, 'S1'), "
+                            "(3, 202612, '储值卡', '1', -150, 'S1'), (4, 202612, '现金', '2', -70, 'S9')"));
+    c().exec(QStringLiteral("INSERT INTO ICSales (FPeriod, FGroup, FNum, 抹零, 班次ID) VALUES "
+                            "(202612, '消费', 'A1', 1.5, 'S1'), (202612, '消费', 'A2', 0.5, 'S1'), (202612, '消费', 'A3', 9, 'S9')"));
+    QString error;
+    const auto t = ComputeShiftTotals(c(), QStringLiteral("T9"), AccountSetShiftLedger(), 2, error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->due, d("502"));
+    EXPECT_EQ(t->dropped, d("2"));
+    EXPECT_EQ(t->cash, d("300"));
+    EXPECT_EQ(t->card, d("150"));
+    EXPECT_EQ(t->onAccount, d("50"));
+}
+
 TEST(ShiftHandoverSheet, PrintsTheComputedTotals)
 {
     print::PrintCapture capture;
