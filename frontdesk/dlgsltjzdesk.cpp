@@ -460,6 +460,12 @@ void dlgSltJZDesk::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void dlgSltJZDesk::reject()
+{
+    if (DeskCheckoutArgs().Result.isEmpty() && checkout_) return cancel();  // cancel() ends the dialog
+    QDialog::reject();
+}
+
 // ---- The board's commands ------------------------------------------------------------------------
 
 void OpenDeskCheckout(FrmPos& board)

@@ -71,6 +71,8 @@ public:
     QStringList keptTags() const;
     QStringList keptOpen() const;
     void toggleKeep(int row);  // 0-based data row of the chosen list
+    // Leaving without a command cancels first (the close box, Esc).
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
