@@ -151,6 +151,34 @@ TEST_P(CheckoutForms, AnUnsavedBillKeepsTheHoldAndCancellingOrClosingReleasesIt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'E1'"), 0);
 }
 
+TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTriedAgain)
+{
+    groupOfThree();
+    int opened = 0;
+    CheckoutBillHook() = [&](CheckoutBillArgs&) {
+        ++opened;
+        return QStringLiteral("OK");
+    };
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+    {
+        DialogScript script;
+        script.message(QStringLiteral("恢复手牌状态失败！"));
+        dialog.commandClick(1);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1' AND 标记 <> -1"), 1);  // still held
+    c().exec(QStringLiteral("ALTER TABLE IC人数_away RENAME TO IC人数"));
+    dialog.commandClick(1);  // closes without a second bill
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A1', 'R1')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
+}
+
 TEST_P(CheckoutForms, ADeskHeldElsewhereOrAMissingRightEndsLoadingInError)
 {
     groupOfThree();
