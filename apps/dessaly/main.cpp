@@ -9,6 +9,7 @@
 #include "dlgset.h"
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
+#include "dlgsltjzdesk.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
 #include "globals.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();
+    RegisterCheckoutCommands();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

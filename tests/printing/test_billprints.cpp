@@ -20,6 +20,9 @@ protected:
     {
         PrintDataTest::SetUp();
         Connection& c = db();
+        // The ledgers' real views read their tables; the prints are tested on rows of their own.
+        c.exec(u"DROP VIEW Gathering"_s);
+        c.exec(u"DROP VIEW Payment"_s);
         c.exec(u"CREATE TABLE Gathering (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FDate VARCHAR(19), "
                "FCardNo VARCHAR(20), FClientNo VARCHAR(20), FClientName VARCHAR(60), FAmount NUMERIC(19,4), "
                "FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);

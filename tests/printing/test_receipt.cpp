@@ -270,6 +270,9 @@ protected:
     {
         PrintDataTest::SetUp();
         Connection& c = db();
+        // The sales views' real definitions read the bill tables; the receipt is tested on rows of its own.
+        c.exec(u"DROP VIEW Sales"_s);
+        c.exec(u"DROP VIEW SalesDetail"_s);
         c.exec(u"CREATE TABLE Sales (FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(20), F制单人 VARCHAR(20), "
                "FDate VARCHAR(19), FCardNo VARCHAR(20), FClientName VARCHAR(20), FIamt NUMERIC(19,4), 实收金额 NUMERIC(19,4), "
                "FCntJE NUMERIC(19,4), 抹零 NUMERIC(19,4), FRebateRate NUMERIC(19,4), FCashGathering NUMERIC(19,4), "

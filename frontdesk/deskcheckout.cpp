@@ -1,0 +1,301 @@
+#include "deskcheckout.h"
+
+#include "deskhold.h"
+#include "globals.h"
+#include "settings.h"
+
+#include <optional>
+
+namespace salon {
+
+namespace {
+
+const QString kRoom = QStringLiteral("房间");
+const QString kSettled = QStringLiteral("结帐");
+
+QString quoteTag(const QString& tag) { return QStringLiteral("号码“") + tag + QStringLiteral("”"); }
+
+PickOutcome refusal(const QString& message)
+{
+    PickOutcome o;
+    o.message = message;
+    return o;
+}
+
+// The refusal when another workstation (or the board's lock) holds the tag.
+QString heldElsewhere(const QString& n)
+{
+    return QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("当前已经被其它用户‘锁定’不能结帐！");
+}
+
+} // namespace
+
+void DeskCheckout::markRooms(const QString& tag, int mark)
+{
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 状态 = '占用' AND 并单标识 = ?"), {mark, kRoom, tag});
+}
+
+bool DeskCheckout::holds(const QString& tag)
+{
+    const Recordset r = c_.query(QStringLiteral("SELECT 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
+    return !r.isEmpty() && r.text(QStringLiteral("锁定")) == kDeskLockWord && r.integer(QStringLiteral("标记")) == mark_;
+}
+
+PickOutcome DeskCheckout::select(const QString& typed)
+{
+    const QString n = typed.trimmed();
+    if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
+    const Recordset r = c_.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {n});
+    if (r.isEmpty()) return refusal(QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("不存在！"));
+    if (r.text(QStringLiteral("属性")) == kRoom) return refusal(QStringLiteral("指定") + quoteTag(n) + QStringLiteral("为‘房间’不能结帐！"));
+    if (r.text(QStringLiteral("状态")) == QStringLiteral("空闲"))
+        return refusal(QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("当前的状态为‘空闲’不能结帐！"));
+    const QString tag = r.text(QStringLiteral("台号"));
+    // The desk first (one conditional update), then its lines and rooms, all in one transaction.
+    Transaction tx(c_);
+    if (DeskHold(c_).claimForDialog(tag, mark_, true) != DeskClaim::Claimed) return refusal(heldElsewhere(n));
+    markRooms(tag, mark_);
+    tx.commit();
+    PickOutcome o;
+    o.result = CheckoutPick::Taken;
+    o.tag = tag;
+    o.name = r.text(QStringLiteral("名称"));
+    return o;
+}
+
+PickOutcome DeskCheckout::unselect(const QString& tag)
+{
+    PickOutcome o;
+    o.tag = tag;
+    if (tag.compare(mainDesk_, Qt::CaseInsensitive) == 0) {
+        o.result = CheckoutPick::MainDesk;
+        return o;
+    }
+    Transaction tx(c_);
+    DeskHold(c_).releaseForDialog(tag, mark_);
+    // The rooms the tag uses go back with it.
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 并单标识 = ? AND 标记 = ?"), {kNoDialogMark, kRoom, tag, mark_});
+    tx.commit();
+    o.result = CheckoutPick::Released;
+    return o;
+}
+
+PickOutcome DeskCheckout::toggle(const QString& tag)
+{
+    const QString n = tag.trimmed();
+    if (!n.isEmpty() && holds(n)) {
+        const QString stored = c_.scalar(QStringLiteral("SELECT 台号 FROM MMDesk WHERE 台号 = ?"), {n}).toString();
+        return unselect(stored);
+    }
+    return select(n);
+}
+
+GroupOutcome DeskCheckout::selectGroup()
+{
+    GroupOutcome out;
+    const QString group = c_.scalar(QStringLiteral("SELECT 并单标识 FROM MMDesk WHERE 台号 = ?"), {mainDesk_}).toString();
+    if (group.isEmpty()) {
+        out.noGroup = true;
+        return out;
+    }
+    Transaction tx(c_);
+    // Give back everything but the main desk, its lines and the rooms it uses.
+    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = CASE WHEN 属性 = ? THEN 锁定 ELSE '' END, 标记 = ? "
+                           "WHERE 标记 = ? AND 台号 <> ? AND NOT (属性 = ? AND 并单标识 = ?)"),
+            {kRoom, kNoDialogMark, mark_, mainDesk_, kRoom, mainDesk_});
+    c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND NOT ") + OwnedLinesCondition(),
+            {kNoDialogMark, mark_, mainDesk_, mainDesk_});
+    // Each member is claimed on its own: the ones another workstation holds stay with it.
+    const Recordset members = c_.query(
+        QStringLiteral("SELECT 台号, 名称 FROM MMDesk WHERE 并单标识 = ? AND 台号 <> ? AND 状态 = '占用' "
+                       "AND COALESCE(属性, '') <> ? ORDER BY 台号"),
+        {group, mainDesk_, kRoom});
+    DeskHold hold(c_);
+    for (int i = 0; i < members.rowCount(); ++i) {
+        const QString tag = members.at(i, QStringLiteral("台号")).toString();
+        if (hold.claimForDialog(tag, mark_, true) == DeskClaim::Claimed) {
+            markRooms(tag, mark_);
+            out.taken << tag;
+            out.names << members.at(i, QStringLiteral("名称")).toString();
+        } else {
+            out.held << tag;
+        }
+    }
+    tx.commit();
+    return out;
+}
+
+void DeskCheckout::releaseAll()
+{
+    DeskHold(c_).releaseAllForDialog(mark_);
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+bool HasOpenMarkedLines(Connection& c, int mark)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = ? AND COALESCE(状态, '') <> ?"),
+                    {mark, kSettled})
+               .toInt() > 0;
+}
+
+void CloseSettledDesks(Connection& c, const DeskClosing& k)
+{
+    Transaction tx(c);
+    for (const QString& d : k.keptOpen) {
+        // Settled lines keep a note of the bill's main desk; the note's column takes 100 characters.
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '', 状态 = ?, "
+                              "FNote = SUBSTR(? || ' ' || COALESCE(状态, '') || ' ' || COALESCE(FNote, ''), 1, 100) "
+                              "WHERE 标记 = ? AND COALESCE(状态, '') <> ? AND ") +
+                   OwnedLinesCondition(),
+               {kNoDialogMark, kSettled, k.mainDesk, k.mark, kSettled, d, d});
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '' WHERE 标记 = ? AND ") + OwnedLinesCondition(),
+               {kNoDialogMark, k.mark, d, d});
+        c.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ?, 锁定 = '' WHERE 标记 = ? AND 台号 = ?"), {kNoDialogMark, k.mark, d});
+    }
+    c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE 标记 = ?"), {k.mark});
+    c.exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
+                          "SELECT ?, ?, 台号, 属性, ?, 1, ?, ?, ? FROM MMDesk WHERE 标记 = ? AND COALESCE(属性, '') <> ?"),
+           {k.period, k.time, kSettled, k.shiftId, k.operatorNo, k.operatorName, k.mark, kRoom});
+    c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
+    tx.commit();
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+Decimal DroppedChange(Decimal amount, Decimal unit)
+{
+    if (unit.raw() <= 0) return Decimal();
+    int64_t k = amount.raw() / unit.raw();
+    if (amount.raw() % unit.raw() != 0 && amount.raw() < 0) --k;  // towards minus infinity
+    return Decimal::fromRaw(amount.raw() - k * unit.raw());
+}
+
+namespace {
+
+QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString(); }
+
+int places(const char* name)
+{
+    const int p = GetAisSetting(QString::fromUtf8(name)).toInt();
+    return p < 0 ? 0 : (p > 4 ? 4 : p);
+}
+
+// Technician or waiter money: an amount per unit from 1 up, below it a rate on the margin.
+QString staffMoney(Decimal rate, Decimal qty, Decimal price, Decimal cost)
+{
+    const Decimal one = Decimal::fromInt(1);
+    const bool perUnit = rate >= one || rate <= -one;
+    return (perUnit ? rate * qty : rate * (qty * (price - cost))).toString();
+}
+
+} // namespace
+
+DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mark, int direction)
+{
+    DeskBillLoad out;
+    out.mainDesk = mainDesk.trimmed();
+    const Recordset desks =
+        c.query(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"), {mark});
+    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + G().DeskWord + QStringLiteral("！")};
+    bool mainFound = false;
+    QStringList others;
+    for (int i = 0; i < desks.rowCount(); ++i) {
+        const QString tag = desks.at(i, QStringLiteral("台号")).toString();
+        const QString start = variantText(desks.at(i, QStringLiteral("开台时间")));
+        out.deskList << tag << start;
+        if (tag == out.mainDesk) {
+            mainFound = true;
+            out.mainDeskStart = start;
+        } else {
+            others << tag;
+        }
+    }
+    if (!mainFound)
+        throw DeskLoadFailure{QStringLiteral("指定的主结帐") + G().DeskWord + QStringLiteral("不在结帐的") + G().DeskWord +
+                              QStringLiteral("序列之中！")};
+    out.deskText = (QStringList{out.mainDesk} + others).join(u',');
+    // Desks whose lines carry the mark although their own row does not.
+    const Recordset lineDesks = c.query(
+        QStringLiteral("SELECT T1.台号, T2.开台时间 FROM SalesingDetailGroup T1 LEFT JOIN MMDesk T2 ON T1.台号 = T2.台号 "
+                       "WHERE T1.标记 = ? ORDER BY T1.台号"),
+        {mark});
+    for (int i = 0; i < lineDesks.rowCount(); ++i) {
+        const QString tag = lineDesks.at(i, QStringLiteral("台号")).toString();
+        bool listed = false;
+        for (int k = 0; k < out.deskList.size(); k += 2) listed = listed || out.deskList[k].compare(tag, Qt::CaseInsensitive) == 0;
+        if (!listed) out.deskList << tag << variantText(lineDesks.at(i, QStringLiteral("开台时间")));
+    }
+
+    const QString markOption = setting("FMarkOption"), rebateOption = setting("FRebateOption");
+    const int pricePlaces = places("FDecimalSnprc");
+    const Recordset r = c.query(
+        QStringLiteral("SELECT s.*, g.FJSMoney, g.FFWSMoney FROM SalesingDetail s LEFT JOIN Goods_Stock g ON g.FIncode = s.FIncode "
+                       "WHERE s.标记 = ? AND COALESCE(s.状态, '') <> ? ORDER BY s.台号, s.开始时间, s.FIncode"),
+        {mark, kSettled});
+    const Decimal sign = Decimal::fromInt(direction < 0 ? -1 : 1);
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const auto text = [&](const char* col) { return variantText(r.at(i, QString::fromUtf8(col))); };
+        const auto dec = [&](const char* col) { return Decimal::fromVariant(r.at(i, QString::fromUtf8(col))); };
+        if (dec("FQty").isZero()) continue;
+        DeskBillLine l;
+        l.deskNo = text("台号");
+        l.incode = text("FIncode");
+        l.name = text("FName");
+        l.unit = text("FUnit");
+        l.price = dec("FSnprc");
+        l.qty = sign * dec("FQty");
+        l.kind = text("类型");
+        if (l.kind == QStringLiteral("加单")) l.kind.clear();  // an ordinary line
+        l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
+        l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
+        l.itemFlag = text("FFlag");
+        l.avgCost = dec("FAvgInprc");
+        l.listPrice = dec("FSnprcOriginal");
+        l.memberPrice = dec("FSnprcCard");
+        l.lowestPrice = dec("FSnprcLow");
+        l.stockFlag = variantBoolean(r.at(i, QStringLiteral("FStockFlag")));
+        const Decimal rate = dec("FRebateRate");
+        l.countLine = text("FBJ") == QStringLiteral("计次");
+        if (rate != Decimal::fromInt(-1)) {
+            l.rebateRate = rate.toString() + QStringLiteral("%");
+            l.rebatedPrice = (l.price * rate).dividedBy(Decimal::fromInt(100)).value_or(Decimal()).roundedHalfUp(pricePlaces);
+        } else {
+            l.rebatedPrice = l.price;
+        }
+        if (markOption == QStringLiteral("整单积分")) l.markFormula = setting("FMarkExp");
+        else if (markOption == QStringLiteral("单品积分")) l.markFormula = text("FMarkExp");
+        if (l.countLine) l.rebateFormula = QStringLiteral("100");
+        else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = setting("FRebateExp");
+        else if (rebateOption == QStringLiteral("单品折扣")) l.rebateFormula = text("FRebateExp");
+        if (l.countLine) l.rebateBounds = QStringLiteral("100");
+        else if (!l.rebateRate.isEmpty())
+            l.rebateBounds = QStringLiteral("MIN=") + text("FRebateLowSet") + QStringLiteral("\r\nMAX=") + l.rebateRate;
+        else l.rebateBounds = text("FRebateLowSet");
+        l.posNo = text("FPosNo");
+        l.storageNo = text("FStorageNo");
+        l.operatorName = text("操作员");
+        l.startTime = text("开始时间");
+        l.endTime = text("结束时间");
+        l.technician = text("FJSName");
+        l.technicianNo = text("FJSNo");
+        l.waiter = text("FFWSName");
+        l.waiterNo = text("FFWSNo");
+        l.technicianRate = dec("FJSMoney");
+        l.waiterRate = dec("FFWSMoney");
+        if (!l.technician.isEmpty()) l.technicianMoney = staffMoney(l.technicianRate, l.qty, l.price, l.avgCost);
+        if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRate, l.qty, l.price, l.avgCost);
+        l.movedTo = text("转单");
+        l.rebateFlag = text("FRebateFlag");
+        out.total += l.amount;
+        out.lines << l;
+    }
+    out.due = out.total;
+    if (setting("抹零规则") == QStringLiteral("自动抹零") && !GetAisSetting(QStringLiteral("抹零")).isNull()) {
+        out.dropped = DroppedChange(out.total, Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零"))));
+        out.due = out.total - out.dropped;
+    }
+    return out;
+}
+
+} // namespace salon

@@ -1,0 +1,138 @@
+#pragma once
+// The rules of a desk checkout: taking and releasing the tags a checkout settles together, closing
+// the settled desks once their bill is posted, and turning the marked lines into the lines of the
+// sales bill. Plain functions on a connection; the checkout dialog and the sales bill call them.
+#include "db.h"
+#include "decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace salon {
+
+// ---- Taking and releasing tags -----------------------------------------------------------------
+
+enum class CheckoutPick {
+    Taken,     // the tag (its lines and rooms) is held by this checkout now
+    Released,  // the tag, its lines and rooms were given back
+    MainDesk,  // the main desk is never released: nothing changed
+    Refused,   // message says why; nothing changed
+};
+
+struct PickOutcome {
+    CheckoutPick result = CheckoutPick::Refused;
+    QString tag;   // the tag as stored
+    QString name;  // its 名称
+    QString message;
+};
+
+struct GroupOutcome {
+    bool noGroup = false;  // the main desk belongs to no group: nothing changed
+    QStringList taken;     // the other members now held, in tag order
+    QStringList names;     // their 名称
+    QStringList held;      // members other workstations hold: left to them
+};
+
+// One checkout's hold on its tags under its mark. Every change runs in one transaction: the desk is
+// claimed by one conditional update first, then its lines and rooms carry the mark.
+class DeskCheckout {
+public:
+    DeskCheckout(Connection& c, int mark, QString mainDesk) : c_(c), mark_(mark), mainDesk_(std::move(mainDesk)) {}
+
+    int mark() const { return mark_; }
+    const QString& mainDesk() const { return mainDesk_; }
+    void setMainDesk(const QString& tag) { mainDesk_ = tag; }
+
+    // Takes a tag (refusals: no number, no such tag, a room, a free tag, held elsewhere).
+    PickOutcome select(const QString& typed);
+    // Gives a tag back with its lines and rooms; the main desk stays.
+    PickOutcome unselect(const QString& tag);
+    // Gives back a tag this checkout holds, else takes it.
+    PickOutcome toggle(const QString& tag);
+    // Replaces the selection by the main desk (with its rooms) and the members of its group that no
+    // one else holds.
+    GroupOutcome selectGroup();
+    // Gives back every row and line that carries the mark.
+    void releaseAll();
+    // Whether this checkout holds the tag.
+    bool holds(const QString& tag);
+
+private:
+    void markRooms(const QString& tag, int mark);
+    Connection& c_;
+    int mark_;
+    QString mainDesk_;
+};
+
+// ---- Closing the settled desks -----------------------------------------------------------------
+
+struct DeskClosing {
+    int mark = 0;
+    QString mainDesk;
+    QStringList keptOpen;  // tags that stay open: their lines are settled and the desks released
+    int period = 0;
+    QString time;  // "yyyy-mm-dd hh:mm"
+    QString shiftId;
+    QString operatorNo;
+    QString operatorName;
+};
+
+// Closes the desks of a posted checkout in one transaction: the open lines of the kept desks are
+// settled and the kept desks released; every other marked line and desk row is deleted, one head
+// count "结帐" logged per guest desk (rooms are not guests). On failure nothing is written and the
+// rows keep their mark, so the closing can run again; the lines of a posted bill are never released.
+void CloseSettledDesks(Connection& c, const DeskClosing& closing);
+
+// Whether the marked desks still have lines to bill (lines not yet settled).
+bool HasOpenMarkedLines(Connection& c, int mark);
+
+// ---- Loading the marked lines into the sales bill ----------------------------------------------
+
+// One line of the bill as the sales bill shows it.
+struct DeskBillLine {
+    QString deskNo, incode, name, unit;
+    Decimal price, qty, amount;  // qty signed by the bill's direction; amount 0 for a gift
+    QString note;                // "(类型)" + FNote
+    QString itemFlag;            // the item's referenced mark
+    Decimal avgCost, listPrice, memberPrice, lowestPrice;
+    bool stockFlag = false;
+    QString rebateRate;  // "" or "90%"
+    Decimal rebatedPrice;
+    QString markFormula, rebateFormula, rebateBounds;
+    QString posNo, storageNo, operatorName, startTime, endTime;
+    QString technician, technicianNo;
+    QString technicianMoney;  // "" without a technician
+    QString waiter, waiterNo;
+    QString waiterMoney;
+    QString movedTo;
+    QString rebateFlag;
+    Decimal technicianRate, waiterRate;  // the item's commissions as stored
+    QString kind;                        // "", "赠单", "退单"
+    bool countLine = false;              // paid from a count card
+};
+
+// What the bill takes from the marked desks.
+struct DeskBillLoad {
+    QString mainDesk;      // trimmed
+    QString mainDeskStart; // registration time of the main desk
+    QStringList deskList;  // desk number and registration time by pairs
+    QString deskText;      // the desks joined by ",", main desk first: the bill's note
+    QVector<DeskBillLine> lines;
+    Decimal total;    // sum of the line amounts
+    Decimal dropped;  // small change dropped
+    Decimal due;      // total less the dropped part
+};
+
+struct DeskLoadFailure {
+    QString text;
+};
+
+// Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk
+// or a main desk outside them, DbError on a read failure. `direction` is +1 or -1.
+DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mark, int direction = 1);
+
+// The small change dropped from an amount under the unit (0: none; 1: the fraction).
+Decimal DroppedChange(Decimal amount, Decimal unit);
+
+} // namespace salon

@@ -1,0 +1,498 @@
+#include "dlgsltjzdesk.h"
+
+#include "aisconnection.h"
+#include "boardcommands.h"
+#include "deskhold.h"
+#include "dispatcher.h"
+#include "frmjb.h"
+#include "frmpos.h"
+#include "globals.h"
+#include "params.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace salon {
+
+namespace {
+
+const QString kKeepFlag = QStringLiteral("※");
+const QString kAllTab = QStringLiteral("%全部%");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QTableWidgetItem* cell(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+} // namespace
+
+DeskCheckoutArgsRecord& DeskCheckoutArgs()
+{
+    static DeskCheckoutArgsRecord record;
+    return record;
+}
+
+CheckoutBillOpener& CheckoutBillHook()
+{
+    static CheckoutBillOpener opener = [](CheckoutBillArgs&) {
+        ui::MsgBox(NotProvidedText(QStringLiteral("顾客结帐单")), ui::Buttons::Ok, ui::Icon::Information, G().ProductName);
+        return QStringLiteral("CANCEL");
+    };
+    return opener;
+}
+
+dlgSltJZDesk::dlgSltJZDesk(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgSltJZDesk"));
+    setWindowTitle(QStringLiteral("手牌结帐"));
+    buildWindow();
+}
+
+dlgSltJZDesk::~dlgSltJZDesk() = default;
+
+QString dlgSltJZDesk::caption() const { return windowTitle(); }
+
+void dlgSltJZDesk::buildWindow()
+{
+    auto* top = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    left->addWidget(tabs_);
+    list_ = new QTableWidget(this);
+    list_->setObjectName(QStringLiteral("HFG"));
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->verticalHeader()->hide();
+    left->addWidget(list_, 1);
+    top->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout;
+    heading_ = new QLineEdit(this);
+    heading_->setObjectName(QStringLiteral("txtField_1"));
+    heading_->setReadOnly(true);
+    heading_->setFrame(false);
+    heading_->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: palette(button);"));
+    right->addWidget(heading_);
+    kept_ = new QTableWidget(this);
+    kept_->setObjectName(QStringLiteral("HFG2"));
+    kept_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kept_->verticalHeader()->hide();
+    right->addWidget(kept_, 1);
+    top->addLayout(right, 2);
+
+    auto* panel = new QVBoxLayout;
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("LabTmp_0"));
+    status->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    panel->addWidget(status);
+    const char* labels[] = {"顾客总数：", "选择顾客："};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(labels[i]), this));
+        auto* count = new QLabel(QStringLiteral("0"), this);
+        count->setObjectName(QStringLiteral("LabZSts_%1").arg(i));
+        row->addWidget(count);
+        panel->addLayout(row);
+        (i == 0 ? total_ : chosen_) = count;
+    }
+    auto* numberLabel = new QLabel(this);
+    numberLabel->setObjectName(QStringLiteral("LabTmp_7"));
+    panel->addWidget(numberLabel);
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("txtField_0"));
+    entry_->setMaxLength(4);
+    entry_->installEventFilter(this);
+    panel->addWidget(entry_);
+    const char* captions[] = {"选择组-", "结帐+", "取消"};
+    for (int i = 0; i < 3; ++i) {
+        cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+        cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
+        cmd_[i]->setAutoDefault(false);
+        connect(cmd_[i], &QPushButton::clicked, this, [this, i] { commandClick(i); });
+        panel->addWidget(cmd_[i]);
+    }
+    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
+    refreshButton->setObjectName(QStringLiteral("CmdRefresh"));
+    refreshButton->setToolTip(QStringLiteral("刷新网格数据"));
+    refreshButton->setAutoDefault(false);
+    connect(refreshButton, &QPushButton::clicked, this, &dlgSltJZDesk::refresh);
+    panel->addWidget(refreshButton);
+    panel->addStretch();
+    top->addLayout(panel, 1);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0) LoadDeskList(tabs_->tabData(index).toString());
+    });
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QTableWidgetItem* item = list_->item(row, 2);
+        if (!item || item->text().isEmpty()) return;
+        QString tag = item->text();
+        SelectDesk(tag, {});
+        refresh();
+    });
+    connect(kept_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleKeep(row); });
+    resize(860, 520);
+}
+
+void dlgSltJZDesk::load()
+{
+    DeskCheckoutArgsRecord& args = DeskCheckoutArgs();
+    const QString w = G().DeskWord;
+    QString step;
+    try {
+        use_ = std::make_unique<AisUse>(false);
+        if (!use_->ok()) {
+            step = QStringLiteral("打开帐套数据库失败！") + kCrLf + use_->error();
+            throw DbError({});
+        }
+        if (!HasRight(QStringLiteral("JZ"), G().OperatorRights)) {
+            step = QStringLiteral("您无“") + w + QStringLiteral("结帐”权限！");
+            throw DbError({});
+        }
+        args.Result.clear();
+        mark_ = DeskHold::NewDialogMark();
+        checkout_ = std::make_unique<DeskCheckout>(use_->connection(), mark_, args.DeskNo.trimmed());
+        entry_->clear();
+        step = QStringLiteral("打开") + w + QStringLiteral("属性表失败！");
+        const Recordset props = use_->connection().query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
+        const QSignalBlocker block(tabs_);
+        tabs_->addTab(QStringLiteral("全部消费") + w);
+        tabs_->setTabData(0, kAllTab);
+        for (int i = 0; i < props.rowCount(); ++i) {
+            const QString p = props.at(i, QStringLiteral("FDeskProperty")).toString();
+            tabs_->setTabData(tabs_->addTab(p), p);
+        }
+        setWindowTitle(w + QStringLiteral("结帐"));
+        heading_->setText(QStringLiteral("选择的") + w + QStringLiteral("："));
+        findChild<QLabel*>(QStringLiteral("LabTmp_0"))->setText(w + QStringLiteral("状态"));
+        findChild<QLabel*>(QStringLiteral("LabTmp_7"))->setText(w + QStringLiteral("号码："));
+    } catch (const DbError& e) {
+        ui::MsgBox(step + (e.description().isEmpty() ? QString() : kCrLf + e.description()), ui::Buttons::Ok,
+                   ui::Icon::Critical, caption());
+        args.Result = QStringLiteral("ERROR");
+        return;
+    }
+    setupKeptList();
+    QString main = args.DeskNo;
+    if (SelectDesk(main, QStringLiteral("SELECT")) == QStringLiteral("ERROR")) {
+        args.Result = QStringLiteral("ERROR");
+        return;
+    }
+    args.DeskNo = main;
+    checkout_->setMainDesk(main);
+    RefreshDeskCounts();
+    tabs_->setCurrentIndex(0);
+    LoadDeskList(kAllTab);
+}
+
+void dlgSltJZDesk::setupKeptList()
+{
+    kept_->clear();
+    kept_->setColumnCount(3);
+    kept_->setRowCount(0);
+    kept_->setHorizontalHeaderLabels(
+        {QStringLiteral("保留") + G().DeskWord, QStringLiteral("顾客"), QStringLiteral("名称")});
+    kept_->setColumnWidth(0, 60);
+}
+
+void dlgSltJZDesk::addKept(const QString& tag, const QString& name)
+{
+    if (keptTags().contains(tag, Qt::CaseInsensitive)) return;
+    const int r = kept_->rowCount();
+    kept_->insertRow(r);
+    kept_->setItem(r, 0, cell({}));
+    kept_->setItem(r, 1, cell(tag));
+    kept_->setItem(r, 2, cell(name));
+}
+
+void dlgSltJZDesk::removeKept(const QString& tag)
+{
+    for (int r = 1; r < kept_->rowCount(); ++r)
+        if (kept_->item(r, 1)->text().compare(tag, Qt::CaseInsensitive) == 0) kept_->removeRow(r--);
+}
+
+QStringList dlgSltJZDesk::keptTags() const
+{
+    QStringList tags;
+    for (int r = 0; r < kept_->rowCount(); ++r) tags << kept_->item(r, 1)->text();
+    return tags;
+}
+
+QStringList dlgSltJZDesk::keptOpen() const
+{
+    QStringList tags;
+    for (int r = 0; r < kept_->rowCount(); ++r)
+        if (kept_->item(r, 0)->text() == kKeepFlag) tags << kept_->item(r, 1)->text();
+    return tags;
+}
+
+void dlgSltJZDesk::toggleKeep(int row)
+{
+    if (row < 0 || row >= kept_->rowCount()) return;
+    QTableWidgetItem* flag = kept_->item(row, 0);
+    flag->setText(flag->text() == kKeepFlag ? QString() : kKeepFlag);
+}
+
+QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
+{
+    const QString title = QStringLiteral("结帐 - 选择") + G().DeskWord;
+    try {
+        if (mode == QStringLiteral("团队")) {
+            const GroupOutcome g = checkout_->selectGroup();
+            if (g.noGroup) return QStringLiteral("ERROR");
+            while (kept_->rowCount() > 1) kept_->removeRow(kept_->rowCount() - 1);
+            for (int i = 0; i < g.taken.size(); ++i) addKept(g.taken[i], g.names[i]);
+            if (!g.held.isEmpty())
+                ui::MsgBox(QStringLiteral("以下") + G().DeskWord + QStringLiteral("已经被其它用户‘锁定’，没有选择：") + kCrLf +
+                               g.held.join(QStringLiteral("，")),
+                           ui::Buttons::Ok, ui::Icon::Information, title);
+            return QStringLiteral("SELECT");
+        }
+        PickOutcome o;
+        if (mode == QStringLiteral("SELECT")) o = checkout_->select(tag);
+        else if (mode == QStringLiteral("UNSELECT")) o = checkout_->unselect(tag);
+        else o = checkout_->toggle(tag);
+        switch (o.result) {
+        case CheckoutPick::Refused:
+            ui::MsgBox(o.message, ui::Buttons::Ok, ui::Icon::Critical, title);
+            return QStringLiteral("ERROR");
+        case CheckoutPick::MainDesk: return {};
+        case CheckoutPick::Released: removeKept(o.tag); return QStringLiteral("UNSELECT");
+        case CheckoutPick::Taken:
+            addKept(o.tag, o.name);
+            tag = o.tag;
+            return QStringLiteral("SELECT");
+        }
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("结帐并发操作时锁定记录失败，请重新开台！") + kCrLf + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, title);
+    }
+    return QStringLiteral("ERROR");
+}
+
+void dlgSltJZDesk::LoadDeskList(const QString& tabKey)
+{
+    tabKey_ = tabKey.trimmed();
+    const QString w = G().DeskWord;
+    list_->setRowCount(0);
+    list_->setColumnCount(8);
+    list_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
+                                      QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
+    list_->setColumnHidden(1, true);
+    list_->setColumnWidth(0, 40);
+    Recordset r;
+    try {
+        const QString columns = QStringLiteral("SELECT 标记, 台号, 名称, 性别, 锁定, 属性, 备注 FROM MMDesk WHERE 状态 = '占用' AND ");
+        r = tabKey_ == kAllTab
+                ? use_->connection().query(columns + QStringLiteral("COALESCE(属性, '') <> '房间' ORDER BY 台号"))
+                : use_->connection().query(columns + QStringLiteral("属性 = ? ORDER BY 台号"), {tabKey_});
+    } catch (const DbError&) {
+        return;  // the next refresh tries again
+    }
+    list_->setRowCount(r.rowCount());
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const bool ours = variantInteger(r.at(i, 0)) == mark_;
+        list_->setItem(i, 0, cell(ours ? kKeepFlag : QString()));
+        for (int col = 0; col < 7; ++col) list_->setItem(i, col + 1, cell(variantText(r.at(i, col))));
+    }
+}
+
+void dlgSltJZDesk::RefreshDeskCounts()
+{
+    try {
+        const Recordset r = use_->connection().query(
+            QStringLiteral("SELECT 属性, 标记, COUNT(台号) AS 数量 FROM MMDesk WHERE 状态 = '占用' GROUP BY 属性, 标记 ORDER BY 属性"));
+        qint64 total = 0, chosen = 0;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            const qint64 n = variantInteger(r.at(i, QStringLiteral("数量")));
+            total += n;
+            if (variantInteger(r.at(i, QStringLiteral("标记"))) == mark_) chosen += n;
+        }
+        total_->setText(QString::number(total));
+        chosen_->setText(QString::number(chosen));
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("获取统计数字出错！") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
+    }
+}
+
+void dlgSltJZDesk::refresh()
+{
+    LoadDeskList(tabKey_);
+    RefreshDeskCounts();
+}
+
+void dlgSltJZDesk::takeTyped()
+{
+    const QString typed = entry_->text().trimmed();
+    entry_->clear();
+    if (typed.isEmpty()) return;
+    QString tag = typed;
+    if (SelectDesk(tag, QStringLiteral("SELECT")) != QStringLiteral("ERROR")) refresh();
+}
+
+bool dlgSltJZDesk::closeDesks()
+{
+    DeskClosing k;
+    k.mark = mark_;
+    k.mainDesk = DeskCheckoutArgs().DeskNo;
+    k.keptOpen = keptOpen();
+    k.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
+    k.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    k.shiftId = G().ShiftInfo.ShiftId;
+    k.operatorNo = G().OperatorNo;
+    k.operatorName = G().OperatorName;
+    try {
+        CloseSettledDesks(use_->connection(), k);
+        return true;
+    } catch (const DbError& e) {
+        // The bill stands: its desks stay held under the mark until the closing succeeds.
+        ui::MsgBox(QStringLiteral("恢复") + G().DeskWord + QStringLiteral("状态失败！") + kCrLf + e.description(),
+                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+        return false;
+    }
+}
+
+void dlgSltJZDesk::finish(const QString& result)
+{
+    DeskCheckoutArgs().Result = result;
+    if (result == QStringLiteral("OK")) accept();
+    else reject();
+}
+
+void dlgSltJZDesk::cancel()
+{
+    if (billPosted_) {
+        // Never release the desks of a posted bill: close them, or leave them held when that fails.
+        closeDesks();
+        finish(QStringLiteral("OK"));
+        return;
+    }
+    try {
+        checkout_->releaseAll();
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("更新") + G().DeskWord + QStringLiteral("信息表失败，请稍后再重新操作。") + kCrLf + e.description(),
+                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+    }
+    finish(QStringLiteral("CANCEL"));
+}
+
+void dlgSltJZDesk::commandClick(int index)
+{
+    if (!checkout_) return;
+    if (index == 0) {
+        QString main = DeskCheckoutArgs().DeskNo;
+        if (SelectDesk(main, QStringLiteral("团队")) != QStringLiteral("ERROR")) refresh();
+        return;
+    }
+    if (index == 2) {
+        cancel();
+        return;
+    }
+    if (!billPosted_) {
+        bool hasLines = false;
+        try {
+            hasLines = HasOpenMarkedLines(use_->connection(), mark_);
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("消费明细记录失败！") + kCrLf + e.description(),
+                       ui::Buttons::Ok, ui::Icon::Critical, caption());
+            return;
+        }
+        if (!hasLines) {
+            if (ui::MsgBox(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Buttons::YesNo, ui::Icon::Question,
+                           QStringLiteral("提示")) != ui::Answer::Yes)
+                return;
+        } else {
+            CheckoutBillArgs bill;
+            bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
+            bill.DeskMark = QString::number(mark_);
+            bill.MainDesk = DeskCheckoutArgs().DeskNo;
+            if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
+        }
+        billPosted_ = true;
+    }
+    if (closeDesks()) finish(QStringLiteral("OK"));
+}
+
+bool dlgSltJZDesk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == entry_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Plus) return commandClick(1), true;
+            if (key->key() == Qt::Key_Minus) return commandClick(0), true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return takeTyped(), true;
+        const QString t = key->text();
+        if (t == QStringLiteral("+") || t == QStringLiteral("-") || t == QStringLiteral("*") || t == QStringLiteral("/")) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dlgSltJZDesk::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Plus) return commandClick(1);
+        if (event->key() == Qt::Key_Minus) return commandClick(0);
+    }
+    if (event->key() == Qt::Key_Escape) return commandClick(2);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // no default button
+    QDialog::keyPressEvent(event);
+}
+
+void dlgSltJZDesk::closeEvent(QCloseEvent* event)
+{
+    if (DeskCheckoutArgs().Result.isEmpty() && checkout_) cancel();
+    QDialog::closeEvent(event);
+}
+
+void dlgSltJZDesk::reject()
+{
+    if (DeskCheckoutArgs().Result.isEmpty() && checkout_) return cancel();  // cancel() ends the dialog
+    QDialog::reject();
+}
+
+// ---- The board's commands ------------------------------------------------------------------------
+
+void OpenDeskCheckout(FrmPos& board)
+{
+    QString tag = board.selectedTag();
+    if (tag.isEmpty()) {
+        const auto typed = ui::InputBox(QStringLiteral("请输入") + G().DeskWord + QStringLiteral("号码："), QStringLiteral("顾客结帐"));
+        if (!typed || typed->trimmed().isEmpty()) return;
+        tag = typed->trimmed();
+    }
+    DeskCheckoutArgs() = {QString(), tag};
+    dlgSltJZDesk dialog(&board);
+    dialog.load();
+    if (!ui::OpenFormModal(dialog, DeskCheckoutArgs().Result)) return;
+    if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshBoard();
+}
+
+void OpenShiftHandover(FrmPos& board)
+{
+    if (OpenShiftHandoverForm(QStringLiteral("开单"), {}) == QStringLiteral("OK")) board.close();
+}
+
+void RegisterCheckoutCommands()
+{
+    RegisterBoardCommand(QStringLiteral("结帐"), OpenDeskCheckout);
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("结帐"), QStringLiteral("顾客结帐")), OpenDeskCheckout);
+    RegisterBoardCommand(QStringLiteral("交班"), OpenShiftHandover);
+}
+
+} // namespace salon

@@ -1,0 +1,224 @@
+#include "frmjb.h"
+
+#include "aisconnection.h"
+#include "globals.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace salon {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromUtf8(format)); }
+
+} // namespace
+
+ShiftHandoverArgsRecord& ShiftHandoverArgs()
+{
+    static ShiftHandoverArgsRecord record;
+    return record;
+}
+
+frmJB::frmJB(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmJB"));
+    setWindowTitle(QStringLiteral("操作员交班"));
+    buildWindow();
+}
+
+frmJB::~frmJB() = default;
+
+void frmJB::buildWindow()
+{
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    // Field, label, row, column of the pair.
+    const struct {
+        int field;
+        const char* label;
+        int row, col;
+    } layout[] = {{0, "交班人：", 0, 0},    {1, "登录时间：", 1, 0},   {2, "交班时间：", 2, 0},     {3, "应收款金额：", 3, 0},
+                  {19, "其中 抹零：", 3, 1}, {4, "现金：", 4, 0},       {5, "储值卡：", 4, 1},       {6, "免单：", 5, 0},
+                  {7, "记帐：", 5, 1},       {8, "信用卡：", 6, 0},     {11, "现金券：", 6, 1},      {10, "备用金：", 7, 0},
+                  {9, "押金金额：", 7, 1},   {18, "未结帐金额：", 8, 0}, {12, "现金结算金额：", 8, 1}, {13, "来客：", 9, 0},
+                  {14, "退客：", 9, 1},      {15, "结帐：", 10, 0},     {17, "人均消费额：", 10, 1}, {16, "未结帐顾客人数：", 11, 0}};
+    for (const auto& f : layout) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("txtField_%1").arg(f.field));
+        edit->setAlignment(Qt::AlignRight);
+        edit->setReadOnly(f.field != 2);
+        field_[f.field] = edit;
+        grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), f.row, f.col * 2);
+        grid->addWidget(edit, f.row, f.col * 2 + 1);
+    }
+    for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; background: palette(button);"));
+    field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; color: #ff0000; background: palette(button);"));
+    field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; color: #004000; background: palette(button);"));
+    top->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    const char* captions[] = {"交班", "取消", "交班单打印"};
+    for (int i = 0; i < 3; ++i) {
+        cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+        cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
+        cmd_[i]->setAutoDefault(false);
+        connect(cmd_[i], &QPushButton::clicked, this, [this, i] { commandClick(i); });
+        buttons->addWidget(cmd_[i]);
+    }
+    top->addLayout(buttons);
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &frmJB::tick);
+    resize(584, 470);
+}
+
+void frmJB::load()
+{
+    ShiftHandoverArgsRecord& args = ShiftHandoverArgs();
+    const QString mode = args.Mode.trimmed();
+    const QString shiftId = args.ShiftId.trimmed();
+    viewOnly_ = mode == QStringLiteral("浏览");
+    QString error;
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        error = use_->error() + kCrLf + QStringLiteral("打开默认帐套数据库失败。");
+    } else {
+        Connection& c = use_->connection();
+        try {
+            printSettings_ = c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ?"), {QStringLiteral("交班单")})
+                                 .toString();
+        } catch (const DbError&) {
+            printSettings_.clear();  // the sheet prints with the printer's own settings
+        }
+        const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
+        if (!viewOnly_) {
+            setWindowTitle(QStringLiteral("操作员交班 - 开单"));
+            if (auto t = ComputeShiftTotals(c, G().PosNo, CurrentShiftLedger(), places, error)) totals_ = *t;
+            endDate_ = now("yyyy-MM-dd HH:mm");
+        } else {
+            setWindowTitle(QStringLiteral("操作员交班 - 查询"));
+            try {
+                const Recordset r = c.query(QStringLiteral("SELECT * FROM IC班次 WHERE 班次ID = ?"), {shiftId});
+                if (shiftId.isEmpty()) error = QStringLiteral("班次标识不能为空！");
+                else if (r.isEmpty()) error = QStringLiteral("指定‘班次标识’不正确！");
+                else {
+                    totals_.shiftId = shiftId;
+                    totals_.operatorName = r.text(QStringLiteral("FEmpName"));
+                    totals_.beginDate = r.text(QStringLiteral("FBeginDate"));
+                    endDate_ = r.text(QStringLiteral("FEndDate"));
+                    const auto dec = [&](const char* col) { return r.decimal(QString::fromUtf8(col)); };
+                    const auto num = [&](const char* col) { return int(r.integer(QString::fromUtf8(col))); };
+                    totals_.floatCash = dec("备用金");
+                    totals_.deposits = dec("押金");
+                    totals_.due = dec("FYS_JE");
+                    totals_.dropped = dec("抹零");
+                    totals_.cash = dec("FCashGathering");
+                    totals_.card = dec("FCardGathering");
+                    totals_.signedOff = dec("FQDGathering");
+                    totals_.voucher = dec("FJQGathering");
+                    totals_.onAccount = dec("FJZGathering");
+                    totals_.creditCard = dec("FXYGathering");
+                    totals_.cashToHand = dec("FCashJS_JE");
+                    totals_.openAmount = dec("未结帐金额");
+                    totals_.average = dec("人均消费额");
+                    totals_.arrivals = num("来客人数");
+                    totals_.cancelled = num("退客人数");
+                    totals_.settled = num("结帐人数");
+                    totals_.openDesks = num("未结帐人数");
+                }
+            } catch (const DbError& e) {
+                error = QStringLiteral("程序班次信息表失败") + kCrLf + e.description();
+            }
+            cmd_[0]->hide();
+            cmd_[1]->setText(QStringLiteral("关闭"));
+        }
+    }
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        args.ShiftId = QStringLiteral("ERROR");
+        return;
+    }
+    args.ShiftId.clear();
+    showTotals();
+    if (!viewOnly_) timer_->start();
+}
+
+void frmJB::showTotals()
+{
+    const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
+    const auto money = [places](Decimal d) { return d.toString(places); };
+    field_[0]->setText(totals_.operatorName);
+    field_[1]->setText(totals_.beginDate);
+    field_[2]->setText(endDate_);
+    field_[3]->setText(money(totals_.due));
+    field_[19]->setText(money(totals_.dropped));
+    field_[4]->setText(money(totals_.cash));
+    field_[5]->setText(money(totals_.card));
+    field_[6]->setText(money(totals_.signedOff));
+    field_[7]->setText(money(totals_.onAccount));
+    field_[8]->setText(money(totals_.creditCard));
+    field_[11]->setText(money(totals_.voucher));
+    field_[10]->setText(money(totals_.floatCash));
+    field_[9]->setText(money(totals_.deposits));
+    field_[18]->setText(money(totals_.openAmount));
+    field_[12]->setText(money(totals_.cashToHand));
+    field_[13]->setText(QString::number(totals_.arrivals));
+    field_[14]->setText(QString::number(totals_.cancelled));
+    field_[15]->setText(QString::number(totals_.settled));
+    field_[17]->setText(money(totals_.average));
+    field_[16]->setText(QString::number(totals_.openDesks));
+}
+
+void frmJB::tick()
+{
+    if (!viewOnly_) field_[2]->setText(now("yyyy-MM-dd HH:mm"));
+}
+
+QString frmJB::endTime() const { return field_[2]->text().trimmed(); }
+
+void frmJB::commandClick(int index)
+{
+    if (index == 1) {
+        ShiftHandoverArgs().ShiftId = QStringLiteral("CANCEL");
+        reject();
+        return;
+    }
+    if (index == 2 || viewOnly_) {
+        PrintHandoverSheet(totals_, endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
+        return;
+    }
+    // The totals were computed at loading; nothing is open while the question waits.
+    if (ui::MsgBox(QStringLiteral("确认交班吗？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
+        return;
+    const QString failure = HandOverShift(use_->connection(), totals_, G().PosNo, endTime());
+    if (!failure.isEmpty()) {
+        ui::MsgBox(failure, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("交班"));
+        return;
+    }
+    timer_->stop();
+    ui::MsgBox(QStringLiteral("系统将自动退出，请重新登录！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+    ShiftHandoverArgs().ShiftId = QStringLiteral("OK");
+    accept();
+}
+
+QString OpenShiftHandoverForm(const QString& mode, const QString& shiftId)
+{
+    ShiftHandoverArgs() = {mode, shiftId};
+    frmJB form;
+    form.load();
+    ui::OpenFormModal(form, ShiftHandoverArgs().ShiftId);
+    if (ShiftHandoverArgs().ShiftId.isEmpty()) ShiftHandoverArgs().ShiftId = QStringLiteral("CANCEL");
+    return ShiftHandoverArgs().ShiftId;
+}
+
+} // namespace salon

@@ -1,0 +1,58 @@
+#pragma once
+// The shift handover window: the totals of this workstation's open shift, the handover that closes
+// it (and ends the front desk), the handover sheet; and a closed shift shown read only.
+#include "shifthandover.h"
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace salon {
+
+class AisUse;
+
+// Mode "浏览" shows ShiftId; any other word hands over this workstation's open shift. ShiftId
+// reads "OK" (handed over), "CANCEL" or "ERROR" (the load failed and said why) afterwards.
+struct ShiftHandoverArgsRecord {
+    QString Mode;
+    QString ShiftId;
+};
+ShiftHandoverArgsRecord& ShiftHandoverArgs();
+
+// Controls (object names): txtField_0 .. txtField_19 as the handover sheet names them, Cmd_0 "交班",
+// Cmd_1 "取消", Cmd_2 "交班单打印".
+class frmJB : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmJB(QWidget* parent = nullptr);
+    ~frmJB() override;
+
+    void load();
+    void commandClick(int index);
+    const ShiftTotals& totals() const { return totals_; }
+    // Moves the end time on (the timer's tick).
+    void tick();
+
+private:
+    void buildWindow();
+    void showTotals();
+    QString endTime() const;
+
+    std::unique_ptr<AisUse> use_;
+    bool viewOnly_ = false;
+    ShiftTotals totals_;
+    QString endDate_;
+    QString printSettings_;
+    QLineEdit* field_[20] = {};
+    QPushButton* cmd_[3] = {};
+    QTimer* timer_ = nullptr;
+};
+
+// Opens the window as its opener does; answers the closing word of ShiftHandoverArgs().ShiftId.
+QString OpenShiftHandoverForm(const QString& mode, const QString& shiftId);
+
+} // namespace salon

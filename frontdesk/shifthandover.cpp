@@ -1,0 +1,183 @@
+#include "shifthandover.h"
+
+#include "printer.h"
+
+namespace salon {
+
+ShiftLedger AccountSetShiftLedger()
+{
+    ShiftLedger l;
+    l.receiptsByWord = [](Connection& c, const QString& shiftId) {
+        QMap<QString, Decimal> sums;
+        const Recordset r = c.query(
+            QStringLiteral("SELECT FGroup, SUM(FAmount) AS FAmount FROM CAGathering WHERE 班次ID = ? GROUP BY FGroup"), {shiftId});
+        for (int i = 0; i < r.rowCount(); ++i)
+            sums[variantText(r.at(i, QStringLiteral("FGroup")))] = Decimal::fromVariant(r.at(i, QStringLiteral("FAmount")));
+        return sums;
+    };
+    l.droppedChange = [](Connection& c, const QString& shiftId) {
+        return Decimal::fromVariant(c.scalar(QStringLiteral("SELECT SUM(抹零) FROM ICSales WHERE 班次ID = ?"), {shiftId}));
+    };
+    return l;
+}
+
+ShiftLedger& CurrentShiftLedger()
+{
+    static ShiftLedger ledger = AccountSetShiftLedger();
+    return ledger;
+}
+
+QString NoOpenShiftText() { return QStringLiteral("本机没有未交班的班次，不能交班！"); }
+
+std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posNo, const ShiftLedger& ledger,
+                                              int amountPlaces, QString& error)
+{
+    QString step = QStringLiteral("程序读取POS信息表失败");
+    try {
+        const Recordset pos = c.query(
+            QStringLiteral("SELECT p.班次ID, b.FEmpName, b.FBeginDate, b.备用金, b.FEndDate FROM MMPos p "
+                           "LEFT JOIN IC班次 b ON b.班次ID = p.班次ID WHERE p.FPosNo = ?"),
+            {posNo});
+        if (pos.isEmpty()) {
+            error = QStringLiteral("本机的POS设置不正确，请重新设定！");
+            return std::nullopt;
+        }
+        ShiftTotals t;
+        t.shiftId = pos.text(QStringLiteral("班次ID"));
+        // A workstation without an open shift has nothing to hand over: its totals would be those
+        // of every bill without a shift.
+        if (t.shiftId.isEmpty() || pos.isNull(QStringLiteral("FBeginDate")) || !pos.text(QStringLiteral("FEndDate")).isEmpty()) {
+            error = NoOpenShiftText();
+            return std::nullopt;
+        }
+        t.operatorName = pos.text(QStringLiteral("FEmpName"));
+        t.beginDate = pos.text(QStringLiteral("FBeginDate"));
+        t.floatCash = pos.decimal(QStringLiteral("备用金"));
+
+        step = QStringLiteral("读取收款表失败！");
+        const QMap<QString, Decimal> receipts = ledger.receiptsByWord(c, t.shiftId);
+        const auto received = [&](const char* word) { return -receipts.value(QString::fromUtf8(word)); };
+        t.due = receipts.value(QStringLiteral("应收"));
+        t.cash = received("现金");
+        t.card = received("储值卡");
+        t.signedOff = received("免单");
+        t.voucher = received("现金券");
+        t.creditCard = received("信用卡");
+        t.onAccount = t.due - t.cash - t.card - t.signedOff - t.creditCard - t.voucher;
+
+        step = QStringLiteral("生成结帐单汇总数据失败！");
+        t.dropped = ledger.droppedChange(c, t.shiftId);
+        t.due += t.dropped;
+
+        step = QStringLiteral("读取") + QStringLiteral("押金信息失败！");
+        t.deposits = Decimal::fromVariant(
+            c.scalar(QStringLiteral("SELECT SUM(押金) FROM MMDesk WHERE 操作员 = ? AND 班次ID = ?"), {t.operatorName, t.shiftId}));
+        t.cashToHand = t.cash + t.deposits + t.floatCash;
+
+        step = QStringLiteral("读取人事表失败！");
+        const Recordset heads =
+            c.query(QStringLiteral("SELECT 操作, SUM(人数) AS 人数 FROM IC人数 WHERE 班次ID = ? GROUP BY 操作"), {t.shiftId});
+        for (int i = 0; i < heads.rowCount(); ++i) {
+            const QString what = variantText(heads.at(i, QStringLiteral("操作")));
+            const int n = int(variantInteger(heads.at(i, QStringLiteral("人数"))));
+            if (what == QStringLiteral("来客")) t.arrivals = n;
+            else if (what == QStringLiteral("退客")) t.cancelled = n;
+            else if (what == QStringLiteral("结帐")) t.settled = n;
+        }
+        if (t.settled > 0)
+            t.average = t.due.dividedBy(Decimal::fromInt(t.settled)).value_or(Decimal()).roundedHalfUp(amountPlaces);
+
+        step = QStringLiteral("读取未结帐消费记录表失败！");
+        t.openAmount = Decimal::fromVariant(
+            c.scalar(QStringLiteral("SELECT SUM(FIamt) FROM ICSalesingDetail WHERE COALESCE(状态, '') <> '结帐'")));
+        // Guests still in, of every workstation; the rooms they use are no guests.
+        t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk WHERE COALESCE(属性, '') <> '房间'")).toInt();
+        return t;
+    } catch (const DbError& e) {
+        error = step + QStringLiteral("\r\n") + e.description();
+        return std::nullopt;
+    }
+}
+
+QString HandOverShift(Connection& c, const ShiftTotals& t, const QString& posNo, const QString& endTime)
+{
+    QString step = QStringLiteral("更新POS表失败！");
+    try {
+        Transaction tx(c);
+        // Only the workstation that still has this shift open hands it over, once.
+        if (c.exec(QStringLiteral("UPDATE MMPos SET 班次ID = '' WHERE FPosNo = ? AND 班次ID = ?"), {posNo, t.shiftId}) != 1)
+            throw DbError(NoOpenShiftText());
+        step = QStringLiteral("更新班次信息表失败！");
+        const int n = c.exec(
+            QStringLiteral("UPDATE IC班次 SET FEndDate = ?, 来客人数 = ?, 退客人数 = ?, 结帐人数 = ?, 押金 = ?, FYS_JE = ?, 抹零 = ?, "
+                           "FCashGathering = ?, FCardGathering = ?, FQDGathering = ?, FJQGathering = ?, FJZGathering = ?, "
+                           "FXYGathering = ?, FCashJS_JE = ?, 未结帐金额 = ?, 未结帐人数 = ?, 人均消费额 = ? "
+                           "WHERE 班次ID = ? AND COALESCE(FEndDate, '') = ''"),
+            {endTime, t.arrivals, t.cancelled, t.settled, t.deposits.toVariant(), t.due.toVariant(), t.dropped.toVariant(),
+             t.cash.toVariant(), t.card.toVariant(), t.signedOff.toVariant(), t.voucher.toVariant(), t.onAccount.toVariant(),
+             t.creditCard.toVariant(), t.cashToHand.toVariant(), t.openAmount.toVariant(), t.openDesks, t.average.toVariant(),
+             t.shiftId});
+        if (n != 1) throw DbError(NoOpenShiftText());
+        step = QStringLiteral("更新事务失败！");
+        tx.commit();
+    } catch (const DbError& e) {
+        return step + QStringLiteral("\r\n") + e.description();
+    }
+    return {};
+}
+
+bool PrintHandoverSheet(const ShiftTotals& t, const QString& endTime, const QString& settingsText, const QString& printedBy,
+                        const QString& printedAt, bool preview)
+{
+    print::JobOptions options;
+    options.output = preview ? print::PageOutput::Preview : print::PageOutput::Printer;
+    auto job = print::PrintJob::begin(print::BackEnd::Page, settingsText, QStringLiteral("操作员交班单"), options);
+    if (!job) return false;
+    const auto money = [](Decimal d) {
+        // "0.00##": two decimals at least, four at most.
+        QString s = d.toString(4);
+        while (s.endsWith(u'0') && s.indexOf(u'.') >= 0 && s.size() - s.indexOf(u'.') > 3) s.chop(1);
+        return s;
+    };
+    job->setFont(QStringLiteral("宋体"), 16, true);
+    job->centredLine(QStringLiteral("操作员交班单"), 9000);
+    job->newLine();
+    job->setFont(QStringLiteral("宋体"), 10.5);
+    job->column(1);
+    job->writeText(QStringLiteral("操作员：") + t.operatorName);
+    job->column(30);
+    job->writeText(QStringLiteral("时间：") + t.beginDate + QStringLiteral("-") + endTime);
+    job->newLine();
+    job->newLine();
+    const auto pair = [&](int col, const QString& label, const QString& value) {
+        job->column(col);
+        job->writeText(label);
+        job->column(col + 14);
+        job->writeText(value);
+    };
+    const auto row = [&](const QString& l1, const QString& v1, const QString& l2 = {}, const QString& v2 = {},
+                         const QString& l3 = {}, const QString& v3 = {}) {
+        pair(1, l1, v1);
+        if (!l2.isEmpty()) pair(30, l2, v2);
+        if (!l3.isEmpty()) pair(59, l3, v3);
+        job->newLine();
+    };
+    row(QStringLiteral("应收款金额"), money(t.due), QStringLiteral("其中 抹零"), money(t.dropped));
+    row(QStringLiteral("现金"), money(t.cash), QStringLiteral("储值卡"), money(t.card), QStringLiteral("现金券"), money(t.voucher));
+    row(QStringLiteral("签单"), money(t.signedOff), QStringLiteral("记帐"), money(t.onAccount), QStringLiteral("信用卡"),
+        money(t.creditCard));
+    row(QStringLiteral("押金"), money(t.deposits), QStringLiteral("备用金"), money(t.floatCash), QStringLiteral("未结帐金额"),
+        money(t.openAmount));
+    row(QStringLiteral("来客人数"), QString::number(t.arrivals), QStringLiteral("退客人数"), QString::number(t.cancelled),
+        QStringLiteral("结帐人数"), QString::number(t.settled));
+    row(QStringLiteral("未结帐人数"), QString::number(t.openDesks), QStringLiteral("人均消费额"), money(t.average));
+    job->newLine();
+    job->column(1);
+    job->writeText(QStringLiteral("制单人：") + printedBy);
+    job->column(30);
+    job->writeText(QStringLiteral("时间：") + printedAt);
+    job->newLine();
+    return job->end();
+}
+
+} // namespace salon

@@ -1,0 +1,19 @@
+CREATE TABLE CAPayment (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FSerialNum0 INTEGER,
+    FPeriod0 INTEGER,
+    FGroup0 VARCHAR(10) DEFAULT '',
+    FNum0 VARCHAR(40) DEFAULT '',
+    FDate VARCHAR(19),
+    FCustNo KEYTEXT(10) DEFAULT '',
+    FAmount NUMERIC(19,4) DEFAULT 0,
+    FNote VARCHAR(100) DEFAULT '',
+    F制单人 VARCHAR(20) DEFAULT '',
+    FFlag VARCHAR(10) DEFAULT '',
+    班次ID VARCHAR(15) DEFAULT ''
+);
+CREATE INDEX CAPayment_FCustNo ON CAPayment (FCustNo);
+CREATE INDEX CAPayment_FGroup ON CAPayment (FGroup, FNum);

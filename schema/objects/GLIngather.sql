@@ -1,0 +1,17 @@
+CREATE TABLE GLIngather (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FDate VARCHAR(19),
+    FClientNo KEYTEXT(20) DEFAULT '',
+    FType VARCHAR(40) DEFAULT '',
+    FAmount NUMERIC(19,4) DEFAULT 0,
+    FGathering NUMERIC(19,4) DEFAULT 0,
+    FDeptNo KEYTEXT(10) DEFAULT '',
+    FNote VARCHAR(100) DEFAULT '',
+    F制单人 VARCHAR(20) DEFAULT '',
+    F经办人 VARCHAR(20) DEFAULT '',
+    FFlag VARCHAR(10) DEFAULT ''
+);
+CREATE INDEX GLIngather_FGroup ON GLIngather (FGroup, FNum);

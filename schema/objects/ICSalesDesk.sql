@@ -1,0 +1,14 @@
+CREATE TABLE ICSalesDesk (
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(40) NOT NULL,
+    FOrder INTEGER NOT NULL,
+    台号 KEYTEXT(20) NOT NULL,
+    名称 VARCHAR(20) DEFAULT '',
+    性别 VARCHAR(2) DEFAULT '',
+    属性 VARCHAR(20) DEFAULT '',
+    属性2 VARCHAR(4) DEFAULT '',
+    备注 VARCHAR(30) DEFAULT '',
+    开台时间 VARCHAR(19) DEFAULT '',
+    PRIMARY KEY (FGroup, FNum, 台号)
+);

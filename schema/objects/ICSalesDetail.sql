@@ -1,0 +1,36 @@
+CREATE TABLE ICSalesDetail (
+    FSerialNum2 AUTOID,
+    FSerialNum INTEGER NOT NULL,
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(40) NOT NULL,
+    FIncode KEYTEXT(20) NOT NULL,
+    FQty NUMERIC(19,4) DEFAULT 0,
+    FSnprc NUMERIC(19,4) DEFAULT 0,
+    FIamt NUMERIC(19,4) DEFAULT 0,
+    FRebateRate NUMERIC(19,4) DEFAULT -1,
+    FInprc NUMERIC(19,4) DEFAULT 0,
+    FNote VARCHAR(100) DEFAULT '',
+    FFlag VARCHAR(10) DEFAULT '',
+    FSnprcOriginal NUMERIC(19,4) DEFAULT 0,
+    FMark NUMERIC(19,4) DEFAULT 0,
+    台号 KEYTEXT(20) DEFAULT '',
+    FPosNo KEYTEXT(10) DEFAULT '',
+    FStorageNo KEYTEXT(10) DEFAULT '',
+    操作员 VARCHAR(20) DEFAULT '',
+    开始时间 VARCHAR(19) DEFAULT '',
+    结束时间 VARCHAR(19) DEFAULT '',
+    FJSName VARCHAR(20) DEFAULT '',
+    FJSMoney NUMERIC(19,4) DEFAULT 0,
+    FTP_No VARCHAR(40) DEFAULT '',
+    转单 KEYTEXT(20) DEFAULT '',
+    FFWSName VARCHAR(20) DEFAULT '',
+    FFWSMoney NUMERIC(19,4) DEFAULT 0,
+    FBJ VARCHAR(10) DEFAULT '',
+    类型 VARCHAR(10) DEFAULT '',
+    FJSNo KEYTEXT(10) DEFAULT '',
+    FFWSNo KEYTEXT(10) DEFAULT ''
+);
+CREATE UNIQUE INDEX ICSalesDetail_Line ON ICSalesDetail (FGroup, FNum, FSerialNum);
+CREATE INDEX ICSalesDetail_Bill ON ICSalesDetail (FPeriod, FGroup, FNum);
+CREATE INDEX ICSalesDetail_FIncode ON ICSalesDetail (FIncode);

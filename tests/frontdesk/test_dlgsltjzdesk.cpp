@@ -1,0 +1,284 @@
+#include "aisconnection.h"
+#include "deskfixture.h"
+#include "dialogscript.h"
+#include "dlgsltjzdesk.h"
+#include "enginetest.h"
+#include "frmjb.h"
+#include "globals.h"
+#include "printer.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using test::DeskRow;
+using test::DialogScript;
+using test::insertDesk;
+using test::insertLine;
+using test::LineRow;
+
+class CheckoutForms : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        use_.emplace(false);
+        test::prepareFrontDesk(c());
+        G().OperatorNo = QStringLiteral("E01");
+        savedHook_ = CheckoutBillHook();
+    }
+    void TearDown() override
+    {
+        CheckoutBillHook() = savedHook_;
+        use_.reset();
+        EngineTest::TearDown();
+    }
+    Connection& c() { return use_->connection(); }
+    int count(const char* sql) { return c().scalar(QString::fromUtf8(sql)).toInt(); }
+    void groupOfThree()
+    {
+        c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '房间')"));
+        for (const char* t : {"A1", "A2", "A3"}) {
+            DeskRow d{QString::fromUtf8(t), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G1")};
+            insertDesk(c(), d);
+            LineRow l{QStringLiteral("g") + QString::fromUtf8(t), QString::fromUtf8(t)};
+            insertLine(c(), l);
+        }
+        insertDesk(c(), {QStringLiteral("R1"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("A1")});
+        insertDesk(c(), {QStringLiteral("B1"), QStringLiteral("男"), QStringLiteral("大厅")});
+    }
+    static void keypad(QWidget* w, Qt::Key key) { QTest::keyClick(w, key, Qt::KeypadModifier); }
+    std::optional<AisUse> use_;
+    CheckoutBillOpener savedHook_;
+};
+
+TEST_P(CheckoutForms, TheGroupIsCheckedOutInOneBillAndTheDesksClosedKeepingTheFlaggedOne)
+{
+    groupOfThree();
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = 'A3'"));  // locked on the board
+    CheckoutBillArgs seen;
+    CheckoutBillHook() = [&](CheckoutBillArgs& args) {
+        seen = args;
+        return QStringLiteral("OK");
+    };
+    DeskCheckoutArgs() = {QString(), QStringLiteral("a1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    ASSERT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(DeskCheckoutArgs().DeskNo, QStringLiteral("A1"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("手牌结帐"));
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    EXPECT_EQ(list->rowCount(), 4);  // rooms are left out of the first tab
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabZSts_1"))->text(), QStringLiteral("2"));  // the tag and its room
+
+    auto* entry = dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0"));
+    {
+        DialogScript script;
+        script.message(QStringLiteral("号码“Z9”不存在！"));
+        QTest::keyClicks(entry, QStringLiteral("Z9"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_TRUE(script.finished());
+    }
+    QTest::keyClicks(entry, QStringLiteral("B1"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "B1"}));
+    {
+        DialogScript script;  // the group replaces B1 and leaves A3 to the board's lock
+        script.message(QStringLiteral("A3"));
+        keypad(entry, Qt::Key_Minus);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A2"}));
+    dialog.toggleKeep(1);  // A2 stays open
+    EXPECT_EQ(dialog.keptOpen(), QStringList{QStringLiteral("A2")});
+    keypad(entry, Qt::Key_Plus);
+
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(seen.Mode, QStringLiteral("开单"));
+    EXPECT_EQ(seen.BillName, QStringLiteral("顾客结帐单"));
+    EXPECT_EQ(seen.DeskMark, QString::number(dialog.checkoutMark()));
+    EXPECT_EQ(seen.MainDesk, QStringLiteral("A1"));
+    EXPECT_EQ(seen.PackageMax, QStringLiteral("0"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A1', 'R1')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A2', 'A3', 'B1') AND 标记 = -1"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定'"), 1);  // A3, the board's own lock
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA2' AND 状态 = '结帐' AND 标记 = -1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数 WHERE 台号 = 'A1' AND 操作 = '结帐' AND FEmpNo = 'E01'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数"), 1);
+}
+
+TEST_P(CheckoutForms, AnUnsavedBillKeepsTheHoldAndCancellingOrClosingReleasesIt)
+{
+    groupOfThree();
+    int opened = 0;
+    CheckoutBillHook() = [&](CheckoutBillArgs&) {
+        ++opened;
+        return QStringLiteral("CANCEL");
+    };
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    {
+        dlgSltJZDesk dialog;
+        dialog.load();
+        dialog.commandClick(1);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定'"), 1);
+        dialog.close();  // the close box cancels
+        EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' OR 标记 <> -1"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 <> -1"), 0);
+    }
+    // A tag without lines: the question; Yes closes the desk without a bill.
+    insertDesk(c(), {QStringLiteral("E1")});
+    DeskCheckoutArgs() = {QString(), QStringLiteral("E1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    DialogScript script;
+    script.message(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Answer::No);
+    script.message(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Answer::Yes);
+    dialog.commandClick(1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'E1'"), 1);
+    dialog.commandClick(1);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'E1'"), 0);
+}
+
+TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTriedAgain)
+{
+    groupOfThree();
+    int opened = 0;
+    CheckoutBillHook() = [&](CheckoutBillArgs&) {
+        ++opened;
+        return QStringLiteral("OK");
+    };
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+    {
+        DialogScript script;
+        script.message(QStringLiteral("恢复手牌状态失败！"));
+        dialog.commandClick(1);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1' AND 标记 <> -1"), 1);  // still held
+    c().exec(QStringLiteral("ALTER TABLE IC人数_away RENAME TO IC人数"));
+    dialog.commandClick(1);  // closes without a second bill
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A1', 'R1')"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
+}
+
+TEST_P(CheckoutForms, ADeskHeldElsewhereOrAMissingRightEndsLoadingInError)
+{
+    groupOfThree();
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk first;
+    first.load();
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk second;
+    DialogScript script;
+    script.message(QStringLiteral("当前已经被其它用户‘锁定’不能结帐！"));
+    script.message(QStringLiteral("您无“手牌结帐”权限！"));
+    second.load();
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("ERROR"));
+    G().OperatorRights = QStringLiteral("XX=T");
+    dlgSltJZDesk third;
+    DeskCheckoutArgs() = {QString(), QStringLiteral("B1")};
+    third.load();
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CheckoutForms, TheHandoverAsksThenClosesTheShiftAndIsRefusedWithoutOne)
+{
+    G().PosNo = QStringLiteral("T9");
+    c().exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('T9', 'POS9', 'S1')"));
+    c().exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FEmpName, FPosNo, FBeginDate, FEndDate, 备用金) "
+                            "VALUES ('S1', 'E01', 'Ann', 'T9', '2026-12-17 08:00', '', 100)"));
+    const ShiftLedger saved = CurrentShiftLedger();
+    CurrentShiftLedger().receiptsByWord = [](Connection&, const QString&) {
+        return QMap<QString, Decimal>{{QStringLiteral("应收"), Decimal::fromInt(80)}, {QStringLiteral("现金"), Decimal::fromInt(-80)}};
+    };
+    CurrentShiftLedger().droppedChange = [](Connection&, const QString&) { return Decimal(); };
+    {
+        DialogScript script;
+        script.form([&](QDialog& d) {
+            auto& form = static_cast<frmJB&>(d);
+            EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("txtField_4"))->text(), QStringLiteral("80.00"));
+            EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("txtField_12"))->text(), QStringLiteral("180.00"));
+            form.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(QStringLiteral("2026-12-17 18:00"));
+            form.commandClick(0);  // answered No: nothing written
+            EXPECT_EQ(count("SELECT COUNT(*) FROM MMPos WHERE 班次ID = 'S1'"), 1);
+            form.commandClick(0);
+            return form.result();
+        });
+        script.message(QStringLiteral("确认交班吗？"), ui::Answer::No);
+        script.message(QStringLiteral("确认交班吗？"), ui::Answer::Yes);
+        script.message(QStringLiteral("系统将自动退出，请重新登录！"));
+        EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("OK"));
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT FEndDate FROM IC班次 WHERE 班次ID = 'S1'")).toString(), QStringLiteral("2026-12-17 18:00"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMPos WHERE FPosNo = 'T9' AND 班次ID = ''"), 1);
+    {
+        DialogScript script;
+        script.message(NoOpenShiftText());
+        EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("ERROR"));
+        EXPECT_TRUE(script.finished());
+    }
+    CurrentShiftLedger() = saved;
+}
+
+// Pictures for the documentation: SALON_SCREENSHOTS=<dir> writes the checkout dialog and the
+// preview of the handover sheet.
+TEST_P(CheckoutForms, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    groupOfThree();
+    for (int i = 2; i <= 9; ++i) insertDesk(c(), {QStringLiteral("#00%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"), QStringLiteral("大厅")});
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    dialog.commandClick(0);
+    dialog.resize(900, 540);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/checkout-dialog.png")));
+    dialog.hide();
+
+    print::PrintCapture capture;
+    ShiftTotals t;
+    t.operatorName = QStringLiteral("Ann");
+    t.beginDate = QStringLiteral("2026-12-17 08:00");
+    t.due = Decimal::fromInt(502);
+    t.dropped = Decimal::fromInt(2);
+    t.cash = Decimal::fromInt(300);
+    t.card = Decimal::fromInt(150);
+    t.onAccount = Decimal::fromInt(50);
+    t.floatCash = Decimal::fromInt(100);
+    t.arrivals = 5;
+    t.settled = 4;
+    t.average = *Decimal::parse(QStringLiteral("125.5"));
+    ASSERT_TRUE(PrintHandoverSheet(t, QStringLiteral("2026-12-17 18:00"), {}, QStringLiteral("Ann"),
+                                   QStringLiteral("2026-12-17 18:00:05"), true));
+    auto preview = print::MakePagePreview(capture.pageJobs.at(0));
+    preview->resize(1000, 720);
+    preview->show();
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    EXPECT_TRUE(preview->grab().save(dir + QStringLiteral("/handover-sheet-preview.png")));
+}
+
+SALON_ENGINE_TESTS(CheckoutForms);
