@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QLabel>
 #include <QTableWidget>
 
 namespace salon {
@@ -291,7 +292,6 @@ QString CancelRegistrationOnBoard(FrmPos& board)
     if (AskDeskDialog() != u"OK") return {};
     const QString reason = DeskValue(1);
     const QString question = QStringLiteral("顾客取消登记操作将清除该") + G().DeskWord + QStringLiteral("的所有消费明细，您要继续吗！");
-    bool confirmed = false;
     for (int round = 0; round < 3; ++round) {
         // The question comes before the transaction; lines added meanwhile bring it back.
         int lines = 0;
@@ -301,12 +301,9 @@ QString CancelRegistrationOnBoard(FrmPos& board)
             fail(e.description());
             return QStringLiteral("FAIL");
         }
-        if (lines > 0 && !confirmed) {
-            if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
-                return QStringLiteral("FAIL");
-            confirmed = true;
-        }
-        const DeskOutcome done = CancelRegistration(c, tag, reason, confirmed);
+        if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
+            return QStringLiteral("FAIL");
+        const DeskOutcome done = CancelRegistration(c, tag, reason, lines);
         if (done.ok) {
             Refresh(board, tag);
             return QStringLiteral("空闲");
@@ -315,7 +312,6 @@ QString CancelRegistrationOnBoard(FrmPos& board)
             fail(done.message);
             return QStringLiteral("FAIL");
         }
-        confirmed = false;
     }
     return QStringLiteral("FAIL");
 }
@@ -329,7 +325,9 @@ QString ToggleDeskLock(FrmPos& board)
     if (!HasRight(QStringLiteral("JSJS"), G().OperatorRights)) return fail(QStringLiteral("您无“加锁解锁”权限！"));
     const QString tag = board.selectedTag().trimmed();
     if (tag.isEmpty()) return fail(QStringLiteral("没有选择") + G().DeskWord + QStringLiteral("号码！"));
-    const QString state = board.selectedState();
+    // The state line of the panel shows the lock word after "＋".
+    const auto* stateLine = board.findChild<QLabel*>(QStringLiteral("LabDSts_2"));
+    const QString state = stateLine ? stateLine->text() : QString();
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("加锁解锁"));
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};

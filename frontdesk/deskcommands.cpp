@@ -23,14 +23,18 @@ void InsertHeadCount(Connection& c, const QString& tag, const QString& property,
            {period, time, tag, property, action, G().ShiftInfo.ShiftId, G().OperatorNo, G().OperatorName});
 }
 
+// The card ledger's view of what the count cards hold.
+std::optional<CountCardItem> CardLedgerCounts(Connection& c, const QString& cardNo, const QString& incode)
+{
+    if (!c.viewExists(QStringLiteral("CardCnt"))) return std::nullopt;
+    Recordset r = c.query(QStringLiteral("SELECT FQty, FSnprc FROM CardCnt WHERE FCardNo = ? AND FIncode = ?"), {cardNo, incode});
+    if (r.isEmpty()) return std::nullopt;
+    return CountCardItem{r.decimal(QStringLiteral("FQty")), r.decimal(QStringLiteral("FSnprc"))};
+}
+
 CountCardSource& countCards()
 {
-    static CountCardSource source = [](Connection& c, const QString& cardNo, const QString& incode) -> std::optional<CountCardItem> {
-        if (!c.viewExists(QStringLiteral("CardCnt"))) return std::nullopt;
-        Recordset r = c.query(QStringLiteral("SELECT FQty, FSnprc FROM CardCnt WHERE FCardNo = ? AND FIncode = ?"), {cardNo, incode});
-        if (r.isEmpty()) return std::nullopt;
-        return CountCardItem{r.decimal(QStringLiteral("FQty")), r.decimal(QStringLiteral("FSnprc"))};
-    };
+    static CountCardSource source = CardLedgerCounts;
     return source;
 }
 
@@ -153,7 +157,7 @@ DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& g)
     return {};
 }
 
-void SetCountCardSource(CountCardSource source) { countCards() = std::move(source); }
+void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
 
 DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 {
@@ -300,7 +304,7 @@ int OwnedLineCount(Connection& c, const QString& tag)
     return int(variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {tag, tag})));
 }
 
-DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, bool linesConfirmed)
+DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines)
 {
     TagHold hold(c, tag);
     const DeskClaim claim = hold.claim();
@@ -308,8 +312,8 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
         Transaction tx(c);
-        // Lines added since the cashier was asked (or never asked about) need the question first.
-        if (!linesConfirmed && OwnedLineCount(c, tag) > 0) return DeskOutcome::refused({});
+        // Lines added since the cashier was asked need the question again.
+        if (OwnedLineCount(c, tag) > confirmedLines) return DeskOutcome::refused({});
         Recordset row = c.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag});
         if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),

@@ -51,7 +51,8 @@ struct CountCardItem {
     Decimal remaining, price;
 };
 using CountCardSource = std::function<std::optional<CountCardItem>(Connection&, const QString& cardNo, const QString& incode)>;
-// Where the counts of a member's card are read (the card ledger's view CardCnt unless replaced).
+// Where the counts of a member's card are read: the card ledger's view CardCnt, unless replaced
+// (nullptr restores it).
 void SetCountCardSource(CountCardSource source);
 
 struct AddedLine {
@@ -93,9 +94,9 @@ using CancelBillWriter = std::function<void(Connection&, const CancelledDesk&)>;
 void SetCancelBillWriter(CancelBillWriter writer);
 
 // Takes a registration off the board: its zero bill, a "退客" head-count row, the desk row and its
-// lines (its own and the lines moved onto it). A tag that has lines is cancelled only with
-// linesConfirmed; otherwise the outcome is refused with an empty message (ask, then call again).
-DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, bool linesConfirmed);
+// lines (its own and the lines moved onto it). `confirmedLines` is the number of lines the cashier
+// agreed to delete; a tag that holds more by now is refused with an empty message (ask again).
+DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines);
 // The number of lines that belong to a tag.
 int OwnedLineCount(Connection& c, const QString& tag);
 
