@@ -5,6 +5,7 @@
 #include "deskboard.h"
 #include "deskcommands.h"
 #include "deskhold.h"
+#include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "frmpos.h"
 #include "globals.h"
@@ -34,7 +35,8 @@ bool Right(FrmPos& board, const char* code, const char* shown)
 void Refresh(FrmPos& board, const QString& tag)
 {
     board.LoadDeskBoard(board.boardFilterWord(), QStringLiteral("Requery"));
-    board.ShowDeskInfo(tag);
+    const QString group = board.ShowDeskInfo(tag);
+    board.LoadTeamPanel(group == u"FAIL" ? QString() : group);
     board.RefreshHeadCounts();
 }
 
@@ -338,6 +340,20 @@ QString ToggleDeskLock(FrmPos& board)
     return word;
 }
 
+bool GroupDesks(FrmPos& board, const QString& mode)
+{
+    DeskGroupArgs() = {};
+    DeskGroupArgs().Mode = mode;
+    DeskGroupArgs().DeskNo = board.selectedTag();
+    {
+        DlgDeskHZFZ dialog;
+        ui::OpenFormModal(dialog, DeskGroupArgs().Result);
+    }
+    if (DeskGroupArgs().Result != u"OK") return false;
+    Refresh(board, board.selectedTag());
+    return true;
+}
+
 void RegisterDeskBoardCommands()
 {
     auto registration = [](const QString& kind) {
@@ -350,6 +366,8 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(QStringLiteral("散客登记"), registration(QStringLiteral("散客")));
     RegisterBoardCommand(QStringLiteral("退客"), [](FrmPos& board) { CancelRegistrationOnBoard(board); });
     RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), QStringLiteral("加锁解锁")), [](FrmPos& board) { ToggleDeskLock(board); });
+    for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
+        RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), mode), [mode](FrmPos& board) { GroupDesks(board, mode); });
     const auto addLine = [](FrmPos& board) { AddConsumptionLine(board, board.selectedTag()); };
     RegisterBoardCommand(LineButtonKey(0), addLine);
     RegisterBoardCommand(kIconDoubleClickKey, addLine);

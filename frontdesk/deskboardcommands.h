@@ -20,5 +20,6 @@ void ReturnConsumptionLine(FrmPos& board);
 void AssignTechnician(FrmPos& board);
 QString CancelRegistrationOnBoard(FrmPos& board);  // "空闲", "FAIL" or ''
 QString ToggleDeskLock(FrmPos& board);             // the lock word written, '' or "FAIL"
+bool GroupDesks(FrmPos& board, const QString& mode);  // "合组" or "分组"; true after OK
 
 } // namespace salon

@@ -5,6 +5,7 @@
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
+#include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "enginetest.h"
 #include "frmpos.h"
@@ -500,6 +501,71 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
     EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#404"), kDeskLockWord).ok);
     EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#001"), QStringLiteral("x")).ok);
+    board->close();
+}
+
+TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DeskRow room{QStringLiteral("R01")};
+    room.property = QStringLiteral("房间");
+    insertDesk(c(), room);
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    int mark = 0;
+    s.form([&](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        mark = d.dialogMark();
+        for (const char* tag : {"#001", "m001", "#002", "R01"}) {
+            d.entry()->setText(QString::fromUtf8(tag));
+            QTest::keyClick(d.entry(), Qt::Key_Return);
+        }
+        // Held for this dialog: no other command takes them meanwhile.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ? AND 锁定 = '锁定'"), {mark}), 2);
+        EXPECT_FALSE(AddLine(c(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
+        EXPECT_EQ(d.chosen()->rowCount(), 2);
+        d.pressOk();
+        return d.result();
+    });
+    s.message(QStringLiteral("当前已经被其它用户‘锁定’不能合组/分组！"));
+    s.message(QStringLiteral("为‘房间’不能合组/分组！"));
+    board->handleKey(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("2"));
+    const QString group = DeskGroupArgs().GroupId;
+    EXPECT_EQ(group.size(), 15);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
+    EXPECT_EQ(board->teamTags().size(), 2);
+
+    // Taking one out of the group; cancelling frees what was picked and keeps the marks.
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_EQ(d.candidates()->rowCount(), 2);  // the group's tags only
+        EXPECT_TRUE(d.toggle(QStringLiteral("M001")));
+        d.pressOk();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 并单标识 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {group}), 1);
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_TRUE(d.toggle(QStringLiteral("#001")));
+        d.reject();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ? AND 标记 = -1 AND 锁定 = ''"), {group}), 1);
+
+    // A tag without a group has nothing to split.
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    s.message(QStringLiteral("没有同组成员"));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(s.shownForms.size() == 3);
     board->close();
 }
 
