@@ -40,6 +40,14 @@ void Refresh(FrmPos& board, const QString& tag)
     board.RefreshHeadCounts();
 }
 
+// The end of a line command: its refusal, or the board shown again.
+void Finish(FrmPos& board, const DeskOutcome& done, const QString& tag)
+{
+    if (!done.ok) return Fail(board, done.message);
+    board.setBoardBusy(false);
+    Refresh(board, tag);
+}
+
 // Clears the busy flag on every way out of a line command.
 struct Busy {
     explicit Busy(FrmPos& b) : board(b) { board.setBoardBusy(true); }
@@ -224,9 +232,7 @@ void GiftConsumptionLine(FrmPos& board)
     DeskValue(0) = s->line.tag;
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done = GiftLine(AisConnection(), s->line, DeskValue(1));
-    if (!done.ok) return Fail(board, done.message);
-    board.setBoardBusy(false);
-    Refresh(board, s->line.tag);
+    Finish(board, done, s->line.tag);
 }
 
 void ReturnConsumptionLine(FrmPos& board)
@@ -246,9 +252,7 @@ void ReturnConsumptionLine(FrmPos& board)
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done =
         ReturnLine(AisConnection(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
-    if (!done.ok) return Fail(board, done.message);
-    board.setBoardBusy(false);
-    Refresh(board, s->line.tag);
+    Finish(board, done, s->line.tag);
 }
 
 void AssignTechnician(FrmPos& board)
@@ -266,9 +270,7 @@ void AssignTechnician(FrmPos& board)
     DeskValue(3) = cell(ColWaiter);
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done = AssignStaff(AisConnection(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
-    if (!done.ok) return Fail(board, done.message);
-    board.setBoardBusy(false);
-    Refresh(board, s->line.tag);
+    Finish(board, done, s->line.tag);
 }
 
 QString CancelRegistrationOnBoard(FrmPos& board)
