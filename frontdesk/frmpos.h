@@ -87,6 +87,7 @@ public:
     void setBoardBusy(bool busy) { boardBusy_ = busy; }
     QString stepText;
     QString addSlipPrintSettings() const { return addSlipPrintSettings_; }
+    void setAddSlipPrintSettings(const QString& text) { addSlipPrintSettings_ = text; }
     const DetailFormats& formats() const { return formats_; }
     QString moneyFormat() const { return moneyFormat_; }
 

@@ -1,5 +1,6 @@
 #include "frontdeskcommands.h"
 
+#include "deskboardcommands.h"
 #include "dispatcher.h"
 #include "frmpos.h"
 #include "uiseam.h"
@@ -9,6 +10,7 @@ namespace salon {
 QWidget* CreateFrontDeskMainForm()
 {
     DeskBoardArgs().ProgramMode = kFrontMode;
+    RegisterDeskBoardCommands();
     auto* board = new FrmPos;
     board->setAttribute(Qt::WA_DeleteOnClose);
     board->load();

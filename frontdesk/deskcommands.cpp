@@ -1,0 +1,349 @@
+#include "deskcommands.h"
+
+#include "deskhold.h"
+#include "globals.h"
+#include "settings.h"
+#include "utilities.h"
+
+#include <QDateTime>
+
+namespace salon {
+
+namespace {
+
+QString NowText(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
+
+int AmountPlaces() { return int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))); }
+
+void InsertHeadCount(Connection& c, const QString& tag, const QString& property, const QString& action, const QString& time)
+{
+    const qint64 period = variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod")));
+    c.exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
+                          "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+           {period, time, tag, property, action, G().ShiftInfo.ShiftId, G().OperatorNo, G().OperatorName});
+}
+
+// The card ledger's view of what the count cards hold.
+std::optional<CountCardItem> CardLedgerCounts(Connection& c, const QString& cardNo, const QString& incode)
+{
+    if (!c.viewExists(QStringLiteral("CardCnt"))) return std::nullopt;
+    Recordset r = c.query(QStringLiteral("SELECT FQty, FSnprc FROM CardCnt WHERE FCardNo = ? AND FIncode = ?"), {cardNo, incode});
+    if (r.isEmpty()) return std::nullopt;
+    return CountCardItem{r.decimal(QStringLiteral("FQty")), r.decimal(QStringLiteral("FSnprc"))};
+}
+
+CountCardSource& countCards()
+{
+    static CountCardSource source = CardLedgerCounts;
+    return source;
+}
+
+CancelBillWriter& cancelBills()
+{
+    static CancelBillWriter writer;
+    return writer;
+}
+
+// Holds the tag for the life of the object once claim() passed.
+class TagHold {
+public:
+    TagHold(Connection& c, const QString& tag) : c_(c), tag_(tag) {}
+    ~TagHold()
+    {
+        if (!held_) return;
+        try {
+            DeskHold(c_).release(tag_);
+        } catch (const DbError&) {
+            // The hand lock clears a hold left behind.
+        }
+    }
+    DeskClaim claim()
+    {
+        const DeskClaim outcome = DeskHold(c_).claim(tag_);
+        held_ = outcome == DeskClaim::Claimed;
+        return outcome;
+    }
+
+private:
+    Connection& c_;
+    QString tag_;
+    bool held_ = false;
+};
+
+// The line as stored, when it still belongs to the tag.
+struct StoredLine {
+    QString incode, type, state, start, technicianNo, technicianName, waiterNo, waiterName, mark;
+    Decimal priceOriginal, price, qty, amount, rebate;
+    bool timed = false;
+};
+
+std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
+{
+    Recordset r = c.query(QStringLiteral("SELECT FIncode, 类型, 状态, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName, FBJ, FSnprcOriginal, "
+                                         "FSnprc, FQty, FIamt, FRebateRate, FTimeFlag FROM SalesingDetail WHERE FGUID = ? AND ") +
+                              OwnedLinesCondition(),
+                          {line.guid, line.tag, line.tag});
+    if (r.isEmpty()) return std::nullopt;
+    StoredLine s;
+    auto t = [&](const char* n) { return r.text(QString::fromUtf8(n)); };
+    auto d = [&](const char* n) { return r.decimal(QString::fromUtf8(n)); };
+    s.incode = t("FIncode");
+    s.type = t("类型");
+    s.state = t("状态");
+    s.start = t("开始时间");
+    s.technicianNo = t("FJSNo");
+    s.technicianName = t("FJSName");
+    s.waiterNo = t("FFWSNo");
+    s.waiterName = t("FFWSName");
+    s.mark = t("FBJ");
+    s.priceOriginal = d("FSnprcOriginal");
+    s.price = d("FSnprc");
+    s.qty = d("FQty");
+    s.amount = d("FIamt");
+    s.rebate = d("FRebateRate");
+    const QVariant timed = r.value(QStringLiteral("FTimeFlag"));
+    s.timed = timed.typeId() == QMetaType::Bool ? timed.toBool() : Decimal::fromVariant(timed).raw() != 0;
+    return s;
+}
+
+QString ChangedMeanwhile() { return QStringLiteral("该消费明细已经被其它操作修改或清除，请刷新后重新操作！"); }
+
+// Why a shown line may not be changed now; std::nullopt when it may.
+std::optional<QString> LineRefusal(const std::optional<StoredLine>& s, const ShownLine& line, const QString& action)
+{
+    if (!s) return ChangedMeanwhile();
+    for (const QString& word : {QStringLiteral("结帐"), QStringLiteral("退单")}) {
+        const QString& value = word == u"结帐" ? s->state : s->type;
+        if (value == word)
+            return QStringLiteral("当前消费明细记录已经“") + word + QStringLiteral("”，不能再进行‘") + action + QStringLiteral("’操作！");
+    }
+    if (s->qty != line.qty) return ChangedMeanwhile();
+    return std::nullopt;
+}
+
+// The amount of `qty` of a line at the line's own price and discount (a free line stays at 0).
+Decimal AmountOfPart(const StoredLine& s, Decimal qty)
+{
+    if (s.type == u"赠单" || s.qty == Decimal()) return Decimal();
+    return (s.amount * qty).dividedBy(s.qty)->roundedHalfUp(AmountPlaces());
+}
+
+} // namespace
+
+QString FormatClientNumber(qint64 number) { return QString::number(number).rightJustified(3, u'0'); }
+
+qint64 NextClientSN(Connection& c) { return variantInteger(c.scalar(QStringLiteral("SELECT FClientSN FROM MMAisSet"))); }
+
+DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& g)
+{
+    const QString now = NowText("yyyy-MM-dd hh:mm");
+    try {
+        Transaction tx(c);
+        c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
+                              "操作员, 班次ID, 提前退牌ID, 属性2) VALUES (?, ?, ?, ?, ?, '占用', ?, '', '', 0, 0, '', ?, ?, ?, 0, ?)"),
+               {g.tag, g.name, g.sex, g.property, g.note, now, G().PosNo, G().OperatorName, G().ShiftInfo.ShiftId, g.kind});
+        InsertHeadCount(c, g.tag, g.property, QStringLiteral("来客"), now);
+        if (g.kind == u"散客") {
+            // The number the tag begins with moves the counter on; a lower one leaves it alone.
+            const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
+            c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ? WHERE COALESCE(FClientSN, 0) < ?"), {next, next});
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("顾客登记操作失败！\r\n") + e.description());
+    }
+    for (AisSettingEntry& e : AisSettingsCache())
+        if (e.name.compare(QStringLiteral("FClientSN"), Qt::CaseInsensitive) == 0) e.value = NextClientSN(c);
+    return {};
+}
+
+void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
+
+DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
+{
+    TagHold hold(c, line.tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能加单！")));
+    AddedLine a;
+    a.guid = NewGuidText();
+    a.price = line.price;
+    a.amount = line.type == u"赠单" ? Decimal() : line.amount;
+    try {
+        Transaction tx(c);
+        const QString kind = variantText(c.scalar(QStringLiteral("SELECT 属性2 FROM MMDesk WHERE 台号 = ?"), {line.tag}));
+        if (kind == u"会员" && line.type != u"赠单") {
+            if (const auto card = countCards()(c, line.tag, line.incode); card && card->remaining > Decimal()) {
+                // The counts the tag's open lines already take are spent at the checkout.
+                const Decimal taken = Decimal::fromVariant(c.scalar(
+                    QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND FBJ = '计次' AND COALESCE(状态, '') <> '结帐' "
+                                   "AND ") + OwnedLinesCondition(),
+                    {line.incode, line.tag, line.tag}));
+                const Decimal left = card->remaining - taken;
+                if (line.qty > left)
+                    return DeskOutcome::refused(QStringLiteral("会员卡“%1”的品项［%2］只剩%3次，不够本次的%4次！")
+                                                    .arg(line.tag, line.incode, (left < Decimal() ? Decimal() : left).toString(),
+                                                         line.qty.toString()));
+                a.paidByCount = true;
+                a.price = card->price;
+                a.amount = (line.qty * card->price).roundedHalfUp(AmountPlaces());
+            }
+        }
+        const QVariant rebate = line.discount ? line.discount->toVariant() : Decimal::fromInt(-1).toVariant();
+        c.exec(QStringLiteral("INSERT INTO ICSalesingDetail (台号, FIncode, FSnprcOriginal, FSnprc, FQty, FIamt, FRebateRate, 开始时间, 结束时间, "
+                              "操作员, FPosNo, FStorageNo, FJSNo, FFWSNo, 状态, FNote, FJSName, FFWSName, 类型, FGUID, FBJ) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?)"),
+               {line.tag, line.incode, a.price.toVariant(), a.price.toVariant(), line.qty.toVariant(), a.amount.toVariant(), rebate,
+                NowText("yyyy-MM-dd hh:mm:ss"), G().OperatorName, G().PosNo, G().StorageNo, line.technicianNo, line.waiterNo,
+                line.note, line.technicianName, line.waiterName, line.type.isEmpty() ? QStringLiteral("加单") : line.type, a.guid,
+                a.paidByCount ? QStringLiteral("计次") : QString(QStringLiteral(""))});
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("添加消费明细记录失败！\r\n") + e.description());
+    } catch (const DecimalRangeError&) {
+        return DeskOutcome::refused(DecimalRangeError::message());
+    }
+    if (added) *added = a;
+    return {};
+}
+
+DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
+{
+    TagHold hold(c, line.tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能赠单！")));
+    try {
+        Transaction tx(c);
+        if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
+        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', "
+                                                  "FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ? AND FQty = ?"),
+                                   {reason, line.guid, line.qty.toVariant()});
+        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("赠单操作时记录更新失败，请重新操作！\r\n") + e.description());
+    }
+    return {};
+}
+
+DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines)
+{
+    TagHold hold(c, line.tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed)
+        return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能进行‘退单’操作！")));
+    if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
+    try {
+        Transaction tx(c);
+        const auto stored = ReadLine(c, line);
+        if (const auto refusal = LineRefusal(stored, line, QStringLiteral("退单"))) return DeskOutcome::refused(*refusal);
+        const StoredLine& s = *stored;
+        if (qty > Decimal()) {
+            const Decimal sum = Decimal::fromVariant(
+                c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND ") + OwnedLinesCondition(),
+                         {s.incode, line.tag, line.tag}));
+            if (qty > sum)
+                return DeskOutcome::refused(QStringLiteral("商品［%1］退单数量超出当前加单总数量（%2）。").arg(s.incode, sum.toString()));
+        }
+        int changed = 0;
+        if (s.timed) {
+            changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = 0, FIamt = 0, 结束时间 = 开始时间, 类型 = '退单', FNote = ? "
+                                            "WHERE FGUID = ? AND FQty = ?"),
+                             {reason, line.guid, line.qty.toVariant()});
+        } else if (keepReturnedLines) {
+            // The counter-line takes the line's own price, discount and free state; the line itself
+            // stays as it is, but only while it still holds what the cashier saw.
+            changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = FQty WHERE FGUID = ? AND FQty = ?"),
+                             {line.guid, line.qty.toVariant()});
+            if (changed == 1)
+                c.exec(QStringLiteral("INSERT INTO ICSalesingDetail (台号, FIncode, FSnprcOriginal, FSnprc, FQty, FIamt, FRebateRate, 开始时间, "
+                                      "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
+                       {line.tag, s.incode, s.priceOriginal.toVariant(), s.price.toVariant(), (-qty).toVariant(),
+                        (-AmountOfPart(s, qty)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), G().OperatorName,
+                        G().PosNo, G().StorageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
+                        s.mark});
+        } else {
+            const Decimal left = s.qty - qty;
+            if (left == Decimal())
+                changed = c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE FGUID = ? AND FQty = ?"), {line.guid, line.qty.toVariant()});
+            else
+                changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = ?, FIamt = ?, FNote = ? WHERE FGUID = ? AND FQty = ?"),
+                                 {left.toVariant(), AmountOfPart(s, left).toVariant(), reason, line.guid, line.qty.toVariant()});
+        }
+        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("退单消费记录记录失败，请重新操作！\r\n") + e.description());
+    } catch (const DecimalRangeError&) {
+        return DeskOutcome::refused(DecimalRangeError::message());
+    }
+    return {};
+}
+
+DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+                        const QString& waiterNo, const QString& waiterName)
+{
+    TagHold hold(c, line.tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能指定技师！")));
+    try {
+        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
+                                                  "WHERE FGUID = ? AND COALESCE(状态, '') <> '结帐' AND ") + OwnedLinesCondition(),
+                                   {technicianNo, technicianName, waiterNo, waiterName, line.guid, line.tag, line.tag});
+        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("指定技师失败！\r\n") + e.description());
+    }
+    return {};
+}
+
+void SetCancelBillWriter(CancelBillWriter writer) { cancelBills() = std::move(writer); }
+
+int OwnedLineCount(Connection& c, const QString& tag)
+{
+    return int(variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {tag, tag})));
+}
+
+DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines)
+{
+    TagHold hold(c, tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, tag, QStringLiteral("不能取消登记！")));
+    QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
+    try {
+        Transaction tx(c);
+        // Lines added since the cashier was asked need the question again.
+        if (OwnedLineCount(c, tag) > confirmedLines) return DeskOutcome::refused({});
+        Recordset row = c.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag});
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
+                                 reason, NowText("yyyy-MM-dd hh:mm:ss")};
+        if (cancelBills()) cancelBills()(c, desk);
+        step = QStringLiteral("更新人数统计表失败！");
+        InsertHeadCount(c, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
+        step = QStringLiteral("清除顾客消费记录失败！");
+        c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
+        step = QStringLiteral("取消顾客登记失败！");
+        c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = ?"), {desk.tag});
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
+    }
+    return {};
+}
+
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord)
+{
+    if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
+    try {
+        const int changed = c.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1"), {lockWord, tag});
+        if (changed == 1) return {};
+        if (variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag})) == 0)
+            return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        return DeskOutcome::refused(QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！"));
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(e.description());
+    }
+}
+
+} // namespace salon

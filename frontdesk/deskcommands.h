@@ -1,0 +1,107 @@
+#pragma once
+// The rules behind the board's commands, as plain functions on a caller's connection. Each runs
+// after the cashier has answered every question: it holds the tag through its lock column (one
+// conditional UPDATE), writes in one short transaction and releases the tag. A change to a line
+// is written only while the line still holds the quantity the cashier saw, so a change made
+// meanwhile on another workstation is reported instead of overwritten.
+#include "db.h"
+#include "decimal.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace salon {
+
+// What a rule did: ok, or the message that tells why not (nothing was written then).
+struct DeskOutcome {
+    bool ok = true;
+    QString message;
+    static DeskOutcome refused(const QString& text) { return {false, text}; }
+};
+
+// ---- Registration ----
+
+// The walk-in number as the dialog proposes it: at least three digits ("007", "1234").
+QString FormatClientNumber(qint64 number);
+// The next walk-in number from the account set (the stored counter, not a cached copy).
+qint64 NextClientSN(Connection& c);
+
+struct GuestRegistration {
+    QString kind;  // "会员" or "散客"
+    QString tag, name, sex, property, note;
+};
+// Puts the guest on the board: the desk row ("占用") and its arrival in the head counts; for a
+// walk-in the counter moves on past the number the registered tag begins with, and never back.
+// Refused when the tag is on the board already.
+DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& guest);
+
+// ---- Lines ----
+
+struct NewLine {
+    QString tag, incode, name;
+    Decimal price, qty, amount;
+    std::optional<Decimal> discount;  // per cent; none stores -1
+    QString technicianNo, technicianName, waiterNo, waiterName, note;
+    QString type;  // "加单" or "赠单"
+};
+
+// What a member's count card still holds of an item: the counts and their average unit price.
+struct CountCardItem {
+    Decimal remaining, price;
+};
+using CountCardSource = std::function<std::optional<CountCardItem>(Connection&, const QString& cardNo, const QString& incode)>;
+// Where the counts of a member's card are read: the card ledger's view CardCnt, unless replaced
+// (nullptr restores it).
+void SetCountCardSource(CountCardSource source);
+
+struct AddedLine {
+    QString guid;
+    bool paidByCount = false;
+    Decimal price, amount;
+};
+// Adds one open line to a tag. On a member's tag a normal line of an item the card still holds
+// counts for is priced from the card and paid by count, when what remains (less the counts the
+// tag's open lines already take) covers the quantity; a free line stays free.
+DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added = nullptr);
+
+// A line as the board's list showed it.
+struct ShownLine {
+    QString tag, guid;
+    Decimal qty;  // the quantity shown: the line is changed only while it still holds it
+};
+// Gives a line free: amount 0, type "赠单", the reason in front of its note. Refused for a
+// returned or settled line.
+DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason);
+// Takes `qty` of a line back. A timed service is zeroed; with keepReturnedLines a counter-line of
+// type "退单" is added; otherwise the line is reduced (deleted at zero). The price, the discount
+// and a free line's zero amount stay the line's own. Refused for a returned or settled line and
+// for more than the tag holds of the item (its own lines and the lines moved onto it).
+DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines);
+// Sets the technician and the waiter of a line (an empty number clears that person).
+DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+                        const QString& waiterNo, const QString& waiterName);
+
+// ---- Cancelling, locking ----
+
+// The tag being cancelled, as its row holds it, for the zero bill.
+struct CancelledDesk {
+    QString tag, property, openTime, reason, time;
+};
+// Writes the zero bill of a cancelled registration inside the cancellation's transaction (its
+// number and the workstation's counter with it). Throws DbError to stop the cancellation.
+using CancelBillWriter = std::function<void(Connection&, const CancelledDesk&)>;
+void SetCancelBillWriter(CancelBillWriter writer);
+
+// Takes a registration off the board: its zero bill, a "退客" head-count row, the desk row and its
+// lines (its own and the lines moved onto it). `confirmedLines` is the number of lines the cashier
+// agreed to delete; a tag that holds more by now is refused with an empty message (ask again).
+DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines);
+// The number of lines that belong to a tag.
+int OwnedLineCount(Connection& c, const QString& tag);
+
+// The hand lock: sets 锁定 to "锁定" or ''. Refused while a checkout or grouping dialog holds the
+// tag under its mark, so its hold cannot be cleared from under it.
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord);
+
+} // namespace salon

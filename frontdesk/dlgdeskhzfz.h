@@ -1,0 +1,60 @@
+#pragma once
+// The grouping dialog: tags picked here are held for the dialog under its mark; OK gives them one
+// new group mark (mode "合组") or takes them out of their group (mode "分组") and frees them in
+// one statement; cancel frees them.
+#include "db.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace salon {
+
+struct DeskGroupArgsRecord {
+    QString Mode;     // "合组" or "分组"
+    QString Result;   // "OK", "CANCEL" or "ERROR" (not to be shown)
+    QString Changed;  // rows the OK statement changed
+    QString DeskNo;   // mode "分组": the board's tag
+    QString GroupId;  // the group mark written ("" in mode "分组")
+};
+DeskGroupArgsRecord& DeskGroupArgs();
+
+// Picks a tag for a grouping dialog of `mark`: refused for a missing tag, a room, a free tag or a
+// tag someone else holds. "" when picked, else the refusal.
+QString PickGroupTag(Connection& c, const QString& tag, int mark);
+// OK: the group mark into every tag the dialog holds, which are freed; returns the rows changed.
+int FinishGrouping(Connection& c, int mark, const QString& groupMark);
+
+class DlgDeskHZFZ : public QDialog {
+    Q_OBJECT
+public:
+    explicit DlgDeskHZFZ(QWidget* parent = nullptr);
+    ~DlgDeskHZFZ() override;
+
+    int dialogMark() const { return mark_; }
+    QLineEdit* entry() const { return entry_; }
+    QTableWidget* candidates() const { return candidates_; }
+    QTableWidget* chosen() const { return chosen_; }
+    // Picks or drops a tag as a double click does; false after a refusal (shown).
+    bool toggle(const QString& tag);
+    void pressOk();
+    void reject() override;
+
+private:
+    bool load();
+    void reloadCandidates();
+    bool commitEntry();
+
+    int mark_ = 0;
+    QString groupToSplit_;
+    QLineEdit* entry_ = nullptr;
+    QTableWidget* candidates_ = nullptr;
+    QTableWidget* chosen_ = nullptr;
+    QLabel* counts_ = nullptr;
+};
+
+} // namespace salon

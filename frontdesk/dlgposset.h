@@ -1,0 +1,96 @@
+#pragma once
+// The front-desk input dialog dlgPosSet_Dlg: every question of the board (an item to add, a
+// reason, a quantity to take back, staff, the lock word, a guest to register, a tag to locate, the
+// refresh interval) is asked through it. The caller fills DeskDialogArgs, builds the dialog (which
+// loads at once from the record), shows it unless the kind slot reads "ERROR", and reads the
+// result word and the edited values back. The kinds are one table: captions, labels and the
+// character of each field; the few rules of a kind (lookups, bounds) sit beside it.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QComboBox;
+class QLineEdit;
+class QLabel;
+class QPushButton;
+
+namespace salon {
+
+// The slots of DeskDialogArgs.
+namespace DeskSlot {
+inline constexpr int Mode = 0;    // "增加" (kind 加单) or "修改"
+inline constexpr int Kind = 1;    // the kind word in, "OK", "CANCEL" or "ERROR" out
+inline constexpr int Top = 2;     // "居中" or twips
+inline constexpr int Left = 3;
+inline constexpr int Flag = 4;    // kind 加单: the desk property of the tag in the number box
+inline constexpr int Values = 5;  // field i is slot Values + i
+inline constexpr int Count = 31;
+// Kind 加单's extras: the technician's and the waiter's names, the list and lowest price of the
+// item, the print settings of the add-on ticket and the room bound to the item.
+inline constexpr int TechnicianName = 19;
+inline constexpr int WaiterName = 20;
+inline constexpr int ListPrice = 21;
+inline constexpr int LowPrice = 22;
+inline constexpr int PrintSettings = 24;
+inline constexpr int House = 25;
+} // namespace DeskSlot
+
+// The one record shared by the board and the dialog; always DeskSlot::Count texts long.
+QStringList& DeskDialogArgs();
+// Empties every slot and sets the four leading ones (placement "居中").
+void ResetDeskDialogArgs(const QString& mode, const QString& kind);
+inline QString& DeskValue(int field) { return DeskDialogArgs()[DeskSlot::Values + field]; }
+
+// The fields of kind 加单, by index.
+namespace AddField {
+inline constexpr int Code = 0, Name = 1, Unit = 2, Clock = 3, Property = 4, Price = 5, Qty = 6, Amount = 7, Discount = 8,
+                     Technician = 9, Waiter = 10, Note = 11, Tag = 12, Type = 13;
+}
+
+class DlgPosSet : public QDialog {
+    Q_OBJECT
+public:
+    // Loads from DeskDialogArgs(); an unknown kind or a failed load leaves "ERROR" in the kind slot.
+    explicit DlgPosSet(QWidget* parent = nullptr);
+
+    QString kind() const { return kind_; }
+    int fieldCount() const { return int(boxes_.size()); }
+    QLineEdit* box(int i) const { return boxes_.value(i); }
+    QLabel* label(int i) const { return labels_.value(i); }
+    QComboBox* pickList() const { return pick_; }  // the list laid over a field, if the kind has one
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // OK as its button does: validates, checks the required fields, copies the values back.
+    void pressOk();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool load();
+    bool validate(int field);
+    bool checkRequired();
+    void lookUpItem();
+    void lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
+    void recomputeAmount();
+
+    QString kind_;
+    QVector<QLabel*> labels_;
+    QVector<QLineEdit*> boxes_;
+    QVector<bool> changed_;
+    QComboBox* pick_ = nullptr;
+    int pickField_ = -1;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
+};
+
+// Builds the dialog on the record as it stands, shows it unless its load answered "ERROR", and
+// returns the result word ("OK", "CANCEL" or "ERROR").
+QString AskDeskDialog();
+
+} // namespace salon

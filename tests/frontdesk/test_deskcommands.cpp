@@ -1,0 +1,679 @@
+#include "aisconnection.h"
+#include "boardcommands.h"
+#include "deskboardcommands.h"
+#include "deskcommands.h"
+#include "deskfixture.h"
+#include "deskhold.h"
+#include "dialogscript.h"
+#include "dlgdeskhzfz.h"
+#include "dlgposset.h"
+#include "enginetest.h"
+#include "frmpos.h"
+#include "printer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::test;
+
+namespace {
+
+// Types into a box as the cashier does, replacing what it held.
+void type(DlgPosSet& d, int field, const QString& text)
+{
+    QLineEdit* box = d.box(field);
+    box->setFocus();
+    box->setText(text);
+    Q_EMIT box->textEdited(text);
+}
+
+// A form handler that fills the input dialog through `fill` and presses OK.
+std::function<int(QDialog&)> answer(std::function<void(DlgPosSet&)> fill)
+{
+    return [fill](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        fill(d);
+        d.pressOk();
+        return d.result();
+    };
+}
+int cancelForm(QDialog& dialog)
+{
+    dialog.reject();
+    return QDialog::Rejected;
+}
+
+QString ticketText(const print::PrintCapture& capture, int job)
+{
+    QStringDecoder decode("GB18030");
+    return decode(capture.rawJobs.value(job).bytes);
+}
+
+} // namespace
+
+class DeskCommands : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QApplication::setQuitOnLastWindowClosed(false);
+        use_ = std::make_unique<AisUse>(false);
+        prepareFrontDesk(c());
+        RegisterDeskBoardCommands();
+        insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
+        c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 30 WHERE FIncode = 'S001'"));
+        insertItem(c(), QStringLiteral("T001"), QStringLiteral("桑拿"), QStringLiteral("小时"), true);
+        insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
+        DeskRow member{QStringLiteral("M001"), QStringLiteral("男"), QStringLiteral("包间"), {}, {}, QStringLiteral("会员")};
+        insertDesk(c(), member);
+    }
+    void TearDown() override
+    {
+        ResetBoardCommands();
+        SetCountCardSource(nullptr);
+        SetCancelBillWriter(nullptr);
+        use_.reset();
+        EngineTest::TearDown();
+    }
+    Connection& c() { return use_->connection(); }
+
+    std::unique_ptr<FrmPos> openBoard()
+    {
+        DeskBoardArgs().ProgramMode = kFrontMode;
+        auto board = std::make_unique<FrmPos>();
+        board->load();
+        board->resize(1280, 800);
+        board->show();
+        QTest::qWait(10);
+        return board;
+    }
+    // Shows a tag and makes its line `row` the current one.
+    void choose(FrmPos& board, const QString& tag, int row = 0)
+    {
+        board.ShowDeskInfo(tag);
+        board.detailGrid()->setCurrentCell(row, ColName);
+    }
+    Recordset line(const QString& guid)
+    {
+        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName "
+                                        "FROM ICSalesingDetail WHERE FGUID = ?"),
+                         {guid});
+    }
+    qint64 count(const QString& sql, const QVariantList& binds = {}) { return variantInteger(c().scalar(sql, binds)); }
+
+    std::unique_ptr<AisUse> use_;
+};
+
+TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
+{
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
+    DialogScript s;
+    auto board = openBoard();
+    board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
+    QString proposal, name, sex;
+    s.form(answer([&](DlgPosSet& d) {
+        proposal = d.box(0)->text();
+        name = d.box(1)->text();
+        sex = d.pickList()->currentText();
+        type(d, 0, QStringLiteral("050"));
+        type(d, 3, QStringLiteral("大厅"));
+    }));
+    s.form(cancelForm);  // the first line right after the registration
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(proposal, QStringLiteral("007"));
+    EXPECT_EQ(name, QStringLiteral("顾客007"));
+    EXPECT_EQ(sex, QStringLiteral("男"));
+    Recordset desk = c().query(QStringLiteral("SELECT 名称, 性别, 属性, 状态, 属性2, 锁定 FROM MMDesk WHERE 台号 = '050'"));
+    ASSERT_EQ(desk.rowCount(), 1);
+    EXPECT_EQ(desk.text(QStringLiteral("名称")), QStringLiteral("顾客007"));
+    EXPECT_EQ(desk.text(QStringLiteral("性别")), QStringLiteral("男"));
+    EXPECT_EQ(desk.text(QStringLiteral("状态")), QStringLiteral("占用"));
+    EXPECT_EQ(desk.text(QStringLiteral("属性2")), QStringLiteral("散客"));
+    EXPECT_EQ(desk.text(QStringLiteral("锁定")), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '050' AND 操作 = '来客' AND 属性 = '大厅' AND 班次ID = 'S1'")), 1);
+    EXPECT_EQ(NextClientSN(c()), 51);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
+
+    // A number behind the counter, or none at all, leaves it where it is; a tag on the board already
+    // is refused and writes nothing.
+    struct Case {
+        const char* tag;
+        qint64 counterAfter;
+        bool registered;
+    };
+    for (const Case& k : {Case{"005", 51, true}, Case{"A12", 51, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
+        const QString tag = QString::fromUtf8(k.tag);
+        const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
+        const DeskOutcome done = RegisterGuest(c(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
+        EXPECT_EQ(done.ok, k.registered) << k.tag;
+        if (!k.registered) EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
+    }
+    board->close();
+}
+
+TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled)
+{
+    DialogScript s;
+    print::PrintCapture capture;
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    QString shownAmount, shownName;
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QStringLiteral("#001"));
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("加单"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);  // looks the item up
+        type(d, AddField::Qty, QStringLiteral("2"));
+        type(d, AddField::Note, QStringLiteral("快"));
+        shownName = d.box(AddField::Name)->text();
+        d.pressOk();
+        shownAmount = DeskValue(AddField::Amount);
+    }));
+    s.form(answer([&](DlgPosSet& d) {
+        d.pickList()->setCurrentText(QStringLiteral("赠单"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+    }));
+    // An unknown tag is refused and the dialog comes back with the type chosen last.
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
+        type(d, AddField::Tag, QStringLiteral("#404"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+    }));
+    s.message(QStringLiteral("指定手牌号码“#404”不存在！"));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(shownName, QStringLiteral("洗发"));
+    EXPECT_EQ(shownAmount, QStringLiteral("60.00"));
+
+    Recordset r = c().query(QStringLiteral("SELECT FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 操作员 FROM ICSalesingDetail "
+                                           "WHERE 台号 = '#001' ORDER BY 类型"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.decimal(QStringLiteral("FSnprc")), Decimal::fromInt(30));
+    EXPECT_EQ(r.decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
+    EXPECT_EQ(r.decimal(QStringLiteral("FRebateRate")), Decimal::fromInt(-1));
+    EXPECT_EQ(r.text(QStringLiteral("类型")), QStringLiteral("加单"));
+    EXPECT_EQ(r.text(QStringLiteral("FNote")), QStringLiteral("快"));
+    EXPECT_EQ(r.text(QStringLiteral("操作员")), QStringLiteral("Ann"));
+    r.moveNext();
+    EXPECT_EQ(r.text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);  // every hold released
+    EXPECT_EQ(board->detailLineCount(), 2);
+
+    // One ticket per stored line, with the tag, the item and its amount.
+    ASSERT_EQ(capture.rawJobs.size(), 2);
+    const QString ticket = ticketText(capture, 0);
+    EXPECT_TRUE(ticket.contains(QStringLiteral("#001"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("洗发"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("60"))) << ticket.toStdString();
+
+    // No ticket when the account set says so.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单不打印'"));
+    LoadAisSettings();
+    s.form(answer([&](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_EQ(capture.rawJobs.size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+    board->close();
+}
+
+TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
+{
+    SetCountCardSource([](Connection&, const QString& card, const QString& incode) -> std::optional<CountCardItem> {
+        if (card == u"M001" && incode == u"S001") return CountCardItem{Decimal::fromInt(3), Decimal::fromInt(20)};
+        return std::nullopt;
+    });
+    auto add = [&](const QString& tag, int qty, const QString& kind, AddedLine& added) {
+        NewLine l;
+        l.tag = tag;
+        l.incode = QStringLiteral("S001");
+        l.price = Decimal::fromInt(30);
+        l.qty = Decimal::fromInt(qty);
+        l.amount = Decimal::fromInt(30 * qty);
+        l.type = kind;
+        return AddLine(c(), l, &added);
+    };
+    struct Case {
+        const char* tag;
+        int qty;
+        const char* kind;
+        bool ok, byCount;
+        int amount;
+    };
+    const Case cases[] = {
+        {"M001", 2, "加单", true, true, 40},    // from the card at its price
+        {"M001", 1, "赠单", true, false, 0},    // a free line stays free
+        {"M001", 2, "加单", false, false, 0},   // one count left
+        {"M001", 1, "加单", true, true, 20},    // the last count
+        {"#001", 1, "加单", true, false, 30},   // a walk-in has no card
+    };
+    for (const Case& k : cases) {
+        AddedLine added;
+        const DeskOutcome done = add(QString::fromUtf8(k.tag), k.qty, QString::fromUtf8(k.kind), added);
+        ASSERT_EQ(done.ok, k.ok) << k.tag << k.qty << done.message.toStdString();
+        if (!k.ok) {
+            EXPECT_TRUE(done.message.contains(QStringLiteral("只剩1次"))) << done.message.toStdString();
+            continue;
+        }
+        Recordset r = line(added.guid);
+        EXPECT_EQ(r.text(QStringLiteral("FBJ")), k.byCount ? QStringLiteral("计次") : QString()) << k.tag << k.qty;
+        EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal::fromInt(k.amount)) << k.tag << k.qty;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = 'M001'")), 3);
+
+    // A held tag is refused and keeps its hold.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
+    AddedLine added;
+    const DeskOutcome held = add(QStringLiteral("#001"), 1, QStringLiteral("加单"), added);
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.message, QStringLiteral("“#001”当前已经被‘锁定’，不能加单！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
+}
+
+TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLines)
+{
+    auto put = [&](const QString& guid, LineRow row) {
+        row.guid = guid;
+        if (row.tag.isEmpty()) row.tag = QStringLiteral("#001");
+        insertLine(c(), row);
+    };
+    LineRow discounted;
+    discounted.qty = QStringLiteral("3");
+    discounted.amount = QStringLiteral("81");  // 90 at 90 per cent
+    discounted.rebate = QStringLiteral("90");
+    put(QStringLiteral("d"), discounted);
+    LineRow free;
+    free.kind = QStringLiteral("赠单");
+    free.amount = QStringLiteral("0");
+    put(QStringLiteral("f"), free);
+    LineRow returned;
+    returned.kind = QStringLiteral("退单");
+    put(QStringLiteral("r"), returned);
+    LineRow settled;
+    settled.state = QStringLiteral("结帐");
+    put(QStringLiteral("s"), settled);
+    LineRow timed;
+    timed.incode = QStringLiteral("T001");
+    put(QStringLiteral("t"), timed);
+    LineRow movedIn;
+    movedIn.tag = QStringLiteral("M001");
+    movedIn.movedTo = QStringLiteral("#001");
+    movedIn.incode = QStringLiteral("T001");
+    movedIn.qty = QStringLiteral("2");
+    put(QStringLiteral("m"), movedIn);
+    c().exec(QStringLiteral("UPDATE ICSalesingDetail SET FNote = 'N' WHERE FGUID = 'f'"));
+    const QString tag = QStringLiteral("#001");
+
+    // Refusals first: nothing changes.
+    EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
+    EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
+    EXPECT_TRUE(ReturnLine(c(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
+        QStringLiteral("已经“退单”")));
+    // A quantity that is no longer the one shown: changed meanwhile.
+    EXPECT_FALSE(GiftLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
+    EXPECT_FALSE(GiftLine(c(), {QStringLiteral("M001"), QStringLiteral("d"), Decimal::fromInt(3)}, {}).ok);  // not that tag's line
+    EXPECT_EQ(line(QStringLiteral("d")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(81));
+
+    // Gift: amount 0, the reason in front of the note.
+    ASSERT_TRUE(GiftLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, QStringLiteral("R")).ok);
+    EXPECT_EQ(line(QStringLiteral("f")).text(QStringLiteral("FNote")), QStringLiteral("RN"));
+
+    // A part of a discounted line comes back at its own discounted price.
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(3)}, Decimal::fromInt(1), QStringLiteral("x"), false).ok);
+    Recordset d = line(QStringLiteral("d"));
+    EXPECT_EQ(d.decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(d.decimal(QStringLiteral("FIamt")), Decimal::fromInt(54));
+    // Kept returns: a counter-line at the line's price; a free line's counter-line credits nothing.
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(1), QStringLiteral("y"), true).ok);
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, true).ok);
+    Recordset back = c().query(QStringLiteral("SELECT FIncode, FQty, FIamt, FRebateRate FROM ICSalesingDetail WHERE 类型 = '退单' AND FGUID "
+                                              "NOT IN ('r') ORDER BY FIamt"));
+    ASSERT_EQ(back.rowCount(), 2);
+    EXPECT_EQ(back.decimal(QStringLiteral("FIamt")), Decimal::fromInt(-27));
+    EXPECT_EQ(back.decimal(QStringLiteral("FRebateRate")), Decimal::fromInt(90));
+    back.moveNext();
+    EXPECT_EQ(back.decimal(QStringLiteral("FQty")), Decimal::fromInt(-1));
+    EXPECT_EQ(back.decimal(QStringLiteral("FIamt")), Decimal());
+    // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
+    const DeskOutcome tooMany = ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
+    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001］退单数量超出当前加单总数量（1）。"));
+
+    // A line moved in from another tag counts for this tag, and a timed service is zeroed.
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
+    EXPECT_EQ(line(QStringLiteral("m")).decimal(QStringLiteral("FQty")), Decimal());
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
+    Recordset t = line(QStringLiteral("t"));
+    EXPECT_EQ(t.decimal(QStringLiteral("FQty")), Decimal());
+    EXPECT_EQ(t.text(QStringLiteral("类型")), QStringLiteral("退单"));
+    EXPECT_EQ(t.text(QStringLiteral("结束时间")), t.text(QStringLiteral("开始时间")));
+    // The whole of a line without kept returns deletes it.
+    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).ok);
+    EXPECT_TRUE(line(QStringLiteral("f")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+}
+
+TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    LineRow three{QStringLiteral("g2"), QStringLiteral("#001")};
+    three.qty = QStringLiteral("3");
+    three.amount = QStringLiteral("90");
+    three.start = QStringLiteral("2026-12-16 10:06:00");
+    insertLine(c(), three);
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('07', '小李', '技师')"));
+    DialogScript s;
+    auto board = openBoard();
+
+    // Gift: confirmation, reason.
+    choose(*board, QStringLiteral("#001"), 0);
+    s.message(QStringLiteral("确认要赠单吗？"), ui::Answer::Yes);
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("#001"));
+        type(d, 1, QStringLiteral("老客"));
+    }));
+    board->handleKey(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_FALSE(board->boardBusy());
+
+    // Return: the dialog refuses more than the line holds, then takes 1.
+    choose(*board, QStringLiteral("#001"), 1);
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(answer([&](DlgPosSet& d) {
+        type(d, 0, QStringLiteral("5"));
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));  // still open
+        type(d, 0, QStringLiteral("1"));
+    }));
+    s.message(QStringLiteral("退单数量必须在0与3之间！"));
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
+
+    // Technician: looked up by number.
+    choose(*board, QStringLiteral("#001"), 1);
+    s.form(answer([](DlgPosSet& d) {
+        type(d, 0, QStringLiteral("07"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+    }));
+    board->handleKey(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FJSName")), QStringLiteral("小李"));
+
+    // A locked tag is refused before any question.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
+    s.message(QStringLiteral("当前已经被‘锁定’，不能赠单！"));
+    board->lineButtonClick(2);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("类型")), QStringLiteral("加单"));
+
+    // The checkout is another command's and answers that it is not there yet.
+    s.message({}, ui::Answer::Ok);
+    board->handleKey(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Information);
+    board->close();
+}
+
+TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    LineRow movedIn{QStringLiteral("g2"), QStringLiteral("M001")};
+    movedIn.movedTo = QStringLiteral("#001");
+    insertLine(c(), movedIn);
+    QStringList bills;
+    SetCancelBillWriter([&](Connection& conn, const CancelledDesk& d) {
+        EXPECT_TRUE(conn.inTransaction());
+        bills << d.tag + u'|' + d.reason;
+    });
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+
+    // Declining the question leaves everything.
+    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.box(0)->text(), QStringLiteral("#001")); }));
+    s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+    s.message(QStringLiteral("的所有消费明细，您要继续吗！"), ui::Answer::No);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 2);
+    EXPECT_TRUE(bills.isEmpty());
+
+    s.form(answer([](DlgPosSet&) {}));
+    s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+    s.message(QStringLiteral("您要继续吗！"), ui::Answer::Yes);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '#001' AND 操作 = '退客' AND 属性 = '大厅'")), 1);
+    EXPECT_EQ(bills, QStringList{QStringLiteral("#001|走错")});
+
+    // A tag without lines goes without the question; a missing tag is refused.
+    EXPECT_TRUE(CancelRegistration(c(), QStringLiteral("M001"), {}, 0).ok);
+    EXPECT_FALSE(CancelRegistration(c(), QStringLiteral("M001"), {}, 0).ok);
+    board->close();
+}
+
+TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
+{
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("不锁定"));
+        d.pickList()->setCurrentText(QStringLiteral("锁定"));
+    }));
+    board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("LabDSts_2"))->text(), QStringLiteral("占用＋锁定"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("锁定"));
+        d.pickList()->setCurrentText(QStringLiteral("不锁定"));
+    }));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+
+    // A checkout holding the tag under its mark keeps its hold.
+    ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), 7654321), DeskClaim::Claimed);
+    const DeskOutcome refused = SetDeskLock(c(), QStringLiteral("M001"), {});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
+    EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#404"), kDeskLockWord).ok);
+    EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#001"), QStringLiteral("x")).ok);
+    board->close();
+}
+
+TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DeskRow room{QStringLiteral("R01")};
+    room.property = QStringLiteral("房间");
+    insertDesk(c(), room);
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    int mark = 0;
+    s.form([&](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        mark = d.dialogMark();
+        for (const char* tag : {"#001", "m001", "#002", "R01"}) {
+            d.entry()->setText(QString::fromUtf8(tag));
+            QTest::keyClick(d.entry(), Qt::Key_Return);
+        }
+        // Held for this dialog: no other command takes them meanwhile.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ? AND 锁定 = '锁定'"), {mark}), 2);
+        EXPECT_FALSE(AddLine(c(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
+        EXPECT_EQ(d.chosen()->rowCount(), 2);
+        d.pressOk();
+        return d.result();
+    });
+    s.message(QStringLiteral("当前已经被其它用户‘锁定’不能合组/分组！"));
+    s.message(QStringLiteral("为‘房间’不能合组/分组！"));
+    board->handleKey(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("2"));
+    const QString group = DeskGroupArgs().GroupId;
+    EXPECT_EQ(group.size(), 15);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
+    EXPECT_EQ(board->teamTags().size(), 2);
+
+    // Taking one out of the group; cancelling frees what was picked and keeps the marks.
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_EQ(d.candidates()->rowCount(), 2);  // the group's tags only
+        EXPECT_TRUE(d.toggle(QStringLiteral("M001")));
+        d.pressOk();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 并单标识 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {group}), 1);
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_TRUE(d.toggle(QStringLiteral("#001")));
+        d.reject();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ? AND 标记 = -1 AND 锁定 = ''"), {group}), 1);
+
+    // A tag without a group has nothing to split.
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    s.message(QStringLiteral("没有同组成员"));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(s.shownForms.size() == 3);
+    board->close();
+}
+
+TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)
+{
+    for (int round = 0; round < 4; ++round) {
+        const QString guid = QStringLiteral("c%1").arg(round);
+        LineRow l{guid, QStringLiteral("#001")};
+        l.qty = QStringLiteral("3");
+        l.amount = QStringLiteral("90");
+        insertLine(c(), l);
+        DeskOutcome outcomes[2];
+        const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
+            const ShownLine shown{QStringLiteral("#001"), guid, Decimal::fromInt(3)};
+            outcomes[i] = i == 0 ? ReturnLine(conn, shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, shown, {});
+        });
+        ASSERT_EQ(failures, (QStringList{QString(), QString()}));
+        // Each change that was reported done is in the line; the other was told why not. A gift
+        // leaves the quantity, so a return after it may pass; a gift after a return may not.
+        EXPECT_TRUE(outcomes[0].ok || outcomes[1].ok) << outcomes[0].message.toStdString() << outcomes[1].message.toStdString();
+        Recordset r = line(guid);
+        EXPECT_EQ(r.decimal(QStringLiteral("FQty")), Decimal::fromInt(outcomes[0].ok ? 2 : 3));
+        EXPECT_EQ(r.text(QStringLiteral("类型")), outcomes[1].ok ? QStringLiteral("赠单") : QStringLiteral("加单"));
+        EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal::fromInt(outcomes[1].ok ? 0 : outcomes[0].ok ? 60 : 90));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+    }
+
+    // Cancelling against a new line: the line is never deleted unasked.
+    for (int round = 0; round < 3; ++round) {
+        const QString tag = QStringLiteral("X%1").arg(round);
+        insertDesk(c(), {tag});
+        insertLine(c(), {tag + u'a', tag});
+        DeskOutcome outcomes[2];
+        const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
+            if (i == 0) {
+                outcomes[0] = CancelRegistration(conn, tag, {}, 1);
+            } else {
+                NewLine n;
+                n.tag = tag;
+                n.incode = QStringLiteral("S001");
+                n.qty = Decimal::fromInt(1);
+                n.type = QStringLiteral("加单");
+                outcomes[1] = AddLine(conn, n);
+            }
+        });
+        ASSERT_EQ(failures, (QStringList{QString(), QString()}));
+        const qint64 desks = count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag});
+        const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = ?"), {tag});
+        EXPECT_EQ(desks, outcomes[0].ok ? 0 : 1);
+        EXPECT_EQ(lines, outcomes[0].ok ? 0 : 1 + (outcomes[1].ok ? 1 : 0));
+        EXPECT_FALSE(outcomes[0].ok && outcomes[1].ok);
+    }
+}
+
+TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
+{
+    DialogScript s;
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("无此类"));
+    s.message(QStringLiteral("前台设置对话框不识别！"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("ERROR"));
+    EXPECT_TRUE(s.shownForms.isEmpty());
+
+    // An empty first box names its label; an unknown item code is refused where it is typed.
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#001");
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("宾客消费 - 加单"));
+        EXPECT_EQ(d.okButton()->text(), QStringLiteral("增加[＋]"));
+        d.pressOk();
+        type(d, AddField::Code, QStringLiteral("ZZZ"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_TRUE(d.box(AddField::Code)->hasFocus() || !d.isVisible());
+        type(d, AddField::Code, QStringLiteral(" S001 "));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_F2);
+        return d.result();
+    });
+    s.message(QStringLiteral("商品编码不能为空！"));
+    s.message(QStringLiteral("商品编码“ZZZ”不存在！"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));
+    EXPECT_EQ(DeskValue(AddField::Amount), QStringLiteral("30.00"));
+    EXPECT_EQ(DeskValue(AddField::Type), QStringLiteral("加单"));
+
+    // Closing the window answers CANCEL.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("刷新间隔"));
+    s.form([](QDialog& d) {
+        d.close();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+
+    // The add-item kind as the cashier sees it.
+    const QByteArray folder = qgetenv("SALON_SCREENSHOTS");
+    if (!folder.isEmpty() && engine() == Engine::SQLite) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, AddField::Qty, QStringLiteral("2"));
+        QTest::keyClick(d.box(AddField::Qty), Qt::Key_Return);
+        d.resize(640, 330);
+        d.show();
+        QTest::qWait(20);
+        d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgPosSet_Dlg_加单.png"));
+    }
+}
+
+SALON_ENGINE_TESTS(DeskCommands);
