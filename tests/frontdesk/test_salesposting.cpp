@@ -1,0 +1,330 @@
+#include "aisconnection.h"
+#include "enginetest.h"
+#include "salesposting.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace salon;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+SalesBillLine line(const char* code, const char* name, const char* qty, const char* price, const char* cost,
+                   const char* desk = "")
+{
+    SalesBillLine l;
+    l.incode = S(code);
+    l.name = S(name);
+    l.qty = D(qty);
+    l.price = D(price);
+    l.priceShown = D(price);
+    l.unitCost = D(cost);
+    l.deskNo = S(desk);
+    l.storageNo = S("W1");
+    l.posNo = S("P1");
+    return l;
+}
+
+} // namespace
+
+class SalesPostingTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        Connection& c = this->c();
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FQty, FIamt, FAvgInprc, FFlag) "
+                 "VALUES ('G1', '洗发水', 1, 10, 100, 10, 'N'), ('S1', '剪发', 2, 0, 0, 0, 'N')"));
+        c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('G1', 'W1', 3, 30)"));
+        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
+        c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('P1', '前台', '')"));
+        c.exec(S("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FFlag) VALUES ('C1', '李丽', '8002', 'N')"));
+        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES "
+                 "('8001', 'C1', 200, 0, '已售'), ('8002', 'C2', 10, 0, '已售')"));
+        settings_.decimals = {2, 2, 2};
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    Connection& c() { return AisConnection(); }
+
+    // A counter sale of 2 G1 at 40 (cost 10) and one S1 at 0, paid in cash.
+    SalesBill counterSale(const char* number = "P1-0001")
+    {
+        SalesBill b;
+        b.period = 202612;
+        b.word = S("外卖");
+        b.number = S(number);
+        b.date = S("2026-12-16 10:30");
+        b.storageNo = S("W1");
+        b.posNo = S("P1");
+        b.maker = S("小王");
+        b.shiftId = S("123456789012345");
+        b.deskKind = false;
+        b.lines = {line("G1", "洗发水", "2", "40", "10"), line("S1", "剪发", "1", "0", "0")};
+        b.amount = b.amountBeforeDiscount = b.amountDue = D("80");
+        b.cash = D("80");
+        return b;
+    }
+    QString post(const SalesBill& b, SalesPosting* with = nullptr)
+    {
+        SalesPosting own(c(), settings_);
+        SalesPosting& p = with ? *with : own;
+        p.endTime = S("2026-12-16 10:31:00");
+        return p.post(b);
+    }
+    // "word amount card employee" of every receipt of the bill, in serial order.
+    QStringList receipts(const QString& number)
+    {
+        const Recordset r = c().query(S("SELECT FGroup, FAmount, FCardNo, FEmployee FROM CAGathering WHERE FNum0 = ? "
+                                        "ORDER BY FSerialNum"),
+                                      {number});
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(r.at(i, S("FAmount"))).toString() + u' '
+                       + r.at(i, S("FCardNo")).toString() + u' ' + r.at(i, S("FEmployee")).toString();
+        return out;
+    }
+    QString cardRow(const char* card)
+    {
+        const Recordset r = c().query(S("SELECT FMoney, FSumAddMoney, FSumMark, FCount, FTotalCount, FConsume, "
+                                        "FTotalConsume FROM MMCard WHERE FCardNo = ?"),
+                                      {S(card)});
+        QStringList v;
+        for (const char* col : {"FMoney", "FSumAddMoney", "FSumMark", "FCount", "FTotalCount", "FConsume", "FTotalConsume"})
+            v << r.decimal(S(col)).toString();
+        return v.join(u' ');
+    }
+    int count(const char* sql) { return c().scalar(S(sql)).toInt(); }
+    // Everything a posting may write, as one text: a failed posting must leave it as it was.
+    QString footprint()
+    {
+        QStringList v;
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM ICSales", "SELECT COUNT(*) FROM ICSalesDetail", "SELECT COUNT(*) FROM CAGathering",
+              "SELECT COUNT(*) FROM ICSalesDesk", "SELECT COUNT(*) FROM MMDesk", "SELECT COUNT(*) FROM ICSalesingDetail",
+              "SELECT COUNT(*) FROM ICStorage"})
+            v << c().scalar(S(sql)).toString();
+        v << c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")).toString();
+        v << c().scalar(S("SELECT SUM(FSerialNumNext) FROM MMBillGroup")).toString();
+        v << cardRow("8001") << cardRow("8002");
+        v << c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = 'P1'")).toString();
+        return v.join(u'|');
+    }
+
+    SalesPostingSettings settings_;
+    std::unique_ptr<AisUse> use_;
+};
+
+// A sale and its return: the header's signed columns, one receipt per way (the change as a second
+// cash row without card), the stock, the line rows, the workstation's number and the marks.
+TEST_P(SalesPostingTest, SaleAndReturnPostHeaderReceiptsStockAndLines)
+{
+    for (const int d : {1, -1}) {
+        SCOPED_TRACE(d);
+        SalesBill b = counterSale(d > 0 ? "P1-0001" : "P1-0002");
+        b.word = d > 0 ? S("外卖") : S("退卖");
+        b.direction = d;
+        b.clientNo = S("C1");
+        b.clientFlag = S("N");
+        b.cash = D("100");
+        b.change = D("20");
+        b.lines[0].rebateRate = D("90");
+        b.lines[0].type = S("退单");
+        b.lines[0].note = S("(退单)送的");
+        ASSERT_EQ(post(b), QString());
+
+        const Recordset h = c().query(S("SELECT * FROM ICSales WHERE FNum = ?"), {b.number});
+        ASSERT_EQ(h.rowCount(), 1);
+        EXPECT_EQ(h.decimal(S("FIamt")), Decimal::fromInt(80 * d));
+        EXPECT_EQ(h.decimal(S("FCashGathering")), Decimal::fromInt(100 * d));
+        EXPECT_EQ(h.decimal(S("FGiveChange")), Decimal::fromInt(20 * d));
+        EXPECT_EQ(h.decimal(S("FRebateRate")), Decimal::fromInt(-1));
+        EXPECT_EQ(h.text(S("结束时间")), S("2026-12-16 10:31:00"));
+        EXPECT_EQ(receipts(b.number), (QStringList{S("应收 %1  ").arg(80 * d), S("现金 %1  ").arg(-100 * d),
+                                                   S("现金 %1  ").arg(20 * d)}));
+
+        const Recordset l = c().query(S("SELECT * FROM ICSalesDetail WHERE FNum = ? ORDER BY FSerialNum2"), {b.number});
+        ASSERT_EQ(l.rowCount(), 2);
+        EXPECT_EQ(l.integer(S("FSerialNum")), 1);
+        EXPECT_EQ(l.decimal(S("FQty")), Decimal::fromInt(2 * d));
+        EXPECT_EQ(l.decimal(S("FIamt")), Decimal::fromInt(80 * d));
+        EXPECT_EQ(l.decimal(S("FSnprc")), D("40"));
+        EXPECT_EQ(l.decimal(S("FRebateRate")), D("90"));
+        EXPECT_EQ(l.text(S("FNote")), S("送的"));
+        EXPECT_EQ(l.text(S("台号")), QString());
+        EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = 'P1'")).toString(), b.number);
+    }
+    // The sale took 2 at cost 10 and the return put them back.
+    const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+    EXPECT_EQ(g.decimal(S("FQty")), D("10"));
+    EXPECT_EQ(g.decimal(S("FIamt")), D("100"));
+    EXPECT_EQ(g.text(S("FFlag")), S("Y"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = 'W1'"))),
+              D("3"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM ICGoods_Stock WHERE FIncode = 'S1'")).toString(), S("Y"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMClient WHERE FNo = 'C1'")).toString(), S("Y"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMStorage WHERE FStorageNo = 'W1'")).toString(), S("Y"));
+}
+
+// Every payment way gets its own row, 记帐 none; the rows of a bill add up to what stays owed.
+TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
+{
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.amount = b.amountDue = D("150");
+    b.cash = D("10");
+    b.cardPayment = D("20");
+    b.freePayment = D("30");
+    b.freeApprover = S("店长");
+    b.voucher = D("40");
+    b.creditCard = D("25");
+    b.onAccount = D("25");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(receipts(b.number), (QStringList{S("应收 150 8001 "), S("现金 -10 8001 "), S("储值卡 -20 8001 "),
+                                               S("免单 -30 8001 店长"), S("现金券 -40 8001 "), S("信用卡 -25 8001 ")}));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FAmount) FROM CAGathering"))), D("25"));
+    EXPECT_EQ(c().scalar(S("SELECT FNote FROM CAGathering WHERE FGroup = '免单'")).toString(),
+              S("(外卖-(店长)签单收款：洗发水等...)  "));
+    EXPECT_EQ(c().scalar(S("SELECT MIN(班次ID) FROM CAGathering")).toString(), S("123456789012345"));
+}
+
+// The card: visits, spending and points; the payment off the balance, refused when short; the
+// consumption credit; the introducer's credit only to a card that exists.
+TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
+{
+    settings_.consumeAddOn = true;
+    settings_.consumeAddOption = S("整单计算");
+    settings_.consumeAddRate = D("0.05");
+    settings_.introducerAddOn = true;
+    settings_.introducerAddRate = D("0.02");
+
+    SalesBill b = counterSale();
+    b.clientNo = S("C1");
+    b.introducerNo = S("8002");
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.cardConsumeAddFlag = true;
+    b.amount = b.amountDue = D("100");
+    b.cash = D("50");
+    b.cardPayment = D("50");
+    b.points = D("12");
+    ASSERT_EQ(post(b), QString());
+    // 200 - 50 + 5 credit; the introducer's card 10 + 2.
+    EXPECT_EQ(cardRow("8001"), S("155 5 12 1 1 100 100"));
+    EXPECT_EQ(cardRow("8002"), S("12 2 0 0 0 0 0"));
+
+    b.number = S("P1-0002");
+    b.word = S("退卖");
+    b.direction = -1;
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(cardRow("8001"), S("200 0 0 0 0 0 0"));
+    EXPECT_EQ(cardRow("8002"), S("10 0 0 0 0 0 0"));
+
+    // An introducer that is no card gets nothing and the bill still posts.
+    b = counterSale("P1-0003");
+    b.introducerNo = S("C1");
+    ASSERT_EQ(post(b), QString());
+
+    // More than the balance, a card that is not there: refused, nothing stored.
+    const QString before = footprint();
+    b = counterSale("P1-0004");
+    b.cardNo = S("8001");
+    b.cardMoney = D("500");  // the form's view of the card is stale: the database decides
+    b.cash = D("0");
+    b.cardPayment = D("80");
+    b.amount = b.amountDue = D("80");
+    c().exec(S("UPDATE MMCard SET FMoney = 79 WHERE FCardNo = '8001'"));
+    const QString short79 = footprint();
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n超出会员卡金额！"));
+    EXPECT_EQ(footprint(), short79);
+    b.cardNo = S("9999");
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
+    EXPECT_EQ(footprint(), short79);
+    EXPECT_NE(before, short79);
+}
+
+// A failure at any step leaves nothing of the bill: a goods that is gone, a second save of the
+// same number (a double click), a receipt word without its bill group.
+TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
+{
+    ASSERT_EQ(post(counterSale()), QString());
+    const QString after = footprint();
+
+    SalesBill again = counterSale();
+    EXPECT_EQ(post(again), S("存入销售单表失败！\r\n［外卖 - P1-0001］号单据已经存在！"));
+    EXPECT_EQ(footprint(), after);
+
+    SalesBill gone = counterSale("P1-0002");
+    gone.lines.append(line("XX", "没了", "1", "1", "1"));
+    EXPECT_EQ(post(gone), S("编码不存在！\r\nXX"));
+    EXPECT_EQ(footprint(), after);
+
+    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '收款单' AND FGroup = '现金'"));
+    const QString noGroup = footprint();
+    EXPECT_TRUE(post(counterSale("P1-0003")).startsWith(S("保存［收款单］表失败！\r\n")));
+    EXPECT_EQ(footprint(), noGroup);
+}
+
+TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
+{
+    settings_.clientRequired = true;
+    SalesPosting p(c(), settings_);
+    struct Case {
+        std::function<void(SalesBill&)> change;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {[](SalesBill& b) { b.lines.clear(); }, "没有销售明细！", -2},
+        {[](SalesBill& b) { b.number.clear(); }, "单据号未指定！", 3},
+        {[](SalesBill& b) { b.clientNo.clear(); }, "单据客户未指定！", 5},
+        {[](SalesBill& b) { b.storageNo.clear(); }, "仓库未指定！", 504},
+        {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
+        {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
+        {[](SalesBill& b) {
+             b.cardNo = S("8001");
+             b.cardMoney = D("10");
+             b.cash = D("60");
+             b.cardPayment = D("20");
+         },
+         "超出会员卡金额！", 16},
+    };
+    for (const Case& k : cases) {
+        SalesBill b = counterSale();
+        b.clientNo = S("C1");
+        k.change(b);
+        const auto refusal = p.check(b);
+        ASSERT_TRUE(refusal.has_value()) << k.message;
+        EXPECT_EQ(refusal->message, S(k.message));
+        EXPECT_EQ(refusal->focus, k.focus);
+    }
+    SalesBill ok = counterSale();
+    ok.clientNo = S("C1");
+    EXPECT_FALSE(p.check(ok).has_value());
+    // A return paid back to the card is never over the balance; a desk checkout may have no lines.
+    ok.direction = -1;
+    ok.cardNo = S("8001");
+    ok.cash = D("0");
+    ok.cardPayment = D("80");
+    EXPECT_FALSE(p.check(ok).has_value());
+    ok = counterSale();
+    ok.clientNo = S("C1");
+    ok.deskKind = true;
+    ok.lines.clear();
+    EXPECT_FALSE(p.check(ok).has_value());
+}
+
+SALON_ENGINE_TESTS(SalesPostingTest);
