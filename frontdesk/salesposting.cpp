@@ -47,6 +47,9 @@ QString lineNote(const SalesBillLine& line)
     return note.trimmed();
 }
 
+// A text bound as itself: an empty text is stored as '' and never as Null.
+QString nn(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 bool isFree(const SalesBillLine& line) { return line.type.trimmed() == u"赠单"; }
 
 } // namespace
@@ -430,7 +433,7 @@ void SalesPosting::lines(const SalesBill& b)
                  line.jsName.trimmed(),
                  (d * line.jsMoney).toVariant(),
                  line.tpNo.trimmed(),
-                 line.movedTo.trimmed(),
+                 nn(line.movedTo.trimmed()),
                  line.fwsName.trimmed(),
                  (d * line.fwsMoney).toVariant(),
                  bj,
@@ -447,9 +450,9 @@ void SalesPosting::lines(const SalesBill& b)
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
                      (free ? Decimal() : (line.priceShown * back).roundedHalfUp(n)).toVariant(), lineNote(line),
-                     line.priceShown.toVariant(), line.deskNo.trimmed(), line.posNo.trimmed(), line.storageNo.trimmed(),
+                     line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
                      line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
-                     line.tpNo.trimmed(), line.movedTo.trimmed(), line.fwsName.trimmed(), NewGuidText(), bj,
+                     line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,
                      line.type.trimmed(), line.jsNo.trimmed(), line.fwsNo.trimmed()});
         }
     }

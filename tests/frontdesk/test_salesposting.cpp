@@ -2,6 +2,7 @@
 #include "enginetest.h"
 #include "salesposting.h"
 
+#include <atomic>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -325,6 +326,170 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     ok.deskKind = true;
     ok.lines.clear();
     EXPECT_FALSE(p.check(ok).has_value());
+}
+
+// A checkout of two desks and its reversal: the refund, the open lines and the desks back as they
+// were (name, sex, properties, registration time of the main desk, one group id), and no second
+// reversal of the same checkout.
+TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
+{
+    SalesBill b = counterSale("P1-0100");
+    b.word = S("消费");
+    b.deskKind = true;
+    b.deskNo = S("A1");
+    b.deskStart = S("2026-12-16 09:00");
+    b.desks = {{S("A1"), S("张三"), S("男"), S("VIP"), S("会员"), S("常客"), S("2026-12-16 09:00")},
+               {S("a2"), S("王五"), S("女"), QString(), S("散客"), QString(), S("2026-12-16 09:05")}};
+    b.lines = {line("S1", "剪发", "1", "50", "0", "A1"), line("G1", "洗发水", "2", "15", "10", "a2")};
+    b.lines[1].type = S("赠单");
+    b.amount = b.amountDue = b.cash = D("50");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesDesk"), 2);
+
+    SalesBill r = b;
+    r.word = S("退消");
+    r.number = S("P1-0101");
+    r.direction = -1;
+    r.reverse = true;
+    r.reversedPeriod = b.period;
+    r.reversedWord = b.word;
+    r.reversedNumber = b.number;
+    ASSERT_EQ(post(r), QString());
+
+    const Recordset desks = c().query(S("SELECT 台号, 名称, 性别, 属性, 属性2, 备注, 开台时间, 并单标识, 锁定, 标记, 状态 "
+                                        "FROM MMDesk ORDER BY 台号"));
+    ASSERT_EQ(desks.rowCount(), 2);
+    const QString group = desks.at(0, S("并单标识")).toString();
+    EXPECT_EQ(group.size(), 15);
+    const auto desk = [&](int row) {
+        QStringList v;
+        for (const char* col : {"台号", "名称", "性别", "属性", "属性2", "备注", "开台时间", "锁定", "标记", "状态"})
+            v << desks.at(row, S(col)).toString();
+        return v.join(u'|') + (desks.at(row, S("并单标识")).toString() == group ? S("|same group") : S("|other group"));
+    };
+    EXPECT_EQ(desk(0), S("A1|张三|男|VIP|会员|常客|2026-12-16 09:00||-1|占用|same group"));
+    EXPECT_EQ(desk(1), S("a2|王五|女||散客||2026-12-16 09:05||-1|占用|same group"));
+
+    const Recordset open = c().query(S("SELECT 台号, FIncode, FQty, FSnprc, FIamt, FRebateRate, 标记 FROM ICSalesingDetail "
+                                       "ORDER BY FIncode"));
+    ASSERT_EQ(open.rowCount(), 2);
+    EXPECT_EQ(open.at(0, S("台号")).toString(), S("a2"));  // the free line comes back free
+    EXPECT_EQ(Decimal::fromVariant(open.at(0, S("FQty"))), D("2"));
+    EXPECT_EQ(Decimal::fromVariant(open.at(0, S("FSnprc"))), Decimal());
+    EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FIamt"))), D("50"));
+    EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FRebateRate"))), D("-1"));
+    EXPECT_EQ(open.at(1, S("标记")).toInt(), -1);
+    // The refund put the free goods back into stock.
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"))), D("10"));
+    EXPECT_EQ(receipts(r.number), (QStringList{S("应收 -50  "), S("现金 50  ")}));
+
+    // The same checkout again, whatever the refund's number: refused, nothing stored.
+    c().exec(S("DELETE FROM MMDesk"));
+    const QString before = footprint();
+    r.number = S("P1-0102");
+    EXPECT_EQ(post(r), S("［反结帐/消费退单］标记原单据失败！\r\n该单据已经反结帐！"));
+    EXPECT_EQ(footprint(), before);
+
+    // A desk occupied again stops the reversal of another checkout that settled it.
+    SalesBill b2 = b;
+    b2.number = S("P1-0103");
+    ASSERT_EQ(post(b2), QString());
+    c().exec(S("INSERT INTO MMDesk (台号, 状态) VALUES ('A1', '占用')"));
+    SalesBill r2 = r;
+    r2.number = S("P1-0104");
+    r2.reversedNumber = b2.number;
+    const QString occupied = footprint();
+    EXPECT_EQ(post(r2), S("［反结帐/消费退单］恢复台消费记录失败！\r\n顾客号已经存在！"));
+    EXPECT_EQ(footprint(), occupied);
+    EXPECT_EQ(c().scalar(S("SELECT 反结帐单号 FROM ICSales WHERE FNum = 'P1-0103'")).toString(), QString());
+}
+
+// Two workstations settle the same desk again and again, each paying part from one card: no
+// registration is billed twice, the card never goes below 0, and each bill's receipts net to 0.
+TEST_P(SalesPostingTest, TwoWorkstationsSettlingOneDeskNeverBillItTwice)
+{
+    const int rounds = 300;
+    c().exec(S("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '8001'"), {rounds / 2});
+    c().exec(S("INSERT INTO MMDesk (台号, 状态, 开台时间, 锁定) VALUES ('D1', '占用', 'reg-start', '')"));
+    std::atomic<int> settled = 0, refused = 0;
+    const QStringList failures = test::RunAtOnce(accountSet_, 2, [&](int w, Connection& conn) {
+        SalesPosting p(conn, settings_);
+        p.endTime = S("2026-12-16 10:31:00");
+        for (int i = 0; i < rounds; ++i) {
+            Transaction t(conn);
+            if (conn.exec(S("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = 'D1' AND 锁定 = ''")) != 1) continue;
+            SalesBill b = counterSale();
+            b.word = S("消费");
+            b.deskKind = true;
+            b.number = S("W%1-%2").arg(w).arg(i);
+            b.deskNo = S("D1");
+            b.deskStart = conn.scalar(S("SELECT 开台时间 FROM MMDesk WHERE 台号 = 'D1'")).toString();
+            b.lines = {line("S1", "剪发", "1", "3", "0", "D1")};
+            b.amount = b.amountDue = D("3");
+            b.cardNo = S("8001");
+            b.cardMoney = D("1000");
+            b.cardPayment = D("1");
+            b.cash = D("2");
+            if (!p.post(b).isEmpty()) {
+                ++refused;  // the card ran out: the claim goes back with the bill
+                continue;
+            }
+            // Settled: the desk is registered afresh for the next guest.
+            conn.exec(S("DELETE FROM MMDesk WHERE 台号 = 'D1'"));
+            conn.exec(S("INSERT INTO MMDesk (台号, 状态, 开台时间, 锁定) VALUES ('D1', '占用', ?, '')"), {b.number});
+            t.commit();
+            ++settled;
+        }
+    });
+    EXPECT_EQ(failures.join(QString()), QString());
+    EXPECT_EQ(settled.load(), rounds / 2);
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), rounds / 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 开台时间) FROM ICSales"), rounds / 2);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), Decimal());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT FNum0 FROM CAGathering GROUP BY FNum0 HAVING SUM(FAmount) <> 0) x"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CAGathering"), 3 * rounds / 2);
+}
+
+// A posting killed between any two of its steps leaves nothing behind, and the next one posts.
+TEST_P(SalesPostingTest, APostingKilledAtAnyStepLeavesNothing)
+{
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.cash = D("70");
+    b.cardPayment = D("10");
+    const QString before = footprint();
+    use_.reset();  // the child opens its own connection; the parent's is closed while it runs
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE(stop);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Connection conn;
+            if (!conn.open(accountSet_).isEmpty()) _exit(3);
+            SalesPosting p(conn, settings_);
+            int steps = 0;
+            p.onStep = [&](const QString&) {
+                if (++steps == stop) raise(SIGKILL);
+            };
+            _exit(p.post(b).isEmpty() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        use_ = std::make_unique<AisUse>(false);
+        if (WIFEXITED(status)) {
+            // Ran to its end before the stop: the bill is stored whole.
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_GT(stop, 5);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), 1);
+            EXPECT_EQ(receipts(b.number).size(), 3);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(footprint(), before);
+        use_.reset();
+    }
 }
 
 SALON_ENGINE_TESTS(SalesPostingTest);
