@@ -4,10 +4,10 @@
 #include "dialect.h"
 #include "entryfields.h"
 #include "settings.h"
+#include "shift.h"
 #include "utilities.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QStringList>
 
 namespace salon {
@@ -477,13 +477,7 @@ void SalesPosting::restoreDesks(const SalesBill& b)
         if (!desks.contains(desk, Qt::CaseInsensitive)) desks << desk;
     }
     QString group;
-    if (desks.size() >= 2) {
-        auto* random = QRandomGenerator::global();
-        const auto part = [random](int width) {
-            return QString::number(qint64(random->bounded(2139796560)) + 7654321).rightJustified(width, u'0');
-        };
-        group = (part(10) + part(5)).left(15);
-    }
+    if (desks.size() >= 2) group = NewShiftId();  // the same 15 random digits as a shift id
     for (const QString& desk : desks) {
         step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"), QStringLiteral("顾客号已经存在！"));
         const int r = storedRow.value(desk.toLower(), -1);
