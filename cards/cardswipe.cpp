@@ -64,19 +64,22 @@ void ShowUseCardReader()
     ui::MsgBox(QStringLiteral("请使用读卡器读取会员卡号！"), ui::Buttons::Ok, ui::Icon::Information);
 }
 
-SwipeBuffer::Step SwipeBuffer::key(char32_t key, int secondOfDay)
+SwipeBuffer::Step SwipeBuffer::key(char32_t key, int msecOfDay)
 {
     if (keys_.size() >= Capacity) return Step::Ignored;
     if (keys_.isEmpty() && key != U';' && key != char32_t(KeyEnter)) {
         keys_.clear();
         return Step::Refused;
     }
-    if (keys_.isEmpty() && key == U';') start_ = secondOfDay;
+    if (keys_.isEmpty() && key == U';') start_ = msecOfDay;
     keys_.append(key);
     if (key != U'?') return Step::Buffered;
 
     Step step = Step::Incomplete;
-    if (secondOfDay != start_) step = Step::TooSlow;
+    // Elapsed time, across midnight too.
+    constexpr int day = 24 * 60 * 60 * 1000;
+    const int elapsed = ((msecOfDay - start_) % day + day) % day;
+    if (elapsed > MaxSwipeMsecs) step = Step::TooSlow;
     else if (keys_.size() > 1 && keys_.first() == U';') {
         number_.clear();
         for (int i = 1; i < keys_.size() - 1; ++i) number_ += QString::fromUcs4(&keys_[i], 1);
@@ -104,7 +107,7 @@ void CardSwipeEntry::requestRead()
 
 void CardSwipeEntry::swipeKey(char32_t key)
 {
-    switch (buffer_.key(key, SwipeClockNow().msecsSinceStartOfDay() / 1000)) {
+    switch (buffer_.key(key, SwipeClockNow().msecsSinceStartOfDay())) {
     case SwipeBuffer::Step::Refused:
         ShowUseCardReader();
         break;

@@ -1,8 +1,9 @@
 #pragma once
 // The card swipe entry of every card-number box that takes a card from the card reader. The reader
 // types like a keyboard: ";", the card number, "?" and usually Enter. Unless the account set allows
-// typing card numbers by hand, a box accepts a number only when ";" and "?" fall within the same
-// second of the clock; keys typed by hand are refused.
+// typing card numbers by hand, a box accepts a number only when "?" follows ";" within one second
+// (elapsed time, so a swipe across the turn of a clock second counts); keys typed by hand are
+// refused.
 #include <QObject>
 #include <QString>
 #include <QTime>
@@ -28,7 +29,7 @@ bool CardKeyboardEntryAllowed();
 void SetSwipeClock(std::function<QTime()> clock);
 QTime SwipeClockNow();
 
-// The keys of one swipe: at most 15, the first noted with its whole second of the clock.
+// The keys of one swipe: at most 15, the first noted with its time of day in milliseconds.
 class SwipeBuffer {
 public:
     static constexpr int Capacity = 15;
@@ -37,12 +38,13 @@ public:
         Refused,    // a first key that is neither ";" nor Enter; the buffer is emptied
         Buffered,   // kept, no further effect
         Completed,  // "?" ended a swipe within one second: number() holds the keys between
-        TooSlow,    // "?" came in a later second than ";": refused, the buffer is emptied
+        TooSlow,    // "?" came more than a second after ";": refused, the buffer is emptied
         Incomplete  // "?" without a well-formed swipe before it; the buffer is emptied
     };
 
-    // key: a character's code point, 13 for Enter, 8 for Backspace.
-    Step key(char32_t key, int secondOfDay);
+    static constexpr int MaxSwipeMsecs = 1000;
+    // key: a character's code point, 13 for Enter, 8 for Backspace; msecOfDay: when it came.
+    Step key(char32_t key, int msecOfDay);
     void clear() { keys_.clear(); }
     int count() const { return int(keys_.size()); }
     const QString& number() const { return number_; }

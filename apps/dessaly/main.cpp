@@ -1,7 +1,11 @@
 // Dessaly, the front desk.
 #include "adminforms.h"
+#include "boardcommands.h"
+#include "cardcommands.h"
 #include "dlgdbmanpos.h"
 #include "dlgset.h"
+#include "frmcardmoneysql.h"
+#include "frmcardsend.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
 #include "globals.h"
@@ -13,6 +17,15 @@
 
 using namespace salon;
 
+// The board's member menu opens the card sale, the password change and the balance query.
+static void ConnectCardMenu()
+{
+    const QString member = QStringLiteral("会员");
+    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员卡销售")), [](FrmPos&) { cards::OpenCardSale(); });
+    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员修改密码")), [](FrmPos&) { cards::OpenCardPasswordChange(); });
+    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员余额查询")), [](FrmPos&) { cards::OpenCardBalance(); });
+}
+
 int main(int argc, char** argv)
 {
     takeHomeOption(argc, argv);
@@ -22,6 +35,7 @@ int main(int argc, char** argv)
     profile.title = QStringLiteral("Lumadesk");
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
+    ConnectCardMenu();
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();

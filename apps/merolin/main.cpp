@@ -1,10 +1,13 @@
 // Merolin, the back office.
 #include "adminforms.h"
+#include "cardcommands.h"
+#include "cardseams.h"
 #include "dispatcher.h"
 #include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
 #include "frmmain.h"
+#include "frmlist.h"
 #include "frontdeskcommands.h"
 #include "installation.h"
 #include "mdregistration.h"
@@ -16,6 +19,25 @@
 #include <QApplication>
 
 using namespace salon;
+
+// The card forms open the master-data lists and the record dialog through their hooks.
+static void ConnectCardForms()
+{
+    cards::CardServices().masterList = [](cards::MasterListArgs& a) {
+        MasterListArgs& r = MasterListArgsRecord();
+        r.Result.clear();
+        r.Pick1 = a.Pick1, r.Pick2 = a.Pick2, r.Pick3 = a.Pick3, r.Pick4 = a.Pick4;
+        OpenMasterList(a.Kind, a.Mode);
+        a.Result = r.Result;
+        a.Pick1 = r.Pick1, a.Pick2 = r.Pick2, a.Pick3 = r.Pick3, a.Pick4 = r.Pick4;
+    };
+    cards::CardServices().recordDialog = [](cards::RecordDialogArgs& a) {
+        RecordDialogArgs r{a.Mode, a.Kind, a.Top, a.Left, a.Flag, a.Values};
+        OpenRecordDialog(r);
+        a.Kind = r.Kind;
+        a.Values = r.Values;
+    };
+}
 
 int main(int argc, char** argv)
 {
@@ -36,6 +58,8 @@ int main(int argc, char** argv)
         ui::ShowModal(about);
         return QString();
     });
+    cards::RegisterCardCommands();
+    ConnectCardForms();
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();
     RegisterAdminCommands(true);

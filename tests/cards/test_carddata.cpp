@@ -63,8 +63,11 @@ TEST_P(CardData, StateMovesFollowTheRule)
     // A stale state (another workstation moved the card) changes nothing.
     EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::Stopped), QStringLiteral("会员卡'0000012345'的状态已经改变！"));
     EXPECT_EQ(state(sold), CardState::TakenBack);
-    // Without its member the card can go on sale, and then be deleted.
+    // Without its member the card cannot go back into use (it would be sold twice), but it can go
+    // on sale, and then be deleted.
     c.exec(QStringLiteral("UPDATE MMCard SET FClientNo = '' WHERE FCardNo = ?"), {sold});
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::InUse),
+              QStringLiteral("会员卡'0000012345'没有连接会员，不能修改为使用！"));
     EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::ForSale), QString());
     EXPECT_EQ(state(sold), CardState::ForSale);
     EXPECT_EQ(CardStateRule::remove(c, sold), QString());
@@ -84,9 +87,9 @@ TEST(CardNumbers, PaddedToTheCardLength)
 
 TEST(CardSwipe, BufferTellsSwipesFromTyping)
 {
-    auto feed = [](SwipeBuffer& b, const QString& keys, int second) {
+    auto feed = [](SwipeBuffer& b, const QString& keys, int msec) {
         SwipeBuffer::Step last = SwipeBuffer::Step::Buffered;
-        for (char32_t k : keys.toUcs4()) last = b.key(k, second);
+        for (char32_t k : keys.toUcs4()) last = b.key(k, msec);
         return last;
     };
     SwipeBuffer b;
@@ -95,9 +98,14 @@ TEST(CardSwipe, BufferTellsSwipesFromTyping)
     EXPECT_EQ(b.count(), 0);
     EXPECT_EQ(b.key(U'1', 36000), SwipeBuffer::Step::Refused);
     EXPECT_EQ(b.count(), 0);
-    // ";" in one second and "?" in the next are refused however close.
-    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000), SwipeBuffer::Step::Buffered);
-    EXPECT_EQ(b.key(U'?', 36001), SwipeBuffer::Step::TooSlow);
+    // "?" within a second of ";" completes, also across the turn of a clock second and of midnight;
+    // later it is refused.
+    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000900), SwipeBuffer::Step::Buffered);
+    EXPECT_EQ(b.key(U'?', 36001100), SwipeBuffer::Step::Completed);
+    EXPECT_EQ(feed(b, QStringLiteral(";12"), 86399800), SwipeBuffer::Step::Buffered);
+    EXPECT_EQ(b.key(U'?', 300), SwipeBuffer::Step::Completed);
+    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000000), SwipeBuffer::Step::Buffered);
+    EXPECT_EQ(b.key(U'?', 36001001), SwipeBuffer::Step::TooSlow);
     EXPECT_EQ(b.count(), 0);
     // 14 characters between ";" and "?" never complete: the buffer is full.
     EXPECT_EQ(feed(b, QStringLiteral(";12345678901234"), 36000), SwipeBuffer::Step::Buffered);

@@ -171,7 +171,7 @@ TEST_P(CardPasswordDialog, GetCardReturnsTheCardAndItsMember)
     EXPECT_EQ(salon::GetParam(args.CardInfo, QStringLiteral("FCardNote"), {}, G().ParamSeparator), QStringLiteral("老客户"));
 }
 
-TEST_P(CardPasswordDialog, SwipeOnlyTakesKeysWithinOneClockSecond)
+TEST_P(CardPasswordDialog, SwipeOnlyTakesKeysWithinOneSecond)
 {
     setting(QStringLiteral("读卡规则"), QStringLiteral("只允许刷卡"));
     QTime now(10, 0, 0, 900);
@@ -186,7 +186,8 @@ TEST_P(CardPasswordDialog, SwipeOnlyTakesKeysWithinOneClockSecond)
         QTest::keyClicks(card, QStringLiteral("1"));
         EXPECT_EQ(shownSoFar(), 1);
         EXPECT_EQ(card->text(), QString());
-        // ";" at 10:00:00.9 and "?" at 10:00:01.1: refused once the pending keys are handled.
+        // ";" at 10:00:00.0 and "?" at 10:00:01.1: refused once the pending keys are handled.
+        now = QTime(10, 0, 0, 0);
         QTest::keyClicks(card, QStringLiteral(";0012345"));
         now = QTime(10, 0, 1, 100);
         QTest::keyClicks(card, QStringLiteral("?"));
@@ -194,10 +195,10 @@ TEST_P(CardPasswordDialog, SwipeOnlyTakesKeysWithinOneClockSecond)
         QCoreApplication::processEvents();
         EXPECT_EQ(shownSoFar(), 2);
         EXPECT_EQ(card->text(), QString());
-        // 10:00:01.0 to 10:00:01.9: a swipe; Enter reads it.
-        now = QTime(10, 0, 1, 0);
-        QTest::keyClicks(card, QStringLiteral(";0012345"));
+        // 10:00:01.9 to 10:00:02.1, across the turn of the second: a swipe; Enter reads it.
         now = QTime(10, 0, 1, 900);
+        QTest::keyClicks(card, QStringLiteral(";0012345"));
+        now = QTime(10, 0, 2, 100);
         QTest::keyClicks(card, QStringLiteral("?"));
         EXPECT_EQ(card->text(), QStringLiteral("0012345"));
         QTest::keyClick(card, Qt::Key_Return);

@@ -1,0 +1,940 @@
+#include "billform.h"
+
+#include "aisconnection.h"
+#include "billnumbers.h"
+#include "cardseams.h"
+#include "entryfields.h"
+#include "globals.h"
+#include "params.h"
+#include "settings.h"
+#include "uiseam.h"
+#include "utilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace salon::cards {
+namespace {
+
+const char* kNext = "nextCode";
+const char* kPrev = "prevCode";
+const char* kChanged = "billChanged";
+const char* kTabless = "tabless";
+const char* kMirror = "mirrorIndex";
+const QString kCrLf = QStringLiteral("\r\n");
+
+int leadingInt(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
+    return n ? t.left(n).toInt() : 0;
+}
+
+bool noModifiers(const QKeyEvent* e)
+{
+    return !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+BillFormServices& BillServices()
+{
+    static BillFormServices services;
+    return services;
+}
+
+BillForm::BillForm(BillFormArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, fromBgr(0xEEFFFD));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    buildFrame();
+}
+
+BillForm::~BillForm() = default;
+
+QString BillForm::today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+std::optional<QString> BillForm::dateText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[-/.]")));
+    if (parts.size() != 3) return std::nullopt;
+    bool a = false, b = false, c = false;
+    const QDate d(parts[0].toInt(&a), parts[1].toInt(&b), parts[2].toInt(&c));
+    if (!a || !b || !c || !d.isValid() || d.year() < 100) return std::nullopt;
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void BillForm::buildFrame()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 0, 6, 6);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("ToolBar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    outer->addWidget(toolbar_);
+
+    // The header strip.
+    auto* header = new QGridLayout;
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+    header->addWidget(label(QStringLiteral("期间：")), 0, 0);
+    auto* periodRow = new QHBoxLayout;
+    addField(1, QStringLiteral("FPeriod"), this, 501, 0);
+    setFieldTag(field(1), DigitsOnlyTag);
+    field(1)->setAlignment(Qt::AlignCenter);
+    periodButton_ = new QToolButton(this);
+    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
+    periodButton_->setText(QStringLiteral("…"));
+    periodButton_->setToolTip(QStringLiteral("选择期间"));
+    periodButton_->setFixedSize(17, 17);
+    connect(periodButton_, &QToolButton::clicked, this, &BillForm::periodButton);
+    periodRow->addWidget(field(1));
+    periodRow->addWidget(periodButton_);
+    header->addLayout(periodRow, 0, 1);
+    header->addWidget(label(QStringLiteral("流水号：")), 1, 0);
+    addField(0, QStringLiteral("FSerialNum"), this, 2, 500);
+    field(0)->setAlignment(Qt::AlignRight);
+    header->addWidget(field(0), 1, 1);
+
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("LblBillName"));
+    QFont tf = title_->font();
+    tf.setPointSize(18);
+    tf.setBold(true);
+    title_->setFont(tf);
+    title_->setAlignment(Qt::AlignCenter);
+    header->addWidget(title_, 0, 2, 2, 1);
+    header->setColumnStretch(2, 1);
+
+    header->addWidget(label(QStringLiteral("单字：")), 0, 3);
+    auto* wordRow = new QHBoxLayout;
+    addField(2, QStringLiteral("FGroup"), this, 501, 0);
+    wordList_ = new QComboBox(this);
+    wordList_->setObjectName(QStringLiteral("Combo_1"));
+    setCodes(wordList_, 3, 2);
+    wordList_->hide();
+    wordRow->addWidget(field(2));
+    wordRow->addWidget(wordList_);
+    header->addLayout(wordRow, 0, 4);
+    connect(wordList_, &QComboBox::activated, this, [this] {
+        field(2)->setText(wordList_->currentText());
+        PreviewBillNo(kind_.billType, field(2)->text());
+        SetModeCaption();
+    });
+    header->addWidget(label(QStringLiteral("单号：")), 1, 3);
+    auto* numRow = new QHBoxLayout;
+    addField(3, QStringLiteral("FNum"), this, 4, 501);
+    spinner_ = new QScrollBar(Qt::Vertical, this);
+    spinner_->setObjectName(QStringLiteral("VScroll1"));
+    spinner_->setRange(-32767, 32767);
+    spinner_->setValue(0);
+    spinner_->setFixedSize(14, 22);
+    spinner_->setFocusPolicy(Qt::NoFocus);
+    connect(spinner_, &QScrollBar::valueChanged, this, &BillForm::spin);
+    numRow->addWidget(field(3));
+    numRow->addWidget(spinner_);
+    numRow->setSpacing(0);
+    header->addLayout(numRow, 1, 4);
+    header->addWidget(label(QStringLiteral("日期：")), 2, 3);
+    addField(4, QString(), this, 5, 3);
+    header->addWidget(field(4), 2, 4);
+    for (int i : {0, 1, 2}) {
+        setTabless(field(i));
+        field(i)->setReadOnly(true);
+    }
+    for (int i : {3, 4}) field(i)->setReadOnly(true);
+    outer->addLayout(header);
+
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("BillBody"));
+    outer->addWidget(body_, 1);
+
+    hidden_ = new QFrame(this);
+    hidden_->setObjectName(QStringLiteral("禁用项目"));
+    hidden_->hide();
+
+    footer_ = new QGridLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const struct {
+        int index;
+        const char* caption;
+        int next, prev;
+    } foot[] = {{1, "保存并新增", 703, 0}, {3, "确定", 700, 701}, {0, "取消", -1, 703}};
+    for (const auto& b : foot) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QStringLiteral("Cmd_") + QString::number(b.index));
+        button->setAutoDefault(false);
+        setCodes(button, b.next, b.prev);
+        setTabless(button);
+        buttons_[b.index] = button;
+        buttons->addWidget(button);
+    }
+    connect(buttons_[1], &QPushButton::clicked, this, [this] {
+        saveAndNew();
+        SetModeCaption();
+    });
+    connect(buttons_[3], &QPushButton::clicked, this, &BillForm::confirm);
+    connect(buttons_[0], &QPushButton::clicked, this, &BillForm::reject);
+    footer_->addLayout(buttons, 0, 10);
+    footer_->setColumnStretch(9, 1);
+    outer->addLayout(footer_);
+}
+
+QLineEdit* BillForm::addField(int index, const QString& column, QWidget* parent, int next, int prev)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("txtField_") + QString::number(index));
+    InstallEntryField(box, column);
+    setCodes(box, next, prev);
+    connect(box, &QLineEdit::textEdited, this, [this, box] { setChanged(box, true); });
+    fields_[index] = box;
+    return box;
+}
+
+QLineEdit* BillForm::addMakerBox(int index, const QString& column, int next, int prev)
+{
+    auto* box = addField(index, column, this, next, prev);
+    box->setFrame(false);
+    box->setReadOnly(true);
+    setTabless(box);
+    footer_->addWidget(new QLabel(QStringLiteral("制单："), this), 0, 2);
+    footer_->addWidget(box, 0, 3);
+    makerIndex_ = index;
+    return box;
+}
+
+QCheckBox* BillForm::addCheck(int index, int mirror, const QString& caption, QWidget* parent, int next, int prev)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QStringLiteral("chkField_") + QString::number(index));
+    box->setProperty(kMirror, mirror);
+    setCodes(box, next, prev);
+    checks_[index] = box;
+    connect(box, &QCheckBox::toggled, this, [this, mirror](bool on) {
+        if (QLineEdit* m = field(mirror)) m->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    return box;
+}
+
+QComboBox* BillForm::addCombo(int index, int mirror, QWidget* parent, int next, int prev)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QStringLiteral("Combo_") + QString::number(index));
+    list->setProperty(kMirror, mirror);
+    setCodes(list, next, prev);
+    return list;
+}
+
+void BillForm::setCodes(QWidget* control, int next, int prev)
+{
+    control->setProperty(kNext, next);
+    control->setProperty(kPrev, prev);
+}
+
+void BillForm::setTabless(QWidget* control, bool tabless) { control->setProperty(kTabless, tabless); }
+
+bool BillForm::isChanged(QLineEdit* box) const { return box && box->property(kChanged).toBool(); }
+void BillForm::setChanged(QLineEdit* box, bool changed)
+{
+    if (box) box->setProperty(kChanged, changed);
+}
+
+void BillForm::setCheck(int index, bool checked)
+{
+    if (QCheckBox* box = check(index)) {
+        box->setChecked(checked);
+        const int mirror = box->property(kMirror).toInt();
+        if (QLineEdit* m = field(mirror)) m->setText(checked ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+QStringList BillForm::toolbarKeys() const
+{
+    return {QStringLiteral("钱箱"), QStringLiteral("打印"), QStringLiteral("页面"), QStringLiteral("|"),
+            QStringLiteral("首张单"), QStringLiteral("上一张"), QStringLiteral("下一张"), QStringLiteral("末张单"),
+            QStringLiteral("|"), QStringLiteral("设置")};
+}
+
+QString BillForm::helpText() const
+{
+    return QStringLiteral("F1       帮助   \n\rF2       存盘\n\rF5       向下\n\rF6       向上\n\r");
+}
+
+void BillForm::buildToolbar()
+{
+    static const QHash<QString, QString> tips{
+        {QStringLiteral("钱箱"), QStringLiteral("钱箱开启")},       {QStringLiteral("打印"), QStringLiteral("打印单据")},
+        {QStringLiteral("页面"), QStringLiteral("打印单据页面设置")}, {QStringLiteral("首张单"), QStringLiteral("第一张单据")},
+        {QStringLiteral("上一张"), QStringLiteral("上一张单据")},     {QStringLiteral("下一张"), QStringLiteral("下一张单据")},
+        {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
+        {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
+        {QStringLiteral("关闭"), QStringLiteral("关闭")}};
+    toolbar_->clear();
+    for (const QString& key : toolbarKeys()) {
+        if (key == u"|") {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key);
+        a->setObjectName(QStringLiteral("tb_") + key);
+        a->setData(key);
+        a->setToolTip(tips.value(key, key));
+        connect(a, &QAction::triggered, this, [this, key] {
+            toolbarKey(key);
+            if (isVisible() || !closing_) SetModeCaption();
+        });
+    }
+}
+
+QAction* BillForm::toolbarAction(const QString& key) const
+{
+    return toolbar_->findChild<QAction*>(QStringLiteral("tb_") + key);
+}
+
+void BillForm::load()
+{
+    QString error;
+    const auto finish = [&] {
+        if (error.isEmpty()) return;
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Mode = QStringLiteral("ERROR");
+    };
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        error = QStringLiteral("打开帐套数据库失败！") + kCrLf + use_->error();
+        return finish();
+    }
+    args_.Mode = args_.Mode.trimmed().toUpper();
+    for (QString* f : {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.BillName}) *f = f->trimmed();
+
+    const std::optional<BillKind> kind = kindOf(args_.BillName);
+    if (!kind) {
+        error = QStringLiteral("制定单据名称错误！");
+        return finish();
+    }
+    kind_ = *kind;
+    if (!HasRight(kind_.rightCode, G().OperatorRights)) {
+        error = NoRightText(kind_.rightName);
+        return finish();
+    }
+    setDataField(field(4), kind_.dateColumn);
+    title_->setText(kind_.label);
+    setWindowTitle(kind_.label);
+    wordList_->hide();
+    if (!kind_.fixedWord.isEmpty()) {
+        args_.Group = kind_.fixedWord;
+        setTabless(wordList_);
+    } else {
+        // A bill to browse keeps the word its opener named; a new bill takes the list's.
+        if (args_.Mode != BillFormMode::Browse) args_.Group.clear();
+        wordList_->show();
+        setTabless(wordList_, false);
+        field(2)->hide();
+    }
+    buildToolbar();
+    const QString door = GetAisSetting(QStringLiteral("FDoorRule")).toString().trimmed();
+    if (QAction* drawer = toolbarAction(QStringLiteral("钱箱"))) {
+        if (door == u"不启用") drawer->setVisible(false);
+        else if (door == u"启用") drawer->setVisible(true);
+    }
+    loadExtra();
+    state_ = EditState::Browse;
+
+    Connection& c = use_->connection();
+    try {
+        Recordset rs = c.query(QStringLiteral("SELECT * FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"), {kind_.billType});
+        int startup = -1;
+        wordList_->clear();
+        for (int i = 0; i < rs.rowCount(); ++i) {
+            rs.setPosition(i);
+            printSettings_ = rs.text(QStringLiteral("FPrnSetup"));
+            wordList_->addItem(rs.text(QStringLiteral("FGroup")));
+            if (rs.boolean(QStringLiteral("FStartup")) && args_.Group.isEmpty()) {
+                startup = i;
+                field(2)->setText(rs.text(QStringLiteral("FGroup")));
+            }
+        }
+        wordList_->setCurrentIndex(startup);
+        if (startup >= 0 && kind_.fixedWord.isEmpty()) PreviewBillNo(kind_.billType, field(2)->text());
+    } catch (const DbError& e) {
+        error = e.description();
+        return finish();
+    }
+    loadLists();
+    QList<QWidget*> boxes;
+    for (QLineEdit* box : std::as_const(fields_)) boxes << box;
+    error = BindFieldTypes(c, kind_.table, boxes, false);
+    if (!error.isEmpty()) return finish();
+    setFieldTag(field(3), DigitsOnlyTag);
+    afterBinding();
+
+    // Key preview: the form sees every key of its controls first.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    if (args_.Mode == BillFormMode::New) {
+        args_.Period = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
+        if (!NewBill()) LockHeader(true);
+    } else if (args_.Mode == BillFormMode::Browse) {
+        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
+        if (args_.Group.isEmpty()) args_.Num.clear();
+        QString word = args_.Group, number = args_.Num;
+        if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+            ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            args_.Mode = QStringLiteral("ERROR");
+            return;
+        }
+        word = args_.Group;
+        number = args_.Num;
+        if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
+            ui::MsgBox(QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！"), ui::Buttons::Ok,
+                       ui::Icon::Information, windowTitle());
+            args_.Mode = QStringLiteral("ERROR");
+            return;
+        }
+        args_.Num = number;
+        wordList_->hide();
+        spinner_->setEnabled(false);
+    } else {
+        LockHeader(true);
+    }
+    SetModeCaption();
+}
+
+bool BillForm::NewBill()
+{
+    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) return false;
+    const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
+    if (current != leadingInt(args_.Period)) return false;
+    field(0)->clear();
+    field(1)->setText(QString::number(current));
+    field(2)->setText(args_.Group.isEmpty() ? wordList_->currentText() : args_.Group);
+    field(3)->clear();
+    if (QLineEdit* maker = field(makerIndex_)) maker->setText(G().OperatorName);
+    newBillBody();
+    PreviewBillNo(kind_.billType, field(2)->text());
+    if (state_ != EditState::Add || field(4)->text().trimmed().isEmpty()) field(4)->setText(today());
+    field(4)->setText(dateText(field(4)->text()).value_or(today()));
+    state_ = EditState::Add;
+    LockHeader(false);
+    SetModeCaption();
+    FocusByCode(5);
+    return true;
+}
+
+void BillForm::PreviewBillNo(const QString& billType, const QString& word)
+{
+    int serial = 0, number = 0;
+    if (AllocBillNumbers(QString(), billType, word, serial, number).isEmpty()) {
+        field(0)->setText(QString::number(serial));
+        field(3)->setText(QString::number(number));
+    } else {
+        field(0)->clear();
+        field(3)->clear();
+    }
+}
+
+void BillForm::SetModeCaption() { setWindowTitle(kind_.label + QStringLiteral(" — ") + state_); }
+
+void BillForm::ClearBill()
+{
+    field(0)->clear();
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (it.key() >= 2) it.value()->clear();
+    for (QCheckBox* box : std::as_const(checks_)) box->setChecked(false);
+    resetLists();
+}
+
+void BillForm::LockHeader(bool locked)
+{
+    for (QLineEdit* box : std::as_const(fields_))
+        if (!box->property(kTabless).toBool()) box->setReadOnly(locked);
+    if (!wordList_->property(kTabless).toBool()) wordList_->setEnabled(!locked);
+    lockLists(locked);
+    spinner_->setEnabled(!locked);
+    for (QCheckBox* box : std::as_const(checks_)) box->setEnabled(!locked);
+    ResetChanged();
+}
+
+void BillForm::ResetChanged()
+{
+    for (QLineEdit* box : std::as_const(fields_)) setChanged(box, false);
+}
+
+bool BillForm::ConfirmAbandon()
+{
+    if (state_ != EditState::Browse) {
+        bool filled = false;
+        for (int i : abandonBoxes())
+            if (field(i) && !field(i)->text().trimmed().isEmpty()) filled = true;
+        if (filled && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), QStringLiteral("提示"))) return false;
+    }
+    state_ = EditState::Browse;
+    LockHeader(true);
+    return true;
+}
+
+bool BillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
+{
+    if (!ConfirmAbandon()) {
+        keptUnsaved_ = true;
+        return false;
+    }
+    browseBody();
+    QString dir = direction.trimmed().toUpper();
+    word = word.trimmed();
+    number = QString::number(leadingInt(number));
+    if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
+
+    QString where = period == u"*" ? QStringLiteral("FPeriod > -1") : QStringLiteral("FPeriod = ?");
+    QVariantList binds;
+    if (period != u"*") binds << leadingInt(period);
+    QString fetchWhere = where;
+    QVariantList fetchBinds = binds;
+    if (!word.isEmpty()) {
+        where += QStringLiteral(" AND FGroup = ?");
+        binds << word;
+    }
+    Connection& c = AisConnection();
+    int found = serial;
+    if (!dir.isEmpty()) {
+        QString sql;
+        if (dir == u"TOP") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
+        else if (dir == u"END") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
+        else if (dir == u"NEXT") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
+        else if (dir == u"PREV") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
+        else return false;
+        // The table is the kind's own, never a text from outside.
+        sql += kind_.table + QStringLiteral(" WHERE ") + where;
+        if (dir == u"NEXT") sql += QStringLiteral(" AND FSerialNum > ?");
+        if (dir == u"PREV") sql += QStringLiteral(" AND FSerialNum < ?");
+        QVariantList b = binds;
+        if (dir == u"NEXT" || dir == u"PREV") b << serial;
+        try {
+            const QVariant v = c.scalar(sql, b);
+            if (!v.isValid() || v.isNull()) return false;
+            found = int(variantInteger(v));
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("程序在执行OPTION操作时发生错误。\r") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+                       windowTitle());
+            return false;
+        }
+    }
+    Recordset row;
+    try {
+        if (!dir.isEmpty()) {
+            fetchBinds << found;
+            row = c.query(QStringLiteral("SELECT * FROM ") + kind_.view + QStringLiteral(" WHERE ") + fetchWhere
+                              + QStringLiteral(" AND FSerialNum = ?"),
+                          fetchBinds);
+        } else {
+            fetchBinds << word << number;
+            row = c.query(QStringLiteral("SELECT * FROM ") + kind_.view + QStringLiteral(" WHERE ") + fetchWhere
+                              + QStringLiteral(" AND FGroup = ? AND TRIM(FNum) = ?"),
+                          fetchBinds);
+        }
+        if (row.isEmpty()) return false;
+        field(0)->setText(row.text(QStringLiteral("FSerialNum")));
+        field(1)->setText(row.text(QStringLiteral("FPeriod")));
+        field(2)->setText(row.text(QStringLiteral("FGroup")));
+        field(3)->setText(row.text(QStringLiteral("FNum")).trimmed());
+        field(4)->setText(dateText(row.text(kind_.dateColumn)).value_or(QString()));
+        if (QLineEdit* maker = field(makerIndex_)) maker->setText(row.text(DataField(maker)));
+        showBody(row);
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, windowTitle());
+        return false;
+    }
+    ResetChanged();
+    return true;
+}
+
+bool BillForm::ValidateField(QWidget* control)
+{
+    auto* box = qobject_cast<QLineEdit*>(control);
+    if (!box || fields_.key(box, -1) < 0) return true;
+    if (!isChanged(box)) return true;
+    const int index = fields_.key(box);
+    bool ok = true;
+    if (index == 4) {
+        if (const auto d = dateText(box->text())) {
+            box->setText(*d);
+        } else {
+            ui::MsgBox(QStringLiteral("输入单据日期无效。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            box->setText(today());
+            ok = false;
+        }
+    } else if (const std::optional<bool> r = validateBox(index, box)) {
+        ok = *r;
+    }
+    ResetChanged();
+    if (!ok) setChanged(box, true);
+    return ok;
+}
+
+QWidget* BillForm::FocusByCode(int code)
+{
+    if (code >= 900) {
+        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
+        return nullptr;
+    }
+    QString name;
+    if (code >= 0 && code <= 99) name = QStringLiteral("txtField_") + QString::number(code);
+    else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
+    else if (code >= 500 && code <= 599) name = QStringLiteral("Combo_") + QString::number(code - 500);
+    else if (code >= 700 && code <= 799) name = QStringLiteral("Cmd_") + QString::number(code - 700);
+    else if (code >= 800 && code <= 899) name = QStringLiteral("chkField_") + QString::number(code - 800);
+    if (name.isEmpty()) return nullptr;
+    QWidget* w = findChild<QWidget*>(name);
+    if (!w) return nullptr;
+    if (!w->isVisibleTo(this) || !w->isEnabled()) return w;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, box->text().trimmed().size());
+    return nullptr;
+}
+
+void BillForm::KeyNav(QWidget* control, const QString& direction)
+{
+    if (!control || !ValidateField(control)) return;
+    const char* prop = direction == u"UP" ? kPrev : kNext;
+    if (!control->property(prop).isValid()) return;
+    int code = control->property(prop).toInt();
+    for (int hop = 0; hop < 100; ++hop) {
+        if (code == -1) return;
+        QWidget* r = FocusByCode(code);
+        if (!r) return;
+        code = r->property(prop).toInt();
+    }
+}
+
+void BillForm::PrintBill()
+{
+    if (!kind_.prints) return;
+    const QString style = GetParamLine(printSettings_, QStringLiteral("DR"), QStringLiteral("58mm"));
+    if (style != u"普通" && style != u"58mm" && style != u"75mm" && style != u"120mm") {
+        ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+        return;
+    }
+    BillPrintRequest request{kind_.billType, style, leadingInt(field(0)->text()), printSettings_,
+                             GetParamLine(printSettings_, QStringLiteral("PL"), QStringLiteral("L"))};
+    const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
+    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+}
+
+bool BillForm::SaveBill()
+{
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+        if (it.key() >= 1) it.value()->setText(it.value()->text().trimmed());
+    const struct {
+        int index;
+        const char* message;
+        int focus;
+    } checks[] = {{0, "单据流水号未指定！", 0},
+                  {1, "单据期间未指定！", -1},
+                  {2, "单据字未指定！", 2},
+                  {3, "单据号未指定！", 3},
+                  {4, "单据日期未指定！", 4}};
+    for (const auto& k : checks)
+        if (field(k.index)->text().isEmpty()) {
+            ui::MsgBox(QString::fromUtf8(k.message), ui::Buttons::Ok, ui::Icon::Critical);
+            if (k.focus >= 0) FocusByCode(k.focus);
+            return false;
+        }
+    if (!checkBody()) return false;
+    SetStatusText(saveStatusText(), this, MousePointer::Hourglass);
+    const BillSaveResult r = postBill();
+    if (r.serial > 0) {
+        field(0)->setText(QString::number(r.serial));
+        field(3)->setText(QString::number(r.number));
+    }
+    SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
+    if (!r.ok) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        return false;
+    }
+    return true;
+}
+
+void BillForm::saveAndNew()
+{
+    if (state_ == EditState::Browse) {
+        const QString current = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
+        if (args_.Period != current) args_.Period = current;
+        NewBill();
+        return;
+    }
+    if (!SaveBill()) return;
+    if (GetParamLine(printSettings_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T") PrintBill();
+    NewBill();
+}
+
+void BillForm::confirm()
+{
+    if (state_ != EditState::Browse) {
+        if (!SaveBill()) return;
+        state_ = EditState::Browse;
+    }
+    if (closeForm()) QDialog::accept();
+}
+
+void BillForm::reject()
+{
+    if (closeForm()) QDialog::reject();
+}
+
+void BillForm::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || closeForm()) event->accept();
+    else event->ignore();
+}
+
+bool BillForm::closeForm()
+{
+    if (closing_) return true;
+    if (isVisible() && !ConfirmAbandon()) return false;
+    closing_ = true;
+    use_.reset();
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
+    return true;
+}
+
+void BillForm::toolbarKey(const QString& key)
+{
+    keptUnsaved_ = false;
+    QString word = args_.Group;
+    QString number;
+    if (key == u"钱箱") {
+        if (QAction* a = toolbarAction(key); a && a->isVisible()) {
+            const QString way = GetAisSetting(QStringLiteral("FDoorIO")).toString();
+            const QString e = BillServices().cashDrawer ? BillServices().cashDrawer(way, QString())
+                                                        : QStringLiteral("钱箱功能没有安装！");
+            if (!e.isEmpty()) ui::MsgBox(e, ui::Buttons::Ok, ui::Icon::Information);
+        }
+    } else if (key == u"打印") {
+        if (state_ == EditState::Add) {
+            if (SaveBill()) {
+                PrintBill();
+                NewBill();
+            }
+        } else {
+            PrintBill();
+        }
+    } else if (key == u"页面") {
+        if (BillServices().printSetup) {
+            QString settings = printSettings_;
+            if (BillServices().printSetup(kind_.billType, settings)) printSettings_ = settings;
+        } else {
+            ui::MsgBox(QStringLiteral("打印设置功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+        }
+    } else if (key == u"首张单") {
+        OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0);
+    } else if (key == u"上一张") {
+        OpenBill(QStringLiteral("PREV"), args_.Period, word, number, leadingInt(field(0)->text()));
+    } else if (key == u"下一张") {
+        if (!OpenBill(QStringLiteral("NEXT"), args_.Period, word, number, leadingInt(field(0)->text())) && !keptUnsaved_)
+            NewBill();
+    } else if (key == u"末张单") {
+        OpenBill(QStringLiteral("END"), args_.Period, word, number, 0);
+    } else if (key == u"设置") {
+        OpenOptions(QStringLiteral("3"));
+        optionsChanged();
+    } else if (key == u"删除") {
+        deleteShownBill();
+    } else if (key == u"定位") {
+        locateBill();
+    } else if (key == u"关闭") {
+        reject();
+    }
+}
+
+void BillForm::deleteShownBill()
+{
+    const int serial = leadingInt(field(0)->text());
+    if (state_ != EditState::Browse || serial <= 0) return;
+    // A bill that posted rows elsewhere (cards, receipts, stock) is never removed by its row alone.
+    if (!kind_.deletable) {
+        ui::MsgBox(QStringLiteral("已经过帐的单据不能删除！"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    const auto answer = ui::InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定\r\n您要删除此'") + field(2)->text()
+                                         + QStringLiteral("-") + field(3)->text() + QStringLiteral("'号单据。"),
+                                     windowTitle());
+    if (!answer || answer->trimmed().toUpper() != u"YES") return;
+    try {
+        AisConnection().exec(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE FSerialNum = ?"), {serial});
+    } catch (const DbError& e) {
+        ShowError(QStringLiteral("删除单据失败！"), e, windowTitle());
+        return;
+    }
+    QString word = args_.Group, number;
+    if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+        ui::MsgBox(QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        ClearBill();
+        if (closeForm()) QDialog::reject();
+    }
+}
+
+void BillForm::locateBill()
+{
+    const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入单据号码。\r\n\n（注意：单据号码为数字格式）"),
+                                     QStringLiteral("查找指定") + kind_.label);
+    if (!answer || answer->trimmed().isEmpty()) return;
+    QString word = field(2)->text(), number = QString::number(leadingInt(*answer));
+    if (!OpenBill(QString(), args_.Period, word, number, 0))
+        ui::MsgBox(QStringLiteral("指定的单据不存在。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+}
+
+void BillForm::periodButton()
+{
+    PeriodRange range;
+    range.startYear = GetAisSetting(QStringLiteral("FStartYear")).toInt();
+    range.startPeriod = GetAisSetting(QStringLiteral("FStartPeriod")).toInt();
+    range.currYear = GetAisSetting(QStringLiteral("FCurrYear")).toInt();
+    range.currPeriod = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
+    range.periodsPerYear = GetAisSetting(QStringLiteral("FPeriodsPerYear")).toInt();
+    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, range));
+}
+
+void BillForm::choosePeriod(int periodCode)
+{
+    if (state_ != EditState::Browse && !ConfirmAbandon()) return;
+    field(1)->setText(periodCode == 0 ? QStringLiteral("全部") : QString::number(periodCode));
+    state_ = EditState::Browse;
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
+    QString word = args_.Group, number;
+    if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) ClearBill();
+    SetModeCaption();
+}
+
+void BillForm::spin(int value)
+{
+    if (value == 0) return;
+    const int n = std::max(0, leadingInt(field(3)->text()) + value);
+    field(3)->setText(QString::number(n));
+    const QSignalBlocker block(spinner_);
+    spinner_->setValue(0);
+}
+
+void BillForm::functionKey(int key)
+{
+    if (key != Qt::Key_F2) return;
+    saveAndNew();
+    SetModeCaption();
+}
+
+QWidget* BillForm::controlOf(QObject* object) const
+{
+    for (QObject* o = object; o && o != this; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->property(kNext).isValid()) return w;
+    return nullptr;
+}
+
+bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F1:
+        ui::MsgBox(helpText(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("帮助"));
+        return true;
+    case Qt::Key_F2:
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        functionKey(e->key());
+        return true;
+    default:
+        break;
+    }
+    if (!noModifiers(e)) return false;
+    switch (e->key()) {
+    case Qt::Key_F5:
+    case Qt::Key_Down:
+        KeyNav(control, QStringLiteral("DOWN"));
+        return true;
+    case Qt::Key_F6:
+    case Qt::Key_Up:
+        KeyNav(control, QStringLiteral("UP"));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        KeyNav(control, QStringLiteral("ENTER"));
+        return true;
+    case Qt::Key_F12:
+        toolbarKey(QStringLiteral("钱箱"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BillForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Escape) return false;
+        return keyPreview(controlOf(watched), e);
+    }
+    if (event->type() == QEvent::FocusOut && state_ != EditState::Browse) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box && fields_.key(box, -1) >= 0 && isChanged(box) && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
+            QPointer<QLineEdit> guard(box);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard && isChanged(guard) && !ValidateField(guard)) guard->setFocus();
+            });
+        }
+    }
+    return false;
+}
+
+BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                              const QString& period)
+{
+    return {mode, word, number,
+            period.isEmpty() ? QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()) : period, {}, billName};
+}
+
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText)
+{
+    if (box->text().trimmed().isEmpty()) {
+        box->clear();
+        return true;
+    }
+    if (const auto d = BillForm::dateText(box->text())) {
+        box->setText(*d);
+        return true;
+    }
+    ui::MsgBox(invalidText, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+    box->clear();
+    return false;
+}
+
+bool OpenBillForm(BillForm& form, BillFormArgs& args)
+{
+    form.load();
+    return ui::OpenFormModal(form, args.Mode);
+}
+
+} // namespace salon::cards

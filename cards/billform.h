@@ -1,0 +1,247 @@
+#pragma once
+// The bill-form framework: the modal window every bill of the system is entered and browsed in.
+// A bill form holds one bill at a time: a header (serial, period, word, number, date, maker), a body
+// of the bill's own boxes, a toolbar (cash drawer, print, print settings, the four moves, options)
+// and the buttons 保存并新增, 确定 and 取消. This base class carries everything they share: the
+// opening contract of BillFormArgs, the roles (NewBill, OpenBill, ConfirmAbandon, LockHeader,
+// PrintBill, SaveBill, the focus codes and keyboard moves) and the save skeleton. A bill form adds
+// its body in its constructor and its rules through the virtual functions (the variation points).
+#include "billformsave.h"
+#include "db.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+class QGridLayout;
+
+namespace salon {
+class AisUse;
+}
+
+namespace salon::cards {
+
+// The parameter record of a bill form; every field is text.
+struct BillFormArgs {
+    QString Mode;       // "开单" or "浏览" in; "ERROR" when loading failed
+    QString Group;      // bill word
+    QString Num;        // bill number
+    QString Period;     // period code, "*" for all
+    QString SerialNum;
+    QString BillName;   // the bill kind's name
+};
+
+namespace BillFormMode {
+inline const QString New = QStringLiteral("开单");
+inline const QString Browse = QStringLiteral("浏览");
+} // namespace BillFormMode
+
+namespace EditState {
+inline const QString Browse = QStringLiteral("浏览");
+inline const QString Add = QStringLiteral("增加");
+} // namespace EditState
+
+// A bill kind: what a bill name selects.
+struct BillKind {
+    QString billName;
+    QString table;      // the bill table (saves, moves, binding)
+    QString view;       // the reading view (showing a bill)
+    QString billType;   // MMBillGroup.FBillType
+    QString fixedWord;  // "" leaves the word to the word list
+    QString label;      // title label and window caption
+    QString rightCode;
+    QString rightName;
+    QString dateColumn = QStringLiteral("FAddDate");
+    bool prints = true;     // false: the bill is never printed
+    bool deletable = false; // true only for bills whose row is all they wrote (no posting)
+};
+
+// What the printing layer is asked to print.
+struct BillPrintRequest {
+    QString billType;
+    QString style;    // "普通" (page) or "58mm", "75mm", "120mm" (receipt)
+    int serial = 0;
+    QString settings; // the print settings text
+    QString backEnd;  // receipts: "P" printer object, "L" raw queue
+};
+
+// The services of other subsystems a bill form calls. The printing layer and the cash drawer
+// connect here (the options dialog through CardServices); without a connection the form says the
+// function is not available.
+struct BillFormServices {
+    // Prints one bill; returns "" or the error text.
+    std::function<QString(const BillPrintRequest&)> print;
+    // The print settings dialog of a bill type: edits `settings`; false when it refused to open.
+    std::function<bool(const QString& billType, QString& settings)> printSetup;
+    // Opens the cash drawer by the way of setting FDoorIO; returns "" or the error text.
+    std::function<QString(const QString& way, const QString& settings)> cashDrawer;
+};
+BillFormServices& BillServices();
+
+class BillForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit BillForm(BillFormArgs& args, QWidget* parent = nullptr);
+    ~BillForm() override;
+
+    // The load steps. A refusal shows its message and writes "ERROR" into args.Mode.
+    void load();
+
+    // Roles.
+    bool NewBill();
+    bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
+    bool ConfirmAbandon();
+    void SetModeCaption();
+    void PreviewBillNo(const QString& billType, const QString& word);
+    void ClearBill();
+    void LockHeader(bool locked);
+    void ResetChanged();
+    bool ValidateField(QWidget* control);
+    QWidget* FocusByCode(int code);
+    void KeyNav(QWidget* control, const QString& direction);
+    void PrintBill();
+    bool SaveBill();
+
+    // Commands of the toolbar (by key) and of the buttons at the foot.
+    void toolbarKey(const QString& key);
+    void saveAndNew();
+    void confirm();
+    // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu).
+    void choosePeriod(int periodCode);
+
+    const QString& editState() const { return state_; }
+    const BillKind& kind() const { return kind_; }
+    QLineEdit* field(int index) const { return fields_.value(index); }
+    QPushButton* button(int index) const { return buttons_.value(index); }
+    const QString& printSettings() const { return printSettings_; }
+    int makerIndex() const { return makerIndex_; }
+
+    void reject() override;
+
+    // Today as yyyy-mm-dd.
+    static QString today();
+    // A text as a valid yyyy-mm-dd date, or std::nullopt.
+    static std::optional<QString> dateText(const QString& text);
+
+protected:
+    // V1: the kind of a bill name, or none for a name the form does not accept.
+    virtual std::optional<BillKind> kindOf(const QString& billName) const = 0;
+    // V10: steps after the edit state is set; lists of the body (after the word list).
+    virtual void loadExtra() {}
+    virtual void loadLists() {}
+    // After the field binding (types and lengths of the body's boxes).
+    virtual void afterBinding() {}
+    // V2: the body of a new bill.
+    virtual void newBillBody() {}
+    // V3: the body boxes whose text makes giving up ask first.
+    virtual QList<int> abandonBoxes() const = 0;
+    // V4: what is disabled while browsing, and the body of a shown bill.
+    virtual void browseBody() {}
+    virtual void showBody(const Recordset& row) { Q_UNUSED(row); }
+    // V5: the rule of one body box; std::nullopt when it has none.
+    virtual std::optional<bool> validateBox(int index, QLineEdit* box)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(box);
+        return std::nullopt;
+    }
+    // V6: the form's checks after the header's (each shows its message and moves the focus), the
+    // status text, and the writes (through BillSave on the shared connection).
+    virtual bool checkBody() { return true; }
+    virtual QString saveStatusText() const { return QStringLiteral("正在进行保存操作，请稍等....."); }
+    virtual BillSaveResult postBill() = 0;
+    // V8: the toolbar's keys in order ("|" a separator), F1's text, and F3 and F4.
+    virtual QStringList toolbarKeys() const;
+    virtual QString helpText() const;
+    // F2, F3 and F4 (with any modifier); the frame's F2 saves and starts anew.
+    virtual void functionKey(int key);
+    // V9: the body's lists.
+    virtual void resetLists() {}
+    virtual void lockLists(bool locked) { Q_UNUSED(locked); }
+    // After the options dialog closed.
+    virtual void optionsChanged() {}
+
+    // Building the body.
+    QWidget* body() const { return body_; }
+    QFrame* hiddenFrame() const { return hidden_; }
+    QGridLayout* footer() const { return footer_; }
+    // A box of the txtField array bound to a column.
+    QLineEdit* addField(int index, const QString& column, QWidget* parent, int next = 0, int prev = 0);
+    // The maker box (in the footer).
+    QLineEdit* addMakerBox(int index, const QString& column, int next, int prev);
+    QCheckBox* addCheck(int index, int mirror, const QString& caption, QWidget* parent, int next, int prev);
+    QComboBox* addCombo(int index, int mirror, QWidget* parent, int next, int prev);
+    static void setCodes(QWidget* control, int next, int prev);
+    // Out of the tab order: LockHeader leaves it as it is.
+    static void setTabless(QWidget* control, bool tabless = true);
+    bool isChanged(QLineEdit* box) const;
+    void setChanged(QLineEdit* box, bool changed);
+    void setCheck(int index, bool checked);
+    void setState(const QString& state) { state_ = state; }
+    QCheckBox* check(int index) const { return checks_.value(index); }
+    QComboBox* wordList() const { return wordList_; }
+    QAction* toolbarAction(const QString& key) const;
+    BillFormArgs& args_;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildToolbar();
+    bool keyPreview(QWidget* control, QKeyEvent* key);
+    QWidget* controlOf(QObject* object) const;
+    bool closeForm();
+    void deleteShownBill();
+    void locateBill();
+    void periodButton();
+    void spin(int value);
+
+    BillKind kind_;
+    QString state_ = EditState::Browse;
+    QString printSettings_;
+    int makerIndex_ = -1;
+    QHash<int, QLineEdit*> fields_;
+    QHash<int, QCheckBox*> checks_;
+    QHash<int, QPushButton*> buttons_;
+    QComboBox* wordList_ = nullptr;
+    QScrollBar* spinner_ = nullptr;
+    QToolButton* periodButton_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QWidget* body_ = nullptr;
+    QFrame* hidden_ = nullptr;
+    QGridLayout* footer_ = nullptr;
+    std::unique_ptr<AisUse> use_;
+    std::unique_ptr<QMenu> periodMenu_;
+    bool closing_ = false;
+    bool keptUnsaved_ = false;
+};
+
+// Loads a bill form and shows it modally unless it refused to load. Returns true when it was shown.
+bool OpenBillForm(BillForm& form, BillFormArgs& args);
+// The record of an opener; an empty period stands for setting FCurrPeriod.
+BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                              const QString& period);
+
+// The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
+// shows `invalidText` (title "提示"), empties the box and fails.
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText);
+
+} // namespace salon::cards

@@ -1,0 +1,49 @@
+#pragma once
+// The save of a bill: one transaction on one connection, the bill row and the rows of other bill
+// types it causes each numbered with one retry after a duplicate, the counters raised, and commit or
+// rollback. The bill forms and the posting rules both run their writes through it.
+#include "db.h"
+
+#include <QString>
+#include <functional>
+
+namespace salon::cards {
+
+struct BillSaveResult {
+    bool ok = false;
+    QString message;  // the failure message: the step's text, CR LF and the detail; "" on success
+    int serial = 0;   // the numbers of the bill row (of the last attempt)
+    int number = 0;
+};
+
+class BillSave {
+public:
+    explicit BillSave(Connection& c) : c_(c) {}
+
+    Connection& connection() { return c_; }
+
+    // Numbers one row of billType in word and inserts it through `insert` (serial, number as text).
+    // The numbers used come back through serial and number even when the row failed. A failure
+    // records "failureText CR LF detail" and returns false.
+    bool numbered(const QString& billType, const QString& word, const QString& failureText,
+                  const std::function<void(int serial, const QString& number)>& insert, int* serial = nullptr,
+                  int* number = nullptr);
+    // Runs one write; a database refusal records "failureText CR LF detail" (detail: duplicateText
+    // for a real unique violation, else the database's description) and returns false.
+    bool step(const QString& failureText, const QString& duplicateText, const std::function<void()>& write);
+    // Records a failure of the save's own making and returns false.
+    bool fail(const QString& message);
+
+    const QString& failure() const { return failure_; }
+
+private:
+    Connection& c_;
+    QString failure_;
+};
+
+// Runs `body` in one transaction on c (TransactionState BEGIN, then COMMIT or ROLL). body returns
+// false after recording its failure; the transaction is then rolled back. `serialOut` and
+// `numberOut`, when the body sets them, come back in the result.
+BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body);
+
+} // namespace salon::cards

@@ -1,0 +1,47 @@
+#include "cardcommands.h"
+
+#include "dispatcher.h"
+#include "frmcard.h"
+#include "frmcardedit.h"
+#include "frmcardinit.h"
+#include "frmcardmoneysql.h"
+#include "frmcardpassword.h"
+#include "frmcardsend.h"
+#include "uiseam.h"
+
+namespace salon::cards {
+
+void RegisterCardCommands()
+{
+    RegisterCommand(QStringLiteral("会员卡资料"), [](const QString&) {
+        OpenCardRegister();
+        return QString();
+    });
+    RegisterCommand(QStringLiteral("会员资料"), [](const QString&) {
+        OpenMemberEditor();
+        return QString();
+    });
+    RegisterCommand(QStringLiteral("会员卡初始化"), [](const QString&) {
+        OpenCardInit();
+        return QString();
+    });
+    RegisterCommand(QStringLiteral("会员卡销售"), [](const QString&) {
+        OpenCardSale();
+        return QString();
+    });
+    RegisterCommand(QStringLiteral("会员修改密码"), [](const QString&) { return OpenCardPasswordChange(); });
+    RegisterCommand(QStringLiteral("会员余额查询"), [](const QString&) {
+        OpenCardBalance();
+        return QString();
+    });
+}
+
+QString OpenCardPasswordChange()
+{
+    CardPasswordArgs args{CardPasswordMode::Change};
+    frmCardPassWord form(args);
+    ui::OpenFormModal(form, args.Mode);
+    return args.Mode;
+}
+
+} // namespace salon::cards

@@ -1,0 +1,96 @@
+#pragma once
+// Card issuing rules: the card initialisation bill, which creates a batch of cards for sale, and
+// the card sale, which activates a card for a member and books its stored value, price and cash.
+// Both save in one transaction through BillSave and are called by their bill forms and by tests.
+#include "billformsave.h"
+#include "decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace salon::cards {
+
+// The largest batch one initialisation bill creates. Salons issue cards in boxes of hundreds; a
+// range larger than this is refused before anything is written.
+constexpr qint64 MaxCardBatch = 10000;
+
+// The card-number filter of setting FCard4Flag as the initialisation reads it: the trimmed setting
+// cut at every ",", each part trimmed and kept (empty parts too); no items for an empty setting.
+QStringList CardNoFilterItems(const QString& setting);
+// The number written with at least cardLength digits, zeros in front.
+QString FormatCardNumber(qint64 value, int cardLength);
+// True when any item occurs in the number (an empty item occurs in every number).
+bool CardNumberFiltered(const QString& cardNo, const QStringList& items);
+// The leading whole number of a card-number text (0 when none).
+qint64 CardNumberValue(const QString& text);
+// The numbers of a range that the filter keeps, in ascending order; an end below the begin, or an
+// empty end, gives none. More than MaxCardBatch numbers in the range: `tooLarge` is set and
+// nothing is returned.
+QStringList CardRangeNumbers(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
+                             bool* tooLarge = nullptr);
+// The refusal of a range too large for one bill.
+QString CardBatchTooLargeText();
+
+struct CardInitBill {
+    int period = 0;
+    QString word = QStringLiteral("初始");
+    QString date;       // bill date yyyy-mm-dd
+    QString beginNo;    // as entered
+    QString endNo;
+    QString count;      // the count box ("" stores NULL)
+    QString validFrom;  // the day the bill was started
+    QString maker;
+    int cardLength = 0;
+    QStringList filterItems;
+};
+
+struct CardInitOutcome : BillSaveResult {
+    int created = 0;  // cards inserted
+    int skipped = 0;  // numbers of the range that were cards already
+};
+
+// Saves the initialisation bill and creates its cards (state 待售, empty member and password, no
+// type). Numbers the filter forbids are skipped; numbers that are cards already are skipped. A bill
+// that would create no card is refused ("没有可以初始化的会员卡！"), so is a range over
+// MaxCardBatch. progress(done, total) is called now and then while the cards are created.
+CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill,
+                             const std::function<void(int done, int total)>& progress = {});
+
+struct CardSaleBill {
+    int period = 0;
+    QString word = QStringLiteral("销");
+    QString date;
+    QString cardNo;     // the card number box (padded by the form)
+    QString endCardNo;  // the end card number (equal to cardNo for one card)
+    QString cardTypeNo;
+    QString beginDate, endDate;
+    QString note;
+    QString introducerNo;
+    QString memberNo, memberName, birthday, sex, tel, mobile, description;
+    bool newMember = true;
+    Decimal price;       // P
+    Decimal stored;      // S
+    Decimal cumulative;  // C
+    Decimal cash;        // K
+    int count = 0;       // N
+    QString maker;
+    QString shiftId;
+    // 储值, 积分, 折扣, 减值, 计次, 消费储值
+    bool addFlag = false, sumMarkFlag = false, rebateFlag = false, decFlag = false, countFlag = false,
+         consumeAddFlag = false;
+    int cardLength = 0;
+    bool no4 = false;  // setting FCard4Flag reads "不许有4"
+};
+
+struct CardSaleOutcome : BillSaveResult {
+    QStringList sold;  // the cards activated
+};
+
+// Posts a card sale: the bill row, the member (inserted or updated), each card activated by one
+// conditional update that succeeds only while the card has no member, its top-up and receipt rows.
+// A sale that would activate no card is refused before anything is written; a single card that
+// another workstation sold meanwhile fails the save ("此卡已经销售！") and nothing is kept.
+CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill);
+
+} // namespace salon::cards

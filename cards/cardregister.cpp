@@ -1,0 +1,76 @@
+#include "cardregister.h"
+
+#include "carddata.h"
+
+namespace salon::cards {
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+QVariant moneyOrNull(const std::optional<Decimal>& d) { return d ? d->toVariant() : QVariant(); }
+QVariant textOrNull(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+} // namespace
+
+bool UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a)
+{
+    Transaction t(c);
+    const int n = c.exec(QStringLiteral("UPDATE MMCard SET FCardTypeNo = ?, FSnprc = ?, FInitMoney = ?, FAddFlag = ?, "
+                                        "FSumMarkFlag = ?, FRebateFlag = ?, FCountFlag = ?, FConsumeAddFlag = ?, FNote = ? "
+                                        "WHERE FCardNo = ?"),
+                         {a.typeNo, moneyOrNull(a.price), moneyOrNull(a.faceValue), a.addFlag, a.sumMarkFlag, a.rebateFlag,
+                          a.countFlag, a.consumeAddFlag, a.note, cardNo});
+    t.commit();
+    return n == 1;
+}
+
+QString HolderPattern(const QString& typed)
+{
+    QString p = typed.trimmed();
+    p.replace(u'*', u'%');
+    p.replace(u'?', u'_');
+    return p.trimmed();
+}
+
+QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
+{
+    if (e.cardNo.isEmpty()) return QStringLiteral("会员卡号不能为空！");
+    if (e.typeNo.isEmpty()) return QStringLiteral("卡类型没有设置！");
+    const QStringList& m = e.member;
+    // A sold card keeps a member: an empty number would make it look unsold and sellable again.
+    if (m.value(0).trimmed().isEmpty()) return QStringLiteral("会员编号不能为空！");
+    QString step = QStringLiteral("存入会员资料表失败！");
+    try {
+        Transaction t(c);
+        const QVariant birthday = textOrNull(m.value(8));
+        const bool onAccount = m.value(15).trimmed().toUpper() == u"YES";
+        if (e.newMember)
+            c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FSex, FTel, FMt, FMember, FFlag, FBirthday, "
+                                  "FFax, FManager, FType, FOpenDate, FAddress, FJZFlag, FNote) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {m.value(0), m.value(1), e.introducerNo, m.value(7), m.value(2), m.value(3), m.value(12), birthday,
+                    m.value(4), m.value(5), m.value(6), textOrNull(m.value(10)), m.value(11), onAccount, m.value(16)});
+        else
+            c.exec(QStringLiteral("UPDATE MMClient SET FName = ?, FSex = ?, FTel = ?, FMt = ?, FMember = ?, FFlag = 'Y', "
+                                  "FBirthday = ?, FFax = ?, FManager = ?, FType = ?, FOpenDate = ?, FAddress = ?, FJZFlag = ?, "
+                                  "FNote = ? WHERE FNo = ?"),
+                   {m.value(1), m.value(7), m.value(2), m.value(3), m.value(12), birthday, m.value(4), m.value(5), m.value(6),
+                    textOrNull(m.value(10)), m.value(11), onAccount, m.value(16), m.value(0)});
+        Recordset row;
+        const CardLookup lookup = LookUpCard(c, e.cardNo, &row);
+        if (lookup == CardLookup::NotInitialised || row.text(QStringLiteral("FCardState")) == CardState::ForSale)
+            return step + kCrLf + QStringLiteral("卡片［") + e.cardNo
+                 + (lookup == CardLookup::NotInitialised ? QStringLiteral("］没有初始化。") : QStringLiteral("］没有销售。"));
+        step = QStringLiteral("存入会员卡表失败！");
+        // Only a card that is still not for sale is written (another workstation may have changed it).
+        const int n = c.exec(QStringLiteral("UPDATE MMCard SET FClientNo = ?, FBeginDate = ?, FEndDate = ?, FCardTypeNo = ?, "
+                                            "FNote = ?, FAddFlag = ?, FSumMarkFlag = ?, FRebateFlag = ?, FDecFlag = ?, "
+                                            "FCountFlag = ?, FConsumeAddFlag = ? WHERE FCardNo = ? AND FCardState <> ?"),
+                             {m.value(0), e.beginDate, e.endDate, e.typeNo, e.cardNote, e.addFlag, e.sumMarkFlag, e.rebateFlag,
+                              e.addFlag, e.countFlag, e.consumeAddFlag, e.cardNo, CardState::ForSale});
+        if (n != 1) return step + kCrLf + QStringLiteral("卡片［") + e.cardNo + QStringLiteral("］没有销售。");
+        t.commit();
+    } catch (const DbError& err) {
+        return step + kCrLf + (err.isUniqueViolation() ? QString() : err.description());
+    }
+    return {};
+}
+
+} // namespace salon::cards

@@ -1,0 +1,23 @@
+CREATE TABLE ICCardSend (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FAddDate DATETEXT,
+    FCardNo KEYTEXT(10),
+    FEndCardNo KEYTEXT(10),
+    FClientNo KEYTEXT(20),
+    FMoney NUMERIC(19,4) DEFAULT 0,
+    FSnprc NUMERIC(19,4) DEFAULT 0,
+    FGathering NUMERIC(19,4) DEFAULT 0,
+    FUserName VARCHAR(20),
+    FIntroducerNo KEYTEXT(10) DEFAULT '',
+    FCount INTEGER DEFAULT 0,
+    FFlag VARCHAR(1) DEFAULT '',
+    FSumAddMoney NUMERIC(19,4) DEFAULT 0,
+    FBeginDate DATETEXT,
+    FEndDate DATETEXT,
+    FCardTypeNo KEYTEXT(10)
+);
+CREATE UNIQUE INDEX ICCardSend_FGroup_FNum ON ICCardSend (FGroup, FNum);
+CREATE INDEX ICCardSend_FCardNo ON ICCardSend (FCardNo);

@@ -1,0 +1,198 @@
+// The member and card editor, its save, the balance query and the card commands.
+#include "cardcommands.h"
+#include "cardfixture.h"
+#include "cardregister.h"
+#include "cardseams.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "frmcardedit.h"
+#include "frmcardmoneysql.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+}
+
+class MemberEditor : public test::CardFixture {
+protected:
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMClient SET FJZFlag = TRUE, FNote = '老会员', FIntroducerNo = '0000000077'"));
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardState) VALUES ('0000000300', '', '收回')"));
+    }
+    void TearDown() override
+    {
+        CardServices() = {};
+        CardFixture::TearDown();
+    }
+    MemberCardEdit edit(const char* card, const char* member, bool isNew)
+    {
+        MemberCardEdit e;
+        e.cardNo = S(card);
+        e.typeNo = S("01");
+        e.newMember = isNew;
+        e.member[0] = S(member);
+        e.member[1] = S("王'五");
+        e.member[15] = S("Yes");
+        e.member[16] = S("备注");
+        e.addFlag = true;
+        return e;
+    }
+};
+
+TEST_P(MemberEditor, SaveWritesMemberAndCardOrNothing)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    // A card taken back without member gets a new member.
+    ASSERT_EQ(SaveMemberCard(c, edit("0000000300", "N5", true)), QString());
+    Recordset m = c.query(S("SELECT * FROM MMClient WHERE FNo = 'N5'"));
+    EXPECT_EQ(m.text(S("FName")), S("王'五"));
+    EXPECT_EQ(m.text(S("FFlag")), S("Y"));
+    EXPECT_TRUE(m.isNull(S("FBirthday")));
+    EXPECT_TRUE(m.boolean(S("FJZFlag")));
+    EXPECT_EQ(m.text(S("FNote")), S("备注"));
+    Recordset card = c.query(S("SELECT * FROM MMCard WHERE FCardNo = '0000000300'"));
+    EXPECT_EQ(card.text(S("FClientNo")), S("N5"));
+    EXPECT_EQ(card.text(S("FCardState")), S("收回"));
+    EXPECT_TRUE(card.boolean(S("FDecFlag")));  // follows 储值
+    EXPECT_EQ(card.text(S("FBeginDate")), QString());
+    // Refusals leave the member unwritten.
+    struct Case {
+        const char *card, *member;
+        bool isNew;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0000000099", "N6", true, "存入会员资料表失败！\r\n卡片［0000000099］没有销售。"},
+        {"0000000098", "N6", true, "卡片［0000000098］没有初始化。"},
+        {"0000012345", "", false, "会员编号不能为空！"},
+        {"0000012345", "M001", true, "存入会员资料表失败！\r\n"},  // a member that exists already
+    };
+    for (const Case& k : cases) {
+        const QString r = SaveMemberCard(c, edit(k.card, k.member, k.isNew));
+        EXPECT_TRUE(r.contains(S(k.message))) << r.toStdString();
+    }
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMClient WHERE FNo = 'N6'")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = '0000012345'")).toString(), S("M001"));
+}
+
+TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
+{
+    CardServices().recordDialog = [](RecordDialogArgs& a) {
+        EXPECT_EQ(a.Kind, S("MMCLIENT"));
+        EXPECT_EQ(a.Values.value(15), S("老会员"));  // the note where the member kind shows it
+        a.Values[15] = S("新备注");
+        a.Values[11] = S("人民路1号");
+        a.Kind = S("OK");
+    };
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    ASSERT_NE(args.Result, S("ERROR"));
+    show(f);
+    script.message(S("此卡没有销售！"));
+    typeEnter(f.field(0), S("99"));
+    EXPECT_EQ(f.field(0)->text(), QString());
+    typeEnter(f.field(0), S("12345"));
+    EXPECT_EQ(f.field(0)->text(), S("0000012345"));
+    EXPECT_EQ(f.field(8)->text(), S("M001"));
+    EXPECT_EQ(f.field(1)->text(), S("张三"));
+    EXPECT_EQ(f.field(2)->text(), S(" 老客户 "));
+    EXPECT_TRUE(f.field(8)->isReadOnly());
+    EXPECT_EQ(f.field(10)->text(), S("01"));
+    f.moreMember();
+    f.field(12)->setText(S("2027-12-31"));
+    ASSERT_TRUE(f.SaveBill());
+    AisUse use(false);
+    Recordset m = use.connection().query(S("SELECT * FROM MMClient WHERE FNo = 'M001'"));
+    EXPECT_EQ(m.text(S("FNote")), S("新备注"));
+    EXPECT_TRUE(m.boolean(S("FJZFlag")));  // the on-account flag survives
+    EXPECT_EQ(m.text(S("FAddress")), S("人民路1号"));
+    EXPECT_EQ(m.text(S("FIntroducerNo")), S("0000000077"));
+    EXPECT_EQ(use.connection().scalar(S("SELECT FEndDate FROM MMCard WHERE FCardNo = '0000012345'")).toString(), S("2027-12-31"));
+    // A card without member: a number that names no member is a new member.
+    f.ClearBill();
+    typeEnter(f.field(0), S("300"));
+    EXPECT_FALSE(f.field(8)->isReadOnly());
+    typeEnter(f.field(8), S("N7"));
+    EXPECT_TRUE(f.newMember());
+    EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
+{
+    setting(S("FCardPwdRule"), S("不启用"));
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FMoney = 120.5, FSumMark = 30, FCntRemain = 4, FCountFlag = TRUE "
+                                "WHERE FCardNo = '0000000077'"));
+    }
+    QString listed;
+    CardServices().masterList = [&](MasterListArgs& a) { listed = a.Kind + S("|") + a.Pick2; };
+    test::DialogScript script;
+    CardBalanceArgs args;
+    frmCardMoneySQL f(args);
+    ASSERT_NE(args.Result, S("ERROR"));
+    auto* card = f.findChild<QLineEdit*>(S("txtCardNo"));
+    auto* count = f.findChild<QPushButton*>(S("cmdCount"));
+    card->setText(S("77"));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_0"))->text(), S(" 金卡 "));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_1"))->text(), S("120.5"));  // a stopped card shows too
+    EXPECT_TRUE(count->isEnabled());
+    QTest::keyClick(&f, Qt::Key_F4);
+    EXPECT_EQ(listed, S("CardCnt|0000000077"));
+    script.message(S("此卡已经初始化但没有销售！"));
+    card->setText(S("99"));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_1"))->text(), QString());
+    EXPECT_FALSE(count->isEnabled());
+    // With passwords asked, a cancelled password shows nothing.
+    setting(S("FCardPwdRule"), S("启用"));
+    script.form([](QDialog& d) {
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    card->setText(S("12345"));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_0"))->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(MemberEditor, CardCommandsOpenTheirForms)
+{
+    RegisterCardCommands();
+    test::DialogScript script;
+    script.form([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), S("frmCardPassWord"));
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(DispatchCommand(S("会员修改密码")), DispatchOutcome::Done);
+    for (const char* word : {"会员卡资料", "会员资料", "会员卡初始化", "会员卡销售", "会员余额查询"})
+        script.form([word](QDialog& d) {
+            EXPECT_FALSE(d.objectName().isEmpty()) << word;
+            return int(QDialog::Rejected);
+        });
+    for (const char* word : {"会员卡资料", "会员资料", "会员卡初始化", "会员卡销售", "会员余额查询"})
+        EXPECT_EQ(DispatchCommand(S(word)), DispatchOutcome::Done) << word;
+    EXPECT_EQ(script.shownForms,
+              (QStringList{S("frmCardPassWord"), S("FrmCard"), S("FrmCardEdit"), S("FrmCardInit"), S("FrmCardSend"), S("frmCardMoneySQL")}));
+    ResetCommandRegistry();
+}
+
+SALON_ENGINE_TESTS(MemberEditor);

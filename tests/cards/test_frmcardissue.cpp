@@ -1,0 +1,301 @@
+// The card initialisation and card sale bill forms, driven through their controls.
+#include "cardfixture.h"
+#include "cardseams.h"
+#include "dialogscript.h"
+#include "frmcardinit.h"
+#include "frmcard.h"
+#include "frmcardsend.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+}
+
+class CardIssueForms : public test::CardFixture {
+protected:
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        setting(S("FCurrPeriod"), 202612);
+        G().OperatorName = S("王五");
+        G().ProductName = S("Lumaire");
+    }
+    void TearDown() override
+    {
+        CardServices() = {};
+        CardFixture::TearDown();
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    int count(const QString& sql)
+    {
+        AisUse use(false);
+        return use.connection().scalar(sql).toInt();
+    }
+};
+
+TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
+{
+    setting(S("FCardLen"), 6);
+    setting(S("FCard4Flag"), S("4"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    FrmCardInit f(args);
+    f.load();
+    show(f);
+    EXPECT_EQ(f.windowTitle(), S("会员卡初始化单 — 增加"));
+    EXPECT_EQ(f.field(2)->text(), S("初始"));
+    EXPECT_EQ(f.field(13)->text(), S("0"));
+    EXPECT_EQ(focused(), f.field(5));
+    // Leaving the begin pads it and proposes a range of one card.
+    typeEnter(f.field(5), S("98"));
+    EXPECT_EQ(f.field(5)->text(), S("000098"));
+    EXPECT_EQ(f.field(6)->text(), S("000098"));
+    EXPECT_EQ(f.field(13)->text(), S("1"));
+    EXPECT_EQ(focused(), f.field(6));
+    // An end below the begin is refused and takes the begin; a range beyond one batch too.
+    script.message(S("结束卡号不能小于开始卡号！"));
+    typeEnter(f.field(6), S("50"));
+    EXPECT_EQ(f.field(6)->text(), S("000098"));
+    EXPECT_EQ(focused(), f.field(6));
+    script.message(S("一张单据最多初始化10000张会员卡！"));
+    typeEnter(f.field(6), S("999999"));
+    EXPECT_EQ(f.field(6)->text(), S("000098"));
+    typeEnter(f.field(6), S("110"));
+    EXPECT_EQ(f.field(6)->text(), S("000110"));
+    EXPECT_EQ(f.field(13)->text(), S("12"));  // 000104 left out by the filter
+    EXPECT_EQ(focused(), f.button(1));
+    // F2 does nothing here; F3 saves and starts the next bill.
+    QTest::keyClick(f.button(1), Qt::Key_F2);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 0);
+    QTest::keyClick(f.button(1), Qt::Key_F3);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售' AND FCardNo BETWEEN '000098' AND '000110'")), 12);
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    // A begin number that is a card already.
+    script.message(S("此卡已经初始化！"));
+    typeEnter(f.field(5), S("100"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.field(13)->text(), S("0"));
+    EXPECT_EQ(focused(), f.field(5));
+    // The saved bill shows when browsing.
+    script.message(S("放弃本单据的保存吗？"), ui::Answer::Yes);
+    f.field(5)->setText(S("1"));
+    f.toolbarKey(S("首张单"));
+    EXPECT_EQ(f.field(5)->text(), S("000098"));
+    EXPECT_EQ(f.field(6)->text(), S("000110"));
+    EXPECT_EQ(f.field(13)->text(), S("12"));
+    EXPECT_EQ(f.field(12)->text(), S("王五"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
+{
+    setting(S("FDecimalJE"), 2);
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCardType SET FSnprc = 100, FInitMoney = 300, FAddFlag = TRUE, FDecFlag = TRUE"));
+        use.connection().exec(S("UPDATE MMCard SET FSnprc = 80, FInitMoney = 50 WHERE FCardNo = '0000000099'"));
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    EXPECT_EQ(f.windowTitle(), S("会员卡销售单 — 增加"));
+    EXPECT_EQ(f.field(2)->text(), S("销"));
+    auto* mark = f.findChild<QLabel*>(S("LabClientAdd"));
+    // A sold card is refused and leaves nothing behind.
+    script.message(S("此卡已经销售！"));
+    typeEnter(f.field(5), S("12345"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.field(7)->text(), QString());
+    EXPECT_EQ(focused(), f.field(5));
+    // A card for sale: padded, its values read, the member number proposed.
+    typeEnter(f.field(5), S("99"));
+    EXPECT_EQ(f.field(5)->text(), S("0000000099"));
+    EXPECT_EQ(f.field(7)->text(), S("80"));
+    EXPECT_EQ(f.field(8)->text(), S("50"));
+    EXPECT_EQ(f.field(21)->text(), S("0000000099"));
+    EXPECT_EQ(f.field(16)->text(), S("1"));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(focused(), f.findChild<QComboBox*>(S("Combo_3")));
+    // The card type replaces the card's values and sets the flags.
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    EXPECT_EQ(f.field(24)->text(), S("01"));
+    EXPECT_EQ(f.field(7)->text(), S("100.00"));
+    EXPECT_EQ(f.field(8)->text(), S("300.00"));
+    EXPECT_TRUE(f.findChild<QCheckBox*>(S("chkField_0"))->isChecked());
+    EXPECT_EQ(f.field(32)->text(), S("1"));  // the hidden 减值 follows the type
+    // A known member fills the member boxes; an unknown number registers a new one.
+    typeEnter(f.field(21), S("M001"));
+    EXPECT_EQ(f.field(6)->text(), S("张三"));
+    EXPECT_EQ(f.field(17)->text(), S("女"));
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_FALSE(f.field(12)->isEnabled());
+    typeEnter(f.field(21), S("N9"));
+    EXPECT_EQ(f.field(6)->text(), QString());
+    EXPECT_TRUE(mark->isVisible());
+    f.field(6)->setText(S("李四"));
+    script.message(S("输入出生日期无效。"));
+    typeEnter(f.field(22), S("1990-2-30"));
+    typeEnter(f.field(22), S("1990-2-3"));
+    EXPECT_EQ(f.field(22)->text(), S("1990-02-03"));
+    // Cash below the price leaves the rest on account.
+    typeEnter(f.field(11), S("60"));
+    EXPECT_EQ(f.field(11)->text(), S("60.00"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("40.00"));
+    f.button(1)->click();
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(f.field(5)->text(), QString());
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        Recordset card = c.query(S("SELECT * FROM Card WHERE FCardNo = '0000000099'"));
+        EXPECT_EQ(card.text(S("FClientNo")), S("N9"));
+        EXPECT_EQ(card.text(S("FClientName")), S("李四"));
+        EXPECT_EQ(card.text(S("FCardState")), S("使用"));
+        EXPECT_EQ(card.decimal(S("FMoney")), Decimal::fromInt(300));
+        EXPECT_TRUE(card.boolean(S("FDecFlag")));
+        EXPECT_EQ(c.scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'N9'")).toString(), S("1990-02-03"));
+        EXPECT_EQ(Decimal::fromVariant(c.scalar(S("SELECT SUM(FAmount) FROM CAGathering WHERE FCardNo = '0000000099'"))), Decimal::fromInt(40));
+    }
+    // Browsing shows the bill with the card's present holder.
+    f.toolbarKey(S("首张单"));
+    EXPECT_EQ(f.field(5)->text(), S("0000000099"));
+    EXPECT_EQ(f.field(21)->text(), S("N9"));
+    EXPECT_EQ(f.field(6)->text(), S("李四"));
+    EXPECT_EQ(f.field(7)->text(), S("100"));
+    EXPECT_FALSE(f.findChild<QPushButton*>(S("Cmd_2"))->isEnabled());
+    // The page print of a sale is the sale's own, never another bill type's print of its serial.
+    QList<BillPrintRequest> printed;
+    BillServices().printSetup = [](const QString&, QString& settings) {
+        settings = S("DR=普通");
+        return true;
+    };
+    BillServices().print = [&](const BillPrintRequest& r) {
+        printed << r;
+        return QString();
+    };
+    f.toolbarKey(S("页面"));
+    f.toolbarKey(S("打印"));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].billType, S("卡销售单"));
+    EXPECT_EQ(printed[0].style, S("普通"));
+    EXPECT_EQ(QString::number(printed[0].serial), f.field(0)->text());
+    BillServices() = {};
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
+{
+    CardServices().masterList = [](MasterListArgs& a) {
+        EXPECT_EQ(a.Kind, S("MMVIP"));
+        EXPECT_EQ(a.Mode, S("获取编码"));
+        a.Result = S("OK");
+        a.Pick3 = S("M001");
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    script.message(S("会员卡号不能为空！"));
+    EXPECT_FALSE(f.SaveBill());
+    typeEnter(f.field(5), S("99"));
+    script.message(S("卡类型没有设置！"));
+    EXPECT_FALSE(f.SaveBill());
+    EXPECT_EQ(focused(), f.findChild<QComboBox*>(S("Combo_3")));
+    // Delete in the type list clears the choice and the values it brought.
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    QTest::keyClick(types, Qt::Key_Delete);
+    EXPECT_EQ(f.field(24)->text(), QString());
+    EXPECT_EQ(f.field(7)->text(), QString());
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    f.field(21)->clear();
+    script.message(S("会员编号不能为空！"));
+    EXPECT_FALSE(f.SaveBill());
+    // F3 picks a member from the member list.
+    QTest::keyClick(f.field(5), Qt::Key_F3);
+    EXPECT_EQ(f.field(21)->text(), S("M001"));
+    EXPECT_EQ(f.field(6)->text(), S("张三"));
+    EXPECT_FALSE(f.newMember());
+    // Another workstation sells the card meanwhile: the save fails and keeps the entry.
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FClientNo = 'M001' WHERE FCardNo = '0000000099'"));
+    }
+    script.message(S("已经销售"));
+    EXPECT_FALSE(f.SaveBill());
+    EXPECT_EQ(script.shownMessages.last().title, S("Lumaire"));
+    EXPECT_EQ(f.field(5)->text(), S("0000000099"));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardSend")), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+SALON_ENGINE_TESTS(CardIssueForms);
+
+// Writes the screenshots of the card register and the card sale bill when SALON_SCREENSHOTS names
+// a folder; otherwise there is nothing to check.
+class CardScreenshots : public CardIssueForms {};
+
+TEST_P(CardScreenshots, RegisterAndSaleBill)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSnprc, FInitMoney, FAddFlag, FRebateFlag) "
+                 "VALUES ('02', '银卡', 50, 200, TRUE, TRUE)"));
+        c.exec(S("INSERT INTO MMClient (FNo, FName, FTel, FMember) VALUES ('M002', '李丽', '0571-8888123', '常客'), "
+                 "('M003', '王芳', '13900001111', '')"));
+        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMark, FSumAddMoney, FAddFlag, "
+                 "FRebateFlag, FEndDate, FTotalCount, FTotalConsume) VALUES "
+                 "('0000000101', 'M002', '02', '使用', 350, 120, 800, TRUE, TRUE, '2027-12-31', 14, 2380.5), "
+                 "('0000000102', 'M003', '01', '停用', 0, 15, 200, TRUE, FALSE, '2027-06-30', 3, 460)"));
+        c.exec(S("UPDATE MMCard SET FMoney = 1200, FSumMark = 300, FTotalCount = 25, FTotalConsume = 5120 WHERE FCardNo = '0000012345'"));
+    }
+    test::DialogScript script;
+    CardListArgs largs{S("MMCard")};
+    FrmCard reg(largs);
+    reg.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(reg.grab().save(folder + S("/card-register.png")));
+
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("99"));
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    f.field(6)->setText(S("陈晓"));
+    f.findChild<QComboBox*>(S("Combo_2"))->setCurrentIndex(1);
+    f.field(19)->setText(S("13812345678"));
+    f.field(20)->setText(S("美发会员"));
+    typeEnter(f.field(7), S("100"));
+    typeEnter(f.field(11), S("80"));
+    QTest::qWait(50);
+    ASSERT_TRUE(f.grab().save(folder + S("/card-sale-bill.png")));
+    f.field(5)->clear();
+    f.field(6)->clear();
+}
+
+SALON_ENGINE_TESTS(CardScreenshots);
