@@ -23,6 +23,7 @@ struct SalesBillLine {
     std::optional<Decimal> rebateRate;  // the line's discount rate in percent; none when not discounted
     Decimal price;           // unit price after the line's discount
     Decimal mark;            // points of the line
+    Decimal consumeAddRate;  // share of the line credited to the card (0.8 = 80 %), per-item credits
     QString posNo;
     QString storageNo;       // warehouse of a desk line
     QString operatorName;    // who added the line

@@ -310,22 +310,118 @@ void SalesPosting::receipts(const SalesBill& b)
             {b.storageNo.trimmed()});
 }
 
+void SalesPosting::numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert)
+{
+    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert);
+    if (!error.isEmpty()) fail(error);
+}
+
+void SalesPosting::cardBill(const SalesBill& b, const QString& card, const QString& word, Decimal amount,
+                            const QString& prefix, Decimal money, Decimal maxMoney)
+{
+    step(QStringLiteral("保存［卡充减单］表失败！"));
+    const QString note = SalesNote(prefix, b, QStringLiteral("："));
+    numbered(QStringLiteral("卡充减单"), word, [&](int serial, int num) {
+        c_.exec(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, FMoney, "
+                               "FAddMoney, FAddDate, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                {serial, b.period, word, QString::number(num), card, maxMoney.toVariant(), money.toVariant(),
+                 amount.toVariant(), b.date.trimmed(), b.maker, note});
+    });
+}
+
 void SalesPosting::cardEffects(const SalesBill& b)
 {
     const QString card = b.cardNo.trimmed();
     const Decimal d = Decimal::fromInt(b.direction);
-    const int visit = b.direction;
-    if (!card.isEmpty()) billCard(b, card, d, visit);
+    const bool sale = b.direction > 0;
 
+    // The card bills first: the payment, the consumption credit, the introducer's credit, the points.
+    if (!card.isEmpty() && !b.cardPayment.isZero())
+        cardBill(b, card, sale ? QStringLiteral("减") : QStringLiteral("充"), -(d * b.cardPayment), QStringLiteral("("),
+                 b.cardMoney, b.cardMaxMoney);
+    const bool credit = !card.isEmpty() && settings_.consumeAddOn && b.cardConsumeAddFlag;
+    const Decimal consumption = d * consumptionCredit(b);
+    if (credit)
+        cardBill(b, card, sale ? QStringLiteral("充") : QStringLiteral("减"), consumption, QStringLiteral("[消费储值]("),
+                 b.cardMoney, b.cardMaxMoney);
+    // The introducer's credit goes only to a card that exists, and its bill shows that card's own
+    // balance and limit; a member number that is no card gets nothing.
     const QString introducer = b.introducerNo.trimmed();
+    const Decimal introducerCredit = d * (b.amount * settings_.introducerAddRate);
+    bool introduced = false;
     if (settings_.introducerAddOn && !introducer.isEmpty()) {
-        // Credited only to a card that exists; a member number that is no card gets nothing.
         step(QStringLiteral("存入介绍人会员卡表失败！"));
-        const Decimal credit = d * (b.amount * settings_.introducerAddRate);
-        c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
-                               "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
-                {credit.toVariant(), credit.toVariant(), introducer});
+        const Recordset ic = c_.query(QStringLiteral("SELECT FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?")
+                                          + dialect::forUpdate(c_.engine()),
+                                      {introducer});
+        if (!ic.isEmpty()) {
+            introduced = true;
+            cardBill(b, introducer, sale ? QStringLiteral("充") : QStringLiteral("减"), introducerCredit,
+                     QStringLiteral("[介绍储值]("), ic.decimal(QStringLiteral("FMoney")),
+                     ic.decimal(QStringLiteral("FMaxMoney")));
+        }
     }
+    if (!card.isEmpty() && !b.points.isZero()) {
+        step(QStringLiteral("保存［卡积分单］表失败！"));
+        const QString word = sale ? QStringLiteral("增") : QStringLiteral("减");
+        const QString note = SalesNote(QStringLiteral("("), b, QStringLiteral("："));
+        numbered(QStringLiteral("卡积分单"), word, [&](int serial, int num) {
+            c_.exec(QStringLiteral("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FConsume, "
+                                   "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, '')"),
+                    {serial, b.period, word, QString::number(num), card, b.amount.toVariant(),
+                     settings_.cardMarkLevel.toVariant(), (d * b.points).toVariant(), b.date.trimmed(), b.maker, note});
+        });
+    }
+
+    if (!card.isEmpty()) billCard(b, card, d, b.direction);
+    const auto creditTo = [&](const QString& to, Decimal amount) {
+        if (c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
+                                   "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
+                    {amount.toVariant(), amount.toVariant(), to})
+            != 1)
+            fail();
+    };
+    if (credit) {
+        step(QStringLiteral("存入会员卡表失败！"));
+        creditTo(card, consumption);
+    }
+    if (introduced) {
+        step(QStringLiteral("存入介绍人会员卡表失败！"));
+        creditTo(introducer, introducerCredit);
+    }
+}
+
+void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
+{
+    // The card of a count line: the desk's tag at a desk checkout, the bill's card at the counter.
+    const QString card = (b.deskKind ? line.deskNo : b.cardNo).trimmed();
+    const QString code = line.incode.trimmed();
+    const Decimal change = -(Decimal::fromInt(b.direction) * line.qty);
+    if (!line.qty.isZero() && !card.isEmpty()) {
+        step(QStringLiteral("保存［计次充减单］表失败！"));
+        const QString word = b.direction < 0 ? QStringLiteral("充") : QStringLiteral("减");
+        const QString note = (QStringLiteral("(") + b.word.trimmed() + QStringLiteral("：")
+                              + (b.lines.isEmpty() ? QString() : b.lines.first().name) + QStringLiteral(")  ") + b.note)
+                                 .left(30);
+        numbered(QStringLiteral("计次充减单"), word, [&](int serial, int num) {
+            c_.exec(QStringLiteral("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIncode, "
+                                   "FSnprc, FQty, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                    {serial, b.period, word, QString::number(num), b.date.trimmed(), card, code,
+                     line.priceShown.toVariant(), change.toVariant(), b.maker, note});
+        });
+    }
+    // The card must hold a count balance of the item, and the card must exist.
+    step(QStringLiteral("更新计次品项明细表失败！"));
+    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?"),
+                {change.toVariant(), card, code})
+        != 1)
+        fail();
+    step(QStringLiteral("更新计次卡总次数失败！"));
+    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?"),
+                {change.toVariant(), card})
+        != 1)
+        fail();
 }
 
 void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
@@ -357,17 +453,6 @@ void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, 
         const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), {card}).toInt() > 0;
         fail(exists ? QStringLiteral("超出会员卡金额！") : QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
     }
-
-    if (settings_.consumeAddOn && b.cardConsumeAddFlag) {
-        step(QStringLiteral("存入会员卡表失败！"));
-        const Decimal credit = d * consumptionCredit(b);
-        if (c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
-                                   "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
-                    {credit.toVariant(), credit.toVariant(), card})
-            != 1)
-            fail();
-    }
-
 }
 
 void SalesPosting::lines(const SalesBill& b)
@@ -455,6 +540,7 @@ void SalesPosting::lines(const SalesBill& b)
                      line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,
                      line.type.trimmed(), line.jsNo.trimmed(), line.fwsNo.trimmed()});
         }
+        if (line.countLine && b.cardCountFlag) countUse(b, line);
     }
 }
 

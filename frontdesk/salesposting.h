@@ -27,6 +27,7 @@ struct SalesPostingSettings {
     Decimal consumeAddRate;
     bool introducerAddOn = false;   // FIntroducerAddRule "启用"
     Decimal introducerAddRate;
+    Decimal cardMarkLevel;          // FCardMarkLevel, copied into the points bill
     StockDecimals decimals;
 
     static SalesPostingSettings fromAisSettings();
@@ -65,6 +66,10 @@ private:
     void receipts(const SalesBill& bill);
     void cardEffects(const SalesBill& bill);
     void billCard(const SalesBill& bill, const QString& card, Decimal d, int visit);
+    void cardBill(const SalesBill& bill, const QString& card, const QString& word, Decimal amount, const QString& prefix,
+                  Decimal money, Decimal maxMoney);
+    void countUse(const SalesBill& bill, const SalesBillLine& line);
+    void numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert);
     void lines(const SalesBill& bill);
     void restoreDesks(const SalesBill& bill);
     [[noreturn]] void fail(const QString& detail = {});

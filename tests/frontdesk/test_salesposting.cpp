@@ -108,6 +108,22 @@ protected:
             v << r.decimal(S(col)).toString();
         return v.join(u' ');
     }
+    // "word amount card balance note" of the stored-value bills, then "word points card consume" of the
+    // points bills, each in serial order.
+    QStringList cardBills()
+    {
+        QStringList out;
+        const Recordset a = c().query(S("SELECT FGroup, FAddMoney, FCardNo, FMoney, FNote FROM ICCardAdd ORDER BY FSerialNum"));
+        for (int i = 0; i < a.rowCount(); ++i)
+            out << a.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(a.at(i, S("FAddMoney"))).toString() + u' '
+                       + a.at(i, S("FCardNo")).toString() + u' ' + Decimal::fromVariant(a.at(i, S("FMoney"))).toString()
+                       + u' ' + a.at(i, S("FNote")).toString();
+        const Recordset m = c().query(S("SELECT FGroup, FMark, FCardNo, FConsume FROM ICCardMark ORDER BY FSerialNum"));
+        for (int i = 0; i < m.rowCount(); ++i)
+            out << m.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(m.at(i, S("FMark"))).toString() + u' '
+                       + m.at(i, S("FCardNo")).toString() + u' ' + Decimal::fromVariant(m.at(i, S("FConsume"))).toString();
+        return out;
+    }
     int count(const char* sql) { return c().scalar(S(sql)).toInt(); }
     // Everything a posting may write, as one text: a failed posting must leave it as it was.
     QString footprint()
@@ -116,7 +132,8 @@ protected:
         for (const char* sql :
              {"SELECT COUNT(*) FROM ICSales", "SELECT COUNT(*) FROM ICSalesDetail", "SELECT COUNT(*) FROM CAGathering",
               "SELECT COUNT(*) FROM ICSalesDesk", "SELECT COUNT(*) FROM MMDesk", "SELECT COUNT(*) FROM ICSalesingDetail",
-              "SELECT COUNT(*) FROM ICStorage"})
+              "SELECT COUNT(*) FROM ICStorage", "SELECT COUNT(*) FROM ICCardAdd", "SELECT COUNT(*) FROM ICCardMark",
+              "SELECT COUNT(*) FROM ICCardCntAdd", "SELECT SUM(FQty) FROM ICCardCnt"})
             v << c().scalar(S(sql)).toString();
         v << c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")).toString();
         v << c().scalar(S("SELECT SUM(FSerialNumNext) FROM MMBillGroup")).toString();
@@ -224,9 +241,12 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     b.cardPayment = D("50");
     b.points = D("12");
     ASSERT_EQ(post(b), QString());
-    // 200 - 50 + 5 credit; the introducer's card 10 + 2.
+    // 200 - 50 + 5 credit; the introducer's card 10 + 2, its bill showing its own balance.
     EXPECT_EQ(cardRow("8001"), S("155 5 12 1 1 100 100"));
     EXPECT_EQ(cardRow("8002"), S("12 2 0 0 0 0 0"));
+    const QStringList saleBills{S("减 -50 8001 200 (外卖：洗发水等...)  "), S("充 5 8001 200 [消费储值](外卖：洗发水等...)  "),
+                                S("充 2 8002 10 [介绍储值](外卖：洗发水等...)  ")};
+    EXPECT_EQ(cardBills(), (saleBills + QStringList{S("增 12 8001 100")}));
 
     b.number = S("P1-0002");
     b.word = S("退卖");
@@ -234,6 +254,10 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     ASSERT_EQ(post(b), QString());
     EXPECT_EQ(cardRow("8001"), S("200 0 0 0 0 0 0"));
     EXPECT_EQ(cardRow("8002"), S("10 0 0 0 0 0 0"));
+    EXPECT_EQ(cardBills(), (saleBills + QStringList{S("充 50 8001 200 (退卖：洗发水等...)  "),
+                                                    S("减 -5 8001 200 [消费储值](退卖：洗发水等...)  "),
+                                                    S("减 -2 8002 12 [介绍储值](退卖：洗发水等...)  "), S("增 12 8001 100"),
+                                                    S("减 -12 8001 100")}));
 
     // An introducer that is no card gets nothing and the bill still posts.
     b = counterSale("P1-0003");
@@ -256,6 +280,38 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
     EXPECT_EQ(footprint(), short79);
     EXPECT_NE(before, short79);
+}
+
+// A count line takes its counts off the card's item and total, with a count bill of its own; a card
+// without a count balance of the item refuses the bill.
+TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
+{
+    c().exec(S("UPDATE MMCard SET FCntRemain = 5 WHERE FCardNo = '8001'"));
+    c().exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('8001', 'S1', 3, 50)"));
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardCountFlag = true;
+    b.lines = {line("S1", "剪发", "2", "50", "0")};
+    b.lines[0].countLine = true;
+    b.amount = b.countValue = D("100");
+    b.amountDue = b.cash = D("0");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = '8001'"))), D("1"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"))), D("3"));
+    const Recordset bill = c().query(S("SELECT FGroup, FQty, FSnprc, FIncode, FNote FROM ICCardCntAdd"));
+    ASSERT_EQ(bill.rowCount(), 1);
+    EXPECT_EQ(bill.text(S("FGroup")), S("减"));
+    EXPECT_EQ(bill.decimal(S("FQty")), D("-2"));
+    EXPECT_EQ(bill.text(S("FNote")), S("(外卖：剪发)  "));
+    EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
+    EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
+
+    b.number = S("P1-0002");
+    b.lines[0].incode = S("G1");  // an item the card holds no counts of
+    const QString before = footprint();
+    EXPECT_EQ(post(b), S("更新计次品项明细表失败！"));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICCardCntAdd"), 1);
 }
 
 // A failure at any step leaves nothing of the bill: a goods that is gone, a second save of the
