@@ -104,9 +104,12 @@ TEST_P(BillNumbers, AllocationByModeAndItsFailures)
     EXPECT_EQ(AllocBillNumbers(S("单据字"), kType, S("无此字"), serial, number), crlf);
     EXPECT_EQ(AllocBillNumbers(S("其他"), kType, kWord, serial, number), S("指定方式错误！") + crlf);
     EXPECT_EQ(AllocBillNumbers(S("单据帐"), S("无此单"), kWord, serial, number), S("单据类型不存在！") + crlf);
-    // A mapped table that does not exist yet.
-    EXPECT_TRUE(AllocBillNumbers(S("单据帐"), S("计次充减单"), kWord, serial, number)
-                    .startsWith(S("获取单据帐最大流水号/单号失败！") + crlf));
+    // A mapped table that does not exist.
+    {
+        ScopedBillTable missing(S("计次充减单"), S("NoSuchBillTable"));
+        EXPECT_TRUE(AllocBillNumbers(S("单据帐"), S("计次充减单"), kWord, serial, number)
+                        .startsWith(S("获取单据帐最大流水号/单号失败！") + crlf));
+    }
     EXPECT_EQ(BillTableOf(S("计次充减单")), S("ICCardCntAdd"));
     EXPECT_EQ(BillTables().size(), 17);
 }

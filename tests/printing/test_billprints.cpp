@@ -28,10 +28,11 @@ protected:
                "FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);
         c.exec(u"CREATE TABLE Payment (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FDate VARCHAR(19), "
                "FCustNo VARCHAR(20), FCustName VARCHAR(80), FAmount NUMERIC(19,4), FNote VARCHAR(100), F制单人 VARCHAR(20))"_s);
-        c.exec(u"CREATE TABLE CardAdd (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
-               "FClientName VARCHAR(20), FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), "
-               "FAddMoney NUMERIC(19,4), FGatheringMoney NUMERIC(19,4), FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);
-        c.exec(u"DROP VIEW IF EXISTS CardSend"_s);  // the account set's own view gives way to the fixture's rows
+        // The stored-value bill is read through its real view.
+        c.exec(u"INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"_s);
+        c.exec(u"INSERT INTO MMClient (FNo, FName) VALUES ('C01', '李丽')"_s);
+        c.exec(u"INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState) VALUES ('8001', 'C01', '01', '使用')"_s);
+        c.exec(u"DROP VIEW IF EXISTS CardSend"_s);
         c.exec(u"CREATE TABLE CardSend (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
                "FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), FSnprc NUMERIC(19,4), "
                "FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);
@@ -41,8 +42,8 @@ protected:
         c.exec(u"INSERT INTO Gathering VALUES (3, '应收', '0009', '2026-12-16', '', 'C02', '张三', 100, '', '小王')"_s);
         c.exec(u"INSERT INTO Payment VALUES (4, '应付', '0001', '2026-12-16', 'S01', '美容用品批发公司', -200, '', '老李')"_s);
         c.exec(u"INSERT INTO Payment VALUES (5, '付', '0002', '2026-12-16', 'S01', '美容用品批发公司', 200, '货款', '老李')"_s);
-        c.exec(u"INSERT INTO CardAdd VALUES (6, '减', '0003', '2026-12-16', '李丽', '8001', '金卡', 500, -120.5, "
-               "-120.5, -120.5, '小王')"_s);
+        c.exec(u"INSERT INTO ICCardAdd (FSerialNum, FGroup, FNum, FAddDate, FCardNo, FMoney, FAddMoney, FGatheringMoney, "
+               "FGathering, FUserName) VALUES (6, '减', '0003', '2026-12-16', '8001', 500, -120.5, -120.5, -120.5, '小王')"_s);
         c.exec(u"INSERT INTO CardSend VALUES (6, '销', '0004', '2026-12-16', '8002', '银卡', 300, 280, 280, '小王')"_s);
         setSettings(u"FSalesPrintCorp = '丽人', FSalesPrintFootNote = '谢谢惠顾'"_s);
     }

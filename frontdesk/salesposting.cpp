@@ -1,0 +1,584 @@
+#include "salesposting.h"
+
+#include "billnumbers.h"
+#include "dialect.h"
+#include "entryfields.h"
+#include "settings.h"
+#include "shift.h"
+#include "utilities.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace salon {
+
+namespace {
+
+// A failure of the posting: the message for the box (step, CR LF, detail).
+struct PostingFailure {
+    QString text;
+};
+
+QVariant optionalRate(const std::optional<Decimal>& rate)
+{
+    return (rate ? *rate : Decimal::fromInt(-1)).toVariant();
+}
+
+bool settingIs(const char* column, const char* word)
+{
+    return GetAisSetting(QString::fromLatin1(column)).toString().trimmed() == QString::fromUtf8(word);
+}
+
+Decimal settingDecimal(const char* column)
+{
+    return Decimal::leadingNumber(GetAisSetting(QString::fromLatin1(column)).toString());
+}
+
+QString duplicateText(const QString& word, const QString& number)
+{
+    return QStringLiteral("［") + word + QStringLiteral(" - ") + number + QStringLiteral("］号单据已经存在！");
+}
+
+// The note of a line without its type in parentheses.
+QString lineNote(const SalesBillLine& line)
+{
+    QString note = line.note.trimmed();
+    if (!line.type.isEmpty()) note.remove(u'(' + line.type.trimmed() + u')');
+    return note.trimmed();
+}
+
+// A text bound as itself: an empty text is stored as '' and never as Null.
+QString nn(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+bool isFree(const SalesBillLine& line) { return line.type.trimmed() == u"赠单"; }
+
+} // namespace
+
+SalesPostingSettings SalesPostingSettings::fromAisSettings()
+{
+    SalesPostingSettings s;
+    s.clientRequired = settingIs("FInputClientRule", "必须输入");
+    s.employeeRequired = settingIs("FSalesEmployeeRule", "必须输入");
+    s.posRequired = settingIs("FPosFlag", "启用");
+    s.consumeAddOn = settingIs("FConsumeAddRule", "启用");
+    s.consumeAddOption = GetAisSetting(QStringLiteral("FConsumeAddOption")).toString().trimmed();
+    s.consumeAddRate = settingDecimal("FConsumeAddRate");
+    s.introducerAddOn = settingIs("FIntroducerAddRule", "启用");
+    s.introducerAddRate = settingDecimal("FIntroducerAddRate");
+    s.decimals = StockDecimals::fromAisSettings();
+    return s;
+}
+
+QString SalesNote(const QString& prefix, const SalesBill& bill, const QString& way)
+{
+    QString note = prefix + bill.word + way;
+    if (!bill.lines.isEmpty()) note += bill.lines.first().name;
+    if (bill.lines.size() > 1) note += QStringLiteral("等...");
+    note += QStringLiteral(")  ") + bill.note;
+    return LeftBytes(note, 60);
+}
+
+Decimal SalesPosting::received(const SalesBill& b)
+{
+    return b.cardPayment + b.cash + b.voucher + b.onAccount + b.freePayment + b.creditCard - b.change;
+}
+
+Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
+{
+    if (settings_.consumeAddOption == u"整单计算") return bill.amount * settings_.consumeAddRate;
+    if (settings_.consumeAddOption != u"单品计算") return {};
+    // Per line: the amount at the line's price, then its share, each to the amount decimals. The
+    // bill struct carries no per-line rate, so the whole-bill rate stands for every line.
+    Decimal credit;
+    const int n = settings_.decimals.amount;
+    for (const SalesBillLine& line : bill.lines)
+        credit += ((line.price * line.qty).roundedHalfUp(n) * settings_.consumeAddRate).roundedHalfUp(n);
+    return credit;
+}
+
+std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
+{
+    const int d = b.direction;
+    if (!b.deskKind && b.lines.isEmpty()) return SalesRefusal{QStringLiteral("没有销售明细！"), -2};
+    if (b.period == 0) return SalesRefusal{QStringLiteral("单据期间未指定！"), -1};
+    if (b.word.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("单据字未指定！"), 2};
+    if (b.number.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("单据号未指定！"), 3};
+    if (b.date.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("单据日期未指定！"), 4};
+    if (settings_.clientRequired && b.clientNo.trimmed().isEmpty())
+        return SalesRefusal{QStringLiteral("单据客户未指定！"), 5};
+    if (settings_.employeeRequired && b.employeeNo.trimmed().isEmpty())
+        return SalesRefusal{QStringLiteral("业务员未指定！"), 500};
+    if (!b.deskKind && b.storageNo.trimmed().isEmpty()) {
+        // Only a bill that moves stock needs its warehouse.
+        for (const SalesBillLine& line : b.lines) {
+            const QVariant stock = c_.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1"),
+                {line.incode.trimmed()});
+            if (stock.toInt() > 0) return SalesRefusal{QStringLiteral("仓库未指定！"), 504};
+        }
+    }
+    if (settings_.posRequired && b.posNo.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
+    const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
+    if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
+        return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};
+    const Decimal got = received(b);
+    if (got < b.amountDue)
+        return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能小于应收金额［")
+                                + b.amountDue.toString() + QStringLiteral("］"),
+                            16, true};
+    if (got > b.amountDue)
+        return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能大于应收金额［")
+                                + b.amountDue.toString() + QStringLiteral("］"),
+                            16, true};
+    return std::nullopt;
+}
+
+void SalesPosting::step(const QString& text, const QString& duplicate)
+{
+    step_ = text;
+    duplicate_ = duplicate;
+    if (onStep) onStep(text);
+}
+
+void SalesPosting::fail(const QString& detail)
+{
+    throw PostingFailure{detail.isEmpty() ? step_ : step_ + QStringLiteral("\r\n") + detail};
+}
+
+QString SalesPosting::post(const SalesBill& bill)
+{
+    step_.clear();
+    duplicate_.clear();
+    const bool own = !c_.inTransaction();
+    try {
+        if (own) c_.begin();
+        run(bill);
+        if (own) {
+            step(QStringLiteral("提交事务失败！"));
+            c_.commit();
+        }
+    } catch (const PostingFailure& f) {
+        if (own && c_.inTransaction()) c_.rollback();
+        return f.text;
+    } catch (const DbError& e) {
+        if (own && c_.inTransaction()) {
+            try {
+                c_.rollback();
+            } catch (const DbError&) {
+            }
+        }
+        const QString detail = e.isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : e.description();
+        return step_ + QStringLiteral("\r\n") + detail;
+    }
+    return {};
+}
+
+void SalesPosting::run(const SalesBill& b)
+{
+    const Decimal d = Decimal::fromInt(b.direction);
+    const QString word = b.word.trimmed();
+    const QString number = b.number.trimmed();
+
+    if (b.reverse) {
+        // The checkout being reversed is marked in the same statement that finds it unmarked, so two
+        // reversals of one bill can never both pass.
+        step(QStringLiteral("［反结帐/消费退单］标记原单据失败！"));
+        const int marked = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = ? WHERE FPeriod = ? AND FGroup = ? "
+                                                  "AND FNum = ? AND COALESCE(反结帐单号, '') = ''"),
+                                   {word + u'-' + number, b.reversedPeriod, b.reversedWord, b.reversedNumber});
+        if (marked != 1) {
+            const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FPeriod = ? AND FGroup = ? "
+                                                         "AND FNum = ?"),
+                                          {b.reversedPeriod, b.reversedWord, b.reversedNumber})
+                                    .toInt()
+                              > 0;
+            fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
+        }
+    }
+
+    step(QStringLiteral("存入") + b.billName + QStringLiteral("表失败！"), duplicateText(word, number));
+    const QString end = endTime.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                          : endTime;
+    c_.exec(QStringLiteral(
+                "INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, FIamt, FInIamt, FCashGathering, "
+                "FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, FFlag, FPosNo, FCardNo, FCardMoney, FSamt, "
+                "FRebateRate, FCardGathering, FGiveChange, FAddMark, FSumMark, FRebateOption, 台号, 开台时间, 结束时间, "
+                "免浴资, 抹零, 班次ID, FQDGathering, FJZGathering, FJQGathering, FXYGathering, FCntJE) VALUES (?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {b.period,
+             word,
+             number,
+             b.date.trimmed(),
+             b.storageNo.trimmed(),
+             b.clientNo.trimmed(),
+             (d * b.amount).toVariant(),
+             (d * b.costAmount).toVariant(),
+             (d * b.cash).toVariant(),
+             b.note,
+             b.employeeNo.trimmed(),
+             b.employeeName,
+             b.sender,
+             b.receiver,
+             b.maker,
+             b.posNo.trimmed(),
+             b.cardNo.trimmed(),
+             b.cardMoney.toVariant(),
+             (d * b.amountBeforeDiscount).toVariant(),
+             optionalRate(b.rebateRate),
+             (d * b.cardPayment).toVariant(),
+             (d * b.change).toVariant(),
+             (d * b.points).toVariant(),
+             b.cardSumMark.toVariant(),
+             b.rebateOption,
+             b.deskKind ? b.deskNo : QString(),
+             b.deskKind ? b.deskStart : QString(),
+             end,
+             (d * b.waivedFee).toVariant(),
+             (d * b.droppedChange).toVariant(),
+             b.shiftId,
+             (d * b.freePayment).toVariant(),
+             (d * b.onAccount).toVariant(),
+             (d * b.voucher).toVariant(),
+             (d * b.creditCard).toVariant(),
+             (d * b.countValue).toVariant()});
+
+    step(QStringLiteral("更新POS设置表失败！"));
+    c_.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {number, b.posNo.trimmed()});
+
+    receipts(b);
+    cardEffects(b);
+    lines(b);
+
+    if (b.deskKind && !b.reverse) {
+        // The desks as they stood, so that a reverse checkout can put them back.
+        step(QStringLiteral("存入结帐台号失败！"));
+        int order = 0;
+        for (const SalesBillDesk& desk : b.desks) {
+            if (desk.deskNo.trimmed().isEmpty()) continue;
+            c_.exec(QStringLiteral("INSERT INTO ICSalesDesk (FPeriod, FGroup, FNum, FOrder, 台号, 名称, 性别, 属性, 属性2, "
+                                   "备注, 开台时间) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {b.period, word, number, ++order, desk.deskNo.trimmed(), desk.name, desk.sex, desk.property,
+                     desk.property2, desk.note, desk.startTime});
+        }
+    }
+    if (b.reverse) restoreDesks(b);
+}
+
+void SalesPosting::receipts(const SalesBill& b)
+{
+    const Decimal d = Decimal::fromInt(b.direction);
+    const QString card = b.cardNo.trimmed();
+    struct Row {
+        QString word;
+        Decimal amount;
+        QString card;
+        QString employee;
+        QString way;
+    };
+    QVector<Row> rows{{QStringLiteral("应收"), d * b.amountDue, card, {}, QStringLiteral("：")}};
+    if (!b.cash.isZero()) rows.append({QStringLiteral("现金"), -(d * b.cash), card, {}, QStringLiteral("-现金收款：")});
+    if (!b.change.isZero()) rows.append({QStringLiteral("现金"), d * b.change, {}, {}, QStringLiteral("-找零：")});
+    if (!b.cardPayment.isZero())
+        rows.append({QStringLiteral("储值卡"), -(d * b.cardPayment), card, {}, QStringLiteral("-卡收款：")});
+    if (!b.freePayment.isZero())
+        rows.append({QStringLiteral("免单"), -(d * b.freePayment), card, b.freeApprover,
+                     QStringLiteral("-(") + b.freeApprover + QStringLiteral(")签单收款：")});
+    if (!b.voucher.isZero())
+        rows.append({QStringLiteral("现金券"), -(d * b.voucher), card, {}, QStringLiteral("-现金券收款：")});
+    if (!b.creditCard.isZero())
+        rows.append({QStringLiteral("信用卡"), -(d * b.creditCard), card, {}, QStringLiteral("-信用卡收款：")});
+
+    for (const Row& row : rows) {
+        step(QStringLiteral("保存［收款单］表失败！"));
+        const QString note = SalesNote(QStringLiteral("("), b, row.way);
+        const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
+            c_.exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, "
+                                   "FGroup0, FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag, FCardNo, FEmployee, "
+                                   "班次ID) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+                    {serial, b.period, row.word, QString::number(num), b.period, b.word.trimmed(), b.number.trimmed(),
+                     b.date.trimmed(), b.clientNo.trimmed(), row.amount.toVariant(), note, b.maker, row.card, row.employee,
+                     b.shiftId});
+        });
+        if (!error.isEmpty()) fail(error);
+    }
+
+    step(QStringLiteral("更新客户信息表失败！"));
+    if (b.clientFlag.trimmed() == u"N")
+        c_.exec(QStringLiteral("UPDATE MMClient SET FFlag = 'Y' WHERE FNo = ?"), {b.clientNo.trimmed()});
+    step(QStringLiteral("更新仓库信息表失败！"));
+    c_.exec(QStringLiteral("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? AND COALESCE(FFlag, '') <> 'Y'"),
+            {b.storageNo.trimmed()});
+}
+
+void SalesPosting::numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert)
+{
+    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert);
+    if (!error.isEmpty()) fail(error);
+}
+
+void SalesPosting::cardBill(const SalesBill& b, const QString& card, const QString& word, Decimal amount,
+                            const QString& prefix, Decimal money, Decimal maxMoney)
+{
+    step(QStringLiteral("保存［卡充减单］表失败！"));
+    const QString note = SalesNote(prefix, b, QStringLiteral("："));
+    numbered(QStringLiteral("卡充减单"), word, [&](int serial, int num) {
+        c_.exec(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, FMoney, "
+                               "FAddMoney, FAddDate, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                {serial, b.period, word, QString::number(num), card, maxMoney.toVariant(), money.toVariant(),
+                 amount.toVariant(), b.date.trimmed(), b.maker, note});
+    });
+}
+
+void SalesPosting::cardEffects(const SalesBill& b)
+{
+    const QString card = b.cardNo.trimmed();
+    const Decimal d = Decimal::fromInt(b.direction);
+    const bool sale = b.direction > 0;
+
+    // The card bills first: the payment, the consumption credit, the introducer's credit, the points.
+    if (!card.isEmpty() && !b.cardPayment.isZero())
+        cardBill(b, card, sale ? QStringLiteral("减") : QStringLiteral("充"), -(d * b.cardPayment), QStringLiteral("("),
+                 b.cardMoney, b.cardMaxMoney);
+    const bool credit = !card.isEmpty() && settings_.consumeAddOn && b.cardConsumeAddFlag;
+    const Decimal consumption = d * consumptionCredit(b);
+    if (credit)
+        cardBill(b, card, sale ? QStringLiteral("充") : QStringLiteral("减"), consumption, QStringLiteral("[消费储值]("),
+                 b.cardMoney, b.cardMaxMoney);
+    // The introducer's credit goes only to a card that exists, and its bill shows that card's own
+    // balance and limit; a member number that is no card gets nothing.
+    const QString introducer = b.introducerNo.trimmed();
+    const Decimal introducerCredit = d * (b.amount * settings_.introducerAddRate);
+    bool introduced = false;
+    if (settings_.introducerAddOn && !introducer.isEmpty()) {
+        step(QStringLiteral("存入介绍人会员卡表失败！"));
+        const Recordset ic = c_.query(QStringLiteral("SELECT FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?")
+                                          + dialect::forUpdate(c_.engine()),
+                                      {introducer});
+        if (!ic.isEmpty()) {
+            introduced = true;
+            cardBill(b, introducer, sale ? QStringLiteral("充") : QStringLiteral("减"), introducerCredit,
+                     QStringLiteral("[介绍储值]("), ic.decimal(QStringLiteral("FMoney")),
+                     ic.decimal(QStringLiteral("FMaxMoney")));
+        }
+    }
+    if (!card.isEmpty() && !b.points.isZero()) {
+        step(QStringLiteral("保存［卡积分单］表失败！"));
+        const QString word = sale ? QStringLiteral("增") : QStringLiteral("减");
+        const QString note = SalesNote(QStringLiteral("("), b, QStringLiteral("："));
+        numbered(QStringLiteral("卡积分单"), word, [&](int serial, int num) {
+            c_.exec(QStringLiteral("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FConsume, "
+                                   "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, '')"),
+                    {serial, b.period, word, QString::number(num), card, b.amount.toVariant(),
+                     settings_.cardMarkLevel.toVariant(), (d * b.points).toVariant(), b.date.trimmed(), b.maker, note});
+        });
+    }
+
+    if (!card.isEmpty()) billCard(b, card, d, b.direction);
+    const auto creditTo = [&](const QString& to, Decimal amount) {
+        if (c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
+                                   "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
+                    {amount.toVariant(), amount.toVariant(), to})
+            != 1)
+            fail();
+    };
+    if (credit) {
+        step(QStringLiteral("存入会员卡表失败！"));
+        creditTo(card, consumption);
+    }
+    if (introduced) {
+        step(QStringLiteral("存入介绍人会员卡表失败！"));
+        creditTo(introducer, introducerCredit);
+    }
+}
+
+void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
+{
+    // The card of a count line: the desk's tag at a desk checkout, the bill's card at the counter.
+    const QString card = (b.deskKind ? line.deskNo : b.cardNo).trimmed();
+    const QString code = line.incode.trimmed();
+    const Decimal change = -(Decimal::fromInt(b.direction) * line.qty);
+    if (!line.qty.isZero() && !card.isEmpty()) {
+        step(QStringLiteral("保存［计次充减单］表失败！"));
+        const QString word = b.direction < 0 ? QStringLiteral("充") : QStringLiteral("减");
+        const QString note = (QStringLiteral("(") + b.word.trimmed() + QStringLiteral("：")
+                              + (b.lines.isEmpty() ? QString() : b.lines.first().name) + QStringLiteral(")  ") + b.note)
+                                 .left(30);
+        numbered(QStringLiteral("计次充减单"), word, [&](int serial, int num) {
+            c_.exec(QStringLiteral("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIncode, "
+                                   "FSnprc, FQty, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                    {serial, b.period, word, QString::number(num), b.date.trimmed(), card, code,
+                     line.priceShown.toVariant(), change.toVariant(), b.maker, note});
+        });
+    }
+    // The card must hold a count balance of the item, and the card must exist.
+    step(QStringLiteral("更新计次品项明细表失败！"));
+    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?"),
+                {change.toVariant(), card, code})
+        != 1)
+        fail();
+    step(QStringLiteral("更新计次卡总次数失败！"));
+    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?"),
+                {change.toVariant(), card})
+        != 1)
+        fail();
+}
+
+void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
+{
+    // The bill's card: visits, spending, points and the card payment in one statement. A payment
+    // that takes money off the card is refused by the same statement when the balance is short, so
+    // two workstations paying with one card can never overdraw it.
+    step(QStringLiteral("更新会员卡表（MMCard）失败！"));
+    const Decimal paid = d * b.cardPayment;  // taken off the card
+    QString sql = QStringLiteral("UPDATE MMCard SET FCount = COALESCE(FCount, 0) + ?, FConsume = COALESCE(FConsume, 0) + ?, "
+                                 "FTotalCount = COALESCE(FTotalCount, 0) + ?, "
+                                 "FTotalConsume = COALESCE(FTotalConsume, 0) + ?");
+    QVariantList binds{visit, (d * b.amount).toVariant(), visit, (d * b.amount).toVariant()};
+    if (!b.cardPayment.isZero()) {
+        sql += QStringLiteral(", FMoney = COALESCE(FMoney, 0) - ?");
+        binds << paid.toVariant();
+    }
+    if (!b.points.isZero()) {
+        sql += QStringLiteral(", FSumMark = COALESCE(FSumMark, 0) + ?");
+        binds << (d * b.points).toVariant();
+    }
+    sql += QStringLiteral(" WHERE FCardNo = ?");
+    binds << card;
+    if (paid > Decimal()) {
+        sql += QStringLiteral(" AND FMoney >= CAST(? AS NUMERIC(19,4))");
+        binds << paid.toVariant();
+    }
+    if (c_.exec(sql, binds) != 1) {
+        const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), {card}).toInt() > 0;
+        fail(exists ? QStringLiteral("超出会员卡金额！") : QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
+    }
+}
+
+void SalesPosting::lines(const SalesBill& b)
+{
+    const Decimal d = Decimal::fromInt(b.direction);
+    const int n = settings_.decimals.amount;
+    StockPosting stock(c_, settings_.decimals);
+    const QString word = b.word.trimmed();
+    const QString number = b.number.trimmed();
+    int position = 0;
+    for (const SalesBillLine& line : b.lines) {
+        ++position;
+        const QString code = line.incode.trimmed();
+        step(QStringLiteral("更新库存商品表失败！"));
+        const Recordset goods =
+            c_.query(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = ?"), {code});
+        if (goods.isEmpty()) {
+            step_ = QStringLiteral("编码不存在！");
+            fail(code);
+        }
+        const bool stockItem = goods.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
+        const Decimal qty = d * line.qty;
+        if (stockItem) {
+            const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
+            const Decimal out = -qty;
+            const QString e = stock.post({code, warehouse, out, (line.unitCost * out).roundedHalfUp(n), std::nullopt,
+                                          line.goodsMark.trimmed()});
+            if (!e.isEmpty()) {
+                step_ = e;
+                fail();
+            }
+        } else if (line.goodsMark.trimmed() != u"Y") {
+            c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code});
+        }
+
+        step(QStringLiteral("更新销售明细表失败！"), duplicateText(word, number));
+        const bool free = isFree(line);
+        const QString bj = line.countLine && b.cardCountFlag ? QStringLiteral("计次") : QString();
+        c_.exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt, "
+                               "FRebateRate, FInprc, FNote, FFlag, FSnprcOriginal, FMark, 台号, FPosNo, FStorageNo, 操作员, "
+                               "开始时间, 结束时间, FJSName, FJSMoney, FTP_No, 转单, FFWSName, FFWSMoney, FBJ, 类型, FJSNo, "
+                               "FFWSNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?)"),
+                {position,
+                 b.period,
+                 word,
+                 number,
+                 code,
+                 qty.toVariant(),
+                 (free ? Decimal() : line.price).toVariant(),
+                 (free ? Decimal() : (line.price * qty).roundedHalfUp(n)).toVariant(),
+                 free ? Decimal().toVariant() : optionalRate(line.rebateRate),
+                 line.unitCost.toVariant(),
+                 lineNote(line),
+                 line.priceShown.toVariant(),
+                 (d * line.mark).toVariant(),
+                 b.deskKind ? line.deskNo.trimmed() : QString(),
+                 line.posNo.trimmed(),
+                 line.storageNo.trimmed(),
+                 line.operatorName.trimmed(),
+                 line.startTime.trimmed(),
+                 line.endTime.trimmed(),
+                 line.jsName.trimmed(),
+                 (d * line.jsMoney).toVariant(),
+                 line.tpNo.trimmed(),
+                 nn(line.movedTo.trimmed()),
+                 line.fwsName.trimmed(),
+                 (d * line.fwsMoney).toVariant(),
+                 bj,
+                 line.type.trimmed(),
+                 line.jsNo.trimmed(),
+                 line.fwsNo.trimmed()});
+
+        if (b.reverse) {
+            step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"));
+            const Decimal back = -qty;
+            c_.exec(QStringLiteral("INSERT INTO ICSalesingDetail (FIncode, FQty, FSnprc, FIamt, FRebateRate, FNote, FFlag, "
+                                   "FSnprcOriginal, 台号, FPosNo, FStorageNo, 操作员, 开始时间, 结束时间, FJSName, 状态, FTP_No, "
+                                   "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
+                                   "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
+                    {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
+                     (free ? Decimal() : (line.priceShown * back).roundedHalfUp(n)).toVariant(), lineNote(line),
+                     line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
+                     line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
+                     line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,
+                     line.type.trimmed(), line.jsNo.trimmed(), line.fwsNo.trimmed()});
+        }
+        if (line.countLine && b.cardCountFlag) countUse(b, line);
+    }
+}
+
+void SalesPosting::restoreDesks(const SalesBill& b)
+{
+    // The desks of the bill's lines in the order of their first lines; each as the checkout found
+    // it (name, sex, properties, note), from the desks stored with the reversed bill.
+    QStringList desks;
+    for (const SalesBillLine& line : b.lines) {
+        const QString desk = line.deskNo.trimmed();
+        if (!desk.isEmpty() && !desks.contains(desk, Qt::CaseInsensitive)) desks << desk;
+    }
+    const Recordset stored = c_.query(QStringLiteral("SELECT 台号, 名称, 性别, 属性, 属性2, 备注, 开台时间 FROM ICSalesDesk "
+                                                     "WHERE FPeriod = ? AND FGroup = ? AND FNum = ? ORDER BY FOrder"),
+                                      {b.reversedPeriod, b.reversedWord, b.reversedNumber});
+    QHash<QString, int> storedRow;
+    for (int r = 0; r < stored.rowCount(); ++r) {
+        const QString desk = stored.at(r, QStringLiteral("台号")).toString().trimmed();
+        storedRow.insert(desk.toLower(), r);
+        if (!desks.contains(desk, Qt::CaseInsensitive)) desks << desk;
+    }
+    QString group;
+    if (desks.size() >= 2) group = NewShiftId();  // the same 15 random digits as a shift id
+    for (const QString& desk : desks) {
+        step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"), QStringLiteral("顾客号已经存在！"));
+        const int r = storedRow.value(desk.toLower(), -1);
+        const auto col = [&](const char* name, const char* fallback) {
+            return r < 0 ? QString::fromUtf8(fallback) : stored.at(r, QString::fromUtf8(name)).toString();
+        };
+        QString start = col("开台时间", "");
+        if (start.isEmpty() && desk.compare(b.deskNo.trimmed(), Qt::CaseInsensitive) == 0) start = b.deskStart;
+        c_.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, "
+                               "押金, 锁定, FPosNo, 操作员, 班次ID, 提前退牌ID, 属性2, 标记) VALUES (?, ?, ?, ?, ?, '占用', ?, '', "
+                               "?, 0, 0, '', ?, ?, ?, 0, ?, -1)"),
+                {desk, col("名称", ""), col("性别", "女"), col("属性", ""), col("备注", ""),
+                 start.isEmpty() ? QVariant() : QVariant(start), group, b.posNo.trimmed(), b.maker, b.shiftId,
+                 col("属性2", "散客")});
+    }
+}
+
+} // namespace salon

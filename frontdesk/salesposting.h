@@ -1,0 +1,87 @@
+#pragma once
+// Posting a saved sales bill: the header, the workstation's last bill number, one receipt row per
+// payment way, the referenced marks, the card's balances, per line the stock and the line row and,
+// at a reverse checkout, the open lines and desks put back, all in one transaction. Either all of
+// it is stored or nothing.
+//
+// Shared rows are claimed in the statement that changes them: the bill's (word, number) is unique,
+// the card payment is one conditional UPDATE on the balance, the reversed bill is marked by one
+// conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
+// bill back with a message naming the step.
+#include "db.h"
+#include "salesbill.h"
+#include "stockposting.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace salon {
+
+struct SalesPostingSettings {
+    bool clientRequired = false;    // FInputClientRule "必须输入"
+    bool employeeRequired = false;  // FSalesEmployeeRule "必须输入"
+    bool posRequired = false;       // FPosFlag "启用"
+    bool consumeAddOn = false;      // FConsumeAddRule "启用"
+    QString consumeAddOption;       // "整单计算" or "单品计算"
+    Decimal consumeAddRate;
+    bool introducerAddOn = false;   // FIntroducerAddRule "启用"
+    Decimal introducerAddRate;
+    Decimal cardMarkLevel;          // FCardMarkLevel, copied into the points bill
+    StockDecimals decimals;
+
+    static SalesPostingSettings fromAisSettings();
+};
+
+// A check that refuses the bill before anything is written: its message and the focus code of the
+// field to go to (0-99 the header fields, 500-599 the lists, -1 none, -2 the line editor).
+struct SalesRefusal {
+    QString message;
+    int focus = -1;
+    bool information = false;  // the received-against-due check shows an information box titled "提示"
+};
+
+class SalesPosting {
+public:
+    SalesPosting(Connection& c, SalesPostingSettings settings) : c_(c), settings_(std::move(settings)) {}
+
+    std::optional<SalesRefusal> check(const SalesBill& bill);
+
+    // Posts in a transaction of its own, or in the caller's when one is open. Returns "" or the
+    // failure: the step's text, CR LF, and the detail (the duplicate text or the database's).
+    QString post(const SalesBill& bill);
+
+    // The time stored as the bill's 结束时间 ("" = now); tests fix it.
+    QString endTime;
+    // Called before each statement group with the step's text (tests stop a posting there).
+    std::function<void(const QString& step)> onStep;
+
+    // The received total of a bill, and the consumption credit of its card.
+    static Decimal received(const SalesBill& bill);
+    Decimal consumptionCredit(const SalesBill& bill) const;
+
+private:
+    void run(const SalesBill& bill);
+    void step(const QString& text, const QString& duplicate = {});
+    void receipts(const SalesBill& bill);
+    void cardEffects(const SalesBill& bill);
+    void billCard(const SalesBill& bill, const QString& card, Decimal d, int visit);
+    void cardBill(const SalesBill& bill, const QString& card, const QString& word, Decimal amount, const QString& prefix,
+                  Decimal money, Decimal maxMoney);
+    void countUse(const SalesBill& bill, const SalesBillLine& line);
+    void numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert);
+    void lines(const SalesBill& bill);
+    void restoreDesks(const SalesBill& bill);
+    [[noreturn]] void fail(const QString& detail = {});
+
+    Connection& c_;
+    SalesPostingSettings settings_;
+    QString step_;
+    QString duplicate_;
+};
+
+// The receipt note: "(" word, way, the first line's item, "等..." for several lines, ")  ", the note,
+// cut to 60 bytes of GB18030.
+QString SalesNote(const QString& prefix, const SalesBill& bill, const QString& way);
+
+} // namespace salon

@@ -1,0 +1,8 @@
+CREATE TABLE ICCardCnt (
+    FCardNo KEYTEXT(10) NOT NULL,
+    FIncode KEYTEXT(20) NOT NULL,
+    FQty NUMERIC(19,4) DEFAULT 0,
+    FSnprc NUMERIC(19,4) DEFAULT 0,
+    FFlag VARCHAR(10) DEFAULT '',
+    PRIMARY KEY (FCardNo, FIncode)
+);

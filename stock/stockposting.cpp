@@ -1,0 +1,70 @@
+#include "stockposting.h"
+
+#include "dialect.h"
+#include "settings.h"
+
+#include <algorithm>
+
+namespace salon {
+
+StockDecimals StockDecimals::fromAisSettings()
+{
+    const auto places = [](const char* column, int fallback) {
+        const QVariant v = GetAisSetting(QString::fromLatin1(column));
+        bool ok = false;
+        const int places = v.toInt(&ok);
+        return ok && !v.isNull() ? std::clamp(places, 0, 4) : fallback;
+    };
+    return {places("FDecimalQty", 2), places("FDecimalJE", 2), places("FDecimalAvgPrc", 4)};
+}
+
+QString StockPosting::post(const StockLine& line)
+{
+    QString step = QStringLiteral("更新商品库存库失败！");
+    try {
+        const QString lock = dialect::forUpdate(c_.engine());
+        const Recordset goods = c_.query(
+            QStringLiteral("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
+                + lock,
+            {line.incode});
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        const Decimal qty = (goods.decimal(QStringLiteral("FQty")) + line.qty).roundedHalfUp(decimals_.qty);
+        const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + line.amount).roundedHalfUp(decimals_.amount);
+        Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
+        if (!qty.isZero()) average = value.dividedBy(qty)->roundedHalfUp(decimals_.avgPrice);
+        QString sql = QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?");
+        QVariantList binds{qty.toVariant(), value.toVariant(), average.toVariant()};
+        if (line.lastPrice) {
+            sql += QStringLiteral(", FInprc = ?");
+            binds << line.lastPrice->toVariant();
+        }
+        if (line.goodsMark != u"Y") sql += QStringLiteral(", FFlag = 'Y'");
+        sql += QStringLiteral(" WHERE FIncode = ?");
+        binds << line.incode;
+        if (c_.exec(sql, binds) != 1) return step;
+
+        step = QStringLiteral("发生错误，存储仓库库存失败！");
+        const Recordset store =
+            c_.query(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + lock,
+                     {line.incode, line.storageNo});
+        if (store.isEmpty()) {
+            const Decimal storeValue = (average * line.qty).roundedHalfUp(decimals_.amount);
+            c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                                   "VALUES (?, ?, ?, ?, 0, 0, 'N')"),
+                    {line.incode, line.storageNo, line.qty.toVariant(), storeValue.toVariant()});
+        } else {
+            const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + line.qty;
+            const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
+            if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                        {storeQty.toVariant(), storeValue.toVariant(), line.incode, line.storageNo})
+                != 1)
+                return step;
+        }
+        lastAverage_ = average;
+    } catch (const DbError& e) {
+        return step + QStringLiteral("\r\n") + e.description();
+    }
+    return {};
+}
+
+} // namespace salon

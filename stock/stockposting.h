@@ -1,0 +1,50 @@
+#pragma once
+// The stock of a goods line: the goods' totals over all warehouses (quantity, value and moving-average
+// cost on its ICGoods_Stock row) and its row per warehouse (ICStorage). The value accumulates the
+// signed amounts posted; the average is value / quantity, kept as it was when the quantity comes to
+// exactly 0; a warehouse's value is its quantity at the goods' new average. Nothing refuses a
+// negative quantity. Runs inside the bill's transaction; the goods and warehouse rows are taken for
+// that transaction before they are read, so two workstations posting one goods never lose a line.
+#include "db.h"
+#include "decimal.h"
+
+#include <QString>
+#include <optional>
+
+namespace salon {
+
+struct StockDecimals {
+    int qty = 2;       // FDecimalQty
+    int amount = 2;    // FDecimalJE
+    int avgPrice = 4;  // FDecimalAvgPrc
+
+    static StockDecimals fromAisSettings();
+};
+
+struct StockLine {
+    QString incode;
+    QString storageNo;
+    Decimal qty;                      // signed quantity into stock
+    Decimal amount;                   // signed value into stock
+    std::optional<Decimal> lastPrice; // the purchase price a purchase records; none leaves it
+    QString goodsMark;                // the goods' FFlag as the bill learned it
+};
+
+class StockPosting {
+public:
+    StockPosting(Connection& c, StockDecimals decimals) : c_(c), decimals_(decimals) {}
+
+    // "" or the failure: the step's text, and after CR LF the database's description (if any).
+    // A goods without a stock row fails with "库存商品编码不存在！".
+    QString post(const StockLine& line);
+
+    // The average the last successful post left on the goods row.
+    Decimal lastAverage() const { return lastAverage_; }
+
+private:
+    Connection& c_;
+    StockDecimals decimals_;
+    Decimal lastAverage_;
+};
+
+} // namespace salon

@@ -1,0 +1,551 @@
+#include "aisconnection.h"
+#include "enginetest.h"
+#include "salesposting.h"
+
+#include <atomic>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace salon;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+SalesBillLine line(const char* code, const char* name, const char* qty, const char* price, const char* cost,
+                   const char* desk = "")
+{
+    SalesBillLine l;
+    l.incode = S(code);
+    l.name = S(name);
+    l.qty = D(qty);
+    l.price = D(price);
+    l.priceShown = D(price);
+    l.unitCost = D(cost);
+    l.deskNo = S(desk);
+    l.storageNo = S("W1");
+    l.posNo = S("P1");
+    return l;
+}
+
+} // namespace
+
+class SalesPostingTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        Connection& c = this->c();
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FQty, FIamt, FAvgInprc, FFlag) "
+                 "VALUES ('G1', '洗发水', 1, 10, 100, 10, 'N'), ('S1', '剪发', 2, 0, 0, 0, 'N')"));
+        c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('G1', 'W1', 3, 30)"));
+        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
+        c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('P1', '前台', '')"));
+        c.exec(S("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FFlag) VALUES ('C1', '李丽', '8002', 'N')"));
+        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES "
+                 "('8001', 'C1', 200, 0, '已售'), ('8002', 'C2', 10, 0, '已售')"));
+        settings_.decimals = {2, 2, 2};
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    Connection& c() { return AisConnection(); }
+
+    // A counter sale of 2 G1 at 40 (cost 10) and one S1 at 0, paid in cash.
+    SalesBill counterSale(const char* number = "P1-0001")
+    {
+        SalesBill b;
+        b.period = 202612;
+        b.word = S("外卖");
+        b.number = S(number);
+        b.date = S("2026-12-16 10:30");
+        b.storageNo = S("W1");
+        b.posNo = S("P1");
+        b.maker = S("小王");
+        b.shiftId = S("123456789012345");
+        b.deskKind = false;
+        b.lines = {line("G1", "洗发水", "2", "40", "10"), line("S1", "剪发", "1", "0", "0")};
+        b.amount = b.amountBeforeDiscount = b.amountDue = D("80");
+        b.cash = D("80");
+        return b;
+    }
+    QString post(const SalesBill& b, SalesPosting* with = nullptr)
+    {
+        SalesPosting own(c(), settings_);
+        SalesPosting& p = with ? *with : own;
+        p.endTime = S("2026-12-16 10:31:00");
+        return p.post(b);
+    }
+    // "word amount card employee" of every receipt of the bill, in serial order.
+    QStringList receipts(const QString& number)
+    {
+        const Recordset r = c().query(S("SELECT FGroup, FAmount, FCardNo, FEmployee FROM CAGathering WHERE FNum0 = ? "
+                                        "ORDER BY FSerialNum"),
+                                      {number});
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(r.at(i, S("FAmount"))).toString() + u' '
+                       + r.at(i, S("FCardNo")).toString() + u' ' + r.at(i, S("FEmployee")).toString();
+        return out;
+    }
+    QString cardRow(const char* card)
+    {
+        const Recordset r = c().query(S("SELECT FMoney, FSumAddMoney, FSumMark, FCount, FTotalCount, FConsume, "
+                                        "FTotalConsume FROM MMCard WHERE FCardNo = ?"),
+                                      {S(card)});
+        QStringList v;
+        for (const char* col : {"FMoney", "FSumAddMoney", "FSumMark", "FCount", "FTotalCount", "FConsume", "FTotalConsume"})
+            v << r.decimal(S(col)).toString();
+        return v.join(u' ');
+    }
+    // "word amount card balance note" of the stored-value bills, then "word points card consume" of the
+    // points bills, each in serial order.
+    QStringList cardBills()
+    {
+        QStringList out;
+        const Recordset a = c().query(S("SELECT FGroup, FAddMoney, FCardNo, FMoney, FNote FROM ICCardAdd ORDER BY FSerialNum"));
+        for (int i = 0; i < a.rowCount(); ++i)
+            out << a.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(a.at(i, S("FAddMoney"))).toString() + u' '
+                       + a.at(i, S("FCardNo")).toString() + u' ' + Decimal::fromVariant(a.at(i, S("FMoney"))).toString()
+                       + u' ' + a.at(i, S("FNote")).toString();
+        const Recordset m = c().query(S("SELECT FGroup, FMark, FCardNo, FConsume FROM ICCardMark ORDER BY FSerialNum"));
+        for (int i = 0; i < m.rowCount(); ++i)
+            out << m.at(i, S("FGroup")).toString() + u' ' + Decimal::fromVariant(m.at(i, S("FMark"))).toString() + u' '
+                       + m.at(i, S("FCardNo")).toString() + u' ' + Decimal::fromVariant(m.at(i, S("FConsume"))).toString();
+        return out;
+    }
+    int count(const char* sql) { return c().scalar(S(sql)).toInt(); }
+    // Everything a posting may write, as one text: a failed posting must leave it as it was.
+    QString footprint()
+    {
+        QStringList v;
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM ICSales", "SELECT COUNT(*) FROM ICSalesDetail", "SELECT COUNT(*) FROM CAGathering",
+              "SELECT COUNT(*) FROM ICSalesDesk", "SELECT COUNT(*) FROM MMDesk", "SELECT COUNT(*) FROM ICSalesingDetail",
+              "SELECT COUNT(*) FROM ICStorage", "SELECT COUNT(*) FROM ICCardAdd", "SELECT COUNT(*) FROM ICCardMark",
+              "SELECT COUNT(*) FROM ICCardCntAdd", "SELECT SUM(FQty) FROM ICCardCnt"})
+            v << c().scalar(S(sql)).toString();
+        v << c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")).toString();
+        v << c().scalar(S("SELECT SUM(FSerialNumNext) FROM MMBillGroup")).toString();
+        v << cardRow("8001") << cardRow("8002");
+        v << c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = 'P1'")).toString();
+        return v.join(u'|');
+    }
+
+    SalesPostingSettings settings_;
+    std::unique_ptr<AisUse> use_;
+};
+
+// A sale and its return: the header's signed columns, one receipt per way (the change as a second
+// cash row without card), the stock, the line rows, the workstation's number and the marks.
+TEST_P(SalesPostingTest, SaleAndReturnPostHeaderReceiptsStockAndLines)
+{
+    for (const int d : {1, -1}) {
+        SCOPED_TRACE(d);
+        SalesBill b = counterSale(d > 0 ? "P1-0001" : "P1-0002");
+        b.word = d > 0 ? S("外卖") : S("退卖");
+        b.direction = d;
+        b.clientNo = S("C1");
+        b.clientFlag = S("N");
+        b.cash = D("100");
+        b.change = D("20");
+        b.lines[0].rebateRate = D("90");
+        b.lines[0].type = S("退单");
+        b.lines[0].note = S("(退单)送的");
+        ASSERT_EQ(post(b), QString());
+
+        const Recordset h = c().query(S("SELECT * FROM ICSales WHERE FNum = ?"), {b.number});
+        ASSERT_EQ(h.rowCount(), 1);
+        EXPECT_EQ(h.decimal(S("FIamt")), Decimal::fromInt(80 * d));
+        EXPECT_EQ(h.decimal(S("FCashGathering")), Decimal::fromInt(100 * d));
+        EXPECT_EQ(h.decimal(S("FGiveChange")), Decimal::fromInt(20 * d));
+        EXPECT_EQ(h.decimal(S("FRebateRate")), Decimal::fromInt(-1));
+        EXPECT_EQ(h.text(S("结束时间")), S("2026-12-16 10:31:00"));
+        EXPECT_EQ(receipts(b.number), (QStringList{S("应收 %1  ").arg(80 * d), S("现金 %1  ").arg(-100 * d),
+                                                   S("现金 %1  ").arg(20 * d)}));
+
+        const Recordset l = c().query(S("SELECT * FROM ICSalesDetail WHERE FNum = ? ORDER BY FSerialNum2"), {b.number});
+        ASSERT_EQ(l.rowCount(), 2);
+        EXPECT_EQ(l.integer(S("FSerialNum")), 1);
+        EXPECT_EQ(l.decimal(S("FQty")), Decimal::fromInt(2 * d));
+        EXPECT_EQ(l.decimal(S("FIamt")), Decimal::fromInt(80 * d));
+        EXPECT_EQ(l.decimal(S("FSnprc")), D("40"));
+        EXPECT_EQ(l.decimal(S("FRebateRate")), D("90"));
+        EXPECT_EQ(l.text(S("FNote")), S("送的"));
+        EXPECT_EQ(l.text(S("台号")), QString());
+        EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = 'P1'")).toString(), b.number);
+    }
+    // The sale took 2 at cost 10 and the return put them back.
+    const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+    EXPECT_EQ(g.decimal(S("FQty")), D("10"));
+    EXPECT_EQ(g.decimal(S("FIamt")), D("100"));
+    EXPECT_EQ(g.text(S("FFlag")), S("Y"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = 'W1'"))),
+              D("3"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM ICGoods_Stock WHERE FIncode = 'S1'")).toString(), S("Y"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMClient WHERE FNo = 'C1'")).toString(), S("Y"));
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMStorage WHERE FStorageNo = 'W1'")).toString(), S("Y"));
+}
+
+// Every payment way gets its own row, 记帐 none; the rows of a bill add up to what stays owed.
+TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
+{
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.amount = b.amountDue = D("150");
+    b.cash = D("10");
+    b.cardPayment = D("20");
+    b.freePayment = D("30");
+    b.freeApprover = S("店长");
+    b.voucher = D("40");
+    b.creditCard = D("25");
+    b.onAccount = D("25");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(receipts(b.number), (QStringList{S("应收 150 8001 "), S("现金 -10 8001 "), S("储值卡 -20 8001 "),
+                                               S("免单 -30 8001 店长"), S("现金券 -40 8001 "), S("信用卡 -25 8001 ")}));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FAmount) FROM CAGathering"))), D("25"));
+    EXPECT_EQ(c().scalar(S("SELECT FNote FROM CAGathering WHERE FGroup = '免单'")).toString(),
+              S("(外卖-(店长)签单收款：洗发水等...)  "));
+    EXPECT_EQ(c().scalar(S("SELECT MIN(班次ID) FROM CAGathering")).toString(), S("123456789012345"));
+}
+
+// The card: visits, spending and points; the payment off the balance, refused when short; the
+// consumption credit; the introducer's credit only to a card that exists.
+TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
+{
+    settings_.consumeAddOn = true;
+    settings_.consumeAddOption = S("整单计算");
+    settings_.consumeAddRate = D("0.05");
+    settings_.introducerAddOn = true;
+    settings_.introducerAddRate = D("0.02");
+
+    SalesBill b = counterSale();
+    b.clientNo = S("C1");
+    b.introducerNo = S("8002");
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.cardConsumeAddFlag = true;
+    b.amount = b.amountDue = D("100");
+    b.cash = D("50");
+    b.cardPayment = D("50");
+    b.points = D("12");
+    ASSERT_EQ(post(b), QString());
+    // 200 - 50 + 5 credit; the introducer's card 10 + 2, its bill showing its own balance.
+    EXPECT_EQ(cardRow("8001"), S("155 5 12 1 1 100 100"));
+    EXPECT_EQ(cardRow("8002"), S("12 2 0 0 0 0 0"));
+    const QStringList saleBills{S("减 -50 8001 200 (外卖：洗发水等...)  "), S("充 5 8001 200 [消费储值](外卖：洗发水等...)  "),
+                                S("充 2 8002 10 [介绍储值](外卖：洗发水等...)  ")};
+    EXPECT_EQ(cardBills(), (saleBills + QStringList{S("增 12 8001 100")}));
+
+    b.number = S("P1-0002");
+    b.word = S("退卖");
+    b.direction = -1;
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(cardRow("8001"), S("200 0 0 0 0 0 0"));
+    EXPECT_EQ(cardRow("8002"), S("10 0 0 0 0 0 0"));
+    EXPECT_EQ(cardBills(), (saleBills + QStringList{S("充 50 8001 200 (退卖：洗发水等...)  "),
+                                                    S("减 -5 8001 200 [消费储值](退卖：洗发水等...)  "),
+                                                    S("减 -2 8002 12 [介绍储值](退卖：洗发水等...)  "), S("增 12 8001 100"),
+                                                    S("减 -12 8001 100")}));
+
+    // An introducer that is no card gets nothing and the bill still posts.
+    b = counterSale("P1-0003");
+    b.introducerNo = S("C1");
+    ASSERT_EQ(post(b), QString());
+
+    // More than the balance, a card that is not there: refused, nothing stored.
+    const QString before = footprint();
+    b = counterSale("P1-0004");
+    b.cardNo = S("8001");
+    b.cardMoney = D("500");  // the form's view of the card is stale: the database decides
+    b.cash = D("0");
+    b.cardPayment = D("80");
+    b.amount = b.amountDue = D("80");
+    c().exec(S("UPDATE MMCard SET FMoney = 79 WHERE FCardNo = '8001'"));
+    const QString short79 = footprint();
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n超出会员卡金额！"));
+    EXPECT_EQ(footprint(), short79);
+    b.cardNo = S("9999");
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
+    EXPECT_EQ(footprint(), short79);
+    EXPECT_NE(before, short79);
+}
+
+// A count line takes its counts off the card's item and total, with a count bill of its own; a card
+// without a count balance of the item refuses the bill.
+TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
+{
+    c().exec(S("UPDATE MMCard SET FCntRemain = 5 WHERE FCardNo = '8001'"));
+    c().exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('8001', 'S1', 3, 50)"));
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardCountFlag = true;
+    b.lines = {line("S1", "剪发", "2", "50", "0")};
+    b.lines[0].countLine = true;
+    b.amount = b.countValue = D("100");
+    b.amountDue = b.cash = D("0");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = '8001'"))), D("1"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"))), D("3"));
+    const Recordset bill = c().query(S("SELECT FGroup, FQty, FSnprc, FIncode, FNote FROM ICCardCntAdd"));
+    ASSERT_EQ(bill.rowCount(), 1);
+    EXPECT_EQ(bill.text(S("FGroup")), S("减"));
+    EXPECT_EQ(bill.decimal(S("FQty")), D("-2"));
+    EXPECT_EQ(bill.text(S("FNote")), S("(外卖：剪发)  "));
+    EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
+    EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
+
+    b.number = S("P1-0002");
+    b.lines[0].incode = S("G1");  // an item the card holds no counts of
+    const QString before = footprint();
+    EXPECT_EQ(post(b), S("更新计次品项明细表失败！"));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICCardCntAdd"), 1);
+}
+
+// A failure at any step leaves nothing of the bill: a goods that is gone, a second save of the
+// same number (a double click), a receipt word without its bill group.
+TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
+{
+    ASSERT_EQ(post(counterSale()), QString());
+    const QString after = footprint();
+
+    SalesBill again = counterSale();
+    EXPECT_EQ(post(again), S("存入销售单表失败！\r\n［外卖 - P1-0001］号单据已经存在！"));
+    EXPECT_EQ(footprint(), after);
+
+    SalesBill gone = counterSale("P1-0002");
+    gone.lines.append(line("XX", "没了", "1", "1", "1"));
+    EXPECT_EQ(post(gone), S("编码不存在！\r\nXX"));
+    EXPECT_EQ(footprint(), after);
+
+    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '收款单' AND FGroup = '现金'"));
+    const QString noGroup = footprint();
+    EXPECT_TRUE(post(counterSale("P1-0003")).startsWith(S("保存［收款单］表失败！\r\n")));
+    EXPECT_EQ(footprint(), noGroup);
+}
+
+TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
+{
+    settings_.clientRequired = true;
+    SalesPosting p(c(), settings_);
+    struct Case {
+        std::function<void(SalesBill&)> change;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {[](SalesBill& b) { b.lines.clear(); }, "没有销售明细！", -2},
+        {[](SalesBill& b) { b.number.clear(); }, "单据号未指定！", 3},
+        {[](SalesBill& b) { b.clientNo.clear(); }, "单据客户未指定！", 5},
+        {[](SalesBill& b) { b.storageNo.clear(); }, "仓库未指定！", 504},
+        {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
+        {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
+        {[](SalesBill& b) {
+             b.cardNo = S("8001");
+             b.cardMoney = D("10");
+             b.cash = D("60");
+             b.cardPayment = D("20");
+         },
+         "超出会员卡金额！", 16},
+    };
+    for (const Case& k : cases) {
+        SalesBill b = counterSale();
+        b.clientNo = S("C1");
+        k.change(b);
+        const auto refusal = p.check(b);
+        ASSERT_TRUE(refusal.has_value()) << k.message;
+        EXPECT_EQ(refusal->message, S(k.message));
+        EXPECT_EQ(refusal->focus, k.focus);
+    }
+    SalesBill ok = counterSale();
+    ok.clientNo = S("C1");
+    EXPECT_FALSE(p.check(ok).has_value());
+    // A return paid back to the card is never over the balance; a desk checkout may have no lines.
+    ok.direction = -1;
+    ok.cardNo = S("8001");
+    ok.cash = D("0");
+    ok.cardPayment = D("80");
+    EXPECT_FALSE(p.check(ok).has_value());
+    ok = counterSale();
+    ok.clientNo = S("C1");
+    ok.deskKind = true;
+    ok.lines.clear();
+    EXPECT_FALSE(p.check(ok).has_value());
+}
+
+// A checkout of two desks and its reversal: the refund, the open lines and the desks back as they
+// were (name, sex, properties, registration time of the main desk, one group id), and no second
+// reversal of the same checkout.
+TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
+{
+    SalesBill b = counterSale("P1-0100");
+    b.word = S("消费");
+    b.deskKind = true;
+    b.deskNo = S("A1");
+    b.deskStart = S("2026-12-16 09:00");
+    b.desks = {{S("A1"), S("张三"), S("男"), S("VIP"), S("会员"), S("常客"), S("2026-12-16 09:00")},
+               {S("a2"), S("王五"), S("女"), QString(), S("散客"), QString(), S("2026-12-16 09:05")}};
+    b.lines = {line("S1", "剪发", "1", "50", "0", "A1"), line("G1", "洗发水", "2", "15", "10", "a2")};
+    b.lines[1].type = S("赠单");
+    b.amount = b.amountDue = b.cash = D("50");
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesDesk"), 2);
+
+    SalesBill r = b;
+    r.word = S("退消");
+    r.number = S("P1-0101");
+    r.direction = -1;
+    r.reverse = true;
+    r.reversedPeriod = b.period;
+    r.reversedWord = b.word;
+    r.reversedNumber = b.number;
+    ASSERT_EQ(post(r), QString());
+
+    const Recordset desks = c().query(S("SELECT 台号, 名称, 性别, 属性, 属性2, 备注, 开台时间, 并单标识, 锁定, 标记, 状态 "
+                                        "FROM MMDesk ORDER BY 台号"));
+    ASSERT_EQ(desks.rowCount(), 2);
+    const QString group = desks.at(0, S("并单标识")).toString();
+    EXPECT_EQ(group.size(), 15);
+    const auto desk = [&](int row) {
+        QStringList v;
+        for (const char* col : {"台号", "名称", "性别", "属性", "属性2", "备注", "开台时间", "锁定", "标记", "状态"})
+            v << desks.at(row, S(col)).toString();
+        return v.join(u'|') + (desks.at(row, S("并单标识")).toString() == group ? S("|same group") : S("|other group"));
+    };
+    EXPECT_EQ(desk(0), S("A1|张三|男|VIP|会员|常客|2026-12-16 09:00||-1|占用|same group"));
+    EXPECT_EQ(desk(1), S("a2|王五|女||散客||2026-12-16 09:05||-1|占用|same group"));
+
+    const Recordset open = c().query(S("SELECT 台号, FIncode, FQty, FSnprc, FIamt, FRebateRate, 标记 FROM ICSalesingDetail "
+                                       "ORDER BY FIncode"));
+    ASSERT_EQ(open.rowCount(), 2);
+    EXPECT_EQ(open.at(0, S("台号")).toString(), S("a2"));  // the free line comes back free
+    EXPECT_EQ(Decimal::fromVariant(open.at(0, S("FQty"))), D("2"));
+    EXPECT_EQ(Decimal::fromVariant(open.at(0, S("FSnprc"))), Decimal());
+    EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FIamt"))), D("50"));
+    EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FRebateRate"))), D("-1"));
+    EXPECT_EQ(open.at(1, S("标记")).toInt(), -1);
+    // The refund put the free goods back into stock.
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"))), D("10"));
+    EXPECT_EQ(receipts(r.number), (QStringList{S("应收 -50  "), S("现金 50  ")}));
+
+    // The same checkout again, whatever the refund's number: refused, nothing stored.
+    c().exec(S("DELETE FROM MMDesk"));
+    const QString before = footprint();
+    r.number = S("P1-0102");
+    EXPECT_EQ(post(r), S("［反结帐/消费退单］标记原单据失败！\r\n该单据已经反结帐！"));
+    EXPECT_EQ(footprint(), before);
+
+    // A desk occupied again stops the reversal of another checkout that settled it.
+    SalesBill b2 = b;
+    b2.number = S("P1-0103");
+    ASSERT_EQ(post(b2), QString());
+    c().exec(S("INSERT INTO MMDesk (台号, 状态) VALUES ('A1', '占用')"));
+    SalesBill r2 = r;
+    r2.number = S("P1-0104");
+    r2.reversedNumber = b2.number;
+    const QString occupied = footprint();
+    EXPECT_EQ(post(r2), S("［反结帐/消费退单］恢复台消费记录失败！\r\n顾客号已经存在！"));
+    EXPECT_EQ(footprint(), occupied);
+    EXPECT_EQ(c().scalar(S("SELECT 反结帐单号 FROM ICSales WHERE FNum = 'P1-0103'")).toString(), QString());
+}
+
+// Two workstations settle the same desk again and again, each paying part from one card: no
+// registration is billed twice, the card never goes below 0, and each bill's receipts net to 0.
+TEST_P(SalesPostingTest, TwoWorkstationsSettlingOneDeskNeverBillItTwice)
+{
+    const int rounds = 300;
+    c().exec(S("UPDATE MMCard SET FMoney = ? WHERE FCardNo = '8001'"), {rounds / 2});
+    c().exec(S("INSERT INTO MMDesk (台号, 状态, 开台时间, 锁定) VALUES ('D1', '占用', 'reg-start', '')"));
+    std::atomic<int> settled = 0, refused = 0;
+    const QStringList failures = test::RunAtOnce(accountSet_, 2, [&](int w, Connection& conn) {
+        SalesPosting p(conn, settings_);
+        p.endTime = S("2026-12-16 10:31:00");
+        for (int i = 0; i < rounds; ++i) {
+            Transaction t(conn);
+            if (conn.exec(S("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = 'D1' AND 锁定 = ''")) != 1) continue;
+            SalesBill b = counterSale();
+            b.word = S("消费");
+            b.deskKind = true;
+            b.number = S("W%1-%2").arg(w).arg(i);
+            b.deskNo = S("D1");
+            b.deskStart = conn.scalar(S("SELECT 开台时间 FROM MMDesk WHERE 台号 = 'D1'")).toString();
+            b.lines = {line("S1", "剪发", "1", "3", "0", "D1")};
+            b.amount = b.amountDue = D("3");
+            b.cardNo = S("8001");
+            b.cardMoney = D("1000");
+            b.cardPayment = D("1");
+            b.cash = D("2");
+            if (!p.post(b).isEmpty()) {
+                ++refused;  // the card ran out: the claim goes back with the bill
+                continue;
+            }
+            // Settled: the desk is registered afresh for the next guest.
+            conn.exec(S("DELETE FROM MMDesk WHERE 台号 = 'D1'"));
+            conn.exec(S("INSERT INTO MMDesk (台号, 状态, 开台时间, 锁定) VALUES ('D1', '占用', ?, '')"), {b.number});
+            t.commit();
+            ++settled;
+        }
+    });
+    EXPECT_EQ(failures.join(QString()), QString());
+    EXPECT_EQ(settled.load(), rounds / 2);
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), rounds / 2);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT 开台时间) FROM ICSales"), rounds / 2);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), Decimal());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT FNum0 FROM CAGathering GROUP BY FNum0 HAVING SUM(FAmount) <> 0) x"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CAGathering"), 3 * rounds / 2);
+}
+
+// A posting killed between any two of its steps leaves nothing behind, and the next one posts.
+TEST_P(SalesPostingTest, APostingKilledAtAnyStepLeavesNothing)
+{
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("200");
+    b.cash = D("70");
+    b.cardPayment = D("10");
+    const QString before = footprint();
+    use_.reset();  // the child opens its own connection; the parent's is closed while it runs
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE(stop);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Connection conn;
+            if (!conn.open(accountSet_).isEmpty()) _exit(3);
+            SalesPosting p(conn, settings_);
+            int steps = 0;
+            p.onStep = [&](const QString&) {
+                if (++steps == stop) raise(SIGKILL);
+            };
+            _exit(p.post(b).isEmpty() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        use_ = std::make_unique<AisUse>(false);
+        if (WIFEXITED(status)) {
+            // Ran to its end before the stop: the bill is stored whole.
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_GT(stop, 5);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), 1);
+            EXPECT_EQ(receipts(b.number).size(), 3);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(footprint(), before);
+        use_.reset();
+    }
+}
+
+SALON_ENGINE_TESTS(SalesPostingTest);
