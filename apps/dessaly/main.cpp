@@ -1,7 +1,10 @@
 // Dessaly, the front desk.
 #include "adminforms.h"
+#include "billformprinting.h"
 #include "boardcommands.h"
 #include "cardcommands.h"
+#include "cardseams.h"
+#include "dlgoptions.h"
 #include "dlgdbmanpos.h"
 #include "dlgset.h"
 #include "frmcardmoneysql.h"
@@ -24,6 +27,7 @@ static void ConnectCardMenu()
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员卡销售")), [](FrmPos&) { cards::OpenCardSale(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员修改密码")), [](FrmPos&) { cards::OpenCardPasswordChange(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员余额查询")), [](FrmPos&) { cards::OpenCardBalance(); });
+    cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
 }
 
 int main(int argc, char** argv)
@@ -36,6 +40,7 @@ int main(int argc, char** argv)
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
+    print::ConnectBillFormPrinting();
     RegisterAdminCommands(false);
     RegisterStandardsCommands();
     RegisterRecordDialog();

@@ -1,8 +1,10 @@
 // Merolin, the back office.
 #include "adminforms.h"
+#include "billformprinting.h"
 #include "cardcommands.h"
 #include "cardseams.h"
 #include "dispatcher.h"
+#include "dlgoptions.h"
 #include "dlgset.h"
 #include "dlgdbman.h"
 #include "frmabout.h"
@@ -37,6 +39,8 @@ static void ConnectCardForms()
         a.Kind = r.Kind;
         a.Values = r.Values;
     };
+    cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
+    print::ConnectBillFormPrinting();
 }
 
 int main(int argc, char** argv)

@@ -29,7 +29,7 @@ protected:
         c.exec(u"INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"_s);
         c.exec(u"INSERT INTO MMClient (FNo, FName) VALUES ('C01', '李丽')"_s);
         c.exec(u"INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState) VALUES ('8001', 'C01', '01', '使用')"_s);
-        c.exec(u"DROP VIEW IF EXISTS CardSend"_s);
+        c.exec(u"DROP VIEW IF EXISTS CardSend"_s);  // the account set's own view gives way to the fixture's rows
         c.exec(u"CREATE TABLE CardSend (FSerialNum INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), FAddDate VARCHAR(19), "
                "FCardNo VARCHAR(20), FCardType VARCHAR(20), FMoney NUMERIC(19,4), FSnprc NUMERIC(19,4), "
                "FGathering NUMERIC(19,4), FUserName VARCHAR(20))"_s);

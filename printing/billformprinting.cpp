@@ -1,0 +1,32 @@
+#include "billformprinting.h"
+
+#include "billform.h"
+#include "billprints.h"
+#include "dlgprnsetup.h"
+#include "printer.h"
+#include "uiseam.h"
+
+namespace salon::print {
+
+void ConnectBillFormPrinting()
+{
+    // The printing layer shows its own messages; the forms get nothing further to say.
+    cards::BillServices().print = [](const cards::BillPrintRequest& r) {
+        PrintCashBill(r.billType, r.serial, r.settings);
+        return QString();
+    };
+    cards::BillServices().printSetup = [](const QString& billType, QString& settings) {
+        PrintSetupArgs args{QString(), QString(), settings, billType};
+        DlgPrnSetup dialog(args);
+        if (args.Result == u"ERROR") return false;
+        ui::ShowModal(dialog);
+        settings = args.SetupText;
+        return true;
+    };
+    cards::BillServices().cashDrawer = [](const QString& way, const QString& settings) {
+        OpenCashDrawer(way, settings);
+        return QString();
+    };
+}
+
+} // namespace salon::print
