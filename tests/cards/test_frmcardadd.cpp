@@ -86,4 +86,25 @@ TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)
     EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
 }
 
+TEST_P(CardAddForm, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    setting(S("FCardAddRebateExp"), S("95"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(11), S("500"));
+    typeEnter(f.field(8), S("300"));
+    f.field(9)->setText(S("店庆充值"));
+    QTest::qWait(50);
+    ASSERT_TRUE(f.grab().save(folder + S("/card-add-bill.png")));
+    f.field(5)->clear();
+    f.field(6)->clear();
+    f.field(11)->clear();
+}
+
 SALON_ENGINE_TESTS(CardAddForm);
