@@ -1,0 +1,360 @@
+#include "cardvalue.h"
+
+#include "carddata.h"
+#include "formula.h"
+
+namespace salon::cards {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const QString kCardFailure = QStringLiteral("存入会员卡表失败！");
+const QString kReceiptFailure = QStringLiteral("保存［收款单］表失败！");
+
+// +1 for the word that adds, -1 for the word that takes off; 0 for any other word.
+int signOf(const QString& word, const char* plus, const char* minus)
+{
+    if (word == QString::fromUtf8(plus)) return 1;
+    if (word == QString::fromUtf8(minus)) return -1;
+    return 0;
+}
+
+Decimal signed_(int sign, Decimal v) { return sign < 0 ? -v : v; }
+
+// Why a conditional update of the card found no row: the card's own refusal, else the limit.
+QString cardRefusal(Connection& c, const QString& cardNo, CardValueKind kind, bool debit)
+{
+    const QString why = CheckCardForValueBill(c, cardNo, kind);
+    if (!why.isEmpty()) return why;
+    return debit ? S("储值卡不能透支！") : S("会员卡［") + cardNo + S("］已经改变！");
+}
+
+// The card update of a posting: one conditional UPDATE, its row count checked.
+bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds,
+                std::optional<Decimal> debit, const QString& failure = kCardFailure)
+{
+    Connection& c = save.connection();
+    int rows = 0;
+    if (!save.step(failure, {}, [&] {
+            QString sql = S("UPDATE MMCard SET ") + set + S(" WHERE FCardNo = ? AND ") + CardValueCondition(kind);
+            QVariantList binds = setBinds;
+            binds << cardNo;
+            if (debit) {
+                sql += S(" AND ") + DebitWithinLimit();
+                binds << debit->toVariant();
+            }
+            rows = c.exec(sql, binds);
+        }))
+        return false;
+    if (rows == 1) return true;
+    QString why;
+    try {
+        why = cardRefusal(c, cardNo, kind, debit.has_value());
+    } catch (const DbError& e) {
+        why = e.description();
+    }
+    return save.fail(failure + S("\r\n") + why);
+}
+
+// One receipt row of CAGathering for a card bill.
+struct Receipt {
+    int period = 0;
+    QString word;
+    int serial0 = 0;
+    QString group0;
+    QString number0;
+    QString date;
+    QString memberNo;
+    QString cardNo;
+    Decimal amount;
+    QString note;
+    QString maker;
+    QString shiftId;
+};
+
+bool postReceipt(BillSave& save, const Receipt& r)
+{
+    Connection& c = save.connection();
+    return save.numbered(S("收款单"), r.word, kReceiptFailure, [&](int serial, const QString& number) {
+        c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, FNum0, "
+                 "FDate, FClientNo, FCardNo, FAmount, FNote, F制单人, FFlag, 班次ID) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
+               {serial, r.period, r.word, number, r.serial0, r.period, r.group0, r.number0, r.date, r.memberNo, r.cardNo,
+                r.amount.toVariant(), r.note, r.maker, r.shiftId});
+    });
+}
+
+// The member number and balance of a card, read inside the posting's transaction after the card's
+// row was updated (so it is this transaction's own row).
+void readCard(Connection& c, const QString& cardNo, QString& memberNo, Decimal& money)
+{
+    const Recordset r = c.query(S("SELECT FClientNo, FMoney FROM MMCard WHERE FCardNo = ?"), {cardNo});
+    memberNo = r.text(S("FClientNo"));
+    money = r.decimal(S("FMoney"));
+}
+
+QString hostName(QString& name, QString& value, const FormulaVariables& variables)
+{
+    value.clear();
+    if (variables) variables(name, value);
+    return value;
+}
+
+Decimal evaluate(const QString& formula, const FormulaVariables& variables, QString& error)
+{
+    CompStr eval;
+    eval.GetGrid = [&](QString& name, QString& value) { hostName(name, value, variables); };
+    eval.ErrorStr.clear();
+    const QString result = eval.Evaluate(formula);
+    error = eval.ErrorStr;
+    return error.isEmpty() ? Decimal::leadingNumber(result) : Decimal();
+}
+
+} // namespace
+
+const QStringList& SettlementWays()
+{
+    static const QStringList ways = {S("现金"), S("储值卡"), S("现金券"), S("免单"), S("信用卡")};
+    return ways;
+}
+
+QString CardValueCondition(CardValueKind kind)
+{
+    const QString inUse = S("FCardState = '使用'");
+    const QString sold = S(" AND FClientNo IS NOT NULL AND FClientNo <> ''");
+    switch (kind) {
+    case CardValueKind::StoredValue: return inUse + sold + S(" AND FAddFlag = TRUE");
+    case CardValueKind::Count: return inUse + sold + S(" AND FCountFlag = TRUE");
+    case CardValueKind::Points: return inUse + S(" AND FSumMarkFlag = TRUE");
+    }
+    return inUse;
+}
+
+QString DebitWithinLimit() { return S("COALESCE(FMoney, 0) + ? >= -COALESCE(FMaxMoney, 0)"); }
+
+QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card)
+{
+    Recordset row;
+    const CardLookup lookup = LookUpCard(c, cardNo, &row);
+    if (card) *card = row;
+    if (lookup == CardLookup::NotInitialised) return CardLookupText(lookup);
+    const QString type = row.text(S("FCardType")).trimmed();
+    const QString state = row.text(S("FCardState"));
+    if (kind == CardValueKind::Points) {
+        if (!row.boolean(S("FSumMarkFlag"))) return S("此卡类型为：‘") + type + S("’被设置为不能积分！");
+        if (state != CardState::InUse) return S("此卡现在的状态为“") + state + S("”，不能进行积分！");
+        return {};
+    }
+    if (kind == CardValueKind::StoredValue && !row.boolean(S("FAddFlag")))
+        return S("此卡类型为：‘") + type + S("’被设置为不能储值！");
+    if (kind == CardValueKind::Count && !row.boolean(S("FCountFlag")))
+        return S("此卡类型为：‘") + type + S("’被设置为不能计次！");
+    if (lookup == CardLookup::NotSold) return CardLookupText(lookup);
+    if (state != CardState::InUse) return S("此卡现在的状态为“") + state + S("”，不能使用！");
+    return {};
+}
+
+// ---- Stored value ------------------------------------------------------------------------------
+
+BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
+{
+    const int s = signOf(bill.word, "充", "减");
+    if (s == 0) return {false, S("单据字未指定！")};
+    if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
+    if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
+    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+        const Decimal change = signed_(s, bill.credited);
+        const std::optional<Decimal> debit = s < 0 ? std::optional<Decimal>(change) : std::nullopt;
+        if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo,
+                        S("FMoney = COALESCE(FMoney, 0) + ?, FSumAddMoney = COALESCE(FSumAddMoney, 0) + ?"),
+                        {change.toVariant(), signed_(s, bill.paid).toVariant()}, debit))
+            return false;
+        QString memberNo;
+        Decimal after;
+        readCard(c, bill.cardNo, memberNo, after);
+        const QVariant limit = c.scalar(S("SELECT FMaxMoney FROM MMCard WHERE FCardNo = ?"), {bill.cardNo});
+
+        QString number0;
+        if (!save.numbered(S("卡充减单"), bill.word, S("存入卡充减单表失败！"),
+                           [&](int serial, const QString& number) {
+                               number0 = number;
+                               c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, "
+                                        "FMaxMoney, FMoney, FAddMoney, FGatheringMoney, FGathering, FNote, FUserName, "
+                                        "FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo, limit,
+                                       (after - change).toVariant(), change.toVariant(),
+                                       signed_(s, bill.paid).toVariant(), signed_(s, bill.cash).toVariant(), bill.note,
+                                       bill.maker});
+                           },
+                           &out.serial, &out.number))
+            return false;
+
+        Receipt r{bill.period, S("应收"), out.serial, bill.word, number0, bill.date, memberNo, bill.cardNo};
+        r.maker = bill.maker;
+        r.shiftId = bill.shiftId;
+        const QString head = S("卡") + bill.word + S("值额：") + bill.credited.toString(2);
+        r.amount = signed_(s, bill.paid);
+        r.note = head + S(",实") + (s > 0 ? S("收") : S("退")) + S("金额：") + bill.paid.toString();
+        if (!postReceipt(save, r)) return false;
+        r.word = S("现金");
+        r.amount = signed_(-s, bill.cash);
+        r.note = head + S(",现金结算：") + bill.cash.toString();
+        return postReceipt(save, r);
+    });
+}
+
+Rebate ComputeRebate(const QString& rule, const QString& formula, Decimal lowSet, Decimal paid, Decimal credited,
+                     int decimals, const FormulaVariables& variables)
+{
+    Rebate r;
+    if (rule == u"自动计算") {
+        Decimal percent = Decimal::fromInt(100);
+        if (!formula.trimmed().isEmpty()) {
+            percent = evaluate(formula, variables, r.error);
+            if (!r.error.isEmpty()) return r;
+            if (percent <= lowSet) percent = lowSet;
+        }
+        // Above 200 the credit would turn negative: the formula is wrong for this bill.
+        if (percent > Decimal::fromInt(200) || percent < Decimal()) {
+            r.error = S("充值折扣超出范围：") + percent.toString() + S("％");
+            return r;
+        }
+        r.percent = percent;
+        r.credited = (paid * (Decimal::fromInt(200) - percent)).dividedBy(Decimal::fromInt(100))->roundedHalfUp(decimals);
+        return r;
+    }
+    r.credited = credited;
+    if (credited.isZero()) return r;
+    r.percent = paid.dividedBy(credited)->roundedHalfUp(decimals) * Decimal::fromInt(100);
+    return r;
+}
+
+// ---- Count card ---------------------------------------------------------------------------------
+
+BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
+{
+    const int s = signOf(bill.word, "充", "减");
+    if (s == 0) return {false, S("单据字未指定！")};
+    if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
+    if (bill.incode.isEmpty()) return {false, S("商品编码不能为空！")};
+    if (bill.count.isZero()) return {false, S("数量不能为零！")};
+    if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
+    const QString table = S("计次充减单");
+    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+        QString number0;
+        if (!save.numbered(table, bill.word, S("存入") + table + S("表失败！"),
+                           [&](int serial, const QString& number) {
+                               number0 = number;
+                               c.exec(S("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
+                                        "FIncode, FSnprc, FQty, FGatheringMoney, FGathering, FNote, FUserName, FFlag) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo, bill.incode,
+                                       bill.unitPrice.toVariant(), signed_(s, bill.count).toVariant(),
+                                       signed_(s, bill.due).toVariant(), signed_(s, bill.received).toVariant(),
+                                       bill.note, bill.maker});
+                           },
+                           &out.serial, &out.number))
+            return false;
+        if (!updateCard(save, CardValueKind::Count, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
+                        {signed_(s, bill.count).toVariant()}, std::nullopt))
+            return false;
+
+        const QString word = bill.word;
+        Receipt r{bill.period, S("应收"), out.serial, word, number0, bill.date, bill.memberNo, bill.cardNo};
+        r.maker = bill.maker;
+        r.shiftId = bill.shiftId;
+        const QString head = S("计次") + word + S("次单： ");
+        r.amount = signed_(s, bill.due);
+        r.note = S("计次") + word + S("次单： 实") + (s > 0 ? S("收") : S("退")) + S("金额：") + bill.due.toString();
+        if (!postReceipt(save, r)) return false;
+        r.word = bill.way;
+        r.amount = signed_(-s, bill.received);
+        r.note = head + bill.way + S("收款：") + bill.received.toString();
+        if (!postReceipt(save, r)) return false;
+
+        if (bill.way == u"储值卡" && !bill.received.isZero()) {
+            // Paying counts takes the money off the card; taking counts back pays it back to the
+            // card. The stored-value row carries the signed change under the word of its sign.
+            const Decimal change = signed_(-s, bill.received);
+            const std::optional<Decimal> debit = s > 0 ? std::optional<Decimal>(change) : std::nullopt;
+            if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo, S("FMoney = COALESCE(FMoney, 0) + ?"),
+                            {change.toVariant()}, debit, S("更新会员卡表（MMCard）失败！")))
+                return false;
+            QString memberNo;
+            Decimal after;
+            readCard(c, bill.cardNo, memberNo, after);
+            const QString addWord = s > 0 ? S("减") : S("充");
+            if (!save.numbered(S("卡充减单"), addWord, S("保存［卡充减单］表失败！"), [&](int serial, const QString& number) {
+                    c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, FMaxMoney, "
+                             "FMoney, FAddMoney, FNote, FUserName, FFlag) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, '')"),
+                           {serial, bill.period, addWord, number, bill.date, bill.cardNo, (after - change).toVariant(),
+                            change.toVariant(), S("充次卡结算"), bill.maker});
+                }))
+                return false;
+        }
+
+        return save.step(S("更新计次品项明细表失败！"), {}, [&] {
+            const bool pg = c.engine() == Engine::PostgreSQL;
+            const Recordset row = c.query(S("SELECT FQty, FSnprc FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?")
+                                              + (pg ? S(" FOR UPDATE") : QString()),
+                                          {bill.cardNo, bill.incode});
+            const Decimal count = signed_(s, bill.count);
+            const Decimal amount = signed_(s, bill.due);
+            if (row.isEmpty()) {
+                const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
+                c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
+                       {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
+                return;
+            }
+            const Decimal oldQty = row.decimal(S("FQty"));
+            Decimal price = row.decimal(S("FSnprc"));
+            const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
+            const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
+            if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
+            c.exec(S("UPDATE ICCardCnt SET FQty = ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?"),
+                   {qty.toVariant(), price.toVariant(), bill.cardNo, bill.incode});
+        });
+    });
+}
+
+// ---- Points -------------------------------------------------------------------------------------
+
+BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
+{
+    const int s = signOf(bill.word, "增", "减");
+    if (s == 0) return {false, S("单据字未指定！")};
+    if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
+    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+        if (!save.numbered(S("卡积分单"), bill.word, S("存入卡积分单表失败！"),
+                           [&](int serial, const QString& number) {
+                               c.exec(S("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
+                                        "FConsume, FMark, FNote, F制单人, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
+                                       (s > 0 ? bill.consume : Decimal()).toVariant(),
+                                       signed_(s, bill.points).toVariant(), bill.note, bill.maker});
+                           },
+                           &out.serial, &out.number))
+            return false;
+        return updateCard(save, CardValueKind::Points, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
+                          {signed_(s, bill.points).toVariant()}, std::nullopt);
+    });
+}
+
+Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables,
+                      QString& error)
+{
+    error.clear();
+    const QString f = formula.trimmed();
+    if (f.isEmpty()) return {};
+    Decimal points = evaluate(f, variables, error);
+    if (!error.isEmpty()) return {};
+    if (!f.contains(u"[应收金额]")) points = consume * points;
+    if (wholePoints) {
+        const Decimal whole = Decimal::fromInt(points.truncated());
+        points = whole > points ? whole - Decimal::fromInt(1) : whole;
+    }
+    return points;
+}
+
+} // namespace salon::cards

@@ -1,0 +1,118 @@
+#pragma once
+// The card value bills and their postings: stored-value top-up and deduction (卡充减单, table
+// ICCardAdd), count-card top-up and deduction (计次充减单, ICCardCntAdd with the balance per card and
+// item in ICCardCnt) and points adjustment (卡积分单, ICCardMark). Each posting runs in one
+// transaction through BillSave: the bill row, the card's balances in MMCard and, for the money bills,
+// the receipt rows of CAGathering.
+//
+// A card's balance is changed by one conditional UPDATE that also checks the card (in use, sold,
+// of a type that allows the bill) and, for a debit, the balance against the card's limit; the row
+// count tells whether it passed, so two workstations debiting one card never take it below its
+// limit, and a card removed or stopped since it was read refuses the bill instead of storing it
+// without a balance change.
+#include "billformsave.h"
+#include "db.h"
+#include "decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace salon::cards {
+
+// The settlement ways of a count-card bill, in the order of its list.
+const QStringList& SettlementWays();
+
+// Which bill reads a card: each checks its own flag of the card's type.
+enum class CardValueKind { StoredValue, Count, Points };
+
+// Checks a card for a card value bill; "" when it may be used, else the message to show. `card`
+// receives the row of the view Card when given. The stored-value and count bills take sold cards
+// in use only; the points bill refuses any state but 使用. The stored-value flag FAddFlag governs
+// top-up and deduction alike (FDecFlag is a discount-type flag that no card value bill consults).
+QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card = nullptr);
+
+// The conditions a card row must meet for a bill of `kind`, as SQL on MMCard (no bound values).
+QString CardValueCondition(CardValueKind kind);
+// The limit check of a debit of the bound amount `?` (a negative change of FMoney): the balance
+// after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
+QString DebitWithinLimit();
+
+// ---- Stored value ------------------------------------------------------------------------------
+
+struct StoredValueBill {
+    int period = 0;
+    QString word;        // "充" or "减"
+    QString date;        // yyyy-mm-dd
+    QString cardNo;
+    Decimal credited;    // put on (or taken off) the card, unsigned
+    Decimal paid;        // paid by (or paid back to) the customer, unsigned
+    Decimal cash;        // the cash part of paid, unsigned
+    QString note;
+    QString maker;
+    QString shiftId;
+};
+
+// Posts a stored-value bill; the serial and number of the ICCardAdd row come back.
+BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill);
+
+// The top-up rebate. Rule "自动计算": the percent comes from the formula (its error refuses the
+// bill), never below lowSet, "" formula giving 100; credited = paid × (200 − percent) / 100 rounded
+// to `decimals`. Other rules: the percent shown is paid / credited (rounded to `decimals`) × 100,
+// and nothing when credited is 0.
+struct Rebate {
+    QString error;                  // the formula's error; "" when it evaluated
+    std::optional<Decimal> percent; // none: the percent box is empty
+    Decimal credited;
+};
+using FormulaVariables = std::function<void(QString& name, QString& value)>;
+Rebate ComputeRebate(const QString& rule, const QString& formula, Decimal lowSet, Decimal paid, Decimal credited,
+                     int decimals, const FormulaVariables& variables);
+
+// ---- Count card ---------------------------------------------------------------------------------
+
+struct CountBill {
+    int period = 0;
+    QString word;        // "充" or "减"
+    QString date;
+    QString cardNo;
+    QString memberNo;
+    QString incode;
+    Decimal unitPrice;   // the item's price of one count
+    Decimal count;       // unsigned
+    Decimal due;         // unsigned
+    Decimal received;    // unsigned, by `way`
+    QString way;         // one of SettlementWays()
+    QString note;
+    QString maker;
+    QString shiftId;
+    int decimalsQty = 2;
+    int decimalsAmount = 2;
+    int decimalsPrice = 2;
+};
+
+BillSaveResult PostCountBill(Connection& c, const CountBill& bill);
+
+// ---- Points -------------------------------------------------------------------------------------
+
+struct PointsBill {
+    int period = 0;
+    QString word;        // "增" or "减"
+    QString date;
+    QString cardNo;
+    Decimal consume;     // the consumption the points were reckoned from ("增" only), unsigned
+    Decimal points;      // unsigned
+    QString note;
+    QString maker;
+};
+
+BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill);
+
+// The points of a consumption by the points formula: a formula naming [应收金额] gives the points
+// themselves, any other gives points per unit of money; `wholePoints` rounds down. The formula's
+// error comes back in `error` (and the points are then 0).
+Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables,
+                      QString& error);
+
+} // namespace salon::cards

@@ -1,0 +1,339 @@
+#include "frmcardadd.h"
+
+#include "aisconnection.h"
+#include "cardswipe.h"
+#include "cardvalue.h"
+#include "entryfields.h"
+#include "globals.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace salon::cards {
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The card boxes: index, the column of the view Card they hold.
+struct CardBox {
+    int index;
+    const char* column;
+};
+const CardBox kCardBoxes[] = {
+    {0, "FBeginDate"},   {1, "FClientName"},  {2, "FEndDate"},       {3, "FClientNo"},   {4, "FCardType"},
+    {5, "FAddFlag"},     {6, "FSumMarkFlag"}, {7, "FRebateFlag"},    {8, "FSumMark"},    {9, "FAddFlag"},
+    {10, "FCountFlag"},  {11, "FConsumeAddFlag"}, {12, "FCardProperty"}, {13, "FTotalCount"},
+    {14, "FTotalConsume"}, {15, "FCntRemain"}, {16, "FCardState"},   {17, "FSumAddMoney"},
+};
+
+QString amount(const QString& text) { return Decimal::leadingNumber(text).toString(2); }
+
+} // namespace
+
+FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+{
+    setObjectName(QStringLiteral("FrmCardAdd"));
+    resize(560, 380);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(body());
+    auto* g = new QGridLayout(frame);
+    auto label = [&](const QString& text, int row, int col) {
+        auto* l = new QLabel(text, frame);
+        g->addWidget(l, row, col);
+        return l;
+    };
+    auto cardBox = [&](int index) {
+        auto* b = new QLineEdit(frame);
+        b->setObjectName(QStringLiteral("txtCard_") + QString::number(index));
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        card_.insert(index, b);
+        return b;
+    };
+    label(S("会员卡号："), 0, 0);
+    g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
+    label(S("会员姓名："), 0, 2);
+    g->addWidget(cardBox(1), 0, 3);
+    label(S("卡 类 型："), 1, 0);
+    g->addWidget(cardBox(4), 1, 1);
+    label(S("开户日期："), 1, 2);
+    g->addWidget(cardBox(0), 1, 3);
+    label(S("储值余额："), 2, 0);
+    g->addWidget(addField(12, QStringLiteral("FMoney"), frame), 2, 1);
+    label(S("累计储值："), 2, 2);
+    g->addWidget(cardBox(17), 2, 3);
+    creditedLabel_ = label(S("充值金额："), 3, 0);
+    g->addWidget(addField(6, QStringLiteral("FAddMoney"), frame, 11, 5), 3, 1);
+    label(S("折    扣："), 3, 2);
+    auto* percentRow = new QHBoxLayout;
+    percentRow->addWidget(addField(13, QString(), frame));
+    percentRow->addWidget(new QLabel(S("％"), frame));
+    g->addLayout(percentRow, 3, 3);
+    paidLabel_ = label(S("实收金额"), 4, 0);
+    g->addWidget(addField(11, QStringLiteral("FGatheringMoney"), frame, 8, 6), 4, 1);
+    label(S("现金结算："), 4, 2);
+    g->addWidget(addField(8, QStringLiteral("FGathering"), frame, 9, 11), 4, 3);
+    onAccount_ = new QLineEdit(frame);
+    onAccount_->setObjectName(QStringLiteral("Text1"));
+    onAccount_->setReadOnly(true);
+    onAccount_->setFocusPolicy(Qt::NoFocus);
+    onAccount_->setStyleSheet(QStringLiteral("color: red;"));
+    auto* account = new QHBoxLayout;
+    account->addWidget(new QLabel(S("（记帐："), frame));
+    account->addWidget(onAccount_);
+    account->addWidget(new QLabel(S("元）"), frame));
+    g->addLayout(account, 5, 3);
+    label(S("备   注："), 6, 0);
+    g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 6, 1, 1, 3);
+    layout->addWidget(frame);
+    for (int i : {12, 6, 13, 11, 8}) field(i)->setAlignment(Qt::AlignRight);
+    for (int i : {12, 13}) {
+        field(i)->setReadOnly(true);
+        setTabless(field(i));
+    }
+    // Carried without being shown.
+    addField(7, QStringLiteral("FMaxMoney"), hiddenFrame());
+    for (const CardBox& b : kCardBoxes)
+        if (!card_.contains(b.index)) {
+            auto* box = new QLineEdit(hiddenFrame());
+            box->setObjectName(QStringLiteral("txtCard_") + QString::number(b.index));
+            card_.insert(b.index, box);
+        }
+    addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
+}
+
+std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
+{
+    const auto kind = [](const char* name, const char* word, const char* label) {
+        return BillKind{S(name), S("ICCardAdd"), S("CardAdd"), S("卡充减单"), S(word), S(label), S("KCZ"), S("储值卡充值")};
+    };
+    if (billName == u"充值单") return kind("充值单", "充", "储值卡充值单");
+    if (billName == u"减值单") return kind("减值单", "减", "储值卡减值单");
+    if (billName == u"充减单") return kind("充减单", "", "储值卡充减单");
+    return std::nullopt;
+}
+
+void FrmCardAdd::afterBinding()
+{
+    setFieldTag(field(5), DigitsOnlyTag);
+    setMaxBytes(field(5), CardNumberLength());
+    if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算") {
+        // The credited amount follows the paid amount: Enter passes from the card to the payment.
+        field(6)->setReadOnly(true);
+        setTabless(field(6));
+        setCodes(field(5), 11, 4);
+    }
+}
+
+void FrmCardAdd::wordLabels()
+{
+    creditedLabel_->setText(field(2)->text() + S("值金额："));
+    if (field(2)->text() == u"减") paidLabel_->setText(S("实退金额"));
+    else if (field(2)->text() == u"充") paidLabel_->setText(S("实收金额"));
+}
+
+void FrmCardAdd::newBillBody()
+{
+    for (int i : {5, 6, 7, 8, 9, 11, 12}) field(i)->clear();
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
+    onAccount_->clear();
+    field(13)->setText(S("100"));
+    wordLabels();
+}
+
+void FrmCardAdd::showBody(const Recordset& row)
+{
+    // Amounts are stored with the sign of the word and shown without it.
+    const auto money = [&](const char* column) {
+        const Decimal v = row.decimal(S(column));
+        return (v < Decimal() ? -v : v).toString(2);
+    };
+    field(5)->setText(row.text(S("FCardNo")));
+    field(6)->setText(money("FAddMoney"));
+    field(11)->setText(money("FGatheringMoney"));
+    field(8)->setText(money("FGathering"));
+    field(12)->setText(row.decimal(S("FMoney")).toString(2));
+    field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
+    field(9)->setText(row.text(S("FNote")));
+    field(10)->setText(row.text(S("FUserName")));
+    field(13)->clear();
+    card_[1]->setText(row.text(S("FClientName")));
+    card_[4]->setText(row.text(S("FCardType")));
+    card_[0]->setText(row.text(S("FBeginDate")));
+    card_[3]->setText(row.text(S("FClientNo")));
+    cashPart();
+    wordLabels();
+}
+
+QString FrmCardAdd::cardBox(int index) const { return card_.value(index) ? card_.value(index)->text() : QString(); }
+
+bool FrmCardAdd::ReadCard(const QString& cardNo)
+{
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
+    field(12)->clear();
+    field(7)->clear();
+    Recordset row;
+    QString refusal;
+    try {
+        refusal = CheckCardForValueBill(AisConnection(), cardNo, CardValueKind::StoredValue, &row);
+    } catch (const DbError& e) {
+        refusal = e.description();
+    }
+    if (!refusal.isEmpty()) {
+        ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
+    for (const CardBox& b : kCardBoxes) {
+        const QString column = S(b.column);
+        const QVariant v = row.value(column);
+        QString text = row.text(column);
+        if (v.typeId() == QMetaType::Bool || column.endsWith(u"Flag")) text = row.boolean(column) ? S("True") : S("False");
+        card_[b.index]->setText(text.trimmed());
+    }
+    field(12)->setText(row.decimal(S("FMoney")).toString(2));
+    field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
+    return true;
+}
+
+void FrmCardAdd::formulaVariable(QString& name, QString& value) const
+{
+    const auto number = [&](const QString& text) {
+        value = Decimal::leadingNumber(text).toString();
+        name = S("number");
+    };
+    const auto flag = [&](int index) {
+        value = cardBox(index).toUpper();
+        name = S("string");
+    };
+    if (name == u"当前积分") number(cardBox(8));
+    else if (name == u"消费次数") number(cardBox(13));
+    else if (name == u"消费金额") number(cardBox(14));
+    else if (name == u"卡充值标志") flag(5);
+    else if (name == u"卡积分标志") flag(6);
+    else if (name == u"卡折扣标志") flag(7);
+    else if (name == u"卡减值标志") flag(9);
+    else if (name == u"卡计次标志") flag(10);
+    else if (name == u"卡消费储值标志") flag(11);
+    else if (name == u"卡属性") value = cardBox(12).trimmed(), name = S("string");
+    else if (name == u"卡类型") value = cardBox(4).trimmed(), name = S("string");
+    else if (name == u"累计储值金额") number(cardBox(17));
+    else if (name == u"本次实收金额") number(field(11)->text());
+}
+
+// The rebate after the paid amount changed; false when the formula failed (its message shown).
+bool FrmCardAdd::rebate()
+{
+    const int decimals = GetAisSetting(S("FDecimalJE")).toInt();
+    const Rebate r = ComputeRebate(GetAisSetting(S("FCardAddRebateRule")).toString(),
+                                   GetAisSetting(S("FCardAddRebateExp")).toString(),
+                                   Decimal::leadingNumber(GetAisSetting(S("FCardAddRebateLowSet")).toString()),
+                                   Decimal::leadingNumber(field(11)->text()), Decimal::leadingNumber(field(6)->text()),
+                                   decimals, [this](QString& n, QString& v) { formulaVariable(n, v); });
+    if (!r.error.isEmpty()) {
+        ui::MsgBox(S("充值折扣公式错误：") + r.error, ui::Buttons::Ok, ui::Icon::Critical);
+        field(13)->clear();
+        return false;
+    }
+    field(13)->setText(r.percent ? r.percent->toString() : QString());
+    if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算") field(6)->setText(r.credited.toString(decimals));
+    return true;
+}
+
+void FrmCardAdd::cashPart()
+{
+    const Decimal d = Decimal::leadingNumber(field(8)->text()) - Decimal::leadingNumber(field(11)->text());
+    onAccount_->setText(d < Decimal() ? (-d).toString(2) : QString());
+}
+
+std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
+{
+    const auto paidAgain = [this] {
+        field(11)->setText(amount(field(11)->text()));
+        field(8)->setText(field(11)->text());
+        onAccount_->clear();
+        return rebate();
+    };
+    switch (index) {
+    case 4: {
+        const auto date = dateText(box->text());
+        bool ok = date.has_value();
+        if (!ok) ui::MsgBox(S("输入单据日期无效。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        box->setText(date.value_or(today()));
+        paidAgain();
+        return ok;
+    }
+    case 5: {
+        box->setText(PadCardNumber(box->text()));
+        const bool ok = ReadCard(box->text());
+        if (!ok) box->clear();
+        paidAgain();
+        return ok;
+    }
+    case 6:
+        box->setText(amount(box->text()));
+        field(11)->setText(box->text());
+        paidAgain();
+        return true;
+    case 11:
+        paidAgain();
+        return true;
+    case 8: {
+        cashPart();
+        const Decimal cash = Decimal::leadingNumber(box->text());
+        box->setText(cash.isZero() ? QString() : cash.toString(2));
+        return true;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool FrmCardAdd::checkBody()
+{
+    const auto refuse = [this](const char* text, int focus) {
+        ui::MsgBox(S(text), ui::Buttons::Ok, ui::Icon::Critical);
+        FocusByCode(focus);
+        return false;
+    };
+    if (field(5)->text().isEmpty()) return refuse("会员卡号不能为空！", 5);
+    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuse("充值金额不能为零！", 6);
+    // The rebate is worked out again: a formula that fails now refuses the bill.
+    if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算" && !rebate()) {
+        FocusByCode(11);
+        return false;
+    }
+    return true;
+}
+
+BillSaveResult FrmCardAdd::postBill()
+{
+    StoredValueBill b;
+    b.period = field(1)->text().toInt();
+    b.word = field(2)->text();
+    b.date = field(4)->text();
+    b.cardNo = field(5)->text();
+    b.credited = Decimal::leadingNumber(field(6)->text());
+    b.paid = Decimal::leadingNumber(field(11)->text());
+    b.cash = Decimal::leadingNumber(field(8)->text());
+    b.note = field(9)->text();
+    b.maker = field(10)->text();
+    b.shiftId = G().ShiftInfo.ShiftId;
+    return PostStoredValueBill(AisConnection(), b);
+}
+
+void OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                 const QString& period)
+{
+    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
+    FrmCardAdd form(args);
+    OpenBillForm(form, args);
+}
+
+} // namespace salon::cards

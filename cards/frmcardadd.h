@@ -1,0 +1,48 @@
+#pragma once
+// The stored-value top-up and deduction bill (卡充减单): one card, the amount credited to (or taken
+// off) it, the amount paid with its cash part, and the top-up rebate that links the two amounts.
+// The posting is PostStoredValueBill.
+#include "billform.h"
+
+class QLabel;
+
+namespace salon::cards {
+
+// Body (txtField_n): 5 card number, 6 credited amount, 13 rebate percent (never stored), 11 paid
+// amount, 8 cash part with Text1 on account, 12 the card's balance, 9 note, 10 maker; hidden: 7 the
+// card's limit and the card boxes txtCard_0..17 the rebate formula reads.
+class FrmCardAdd : public BillForm {
+    Q_OBJECT
+public:
+    explicit FrmCardAdd(BillFormArgs& args, QWidget* parent = nullptr);
+
+    // Reads the card into the card boxes; false (after its message) when it may not be used.
+    bool ReadCard(const QString& cardNo);
+
+protected:
+    std::optional<BillKind> kindOf(const QString& billName) const override;
+    void afterBinding() override;
+    void newBillBody() override;
+    QList<int> abandonBoxes() const override { return {5, 6, 11}; }
+    void showBody(const Recordset& row) override;
+    std::optional<bool> validateBox(int index, QLineEdit* box) override;
+    bool checkBody() override;
+    BillSaveResult postBill() override;
+
+private:
+    bool rebate();
+    void cashPart();
+    void wordLabels();
+    QString cardBox(int index) const;
+    void formulaVariable(QString& name, QString& value) const;
+
+    QLabel* creditedLabel_ = nullptr;
+    QLabel* paidLabel_ = nullptr;
+    QLineEdit* onAccount_ = nullptr;
+    QHash<int, QLineEdit*> card_;
+};
+
+void OpenCardAdd(const QString& billName = QStringLiteral("充减单"), const QString& mode = QStringLiteral("开单"),
+                 const QString& word = {}, const QString& number = {}, const QString& period = {});
+
+} // namespace salon::cards
