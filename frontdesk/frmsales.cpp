@@ -177,6 +177,7 @@ void FrmSales::build()
                                       QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("数量"),
                                       QStringLiteral("金额"), QStringLiteral("折扣"), QStringLiteral("折后价")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->horizontalHeader()->setSectionResizeMode(CName, QHeaderView::Stretch);
@@ -580,15 +581,19 @@ QString FrmSales::text(const QString& box) const
     return {};
 }
 
+bool FrmSales::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        deleteCurrentLine();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void FrmSales::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Delete:
-        if (grid_->hasFocus()) {
-            deleteCurrentLine();
-            return;
-        }
-        break;
     case Qt::Key_F4:
         rate_->setFocus();
         return;

@@ -81,15 +81,16 @@ void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
         return;
     }
     const DiscountBounds b = ParseDiscountBounds(l.bounds);
-    if (r.rebateOption == QStringLiteral("整单折扣")) {
+    if (!isSaleWord(bill.word) && l.rate && !l.free) {
+        // A return keeps the rate its source line was sold at, whatever the rules say now.
+    } else if (r.rebateOption == QStringLiteral("整单折扣")) {
         l.rate = l.discountEnabled ? ClampRate(bill.billRate, b) : Hundred;
     } else if (r.rebateRule == QStringLiteral("自动计算")) {
         if (!l.discountEnabled || l.discountFormula.trimmed().isEmpty()) l.rate = Hundred;
         else l.rate = ClampRate(host.value(l.discountFormula), b);
     } else {
-        // The manual rule: a typed rate stays. On a return the rate the source line carried is kept
-        // as it came, whatever the item's rule says now.
-        if (!l.rate || (!l.discountEnabled && isSaleWord(bill.word))) l.rate = Hundred;
+        // The manual rule: a typed rate stays.
+        if (!l.rate || !l.discountEnabled) l.rate = Hundred;
         if (isSaleWord(bill.word)) l.rate = ClampRate(*l.rate, b);
     }
     l.discountedPrice = l.price * *l.rate;
@@ -180,7 +181,6 @@ void RecalcDue(SalesBillCalc& bill)
             bill.roundOff = Decimal();
     }
     bill.due = AmountDue(bill.afterDiscount, bill.countAmount, bill.waiver, bill.roundOff, n);
-    if (bill.cashTicked) bill.paid[PayCash] = FillRemainder(bill.due, bill.paid, PayCash, n);
     bill.change = Change(bill.due, bill.paid, n);
 }
 
@@ -231,6 +231,11 @@ void RecalcSales(SalesBillCalc& bill)
     }
 
     RecalcDue(bill);
+    // Ticked cash takes what the other ways leave of the new due.
+    if (bill.cashTicked) {
+        bill.paid[PayCash] = FillRemainder(bill.due, bill.paid, PayCash, n);
+        bill.change = Change(bill.due, bill.paid, n);
+    }
 
     bill.points = Decimal();
     if (!bill.card.cardNo.trimmed().isEmpty() && bill.card.earnsPoints

@@ -112,7 +112,8 @@ struct SalesBillCalc {
 // Recomputes every derived value of the bill: amounts, rates, commissions, totals, round-off,
 // due, points, the cash that the other ways leave (when cash is ticked) and the change.
 void RecalcSales(SalesBillCalc& bill);
-// Only the round-off (unless typed), due and change, after a payment or the round-off changed.
+// Only the round-off (unless typed), due and change, after a payment or the round-off changed;
+// the payments stay as typed.
 void RecalcDue(SalesBillCalc& bill);
 
 } // namespace salon

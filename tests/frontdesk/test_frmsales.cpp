@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped()) return;
         AisUse use(false);
         Connection& c = use.connection();
         G().PosNo = QStringLiteral("01");
@@ -46,12 +47,19 @@ protected:
                     QString::fromUtf8(g.cost), g.property});
         const struct {
             const char* column;
-            const char* value;
-        } settings[] = {{"FDecimalJE", "2"},          {"FDecimalYSJE", "2"},         {"FSnprcType", "折扣"},
-                        {"FRebateOption", "整单折扣"}, {"FRebateRule", "手工输入"},   {"抹零规则", "自动抹零"},
-                        {"抹零", "1"},                 {"FDefauleSK_Opt", "现金"},    {"FClientLED_Rule", "不启用"}};
+            QVariant value;
+        } settings[] = {{"FDecimalJE", 2},
+                        {"FDecimalYSJE", 2},
+                        {"FSnprcType", QStringLiteral("折扣")},
+                        {"FRebateOption", QStringLiteral("整单折扣")},
+                        {"FRebateRule", QStringLiteral("手工输入")},
+                        {"抹零规则", QStringLiteral("自动抹零")},
+                        {"抹零", 1},
+                        {"FDefauleSK_Opt", QStringLiteral("现金")},
+                        {"FClientLED_Rule", QStringLiteral("不启用")}};
         for (const auto& s : settings)
-            ASSERT_TRUE(SetAisSetting(QString::fromUtf8(s.column), QVariant(QString::fromUtf8(s.value))));
+            c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
+        ASSERT_TRUE(LoadAisSettings());
     }
 
     FrmSales::Seams seams()
@@ -160,7 +168,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     test::DialogScript script;
     FrmSales form(args, seams());
     auto* word = form.findChild<QComboBox*>(QStringLiteral("单据字"));
-    word->setCurrentIndex(1);
+    word->setCurrentText(QStringLiteral("退卖"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("TM-01-200705010043"));
     SalesLine back;
     back.code = QStringLiteral("C01");
@@ -209,10 +217,12 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
         askedDesk = desk;
         SalesLine l;
         l.code = QStringLiteral("C01");
+        l.name = QStringLiteral("剪发");
         l.price = dec("88");
         l.qty = dec("1");
         f.addLine(l, desk);
         l.code = QStringLiteral("C02");
+        l.name = QStringLiteral("吹风");
         l.price = dec("20");
         f.addLine(l, QStringLiteral("#002"));
         return true;
