@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "params.h"
 #include "prompts.h"
+#include "receipt.h"
 #include "salesbillno.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -36,6 +37,43 @@ Decimal settingNumber(const char* name) { return Decimal::leadingNumber(setting(
 Decimal boxNumber(const QLineEdit* e) { return Decimal::leadingNumber(e->text().trimmed()); }
 
 } // namespace
+
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
+{
+    ReceiptStyle r;
+    r.style = GetParamLine(settingsText, QStringLiteral("DR"), QStringLiteral("75mm"));
+    if (r.style != QStringLiteral("58mm") && r.style != QStringLiteral("75mm") && r.style != QStringLiteral("120mm")) {
+        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+        return std::nullopt;
+    }
+    r.backEnd = GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"));
+    return r;
+}
+
+FrmSales::Printer SalesReceiptPrinter(const QString& billName)
+{
+    return [billName](const SalesDraft& d) {
+        QString settingsText;
+        try {
+            AisUse use(false);
+            settingsText = use.connection()
+                               .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
+                                       {QStringLiteral("销货单"), d.word})
+                               .toString();
+        } catch (const DbError& e) {
+            ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
+            return false;
+        }
+        const auto style = SalesReceiptStyle(settingsText);
+        if (!style) return false;
+        QStringList desks;
+        for (const QString& desk : d.lineDesks)
+            if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
+        return print::PrintSalesReceipt(billName, d.billNo, settingsText,
+                                        desks.isEmpty() ? std::nullopt : std::optional<QStringList>(desks),
+                                        style->backEnd, style->style);
+    };
+}
 
 QStringList PayWayCaptions()
 {
@@ -565,7 +603,7 @@ bool FrmSales::save()
     // Saved once the posting committed; a failed print is its own matter and can be repeated.
     saved_ = true;
     if (args_.SalesKind == QStringLiteral("台消费")) args_.Mode = QStringLiteral("OK");
-    printAgain();
+    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) printAgain();
     return true;
 }
 

@@ -121,6 +121,15 @@ private:
     QLineEdit* change_ = nullptr;
 };
 
+// The receipt style and back end of the sales bill's print settings (keys DR, default "75mm", and
+// PL, default "L"); std::nullopt after "不支持指定打印模式！" for a style that is no receipt width.
+struct ReceiptStyle {
+    QString style, backEnd;
+};
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText);
+// The print of the programs: the saved bill as a receipt through the printer layer.
+FrmSales::Printer SalesReceiptPrinter(const QString& billName);
+
 // The ways' captions in box order.
 QStringList PayWayCaptions();
 

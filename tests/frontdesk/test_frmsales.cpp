@@ -56,7 +56,8 @@ protected:
                         {"抹零规则", QStringLiteral("自动抹零")},
                         {"抹零", 1},
                         {"FDefauleSK_Opt", QStringLiteral("现金")},
-                        {"FClientLED_Rule", QStringLiteral("不启用")}};
+                        {"FClientLED_Rule", QStringLiteral("不启用")},
+                        {"FSalesPrintFlag", QStringLiteral("保存后打印")}};
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
@@ -251,6 +252,21 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
+}
+
+TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
+{
+    const auto plain = SalesReceiptStyle(QString());
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->style, QStringLiteral("75mm"));
+    EXPECT_EQ(plain->backEnd, QStringLiteral("L"));
+    EXPECT_EQ(SalesReceiptStyle(QStringLiteral("DR=58mm\r\nPL=P"))->backEnd, QStringLiteral("P"));
+    for (const char* refused : {"DR=158mm", "DR=普通"}) {
+        test::DialogScript script;
+        script.message(QStringLiteral("不支持指定打印模式！"));
+        EXPECT_FALSE(SalesReceiptStyle(QString::fromUtf8(refused)).has_value());
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(SalesForm);
