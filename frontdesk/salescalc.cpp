@@ -1,0 +1,264 @@
+#include "salescalc.h"
+
+#include "formula.h"
+#include "params.h"
+
+namespace salon {
+
+namespace {
+
+const Decimal Hundred = Decimal::fromInt(100);
+
+// Division with the quotient rounded towards minus infinity.
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+Decimal number(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
+
+bool isSaleWord(const QString& word) { return word == QStringLiteral("消费") || word == QStringLiteral("外卖"); }
+
+// Answers the bracketed names of the discount and points formulas.
+class FormulaHost {
+public:
+    explicit FormulaHost(const SalesBillCalc& bill) : bill_(bill)
+    {
+        comp_.GetGrid = [this](QString& No, QString& Ret) { answer(No, Ret); };
+    }
+    Decimal value(const QString& formula)
+    {
+        comp_.ErrorStr.clear();
+        return number(comp_.Evaluate(formula));
+    }
+    const SalesLine* line = nullptr;
+
+private:
+    void answer(QString& No, QString& Ret)
+    {
+        const SalesCardInfo& c = bill_.card;
+        auto num = [&](Decimal d) { Ret = d.toString(); No = QStringLiteral("number"); };
+        auto str = [&](const QString& s) { Ret = s.toUpper(); No = QStringLiteral("string"); };
+        auto flag = [](bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+        static const SalesLine none;
+        const SalesLine& l = line ? *line : none;
+        const QString n = No;
+        Ret.clear();
+        if (n == QStringLiteral("本次积分")) num(bill_.points);
+        else if (n == QStringLiteral("当前积分")) num(c.points);
+        else if (n == QStringLiteral("累计积分")) num(bill_.points + c.points);
+        else if (n == QStringLiteral("消费次数")) num(c.totalCount);
+        else if (n == QStringLiteral("消费金额")) num(c.totalConsume);
+        else if (n == QStringLiteral("未折扣金额")) num(bill_.beforeDiscount);
+        else if (n == QStringLiteral("应收金额")) num(bill_.due);
+        else if (n == QStringLiteral("成本金额")) num(bill_.costTotal);
+        else if (n == QStringLiteral("会员卡号")) str(c.cardNo);
+        else if (n == QStringLiteral("卡类型")) str(c.type);
+        else if (n == QStringLiteral("卡储值标志")) str(c.addFlag);
+        else if (n == QStringLiteral("卡积分标志")) str(flag(c.earnsPoints));
+        else if (n == QStringLiteral("卡折扣标志")) str(c.rebateFlag);
+        else if (n == QStringLiteral("卡计次标志")) str(flag(c.countCard));
+        else if (n == QStringLiteral("卡消费储值标志")) str(c.consumeAddFlag);
+        else if (n == QStringLiteral("单品数量")) num(l.qty);
+        else if (n == QStringLiteral("单品金额")) num(l.amount);
+        else if (n == QStringLiteral("单品编码")) str(l.code);
+        else if (n == QStringLiteral("单品名称")) str(l.name);
+        else if (n == QStringLiteral("单品积分")) num(l.points);
+        else if (n == QStringLiteral("单品库存商品标志")) str(flag(l.stockGoods));
+    }
+    const SalesBillCalc& bill_;
+    CompStr comp_;
+};
+
+void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
+{
+    const SalesRules& r = bill.rules;
+    if (r.rebateRule == QStringLiteral("不折扣") || !r.priceType.contains(QStringLiteral("折扣"))) {
+        l.rate.reset();
+        l.discountedPrice = l.price;
+        return;
+    }
+    const DiscountBounds b = ParseDiscountBounds(l.bounds);
+    if (!isSaleWord(bill.word) && l.rate && !l.free) {
+        // A return keeps the rate its source line was sold at, whatever the rules say now.
+    } else if (r.rebateOption == QStringLiteral("整单折扣")) {
+        l.rate = l.discountEnabled ? ClampRate(bill.billRate, b) : Hundred;
+    } else if (r.rebateRule == QStringLiteral("自动计算")) {
+        if (!l.discountEnabled || l.discountFormula.trimmed().isEmpty()) l.rate = Hundred;
+        else l.rate = ClampRate(host.value(l.discountFormula), b);
+    } else {
+        // The manual rule: a typed rate stays.
+        if (!l.rate || !l.discountEnabled) l.rate = Hundred;
+        if (isSaleWord(bill.word)) l.rate = ClampRate(*l.rate, b);
+    }
+    l.discountedPrice = l.price * *l.rate;
+    l.discountedPrice = *l.discountedPrice.dividedBy(Hundred);
+}
+
+std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const SalesLine& l)
+{
+    if (person.isEmpty()) return std::nullopt;
+    return Commission(rule, l.discountedPrice, l.cost, l.qty);
+}
+
+} // namespace
+
+Decimal RoundAmount(Decimal value, int places) { return value.roundedHalfUp(places); }
+
+DiscountBounds ParseDiscountBounds(const QString& text)
+{
+    DiscountBounds b;
+    const Decimal max = number(GetParamLine(text, QStringLiteral("MAX"), QStringLiteral("-1")));
+    if (max != Decimal::fromInt(-1)) {
+        b.min = number(GetParamLine(text, QStringLiteral("MIN"), QStringLiteral("0")));
+        b.max = max;
+    } else {
+        b.min = number(text);
+    }
+    return b;
+}
+
+Decimal ClampRate(Decimal rate, const DiscountBounds& bounds)
+{
+    if (rate < bounds.min) return bounds.min;
+    if (rate > bounds.max) return bounds.max;
+    return rate;
+}
+
+Decimal Commission(Decimal rule, Decimal discountedPrice, Decimal cost, Decimal qty)
+{
+    const Decimal absRule = rule < Decimal() ? -rule : rule;
+    if (absRule >= Decimal::fromInt(1)) return qty * rule;
+    return (discountedPrice - cost) * qty * rule;
+}
+
+Decimal RoundOffPart(Decimal amount, Decimal unit)
+{
+    if (unit <= Decimal()) return Decimal();
+    const int64_t whole = floorDiv(amount.raw(), unit.raw());
+    return Decimal::fromRaw(amount.raw() - whole * unit.raw());
+}
+
+Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places)
+{
+    return RoundAmount(afterDiscount - countAmount - waiver - roundOff, places);
+}
+
+std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
+{
+    Decimal sum;
+    for (Decimal p : paid) sum += p;
+    const Decimal change = RoundAmount(sum - due, places);
+    if (change < Decimal()) return std::nullopt;
+    return change;
+}
+
+Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)
+{
+    Decimal rest = due;
+    for (int i = 0; i < PayWayCount; ++i)
+        if (i != way) rest -= paid[i];
+    rest = RoundAmount(rest, places);
+    return rest < Decimal() ? Decimal() : rest;
+}
+
+Decimal ShownPoints(Decimal value, bool wholeOnly)
+{
+    if (wholeOnly) return Decimal::fromRaw(floorDiv(value.raw(), Decimal::Scale) * Decimal::Scale);
+    return RoundAmount(value, 2);
+}
+
+void RecalcDue(SalesBillCalc& bill)
+{
+    const SalesRules& r = bill.rules;
+    const int n = r.amountPlaces;
+    if (!bill.roundOffManual) {
+        if (r.roundRule == QStringLiteral("自动抹零"))
+            bill.roundOff = RoundAmount(RoundOffPart(bill.afterDiscount - bill.countAmount - bill.waiver, r.roundUnit), n);
+        else
+            bill.roundOff = Decimal();
+    }
+    bill.due = AmountDue(bill.afterDiscount, bill.countAmount, bill.waiver, bill.roundOff, n);
+    bill.change = Change(bill.due, bill.paid, n);
+}
+
+void RecalcSales(SalesBillCalc& bill)
+{
+    const SalesRules& r = bill.rules;
+    const int n = r.amountPlaces;
+    FormulaHost host(bill);
+    bill.beforeDiscount = bill.costTotal = bill.afterDiscount = Decimal();
+    bill.hasStockGoods = false;
+    Decimal count;
+    for (SalesLine& l : bill.lines) {
+        l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, n);
+        bill.beforeDiscount += l.amount;
+        bill.costTotal += RoundAmount(l.cost * l.qty, n);
+        if (l.byCount) count += l.amount;
+        if (l.stockGoods) bill.hasStockGoods = true;
+    }
+    bill.countAmount = bill.card.countCard ? count : Decimal();
+
+    if (r.rebateOption == QStringLiteral("整单折扣") && r.rebateRule == QStringLiteral("自动计算")
+        && !r.rebateExp.isEmpty()) {
+        bill.billRate = host.value(r.rebateExp);
+        if (bill.billRate <= r.rebateLow) bill.billRate = r.rebateLow;
+        else if (bill.billRate > Hundred) bill.billRate = Hundred;
+    }
+
+    for (SalesLine& l : bill.lines) {
+        host.line = &l;
+        discountLine(bill, l, host);
+        if (l.free) {
+            l.rate.reset();
+            l.discountedPrice = l.price;
+        } else {
+            bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
+        }
+        l.technicianMoney = commissionOf(l.technician, l.technicianRule, l);
+        l.waiterMoney = commissionOf(l.waiter, l.waiterRule, l);
+    }
+    bill.afterDiscount = RoundAmount(bill.afterDiscount, r.duePlaces);
+
+    if (r.priceType.contains(QStringLiteral("折扣")) && r.rebateRule != QStringLiteral("不折扣")
+        && r.rebateOption == QStringLiteral("单品折扣")) {
+        if (bill.afterDiscount.isZero() || bill.beforeDiscount.isZero())
+            bill.billRate = Hundred;
+        else
+            bill.billRate = RoundAmount(*(bill.afterDiscount * Hundred).dividedBy(bill.beforeDiscount), 2);
+    }
+
+    RecalcDue(bill);
+    // Ticked cash takes what the other ways leave of the new due.
+    if (bill.cashTicked) {
+        bill.paid[PayCash] = FillRemainder(bill.due, bill.paid, PayCash, n);
+        bill.change = Change(bill.due, bill.paid, n);
+    }
+
+    bill.points = Decimal();
+    if (!bill.card.cardNo.trimmed().isEmpty() && bill.card.earnsPoints
+        && (r.markRule == QStringLiteral("自动计算") || r.markRule == QStringLiteral("手工输入"))) {
+        Decimal points;
+        if (r.markOption == QStringLiteral("单品积分")) {
+            for (SalesLine& l : bill.lines) {
+                host.line = &l;
+                if (isSaleWord(bill.word)) {
+                    const Decimal v = host.value(l.pointsFormula);
+                    l.points = l.pointsFormula.contains(QStringLiteral("[单品金额]")) ? v : v * l.amount;
+                }
+                points += l.points;
+            }
+        } else {
+            const QString e = r.markExp.trimmed();
+            if (!e.isEmpty()) {
+                const Decimal v = host.value(e);
+                points = e.contains(QStringLiteral("[应收金额]")) ? v : v * bill.due;
+            }
+        }
+        bill.points = ShownPoints(points, r.addMarkExp == QStringLiteral("取整"));
+    }
+}
+
+} // namespace salon

@@ -1,0 +1,119 @@
+#pragma once
+// The sales bill's arithmetic as plain functions: line amounts and discounts, commissions, points,
+// the dropping of small change (抹零), the amount due, the change and the remainder a payment way
+// fills. Everything is Decimal; the form only moves texts in and out.
+#include "decimal.h"
+
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+namespace salon {
+
+class CompStr;
+
+// "Formatted to N places": a half away from zero.
+Decimal RoundAmount(Decimal value, int places);
+
+// Discount bounds of a line in percent: a plain lowest rate ("85" gives [85, 100]) or the two lines
+// "MIN=70" CR LF "MAX=90" the desk checkout writes.
+struct DiscountBounds {
+    Decimal min;
+    Decimal max = Decimal::fromInt(100);
+};
+DiscountBounds ParseDiscountBounds(const QString& text);
+Decimal ClampRate(Decimal rate, const DiscountBounds& bounds);
+
+// Commission of a technician or waiter: a rule of at least 1 in absolute value is money per unit,
+// a smaller one a rate on the margin (discounted price less cost). Not rounded.
+Decimal Commission(Decimal rule, Decimal discountedPrice, Decimal cost, Decimal qty);
+
+// Automatic round-off: drops what lies below the unit, rounding down (a negative amount goes further
+// from zero). Unit 0 drops nothing. Returns the dropped part, at least 0 and below the unit.
+Decimal RoundOffPart(Decimal amount, Decimal unit);
+
+// The six payment ways in the order of their boxes.
+enum PayWay { PayCard = 0, PayCash = 1, PayAccount = 2, PayFree = 3, PayVoucher = 4, PayCredit = 5 };
+constexpr int PayWayCount = 6;
+using Payments = std::array<Decimal, PayWayCount>;
+
+// Amount due: after discount less the count-card amount, the bath-fee waiver and the round-off.
+Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places);
+// Change: everything paid, over all ways, beyond the due; nothing (empty) when below the due.
+std::optional<Decimal> Change(Decimal due, const Payments& paid, int places);
+// What way `way` fills when ticked: the due less the other ways, never below 0.
+Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places);
+
+// Points as shown: whole points only ("取整") take the greatest whole number not above the value.
+Decimal ShownPoints(Decimal value, bool wholeOnly);
+
+// One line of the bill as the totals read and write it.
+struct SalesLine {
+    QString code, name;
+    Decimal price, qty, cost;
+    bool stockGoods = false;
+    bool byCount = false;         // paid from a count card
+    bool free = false;            // a free line (赠单)
+    bool discountEnabled = true;  // the item's discount rule is "启用"
+    QString pointsFormula;
+    QString discountFormula;
+    QString bounds;
+    QString technician, waiter;
+    Decimal technicianRule, waiterRule;
+    // Written by the totals (rate also read: the manual rule keeps a typed rate).
+    Decimal amount;
+    std::optional<Decimal> rate;  // percent; empty = no discount
+    Decimal discountedPrice;
+    Decimal points;
+    std::optional<Decimal> technicianMoney, waiterMoney;
+};
+
+// The settings the totals read.
+struct SalesRules {
+    QString priceType = QStringLiteral("折扣");  // FSnprcType
+    int amountPlaces = 2;                          // FDecimalJE
+    int duePlaces = 2;                             // FDecimalYSJE
+    QString rebateOption;                          // "整单折扣" / "单品折扣"
+    QString rebateRule;                            // the bill's effective rule
+    QString rebateExp;
+    Decimal rebateLow;
+    QString markRule, markOption, markExp, addMarkExp;
+    QString roundRule;                             // 抹零规则
+    Decimal roundUnit;                             // 抹零
+};
+
+// The card shown in the bill header.
+struct SalesCardInfo {
+    QString cardNo, type;
+    bool earnsPoints = false, countCard = false;
+    QString addFlag, rebateFlag, consumeAddFlag;
+    Decimal points, totalCount, totalConsume;
+};
+
+// The whole bill as its totals see it.
+struct SalesBillCalc {
+    QString word = QStringLiteral("消费");
+    QVector<SalesLine> lines;
+    SalesCardInfo card;
+    SalesRules rules;
+    Decimal billRate = Decimal::fromInt(100);  // whole-bill rate in percent, typed or computed
+    bool roundOffManual = false;               // the 抹零 box ticked: the typed round-off stays
+    Decimal roundOff;
+    Decimal waiver;
+    Payments paid{};
+    bool cashTicked = false;
+    // Results.
+    Decimal beforeDiscount, costTotal, countAmount, afterDiscount, due, points;
+    bool hasStockGoods = false;
+    std::optional<Decimal> change;
+};
+
+// Recomputes every derived value of the bill: amounts, rates, commissions, totals, round-off,
+// due, points, the cash that the other ways leave (when cash is ticked) and the change.
+void RecalcSales(SalesBillCalc& bill);
+// Only the round-off (unless typed), due and change, after a payment or the round-off changed;
+// the payments stay as typed.
+void RecalcDue(SalesBillCalc& bill);
+
+} // namespace salon

@@ -1,0 +1,272 @@
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "frmsales.h"
+#include "globals.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+
+namespace {
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromUtf8(text)); }
+}
+
+class SalesForm : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped()) return;
+        AisUse use(false);
+        Connection& c = use.connection();
+        G().PosNo = QStringLiteral("01");
+        G().OperatorName = QStringLiteral("Ann");
+        c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
+        c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
+        c.exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
+                              "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '退卖', 'TM', 2, TRUE)"));
+        const struct {
+            const char* code;
+            const char* name;
+            const char* price;
+            const char* cost;
+            int property;
+        } goods[] = {{"C01", "剪发", "88", "20", 2}, {"S01", "洗发水", "12.5", "4", 1}};
+        for (const auto& g : goods)
+            c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, "
+                                  "FRebateFlag, FRebateLowSet) VALUES (?, ?, '次', ?, ?, ?, '启用', 80)"),
+                   {QString::fromUtf8(g.code), QString::fromUtf8(g.name), QString::fromUtf8(g.price),
+                    QString::fromUtf8(g.cost), g.property});
+        const struct {
+            const char* column;
+            QVariant value;
+        } settings[] = {{"FDecimalJE", 2},
+                        {"FDecimalYSJE", 2},
+                        {"FSnprcType", QStringLiteral("折扣")},
+                        {"FRebateOption", QStringLiteral("整单折扣")},
+                        {"FRebateRule", QStringLiteral("手工输入")},
+                        {"抹零规则", QStringLiteral("自动抹零")},
+                        {"抹零", 1},
+                        {"FDefauleSK_Opt", QStringLiteral("现金")},
+                        {"FClientLED_Rule", QStringLiteral("不启用")},
+                        {"FSalesPrintFlag", QStringLiteral("保存后打印")}};
+        for (const auto& s : settings)
+            c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
+        ASSERT_TRUE(LoadAisSettings());
+    }
+
+    FrmSales::Seams seams()
+    {
+        FrmSales::Seams s;
+        s.save = [this](const SalesDraft& d, QString& error) {
+            if (failSave) {
+                error = QStringLiteral("database gone");
+                return false;
+            }
+            posted.push_back(d);
+            return true;
+        };
+        s.print = [this](const SalesDraft&) {
+            ++prints;
+            return !failPrint;
+        };
+        s.load = [this](const QString& no, SalesDraft& d) {
+            for (const SalesDraft& p : posted)
+                if (p.billNo == no) {
+                    d = p;
+                    return true;
+                }
+            return false;
+        };
+        return s;
+    }
+
+    void enterLine(FrmSales& f, const char* code, const char* qty)
+    {
+        f.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QString::fromUtf8(code));
+        f.findChild<QLineEdit*>(QStringLiteral("数量"))->setText(QString::fromUtf8(qty));
+        f.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    }
+    void typeAmount(FrmSales& f, const char* way, const char* amount)
+    {
+        QLineEdit* e = f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额"));
+        e->setText(QString::fromUtf8(amount));
+        Q_EMIT e->editingFinished();
+    }
+
+    std::vector<SalesDraft> posted;
+    int prints = 0;
+    bool failSave = false, failPrint = false;
+};
+
+TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("XF-01-200705010043"));
+    enterLine(form, "C01", "1");
+    enterLine(form, "S01", "3");
+    form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("NOPE"));
+    script.message(QStringLiteral("商品编码不存在！"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+
+    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->rowCount(), 2);
+    EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("125.00"));  // ticked by the setting
+
+    // A voucher of 30 leaves 95 to the cash; the cashier hands over 100: change counts every way.
+    form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
+    EXPECT_EQ(form.text(QStringLiteral("现金券额")), QStringLiteral("0.00"));
+    typeAmount(form, "现金券", "30");
+    typeAmount(form, "现金", "100");
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("5.00"));
+
+    // A stored-value card needs a card.
+    script.message(QStringLiteral("没有指定会员卡或者不是储值卡！"));
+    form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());
+    EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QString());
+
+    failPrint = true;  // printing fails after the commit: the bill stays saved and prints again
+    EXPECT_TRUE(form.save());
+    EXPECT_TRUE(form.saved());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.due, dec("125"));
+    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("100"));
+    EXPECT_EQ(posted[0].calc.paid[PayVoucher], dec("30"));
+    EXPECT_EQ(posted[0].calc.change, dec("5"));
+    EXPECT_FALSE(form.save());  // never posted twice
+    failPrint = false;
+    EXPECT_TRUE(form.printAgain());
+    EXPECT_EQ(prints, 2);
+    EXPECT_TRUE(script.finished());
+
+    // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
+    SalesFormArgs browse;
+    browse.Mode = QStringLiteral("浏览");
+    browse.BillNo = posted[0].billNo;
+    FrmSales stored(browse, seams());
+    EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30.00"));
+    EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
+    stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
+    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+}
+
+TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    auto* word = form.findChild<QComboBox*>(QStringLiteral("单据字"));
+    word->setCurrentText(QStringLiteral("退卖"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("TM-01-200705010043"));
+    SalesLine back;
+    back.code = QStringLiteral("C01");
+    back.price = dec("88");
+    back.qty = dec("-1");
+    back.rate = dec("50");  // the rate the sold line carried, below the item's lowest: kept
+    back.bounds = QStringLiteral("80");
+    form.addLine(back);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-44.00"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("0.00"));  // nothing to pay
+    typeAmount(form, "现金", "-44");
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
+
+    failSave = true;
+    script.message(QStringLiteral("database gone"));
+    EXPECT_FALSE(form.save());
+    EXPECT_FALSE(form.saved());
+    failSave = false;
+    EXPECT_TRUE(form.save());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.lines[0].rate, dec("50"));
+
+    // A workstation without its row gets no number, and the bill cannot be saved.
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
+    }
+    script.message(QStringLiteral("没有找到指定工作端，本机工作端编号设置错误！"));
+    form.newBill();
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QString());
+    form.addLine(back);
+    script.message(QStringLiteral("单据号未指定！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
+{
+    SalesFormArgs args;
+    args.SalesKind = QStringLiteral("台消费");
+    args.MainDesk = QStringLiteral("#001");
+    args.DeskMark = QStringLiteral("7");
+    FrmSales::Seams s = seams();
+    QString askedDesk;
+    s.loadDesks = [&](FrmSales& f, const QString& desk, const QString&) {
+        askedDesk = desk;
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.name = QStringLiteral("剪发");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        l.code = QStringLiteral("C02");
+        l.name = QStringLiteral("吹风");
+        l.price = dec("20");
+        f.addLine(l, QStringLiteral("#002"));
+        return true;
+    };
+    test::DialogScript script;
+    FrmSales form(args, s);
+    EXPECT_EQ(askedDesk, QStringLiteral("#001"));
+    EXPECT_EQ(args.PackageMax, QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("108.00"));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
+
+    if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
+        form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
+        typeAmount(form, "现金券", "20");
+        typeAmount(form, "现金", "70");
+        form.show();
+        QTest::qWait(50);
+        form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales.png")));
+    }
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(args.Mode, QStringLiteral("OK"));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
+}
+
+TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
+{
+    const auto plain = SalesReceiptStyle(QString());
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->style, QStringLiteral("75mm"));
+    EXPECT_EQ(plain->backEnd, QStringLiteral("L"));
+    EXPECT_EQ(SalesReceiptStyle(QStringLiteral("DR=58mm\r\nPL=P"))->backEnd, QStringLiteral("P"));
+    for (const char* refused : {"DR=158mm", "DR=普通"}) {
+        test::DialogScript script;
+        script.message(QStringLiteral("不支持指定打印模式！"));
+        EXPECT_FALSE(SalesReceiptStyle(QString::fromUtf8(refused)).has_value());
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+SALON_ENGINE_TESTS(SalesForm);
