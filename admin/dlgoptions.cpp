@@ -107,7 +107,7 @@ QVector<OptionField> buildFields()
     add(6, "波特率：", "FClientLED_Baud", K::Word, words({"9600", "4800", "2400", "1200", "600", "300"}));
     add(6, "数字位数：", "FClientLED_Bit", K::Whole);
     add(7, "抹零规则：", "抹零规则", K::Word, words({"自动抹零", "不抹零"}));
-    add(7, "抹零金额：", "抹零", K::Whole);
+    add(7, "抹零金额：", "抹零", K::Decimal);
     add(7, "退客密码规则：", "退客密码规则", K::Word, need);
     add(7, "退单密码规则：", "退单密码规则", K::Word, need);
     add(7, "赠单密码规则：", "赠单密码规则", K::Word, need);
@@ -236,7 +236,7 @@ QString CheckOptionValue(const QString& column, const QString& text)
     if (column.startsWith(QStringLiteral("FDecimal")) && n > 4) return QStringLiteral("最多可保留4位小数。");
     if (column == u"FCardLen" && n > 10) return QStringLiteral("会员卡宽度最多为10个字符。");
     if (column == u"FRebateLowSet" && n > 100) return QStringLiteral("最低折扣率最大值为100%");
-    if (column == u"抹零" && n < 0) return QStringLiteral("抹零值必须大于等于0！");
+    if (column == u"抹零" && Decimal::leadingNumber(text.trimmed()) < Decimal()) return QStringLiteral("抹零值必须大于等于0！");
     return {};
 }
 

@@ -126,7 +126,7 @@ void FrmSales::readRules()
     r.markExp = setting("FMarkExp");
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
-    r.roundUnit = settingNumber("抹零");
+    r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
     const QString word = draft_.calc.word;
     if (word == QStringLiteral("退消") || word == QStringLiteral("退卖")) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();

@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "dispatcher.h"
+#include "dlgoptions.h"
 #include "frmruleset.h"
 #include "frmtp.h"
 #include "startup.h"
@@ -11,6 +12,13 @@ void RegisterRuleCommands()
 {
     RegisterCommand(QStringLiteral("套卖设置"), [](const QString&) { return OpenPackageDeals(StartupMainWindow()); });
     RegisterCommand(QStringLiteral("折扣设置"), [](const QString&) { return OpenItemRules(ItemRuleKind::Rebate, StartupMainWindow()); });
+}
+
+void RegisterOptionsRuleForms()
+{
+    OptionsRuleForms& hooks = OptionsRuleFormHooks();
+    hooks.consumeAdd = [](QWidget* owner) { OpenItemRules(ItemRuleKind::ConsumeAdd, owner); };
+    hooks.rebate = [](QWidget* owner) { OpenItemRules(ItemRuleKind::Rebate, owner); };
 }
 
 } // namespace salon::rules

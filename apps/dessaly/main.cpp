@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
+#include "registration.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     ConnectCardMenu();
     print::ConnectBillFormPrinting();
     RegisterAdminCommands(false);
+    rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
     RegisterRecordDialog();
     RegisterCheckoutCommands();

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     RegisterAdminCommands(true);
     RegisterRecordDialog();
     rules::RegisterRuleCommands();
+    rules::RegisterOptionsRuleForms();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -72,7 +72,7 @@ CREATE TABLE MMAisSet (
     FClientLED_Baud VARCHAR(20) DEFAULT '9600',
     FClientLED_Bit INTEGER DEFAULT 8,
     抹零规则 VARCHAR(20) DEFAULT '自动抹零',
-    抹零 INTEGER DEFAULT 0,
+    抹零 NUMERIC(19,4) DEFAULT 0,
     退客密码规则 VARCHAR(20) DEFAULT '需要',
     退客密码 VARCHAR(255),
     退台密码 VARCHAR(255),

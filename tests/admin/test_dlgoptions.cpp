@@ -127,6 +127,23 @@ TEST_P(Options, ApplyWritesOnlyWhatChangedAndKeepsAnotherWorkstationsChanges)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+// The round-off unit of the sales bill may be a fraction of a yuan: it is stored and read back whole.
+TEST_P(Options, AFractionalRoundOffUnitIsStoredAndReadBack)
+{
+    OptionsArgsRecord args{QString(), QStringLiteral("7")};
+    {
+        dlgOptions d(args);
+        d.show();
+        type(d, field<QLineEdit>(d, QStringLiteral("txtField_抹零")), QStringLiteral("0.5"));
+        button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+    }
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("抹零"))), Decimal::leadingNumber(QStringLiteral("0.5")));
+    ASSERT_TRUE(LoadAisSettings());
+    EXPECT_EQ(Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零"))), Decimal::leadingNumber(QStringLiteral("0.5")));
+    dlgOptions again(args);
+    EXPECT_EQ(field<QLineEdit>(again, QStringLiteral("txtField_抹零"))->text(), QStringLiteral("0.5"));
+}
+
 TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten)
 {
     {

@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
+#include "dlgoptions.h"
 #include "dlgset.h"
 #include "enginetest.h"
 #include "frmruleset.h"
@@ -247,6 +248,36 @@ TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
     EXPECT_EQ(OpenItemRules(ItemRuleKind::ConsumeAdd), QStringLiteral("OK"));
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FConsumeAddRate = 0.5")), QStringLiteral("3"));
+}
+
+// The options dialog's rule buttons open the per-item rule windows once the program has connected them.
+TEST_P(RuleWindows, OptionsRuleButtonsOpenTheItemRuleWindows)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FConsumeAddOption"), QStringLiteral("单品计算")));
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateRule"), QStringLiteral("自动计算")));
+    RegisterOptionsRuleForms();
+    struct Case {
+        const char* page;
+        const char* button;
+        const char* title;
+    };
+    for (const Case& c : {Case{"3", "CmdConsumeAdd", "消费储值设置"}, Case{"4", "CmdRebate", "品项折扣设置"}}) {
+        SCOPED_TRACE(c.button);
+        QStringList shown;
+        test::DialogScript script;
+        script.form([&](QDialog& form) {
+            shown << form.windowTitle();
+            click(form, QStringLiteral("cmdClose"));
+            return form.result();
+        });
+        OptionsArgsRecord args{QString(), QString::fromUtf8(c.page)};
+        dlgOptions d(args);
+        d.show();
+        d.findChild<QPushButton*>(QString::fromUtf8(c.button))->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.title)});
+    }
+    OptionsRuleFormHooks() = {};
 }
 
 SALON_ENGINE_TESTS(RuleWindows);
