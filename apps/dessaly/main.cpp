@@ -15,6 +15,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "profile.h"
+#include "salesconnect.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     RegisterStandardsCommands();
     RegisterRecordDialog();
     RegisterCheckoutCommands();
+    ConnectSalesForm();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }
