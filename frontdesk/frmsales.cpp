@@ -58,7 +58,7 @@ FrmSales::Printer SalesReceiptPrinter(const QString& billName)
             AisUse use(false);
             settingsText = use.connection()
                                .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
-                                       {QStringLiteral("销货单"), d.word})
+                                       {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
                                .toString();
         } catch (const DbError& e) {
             ui::ShowCritical(e.description(), QStringLiteral("单据打印"));

@@ -16,6 +16,7 @@
 #include "installation.h"
 #include "profile.h"
 #include "registration.h"
+#include "salesconnect.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     RegisterStandardsCommands();
     RegisterRecordDialog();
     RegisterCheckoutCommands();
+    ConnectSalesForm();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
+#include "salesconnect.h"
 #include "registration.h"
 #include "startup.h"
 #include "uiseam.h"
@@ -41,6 +42,7 @@ static void ConnectCardForms()
     };
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
+    ConnectSalesForm();
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,28 @@
+#pragma once
+// Connects the sales bill form to the posting, the receipt print and the desk checkout.
+#include "db.h"
+#include "frmsales.h"
+#include "salesbill.h"
+
+namespace salon {
+
+// The bill the posting stores for a draft of the form. The card's stored value is read from `c`.
+SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft);
+
+// Checks and posts a draft in one transaction; false with the refusal or failure in error.
+// With `desks` (a desk checkout), the bill settles the desks they name.
+struct DeskBillLoad;
+bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks = nullptr);
+
+// The seams the programs run the form with: the posting, the checkout's desk loading and the print.
+FrmSales::Seams RealSalesSeams();
+
+// The zero bill of a cancelled registration, numbered at the workstation like the sales bills.
+struct CancelledDesk;
+void WriteCancelBill(Connection& c, const CancelledDesk& desk);
+
+// Installs the real form behind the sales command and the desk checkout, and the cancellation
+// bill writer; called once at program start-up.
+void ConnectSalesForm();
+
+} // namespace salon

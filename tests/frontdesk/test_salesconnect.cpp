@@ -1,0 +1,214 @@
+#include "aisconnection.h"
+#include "deskfixture.h"
+#include "deskcommands.h"
+#include "dialogscript.h"
+#include "dlgsltjzdesk.h"
+#include "enginetest.h"
+#include "frmsales.h"
+#include "globals.h"
+#include "salesconnect.h"
+#include "settings.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace salon;
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+}
+
+// The sales form saved through the real posting.
+class SalesFormPosting : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped()) return;
+        use_ = std::make_unique<AisUse>(false);
+        Connection& c = use_->connection();
+        G().PosNo = S("01");
+        G().OperatorName = S("Ann");
+        G().StorageNo = S("W1");
+        c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
+        c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
+        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
+                 "('销货单', '消费', 'XF', 1, TRUE)"));
+        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FAvgInprc, FGoodsPropertyNo, "
+                 "FRebateFlag, FRebateLowSet, FQty, FIamt) VALUES "
+                 "('C01', '剪发', '次', 88, 20, 20, 2, '启用', 80, 0, 0), "
+                 "('S01', '洗发水', '瓶', 12.5, 4, 4, 1, '启用', 80, 10, 40)"));
+        c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W1', 10, 40)"));
+        const struct {
+            const char* column;
+            QVariant value;
+        } settings[] = {{"FCurrPeriod", 202612},
+                        {"FDecimalJE", 2},
+                        {"FDecimalYSJE", 2},
+                        {"FSnprcType", S("折扣")},
+                        {"FRebateOption", S("整单折扣")},
+                        {"FRebateRule", S("手工输入")},
+                        {"抹零规则", S("自动抹零")},
+                        {"抹零", 1},
+                        {"FDefauleSK_Opt", S("现金")},
+                        {"FClientLED_Rule", S("不启用")},
+                        {"FSalesPrintFlag", S("不打印")}};
+        for (const auto& s : settings)
+            c.exec(S("UPDATE MMAisSet SET %1 = ?").arg(S(s.column)), {s.value});
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    void TearDown() override
+    {
+        if (savedHook_) CheckoutBillHook() = savedHook_;
+        SetCancelBillWriter(nullptr);
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    void enterLine(FrmSales& f, const char* code, const char* qty)
+    {
+        f.findChild<QLineEdit*>(S("编码"))->setText(S(code));
+        f.findChild<QLineEdit*>(S("数量"))->setText(S(qty));
+        f.findChild<QPushButton*>(S("Update"))->click();
+    }
+    Connection& c() { return use_->connection(); }
+    std::unique_ptr<AisUse> use_;
+    CheckoutBillOpener savedHook_;
+};
+
+TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    enterLine(form, "S01", "2");
+    form.setWay(PayCash, true);
+    ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
+                                                                 : script.shownMessages.last().text.toStdString());
+
+    const Recordset head = c().query(S("SELECT FPeriod, FGroup, FNum, FIamt, FCashGathering, FPosNo, FStorageNo, 台号 "
+                                       "FROM ICSales"));
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_EQ(head.at(0, S("FPeriod")).toInt(), 202612);
+    EXPECT_EQ(head.text(S("FGroup")), S("消费"));
+    EXPECT_EQ(head.text(S("FNum")), S("XF-01-200705010043"));
+    EXPECT_EQ(head.decimal(S("FIamt")).toString(), S("113"));
+    EXPECT_EQ(head.decimal(S("FCashGathering")).toString(), S("113"));
+    EXPECT_EQ(head.text(S("FPosNo")), S("01"));
+    EXPECT_EQ(head.text(S("FStorageNo")), S("W1"));
+    EXPECT_EQ(head.text(S("台号")), QString());
+
+    const Recordset lines = c().query(S("SELECT FIncode, FQty, FSnprc, FInprc, FStorageNo FROM ICSalesDetail "
+                                        "ORDER BY FIncode"));
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.at(0, S("FIncode")).toString(), S("C01"));
+    EXPECT_EQ(Decimal::fromVariant(lines.at(0, S("FSnprc"))).toString(), S("88"));
+    EXPECT_EQ(lines.at(1, S("FIncode")).toString(), S("S01"));
+    EXPECT_EQ(Decimal::fromVariant(lines.at(1, S("FQty"))).toString(), S("2"));
+    EXPECT_EQ(lines.at(1, S("FStorageNo")).toString(), S("W1"));
+
+    // The receivable and the cash that pays it.
+    const Recordset cash = c().query(S("SELECT FGroup, FAmount, FNum0 FROM CAGathering ORDER BY FSerialNum"));
+    ASSERT_EQ(cash.rowCount(), 2);
+    EXPECT_EQ(cash.at(0, S("FGroup")).toString(), S("应收"));
+    EXPECT_EQ(Decimal::fromVariant(cash.at(0, S("FAmount"))).toString(), S("113"));
+    EXPECT_EQ(cash.at(1, S("FGroup")).toString(), S("现金"));
+    EXPECT_EQ(Decimal::fromVariant(cash.at(1, S("FAmount"))).toString(), S("-113"));
+    EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("XF-01-200705010043"));
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("XF-01-200705010043"));
+}
+
+TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
+{
+    c().exec(S("UPDATE MMAisSet SET FInputClientRule = '必须输入'"));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    form.setWay(PayCash, true);
+    script.message(S("单据客户未指定！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_FALSE(form.saved());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+}
+
+TEST_P(SalesFormPosting, ADeskCheckedOutThroughTheDialogIsPostedAndClosed)
+{
+    test::prepareFrontDesk(c());
+    G().OperatorNo = S("E01");
+    test::insertItem(c(), S("S002"), S("护理"), S("次"));
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
+    savedHook_ = CheckoutBillHook();
+    ConnectSalesForm();
+
+    test::DialogScript script;
+    QString loaded;
+    script.form([&](QDialog& d) {
+        auto& form = dynamic_cast<FrmSales&>(d);
+        loaded = form.text(S("单据号"));
+        EXPECT_EQ(form.draft().calc.lines.size(), 2);
+        form.setWay(PayCash, true);
+        EXPECT_TRUE(form.save());
+        return int(QDialog::Accepted);
+    });
+    DeskCheckoutArgs() = {QString(), S("a1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    ASSERT_EQ(DeskCheckoutArgs().Result, QString());
+    QTest::keyClick(dialog.findChild<QLineEdit*>(S("txtField_0")), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
+
+    const Recordset head = c().query(S("SELECT FNum, FIamt, FCashGathering, 台号 FROM ICSales"));
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_EQ(head.text(S("FNum")), loaded);
+    EXPECT_EQ(head.decimal(S("FIamt")).toString(), S("148"));
+    EXPECT_EQ(head.decimal(S("FCashGathering")).toString(), S("148"));
+    EXPECT_EQ(head.text(S("台号")), S("A1"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDetail WHERE 台号 = 'A1'")).toInt(), 2);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDesk WHERE 台号 = 'A1'")).toInt(), 1);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+}
+
+TEST_P(SalesFormPosting, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumber)
+{
+    test::prepareFrontDesk(c());
+    SetCancelBillWriter(WriteCancelBill);
+    test::insertDesk(c(), {S("A1")});
+    test::insertDesk(c(), {S("A2")});
+
+    // Without the word the cancellation is stopped and nothing changes.
+    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    DeskOutcome refused = CancelRegistration(c(), S("A1"), S("走错"), 0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.contains(S("“退客”单据字丢失！"))) << refused.message.toStdString();
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 2);
+
+    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    ASSERT_TRUE(CancelRegistration(c(), S("A1"), S("走错"), 0).ok);
+    ASSERT_TRUE(CancelRegistration(c(), S("A2"), S("重复"), 0).ok);
+    const Recordset r = c().query(S("SELECT FGroup, FNum, FNote, 台号, 开台时间, FIamt, FRebateRate, FPosNo, F制单人, 班次ID "
+                                    "FROM ICSales ORDER BY FNum"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.at(0, S("FGroup")).toString(), S("退客"));
+    EXPECT_EQ(r.at(0, S("FNum")).toString(), S("TK-01-200705010043"));
+    EXPECT_EQ(r.at(1, S("FNum")).toString(), S("TK-01-200705010044"));
+    EXPECT_EQ(r.at(0, S("FNote")).toString(), S("走错"));
+    EXPECT_EQ(r.at(0, S("台号")).toString(), S("A1"));
+    EXPECT_EQ(r.at(0, S("开台时间")).toString(), S("2026-12-16 10:00"));
+    EXPECT_TRUE(Decimal::fromVariant(r.at(0, S("FIamt"))).isZero());
+    EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FRebateRate"))).toString(), S("-1"));
+    EXPECT_EQ(r.at(0, S("FPosNo")).toString(), S("01"));
+    EXPECT_EQ(r.at(0, S("F制单人")).toString(), S("Ann"));
+    EXPECT_EQ(r.at(0, S("班次ID")).toString(), S("S1"));
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("TK-01-200705010044"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
+}
+
+SALON_ENGINE_TESTS(SalesFormPosting);
