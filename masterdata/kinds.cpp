@@ -115,8 +115,6 @@ void hintAfter(dlgSet_Dlg& d, int slot, const QString& hint, double fontSize)
     d.addLabel(hint, d.leftTw(b) + d.widthTw(b) + 50, d.topTw(b) + 40, fontSize, true);
 }
 
-void moveOverBox(dlgSet_Dlg& d, QWidget* w, QLineEdit* b) { w->move(b->pos()); }
-
 // ---- Goods and service items --------------------------------------------------------------------
 
 KindSpec goodsKind(const char* word, bool services)

@@ -49,8 +49,9 @@ TEST_P(AisSettingsWrite, SimultaneousWritersKeepEachOthersOptions)
     const QString paras = c.scalar(QStringLiteral("SELECT FPARAS FROM MMAisSet")).toString();
     for (int i = 0; i < writers; ++i) {
         EXPECT_EQ(GetParamLine(paras, QStringLiteral("键%1").arg(i), {}), QStringLiteral("值%1").arg(i));
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_EQ(c.scalar(QStringLiteral("SELECT ") + QString::fromUtf8(columns[i]) + QStringLiteral(" FROM MMAisSet")).toInt(), 3 + i);
+        }
     }
 }
 

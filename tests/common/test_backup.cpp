@@ -125,7 +125,9 @@ TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
 {
     const QString file = home_->filePath(QStringLiteral("set.bk"));
     Connection admin;
-    if (engine() == Engine::PostgreSQL) ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
+    if (engine() == Engine::PostgreSQL) {
+        ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
+    }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString stale = QStringLiteral("salon_restore_1_%1").arg(now - 3600 * 1000);
     const QString running = QStringLiteral("salon_restore_2_%1").arg(now);
