@@ -3,6 +3,8 @@
 #include "globals.h"
 #include "shift.h"
 
+#include <algorithm>
+
 using namespace salon;
 
 class Shift : public test::EngineTest {};
@@ -36,6 +38,26 @@ TEST_P(Shift, OpensOnlyOnAWorkstationWithoutAnOpenShift)
     EXPECT_TRUE(failed.startsWith(QStringLiteral("新建班次记录失败！\r\n"))) << failed.toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = ?"), {pos}).toString(), QString());
     EXPECT_FALSE(c.inTransaction());
+}
+
+TEST_P(Shift, WorkstationsOpeningAtOnceLeaveOneShift)
+{
+    // Several logins at one workstation released together: exactly one shift is opened.
+    const QString pos = G().PosNo;
+    const int workers = 6;
+    QVector<QString> results(workers);
+    const QStringList errors = test::RunAtOnce(accountSet_, workers, [&](int i, Connection& c) {
+        results[i] = OpenShift(c, QStringLiteral("2000000000000%1").arg(i, 2, 10, QLatin1Char('0')), pos, QStringLiteral("0002"),
+                               QStringLiteral("Ann"), Decimal(), QStringLiteral("2026-12-16 09:00"));
+    });
+    for (const QString& e : errors) EXPECT_EQ(e, QString());
+    EXPECT_EQ(std::count(results.cbegin(), results.cend(), QString()), 1);
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    Connection& c = use.connection();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM IC班次")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = ?"), {pos}).toString(),
+              c.scalar(QStringLiteral("SELECT 班次ID FROM IC班次")).toString());
 }
 
 SALON_ENGINE_TESTS(Shift);
