@@ -1,0 +1,43 @@
+#pragma once
+// The free-standing report window as its callers see it: a parameter record and one call that
+// opens the window modally. The report window itself lives in reports/ and installs itself at
+// program start; the forms that open reports (board, sales bill, handover, rule and list windows)
+// only know this header, so they sit below the report library.
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QWidget;
+
+namespace salon {
+
+struct ReportArgs {
+    QString Mode;       // in: "BROWSER" runs the report at once; out: "ERROR" when the window refused
+    QString ReportId;   // the report scheme's id as text
+    QString TableKey;   // the report's table key (view word), e.g. "SALES", "SALESDETAIL"
+    QString TableKey2;
+    // An extra condition on the report's view. Values never stand in the text: each is a "?"
+    // placeholder bound from FilterValues, in order.
+    QString Filter;
+    QVariantList FilterValues;
+    QString Action;     // "选择单据", "反结帐" or ""
+    QString Caption;    // in: the window's caption; out after "选择单据": the chosen bill as
+                        // key=value lines FPeriod, FGroup, FNum
+};
+
+// Opens the report window modally and returns when it closes; the window reads and writes `args`.
+using ReportWindowOpener = std::function<void(ReportArgs& args, QWidget* parent)>;
+void SetReportWindowOpener(ReportWindowOpener opener);
+// Without an installed window the call shows "报表程序没有安装！" (titled "数据报表") and writes
+// "ERROR" into args.Mode.
+void OpenReportWindow(ReportArgs& args, QWidget* parent);
+
+// The reverse checkout a report window starts on a chosen checkout bill (installed by the front
+// desk, which opens the sales bill form in its reverse-checkout mode). Answers false when none is
+// installed or the bill form refused.
+using ReverseCheckoutOpener =
+    std::function<bool(const QString& period, const QString& group, const QString& num, QWidget* parent)>;
+void SetReverseCheckoutOpener(ReverseCheckoutOpener opener);
+bool OpenReverseCheckout(const QString& period, const QString& group, const QString& num, QWidget* parent);
+
+} // namespace salon
