@@ -2,6 +2,8 @@
 
 #include "uiseam.h"
 
+#include <QHash>
+
 namespace salon {
 
 namespace {
@@ -14,6 +16,11 @@ ReverseCheckoutOpener& reverseOpener()
 {
     static ReverseCheckoutOpener opener;
     return opener;
+}
+QHash<QString, ReportBillOpener>& billOpeners()
+{
+    static QHash<QString, ReportBillOpener> openers;
+    return openers;
 }
 } // namespace
 
@@ -34,6 +41,22 @@ void SetReverseCheckoutOpener(ReverseCheckoutOpener opener) { reverseOpener() = 
 bool OpenReverseCheckout(const QString& period, const QString& group, const QString& num, QWidget* parent)
 {
     return reverseOpener() && reverseOpener()(period, group, num, parent);
+}
+
+void SetReportBillOpener(const QString& tableKey, ReportBillOpener opener)
+{
+    const QString key = tableKey.trimmed().toUpper();
+    if (opener) billOpeners().insert(key, std::move(opener));
+    else billOpeners().remove(key);
+}
+
+bool OpenReportBill(const QString& tableKey, const QString& period, const QString& group, const QString& num,
+                    QWidget* parent)
+{
+    const auto it = billOpeners().constFind(tableKey.trimmed().toUpper());
+    if (it == billOpeners().constEnd()) return false;
+    (*it)(period, group, num, parent);
+    return true;
 }
 
 } // namespace salon

@@ -40,4 +40,13 @@ using ReverseCheckoutOpener =
 void SetReverseCheckoutOpener(ReverseCheckoutOpener opener);
 bool OpenReverseCheckout(const QString& period, const QString& group, const QString& num, QWidget* parent);
 
+// The bill behind a report row (调阅): the form that shows bills of a report table key (compared
+// without regard to case, e.g. "SALES") registers itself here; it is opened on the row's period,
+// word and number. Answers false when no form is registered for the key.
+using ReportBillOpener =
+    std::function<void(const QString& period, const QString& group, const QString& num, QWidget* parent)>;
+void SetReportBillOpener(const QString& tableKey, ReportBillOpener opener);
+bool OpenReportBill(const QString& tableKey, const QString& period, const QString& group, const QString& num,
+                    QWidget* parent);
+
 } // namespace salon

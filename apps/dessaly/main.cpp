@@ -10,6 +10,7 @@
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
 #include "dlgsltjzdesk.h"
+#include "frmreportclone.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
 #include "globals.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     RegisterRecordDialog();
     RegisterCheckoutCommands();
     ConnectSalesForm();
+    InstallReportWindow();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "frmabout.h"
 #include "frmmain.h"
 #include "frmlist.h"
+#include "frmreportclone.h"
 #include "frontdeskcommands.h"
 #include "installation.h"
 #include "mdregistration.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterRecordDialog();
     rules::RegisterRuleCommands();
     rules::RegisterOptionsRuleForms();
+    InstallReportWindow();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -1,0 +1,165 @@
+#include "reportprint.h"
+
+#include "printsettings.h"
+
+#include <algorithm>
+#include <numeric>
+#include <cmath>
+
+namespace salon::reports {
+
+namespace {
+
+int twips(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
+double mmOf(int twips) { return twips * 25.4 / 1440.0; }
+
+// A show-or-hide key: shown unless set to a word other than "打印".
+bool shown(const print::PrintSettings& s, const char* key)
+{
+    const QString v = s.value(QString::fromLatin1(key)).trimmed();
+    return v.isEmpty() || v == u"打印";
+}
+
+double number(const print::PrintSettings& s, const char* key, double fallback)
+{
+    const Decimal d = s.number(QString::fromLatin1(key));
+    return d.raw() > 0 ? d.raw() / double(Decimal::Scale) : fallback;
+}
+
+struct Fonts {
+    print::PageFont title, line, header, body;
+};
+
+// The text cut to fit a width in the job's current font.
+QString fitted(const print::PrintJob& job, QString text, int width)
+{
+    while (!text.isEmpty() && job.width(text) > width) text.chop(1);
+    return text;
+}
+
+} // namespace
+
+bool IsPlainReportStyle(const QString& settingsText)
+{
+    const QString style = print::PrintSettings(settingsText).value(QStringLiteral("DR")).trimmed();
+    return style.isEmpty() || style == u"普通报表";
+}
+
+bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options)
+{
+    const print::PrintSettings s(settingsText);
+    auto job = print::PrintJob::begin(print::BackEnd::Page, settingsText, data.title, options);
+    if (!job) return false;
+
+    // The paper: the settings' size where they set the printer up, else A4; landscape is the
+    // longer side across.
+    const bool own = s.value(QStringLiteral("MRPRN")) == u"F";
+    double paperW = own ? number(s, "W", 210) : 210, paperH = own ? number(s, "H", 297) : 297;
+    if (own && s.whole(QStringLiteral("O")) == 2 && paperW < paperH) std::swap(paperW, paperH);
+    const int left = twips(s.number(QStringLiteral("L")).raw() / double(Decimal::Scale));
+    const int right = twips(s.number(QStringLiteral("R")).raw() / double(Decimal::Scale));
+    const int top = twips(s.number(QStringLiteral("T")).raw() / double(Decimal::Scale));
+    const int bottom = twips(s.number(QStringLiteral("B")).raw() / double(Decimal::Scale));
+    const int printableW = std::max(twips(20), twips(paperW) - left - right);
+    const int printableH = std::max(twips(40), twips(paperH) - top - bottom);
+
+    // Print widths: the columns as the grid has them, narrowed together to fit the paper, their
+    // texts in a font as much smaller (down to six tenths).
+    QVector<int> widths = data.widths;
+    const int tableW0 = std::accumulate(widths.begin(), widths.end(), 0);
+    const double narrow = tableW0 > printableW ? double(printableW) / tableW0 : 1.0;
+    if (narrow < 1)
+        for (int& w : widths) w = int(std::floor(w * narrow));
+    const int tableW = std::min(tableW0, printableW);
+    const double cellScale = std::max(narrow, 0.6);
+
+    const Fonts f{{s.value(QStringLiteral("BT2")), number(s, "BT3", 20), true},
+                  {QStringLiteral("宋体"), number(s, "YBT3", 10)},
+                  {s.value(QStringLiteral("YBT2")), number(s, "YBT3", 10) * cellScale, true},
+                  {s.value(QStringLiteral("XJ2")), number(s, "XJ3", 10) * cellScale}};
+
+    job->setFont(f.title);
+    const int titleH = job->lineHeight();
+    job->setFont(f.line);
+    const int lineH = job->lineHeight();
+    job->setFont(f.body);
+    const int rowH = std::max(job->lineHeight() + twips(1), twips(number(s, "XJ1", 6)));
+    job->setFont(f.header);
+    const int headerH = std::max(job->lineHeight() + twips(1), twips(number(s, "YBT1", 7)));
+    const int headBlock = titleH + twips(number(s, "BT1", 2)) + lineH + twips(2) + headerH;
+    const int footBlock = (data.totals.isEmpty() ? 0 : 2 * rowH) + twips(3) + lineH;
+
+    // Page breaks: the rows that fit under each page's head; the footer goes where it fits.
+    QVector<int> firstRow{0};
+    int used = headBlock;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        if (used + rowH > printableH && used > headBlock) {
+            firstRow << r;
+            used = headBlock;
+        }
+        used += rowH;
+    }
+    if (used + footBlock > printableH && used > headBlock) firstRow << int(data.rows.size());
+    const int pages = int(firstRow.size());
+
+    const bool range = s.value(QStringLiteral("SCOPE")).trimmed() != u"ALL" && options.output == print::PageOutput::Printer;
+    const int from = range ? s.whole(QStringLiteral("FROM")) : 1, to = range ? s.whole(QStringLiteral("TO")) : pages;
+
+    const auto down = [&](int t) { job->moveForward(mmOf(t)); };
+    const auto at = [&](int x, const QString& text) {
+        job->setX(left + x);
+        job->writeText(text);
+    };
+    // One row of cells: centred titles, or values left or right in their column.
+    const auto cells = [&](const QStringList& texts, const print::PageFont& font, int height, bool centred) {
+        job->setFont(font);
+        int x = 0;
+        for (int c = 0; c < widths.size(); ++c) {
+            const int w = widths[c];
+            if (w <= 0) continue;
+            const QString t = fitted(*job, texts.value(c).trimmed(), w - twips(1));
+            const int tw = job->width(t);
+            const bool rightCell = !centred && data.rightAligned.value(c) && t != u"合计";
+            const int dx = centred || t == u"合计" ? (w - tw) / 2 : rightCell ? w - tw - twips(0.5) : twips(0.5);
+            if (!t.isEmpty()) at(x + dx, t);
+            x += w;
+        }
+        down(height);
+    };
+
+    for (int p = 0; p < pages; ++p) {
+        const int pageNo = p + 1;
+        if (pageNo < from || pageNo > to) continue;
+        down(top);
+        job->setFont(f.title);
+        at(std::max(twips(5), (tableW - job->width(data.title)) / 2), data.title);
+        down(titleH + twips(number(s, "BT1", 2)));
+        job->setFont(f.line);
+        if (shown(s, "BZDW")) at(0, QStringLiteral("编制单位：") + data.company);
+        if (shown(s, "YM")) {
+            const QString page = QStringLiteral("第%1页  共%2页").arg(pageNo).arg(pages);
+            at(std::max(0, tableW - job->width(page)), page);
+        }
+        down(lineH + twips(2));
+        cells(data.captions, f.header, headerH, true);
+        const int end = p + 1 < pages ? firstRow[p + 1] : int(data.rows.size());
+        for (int r = firstRow[p]; r < end; ++r) cells(data.rows[r], f.body, rowH, false);
+        if (p + 1 == pages) {
+            if (!data.totals.isEmpty()) {
+                down(rowH);
+                cells(data.totals, f.body, rowH, false);
+            }
+            down(twips(3));
+            job->setFont(f.line);
+            if (shown(s, "CZY")) at(0, QStringLiteral("操作员：") + data.operatorName);
+            if (shown(s, "DYSJ")) {
+                const QString date = QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day());
+                at(std::max(0, tableW - job->width(date)), date);
+            }
+        }
+        job->endPage();
+    }
+    return job->end();
+}
+
+} // namespace salon::reports

@@ -1,0 +1,450 @@
+// The free-standing report window, opened as the forms open it (OpenReportWindow) and driven
+// through its grid and toolbar: the caller's condition bound, the totals row, the bill pick, the
+// reverse checkout, refusals, print and export; and every built-in scheme run on both engines.
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "enginetest.h"
+#include "frmreportclone.h"
+#include "globals.h"
+#include "printer.h"
+#include "reportquery.h"
+#include "reportwindow.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::reports;
+using test::DialogScript;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+
+// The column of a field in the window's report.
+int columnOf(const FrmReportClone& w, const char* field)
+{
+    for (int c = 0; c < w.query()->columns.size(); ++c)
+        if (w.query()->columns[c].field.compare(S(field), Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+// The grid row whose column `field` reads `text`.
+int rowOf(FrmReportClone& w, const char* field, const QString& text)
+{
+    const int c = columnOf(w, field);
+    for (int r = 0; r < w.dataRows(); ++r)
+        if (cell(w.grid(), r, c) == text) return r;
+    return -1;
+}
+
+void doubleClick(FrmReportClone& w, int row)
+{
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableWidget* g = w.grid();
+    ASSERT_TRUE(g->item(row, 0));
+    g->scrollToItem(g->item(row, 0));
+    const QPoint at = g->visualItemRect(g->item(row, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+}
+
+QAction* action(FrmReportClone& w, const char* key) { return w.findChild<QAction*>(S(key)); }
+
+} // namespace
+
+class ReportWindow : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(LoadAisSettings());
+        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
+        G().OperatorRights = S("ALL=T");
+        G().OperatorName = S("小林");
+        InstallReportWindow();
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        Connection& c = use_->connection();
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo) VALUES "
+                 "('S01', '洗剪吹', '次', 38, 2), ('S02', '精油护理', '次', 60, 2)"));
+        // Bills of the shift "B'1" (its quote shows that the shift id is bound, never pasted),
+        // one of another shift and one of the closed period.
+        bill(1, 202612, "消费", "0001", "B'1", "100", "0.5", "A01");
+        bill(2, 202612, "消费", "0002", "B'1", "60.25", "0", "A02");
+        bill(3, 202612, "退消", "0001", "B'1", "-60.25", "0", "A02");
+        bill(4, 202612, "消费", "0003", "B2", "999", "0", "A03");
+        bill(5, 202611, "消费", "0009", "B'1", "777", "0", "A04");
+        line(1, 202612, "消费", "0001", "S01", "1", "38");
+        line(2, 202612, "消费", "0001", "S02", "1", "62");
+        line(1, 202612, "消费", "0002", "S02", "1", "60.25");
+        line(1, 202612, "退消", "0001", "S02", "-1", "-60.25");
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        SetReportWindowOpener({});
+        SetReverseCheckoutOpener({});
+        EngineTest::TearDown();
+    }
+    void bill(int serial, int period, const char* group, const char* num, const char* shift, const char* amount,
+              const char* dropped, const char* desk)
+    {
+        const Decimal a = *Decimal::parse(S(amount)), d = *Decimal::parse(S(dropped));
+        use_->connection().exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, 抹零, FCashGathering, "
+                                  "班次ID, 台号, F制单人) VALUES (?, ?, ?, ?, '2026-12-16 18:00', ?, ?, ?, ?, ?, '小林')"),
+                                {serial, period, S(group), S(num), a.toVariant(), d.toVariant(), (a - d).toVariant(), S(shift), S(desk)});
+    }
+    // A bill line at its position within the bill.
+    void line(int position, int period, const char* group, const char* num, const char* item, const char* qty, const char* amount)
+    {
+        use_->connection().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                {position, period, S(group), S(num), S(item), Decimal::parse(S(qty))->toVariant(),
+                                 Decimal::parse(S(amount))->toVariant(), Decimal::parse(S(amount))->toVariant()});
+    }
+    // The shift's checkout bills as the board and the handover open them.
+    static ReportArgs shiftBills(const char* tableKey = "SALES")
+    {
+        ReportArgs a;
+        a.Mode = S(" browser ");
+        a.ReportId = S("339");
+        a.TableKey = a.TableKey2 = S(tableKey);
+        a.Filter = S("班次ID = ?");
+        a.FilterValues = {S("B'1")};
+        return a;
+    }
+
+    std::unique_ptr<AisUse> use_;
+};
+
+TEST_P(ReportWindow, ShowsTheCallersRowsOfTheCurrentPeriodWithTheirTotals)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        QTableWidget* g = w.grid();
+        // Three bills of the shift in this period; the other shift and the closed period stay out.
+        EXPECT_EQ(w.dataRows(), 3);
+        EXPECT_EQ(g->rowCount(), 5);
+        EXPECT_EQ(w.windowTitle(), S("本班结帐单"));
+        EXPECT_EQ(g->horizontalHeaderItem(columnOf(w, "实收金额"))->text(), S("实收金额"));
+        const int total = 4;
+        EXPECT_EQ(cell(g, 3, 0), QString());
+        EXPECT_EQ(cell(g, total, 0), S("合计"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "FIamt")), S("100.00"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "抹零")), S("0.50"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "实收金额")), S("99.50"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "台号")), QString());
+        EXPECT_EQ(cell(g, rowOf(w, "FNum", S("0002")), columnOf(w, "FIamt")), S("60.25"));
+        return int(QDialog::Accepted);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, S("BROWSER"));
+    EXPECT_TRUE(args.Filter.isEmpty());
+    EXPECT_TRUE(args.FilterValues.isEmpty());
+}
+
+// The handover opens the same report over the lines' key: the scheme reads its own bills, and
+// a shift without bills shows one empty row and no totals.
+TEST_P(ReportWindow, AnEmptyReportShowsOneEmptyRowAndNoTotals)
+{
+    ReportArgs args = shiftBills("SALESDETAIL");
+    args.FilterValues = {S("无此班次")};
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 0);
+        EXPECT_EQ(w.grid()->rowCount(), 1);
+        EXPECT_EQ(w.query()->tableKey, S("SALES"));
+        // A double click on the empty row does nothing.
+        doubleClick(w, 0);
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(ReportWindow, ChoosingABillHandsItBackInTheCaptionAndCloses)
+{
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("347");
+    args.TableKey = args.TableKey2 = S("SALES");
+    args.Filter = S("FGroup = ?");
+    args.FilterValues = {S("消费")};
+    args.Action = S("选择单据");
+    args.Caption = S("浏览结帐单记录");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.windowTitle(), S("单据浏览（浏览结帐单记录）"));
+        EXPECT_EQ(w.dataRows(), 3);
+        EXPECT_FALSE(action(w, "选择单据")->isVisible());
+        doubleClick(w, rowOf(w, "FNum", S("0002")));
+        EXPECT_FALSE(w.isVisible());
+        return w.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Caption, S("FPeriod=202612\r\nFGroup=消费\r\nFNum=0002"));
+    EXPECT_TRUE(args.Action.isEmpty());
+}
+
+TEST_P(ReportWindow, ReverseCheckoutStartsOnlyForACheckoutBillOfThisPeriod)
+{
+    QStringList calls;
+    SetReverseCheckoutOpener([&](const QString& period, const QString& group, const QString& num, QWidget*) {
+        calls << period + u'|' + group + u'|' + num;
+        // The bill form posts the refund: the report re-reads and shows it.
+        use_->connection().exec(S("UPDATE ICSales SET FNote = '已反结帐' WHERE FGroup = '消费' AND FNum = ?"), {num});
+        return true;
+    });
+    ReportArgs args = shiftBills();
+    args.Action = S("反结帐");
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.windowTitle(), S("本班结帐单（反结帐）"));
+        EXPECT_EQ(action(w, "调阅"), nullptr);
+        QAction* reverse = action(w, "反结帐");
+        EXPECT_EQ(reverse->text(), S("反结帐"));
+        EXPECT_EQ(reverse->toolTip(), S("反结帐前台宾客结帐单"));
+        // A refund bill is no checkout bill.
+        w.grid()->setCurrentCell(rowOf(w, "FGroup", S("退消")), 0);
+        reverse->trigger();
+        doubleClick(w, rowOf(w, "FNum", S("0002")));
+        // The totals row is no bill.
+        w.grid()->setCurrentCell(w.dataRows() + 1, 0);
+        reverse->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.message(S("只有顾客结帐单才能［反结帐］！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(calls, QStringList{S("202612|消费|0002")});
+    // The board clears the word itself.
+    EXPECT_EQ(args.Action, S("反结帐"));
+}
+
+TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBills)
+{
+    bool called = false;
+    SetReverseCheckoutOpener([&](const QString&, const QString&, const QString&, QWidget*) { return called = true; });
+    // The bill of 202611 shows once the account set's period says so; then the period moves on.
+    ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202611));
+    ReportArgs args = shiftBills();
+    args.Action = S("反结帐");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 1);
+        EXPECT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
+        doubleClick(w, 0);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("只有本会计期间的顾客结帐单才能［反结帐］！"));
+    ReportArgs lines;
+    lines.Mode = S("BROWSER");
+    lines.ReportId = S("338");
+    lines.TableKey = S("SALESDETAIL");
+    lines.Action = S("反结帐");
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        doubleClick(w, 0);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择记录不是结帐单，不能使用［反结帐］功能！"));
+    OpenReportWindow(args, nullptr);
+    OpenReportWindow(lines, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(called);
+}
+
+TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableKey)
+{
+    QStringList opened;
+    SetReportBillOpener(S("sales"), [&](const QString& p, const QString& g, const QString& n, QWidget*) { opened << p + g + n; });
+    ReportArgs args = shiftBills();
+    ReportArgs desks;
+    desks.Mode = S("BROWSER");
+    desks.ReportId = S("999");
+    desks.TableKey = S("mmdesk");
+    use_->connection().exec(S("INSERT INTO MMDesk (台号, 名称, 押金) VALUES ('A01', '王', 50)"));
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        doubleClick(w, rowOf(w, "FNum", S("0001")));
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        // No scheme for the id: every column of the view, numbers summed.
+        EXPECT_EQ(w.windowTitle(), S("MMDesk"));
+        EXPECT_EQ(w.grid()->columnCount(), 18);
+        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50"));
+        action(w, "调阅")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.message(S("本报表没有可调阅的原始单据。"));
+    OpenReportWindow(args, nullptr);
+    OpenReportWindow(desks, nullptr);
+    SetReportBillOpener(S("SALES"), {});
+    EXPECT_TRUE(script.finished());
+    // 消费 0001 and 退消 0001 share the number: the row double-clicked is the first of them.
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
+}
+
+TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
+{
+    struct Case {
+        const char* id;
+        const char* tableKey;
+        const char* filter;
+        int values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"999", "NoSuchView", "", 0, "报表数据表“NoSuchView”不存在！"},
+        {"999", "Sales WHERE 1=1; DROP TABLE ICSales", "", 0, "不存在"},
+        {"339", "SALES x", "", 0, "不存在"},
+        {"999", "", "", 0, "报表没有指定数据表！"},
+        {"339", "SALES", "班次ID = ? AND FGroup = ?", 1, "报表条件的参数个数不符！"},
+    };
+    for (const Case& k : cases) {
+        ReportArgs args;
+        args.Mode = S("BROWSER");
+        args.ReportId = S(k.id);
+        args.TableKey = S(k.tableKey);
+        args.Filter = S(k.filter);
+        for (int i = 0; i < k.values; ++i) args.FilterValues << S("B'1");
+        DialogScript script;
+        script.message(S(k.message));
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished()) << k.tableKey;
+        EXPECT_EQ(script.shownMessages.value(0).title, S("数据报表"));
+        EXPECT_EQ(args.Mode, S("ERROR")) << k.tableKey;
+    }
+    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
+}
+
+TEST_P(ReportWindow, TheTwoGuardedReportsNeedTheirRight)
+{
+    G().OperatorRights = S("RP8888=T");
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("9999");
+    args.TableKey = S("SALES");
+    DialogScript script;
+    script.message(S("您无“使用本报表”权限！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    args.Mode = S("BROWSER");
+    args.ReportId = S("8888");
+    script.form([](QDialog& d) { return int(QDialog::Rejected); });
+    OpenReportWindow(args, nullptr);
+    EXPECT_EQ(args.Mode, S("BROWSER"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
+{
+    const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    ReportArgs args = shiftBills();
+    print::PrintCapture capture;
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        action(w, "导出")->trigger();
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    script.message(S("报表导出完成。"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(script.shownFileDialogs.value(0).contains(S("|本班结帐单|")));
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QString page = capture.pageJobs[0].text();
+    EXPECT_TRUE(page.contains(S("本班结帐单"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(S("第1页  共1页"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(S("实收金额"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(S("合计")));
+    EXPECT_TRUE(page.contains(S("99.50")));
+    EXPECT_TRUE(page.contains(S("操作员：小林")));
+}
+
+// Every built-in scheme is a valid statement on both engines, its totals included, whatever the
+// caller's condition on its own view.
+TEST_P(ReportWindow, EveryBuiltInSchemeRuns)
+{
+    Connection& c = use_->connection();
+    for (int id : BuiltInSchemeIds()) {
+        QString error;
+        const auto q = BuildReportQuery(c, ReportRequest{id, {}, {}, {}, 202612}, error);
+        ASSERT_TRUE(q.has_value()) << id << error.toStdString();
+        EXPECT_NO_THROW(RunReport(c, *q)) << id;
+        EXPECT_NO_THROW(ReportTotals(c, *q)) << id;
+    }
+    QString error;
+    const auto items = BuildReportQuery(c, ReportRequest{338, S("SALESDETAIL"), S("班次ID = ?"), {S("B'1")}, 202612}, error);
+    ASSERT_TRUE(items.has_value());
+    const Recordset rs = RunReport(c, *items);
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
+    EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
+    EXPECT_EQ(ReportTotals(c, *items)[4].value_or(Decimal()).toString(), S("100"));
+}
+
+TEST(ReportBillKey, ReadFromTheRowsColumns)
+{
+    struct Case {
+        QStringList fields, cells;
+        bool complete;
+        int period;
+        const char* group;
+        const char* num;
+    };
+    const Case cases[] = {
+        {{"fperiod", "FGroup", "FNum"}, {"202612", "外卖", "0007"}, true, 202612, "外卖", "0007"},
+        {{"FPeriod", "单字号"}, {"202612", "消费-0001"}, true, 202612, "消费", "0001"},
+        {{"FPeriod", "FGroup", "单字号"}, {"202612", "退消", "0001"}, true, 202612, "退消", "0001"},
+        {{"FGroup", "FNum"}, {"消费", "0001"}, false, 0, "消费", "0001"},
+    };
+    for (const Case& k : cases) {
+        const ReportBillKey key = ReadBillKey(k.fields, k.cells);
+        EXPECT_EQ(key.complete(), k.complete);
+        EXPECT_EQ(key.period, k.period);
+        EXPECT_EQ(key.group, S(k.group));
+        EXPECT_EQ(key.num, S(k.num));
+    }
+}
+
+// Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.
+TEST_P(ReportWindow, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    ReportArgs args = shiftBills();
+    args.Action = S("反结帐");
+    DialogScript script;
+    FrmReportClone w(args);
+    ASSERT_TRUE(w.load());
+    w.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(w.grab().save(folder + S("/report-window.png")));
+}
+
+SALON_ENGINE_TESTS(ReportWindow);
