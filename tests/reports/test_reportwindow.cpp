@@ -7,6 +7,7 @@
 #include "frmreportclone.h"
 #include "globals.h"
 #include "printer.h"
+#include "printsettings.h"
 #include "reportquery.h"
 #include "reportwindow.h"
 #include "settings.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -384,6 +386,44 @@ TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
     EXPECT_TRUE(page.contains(S("合计")));
     EXPECT_TRUE(page.contains(S("99.50")));
     EXPECT_TRUE(page.contains(S("操作员：小林")));
+}
+
+// 打印 asks the page settings first and prints only after 确定; a stored style other than the
+// plain report prints nothing.
+TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
+{
+    print::PrintCapture capture;
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        action(w, "打印")->trigger();
+        action(w, "打印")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        d.findChild<QPushButton*>(S("Cmd_0"))->click();
+        return d.result();
+    });
+    script.form([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].text().contains(S("本班结帐单")));
+
+    print::SavePrintSettings(use_->connection(), S("339"), S("DR=58mm"));
+    args = shiftBills();
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.message(S("指定报表打印模式不存在！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(capture.pageJobs.size(), 1);
 }
 
 // Every built-in scheme is a valid statement on both engines, its totals included, whatever the
