@@ -386,7 +386,7 @@ void FrmCardEdit::pickMember()
 {
     MasterListArgs list{QStringLiteral("MMVIP"), QString(), QStringLiteral("获取编码"), field(0)->text(), field(1)->text(),
                         field(8)->text()};
-    OpenMasterList(list);
+    OpenMasterList(list, this);
     if (list.Result.contains(QStringLiteral("ERROR"))) return;
     setNewMember(!FindClient(list.Pick3));
 }
@@ -405,7 +405,7 @@ void FrmCardEdit::moreMember()
     RecordDialogArgs dlg{QStringLiteral("修改"), QStringLiteral("MMCLIENT"), QString(), QString(), QStringLiteral("Y"), record_};
     dlg.Values[15] = record_[16];
     dlg.Values[16] = level_;
-    OpenRecordDialog(dlg);
+    OpenRecordDialog(dlg, this);
     if (dlg.Kind.contains(QStringLiteral("CANCEL")) || dlg.Kind.contains(QStringLiteral("ERROR"))) return;
     for (int i = 0; i < 13; ++i) record_[i] = dlg.Values.value(i);
     record_[16] = dlg.Values.value(15);

@@ -9,6 +9,7 @@
 #include "dlgset.h"
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
+#include "frmlist.h"
 #include "dlgsltjzdesk.h"
 #include "frontdeskcommands.h"
 #include "frmmarkset.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
     RegisterRecordDialog();
+    RegisterMasterList();
     RegisterCheckoutCommands();
     ConnectSalesForm();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;

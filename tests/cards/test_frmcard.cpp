@@ -85,7 +85,7 @@ TEST_P(CardRegister, EditStateAndDeletes)
 {
     QList<RecordDialogArgs> asked;
     QString answerState;
-    CardServices().recordDialog = [&](RecordDialogArgs& a) {
+    SetRecordDialogOpener([&](RecordDialogArgs& a, QWidget*) {
         asked << a;
         if (a.Kind == u"MMCARD_EDIT") {
             a.Values[1] = S("01");
@@ -97,7 +97,7 @@ TEST_P(CardRegister, EditStateAndDeletes)
             a.Values[1] = answerState;
         }
         a.Kind = S("OK");
-    };
+    });
     test::DialogScript script;
     CardListArgs args{S("MMCard")};
     FrmCard f(args);

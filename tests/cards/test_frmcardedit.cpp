@@ -89,13 +89,13 @@ TEST_P(MemberEditor, SaveWritesMemberAndCardOrNothing)
 
 TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
 {
-    CardServices().recordDialog = [](RecordDialogArgs& a) {
+    SetRecordDialogOpener([](RecordDialogArgs& a, QWidget*) {
         EXPECT_EQ(a.Kind, S("MMCLIENT"));
         EXPECT_EQ(a.Values.value(15), S("老会员"));  // the note where the member kind shows it
         a.Values[15] = S("新备注");
         a.Values[11] = S("人民路1号");
         a.Kind = S("OK");
-    };
+    });
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
@@ -140,7 +140,7 @@ TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
                                 "WHERE FCardNo = '0000000077'"));
     }
     QString listed;
-    CardServices().masterList = [&](MasterListArgs& a) { listed = a.Kind + S("|") + a.Pick2; };
+    SetMasterListOpener([&](MasterListArgs& a, QWidget*) { listed = a.Kind + S("|") + a.Pick2; });
     test::DialogScript script;
     CardBalanceArgs args;
     frmCardMoneySQL f(args);

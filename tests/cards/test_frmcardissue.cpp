@@ -201,12 +201,12 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
 
 TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 {
-    CardServices().masterList = [](MasterListArgs& a) {
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
         EXPECT_EQ(a.Kind, S("MMVIP"));
         EXPECT_EQ(a.Mode, S("获取编码"));
         a.Result = S("OK");
         a.Pick3 = S("M001");
-    };
+    });
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
     FrmCardSend f(args);
