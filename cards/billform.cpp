@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "billnumbers.h"
 #include "cardseams.h"
+#include "focuscodes.h"
 #include "entryfields.h"
 #include "globals.h"
 #include "params.h"
@@ -34,8 +35,6 @@
 namespace salon::cards {
 namespace {
 
-const char* kNext = "nextCode";
-const char* kPrev = "prevCode";
 const char* kChanged = "billChanged";
 const char* kTabless = "tabless";
 const char* kMirror = "mirrorIndex";
@@ -47,11 +46,6 @@ int leadingInt(const QString& text)
     int n = 0;
     while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
     return n ? t.left(n).toInt() : 0;
-}
-
-bool noModifiers(const QKeyEvent* e)
-{
-    return !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -248,11 +242,7 @@ QComboBox* BillForm::addCombo(int index, int mirror, QWidget* parent, int next, 
     return list;
 }
 
-void BillForm::setCodes(QWidget* control, int next, int prev)
-{
-    control->setProperty(kNext, next);
-    control->setProperty(kPrev, prev);
-}
+void BillForm::setCodes(QWidget* control, int next, int prev) { SetFocusCodes(control, next, prev); }
 
 void BillForm::setTabless(QWidget* control, bool tabless) { control->setProperty(kTabless, tabless); }
 
@@ -595,39 +585,12 @@ bool BillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* BillForm::FocusByCode(int code)
-{
-    if (code >= 900) {
-        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
-        return nullptr;
-    }
-    QString name;
-    if (code >= 0 && code <= 99) name = QStringLiteral("txtField_") + QString::number(code);
-    else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
-    else if (code >= 500 && code <= 599) name = QStringLiteral("Combo_") + QString::number(code - 500);
-    else if (code >= 700 && code <= 799) name = QStringLiteral("Cmd_") + QString::number(code - 700);
-    else if (code >= 800 && code <= 899) name = QStringLiteral("chkField_") + QString::number(code - 800);
-    if (name.isEmpty()) return nullptr;
-    QWidget* w = findChild<QWidget*>(name);
-    if (!w) return nullptr;
-    if (!w->isVisibleTo(this) || !w->isEnabled()) return w;
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, box->text().trimmed().size());
-    return nullptr;
-}
+QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code); }
 
 void BillForm::KeyNav(QWidget* control, const QString& direction)
 {
     if (!control || !ValidateField(control)) return;
-    const char* prop = direction == u"UP" ? kPrev : kNext;
-    if (!control->property(prop).isValid()) return;
-    int code = control->property(prop).toInt();
-    for (int hop = 0; hop < 100; ++hop) {
-        if (code == -1) return;
-        QWidget* r = FocusByCode(code);
-        if (!r) return;
-        code = r->property(prop).toInt();
-    }
+    FollowFocusCodes(this, control, direction);
 }
 
 void BillForm::PrintBill()
@@ -845,12 +808,7 @@ void BillForm::functionKey(int key)
     SetModeCaption();
 }
 
-QWidget* BillForm::controlOf(QObject* object) const
-{
-    for (QObject* o = object; o && o != this; o = o->parent())
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->property(kNext).isValid()) return w;
-    return nullptr;
-}
+QWidget* BillForm::controlOf(QObject* object) const { return FocusCodeControl(const_cast<BillForm*>(this), object); }
 
 bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
 {
@@ -866,7 +824,7 @@ bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
     default:
         break;
     }
-    if (!noModifiers(e)) return false;
+    if (!NoKeyModifiers(e)) return false;
     switch (e->key()) {
     case Qt::Key_F5:
     case Qt::Key_Down:

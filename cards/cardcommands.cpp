@@ -1,7 +1,6 @@
 #include "cardcommands.h"
 
 #include "dispatcher.h"
-#include "cardseams.h"
 #include "frmcard.h"
 #include "frmcardadd.h"
 #include "frmcardedit.h"
@@ -31,13 +30,12 @@ void RegisterCardCommands()
         OpenCardSale();
         return QString();
     });
-    // The stored-value bill, from the menus and from the card register's key 充值.
+    // The stored-value bill (the card register's key 充值 opens it too).
     for (const QString& word : {QStringLiteral("储值卡充值"), QStringLiteral("会员卡充值")})
         RegisterCommand(word, [](const QString&) {
             OpenCardAdd();
             return QString();
         });
-    CardServices().storedValueBill = [] { OpenCardAdd(); };
     RegisterCommand(QStringLiteral("会员修改密码"), [](const QString&) { return OpenCardPasswordChange(); });
     RegisterCommand(QStringLiteral("会员余额查询"), [](const QString&) {
         OpenCardBalance();

@@ -10,20 +10,6 @@ CardFormServices& CardServices()
     return services;
 }
 
-void OpenRecordDialog(RecordDialogArgs& args)
-{
-    if (CardServices().recordDialog) return CardServices().recordDialog(args);
-    ui::MsgBox(QStringLiteral("资料设置窗口没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-    args.Kind = QStringLiteral("ERROR");
-}
-
-void OpenMasterList(MasterListArgs& args)
-{
-    if (CardServices().masterList) return CardServices().masterList(args);
-    ui::MsgBox(QStringLiteral("资料列表窗口没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-    args.Result = QStringLiteral("ERROR");
-}
-
 void OpenOptions(const QString& page)
 {
     if (CardServices().options) return CardServices().options(page);

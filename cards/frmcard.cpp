@@ -5,6 +5,7 @@
 #include "cardregister.h"
 #include "cardseams.h"
 #include "dialect.h"
+#include "frmcardadd.h"
 #include "frmcardinit.h"
 #include "frmcardsend.h"
 #include "globals.h"
@@ -264,13 +265,8 @@ void FrmCard::command(const QString& pressed)
         OpenCardSale();
         QueryCardList();
     } else if (key == u"充值") {
-        // The stored-value bill is built with the card value bills; until then the hook says so.
-        if (CardServices().storedValueBill) {
-            CardServices().storedValueBill();
-            QueryCardList();
-        } else {
-            ui::MsgBox(QStringLiteral("储值卡充减单没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-        }
+        OpenCardAdd();
+        QueryCardList();
     } else if (key == u"修改") {
         editCard();
         return;
@@ -283,7 +279,7 @@ void FrmCard::command(const QString& pressed)
         deleteMany(key);
     } else if (key == u"卡类型") {
         MasterListArgs list{QStringLiteral("MMCARDTYPE"), QString(), QString()};
-        OpenMasterList(list);
+        OpenMasterList(list, this);
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("3"));
     } else if (key == u"关闭") {
@@ -327,7 +323,7 @@ void FrmCard::editCard()
                          {cardNo, rs.text(QStringLiteral("FCardTypeNo")), rs.text(QStringLiteral("FCardState")), money("FSnprc"),
                           money("FInitMoney"), rs.text(QStringLiteral("FCardNote")), flag("FAddFlag"), flag("FSumMarkFlag"),
                           flag("FRebateFlag"), flag("FCountFlag"), flag("FConsumeAddFlag")}};
-    OpenRecordDialog(dlg);
+    OpenRecordDialog(dlg, this);
     if (dlg.Kind == u"CANCEL" || dlg.Kind == u"ERROR") return;
     const QStringList& v = dlg.Values;
     CardAttributes a;
@@ -363,7 +359,7 @@ void FrmCard::changeState()
     RecordDialogArgs dlg{QStringLiteral("修改"), QStringLiteral("修改卡状态"), QString::number((screen.height() * 15 - 2000) / 2),
                          QString::number((screen.width() * 15 - 5000) / 2), cell(current.row(), QStringLiteral("FFlag")),
                          {state, state}};
-    OpenRecordDialog(dlg);
+    OpenRecordDialog(dlg, this);
     if (dlg.Kind == u"CANCEL" || dlg.Kind == u"ERROR") return;
     const QString to = dlg.Values.value(1);
     if (to == state) return;

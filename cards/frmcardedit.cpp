@@ -6,6 +6,7 @@
 #include "cardseams.h"
 #include "cardswipe.h"
 #include "entryfields.h"
+#include "focuscodes.h"
 #include "globals.h"
 #include "params.h"
 #include "uiseam.h"
@@ -123,9 +124,22 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     flags->addWidget(cancel);
     outer->addLayout(flags);
 
-    order_ = {field(0), types_, field(11), field(12), field(3), field(2), field(8), field(1), field(9), sex_,
-              field(5), field(6), field(7), checks_[0], checks_[1], checks_[2], checks_[4], checks_[5]};
-    for (QWidget* w : order_) w->installEventFilter(this);
+    // The keyboard order: Enter and Down go to the first code, Up to the second.
+    const struct {
+        QWidget* control;
+        int next, prev;
+    } codes[] = {{field(0), 500, -1},    {types_, 11, 0},       {field(11), 12, 500},   {field(12), 3, 11},
+                 {field(3), 2, 12},      {field(2), 8, 3},      {field(8), 1, 2},       {field(1), 9, 8},
+                 {field(9), 501, 1},     {sex_, 5, 9},          {field(5), 6, 501},     {field(6), 7, 5},
+                 {field(7), 800, 6},     {checks_[0], 801, 7},  {checks_[1], 802, 800}, {checks_[2], 804, 801},
+                 {checks_[4], 805, 802}, {checks_[5], 22, 804}, {ok, 703, 11},          {cancel, -1, 703},
+                 {pick, 6, 600},         {more, 6, 600}};
+    for (const auto& c : codes) {
+        SetFocusCodes(c.control, c.next, c.prev);
+        c.control->installEventFilter(this);
+    }
+    for (QCheckBox* b : std::as_const(checks_))
+        b->setStyleSheet(QStringLiteral("QCheckBox:focus { background-color: #9bbbe6; }"));
     for (QLineEdit* b : std::as_const(fields_))
         connect(b, &QLineEdit::textEdited, this, [b] { b->setProperty("changed", true); });
     connect(types_, &QComboBox::activated, this, &FrmCardEdit::typeChosen);
@@ -219,12 +233,17 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         field(12)->setText(row.text(QStringLiteral("FEndDate")));
         field(10)->setText(row.text(QStringLiteral("FCardTypeNo")));
         for (int i = 0; i < types_->count(); ++i)
-            if (types_->itemText(i).left(3).trimmed().compare(field(10)->text(), Qt::CaseInsensitive) == 0) types_->setCurrentIndex(i);
+            if (types_->itemText(i).left(3).trimmed().compare(field(10)->text(), Qt::CaseInsensitive) == 0) {
+                types_->setCurrentIndex(i);
+                break;
+            }
         const char* flags[] = {"FAddFlag", "FSumMarkFlag", "FRebateFlag", nullptr, "FCountFlag", "FConsumeAddFlag"};
         for (int i : {0, 1, 2, 4, 5}) checks_[i]->setChecked(row.boolean(QString::fromLatin1(flags[i])));
         field(2)->setText(row.text(QStringLiteral("FCardNote")));
-        // A card with a member keeps it here; the picker may still move it to another member.
+        // A card with a member keeps it here (locked, out of the tab order); the picker may still move
+        // it to another member.
         field(8)->setReadOnly(!memberNo.isEmpty());
+        field(8)->setFocusPolicy(memberNo.isEmpty() ? Qt::StrongFocus : Qt::ClickFocus);
     }
     return QStringLiteral("%SEND%") + row.text(QStringLiteral("FClientName"));
 }
@@ -337,43 +356,80 @@ bool FrmCardEdit::validate(int index)
     }
 }
 
-void FrmCardEdit::move(QWidget* from, int step)
+void FrmCardEdit::KeyNav(QWidget* control, const QString& direction)
 {
-    int i = order_.indexOf(from);
-    if (i < 0) return;
-    for (i += step; i >= 0 && i < order_.size(); i += step)
-        if (order_[i]->isEnabled() && order_[i]->isVisibleTo(this)) {
-            order_[i]->setFocus();
-            return;
-        }
+    if (auto* box = qobject_cast<QLineEdit*>(control); box && !validate(fields_.key(box, -1))) return;
+    FollowFocusCodes(this, control, direction);
+}
+
+// The lists take no typing: Backspace and Delete clear the choice, Left and Right move it (each as
+// a click of the list), every other key is dropped.
+bool FrmCardEdit::listKey(QComboBox* list, const QKeyEvent* key)
+{
+    int index = list->currentIndex();
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        index = -1;
+        break;
+    case Qt::Key_Left:
+        index = std::max(0, index - 1);
+        break;
+    case Qt::Key_Right:
+        index = std::min(list->count() - 1, index + 1);
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return true;
+    }
+    list->setCurrentIndex(index);
+    if (list == types_) typeChosen();
+    else field(4)->setText(list->currentText());
+    return true;
 }
 
 bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* w = qobject_cast<QWidget*>(watched);
+    QWidget* control = FocusCodeControl(this, watched);
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (e->key() == Qt::Key_F1) {
+        switch (e->key()) {
+        case Qt::Key_F1:
             ui::MsgBox(QStringLiteral("F1       帮助   \n\rF2       存盘\n\rF3       会员资料\n\r"), ui::Buttons::Ok,
                        ui::Icon::Information, QStringLiteral("帮助"));
             return true;
-        }
-        if (e->key() == Qt::Key_F2) {
+        case Qt::Key_F2:
             if (SaveBill()) ClearBill();
             return true;
-        }
-        if (e->key() == Qt::Key_F3) {
-            pickMember();
+        case Qt::Key_F3:
+            if (QPushButton* pick = findChild<QPushButton*>(QStringLiteral("Cmd_2")); pick->isEnabled() && pick->isVisible())
+                pickMember();
             return true;
+        default:
+            break;
         }
-        const bool plain = !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Down || e->key() == Qt::Key_Up)) {
-            if (auto* box = qobject_cast<QLineEdit*>(w); box && !validate(fields_.key(box, -1))) return true;
-            move(w, e->key() == Qt::Key_Up ? -1 : 1);
-            return true;
+        if (NoKeyModifiers(e)) {
+            switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                KeyNav(control, QStringLiteral("ENTER"));
+                return true;
+            case Qt::Key_Down:
+                KeyNav(control, QStringLiteral("DOWN"));
+                return true;
+            case Qt::Key_Up:
+                KeyNav(control, QStringLiteral("UP"));
+                return true;
+            default:
+                break;
+            }
         }
+        if (auto* list = qobject_cast<QComboBox*>(control)) return listKey(list, e);
     } else if (event->type() == QEvent::FocusOut) {
-        auto* box = qobject_cast<QLineEdit*>(w);
+        auto* box = qobject_cast<QLineEdit*>(control);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (box && box->property("changed").toBool() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
             && !validate(fields_.key(box, -1)))
@@ -386,7 +442,7 @@ void FrmCardEdit::pickMember()
 {
     MasterListArgs list{QStringLiteral("MMVIP"), QString(), QStringLiteral("获取编码"), field(0)->text(), field(1)->text(),
                         field(8)->text()};
-    OpenMasterList(list);
+    OpenMasterList(list, this);
     if (list.Result.contains(QStringLiteral("ERROR"))) return;
     setNewMember(!FindClient(list.Pick3));
 }
@@ -405,7 +461,7 @@ void FrmCardEdit::moreMember()
     RecordDialogArgs dlg{QStringLiteral("修改"), QStringLiteral("MMCLIENT"), QString(), QString(), QStringLiteral("Y"), record_};
     dlg.Values[15] = record_[16];
     dlg.Values[16] = level_;
-    OpenRecordDialog(dlg);
+    OpenRecordDialog(dlg, this);
     if (dlg.Kind.contains(QStringLiteral("CANCEL")) || dlg.Kind.contains(QStringLiteral("ERROR"))) return;
     for (int i = 0; i < 13; ++i) record_[i] = dlg.Values.value(i);
     record_[16] = dlg.Values.value(15);

@@ -7,6 +7,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,7 @@ struct MemberEditArgs {
 // validity, txtField_3 introducer, txtField_2 card note, txtField_8 member number with Cmd_2
 // 会员[F3], txtField_1 name with LabClientAdd, txtField_9 birthday, Combo_1 sex (txtField_4),
 // txtField_5 telephone, 6 mobile, 7 概况 with Cmd_3 更多...; chkField_0, 1, 2, 4, 5 the flags;
-// Cmd_1 确定, Cmd_0 取消.
+// Cmd_1 确定, Cmd_0 取消. Enter, Down and Up follow each control's focus codes (focuscodes.h).
 class FrmCardEdit : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +48,8 @@ private:
     bool validate(int index);
     void typeChosen();
     void setNewMember(bool on);
-    void move(QWidget* from, int step);
+    void KeyNav(QWidget* control, const QString& direction);
+    bool listKey(QComboBox* list, const QKeyEvent* key);
 
     MemberEditArgs& args_;
     QHash<int, QLineEdit*> fields_;
@@ -55,7 +57,6 @@ private:
     QComboBox* types_ = nullptr;
     QComboBox* sex_ = nullptr;
     QLabel* newMark_ = nullptr;
-    QList<QWidget*> order_;
     QStringList record_ = QStringList(17);
     QString level_;
     bool newMember_ = false;

@@ -128,7 +128,7 @@ void frmCardMoneySQL::showCounts()
 {
     if (!countButton_->isEnabled()) return;
     MasterListArgs list{QStringLiteral("CardCnt"), QString(), QStringLiteral("获取编码"), QString(), card_->text()};
-    OpenMasterList(list);
+    OpenMasterList(list, this);
 }
 
 void frmCardMoneySQL::keyPressEvent(QKeyEvent* event)

@@ -544,7 +544,7 @@ void FrmCardSend::pickMember()
     list.Pick1 = field(5)->text();
     list.Pick2 = field(6)->text();
     list.Pick3 = field(21)->text();
-    OpenMasterList(list);
+    OpenMasterList(list, this);
     if (list.Result.contains(QStringLiteral("ERROR"))) return;
     setNewMember(!FindClient(QString(), QStringLiteral("FClientNo"), list.Pick3));
 }

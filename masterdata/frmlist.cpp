@@ -31,12 +31,6 @@ int px(int twips) { return twips / kTwips; }
 
 } // namespace
 
-MasterListArgs& MasterListArgsRecord()
-{
-    static MasterListArgs args;
-    return args;
-}
-
 dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
 {
     setObjectName(QStringLiteral("dlgSet"));
@@ -525,15 +519,24 @@ void dlgSet::done(int r)
         setResult(r);
 }
 
+namespace {
+void ShowMasterList(MasterListArgs& args, QWidget* parent)
+{
+    dlgSet window(args, parent);
+    if (!args.Result.contains(u"ERROR"))
+        ui::ShowModal(window);
+}
+} // namespace
+
 MasterListArgs& OpenMasterList(const QString& kind, const QString& mode, QWidget* parent)
 {
     MasterListArgs& args = MasterListArgsRecord();
     args.Kind = kind;
     args.Mode = mode;
-    dlgSet window(args, parent);
-    if (!args.Result.contains(u"ERROR"))
-        ui::ShowModal(window);
+    ShowMasterList(args, parent);
     return args;
 }
+
+void RegisterMasterList() { SetMasterListOpener(ShowMasterList); }
 
 } // namespace salon

@@ -4,6 +4,7 @@
 // The employee list ("EMPLOYEE") carries one kind per tab and a count per job.
 #include "aisconnection.h"
 #include "listgrid.h"
+#include "masterlistargs.h"
 #include "mdtables.h"
 #include "recorddialogargs.h"
 
@@ -17,15 +18,6 @@ class QTableWidget;
 class QFrame;
 
 namespace salon {
-
-struct MasterListArgs {
-    QString Kind;
-    QString Result;  // result words, accumulated: "CANCEL", "OK", "UPDATE", "ADD", "EDIT", "DEL", "ERROR"
-    QString Mode;    // "" manage, "获取编码" pick, "增加" add one record at once, "修改" edit the first row
-    QString Pick1, Pick2, Pick3, Pick4;
-};
-// The one shared record.
-MasterListArgs& MasterListArgsRecord();
 
 class dlgSet : public ListWindow {
     Q_OBJECT
@@ -91,5 +83,7 @@ private:
 
 // Fills the shared record, opens the window modally (unless its load failed) and returns the record.
 MasterListArgs& OpenMasterList(const QString& kind, const QString& mode = {}, QWidget* parent = nullptr);
+// Installs the window behind the seam of masterlistargs.h.
+void RegisterMasterList();
 
 } // namespace salon

@@ -35,6 +35,7 @@ void goods(const char* word, const char* kind, const char* command = "")
 
 void RegisterMasterDataCommands()
 {
+    RegisterMasterList();
     list("大类设置", "MMClass1");
     list("小类设置", "MMClass2");
     list("仓\u3000库", "MMStorage");

@@ -9,6 +9,7 @@
 #include "dlgset.h"
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
+#include "frmlist.h"
 #include "dlgsltjzdesk.h"
 #include "frmreportclone.h"
 #include "frontdeskcommands.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
     RegisterRecordDialog();
+    RegisterMasterList();
     RegisterCheckoutCommands();
     ConnectSalesForm();
     InstallReportWindow();

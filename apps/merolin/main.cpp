@@ -24,23 +24,9 @@
 
 using namespace salon;
 
-// The card forms open the master-data lists and the record dialog through their hooks.
+// The card forms open the options dialog through their hook.
 static void ConnectCardForms()
 {
-    cards::CardServices().masterList = [](cards::MasterListArgs& a) {
-        MasterListArgs& r = MasterListArgsRecord();
-        r.Result.clear();
-        r.Pick1 = a.Pick1, r.Pick2 = a.Pick2, r.Pick3 = a.Pick3, r.Pick4 = a.Pick4;
-        OpenMasterList(a.Kind, a.Mode);
-        a.Result = r.Result;
-        a.Pick1 = r.Pick1, a.Pick2 = r.Pick2, a.Pick3 = r.Pick3, a.Pick4 = r.Pick4;
-    };
-    cards::CardServices().recordDialog = [](cards::RecordDialogArgs& a) {
-        RecordDialogArgs r{a.Mode, a.Kind, a.Top, a.Left, a.Flag, a.Values};
-        OpenRecordDialog(r);
-        a.Kind = r.Kind;
-        a.Values = r.Values;
-    };
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
     ConnectSalesForm();

@@ -4,6 +4,7 @@
 // (停用), 0000000099 not sold (待售).
 #include "aisconnection.h"
 #include "carddata.h"
+#include "cardseams.h"
 #include "enginetest.h"
 #include "globals.h"
 #include "settings.h"
@@ -37,6 +38,13 @@ protected:
         c.exec(card, {QStringLiteral("0000000077"), QStringLiteral("M001"), QString(), QStringLiteral("01"), QString(),
                       cards::CardState::Stopped});
         c.exec(card, {QStringLiteral("0000000099"), QString(), QString(), QString(), QString(), cards::CardState::ForSale});
+    }
+
+    void TearDown() override
+    {
+        SetRecordDialogOpener({});
+        SetMasterListOpener({});
+        EngineTest::TearDown();
     }
 
     static void setting(const QString& column, const QVariant& value) { ASSERT_TRUE(SetAisSetting(column, value)); }

@@ -1,4 +1,5 @@
-// The card register through its toolbar, with the record dialog answered through its hook.
+// The card register through its toolbar, with the record dialog answered through its seam.
+#include "billform.h"
 #include "cardfixture.h"
 #include "cardseams.h"
 #include "dialogscript.h"
@@ -85,7 +86,7 @@ TEST_P(CardRegister, EditStateAndDeletes)
 {
     QList<RecordDialogArgs> asked;
     QString answerState;
-    CardServices().recordDialog = [&](RecordDialogArgs& a) {
+    SetRecordDialogOpener([&](RecordDialogArgs& a, QWidget*) {
         asked << a;
         if (a.Kind == u"MMCARD_EDIT") {
             a.Values[1] = S("01");
@@ -97,7 +98,7 @@ TEST_P(CardRegister, EditStateAndDeletes)
             a.Values[1] = answerState;
         }
         a.Kind = S("OK");
-    };
+    });
     test::DialogScript script;
     CardListArgs args{S("MMCard")};
     FrmCard f(args);
@@ -159,6 +160,33 @@ TEST_P(CardRegister, EditStateAndDeletes)
     script.message(S("删除会员卡'0000000205'吗？"), ui::Answer::Yes);
     f.command(S("删除"));
     EXPECT_EQ(cards(), 5);
+    EXPECT_TRUE(script.finished());
+}
+
+// The register's bill keys open their bills for a new bill, and the list is read again when they close.
+TEST_P(CardRegister, BillKeysOpenNewBillsAndReadTheListAgain)
+{
+    setting(S("FCurrPeriod"), 202612);
+    test::DialogScript script;
+    CardListArgs args{S("MMCard")};
+    FrmCard f(args);
+    ASSERT_EQ(args.Kind, S("MMCard"));
+    int rows = f.rowCount();
+    QStringList opened;
+    auto bill = [&](QDialog& d) {
+        auto* form = qobject_cast<BillForm*>(&d);
+        EXPECT_NE(form, nullptr) << d.objectName().toStdString();
+        if (form) opened << d.objectName() + S(" ") + form->kind().billName + S(" ") + form->editState();
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES (?, '待售')"), {S("00000009%1").arg(opened.size())});
+        return int(QDialog::Rejected);
+    };
+    script.message(S("要进行添加卡的信息吗？")).form(bill).form(bill).form(bill);
+    for (const char* key : {"初始化", "销售", "充值"}) {
+        f.command(S(key));
+        EXPECT_EQ(f.rowCount(), ++rows) << key;
+    }
+    EXPECT_EQ(opened, (QStringList{S("FrmCardInit 初始化单 增加"), S("FrmCardSend 销售单 增加"), S("FrmCardAdd 充减单 增加")}));
     EXPECT_TRUE(script.finished());
 }
 

@@ -89,13 +89,13 @@ TEST_P(MemberEditor, SaveWritesMemberAndCardOrNothing)
 
 TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
 {
-    CardServices().recordDialog = [](RecordDialogArgs& a) {
+    SetRecordDialogOpener([](RecordDialogArgs& a, QWidget*) {
         EXPECT_EQ(a.Kind, S("MMCLIENT"));
         EXPECT_EQ(a.Values.value(15), S("老会员"));  // the note where the member kind shows it
         a.Values[15] = S("新备注");
         a.Values[11] = S("人民路1号");
         a.Kind = S("OK");
-    };
+    });
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
@@ -131,6 +131,83 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     EXPECT_TRUE(script.finished());
 }
 
+// Enter, Down and Up follow each control's focus codes: a disabled introducer is passed over, a box
+// whose rule fails keeps the focus, codes that name no control leave it where it is.
+TEST_P(MemberEditor, KeysFollowTheFocusCodes)
+{
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    ASSERT_NE(args.Result, S("ERROR"));
+    show(f);
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    auto walk = [&](Qt::Key key, int steps) {
+        QStringList seen;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            seen << focused();
+        }
+        return seen.join(u' ');
+    };
+    typeEnter(f.field(0), S("12345"));  // a card with a member: the member is not new
+    EXPECT_EQ(focused(), S("Combo_0"));
+    EXPECT_EQ(walk(Qt::Key_Return, 16), S("txtField_11 txtField_12 txtField_2 txtField_8 txtField_1 txtField_9 Combo_1 txtField_5 "
+                                          "txtField_6 txtField_7 chkField_0 chkField_1 chkField_2 chkField_4 chkField_5 chkField_5"));
+    EXPECT_EQ(walk(Qt::Key_Up, 18), S("chkField_4 chkField_2 chkField_1 chkField_0 txtField_7 txtField_6 txtField_5 Combo_1 "
+                                      "txtField_9 txtField_1 txtField_8 txtField_2 txtField_12 txtField_11 Combo_0 txtField_0 "
+                                      "txtField_0 txtField_0"));
+    EXPECT_EQ(walk(Qt::Key_Down, 2), S("Combo_0 txtField_11"));
+    // The buttons move too, and Enter on 确定 saves nothing.
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } buttons[] = {{"Cmd_1", Qt::Key_Return, "Cmd_3"}, {"Cmd_1", Qt::Key_Up, "txtField_11"}, {"Cmd_0", Qt::Key_Up, "Cmd_3"},
+                   {"Cmd_0", Qt::Key_Return, "Cmd_0"}, {"Cmd_2", Qt::Key_Down, "txtField_6"}, {"Cmd_3", Qt::Key_Up, "Cmd_3"}};
+    for (const auto& b : buttons) {
+        f.findChild<QPushButton*>(S(b.from))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), b.key);
+        EXPECT_EQ(focused(), S(b.to)) << b.from;
+    }
+    // The lists take no typing: Backspace clears the choice, Left and Right move it, each as a click.
+    auto* types = f.findChild<QComboBox*>(S("Combo_0"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Backspace);
+    EXPECT_EQ(types->currentIndex(), -1);
+    EXPECT_EQ(f.field(10)->text(), QString());
+    QTest::keyClick(types, Qt::Key_A);
+    EXPECT_EQ(types->currentIndex(), -1);
+    QTest::keyClick(types, Qt::Key_Right);
+    EXPECT_EQ(f.field(10)->text(), S("01"));
+    auto* sex = f.findChild<QComboBox*>(S("Combo_1"));
+    sex->setFocus();
+    QTest::keyClick(sex, Qt::Key_Left);
+    EXPECT_EQ(f.field(4)->text(), S("男"));
+    // A failing rule keeps the focus.
+    script.message(S("输入出生日期无效。"));
+    typeEnter(f.field(9), S("2026-13-40"));
+    EXPECT_EQ(focused(), S("txtField_9"));
+    // A new member enables the introducer, which then takes its place in the order.
+    f.ClearBill();
+    typeEnter(f.field(0), S("300"));
+    typeEnter(f.field(8), S("N7"));
+    ASSERT_TRUE(f.newMember());
+    f.field(2)->setFocus();
+    EXPECT_EQ(walk(Qt::Key_Up, 2), S("txtField_3 txtField_12"));
+    // F3 opens the member picker only while its button is enabled.
+    int picked = 0;
+    SetMasterListOpener([&](MasterListArgs& a, QWidget*) {
+        ++picked;
+        a.Result = S("CANCEL");
+    });
+    f.findChild<QPushButton*>(S("Cmd_2"))->setEnabled(false);
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    f.findChild<QPushButton*>(S("Cmd_2"))->setEnabled(true);
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    EXPECT_EQ(picked, 1);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
 {
     setting(S("FCardPwdRule"), S("不启用"));
@@ -140,7 +217,7 @@ TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
                                 "WHERE FCardNo = '0000000077'"));
     }
     QString listed;
-    CardServices().masterList = [&](MasterListArgs& a) { listed = a.Kind + S("|") + a.Pick2; };
+    SetMasterListOpener([&](MasterListArgs& a, QWidget*) { listed = a.Kind + S("|") + a.Pick2; });
     test::DialogScript script;
     CardBalanceArgs args;
     frmCardMoneySQL f(args);

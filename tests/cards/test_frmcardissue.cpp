@@ -2,7 +2,9 @@
 #include "cardfixture.h"
 #include "cardseams.h"
 #include "dialogscript.h"
+#include "frmcardedit.h"
 #include "frmcardinit.h"
+#include "frmcardmoneysql.h"
 #include "frmcard.h"
 #include "frmcardsend.h"
 
@@ -201,12 +203,12 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
 
 TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 {
-    CardServices().masterList = [](MasterListArgs& a) {
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
         EXPECT_EQ(a.Kind, S("MMVIP"));
         EXPECT_EQ(a.Mode, S("获取编码"));
         a.Result = S("OK");
         a.Pick3 = S("M001");
-    };
+    });
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
     FrmCardSend f(args);
@@ -250,8 +252,8 @@ TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 
 SALON_ENGINE_TESTS(CardIssueForms);
 
-// Writes the screenshots of the card register and the card sale bill when SALON_SCREENSHOTS names
-// a folder; otherwise there is nothing to check.
+// Writes the screenshots of the card forms when SALON_SCREENSHOTS names a folder; otherwise there is
+// nothing to check.
 class CardScreenshots : public CardIssueForms {};
 
 TEST_P(CardScreenshots, RegisterAndSaleBill)
@@ -296,6 +298,49 @@ TEST_P(CardScreenshots, RegisterAndSaleBill)
     ASSERT_TRUE(f.grab().save(folder + S("/card-sale-bill.png")));
     f.field(5)->clear();
     f.field(6)->clear();
+}
+
+TEST_P(CardScreenshots, InitialisationEditorAndBalance)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    setting(S("FCardPwdRule"), S("不启用"));
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FMoney = 1200, FSumMark = 300, FBeginDate = '2026-01-01', "
+                                "FEndDate = '2027-12-31', FAddFlag = TRUE, FSumMarkFlag = TRUE WHERE FCardNo = '0000012345'"));
+        use.connection().exec(S("UPDATE MMClient SET FTel = '0571-8888123', FMt = '13812345678', FMember = '美发会员', "
+                                "FBirthday = '1990-05-12' WHERE FNo = 'M001'"));
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    FrmCardInit init(args);
+    init.load();
+    show(init);
+    typeEnter(init.field(5), S("200"));
+    typeEnter(init.field(6), S("249"));
+    QTest::qWait(50);
+    ASSERT_TRUE(init.grab().save(folder + S("/card-init-bill.png")));
+    init.field(5)->clear();
+
+    MemberEditArgs eargs;
+    FrmCardEdit edit(eargs);
+    show(edit);
+    typeEnter(edit.field(0), S("12345"));
+    QTest::qWait(50);
+    ASSERT_TRUE(edit.grab().save(folder + S("/card-member-editor.png")));
+    edit.field(0)->clear();
+    edit.field(1)->clear();
+
+    CardBalanceArgs bargs;
+    frmCardMoneySQL balance(bargs);
+    show(balance);
+    auto* card = balance.findChild<QLineEdit*>(S("txtCardNo"));
+    card->setText(S("12345"));
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::qWait(50);
+    ASSERT_TRUE(balance.grab().save(folder + S("/card-balance.png")));
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(CardScreenshots);

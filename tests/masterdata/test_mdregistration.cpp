@@ -3,6 +3,7 @@
 #include "mdfixture.h"
 #include "mdregistration.h"
 
+#include <QPushButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ protected:
     void TearDown() override
     {
         ResetCommandRegistry();
+        SetMasterListOpener({});
         MasterDataFixture::TearDown();
     }
 };
@@ -43,4 +45,29 @@ TEST_P(MasterCommands, BasicDataWordsOpenTheirLists)
     EXPECT_EQ(DispatchCommand(QStringLiteral("生产厂商")), DispatchOutcome::Done);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(captions, (QStringList{QStringLiteral("仓库管理"), QStringLiteral("床位属性管理"), QStringLiteral("全部商品资料 - 基础资料")}));
+}
+
+// Forms below this library (the card forms) open the list through the common seam on a record of
+// their own; the shared record stays as it was.
+TEST_P(MasterCommands, TheSeamOpensTheListOnTheCallersRecord)
+{
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '分仓', 'Y')"));
+    test::DialogScript script;
+    MasterListArgs missing{QStringLiteral("MMStorage")};
+    script.message(QStringLiteral("资料列表窗口没有安装！"));
+    OpenMasterList(missing);
+    EXPECT_EQ(missing.Result, QStringLiteral("ERROR"));
+
+    RegisterMasterDataCommands();
+    MasterListArgsRecord() = MasterListArgs{QStringLiteral("shared")};
+    MasterListArgs pick{QStringLiteral("MMStorage"), {}, QStringLiteral("获取编码"), QStringLiteral("002")};
+    script.form([](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        return int(QDialog::Accepted);
+    });
+    OpenMasterList(pick);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(pick.Result, QStringLiteral("CANCELOK"));
+    EXPECT_EQ(pick.Pick1 + pick.Pick2, QStringLiteral("002分仓"));
+    EXPECT_EQ(MasterListArgsRecord().Kind, QStringLiteral("shared"));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The parameter record of the record dialog dlgSet_Dlg, the one modal form in which the list windows
-// and rule forms add, edit and show a single record, and the seam through which they open it.
+// The parameter record of the record dialog dlgSet_Dlg, the one modal form in which the list windows,
+// rule forms and card forms add, edit and show a single record, and the seam through which they
+// open it (here, below every library that opens it).
 //
 // The openers fill the record, call OpenRecordDialog and read the result word back from Kind.
 // The dialog installs itself with SetRecordDialogOpener (RegisterRecordDialog, dlgset.h); until
