@@ -4,7 +4,9 @@
 // discount rule). A class filter, the goods grid, an edit through the record dialog and the batch
 // changes of every item of the current filter.
 //
-// Controls (object names): Cbo_0 (class), Cbo_1 (sub-class), HFG (grid), cmdEdit, CmdBat_k, cmdClose.
+// Controls (object names): tbsOptions (the tab strip, one tab named by the kind word), pic_2 (the
+// filter bar) with Cbo_0 (class) and Cbo_1 (sub-class), HFG (grid), pic_1 (the button column) with
+// cmdClose, cmdEdit, CmdBat_k and cmdPrint.
 #include "itemrules.h"
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <functional>
 
 class QComboBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace salon::rules {
@@ -32,13 +35,21 @@ public:
     void filter();
     void edit();
     void batch(int button);
+    void print();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void list(const GoodsFilter& f);
     void classChosen();
+    // Keys of the class lists: Backspace and Delete empty the list, Left and Right step through it,
+    // nothing else reaches it.
+    bool classListKey(int list, QKeyEvent* e);
+    void layoutControls();
     int currentRow() const;
     QString cell(int row, int column) const;
     QString kindWord() const;
@@ -47,10 +58,14 @@ private:
 
     ItemRuleKind kind_;
     ItemRuleArgs& args_;
+    QTabWidget* strip_ = nullptr;
+    QWidget* filterBar_ = nullptr;
+    QWidget* panel_ = nullptr;
     QComboBox* classes_ = nullptr;
     QComboBox* subs_ = nullptr;
     QTableWidget* grid_ = nullptr;
     GoodsFilter filter_;  // the filter of the last listing, which the batch changes use
+    bool activated_ = false;
 };
 
 // Opens a window as its openers do; returns its result.

@@ -2,11 +2,13 @@
 // The package-deal window FrmTP ("套卖管理"): the packages above, the lines of the current package
 // below, each added and edited through the record dialog, deleted, moved and switched on and off.
 //
-// Controls (object names): HFG_0 (packages), HFG_1 (lines), CmdAdd_i, cmdEdit_i, CmdDel_i for list i,
-// Cmdorder_0 (up), Cmdorder_1 (down), CmdState, CmdRefresh, cmdClose.
+// Controls (object names): tbsOptions (the tab strip, one tab "套卖列表"), HFG_0 (packages), HFG_1
+// (lines), Frame1_i (the button frame of list i) with CmdAdd_i, cmdEdit_i, CmdDel_i, cmdPrint_i,
+// Cmdorder_0 (up), Cmdorder_1 (down), CmdState, cmdClose; CmdRefresh.
 #include <QDialog>
 #include <QString>
 
+class QTabWidget;
 class QTableWidget;
 
 namespace salon::rules {
@@ -29,11 +31,14 @@ public:
     void remove(int list);
     void move(int direction);  // 0 up, 1 down
     void toggleState();
+    void print(int list);
 
     void done(int r) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void loadPackages(const QString& keep);
@@ -44,9 +49,14 @@ private:
     int findRow(int list, const QString& code) const;
     void noteChange(const QString& what);
     void failed(const QString& context, const QString& error, const QString& title);
+    void layoutControls();
 
     PackageListArgs& args_;
+    QTabWidget* strip_ = nullptr;
+    QWidget* frame_[2] = {};
+    QWidget* refresh_ = nullptr;
     QTableWidget* grid_[2] = {};
+    bool activated_ = false;
     QString linesOf_;  // the package whose lines the lower list holds
 };
 
