@@ -27,13 +27,13 @@ struct Column {
     bool number;
     int width;  // pixels, from the layout string's cell
 };
-const QVector<Column> ConsumeColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 90},
-                                        {"商品名称", "FName", false, 190},     {"单位", "FUnit", false, 60},
-                                        {"消费储值比例", "FConsumeAddRate", true, 100}};
-const QVector<Column> RebateColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 90},
-                                       {"商品名称", "FName", false, 170},     {"单位", "FUnit", false, 60},
-                                       {"状态", "FRebateFlag", false, 60},    {"折扣启用级别", "FRebateLevel", false, 0},
-                                       {"折扣公式（％）", "FRebateExp", false, 150}, {"最低折扣", "FRebateLowSet", true, 70}};
+const QVector<Column> ConsumeColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 70},
+                                        {"商品名称", "FName", false, 140},     {"单位", "FUnit", false, 45},
+                                        {"消费储值比例", "FConsumeAddRate", true, 85}};
+const QVector<Column> RebateColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 70},
+                                       {"商品名称", "FName", false, 115},     {"单位", "FUnit", false, 45},
+                                       {"状态", "FRebateFlag", false, 45},    {"折扣启用级别", "FRebateLevel", false, 0},
+                                       {"折扣公式（％）", "FRebateExp", false, 105}, {"最低折扣", "FRebateLowSet", true, 65}};
 
 } // namespace
 
@@ -406,7 +406,7 @@ void frmItemRuleSet::layoutControls()
     strip_->setGeometry(left, top, width() - 2 * left, height() - top - twips(200));
     const QRect strip = strip_->geometry();
     const int inner = strip.top() + strip_->tabBar()->sizeHint().height() + twips(120);
-    const int panelWidth = twips(1560);
+    const int panelWidth = twips(1950);
     panel_->setGeometry(strip.right() + 1 - twips(100) - panelWidth, inner, panelWidth, strip.bottom() - inner - twips(150));
     filterBar_->setGeometry(strip.left() + twips(120), inner, panel_->x() - twips(200) - strip.left() - twips(120),
                             filterBar_->sizeHint().height());

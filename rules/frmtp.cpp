@@ -28,15 +28,18 @@ struct Column {
     const char* field;
     bool number;
     bool shown;
+    int width;  // pixels, as wide as the map's header text
 };
 const QVector<Column> PackageColumns = {
-    {"标志", "FFlag", false, false},     {"编号", "FTP_No", false, true},   {"名称", "FTP_Name", false, true},
-    {"合计金额", "FTP_HSamt", true, true}, {"状态", "FTP_State", false, true}, {"排序", "FTP_Order", true, false}};
+    {"标志", "FFlag", false, false, 0},       {"编号", "FTP_No", false, true, 80},     {"名称", "FTP_Name", false, true, 150},
+    {"合计金额", "FTP_HSamt", true, true, 90}, {"状态", "FTP_State", false, true, 60}, {"排序", "FTP_Order", true, false, 0}};
 const QVector<Column> LineColumns = {
-    {"标志", "FFlag", false, false},          {"商品编码", "FIncode", false, true},      {"商品名称", "FName", false, true},
-    {"单位", "FUnit", false, true},           {"钟长度", "FTP_BellMinutes", true, true}, {"商品属性", "FGoodsProperty", false, false},
-    {"单价", "FTP_Snprc", true, true},        {"数量", "FTP_Qty", true, true},           {"金额", "FTP_Samt", true, true},
-    {"技师提成", "FTP_JSMoney", true, true},  {"服务生提成", "FTP_FWSMoney", true, true}, {"套卖号", "FTP_No", false, false}};
+    {"标志", "FFlag", false, false, 0},             {"商品编码", "FIncode", false, true, 70},
+    {"商品名称", "FName", false, true, 110},        {"单位", "FUnit", false, true, 45},
+    {"钟长度", "FTP_BellMinutes", true, true, 55},  {"商品属性", "FGoodsProperty", false, false, 0},
+    {"单价", "FTP_Snprc", true, true, 60},          {"数量", "FTP_Qty", true, true, 50},
+    {"金额", "FTP_Samt", true, true, 70},           {"技师提成", "FTP_JSMoney", true, true, 70},
+    {"服务生提成", "FTP_FWSMoney", true, true, 80}, {"套卖号", "FTP_No", false, false, 0}};
 
 const QVector<Column>& columnsOf(int list) { return list == 0 ? PackageColumns : LineColumns; }
 
@@ -110,7 +113,10 @@ FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(ar
         QStringList captions;
         for (const Column& c : cols) captions << QString::fromUtf8(c.caption);
         grid->setHorizontalHeaderLabels(captions);
-        for (int c = 0; c < cols.size(); ++c) grid->setColumnHidden(c, !cols[c].shown);
+        for (int c = 0; c < cols.size(); ++c) {
+            grid->setColumnHidden(c, !cols[c].shown);
+            if (cols[c].shown) grid->setColumnWidth(c, cols[c].width);
+        }
         grid_[list] = grid;
         auto* frame = new QGroupBox(this);
         frame->setObjectName(QStringLiteral("Frame1_%1").arg(list));
@@ -441,7 +447,7 @@ void FrmTP::layoutControls()
     // The tab strip fills the window less its left margin on both sides and 100 twips at the bottom.
     strip_->setGeometry(left, top, width() - 2 * left, height() - top - twips(100));
     const QRect strip = strip_->geometry();
-    const int designTop = top + strip_->tabBar()->sizeHint().height() + twips(300);
+    const int designTop = top + strip_->tabBar()->sizeHint().height() + twips(100);
     const int frameTop = strip.height() > twips(5000) ? int(designTop * 1.3) : designTop;
     const int frameLeft = strip.right() + 1 - twips(150) - frameWidth;
     const int listLeft = strip.left() + twips(120);

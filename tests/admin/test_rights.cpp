@@ -285,10 +285,10 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
 
 SALON_ENGINE_TESTS(RightsEditor);
 
-// Writes the rights editor's picture when SALON_SCREENSHOT_DIR names a folder.
+// Writes the rights editor's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(RightsEditor, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     RightsArgsRecord args{QString(), QStringLiteral("8")};
     dlgPowerSet d(args);

@@ -9,12 +9,14 @@
 #include "frmruleset.h"
 #include "frmtp.h"
 #include "globals.h"
+#include "packages.h"
 #include "registration.h"
 #include "reportwindow.h"
 #include "settings.h"
 #include "windowlayout.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,3 +438,35 @@ TEST_P(RuleWindows, RuleWindowsResize)
 }
 
 SALON_ENGINE_TESTS(RuleWindows);
+
+// Writes the pictures of the package window and the discount window when SALON_SCREENSHOTS names a
+// folder.
+TEST_P(RuleWindows, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    Connection& c = use_->connection();
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T01"), QStringLiteral("洗剪套餐"), PackageEnabled, 1}), SaveResult::Saved);
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T02"), QStringLiteral("烫染套餐"), PackageEnabled, 2}), SaveResult::Saved);
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T03"), QStringLiteral("夏季特惠"), QString(), 3}), SaveResult::Saved);
+    for (const auto& [code, price, minutes] : {std::tuple{"0001", 25, 30}, {"0002", 35, 40}}) {
+        PackageLine l;
+        l.package = QStringLiteral("T01");
+        l.incode = QString::fromUtf8(code);
+        l.price = l.amount = Decimal::fromInt(price);
+        l.quantity = Decimal::fromInt(1);
+        l.technician = Decimal::fromInt(5);
+        l.bellMinutes = Decimal::fromInt(minutes);
+        ASSERT_EQ(AddPackageLine(c, l), SaveResult::Saved);
+    }
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FRebateFlag = '启用', FRebateLevel = '单品级', FRebateExp = '90', FRebateLowSet = 80"));
+    QDir().mkpath(folder);
+    PackageListArgs packageArgs;
+    FrmTP packages(packageArgs);
+    packages.show();
+    EXPECT_TRUE(packages.grab().save(QDir(folder).filePath(QStringLiteral("packages.png"))));
+    ItemRuleArgs args;
+    frmItemRuleSet rebate(ItemRuleKind::Rebate, args);
+    rebate.show();
+    EXPECT_TRUE(rebate.grab().save(QDir(folder).filePath(QStringLiteral("item-discounts.png"))));
+}
