@@ -124,7 +124,9 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
     args_.Result.clear();
     const bool pageOk = args_.Page == u"1";
     if (!pageOk) args_.Page = QStringLiteral("1");
-    AisUse use(true);
+    // One use of the shared connection from the load to the unload.
+    use_ = std::make_unique<AisUse>(true);
+    AisUse& use = *use_;
     if (!use.ok()) {
         args_.Result = QStringLiteral("ERROR");
         return;

@@ -7,11 +7,13 @@
 // Controls (object names): tbsOptions (the tab strip, one tab named by the kind word), pic_2 (the
 // filter bar) with Cbo_0 (class) and Cbo_1 (sub-class), HFG (grid), pic_1 (the button column) with
 // cmdClose, cmdEdit, CmdBat_k and cmdPrint.
+#include "aisconnection.h"
 #include "itemrules.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QTabWidget;
@@ -58,6 +60,7 @@ private:
 
     ItemRuleKind kind_;
     ItemRuleArgs& args_;
+    std::unique_ptr<AisUse> use_;
     QTabWidget* strip_ = nullptr;
     QWidget* filterBar_ = nullptr;
     QWidget* panel_ = nullptr;

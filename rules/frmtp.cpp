@@ -158,7 +158,9 @@ FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(ar
     });
 
     args_.Result.clear();
-    AisUse use(false);
+    // One use of the shared connection from the load to the unload.
+    use_ = std::make_unique<AisUse>(false);
+    const AisUse& use = *use_;
     if (!use.ok()) {
         ui::MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + use.error(), ui::Buttons::Ok, ui::Icon::Critical, Caption);
         args_.Result += QStringLiteral("ERROR");

@@ -5,8 +5,11 @@
 // Controls (object names): tbsOptions (the tab strip, one tab "套卖列表"), HFG_0 (packages), HFG_1
 // (lines), Frame1_i (the button frame of list i) with CmdAdd_i, cmdEdit_i, CmdDel_i, cmdPrint_i,
 // Cmdorder_0 (up), Cmdorder_1 (down), CmdState, cmdClose; CmdRefresh.
+#include "aisconnection.h"
+
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QTabWidget;
 class QTableWidget;
@@ -52,6 +55,7 @@ private:
     void layoutControls();
 
     PackageListArgs& args_;
+    std::unique_ptr<AisUse> use_;
     QTabWidget* strip_ = nullptr;
     QWidget* frame_[2] = {};
     QWidget* refresh_ = nullptr;

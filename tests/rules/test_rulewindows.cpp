@@ -437,6 +437,25 @@ TEST_P(RuleWindows, RuleWindowsResize)
     EXPECT_EQ(packages.size(), firstTp);
 }
 
+// The windows hold the shared connection from their load to their unload, so a class chosen while
+// no other form holds it still lists.
+TEST_P(RuleWindows, TheWindowsHoldTheConnectionWhileOpen)
+{
+    use_.reset();
+    ASSERT_EQ(AisConnectionUses(), 0);
+    {
+        ItemRuleArgs args;
+        frmItemRuleSet form(ItemRuleKind::ConsumeAdd, args);
+        PackageListArgs packageArgs;
+        FrmTP packages(packageArgs);
+        EXPECT_EQ(AisConnectionUses(), 2);
+        auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+        QTest::keyClick(classes, Qt::Key_Right);
+        EXPECT_EQ(grid(form, QStringLiteral("HFG"))->rowCount(), 2);
+    }
+    EXPECT_EQ(AisConnectionUses(), 0);
+}
+
 SALON_ENGINE_TESTS(RuleWindows);
 
 // Writes the pictures of the package window and the discount window when SALON_SCREENSHOTS names a
