@@ -38,7 +38,7 @@ const QVector<Column> RebateColumns = {{"标志", "FFlag", false, 0},         {"
 } // namespace
 
 frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* parent)
-    : QDialog(parent), kind_(kind), args_(args)
+    : RuleWindow(parent), kind_(kind), args_(args)
 {
     const bool rebate = kind_ == ItemRuleKind::Rebate;
     setObjectName(rebate ? QStringLiteral("frmRebateSet") : QStringLiteral("frmConsumeAddSet"));
@@ -330,12 +330,12 @@ void frmItemRuleSet::keyPressEvent(QKeyEvent* e)
         accept();
         return;
     }
-    QDialog::keyPressEvent(e);
+    RuleWindow::keyPressEvent(e);
 }
 
 bool frmItemRuleSet::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    if (e->type() != QEvent::KeyPress) return RuleWindow::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
         keyPressEvent(key);
@@ -352,7 +352,7 @@ bool frmItemRuleSet::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == classes_) return classListKey(0, key);
     if (watched == subs_) return classListKey(1, key);
-    return QDialog::eventFilter(watched, e);
+    return RuleWindow::eventFilter(watched, e);
 }
 
 bool frmItemRuleSet::classListKey(int list, QKeyEvent* e)
@@ -382,21 +382,6 @@ bool frmItemRuleSet::classListKey(int list, QKeyEvent* e)
         break;  // every other key, typed characters included, is dropped
     }
     return true;
-}
-
-void frmItemRuleSet::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (activated_) return;
-    // The size of the first activation is the smallest the window takes.
-    activated_ = true;
-    setMinimumSize(size());
-}
-
-void frmItemRuleSet::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    layoutControls();
 }
 
 void frmItemRuleSet::layoutControls()

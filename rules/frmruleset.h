@@ -9,6 +9,7 @@
 // cmdClose, cmdEdit, CmdBat_k and cmdPrint.
 #include "aisconnection.h"
 #include "itemrules.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,7 +30,7 @@ struct ItemRuleArgs {
     QString Page;
 };
 
-class frmItemRuleSet : public QDialog {
+class frmItemRuleSet : public RuleWindow {
     Q_OBJECT
 public:
     frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* parent = nullptr);
@@ -42,8 +43,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void list(const GoodsFilter& f);
@@ -51,7 +50,7 @@ private:
     // Keys of the class lists: Backspace and Delete empty the list, Left and Right step through it,
     // nothing else reaches it.
     bool classListKey(int list, QKeyEvent* e);
-    void layoutControls();
+    void layoutControls() override;
     int currentRow() const;
     QString cell(int row, int column) const;
     QString kindWord() const;
@@ -68,7 +67,6 @@ private:
     QComboBox* subs_ = nullptr;
     QTableWidget* grid_ = nullptr;
     GoodsFilter filter_;  // the filter of the last listing, which the batch changes use
-    bool activated_ = false;
 };
 
 // Opens a window as its openers do; returns its result.

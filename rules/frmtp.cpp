@@ -86,7 +86,7 @@ Package packageFrom(const RecordDialogArgs& a)
 
 } // namespace
 
-FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : RuleWindow(parent), args_(args)
 {
     setObjectName(QStringLiteral("FrmTP"));
     setWindowTitle(Caption);
@@ -427,21 +427,6 @@ void FrmTP::print(int list)
     OpenReportWindow(report, this);
 }
 
-void FrmTP::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (activated_) return;
-    // The window never becomes smaller than at its first activation.
-    activated_ = true;
-    setMinimumSize(size());
-}
-
-void FrmTP::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    layoutControls();
-}
-
 void FrmTP::layoutControls()
 {
     constexpr double upperShare = 0.5853;  // the upper list's share of the two lists' height at design
@@ -480,7 +465,7 @@ void FrmTP::keyPressEvent(QKeyEvent* e)
         accept();
         return;
     }
-    QDialog::keyPressEvent(e);
+    RuleWindow::keyPressEvent(e);
 }
 
 void FrmTP::done(int r)
@@ -490,7 +475,7 @@ void FrmTP::done(int r)
     args_.Pick2 = cell(0, row, 2);
     args_.Pick3 = cell(0, row, 3);
     args_.Pick4 = cell(0, row, 4);
-    QDialog::done(r);
+    RuleWindow::done(r);
 }
 
 QString OpenPackageDeals(QWidget* parent)

@@ -6,6 +6,7 @@
 // (lines), Frame1_i (the button frame of list i) with CmdAdd_i, cmdEdit_i, CmdDel_i, cmdPrint_i,
 // Cmdorder_0 (up), Cmdorder_1 (down), CmdState, cmdClose; CmdRefresh.
 #include "aisconnection.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,7 +24,7 @@ struct PackageListArgs {
     QString Pick1, Pick2, Pick3, Pick4;  // the current package at closing: code, name, total, state
 };
 
-class FrmTP : public QDialog {
+class FrmTP : public RuleWindow {
     Q_OBJECT
 public:
     explicit FrmTP(PackageListArgs& args, QWidget* parent = nullptr);
@@ -40,8 +41,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void loadPackages(const QString& keep);
@@ -52,7 +51,7 @@ private:
     int findRow(int list, const QString& code) const;
     void noteChange(const QString& what);
     void failed(const QString& context, const QString& error, const QString& title);
-    void layoutControls();
+    void layoutControls() override;
 
     PackageListArgs& args_;
     std::unique_ptr<AisUse> use_;
@@ -60,7 +59,6 @@ private:
     QWidget* frame_[2] = {};
     QWidget* refresh_ = nullptr;
     QTableWidget* grid_[2] = {};
-    bool activated_ = false;
     QString linesOf_;  // the package whose lines the lower list holds
 };
 
