@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,9 +87,9 @@ QVector<OptionField> buildFields()
     add(3, "消费储值规则：", "FConsumeAddRule", K::Word, onOff);
     add(3, "计算方式：", "FConsumeAddOption", K::Word, words({"整单计算", "单品计算"}));
     add(3, "储值比例：", "FConsumeAddRate", K::Decimal);
-    add(3, "充值折扣规则：", "FCardAddRebateRule", K::Word, words({"不折扣", "自动计算", "手工输入"}));
-    add(3, "充值折扣公式：", "FCardAddRebateExp", K::Formula);
-    add(3, "充值折扣最低：", "FCardAddRebateLowSet", K::Whole);
+    add(3, "折扣规则：", "FCardAddRebateRule", K::Word, words({"不折扣", "自动计算", "手工输入"}));
+    add(3, "折扣公式：", "FCardAddRebateExp", K::Formula);
+    add(3, "折扣最低：", "FCardAddRebateLowSet", K::Whole);
     add(4, "折扣规则：", "FRebateRule", K::Word, words({"不折扣", "自动计算", "手工输入"}));
     add(4, "折扣方式：", "FRebateOption", K::Word, words({"整单折扣", "单品折扣"}));
     add(4, "折扣标准：", "FRebateLevel", K::Word);
@@ -186,6 +187,46 @@ const QHash<QString, QString>& focusChain(bool forward)
     return forward ? next : previous;
 }
 
+// The frames of the pages: title, and the place in the page's grid.
+struct OptionFrame {
+    int page;
+    const char* title;
+    int row, column, columnSpan;
+};
+const OptionFrame kFrames[] = {
+    {1, "小数位设置", 0, 0, 1},  {1, " 输入规则设置 ", 0, 1, 1}, {2, "销售设置", 0, 0, 2},
+    {3, "会员卡设置", 0, 0, 1},  {3, "会员管理", 0, 1, 1},       {3, "充值折扣设置", 1, 0, 2},
+    {6, " 钱箱设置 ", 0, 0, 2}, {6, " 客显设置 ", 1, 0, 2},     {7, "抹零设置", 0, 0, 2},
+    {7, "密码规则", 1, 0, 2},
+};
+
+// The frame an option stands in, or "" for one that stands on the page itself.
+QString frameOf(const QString& column)
+{
+    const OptionField* f = fieldOf(column);
+    if (!f) return {};
+    switch (f->page) {
+    case 1:
+        if (column.startsWith(QStringLiteral("FDecimal"))) return QStringLiteral("小数位设置");
+        if (column.startsWith(QStringLiteral("FInput"))) return QStringLiteral(" 输入规则设置 ");
+        return {};
+    case 2:
+        return QStringLiteral("销售设置");
+    case 3:
+        if (column.startsWith(QStringLiteral("FCardAddRebate"))) return QStringLiteral("充值折扣设置");
+        if (column.startsWith(QStringLiteral("FIntroducer")) || column.startsWith(QStringLiteral("FConsumeAdd")))
+            return QStringLiteral("会员管理");
+        return QStringLiteral("会员卡设置");
+    case 6:
+        return column.startsWith(QStringLiteral("FDoor")) ? QStringLiteral(" 钱箱设置 ") : QStringLiteral(" 客显设置 ");
+    case 7:
+        if (column.startsWith(QStringLiteral("抹零"))) return QStringLiteral("抹零设置");
+        return column == u"保留退单记录" ? QString() : QStringLiteral("密码规则");
+    default:
+        return {};
+    }
+}
+
 // The hint beside a box.
 QString hintOf(const QString& column)
 {
@@ -274,11 +315,11 @@ void dlgOptions::buildControls()
     setObjectName(QStringLiteral("dlgOptions"));
     setWindowTitle(QStringLiteral("选项"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(720, 470);
+    setFixedSize(760, 530);
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
-    tabs_->setGeometry(8, 8, 704, 28);
+    tabs_->setGeometry(8, 8, 744, 28);
     tabs_->setFocusPolicy(Qt::NoFocus);
     const char* captions[8] = {"常规", "销售", "会员卡", "折扣", "积分", "外设", "", "其它设置"};
     const char* tips[8] = {"选项--常规选项", "选项-销售设置", "选项-会员卡设置", "选项--折扣设置", "选项--积分设置", "", "", ""};
@@ -288,7 +329,7 @@ void dlgOptions::buildControls()
         tabs_->setTabToolTip(i, QString::fromUtf8(tips[i]));
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("PicOptions_%1").arg(i + 1));
-        page->setGeometry(8, 40, 704, 380);
+        page->setGeometry(8, 40, 744, 440);
         page->hide();
         new QGridLayout(page);
         pages_.append(page);
@@ -297,18 +338,49 @@ void dlgOptions::buildControls()
         for (int p = 0; p < pages_.size(); ++p) pages_[p]->setVisible(p == i);
     });
 
-    QVector<int> count(9, 0);
+    // Each page holds its frames and, below them, the options that stand in no frame.
+    QMap<QString, QGridLayout*> frames;
+    for (const OptionFrame& fr : kFrames) {
+        QWidget* page = pages_[fr.page - 1];
+        auto* box = new QGroupBox(QString::fromUtf8(fr.title), page);
+        box->setObjectName(QStringLiteral("Frame_%1_%2").arg(fr.page).arg(fr.row * 2 + fr.column));
+        new QGridLayout(box);
+        static_cast<QGridLayout*>(page->layout())->addWidget(box, fr.row, fr.column, 1, fr.columnSpan);
+        frames.insert(QString::fromUtf8(fr.title), static_cast<QGridLayout*>(box->layout()));
+    }
+    QVector<QGridLayout*> loose(8, nullptr);
+    QHash<QGridLayout*, int> count;
+    const auto containerOf = [&](const OptionField& f) {
+        const QString frame = frameOf(f.column);
+        if (!frame.isEmpty()) return frames.value(frame);
+        QGridLayout*& rest = loose[f.page - 1];
+        if (!rest) {
+            QWidget* page = pages_[f.page - 1];
+            auto* w = new QWidget(page);
+            rest = new QGridLayout(w);
+            rest->setContentsMargins(0, 0, 0, 0);
+            auto* pageGrid = static_cast<QGridLayout*>(page->layout());
+            pageGrid->addWidget(w, pageGrid->rowCount(), 0, 1, 2);
+        }
+        return rest;
+    };
+    struct Place {
+        QGridLayout* grid;
+        int row, col;
+    };
+    QHash<QString, Place> placed;
     for (const OptionField& f : OptionFields()) {
         QWidget* page = pages_[f.page - 1];
-        auto* grid = static_cast<QGridLayout*>(page->layout());
-        const int rowsPerColumn = 9;
-        int slot = count[f.page]++;
+        QGridLayout* grid = containerOf(f);
+        QWidget* holder = grid->parentWidget();
+        const int rowsPerColumn = frameOf(f.column) == u"销售设置" ? 6 : 9;
+        const int slot = f.kind == OptionField::Days ? 0 : count[grid]++;
         const int row = slot % rowsPerColumn, col = (slot / rowsPerColumn) * 3;
         QWidget* editor = nullptr;
         QLabel* label = nullptr;
         switch (f.kind) {
         case OptionField::Word: {
-            auto* c = new QComboBox(page);
+            auto* c = new QComboBox(holder);
             c->setObjectName(QStringLiteral("CboField_") + f.column);
             c->addItems(f.words);
             connect(c, &QComboBox::activated, this, [this, col = f.column] { listPicked(col); });
@@ -316,7 +388,7 @@ void dlgOptions::buildControls()
             break;
         }
         case OptionField::Switch: {
-            auto* b = new QCheckBox(f.label, page);
+            auto* b = new QCheckBox(f.label, holder);
             b->setObjectName(QStringLiteral("ChkField_") + f.column);
             connect(b, &QCheckBox::clicked, this, [this, key = f.column](bool on) {
                 current_[key] = on ? QStringLiteral("T") : QStringLiteral("F");
@@ -325,7 +397,7 @@ void dlgOptions::buildControls()
             break;
         }
         case OptionField::MultiLine: {
-            auto* t = new QPlainTextEdit(page);
+            auto* t = new QPlainTextEdit(holder);
             t->setObjectName(QStringLiteral("txtField_") + f.column);
             t->setFixedHeight(60);
             t->setTabChangesFocus(true);
@@ -334,7 +406,7 @@ void dlgOptions::buildControls()
             break;
         }
         default: {
-            auto* t = new QLineEdit(page);
+            auto* t = new QLineEdit(holder);
             if (f.kind == OptionField::Station) {
                 t->setObjectName(QStringLiteral("txtField_47"));
                 t->setMaxLength(4);
@@ -364,43 +436,40 @@ void dlgOptions::buildControls()
         }
         }
         if (f.kind != OptionField::Switch && !f.label.isEmpty()) {
-            label = new QLabel(f.label, page);
+            label = new QLabel(f.label, holder);
             label->setObjectName(QStringLiteral("Label_") + f.column);
             grid->addWidget(label, row, col);
         }
         if (f.kind == OptionField::Days) {
             // Beside the birthday switch.
-            --count[f.page];
-            QWidget* sw = editors_.value(kBirthday);
-            const int idx = grid->indexOf(sw);
-            int r, c, rs, cs;
-            grid->getItemPosition(idx, &r, &c, &rs, &cs);
+            const Place sw = placed.value(kBirthday);
             days_->setFixedWidth(40);
-            grid->addWidget(editor, r, c + 2);
+            sw.grid->addWidget(editor, sw.row, sw.col + 2);
         } else if (f.kind == OptionField::Switch) {
             grid->addWidget(editor, row, col, 1, 2);
         } else {
             grid->addWidget(editor, row, col + 1);
         }
+        placed.insert(f.column, {grid, row, col});
         editors_.insert(f.column, editor);
         if (label) labels_.insert(f.column, label);
         if (f.kind != OptionField::Switch && !qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(this);
         if (f.kind == OptionField::Days) editor->installEventFilter(this);
         const QString hint = hintOf(f.column);
-        if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, page), row, col + 2);
+        if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, holder), row, col + 2);
+        Q_UNUSED(page);
     }
-    // The field-name lists of the two formulas, and the buttons of the pages.
+    // The field-name lists of the two formulas, below their formula boxes, and the buttons of the pages.
     const QString formulaOf[2] = {QStringLiteral("FRebateExp"), QStringLiteral("FCardAddRebateExp")};
     for (int i = 0; i < 2; ++i) {
-        const OptionField* f = fieldOf(formulaOf[i]);
-        QWidget* page = pages_[f->page - 1];
-        auto* grid = static_cast<QGridLayout*>(page->layout());
-        auto* c = new QComboBox(page);
+        QGridLayout* grid = placed.value(formulaOf[i]).grid;
+        QWidget* holder = grid->parentWidget();
+        auto* c = new QComboBox(holder);
         c->setObjectName(QStringLiteral("CboH_%1").arg(i));
         c->addItems(i == 0 ? kDiscountFields : kTopUpFields);
         c->setCurrentIndex(-1);
         c->setStyleSheet(QStringLiteral("color: blue;"));
-        auto* l = new QLabel(QStringLiteral("可引用字段："), page);
+        auto* l = new QLabel(QStringLiteral("可引用字段："), holder);
         l->setObjectName(QStringLiteral("LabH_%1").arg(i));
         const int row = grid->rowCount();
         grid->addWidget(l, row, 0);
@@ -415,35 +484,48 @@ void dlgOptions::buildControls()
             box->setText(box->text() + u'[' + c->currentText() + u']');
         });
     }
-    percentLabel_ = new QLabel(QStringLiteral("％"), pages_[3]);
-    static_cast<QGridLayout*>(pages_[3]->layout())->addWidget(percentLabel_, 4, 2);
-
-    cmdConsumeAdd_ = new QPushButton(QStringLiteral("储值比例设置"), pages_[2]);
-    cmdConsumeAdd_->setObjectName(QStringLiteral("CmdConsumeAdd"));
-    static_cast<QGridLayout*>(pages_[2]->layout())->addWidget(cmdConsumeAdd_, 8, 4);
-    connect(cmdConsumeAdd_, &QPushButton::clicked, this, [this] { ruleButton(false); });
-    cmdRebate_ = new QPushButton(QStringLiteral("折扣详细设置"), pages_[3]);
-    cmdRebate_->setObjectName(QStringLiteral("CmdRebate"));
-    static_cast<QGridLayout*>(pages_[3]->layout())->addWidget(cmdRebate_, 7, 1);
-    connect(cmdRebate_, &QPushButton::clicked, this, [this] { ruleButton(true); });
+    {
+        const Place lowest = placed.value(QStringLiteral("FRebateLowSet"));
+        percentLabel_ = new QLabel(QStringLiteral("％"), lowest.grid->parentWidget());
+        lowest.grid->addWidget(percentLabel_, lowest.row, lowest.col + 2);
+    }
+    {
+        const Place rate = placed.value(QStringLiteral("FConsumeAddRate"));
+        cmdConsumeAdd_ = new QPushButton(QStringLiteral("储值比例设置"), rate.grid->parentWidget());
+        cmdConsumeAdd_->setObjectName(QStringLiteral("CmdConsumeAdd"));
+        rate.grid->addWidget(cmdConsumeAdd_, rate.grid->rowCount(), rate.col + 1);
+        connect(cmdConsumeAdd_, &QPushButton::clicked, this, [this] { ruleButton(false); });
+    }
+    {
+        const Place lowest = placed.value(QStringLiteral("FRebateLowSet"));
+        cmdRebate_ = new QPushButton(QStringLiteral("折扣详细设置"), lowest.grid->parentWidget());
+        cmdRebate_->setObjectName(QStringLiteral("CmdRebate"));
+        lowest.grid->addWidget(cmdRebate_, lowest.grid->rowCount(), lowest.col + 1);
+        connect(cmdRebate_, &QPushButton::clicked, this, [this] { ruleButton(true); });
+    }
+    const char* rules[4] = {"退客密码规则", "退单密码规则", "赠单密码规则", "记帐密码规则"};
     for (int i = 0; i < 4; ++i) {
-        cmdPwd_[i] = new QPushButton(QStringLiteral("设置"), pages_[6]);
+        const Place rule = placed.value(QString::fromUtf8(rules[i]));
+        cmdPwd_[i] = new QPushButton(QStringLiteral("设置"), rule.grid->parentWidget());
         cmdPwd_[i]->setObjectName(QStringLiteral("CmdPwd_%1").arg(i));
         cmdPwd_[i]->setToolTip(QString::fromUtf8(kPasswords[i].first));
-        static_cast<QGridLayout*>(pages_[6]->layout())->addWidget(cmdPwd_[i], 2 + i, 2);
+        rule.grid->addWidget(cmdPwd_[i], rule.row, rule.col + 2);
         connect(cmdPwd_[i], &QPushButton::clicked, this, [this, i] { passwordButton(i); });
     }
+    // Frames and loose options keep to the top left of their page.
     for (QWidget* p : pages_) {
         auto* grid = static_cast<QGridLayout*>(p->layout());
         grid->setRowStretch(grid->rowCount(), 1);
-        grid->setColumnStretch(6, 1);
+        grid->setColumnStretch(2, 1);
+        for (auto* inner : p->findChildren<QGridLayout*>())
+            if (inner != grid) inner->setColumnStretch(inner->columnCount(), 1);
     }
 
     const char* bottom[3] = {"确定", "取消", "应用"};
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(QString::fromUtf8(bottom[i]), this);
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
-        cmd_[i]->setGeometry(460 + i * 84, 430, 76, 30);
+        cmd_[i]->setGeometry(500 + i * 84, 490, 76, 30);
         cmd_[i]->setAutoDefault(false);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] {

@@ -184,6 +184,7 @@ void dlgPowerSet::buildControls()
         c->setCurrentIndex(-1);
         const QString code = c == pos_ ? QStringLiteral("POS") : QStringLiteral("SERVER");
         connect(c, &QComboBox::activated, this, [this, c, code] { values_[code] = c->currentText() == kAllow ? QStringLiteral("T") : QStringLiteral("F"); });
+        c->installEventFilter(this);
     }
 
     // The boxes, column by column on their pages.
@@ -414,6 +415,21 @@ bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
             validateCode();
             return true;
         }
+    }
+    if ((watched == pos_ || watched == server_) && event->type() == QEvent::KeyPress) {
+        // The rule lists step with Left and Right, pass Backspace and Delete, and take no other key.
+        auto* list = static_cast<QComboBox*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            const int next = list->currentIndex() + (key == Qt::Key_Left ? -1 : 1);
+            if (list->isEnabled() && next >= 0 && next < list->count()) {
+                list->setCurrentIndex(next);
+                Q_EMIT list->activated(next);
+            }
+            return true;
+        }
+        return !(key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape || key == Qt::Key_Tab ||
+                 key == Qt::Key_Backtab);
     }
     return QDialog::eventFilter(watched, event);
 }

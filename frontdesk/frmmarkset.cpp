@@ -4,6 +4,7 @@
 #include "dispatcher.h"
 #include "globals.h"
 #include "params.h"
+#include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -140,12 +141,6 @@ StandardEditor& StandardEditorHook()
 {
     static StandardEditor editor = editInDialog;
     return editor;
-}
-
-std::function<void(int)>& StandardReportHook()
-{
-    static std::function<void(int)> hook = [](int id) { DispatchCommand(QStringLiteral("报表中心"), QString::number(id)); };
-    return hook;
 }
 
 QString CheckLowestDiscount(const QString& text)
@@ -619,8 +614,12 @@ void frmMarkSet::print()
     int id = tab_ == 5 ? 321 : tab_ == 4 ? 322 : tab_ == 6 ? 323 : 0;
     if (!id) return;
     if (kind_ == kDiscount) id += 4;
+    // The window closes first and leaves its result as it was; the report takes its place.
     reject();
-    if (StandardReportHook()) StandardReportHook()(id);
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = QString::number(id);
+    OpenReportWindow(report, parentWidget());
 }
 
 void frmMarkSet::keyPressEvent(QKeyEvent* event)

@@ -45,8 +45,6 @@ struct StandardSlot {
 // 0 to 100; the master-data record dialog may take its place.
 using StandardEditor = std::function<bool(const QString& kind, QVector<StandardSlot>& slots, QWidget* parent)>;
 StandardEditor& StandardEditorHook();
-// Opens the report of a tab's standards after the window has closed (the report centre by default).
-std::function<void(int reportId)>& StandardReportHook();
 
 // The refusal of a lowest discount outside 0 to 100, or "" when it is taken.
 QString CheckLowestDiscount(const QString& text);

@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "params.h"
 #include "recorddialogargs.h"
+#include "reportwindow.h"
 #include "uiseam.h"
+#include "windowlayout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,41 +25,60 @@ struct Column {
     const char* caption;
     const char* field;
     bool number;
+    int width;  // pixels, from the layout string's cell
 };
-const QVector<Column> ConsumeColumns = {{"标志", "FFlag", false},     {"商品编号", "FIncode", false}, {"商品名称", "FName", false},
-                                        {"单位", "FUnit", false},     {"消费储值比例", "FConsumeAddRate", true}};
-const QVector<Column> RebateColumns = {{"标志", "FFlag", false},         {"商品编号", "FIncode", false},
-                                       {"商品名称", "FName", false},     {"单位", "FUnit", false},
-                                       {"状态", "FRebateFlag", false},   {"折扣启用级别", "FRebateLevel", false},
-                                       {"折扣公式（％）", "FRebateExp", false}, {"最低折扣", "FRebateLowSet", true}};
+const QVector<Column> ConsumeColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 70},
+                                        {"商品名称", "FName", false, 140},     {"单位", "FUnit", false, 45},
+                                        {"消费储值比例", "FConsumeAddRate", true, 85}};
+const QVector<Column> RebateColumns = {{"标志", "FFlag", false, 0},         {"商品编号", "FIncode", false, 70},
+                                       {"商品名称", "FName", false, 115},     {"单位", "FUnit", false, 45},
+                                       {"状态", "FRebateFlag", false, 45},    {"折扣启用级别", "FRebateLevel", false, 0},
+                                       {"折扣公式（％）", "FRebateExp", false, 105}, {"最低折扣", "FRebateLowSet", true, 65}};
 
 } // namespace
 
 frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* parent)
-    : QDialog(parent), kind_(kind), args_(args)
+    : RuleWindow(parent), kind_(kind), args_(args)
 {
     const bool rebate = kind_ == ItemRuleKind::Rebate;
     setObjectName(rebate ? QStringLiteral("frmRebateSet") : QStringLiteral("frmConsumeAddSet"));
     setWindowTitle(rebate ? QStringLiteral("品项折扣设置") : QStringLiteral("消费储值设置"));
-    resize(rebate ? 9705 / 15 : 7920 / 15, 6270 / 15);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(twips(rebate ? 9705 : 7920), twips(6270));
     const auto& cols = rebate ? RebateColumns : ConsumeColumns;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    classes_ = new QComboBox(this);
+    // The tab strip lies under everything else; its one tab is named by the kind word.
+    strip_ = new QTabWidget(this);
+    strip_->setObjectName(QStringLiteral("tbsOptions"));
+    strip_->setFocusPolicy(Qt::NoFocus);
+    strip_->addTab(new QWidget(strip_), kindWord());
+
+    filterBar_ = new QWidget(this);
+    filterBar_->setObjectName(QStringLiteral("pic_2"));
+    auto* bar = new QHBoxLayout(filterBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    classes_ = new QComboBox(filterBar_);
     classes_->setObjectName(QStringLiteral("Cbo_0"));
-    subs_ = new QComboBox(this);
+    subs_ = new QComboBox(filterBar_);
     subs_->setObjectName(QStringLiteral("Cbo_1"));
-    bar->addWidget(new QLabel(QStringLiteral("大类："), this));
+    subs_->addItem(AllClasses);
+    auto* l1 = new QLabel(QStringLiteral("大类："), filterBar_);
+    l1->setObjectName(QStringLiteral("lbl_1"));
+    auto* l2 = new QLabel(QStringLiteral("小类："), filterBar_);
+    l2->setObjectName(QStringLiteral("lbl_2"));
+    bar->addWidget(l1);
     bar->addWidget(classes_, 1);
-    bar->addWidget(new QLabel(QStringLiteral("小类："), this));
+    bar->addSpacing(12);
+    bar->addWidget(l2);
     bar->addWidget(subs_, 1);
-    layout->addLayout(bar);
-    auto* row = new QHBoxLayout;
+    bar->addStretch(1);
+
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("HFG"));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setTabKeyNavigation(false);
     grid_->verticalHeader()->hide();
     grid_->setColumnCount(int(cols.size()));
     QStringList captions;
@@ -64,16 +86,21 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
     grid_->setHorizontalHeaderLabels(captions);
     grid_->setColumnHidden(0, true);
     if (rebate) grid_->setColumnHidden(5, true);
-    row->addWidget(grid_, 1);
-    auto* buttons = new QVBoxLayout;
+    for (int c = 1; c < cols.size(); ++c) grid_->setColumnWidth(c, cols[c].width);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("pic_1"));
+    auto* buttons = new QVBoxLayout(panel_);
+    buttons->setContentsMargins(0, 0, 0, 0);
     const auto button = [&](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
+        auto* b = new QPushButton(text, panel_);
         b->setObjectName(name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
-    connect(button(QStringLiteral("cmdClose"), QStringLiteral("关闭")), &QPushButton::clicked, this, [this] {
+    auto* close = button(QStringLiteral("cmdClose"), QStringLiteral("关闭"));
+    connect(close, &QPushButton::clicked, this, [this] {
         args_.Result = QStringLiteral("OK");
         accept();
     });
@@ -83,15 +110,23 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
                                        : QStringList{QStringLiteral("批量修改比例")};
     for (int i = 0; i < batches.size(); ++i)
         connect(button(QStringLiteral("CmdBat_%1").arg(i), batches[i]), &QPushButton::clicked, this, [this, i] { batch(i); });
+    auto* print = button(QStringLiteral("cmdPrint"), QStringLiteral("打印"));
+    // The consumption shares have no report of their own.
+    print->setEnabled(rebate);
+    connect(print, &QPushButton::clicked, this, &frmItemRuleSet::print);
     buttons->addStretch();
-    row->addLayout(buttons);
-    layout->addLayout(row, 1);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, &frmItemRuleSet::edit);
+    // The window sees the keys of its controls first.
+    for (QWidget* w : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(classes_), static_cast<QWidget*>(subs_)})
+        w->installEventFilter(this);
+    layoutControls();
 
     args_.Result.clear();
     const bool pageOk = args_.Page == u"1";
     if (!pageOk) args_.Page = QStringLiteral("1");
-    AisUse use(true);
+    // One use of the shared connection from the load to the unload.
+    use_ = std::make_unique<AisUse>(true);
+    AisUse& use = *use_;
     if (!use.ok()) {
         args_.Result = QStringLiteral("ERROR");
         return;
@@ -106,7 +141,7 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
         classes_->addItem(AllClasses);
         const Recordset rs = use.connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
         for (int r = 0; r < rs.rowCount(); ++r) classes_->addItem(variantText(rs.at(r, QStringLiteral("FClass1"))));
-        classes_->setCurrentIndex(-1);
+        classes_->setCurrentIndex(0);
         list({});
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
@@ -273,11 +308,21 @@ void frmItemRuleSet::batch(int button)
     }
 }
 
+void frmItemRuleSet::print()
+{
+    // The report runs its own stored definition; the class filter is not passed.
+    if (kind_ != ItemRuleKind::Rebate) return;
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = QStringLiteral("327");
+    OpenReportWindow(report, this);
+}
+
 void frmItemRuleSet::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && grid_->hasFocus() && currentRow() >= 0) {
-        args_.Result = QStringLiteral("OK");
-        accept();
+    if (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ControlModifier)) {
+        // The next tab, after the last the first; the one tab keeps its listing.
+        strip_->setCurrentIndex((strip_->currentIndex() + 1) % strip_->count());
         return;
     }
     if (e->key() == Qt::Key_Escape) {
@@ -285,7 +330,76 @@ void frmItemRuleSet::keyPressEvent(QKeyEvent* e)
         accept();
         return;
     }
-    QDialog::keyPressEvent(e);
+    RuleWindow::keyPressEvent(e);
+}
+
+bool frmItemRuleSet::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return RuleWindow::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+        keyPressEvent(key);
+        return true;
+    }
+    if (watched == grid_) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && currentRow() >= 0) {
+            args_.Result = QStringLiteral("OK");
+            accept();
+            return true;
+        }
+        return key->key() == Qt::Key_Delete;
+    }
+    if (watched == classes_) return classListKey(0, key);
+    if (watched == subs_) return classListKey(1, key);
+    return RuleWindow::eventFilter(watched, e);
+}
+
+bool frmItemRuleSet::classListKey(int list, QKeyEvent* e)
+{
+    QComboBox* box = list == 0 ? classes_ : subs_;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        box->setCurrentIndex(-1);
+        if (list == 0) subs_->clear();
+        filter();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = box->currentIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
+        if (next >= 0 && next < box->count()) {
+            box->setCurrentIndex(next);
+            Q_EMIT box->activated(next);
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;  // the cancel key of 关闭, and the focus moves
+    default:
+        break;  // every other key, typed characters included, is dropped
+    }
+    return true;
+}
+
+void frmItemRuleSet::layoutControls()
+{
+    // The tab strip keeps its left and top, its right margin equals its left one and it ends 200
+    // twips above the bottom; the button column sits 100 twips inside its right edge; the grid
+    // reaches to 200 twips left of the column and 150 twips above the strip's bottom.
+    const int left = twips(120), top = twips(120);
+    strip_->setGeometry(left, top, width() - 2 * left, height() - top - twips(200));
+    const QRect strip = strip_->geometry();
+    const int inner = strip.top() + strip_->tabBar()->sizeHint().height() + twips(120);
+    const int panelWidth = twips(1950);
+    panel_->setGeometry(strip.right() + 1 - twips(100) - panelWidth, inner, panelWidth, strip.bottom() - inner - twips(150));
+    filterBar_->setGeometry(strip.left() + twips(120), inner, panel_->x() - twips(200) - strip.left() - twips(120),
+                            filterBar_->sizeHint().height());
+    const int gridTop = filterBar_->geometry().bottom() + 1 + twips(90);
+    grid_->setGeometry(filterBar_->x(), gridTop, panel_->x() - twips(200) - filterBar_->x(),
+                       strip.bottom() + 1 - twips(150) - gridTop);
 }
 
 QString OpenItemRules(ItemRuleKind kind, QWidget* parent)

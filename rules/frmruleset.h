@@ -4,14 +4,20 @@
 // discount rule). A class filter, the goods grid, an edit through the record dialog and the batch
 // changes of every item of the current filter.
 //
-// Controls (object names): Cbo_0 (class), Cbo_1 (sub-class), HFG (grid), cmdEdit, CmdBat_k, cmdClose.
+// Controls (object names): tbsOptions (the tab strip, one tab named by the kind word), pic_2 (the
+// filter bar) with Cbo_0 (class) and Cbo_1 (sub-class), HFG (grid), pic_1 (the button column) with
+// cmdClose, cmdEdit, CmdBat_k and cmdPrint.
+#include "aisconnection.h"
 #include "itemrules.h"
+#include "windowlayout.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace salon::rules {
@@ -24,7 +30,7 @@ struct ItemRuleArgs {
     QString Page;
 };
 
-class frmItemRuleSet : public QDialog {
+class frmItemRuleSet : public RuleWindow {
     Q_OBJECT
 public:
     frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* parent = nullptr);
@@ -32,13 +38,19 @@ public:
     void filter();
     void edit();
     void batch(int button);
+    void print();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void list(const GoodsFilter& f);
     void classChosen();
+    // Keys of the class lists: Backspace and Delete empty the list, Left and Right step through it,
+    // nothing else reaches it.
+    bool classListKey(int list, QKeyEvent* e);
+    void layoutControls() override;
     int currentRow() const;
     QString cell(int row, int column) const;
     QString kindWord() const;
@@ -47,6 +59,10 @@ private:
 
     ItemRuleKind kind_;
     ItemRuleArgs& args_;
+    std::unique_ptr<AisUse> use_;
+    QTabWidget* strip_ = nullptr;
+    QWidget* filterBar_ = nullptr;
+    QWidget* panel_ = nullptr;
     QComboBox* classes_ = nullptr;
     QComboBox* subs_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -5,12 +5,15 @@
 #include "packages.h"
 #include "params.h"
 #include "recorddialogargs.h"
+#include "reportwindow.h"
 #include "uiseam.h"
+#include "windowlayout.h"
 
-#include <QHBoxLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,15 +28,18 @@ struct Column {
     const char* field;
     bool number;
     bool shown;
+    int width;  // pixels, as wide as the map's header text
 };
 const QVector<Column> PackageColumns = {
-    {"标志", "FFlag", false, false},     {"编号", "FTP_No", false, true},   {"名称", "FTP_Name", false, true},
-    {"合计金额", "FTP_HSamt", true, true}, {"状态", "FTP_State", false, true}, {"排序", "FTP_Order", true, false}};
+    {"标志", "FFlag", false, false, 0},       {"编号", "FTP_No", false, true, 80},     {"名称", "FTP_Name", false, true, 150},
+    {"合计金额", "FTP_HSamt", true, true, 90}, {"状态", "FTP_State", false, true, 60}, {"排序", "FTP_Order", true, false, 0}};
 const QVector<Column> LineColumns = {
-    {"标志", "FFlag", false, false},          {"商品编码", "FIncode", false, true},      {"商品名称", "FName", false, true},
-    {"单位", "FUnit", false, true},           {"钟长度", "FTP_BellMinutes", true, true}, {"商品属性", "FGoodsProperty", false, false},
-    {"单价", "FTP_Snprc", true, true},        {"数量", "FTP_Qty", true, true},           {"金额", "FTP_Samt", true, true},
-    {"技师提成", "FTP_JSMoney", true, true},  {"服务生提成", "FTP_FWSMoney", true, true}, {"套卖号", "FTP_No", false, false}};
+    {"标志", "FFlag", false, false, 0},             {"商品编码", "FIncode", false, true, 70},
+    {"商品名称", "FName", false, true, 110},        {"单位", "FUnit", false, true, 45},
+    {"钟长度", "FTP_BellMinutes", true, true, 55},  {"商品属性", "FGoodsProperty", false, false, 0},
+    {"单价", "FTP_Snprc", true, true, 60},          {"数量", "FTP_Qty", true, true, 50},
+    {"金额", "FTP_Samt", true, true, 70},           {"技师提成", "FTP_JSMoney", true, true, 70},
+    {"服务生提成", "FTP_FWSMoney", true, true, 80}, {"套卖号", "FTP_No", false, false, 0}};
 
 const QVector<Column>& columnsOf(int list) { return list == 0 ? PackageColumns : LineColumns; }
 
@@ -80,25 +86,23 @@ Package packageFrom(const RecordDialogArgs& a)
 
 } // namespace
 
-FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : RuleWindow(parent), args_(args)
 {
     setObjectName(QStringLiteral("FrmTP"));
     setWindowTitle(Caption);
-    resize(860, 620);
-    auto* layout = new QVBoxLayout(this);
-    const auto button = [this](const QString& name, const QString& text, QLayout* into) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        into->addWidget(b);
-        return b;
-    };
-    auto* top = new QHBoxLayout;
-    top->addStretch();
-    connect(button(QStringLiteral("CmdRefresh"), QStringLiteral("刷新"), top), &QPushButton::clicked, this, &FrmTP::refresh);
-    layout->addLayout(top);
+    resize(twips(12900), twips(9000));
+    // The tab strip lies under the lists and their button frames.
+    strip_ = new QTabWidget(this);
+    strip_->setObjectName(QStringLiteral("tbsOptions"));
+    strip_->setFocusPolicy(Qt::NoFocus);
+    strip_->addTab(new QWidget(strip_), Words[0] + QStringLiteral("列表"));
+    auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
+    refresh->setObjectName(QStringLiteral("CmdRefresh"));
+    refresh->setToolTip(QStringLiteral("刷新网格数据"));
+    refresh->setAutoDefault(false);
+    refresh_ = refresh;
+    connect(refresh, &QPushButton::clicked, this, &FrmTP::refresh);
     for (int list = 0; list < 2; ++list) {
-        auto* row = new QHBoxLayout;
         auto* grid = new QTableWidget(this);
         grid->setObjectName(QStringLiteral("HFG_%1").arg(list));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -109,41 +113,54 @@ FrmTP::FrmTP(PackageListArgs& args, QWidget* parent) : QDialog(parent), args_(ar
         QStringList captions;
         for (const Column& c : cols) captions << QString::fromUtf8(c.caption);
         grid->setHorizontalHeaderLabels(captions);
-        for (int c = 0; c < cols.size(); ++c) grid->setColumnHidden(c, !cols[c].shown);
+        for (int c = 0; c < cols.size(); ++c) {
+            grid->setColumnHidden(c, !cols[c].shown);
+            if (cols[c].shown) grid->setColumnWidth(c, cols[c].width);
+        }
         grid_[list] = grid;
-        row->addWidget(grid, 1);
-        auto* buttons = new QVBoxLayout;
-        connect(button(QStringLiteral("CmdAdd_%1").arg(list), QStringLiteral("增加..."), buttons), &QPushButton::clicked, this,
+        auto* frame = new QGroupBox(this);
+        frame->setObjectName(QStringLiteral("Frame1_%1").arg(list));
+        frame_[list] = frame;
+        auto* buttons = new QVBoxLayout(frame);
+        const auto button = [&](const QString& name, const QString& text) {
+            auto* b = new QPushButton(text, frame);
+            b->setObjectName(name);
+            b->setAutoDefault(false);
+            buttons->addWidget(b);
+            return b;
+        };
+        connect(button(QStringLiteral("CmdAdd_%1").arg(list), QStringLiteral("增加...")), &QPushButton::clicked, this,
                 [this, list] { add(list); });
-        connect(button(QStringLiteral("cmdEdit_%1").arg(list), QStringLiteral("修改..."), buttons), &QPushButton::clicked, this,
+        connect(button(QStringLiteral("cmdEdit_%1").arg(list), QStringLiteral("修改...")), &QPushButton::clicked, this,
                 [this, list] { edit(list); });
-        connect(button(QStringLiteral("CmdDel_%1").arg(list), QStringLiteral("删除"), buttons), &QPushButton::clicked, this,
+        connect(button(QStringLiteral("CmdDel_%1").arg(list), QStringLiteral("删除")), &QPushButton::clicked, this,
                 [this, list] { remove(list); });
+        connect(button(QStringLiteral("cmdPrint_%1").arg(list), QStringLiteral("打印")), &QPushButton::clicked, this,
+                [this, list] { print(list); });
         if (list == 0) {
-            connect(button(QStringLiteral("Cmdorder_0"), QStringLiteral("上移"), buttons), &QPushButton::clicked, this,
-                    [this] { move(0); });
-            connect(button(QStringLiteral("Cmdorder_1"), QStringLiteral("下移"), buttons), &QPushButton::clicked, this,
-                    [this] { move(1); });
-            connect(button(QStringLiteral("CmdState"), QStringLiteral("改变状态"), buttons), &QPushButton::clicked, this,
+            connect(button(QStringLiteral("Cmdorder_0"), QStringLiteral("上移")), &QPushButton::clicked, this, [this] { move(0); });
+            connect(button(QStringLiteral("Cmdorder_1"), QStringLiteral("下移")), &QPushButton::clicked, this, [this] { move(1); });
+            connect(button(QStringLiteral("CmdState"), QStringLiteral("改变状态")), &QPushButton::clicked, this,
                     &FrmTP::toggleState);
         } else {
-            connect(button(QStringLiteral("cmdClose"), QStringLiteral("退出"), buttons), &QPushButton::clicked, this, [this] {
+            connect(button(QStringLiteral("cmdClose"), QStringLiteral("退出")), &QPushButton::clicked, this, [this] {
                 args_.Result += QStringLiteral("OK");
                 accept();
             });
         }
         buttons->addStretch();
-        row->addLayout(buttons);
-        layout->addLayout(row, list == 0 ? 3 : 2);
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this, list] { edit(list); });
     }
+    layoutControls();
     connect(grid_[0], &QTableWidget::currentCellChanged, this, [this] {
         const QString code = currentPackage();
         if (code != linesOf_) loadLines(code);
     });
 
     args_.Result.clear();
-    AisUse use(false);
+    // One use of the shared connection from the load to the unload.
+    use_ = std::make_unique<AisUse>(false);
+    const AisUse& use = *use_;
     if (!use.ok()) {
         ui::MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + use.error(), ui::Buttons::Ok, ui::Icon::Critical, Caption);
         args_.Result += QStringLiteral("ERROR");
@@ -398,6 +415,44 @@ void FrmTP::toggleState()
     refresh();
 }
 
+void FrmTP::print(int list)
+{
+    // Every package, or every line of every package: the report is not narrowed to the current one.
+    args_.Kind = list == 0 ? QStringLiteral("Tp") : QStringLiteral("TpDetail");
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = list == 0 ? QStringLiteral("316") : QStringLiteral("317");
+    report.TableKey = args_.Kind;
+    report.TableKey2 = args_.Kind;
+    OpenReportWindow(report, this);
+}
+
+void FrmTP::layoutControls()
+{
+    constexpr double upperShare = 0.5853;  // the upper list's share of the two lists' height at design
+    const int left = twips(120), top = twips(120), frameWidth = twips(1500);
+    // The tab strip fills the window less its left margin on both sides and 100 twips at the bottom.
+    strip_->setGeometry(left, top, width() - 2 * left, height() - top - twips(100));
+    const QRect strip = strip_->geometry();
+    const int designTop = top + strip_->tabBar()->sizeHint().height() + twips(100);
+    const int frameTop = strip.height() > twips(5000) ? int(designTop * 1.3) : designTop;
+    const int frameLeft = strip.right() + 1 - twips(150) - frameWidth;
+    const int listLeft = strip.left() + twips(120);
+    const int listWidth = frameLeft - twips(200) - listLeft;
+    const int upperTop = frameTop + twips(100);
+    // The lists share the strip's inner height; each frame is 100 twips taller than its list.
+    const int shared = strip.bottom() + 1 - twips(300) - upperTop - 2 * twips(100);
+    const int upper = int(shared * upperShare + 0.5), lower = shared - upper;
+    grid_[0]->setGeometry(listLeft, upperTop, listWidth, upper);
+    frame_[0]->setGeometry(frameLeft, frameTop, frameWidth, upper + twips(100));
+    const int lowerFrameTop = upperTop + upper + twips(100);
+    frame_[1]->setGeometry(frameLeft, lowerFrameTop, frameWidth, lower + twips(100));
+    grid_[1]->setGeometry(listLeft, lowerFrameTop + twips(100), listWidth, lower);
+    const QSize button = refresh_->sizeHint();
+    refresh_->setGeometry(frame_[0]->geometry().right() + 1 - twips(30) - button.width(), top, button.width(),
+                          strip_->tabBar()->sizeHint().height());
+}
+
 void FrmTP::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Delete) {
@@ -410,7 +465,7 @@ void FrmTP::keyPressEvent(QKeyEvent* e)
         accept();
         return;
     }
-    QDialog::keyPressEvent(e);
+    RuleWindow::keyPressEvent(e);
 }
 
 void FrmTP::done(int r)
@@ -420,7 +475,7 @@ void FrmTP::done(int r)
     args_.Pick2 = cell(0, row, 2);
     args_.Pick3 = cell(0, row, 3);
     args_.Pick4 = cell(0, row, 4);
-    QDialog::done(r);
+    RuleWindow::done(r);
 }
 
 QString OpenPackageDeals(QWidget* parent)

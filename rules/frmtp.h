@@ -2,11 +2,17 @@
 // The package-deal window FrmTP ("套卖管理"): the packages above, the lines of the current package
 // below, each added and edited through the record dialog, deleted, moved and switched on and off.
 //
-// Controls (object names): HFG_0 (packages), HFG_1 (lines), CmdAdd_i, cmdEdit_i, CmdDel_i for list i,
-// Cmdorder_0 (up), Cmdorder_1 (down), CmdState, CmdRefresh, cmdClose.
+// Controls (object names): tbsOptions (the tab strip, one tab "套卖列表"), HFG_0 (packages), HFG_1
+// (lines), Frame1_i (the button frame of list i) with CmdAdd_i, cmdEdit_i, CmdDel_i, cmdPrint_i,
+// Cmdorder_0 (up), Cmdorder_1 (down), CmdState, cmdClose; CmdRefresh.
+#include "aisconnection.h"
+#include "windowlayout.h"
+
 #include <QDialog>
 #include <QString>
+#include <memory>
 
+class QTabWidget;
 class QTableWidget;
 
 namespace salon::rules {
@@ -18,7 +24,7 @@ struct PackageListArgs {
     QString Pick1, Pick2, Pick3, Pick4;  // the current package at closing: code, name, total, state
 };
 
-class FrmTP : public QDialog {
+class FrmTP : public RuleWindow {
     Q_OBJECT
 public:
     explicit FrmTP(PackageListArgs& args, QWidget* parent = nullptr);
@@ -29,6 +35,7 @@ public:
     void remove(int list);
     void move(int direction);  // 0 up, 1 down
     void toggleState();
+    void print(int list);
 
     void done(int r) override;
 
@@ -44,8 +51,13 @@ private:
     int findRow(int list, const QString& code) const;
     void noteChange(const QString& what);
     void failed(const QString& context, const QString& error, const QString& title);
+    void layoutControls() override;
 
     PackageListArgs& args_;
+    std::unique_ptr<AisUse> use_;
+    QTabWidget* strip_ = nullptr;
+    QWidget* frame_[2] = {};
+    QWidget* refresh_ = nullptr;
     QTableWidget* grid_[2] = {};
     QString linesOf_;  // the package whose lines the lower list holds
 };

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,17 +394,47 @@ TEST_P(Options, CommandWordsRightsAndThePasswordButton)
     EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("选项设置"));
 }
 
+// The options stand in the frames of their pages; the station, the currency format, the switches
+// and the discount page stand on the page itself.
+TEST_P(Options, OptionsStandInTheFramesOfTheirPages)
+{
+    OptionsArgsRecord args{QString(), QStringLiteral("1")};
+    dlgOptions d(args);
+    ASSERT_EQ(args.Result, QString());
+    const std::pair<const char*, const char*> cases[] = {
+        {"txtField_FDecimalYSJE", "小数位设置"},      {"CboField_FInputEmployeeRule", " 输入规则设置 "},
+        {"txtField_47", ""},                          {"txtField_FCurrencyFormat", ""},
+        {"txtField_FSalesPrintFootNote", "销售设置"}, {"CboField_FSnprcType", "销售设置"},
+        {"txtField_FCard4Flag", "会员卡设置"},        {"CboField_读卡规则", "会员卡设置"},
+        {"txtField_FCardAddRebateLowSet", "充值折扣设置"}, {"CboH_1", "充值折扣设置"},
+        {"txtField_FConsumeAddRate", "会员管理"},     {"CmdConsumeAdd", "会员管理"},
+        {"txtField_FRebateExp", ""},                  {"CmdRebate", ""},
+        {"txtField_FDoorPath", " 钱箱设置 "},          {"CboField_FClientLED_Baud", " 客显设置 "},
+        {"txtField_抹零", "抹零设置"},                 {"txtField_退单允许时间", "密码规则"},
+        {"CmdPwd_2", "密码规则"},                      {"ChkField_保留退单记录", ""},
+    };
+    for (const auto& [name, frame] : cases) {
+        QWidget* w = field<QWidget>(d, QString::fromUtf8(name));
+        ASSERT_TRUE(w) << name;
+        QString title;
+        for (QWidget* p = w->parentWidget(); p && p != &d; p = p->parentWidget())
+            if (auto* box = qobject_cast<QGroupBox*>(p)) title = box->title();
+        EXPECT_EQ(title, QString::fromUtf8(frame)) << name;
+    }
+}
+
 SALON_ENGINE_TESTS(Options);
 
-// Writes the options dialog's picture when SALON_SCREENSHOT_DIR names a folder.
+// Writes the options dialog's pictures when SALON_SCREENSHOTS names a folder.
 TEST_P(Options, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '100-[消费金额]/100', FRebateLowSet = 70"));
     ASSERT_TRUE(LoadAisSettings());
     QDir().mkpath(folder);
-    for (const auto& [page, name] : {std::pair{"1", "options.png"}, {"4", "options-discount.png"}}) {
+    for (const auto& [page, name] : {std::pair{"1", "options.png"}, {"2", "options-sales.png"}, {"3", "options-card.png"},
+                                     {"4", "options-discount.png"}, {"6", "options-devices.png"}, {"7", "options-desk.png"}}) {
         OptionsArgsRecord args{QString(), QString::fromUtf8(page)};
         dlgOptions d(args);
         d.show();

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,8 +172,14 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
     button(d, QStringLiteral("CmdSelect_0"))->click();  // 全选, the hidden 库存提醒 among them
     boxOf(d, QStringLiteral("HF"))->click();
     auto* pos = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
-    pos->setCurrentText(QStringLiteral("允许"));
-    Q_EMIT pos->activated(pos->currentIndex());
+    // The rule list steps with Left and Right; typing and Up and Down pick nothing.
+    QTest::keyClick(pos, Qt::Key_Right);
+    EXPECT_EQ(pos->currentText(), QStringLiteral("不允许"));
+    QTest::keyClick(pos, Qt::Key_Left);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("不"));
+    QCoreApplication::sendEvent(pos, &typed);
+    QTest::keyClick(pos, Qt::Key_Down);
+    EXPECT_EQ(pos->currentText(), QStringLiteral("允许"));
     button(d, QStringLiteral("Cmd_0"))->click();  // 保存
     EXPECT_FALSE(d.editing());
 
@@ -278,10 +285,10 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
 
 SALON_ENGINE_TESTS(RightsEditor);
 
-// Writes the rights editor's picture when SALON_SCREENSHOT_DIR names a folder.
+// Writes the rights editor's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(RightsEditor, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     RightsArgsRecord args{QString(), QStringLiteral("8")};
     dlgPowerSet d(args);

@@ -3,6 +3,7 @@
 #include "enginetest.h"
 #include "frmmarkset.h"
 #include "globals.h"
+#include "reportwindow.h"
 #include "settings.h"
 
 #include <QComboBox>
@@ -27,11 +28,10 @@ protected:
     void TearDown() override
     {
         StandardEditorHook() = ownEditor_;
-        StandardReportHook() = ownReport_;
+        SetReportWindowOpener({});
         EngineTest::TearDown();
     }
     const StandardEditor ownEditor_ = StandardEditorHook();
-    const std::function<void(int)> ownReport_ = StandardReportHook();
     void exec(const QString& sql, const QVariantList& binds = {})
     {
         Connection c;
@@ -237,18 +237,6 @@ TEST_P(Standards, SingleGoodsGetTheirRowAtTheFirstEditAndPrintOpensTheirReport)
     EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkLevel FROM ICGOODS_MARK WHERE FIncode = 'A001'")).toString(), QStringLiteral("单品级"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT FFlag FROM ICGOODS_MARK WHERE FIncode = 'A001'")).toString(), QString());
 
-    int report = 0;
-    StandardReportHook() = [&](int id) { report = id; };
-    w.selectTab(1);
-    w.print();
-    EXPECT_EQ(report, 0);
-    MarkSetArgsRecord discount{QStringLiteral("折扣"), QString(), QStringLiteral("6")};
-    frmMarkSet d(discount);
-    d.show();
-    d.print();
-    EXPECT_EQ(report, 327);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(discount.Result, QString());
     // Enter on a data row closes with "OK".
     MarkSetArgsRecord third{QStringLiteral("折扣"), QString(), QStringLiteral("6")};
     frmMarkSet e(third);
@@ -256,12 +244,44 @@ TEST_P(Standards, SingleGoodsGetTheirRowAtTheFirstEditAndPrintOpensTheirReport)
     EXPECT_EQ(third.Result, QStringLiteral("OK"));
 }
 
+// 打印 opens the report of the class, sub-class and single-goods tabs after the window has closed,
+// with the report's number alone; the other tabs print nothing.
+TEST_P(Standards, PrintOpensTheReportOfTheTab)
+{
+    QList<ReportArgs> opened;
+    SetReportWindowOpener([&](ReportArgs& args, QWidget*) {
+        opened << args;
+        args.Mode = QStringLiteral("ERROR");  // a refusal changes nothing more
+    });
+    const int points[6] = {0, 0, 0, 322, 321, 323};
+    for (const QString& kind : {QStringLiteral("积分"), QStringLiteral("折扣")})
+        for (int tab = 1; tab <= 6; ++tab) {
+            SCOPED_TRACE((kind + QString::number(tab)).toStdString());
+            opened.clear();
+            MarkSetArgsRecord args{kind, QString(), QString::number(tab)};
+            frmMarkSet w(args);
+            w.show();
+            w.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            const int id = points[tab - 1] ? points[tab - 1] + (kind == u"折扣" ? 4 : 0) : 0;
+            EXPECT_EQ(w.isVisible(), id == 0);
+            EXPECT_EQ(args.Result, QString());
+            if (!id) {
+                EXPECT_TRUE(opened.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].Mode, QStringLiteral("BROWSER"));
+            EXPECT_EQ(opened[0].ReportId, QString::number(id));
+            EXPECT_TRUE(opened[0].TableKey.isEmpty() && opened[0].TableKey2.isEmpty() && opened[0].Filter.isEmpty());
+        }
+}
+
 SALON_ENGINE_TESTS(Standards);
 
-// Writes the standards window's picture when SALON_SCREENSHOT_DIR names a folder.
+// Writes the standards window's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(Standards, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1, FRebateExp, FRebateLowSet) VALUES ('01', '护肤', '[应收金额]*0.9', 80), "
                         "('02', '美发', '[应收金额]*0.85', 70), ('03', '美甲', '', 0)"));

@@ -9,13 +9,18 @@
 #include "frmruleset.h"
 #include "frmtp.h"
 #include "globals.h"
+#include "packages.h"
 #include "registration.h"
+#include "reportwindow.h"
 #include "settings.h"
+#include "windowlayout.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -280,4 +285,207 @@ TEST_P(RuleWindows, OptionsRuleButtonsOpenTheItemRuleWindows)
     OptionsRuleFormHooks() = {};
 }
 
+// The print buttons open the report window with the report and view of their list, unfiltered; a
+// report window that refuses leaves the rule window as it was.
+TEST_P(RuleWindows, PrintButtonsOpenTheirReports)
+{
+    exec(QStringLiteral("INSERT INTO MMTp (FFlag, FTP_No, FTP_Name, FTP_State, FTP_Order) VALUES ('N', 'T01', '洗剪', '启用', 1)"));
+    exec(QStringLiteral("INSERT INTO MMTpDetail (FFlag, FTP_No, FIncode, FTP_Qty, FTP_Snprc, FTP_Samt) VALUES ('N', 'T01', '0001', 1, 20, 20)"));
+    PackageListArgs packageArgs;
+    FrmTP packages(packageArgs);
+    ItemRuleArgs rebateArgs, consumeArgs;
+    frmItemRuleSet rebate(ItemRuleKind::Rebate, rebateArgs);
+    frmItemRuleSet consume(ItemRuleKind::ConsumeAdd, consumeArgs);
+    struct Case {
+        QDialog* window;
+        const char* button;
+        const char* report;
+        const char* table;
+    };
+    for (const Case& c : {Case{&packages, "cmdPrint_0", "316", "Tp"}, Case{&packages, "cmdPrint_1", "317", "TpDetail"},
+                          Case{&rebate, "cmdPrint", "327", ""}}) {
+        SCOPED_TRACE(c.button);
+        c.window->show();
+        auto* grid = c.window->findChild<QTableWidget*>();
+        const int rows = grid->rowCount();
+        QList<ReportArgs> opened;
+        QWidget* parent = nullptr;
+        SetReportWindowOpener([&](ReportArgs& args, QWidget* p) {
+            opened << args;
+            parent = p;
+        });
+        click(*c.window, QString::fromUtf8(c.button));
+        ASSERT_EQ(opened.size(), 1);
+        const ReportArgs& a = opened[0];
+        EXPECT_EQ(a.Mode, QStringLiteral("BROWSER"));
+        EXPECT_EQ(a.ReportId, QString::fromUtf8(c.report));
+        EXPECT_EQ(a.TableKey, QString::fromUtf8(c.table));
+        EXPECT_EQ(a.TableKey2, QString::fromUtf8(c.table));
+        EXPECT_TRUE(a.Filter.isEmpty());
+        EXPECT_TRUE(a.FilterValues.isEmpty());
+        EXPECT_TRUE(a.Action.isEmpty() && a.Caption.isEmpty());
+        EXPECT_EQ(parent, c.window);
+
+        SetReportWindowOpener([](ReportArgs& args, QWidget*) { args.Mode = QStringLiteral("ERROR"); });
+        click(*c.window, QString::fromUtf8(c.button));
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_EQ(grid->rowCount(), rows);
+    }
+    EXPECT_EQ(packageArgs.Kind, QStringLiteral("TpDetail"));
+    EXPECT_FALSE(packageArgs.Result.contains(QStringLiteral("ERROR")));
+    EXPECT_EQ(rebateArgs.Result, QString());
+    // The consumption shares have no report.
+    int calls = 0;
+    SetReportWindowOpener([&](ReportArgs&, QWidget*) { ++calls; });
+    consume.show();
+    EXPECT_FALSE(consume.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+    consume.print();
+    EXPECT_EQ(calls, 0);
+    SetReportWindowOpener({});
+}
+
+// The keys of the rule windows: the class lists step with Left and Right and empty with Backspace
+// and Delete and take no typing; Ctrl+Tab stays on the one tab; Delete in the grid does nothing and
+// Enter on an item closes the window.
+TEST_P(RuleWindows, RuleWindowKeys)
+{
+    ItemRuleArgs args;
+    frmItemRuleSet form(ItemRuleKind::Rebate, args);
+    form.show();
+    auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    auto* subs = form.findChild<QComboBox*>(QStringLiteral("Cbo_1"));
+    QTableWidget* g = grid(form, QStringLiteral("HFG"));
+    EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->tabText(0), QStringLiteral("品项折扣详细设置"));
+    EXPECT_EQ(classes->currentText(), QStringLiteral("<全部>"));
+    EXPECT_EQ(g->rowCount(), 3);
+
+    QTest::keyClick(classes, Qt::Key_Right);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("男发"));
+    EXPECT_EQ(g->rowCount(), 2);
+    QTest::keyClick(subs, Qt::Key_Right);
+    EXPECT_EQ(subs->currentText(), QStringLiteral("洗"));
+    EXPECT_EQ(g->rowCount(), 1);
+    QTest::keyClicks(subs, QStringLiteral("x"));
+    QTest::keyClick(subs, Qt::Key_Down);
+    EXPECT_EQ(subs->currentText(), QStringLiteral("洗"));
+    QTest::keyClick(subs, Qt::Key_Delete);
+    EXPECT_EQ(subs->currentText(), QString());
+    EXPECT_EQ(g->rowCount(), 2) << "the whole class";
+    QTest::keyClick(classes, Qt::Key_Right);
+    EXPECT_EQ(g->rowCount(), 1);
+    QTest::keyClick(classes, Qt::Key_Backspace);
+    EXPECT_EQ(classes->currentText(), QString());
+    EXPECT_EQ(subs->count(), 0);
+    EXPECT_EQ(g->rowCount(), 3);
+
+    g->setCurrentCell(2, 1);
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(args.Result, QStringLiteral("OK"));
+}
+
+// Both windows keep their first size as their smallest and lay their controls out by the rules of
+// their designs when they grow.
+TEST_P(RuleWindows, RuleWindowsResize)
+{
+    ItemRuleArgs args;
+    frmItemRuleSet rules(ItemRuleKind::ConsumeAdd, args);
+    rules.show();
+    const QSize first = rules.size();
+    rules.resize(first.width() + 200, first.height() + 150);
+    {
+        const QRect strip = rules.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->geometry();
+        const QRect panel = rules.findChild<QWidget*>(QStringLiteral("pic_1"))->geometry();
+        const QRect g = grid(rules, QStringLiteral("HFG"))->geometry();
+        EXPECT_EQ(rules.width() - strip.right() - 1, strip.left());
+        EXPECT_EQ(rules.height() - strip.bottom() - 1, twips(200));
+        EXPECT_EQ(strip.right() - panel.right(), twips(100));
+        EXPECT_EQ(panel.left() - g.right() - 1, twips(200));
+        EXPECT_EQ(strip.bottom() - g.bottom(), twips(150));
+    }
+    rules.resize(first.width() - 100, first.height() - 100);
+    EXPECT_EQ(rules.size(), first);
+
+    PackageListArgs packageArgs;
+    FrmTP packages(packageArgs);
+    packages.show();
+    const QSize firstTp = packages.size();
+    packages.resize(firstTp.width() + 300, firstTp.height() + 200);
+    const QRect strip = packages.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->geometry();
+    EXPECT_EQ(packages.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->tabText(0), QStringLiteral("套卖列表"));
+    EXPECT_EQ(packages.width() - strip.right() - 1, strip.left());
+    EXPECT_EQ(packages.height() - strip.bottom() - 1, twips(100));
+    QRect frame[2], list[2];
+    for (int i = 0; i < 2; ++i) {
+        frame[i] = packages.findChild<QWidget*>(QStringLiteral("Frame1_%1").arg(i))->geometry();
+        list[i] = grid(packages, QStringLiteral("HFG_%1").arg(i))->geometry();
+        EXPECT_EQ(strip.right() - frame[i].right(), twips(150));
+        EXPECT_EQ(frame[i].left() - list[i].right() - 1, twips(200));
+        EXPECT_EQ(list[i].top() - frame[i].top(), twips(100));
+        EXPECT_EQ(frame[i].height() - list[i].height(), twips(100));
+    }
+    EXPECT_EQ(frame[1].top() - list[0].bottom() - 1, twips(100));
+    EXPECT_EQ(strip.bottom() + 1 - twips(300) - list[0].top(), list[1].bottom() + 1 - list[0].top());
+    const QRect refresh = packages.findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->geometry();
+    EXPECT_EQ(frame[0].right() - refresh.right(), twips(30));
+    packages.resize(firstTp.width() - 50, firstTp.height() - 50);
+    EXPECT_EQ(packages.size(), firstTp);
+}
+
+// The windows hold the shared connection from their load to their unload, so a class chosen while
+// no other form holds it still lists.
+TEST_P(RuleWindows, TheWindowsHoldTheConnectionWhileOpen)
+{
+    use_.reset();
+    ASSERT_EQ(AisConnectionUses(), 0);
+    {
+        ItemRuleArgs args;
+        frmItemRuleSet form(ItemRuleKind::ConsumeAdd, args);
+        PackageListArgs packageArgs;
+        FrmTP packages(packageArgs);
+        EXPECT_EQ(AisConnectionUses(), 2);
+        auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+        QTest::keyClick(classes, Qt::Key_Right);
+        EXPECT_EQ(grid(form, QStringLiteral("HFG"))->rowCount(), 2);
+    }
+    EXPECT_EQ(AisConnectionUses(), 0);
+}
+
 SALON_ENGINE_TESTS(RuleWindows);
+
+// Writes the pictures of the package window and the discount window when SALON_SCREENSHOTS names a
+// folder.
+TEST_P(RuleWindows, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    Connection& c = use_->connection();
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T01"), QStringLiteral("洗剪套餐"), PackageEnabled, 1}), SaveResult::Saved);
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T02"), QStringLiteral("烫染套餐"), PackageEnabled, 2}), SaveResult::Saved);
+    ASSERT_EQ(AddPackage(c, {QStringLiteral("T03"), QStringLiteral("夏季特惠"), QString(), 3}), SaveResult::Saved);
+    for (const auto& [code, price, minutes] : {std::tuple{"0001", 25, 30}, {"0002", 35, 40}}) {
+        PackageLine l;
+        l.package = QStringLiteral("T01");
+        l.incode = QString::fromUtf8(code);
+        l.price = l.amount = Decimal::fromInt(price);
+        l.quantity = Decimal::fromInt(1);
+        l.technician = Decimal::fromInt(5);
+        l.bellMinutes = Decimal::fromInt(minutes);
+        ASSERT_EQ(AddPackageLine(c, l), SaveResult::Saved);
+    }
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FRebateFlag = '启用', FRebateLevel = '单品级', FRebateExp = '90', FRebateLowSet = 80"));
+    QDir().mkpath(folder);
+    PackageListArgs packageArgs;
+    FrmTP packages(packageArgs);
+    packages.show();
+    EXPECT_TRUE(packages.grab().save(QDir(folder).filePath(QStringLiteral("packages.png"))));
+    ItemRuleArgs args;
+    frmItemRuleSet rebate(ItemRuleKind::Rebate, args);
+    rebate.show();
+    EXPECT_TRUE(rebate.grab().save(QDir(folder).filePath(QStringLiteral("item-discounts.png"))));
+}
