@@ -41,6 +41,9 @@ const QVector<ReportScheme>& schemes()
         const QVector<C> openLines{desk, code, item, unit, qty, price, amount, {"开始时间", "开始时间", "开始时间", 16, Time},
                                    technician, {"FFWSName", "FFWSName", "服务员", 8, Text}, operatorName};
         const QVector<C> itemSummary{code, item, unit, qtySum, amountSum};
+        const C class1{"FClass1", "FClass1", "大类", 12, Text}, class2{"FClass2", "FClass2", "小类", 12, Text},
+            markExp{"FMarkExp", "FMarkExp", "积分表达式", 30, Text}, rebateExp{"FRebateExp", "FRebateExp", "折扣表达式", 30, Text},
+            rebateLow{"FRebateLowSet", "FRebateLowSet", "最低折扣", 8, Qty};
         const char* open = "COALESCE(状态, '') <> '结帐'";
         return QVector<ReportScheme>{
             {313, "会员消费明细记录", "SALESDETAIL", "", " ORDER BY FDate, FNum, FSerialNum",
@@ -58,6 +61,14 @@ const QVector<ReportScheme>& schemes()
               {"FTP_Samt", "FTP_Samt", "金额", 10, Money},
               {"FTP_JSMoney", "FTP_JSMoney", "技师提成", 9, Money},
               {"FTP_FWSMoney", "FTP_FWSMoney", "服务员提成", 9, Money}}},
+            // The points and discount standards of the classes and the goods.
+            {321, "积分小类级标准", "MMCLASS2", "", " ORDER BY FClass1, FClass2", {class1, class2, markExp}},
+            {322, "积分大类级标准", "MMCLASS1", "", " ORDER BY FClass1", {class1, markExp}},
+            {323, "积分单品级标准", "GOODS_MARK", "", " ORDER BY FIncode",
+             {code, item, unit, {"FMarkFlag", "FMarkFlag", "启用标志", 8, Text},
+              {"FMarkLevel", "FMarkLevel", "积分启用级别", 10, Text}, {"FGoodsMarkExp", "FGoodsMarkExp", "积分表达式", 24, Text}}},
+            {325, "折扣小类级标准", "MMCLASS2", "", " ORDER BY FClass1, FClass2", {class1, class2, rebateExp, rebateLow}},
+            {326, "折扣大类级标准", "MMCLASS1", "", " ORDER BY FClass1", {class1, rebateExp, rebateLow}},
             {327, "单品折扣设置", "MMGOODS", "", " ORDER BY FIncode",
              {code, item, unit, price,
               {"FRebateLevel", "FRebateLevel", "折扣级别", 8, Text},
