@@ -9,14 +9,17 @@
 #include "receiptfixture.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace salon;
@@ -48,6 +51,17 @@ protected:
         return settings;
     }
     static void click(QDialog& d, const char* name) { d.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    static void show(QDialog& d)
+    {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_P(PrintSetupDialog, EmptyTextLeavesTheDefaultsInOrder)
@@ -185,6 +199,106 @@ TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
         click(d, "Cmd_1");
     });
     EXPECT_EQ(text, u"L=5"_s);
+}
+
+TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
+{
+    bool ok = false;
+    const QString text = run(u"P=9\r\nCOPIES=0\r\nPL=P"_s, u"销货单"_s, [&](DlgPrnSetup& d) {
+        test::DialogScript boxes;
+        show(d);
+        auto* tabs = d.findChild<QTabWidget*>(u"tbsOptions"_s);
+        auto* paper = d.findChild<QComboBox*>(u"CboField_1"_s);
+        auto* height = d.findChild<QLineEdit*>(u"txtField_4"_s);
+        tabs->setCurrentIndex(1);
+        paper->setFocus();
+        // Left and Right choose in a list and the choice is written at once; other keys do nothing.
+        const int a4 = paper->currentIndex();
+        key(Qt::Key_Right);
+        EXPECT_EQ(paper->currentIndex(), a4 + 1);
+        EXPECT_EQ(d.boxText(10), QString::number(paper->currentData().toInt()));
+        key(Qt::Key_Left);
+        key(Qt::Key_End);
+        EXPECT_EQ(paper->currentIndex(), a4);
+        EXPECT_EQ(d.boxText(10), u"9"_s);
+        EXPECT_EQ(d.boxText(4), u"297"_s);
+        // Up leads from a list to the height box, its text selected.
+        key(Qt::Key_Up);
+        ASSERT_EQ(QApplication::focusWidget(), height);
+        EXPECT_EQ(height->selectedText(), u"297"_s);
+        // A changed box is checked by the keys: a refused value keeps the focus and stays marked.
+        QTest::keyClicks(height, u"30"_s);
+        boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"纸张尺寸不能小于50毫米！"_s);
+        key(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), height);
+        key(Qt::Key_F5);
+        EXPECT_TRUE(boxes.finished());
+        height->setText(u"210"_s);
+        d.findChild<QLineEdit*>(u"txtField_3"_s)->setText(u"148"_s);
+        height->setFocus();
+        key(Qt::Key_Down);  // accepted: the codes lead to the hidden printer box, so the focus stays
+        EXPECT_EQ(QApplication::focusWidget(), height);
+        EXPECT_EQ(d.boxText(10), u"11"_s);  // A5
+        EXPECT_EQ(paper->currentText(), u"A5 148 x 210 毫米"_s);
+
+        // A list on a page not shown passes the height box over.
+        tabs->setCurrentIndex(2);
+        auto* style = d.findChild<QComboBox*>(u"CboField_2"_s);
+        style->setFocus();
+        key(Qt::Key_F6);
+        EXPECT_EQ(QApplication::focusWidget(), style);
+
+        // A box whose loaded value would be refused is checked only once it is changed.
+        tabs->setCurrentIndex(0);
+        auto* copies = d.findChild<QLineEdit*>(u"txtField_22"_s);
+        copies->setFocus();
+        key(Qt::Key_Return);
+        EXPECT_EQ(d.boxText(22), u"0"_s);
+        copies->selectAll();
+        QTest::keyClicks(copies, u"0"_s);
+        boxes.message(u"打印份数不能小于1份！"_s);
+        key(Qt::Key_Return);
+        EXPECT_EQ(d.boxText(22), u"1"_s);
+        EXPECT_TRUE(boxes.finished());
+
+        // Codes name boxes, lists and buttons; a hidden control comes back unmoved.
+        EXPECT_EQ(d.FocusByCode(0), d.findChild<QWidget*>(u"txtField_0"_s));
+        EXPECT_EQ(d.FocusByCode(150), nullptr);
+        boxes.message(u"不存在该控件种类!"_s);
+        EXPECT_EQ(d.FocusByCode(800), nullptr);
+        EXPECT_EQ(d.FocusByCode(702), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), d.findChild<QWidget*>(u"Cmd_2"_s));
+
+        // Ctrl+Tab on the last tab selects the first.
+        tabs->setCurrentIndex(4);
+        auto* header = d.findChild<QPlainTextEdit*>(u"txtField_34"_s);
+        header->setFocus();
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        // Enter still breaks a line in the boxes of several lines, and presses a button.
+        tabs->setCurrentIndex(4);
+        header->setFocus();
+        QTest::keyClicks(header, u"a"_s);
+        key(Qt::Key_Return);
+        QTest::keyClicks(header, u"b"_s);
+        EXPECT_EQ(d.boxText(34), u"a\r\nb"_s);
+        d.findChild<QPushButton*>(u"Cmd_0"_s)->setFocus();
+        key(Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(GetParamLine(text, u"P"_s, {}), u"11"_s);
+    EXPECT_EQ(GetParamLine(text, u"COPIES"_s, {}), u"1"_s);
+    EXPECT_EQ(GetParamLine(text, u"页眉"_s, {}), u"a"_s + G().ParamSeparator + u"b"_s);
+
+    // Esc is 取消.
+    PrintSetupArgs args{{}, {}, u"L=5"_s, u"收款单"_s};
+    DlgPrnSetup d(args);
+    show(d);
+    d.findChild<QLineEdit*>(u"txtField_22"_s)->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(args.Result, u"CANCEL"_s);
+    EXPECT_FALSE(d.isVisible());
 }
 
 SALON_ENGINE_TESTS(PrintSetupDialog);
