@@ -34,6 +34,10 @@ protected:
     {
         EngineTest::SetUp();
         G().OperatorRights = u"ALL=T"_s;
+        // The settings cache is program-wide: read this account set's (a closed year of an
+        // earlier test would lock every box).
+        AisUse use(false);
+        ASSERT_TRUE(LoadAisSettings());
     }
 
     // Opens the dialog on the text, lets `drive` work its controls, and returns the text it leaves.
@@ -57,9 +61,10 @@ protected:
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    // A key pressed in the dialog's control that has the focus.
+    static void key(QDialog& d, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QTest::keyClick(d.focusWidget(), k, m);
         QCoreApplication::processEvents();
     }
 };
@@ -214,30 +219,30 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
         paper->setFocus();
         // Left and Right choose in a list and the choice is written at once; other keys do nothing.
         const int a4 = paper->currentIndex();
-        key(Qt::Key_Right);
+        key(d, Qt::Key_Right);
         EXPECT_EQ(paper->currentIndex(), a4 + 1);
         EXPECT_EQ(d.boxText(10), QString::number(paper->currentData().toInt()));
-        key(Qt::Key_Left);
-        key(Qt::Key_End);
+        key(d, Qt::Key_Left);
+        key(d, Qt::Key_End);
         EXPECT_EQ(paper->currentIndex(), a4);
         EXPECT_EQ(d.boxText(10), u"9"_s);
         EXPECT_EQ(d.boxText(4), u"297"_s);
         // Up leads from a list to the height box, its text selected.
-        key(Qt::Key_Up);
-        ASSERT_EQ(QApplication::focusWidget(), height);
+        key(d, Qt::Key_Up);
+        ASSERT_EQ(d.focusWidget(), height);
         EXPECT_EQ(height->selectedText(), u"297"_s);
         // A changed box is checked by the keys: a refused value keeps the focus and stays marked.
         QTest::keyClicks(height, u"30"_s);
         boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"纸张尺寸不能小于50毫米！"_s);
-        key(Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), height);
-        key(Qt::Key_F5);
+        key(d, Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), height);
+        key(d, Qt::Key_F5);
         EXPECT_TRUE(boxes.finished());
         height->setText(u"210"_s);
         d.findChild<QLineEdit*>(u"txtField_3"_s)->setText(u"148"_s);
         height->setFocus();
-        key(Qt::Key_Down);  // accepted: the codes lead to the hidden printer box, so the focus stays
-        EXPECT_EQ(QApplication::focusWidget(), height);
+        key(d, Qt::Key_Down);  // accepted: the codes lead to the hidden printer box, so the focus stays
+        EXPECT_EQ(d.focusWidget(), height);
         EXPECT_EQ(d.boxText(10), u"11"_s);  // A5
         EXPECT_EQ(paper->currentText(), u"A5 148 x 210 毫米"_s);
 
@@ -245,19 +250,19 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
         tabs->setCurrentIndex(2);
         auto* style = d.findChild<QComboBox*>(u"CboField_2"_s);
         style->setFocus();
-        key(Qt::Key_F6);
-        EXPECT_EQ(QApplication::focusWidget(), style);
+        key(d, Qt::Key_F6);
+        EXPECT_EQ(d.focusWidget(), style);
 
         // A box whose loaded value would be refused is checked only once it is changed.
         tabs->setCurrentIndex(0);
         auto* copies = d.findChild<QLineEdit*>(u"txtField_22"_s);
         copies->setFocus();
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
         EXPECT_EQ(d.boxText(22), u"0"_s);
         copies->selectAll();
         QTest::keyClicks(copies, u"0"_s);
         boxes.message(u"打印份数不能小于1份！"_s);
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
         EXPECT_EQ(d.boxText(22), u"1"_s);
         EXPECT_TRUE(boxes.finished());
 
@@ -267,23 +272,23 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
         boxes.message(u"不存在该控件种类!"_s);
         EXPECT_EQ(d.FocusByCode(800), nullptr);
         EXPECT_EQ(d.FocusByCode(702), nullptr);
-        EXPECT_EQ(QApplication::focusWidget(), d.findChild<QWidget*>(u"Cmd_2"_s));
+        EXPECT_EQ(d.focusWidget(), d.findChild<QWidget*>(u"Cmd_2"_s));
 
         // Ctrl+Tab on the last tab selects the first.
         tabs->setCurrentIndex(4);
         auto* header = d.findChild<QPlainTextEdit*>(u"txtField_34"_s);
         header->setFocus();
-        key(Qt::Key_Tab, Qt::ControlModifier);
+        key(d, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), 0);
         // Enter still breaks a line in the boxes of several lines, and presses a button.
         tabs->setCurrentIndex(4);
         header->setFocus();
         QTest::keyClicks(header, u"a"_s);
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
         QTest::keyClicks(header, u"b"_s);
         EXPECT_EQ(d.boxText(34), u"a\r\nb"_s);
         d.findChild<QPushButton*>(u"Cmd_0"_s)->setFocus();
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
     }, &ok);
     EXPECT_TRUE(ok);
@@ -296,7 +301,7 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
     DlgPrnSetup d(args);
     show(d);
     d.findChild<QLineEdit*>(u"txtField_22"_s)->setFocus();
-    key(Qt::Key_Escape);
+    key(d, Qt::Key_Escape);
     EXPECT_EQ(args.Result, u"CANCEL"_s);
     EXPECT_FALSE(d.isVisible());
 }
