@@ -540,34 +540,21 @@ bool DlgPrnSetup::keyPreview(QWidget* control, QKeyEvent* e)
         tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
         return true;
     }
-    if (mods == Qt::NoModifier) {
-        switch (e->key()) {
-        case Qt::Key_Escape:
-            buttons_[1]->click();
+    if (mods == Qt::NoModifier && e->key() == Qt::Key_Escape) {
+        buttons_[1]->click();
+        return true;
+    }
+    const QString direction = NavKeyDirection(e);
+    if (!direction.isEmpty()) {
+        QPointer<QWidget> guard(control);
+        KeyNav(control, direction);
+        if (direction != u"ENTER" || !guard || guard != focusWidget()) return true;
+        // Enter still presses a button and breaks a line in the boxes of several lines.
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->click();
             return true;
-        case Qt::Key_F5:
-        case Qt::Key_Down:
-            KeyNav(control, QStringLiteral("DOWN"));
-            return true;
-        case Qt::Key_F6:
-        case Qt::Key_Up:
-            KeyNav(control, QStringLiteral("UP"));
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            QPointer<QWidget> guard(control);
-            KeyNav(control, QStringLiteral("ENTER"));
-            if (!guard || guard != focusWidget()) return true;
-            // Enter still presses a button and breaks a line in the boxes of several lines.
-            if (auto* button = qobject_cast<QPushButton*>(control)) {
-                button->click();
-                return true;
-            }
-            return !qobject_cast<QPlainTextEdit*>(control);
         }
-        default:
-            break;
-        }
+        return !qobject_cast<QPlainTextEdit*>(control);
     }
     // In a list Left and Right choose the previous and the next entry; only Backspace, Delete and
     // the focus keys pass on.

@@ -64,6 +64,12 @@ protected:
                "(9, 202612, '减', '0003', '2026-12-17', '8001', 0, -50, '兑换礼品', '小李')"_s);
     }
 
+    // The last lines of every receipt here: the print time and the foot note, KHS 0.
+    static QStringList closingLines()
+    {
+        return {u"------------------------------"_s, u"打印时间:2026-12-16 18:35:07"_s, u""_s, u"谢谢惠顾"_s, u""_s, u""_s, u""_s};
+    }
+
     QString receipt(CashBill bill, int serial, const QString& settings = u"L=0\r\nT=0\r\nKHS=0"_s)
     {
         PrintCapture capture;
@@ -83,7 +89,7 @@ protected:
 
 TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
 {
-    const QStringList expected{
+    const QStringList expected = QStringList{
         u"         丽人卡收款单         "_s,
         u""_s,
         u"操作员:小王    日期:2026-12-16"_s,
@@ -94,14 +100,7 @@ TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
         u"卡收款说明：本次消费以储值卡支付"_s,
         u"          ，余额已更新至会员卡"_s,
         u"          帐户"_s,
-        u"------------------------------"_s,
-        u"打印时间:2026-12-16 18:35:07"_s,
-        u""_s,
-        u"谢谢惠顾"_s,
-        u""_s,
-        u""_s,
-        u""_s,
-    };
+    } + closingLines();
     EXPECT_EQ(receipt(CashBill::Gathering, 1).toStdString(), expected.join(u'\n').toStdString());
 }
 
@@ -206,7 +205,7 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
 TEST_P(CashBillPrints, CountAndPointsReceiptsByteForByte)
 {
     addCountAndPointsBills();
-    const QStringList count{
+    const QStringList count = QStringList{
         u"       丽人计次卡充次单       "_s,
         u""_s,
         u"操作员:小王    日期:2026-12-16"_s,
@@ -220,15 +219,8 @@ TEST_P(CashBillPrints, CountAndPointsReceiptsByteForByte)
         u"实收金额：￥200"_s,
         u"收款金额：￥150"_s,
         u"记帐金额：￥50"_s,
-        u"------------------------------"_s,
-        u"打印时间:2026-12-16 18:35:07"_s,
-        u""_s,
-        u"谢谢惠顾"_s,
-        u""_s,
-        u""_s,
-        u""_s,
-    };
-    const QStringList points{
+    } + closingLines();
+    const QStringList points = QStringList{
         u"       丽人积分卡减分单       "_s,
         u""_s,
         u"操作员:小李    日期:2026-12-17"_s,
@@ -238,14 +230,7 @@ TEST_P(CashBillPrints, CountAndPointsReceiptsByteForByte)
         u"减少积分：50"_s,
         u"当前积分：320"_s,
         u"备    注：兑换礼品"_s,
-        u"------------------------------"_s,
-        u"打印时间:2026-12-16 18:35:07"_s,
-        u""_s,
-        u"谢谢惠顾"_s,
-        u""_s,
-        u""_s,
-        u""_s,
-    };
+    } + closingLines();
     // The same 30 columns on both rolls, through the entry the bill forms call.
     for (const QString& style : {u"58mm"_s, u"75mm"_s}) {
         const QString settings = u"DR="_s + style + u"\r\nPL=L\r\nL=0\r\nT=0\r\nKHS=0"_s;

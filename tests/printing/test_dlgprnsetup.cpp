@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         G().OperatorRights = u"ALL=T"_s;
         // The settings cache is program-wide: read this account set's (a closed year of an
         // earlier test would lock every box).
