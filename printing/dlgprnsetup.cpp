@@ -593,7 +593,9 @@ bool DlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
             return false;
         QPointer<QWidget> guard(control);
         QTimer::singleShot(0, this, [this, guard] {
-            if (guard && changed_.contains(guard) && !ValidatePrintField(guard)) guard->setFocus();
+            // Not when the focus came back meanwhile (确定 checked the box and kept it there).
+            if (guard && guard != focusWidget() && changed_.contains(guard) && !ValidatePrintField(guard))
+                guard->setFocus();
         });
         return false;
     }

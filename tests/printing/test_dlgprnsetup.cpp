@@ -246,6 +246,24 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
         EXPECT_EQ(d.focusWidget(), height);
         EXPECT_EQ(d.boxText(10), u"11"_s);  // A5
         EXPECT_EQ(paper->currentText(), u"A5 148 x 210 毫米"_s);
+        // Leaving a changed box checks it as well; 确定 checks it once and keeps the dialog open.
+        auto* width = d.findChild<QLineEdit*>(u"txtField_3"_s);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, u"30"_s);
+        boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"纸张尺寸不能小于50毫米！"_s);
+        QTest::keyClick(width, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.focusWidget(), width);
+        auto* confirm = d.findChild<QPushButton*>(u"Cmd_0"_s);
+        confirm->setFocus(Qt::MouseFocusReason);
+        confirm->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), width);
+        EXPECT_TRUE(boxes.finished());
+        width->setText(u"148"_s);
+        key(d, Qt::Key_Down);
 
         // A list on a page not shown passes the height box over.
         tabs->setCurrentIndex(2);
