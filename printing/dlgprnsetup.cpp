@@ -137,7 +137,8 @@ void DlgPrnSetup::build()
         auto* printer = new QGroupBox(QStringLiteral(" 打印机 "), w);
         auto* pf = new QFormLayout(printer);
         lists_[0]->show();
-        pf->addRow(QStringLiteral("名称(&N)："), lists_[0]);
+        printerLabel_ = new QLabel(QStringLiteral("名称(&N)："), printer);
+        pf->addRow(printerLabel_, lists_[0]);
         pf->addRow(checks_[2]);
         v->addWidget(printer);
         auto* range = new QGroupBox(QStringLiteral(" 打印范围 "), w);
@@ -182,6 +183,13 @@ void DlgPrnSetup::build()
     {
         auto* w = page(QStringLiteral("纸张"));
         auto* g = new QGridLayout(w);
+        // Labels that follow the print mode: those of page mode, and the last one of line mode.
+        const auto label = [&](const char* caption, int row, int column) {
+            auto* l = new QLabel(QString::fromUtf8(caption), w);
+            l->setObjectName(QStringLiteral("lblPaper_%1_%2").arg(row).arg(column));
+            g->addWidget(l, row, column);
+            modeLabels_ << l;
+        };
         g->addWidget(checks_[0], 0, 0, 1, 2);
         portrait_ = new QRadioButton(QStringLiteral("纵向(&I)"), w);
         portrait_->setObjectName(QStringLiteral("OptOri_0"));
@@ -190,19 +198,19 @@ void DlgPrnSetup::build()
         auto* ori = new QHBoxLayout;
         ori->addWidget(portrait_);
         ori->addWidget(landscape_);
-        g->addWidget(new QLabel(QStringLiteral("方向(&O)："), w), 1, 0);
+        label("方向(&O)：", 1, 0);
         g->addLayout(ori, 1, 1);
         lists_[1]->show();
-        g->addWidget(new QLabel(QStringLiteral("纸型(&P)："), w), 2, 0);
+        label("纸型(&P)：", 2, 0);
         g->addWidget(lists_[1], 2, 1);
-        g->addWidget(new QLabel(QStringLiteral("宽度(&W)："), w), 3, 0);
+        label("宽度(&W)：", 3, 0);
         g->addWidget(edit(WidthBox, 8, QStringLiteral("6")), 3, 1);
-        g->addWidget(new QLabel(QStringLiteral("毫米"), w), 3, 2);
-        g->addWidget(new QLabel(QStringLiteral("高度(&H)："), w), 4, 0);
+        label("毫米", 3, 2);
+        label("高度(&H)：", 4, 0);
         g->addWidget(edit(HeightBox, 8, QStringLiteral("6")), 4, 1);
-        g->addWidget(new QLabel(QStringLiteral("毫米"), w), 4, 2);
+        label("毫米", 4, 2);
         g->addWidget(checks_[1], 5, 0, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("末尾打印空行数："), w), 6, 0);
+        label("末尾打印空行数：", 6, 0);
         g->addWidget(edit(24, 8, QStringLiteral("-3")), 6, 1);
         g->setRowStretch(7, 1);
     }
@@ -614,8 +622,10 @@ void DlgPrnSetup::applySwitches()
                        boxes_[WidthBox], boxes_[HeightBox]})
         w->setEnabled(page);
     boxes_[24]->setEnabled(!page);
+    for (QLabel* l : modeLabels_) l->setEnabled(l == modeLabels_.last() ? !page : page);
     setBoxText(OwnSettingsBox, checks_[2]->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     lists_[0]->setEnabled(!checks_[2]->isChecked());
+    printerLabel_->setEnabled(!checks_[2]->isChecked());
     setBoxText(SavePrintBox, checks_[3]->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     if (rangeAll_->isChecked()) setBoxText(ScopeBox, QStringLiteral("ALL"));
     if (rangePages_->isChecked()) setBoxText(ScopeBox, QStringLiteral("PAGE"));

@@ -77,6 +77,8 @@ private:
     QList<QWidget*> reportOptions_, receiptOptions_, lineCountWidgets_;
     QWidget *rangeFrame_ = nullptr, *copiesFrame_ = nullptr, *otherFrame_ = nullptr;
     QList<QLabel*> fontRowLabels_;
+    QList<QLabel*> modeLabels_;  // the paper page's labels; the last one is line mode's
+    QLabel* printerLabel_ = nullptr;
     QLineEdit *receiptPrinter_ = nullptr, *cashDrawer_ = nullptr, *drawerProgram_ = nullptr;
     QSet<QWidget*> changed_;  // boxes and lists edited since the last check
     double customWidth_ = 100, customHeight_ = 100;

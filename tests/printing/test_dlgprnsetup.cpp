@@ -10,6 +10,7 @@
 #include "settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -101,6 +102,14 @@ TEST_P(PrintSetupDialog, SwitchesPaperAndMultiLineValues)
         EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_1"_s)->currentText(), u"A4 210 x 297 毫米"_s);
         EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_2"_s)->currentText(), u"75mm"_s);
         EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_13"_s)->isHidden());  // no 卡余额 on the ticket
+        // pl=l is not line mode: the page mode's controls and labels are enabled, line mode's not.
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblPaper_3_0"_s)->isEnabled());
+        EXPECT_FALSE(d.findChild<QLabel*>(u"lblPaper_6_0"_s)->isEnabled());
+        d.findChild<QCheckBox*>(u"ChkField_0"_s)->click();
+        EXPECT_FALSE(d.findChild<QLabel*>(u"lblPaper_3_0"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblPaper_6_0"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLineEdit*>(u"txtField_24"_s)->isEnabled());
+        d.findChild<QCheckBox*>(u"ChkField_1"_s)->click();
         d.setBoxText(34, u"第一行\r\n第二行"_s);
         click(d, "Cmd_0");
     });
