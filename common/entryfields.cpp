@@ -424,4 +424,22 @@ void InstallGridWheelPaging(QAbstractScrollArea* grid)
     grid->viewport()->installEventFilter(new GridWheelFilter(grid));
 }
 
+QString NavKeyDirection(const QKeyEvent* e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return {};
+    switch (e->key()) {
+    case Qt::Key_F5:
+    case Qt::Key_Down:
+        return QStringLiteral("DOWN");
+    case Qt::Key_F6:
+    case Qt::Key_Up:
+        return QStringLiteral("UP");
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("ENTER");
+    default:
+        return {};
+    }
+}
+
 } // namespace salon

@@ -6,6 +6,7 @@
 #include "db.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -72,6 +73,9 @@ QHash<QString, int> textColumnSizes(Connection& connection, const QString& table
 
 // From the focus-in and focus-out handlers (InstallEntryField calls them itself).
 void FocusHighlight(QWidget* control);
+// The move a navigation key asks for in a form's keyboard order: "DOWN" for F5 and Down, "UP"
+// for F6 and Up, "ENTER" for Enter; "" for any other key, and with Shift, Ctrl or Alt held.
+QString NavKeyDirection(const QKeyEvent* e);
 void FocusRestore(QWidget* control);
 
 // While the grid has the focus, one wheel notch with no key or button held scrolls one page.

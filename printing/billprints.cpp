@@ -19,20 +19,27 @@ struct Member {
     const char* view;
     const char* openFailure;
     const char* printFailure;
+    const char* maker;  // the maker's and the date's columns
+    const char* date;
 };
 
 const Member& memberOf(CashBill bill)
 {
     static const Member members[] = {
-        {"CardAdd", "打开会员卡充值表失败！", "打印会员卡充减单失败！"},
-        {"CardSend", "打开会员卡销售表失败！", "打印会员卡销售单失败！"},
-        {"Gathering", "打开应收帐款表失败！", "打印收款单失败！"},
-        {"Payment", "打开应付帐款表失败！", "打印付款单失败！"},
+        {"CardAdd", "打开会员卡充值表失败！", "打印会员卡充减单失败！", "FUserName", "FAddDate"},
+        {"CardSend", "打开会员卡销售表失败！", "打印会员卡销售单失败！", "FUserName", "FAddDate"},
+        {"Gathering", "打开应收帐款表失败！", "打印收款单失败！", "F制单人", "FDate"},
+        {"Payment", "打开应付帐款表失败！", "打印付款单失败！", "F制单人", "FDate"},
+        {"CardCntAdd", "打开计次卡充减表失败！", "打印计次卡充减单失败！", "FUserName", "FDate"},
+        {"CardMark", "打开会员卡积分表失败！", "打印会员卡积分单失败！", "F制单人", "FDate"},
     };
     return members[int(bill)];
 }
 
-// The bill's title, its sign and the word before "款金额：" by its word FGroup.
+bool isCardBill(CashBill bill) { return bill != CashBill::Gathering && bill != CashBill::Payment; }
+
+// The bill's title, its sign and the word before "款金额：" by its word FGroup. The count and
+// points bills store their values times the sign of their word and print them as entered.
 struct Naming {
     QString title;
     Decimal sign = Decimal::fromInt(1);
@@ -41,6 +48,7 @@ struct Naming {
 
 Naming namingOf(CashBill bill, const QString& group)
 {
+    const Decimal minus = Decimal::fromInt(-1);
     switch (bill) {
     case CashBill::CardAdd:
         return {group == u"减" ? QStringLiteral("会员卡减值单") : QStringLiteral("会员卡充值单")};
@@ -48,11 +56,17 @@ Naming namingOf(CashBill bill, const QString& group)
         return {group == u"退" ? QStringLiteral("会员卡退卡单") : QStringLiteral("会员卡销售单")};
     case CashBill::Gathering:
         if (group == u"应收") return {QStringLiteral("应收款单"), Decimal::fromInt(1), group};
-        if (group == u"储值卡") return {QStringLiteral("卡收款单"), Decimal::fromInt(-1), QStringLiteral("卡收")};
-        return {QStringLiteral("收款单"), Decimal::fromInt(-1), group};
+        if (group == u"储值卡") return {QStringLiteral("卡收款单"), minus, QStringLiteral("卡收")};
+        return {QStringLiteral("收款单"), minus, group};
     case CashBill::Payment:
-        if (group == u"应付") return {QStringLiteral("应付款单"), Decimal::fromInt(-1), group};
+        if (group == u"应付") return {QStringLiteral("应付款单"), minus, group};
         return {QStringLiteral("付款单"), Decimal::fromInt(1), group};
+    case CashBill::CardCntAdd:
+        if (group == u"减") return {QStringLiteral("计次卡减次单"), minus};
+        return {QStringLiteral("计次卡充次单")};
+    case CashBill::CardMark:
+        if (group == u"减") return {QStringLiteral("积分卡减分单"), minus};
+        return {QStringLiteral("积分卡增分单")};
     }
     return {};
 }
@@ -92,13 +106,121 @@ PageFont fontOf(const PrintSettings& s, const char* name, const char* size)
     return {s.value(QString::fromLatin1(name)), s.number(QString::fromLatin1(size)).raw() / 1e4};
 }
 
+// The values of a count or points bill as the person entered them (the word gives the sign).
+struct CardValues {
+    bool minus = false;
+    Decimal qty, due, received, onAccount;  // count bill
+    Decimal consume, mark;                  // points bill
+};
+
+CardValues cardValuesOf(CashBill bill, const Recordset& r, const Naming& n)
+{
+    CardValues v;
+    v.minus = n.sign < Decimal();
+    if (bill == CashBill::CardCntAdd) {
+        v.qty = r.decimal(QStringLiteral("FQty")) * n.sign;
+        v.due = r.decimal(QStringLiteral("FGatheringMoney")) * n.sign;
+        v.received = r.decimal(QStringLiteral("FGathering")) * n.sign;
+        v.onAccount = v.due - v.received;
+    } else {
+        v.consume = r.decimal(QStringLiteral("FConsume")) * n.sign;
+        v.mark = r.decimal(QStringLiteral("FMark")) * n.sign;
+    }
+    return v;
+}
+
+QString countLabel(const CardValues& v) { return v.minus ? QStringLiteral("减次数量：") : QStringLiteral("充次数量："); }
+QString dueLabel(const CardValues& v) { return v.minus ? QStringLiteral("实退金额：") : QStringLiteral("实收金额："); }
+QString receivedLabel(const CardValues& v) { return v.minus ? QStringLiteral("退款金额：") : QStringLiteral("收款金额："); }
+QString markLabel(const CardValues& v) { return v.minus ? QStringLiteral("减少积分：") : QStringLiteral("增加积分："); }
+const QString OnAccountLabel = QStringLiteral("记帐金额：");
+
+// One row of a page: cells at character columns (0: the left edge), a rule or a blank line.
+struct PageRow {
+    enum Kind { Cells, RuleRow, Blank } kind = Cells;
+    QList<std::pair<int, QString>> cells;
+};
+
+// The rows between the title and the closing line.
+QList<PageRow> pageRows(CashBill bill, int serial, const Recordset& r, const Naming& n)
+{
+    const QString group = r.text(QStringLiteral("FGroup"));
+    const PageRow rule{PageRow::RuleRow, {}}, blank{PageRow::Blank, {}};
+    const auto cells = [](QList<std::pair<int, QString>> c) { return PageRow{PageRow::Cells, std::move(c)}; };
+    const auto amount = [&](const QString& label, Decimal v) {
+        return cells({{2, label + money(v)}, {28, QStringLiteral("大写：") + capitals(v)}});
+    };
+    const auto cardType = [&] { return QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")); };
+    QList<PageRow> rows;
+    if (isCardBill(bill)) {
+        rows << cells({{72, QStringLiteral("日期：") + dateOf(r.text(QString::fromLatin1(memberOf(bill).date)))}});
+        const QString client = bill == CashBill::CardSend ? QString() : r.text(QStringLiteral("FClientName"));
+        rows << cells({{0, QStringLiteral(" 客户：") + client + QString(5, u' ') + QStringLiteral("卡号：") +
+                               r.text(QStringLiteral("FCardNo")) + QString(3, u' ') + QStringLiteral("单号：") +
+                               number(group, r) + QString(3, u' ') + QStringLiteral("流水号：") + QString::number(serial)}});
+        rows << rule;
+    }
+    switch (bill) {
+    case CashBill::CardAdd: {
+        const Decimal balance = r.decimal(QStringLiteral("FMoney")), added = r.decimal(QStringLiteral("FAddMoney"));
+        rows << cells({{2, cardType()},
+                       {28, QStringLiteral("充值前余额：") + money(balance)},
+                       {54, QStringLiteral("充值后余额：") + money(balance + added)}});
+        rows << amount(QStringLiteral("充值金额："), added)
+             << amount(QStringLiteral("实收金额："), r.decimal(QStringLiteral("FGatheringMoney")))
+             << amount(QStringLiteral("现金结算："), r.decimal(QStringLiteral("FGathering")));
+        break;
+    }
+    case CashBill::CardSend:
+        rows << cells({{2, cardType()}}) << amount(QStringLiteral("充值金额："), r.decimal(QStringLiteral("FMoney")))
+             << amount(QStringLiteral("销售金额："), r.decimal(QStringLiteral("FSnprc")))
+             << amount(QStringLiteral("现金结算："), r.decimal(QStringLiteral("FGathering")));
+        break;
+    case CashBill::CardCntAdd: {
+        const CardValues v = cardValuesOf(bill, r, n);
+        rows << cells({{2, cardType()},
+                       {28, QStringLiteral("品项：") + r.text(QStringLiteral("FIncode")) + u' ' + r.text(QStringLiteral("FName"))}});
+        rows << cells({{2, countLabel(v) + money(v.qty) + r.text(QStringLiteral("FUnit"))}});
+        rows << amount(dueLabel(v), v.due) << amount(receivedLabel(v), v.received);
+        if (v.onAccount > Decimal()) rows << amount(OnAccountLabel, v.onAccount);
+        rows << cells({{2, QStringLiteral("备注：") + r.text(QStringLiteral("FNote"))}});
+        break;
+    }
+    case CashBill::CardMark: {
+        const CardValues v = cardValuesOf(bill, r, n);
+        rows << cells({{2, cardType()}, {28, QStringLiteral("当前积分：") + money(r.decimal(QStringLiteral("FSumMark")))}});
+        if (v.consume != Decimal()) rows << amount(QStringLiteral("消费金额："), v.consume);
+        rows << cells({{2, markLabel(v) + money(v.mark)}});
+        rows << cells({{2, QStringLiteral("备注：") + r.text(QStringLiteral("FNote"))}});
+        break;
+    }
+    case CashBill::Gathering:
+    case CashBill::Payment: {
+        rows << cells({{71, QStringLiteral("单号：") + number(group, r)}});
+        QList<std::pair<int, QString>> second;
+        if (bill == CashBill::Gathering) {
+            second << std::pair{3, QStringLiteral("卡号：") + LeftColumns(r.text(QStringLiteral("FCardNo")), 10)}
+                   << std::pair{21, QStringLiteral("客户：") + LeftColumns(r.text(QStringLiteral("FClientName")), 43)};
+        } else {
+            second << std::pair{3, QStringLiteral("供应商：") + LeftColumns(r.text(QStringLiteral("FCustName")), 61)};
+        }
+        second << std::pair{71, QStringLiteral("日期：") + dateOf(r.text(QStringLiteral("FDate")))};
+        rows << cells(second) << rule << blank;
+        rows << amount(n.kindWord + QStringLiteral("款金额："), r.decimal(QStringLiteral("FAmount")) * n.sign) << blank;
+        rows << cells({{2, n.kindWord + QStringLiteral("款说明：") + r.text(QStringLiteral("FNote"))}}) << blank;
+        break;
+    }
+    }
+    rows << rule;
+    return rows;
+}
+
 // The page: title centred over the rule, header lines, amounts between rules, closing line and
 // foot note, placed in character columns.
 void layPage(PrintJob& job, CashBill bill, int serial, const Recordset& r, const PrintSettings& s)
 {
     const PageFont title = fontOf(s, "BT2", "BT3"), head = fontOf(s, "YBT2", "YBT3"), body = fontOf(s, "XJ2", "XJ3");
-    const QString group = r.text(QStringLiteral("FGroup"));
-    const Naming n = namingOf(bill, group);
+    const Naming n = namingOf(bill, r.text(QStringLiteral("FGroup")));
     job.setFont(head);
     const int reference = job.width(Rule);
 
@@ -107,83 +229,82 @@ void layPage(PrintJob& job, CashBill bill, int serial, const Recordset& r, const
 
     job.setFont(head);
     const auto at = [&](int column, const QString& text) {
-        job.column(column);
+        if (column > 0) job.column(column);
         job.writeText(text);
     };
-    const auto rule = [&] {
-        job.writeText(Rule);
+    for (const PageRow& row : pageRows(bill, serial, r, n)) {
+        if (row.kind == PageRow::RuleRow) job.writeText(Rule);
+        else if (row.kind == PageRow::Blank) job.writeText(QStringLiteral(" "));
+        for (const auto& [column, text] : row.cells) at(column, text);
         job.newLine();
-    };
-    const auto blank = [&] {
-        job.writeText(QStringLiteral(" "));
-        job.newLine();
-    };
-    const QString billNumber = number(group, r);
-    QString maker;
-    QString signature = QStringLiteral("签名：＿＿＿＿＿＿＿");
-    if (bill == CashBill::CardAdd || bill == CashBill::CardSend) {
-        maker = r.text(QStringLiteral("FUserName"));
-        at(72, QStringLiteral("日期：") + dateOf(r.text(QStringLiteral("FAddDate"))));
-        job.newLine();
-        const QString client = bill == CashBill::CardAdd ? r.text(QStringLiteral("FClientName")) : QString();
-        job.writeText(QStringLiteral(" 客户：") + client + QString(5, u' ') + QStringLiteral("卡号：") +
-                      r.text(QStringLiteral("FCardNo")) + QString(3, u' ') + QStringLiteral("单号：") + billNumber +
-                      QString(3, u' ') + QStringLiteral("流水号：") + QString::number(serial));
-        job.newLine();
-        rule();
-        const auto amountLine = [&](const QString& label, Decimal v) {
-            at(2, label + money(v));
-            at(28, QStringLiteral("大写：") + capitals(v));
-            job.newLine();
-        };
-        const Decimal balance = r.decimal(QStringLiteral("FMoney"));
-        if (bill == CashBill::CardAdd) {
-            const Decimal added = r.decimal(QStringLiteral("FAddMoney"));
-            at(2, QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")));
-            at(28, QStringLiteral("充值前余额：") + money(balance));
-            at(54, QStringLiteral("充值后余额：") + money(balance + added));
-            job.newLine();
-            amountLine(QStringLiteral("充值金额："), added);
-            amountLine(QStringLiteral("实收金额："), r.decimal(QStringLiteral("FGatheringMoney")));
-        } else {
-            at(2, QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")));
-            job.newLine();
-            amountLine(QStringLiteral("充值金额："), balance);
-            amountLine(QStringLiteral("销售金额："), r.decimal(QStringLiteral("FSnprc")));
-        }
-        amountLine(QStringLiteral("现金结算："), r.decimal(QStringLiteral("FGathering")));
-        rule();
-    } else {
-        maker = r.text(QStringLiteral("F制单人"));
-        at(71, QStringLiteral("单号：") + billNumber);
-        job.newLine();
-        if (bill == CashBill::Gathering) {
-            signature = QStringLiteral("签名：＿＿＿＿＿＿");
-            at(3, QStringLiteral("卡号：") + LeftColumns(r.text(QStringLiteral("FCardNo")), 10));
-            at(21, QStringLiteral("客户：") + LeftColumns(r.text(QStringLiteral("FClientName")), 43));
-        } else {
-            at(3, QStringLiteral("供应商：") + LeftColumns(r.text(QStringLiteral("FCustName")), 61));
-        }
-        at(71, QStringLiteral("日期：") + dateOf(r.text(QStringLiteral("FDate"))));
-        job.newLine();
-        rule();
-        blank();
-        const Decimal amount = r.decimal(QStringLiteral("FAmount")) * n.sign;
-        at(2, n.kindWord + QStringLiteral("款金额：") + money(amount));
-        at(28, QStringLiteral("大写：") + capitals(amount));
-        job.newLine();
-        blank();
-        at(2, n.kindWord + QStringLiteral("款说明：") + r.text(QStringLiteral("FNote")));
-        job.newLine();
-        blank();
-        rule();
     }
     job.setFont(body);
-    at(2, QStringLiteral("制单人：") + maker);
+    at(2, QStringLiteral("制单人：") + r.text(QString::fromUtf8(memberOf(bill).maker)));
     at(28, QStringLiteral("时间：") + now());
-    at(68, signature);
+    at(68, bill == CashBill::Gathering ? QStringLiteral("签名：＿＿＿＿＿＿") : QStringLiteral("签名：＿＿＿＿＿＿＿"));
     job.newLine();
     at(2, setting("FSalesPrintFootNote"));
+}
+
+// A label and a text in slices of at most 20 columns: the first beside the label, each further
+// one on a line of its own under the first (10 blanks in).
+QStringList labelled(const QString& label, const QString& text)
+{
+    const QStringList slices = SliceColumns(text.trimmed(), 20);
+    QStringList lines{label + slices.value(0)};
+    for (qsizetype i = 1; i < slices.size(); ++i) lines << QString(10, u' ') + slices[i];
+    return lines;
+}
+
+// The body lines of the receipt, between its two separators.
+QStringList receiptBody(CashBill bill, const Recordset& r, const Naming& n)
+{
+    const auto cardType = [&] { return QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")); };
+    switch (bill) {
+    case CashBill::CardAdd: {
+        const Decimal balance = r.decimal(QStringLiteral("FMoney")), added = r.decimal(QStringLiteral("FAddMoney"));
+        return {cardType(),
+                QStringLiteral("充值前余额：￥") + money(balance),
+                QStringLiteral("充值后余额：￥") + money(balance + added),
+                QStringLiteral("充值金额：  ￥") + money(added),
+                QStringLiteral("实收金额：  ￥") + money(r.decimal(QStringLiteral("FGatheringMoney"))),
+                QStringLiteral("现金结算：  ￥") + money(r.decimal(QStringLiteral("FGathering")))};
+    }
+    case CashBill::CardSend:
+        return {cardType(),
+                QStringLiteral("充值金额：￥") + money(r.decimal(QStringLiteral("FMoney"))),
+                QStringLiteral("销售金额：￥") + money(r.decimal(QStringLiteral("FSnprc"))),
+                QStringLiteral("现金结算：￥") + money(r.decimal(QStringLiteral("FGathering")))};
+    case CashBill::CardCntAdd: {
+        const CardValues v = cardValuesOf(bill, r, n);
+        QStringList lines{cardType(), QStringLiteral("品项编码：") + r.text(QStringLiteral("FIncode"))};
+        lines << labelled(QStringLiteral("品项名称："), r.text(QStringLiteral("FName")));
+        lines << countLabel(v) + money(v.qty) + r.text(QStringLiteral("FUnit"))
+              << dueLabel(v) + u'￥' + money(v.due) << receivedLabel(v) + u'￥' + money(v.received);
+        if (v.onAccount > Decimal()) lines << OnAccountLabel + u'￥' + money(v.onAccount);
+        if (!r.text(QStringLiteral("FNote")).trimmed().isEmpty())
+            lines << labelled(QStringLiteral("备    注："), r.text(QStringLiteral("FNote")));
+        return lines;
+    }
+    case CashBill::CardMark: {
+        const CardValues v = cardValuesOf(bill, r, n);
+        QStringList lines{cardType()};
+        if (v.consume != Decimal()) lines << QStringLiteral("消费金额：￥") + money(v.consume);
+        lines << markLabel(v) + money(v.mark)
+              << QStringLiteral("当前积分：") + money(r.decimal(QStringLiteral("FSumMark")));
+        if (!r.text(QStringLiteral("FNote")).trimmed().isEmpty())
+            lines << labelled(QStringLiteral("备    注："), r.text(QStringLiteral("FNote")));
+        return lines;
+    }
+    case CashBill::Gathering:
+    case CashBill::Payment: {
+        const Decimal amount = r.decimal(QStringLiteral("FAmount")) * n.sign;
+        QStringList lines{n.kindWord + QStringLiteral("款金额：￥") + money(amount),
+                          QStringLiteral("    大写：") + capitals(amount)};
+        return lines << labelled(n.kindWord + QStringLiteral("款说明："), r.text(QStringLiteral("FNote")));
+    }
+    }
+    return {};
 }
 
 // The 30-column receipt of one copy.
@@ -193,7 +314,7 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     const QString separator(30, u'-');
     const QString group = r.text(QStringLiteral("FGroup"));
     const Naming n = namingOf(bill, group);
-    const bool card = bill == CashBill::CardAdd || bill == CashBill::CardSend;
+    const Member& m = memberOf(bill);
     const auto line = [&](const QString& text) { job.textAt(text, left, true); };
 
     job.moveForward(s.number(QStringLiteral("T")).raw() / 1e4);
@@ -211,13 +332,13 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     else job.textAt(QStringLiteral(" "), 0, true);
 
     job.setFont(fontOf(s, "YBT2", "YBT3"));
-    const QString maker = r.text(card ? QStringLiteral("FUserName") : QStringLiteral("F制单人"));
-    const QString date = dateOf(r.text(card ? QStringLiteral("FAddDate") : QStringLiteral("FDate")));
+    const QString maker = r.text(QString::fromUtf8(m.maker));
+    const QString date = dateOf(r.text(QString::fromLatin1(m.date)));
     job.textAt(PadColumnsLeft(QStringLiteral("操作员:") + maker, 15), left, false);
     job.textAt(PadColumnsLeft(QStringLiteral("日期:") + date, 15), 0, true);
     job.moveForward(1);
     QString identity;
-    if (card || (bill == CashBill::Gathering && group == u"储值卡"))
+    if (isCardBill(bill) || (bill == CashBill::Gathering && group == u"储值卡"))
         identity = QStringLiteral("会员卡:") + r.text(QStringLiteral("FCardNo"));
     else if (bill == CashBill::Gathering)
         identity = QStringLiteral("客户号:") + r.text(QStringLiteral("FClientNo"));
@@ -227,27 +348,7 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     line(separator);
 
     job.setFont(fontOf(s, "XJ2", "XJ3"));
-    if (bill == CashBill::CardAdd) {
-        const Decimal balance = r.decimal(QStringLiteral("FMoney"));
-        line(QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")));
-        line(QStringLiteral("充值前余额：￥") + money(balance));
-        line(QStringLiteral("充值后余额：￥") + money(balance + r.decimal(QStringLiteral("FAddMoney"))));
-        line(QStringLiteral("充值金额：  ￥") + money(r.decimal(QStringLiteral("FAddMoney"))));
-        line(QStringLiteral("实收金额：  ￥") + money(r.decimal(QStringLiteral("FGatheringMoney"))));
-        line(QStringLiteral("现金结算：  ￥") + money(r.decimal(QStringLiteral("FGathering"))));
-    } else if (bill == CashBill::CardSend) {
-        line(QStringLiteral("卡类型：") + r.text(QStringLiteral("FCardType")));
-        line(QStringLiteral("充值金额：￥") + money(r.decimal(QStringLiteral("FMoney"))));
-        line(QStringLiteral("销售金额：￥") + money(r.decimal(QStringLiteral("FSnprc"))));
-        line(QStringLiteral("现金结算：￥") + money(r.decimal(QStringLiteral("FGathering"))));
-    } else {
-        const Decimal amount = r.decimal(QStringLiteral("FAmount")) * n.sign;
-        line(n.kindWord + QStringLiteral("款金额：￥") + money(amount));
-        line(QStringLiteral("    大写：") + capitals(amount));
-        const QStringList note = SliceColumns(r.text(QStringLiteral("FNote")).trimmed(), 20);
-        line(n.kindWord + QStringLiteral("款说明：") + note.value(0));
-        for (qsizetype i = 1; i < note.size(); ++i) line(QString(10, u' ') + note[i]);
-    }
+    for (const QString& text : receiptBody(bill, r, n)) line(text);
     line(separator);
 
     job.setFont(fontOf(s, "YBT2", "YBT3"));
@@ -312,6 +413,8 @@ bool PrintCashBill(const QString& billType, int serial, const QString& settingsT
     else if (billType == u"卡销售单") bill = CashBill::CardSend;
     else if (billType == u"收款单") bill = CashBill::Gathering;
     else if (billType == u"付款单") bill = CashBill::Payment;
+    else if (billType == u"计次充减单") bill = CashBill::CardCntAdd;
+    else if (billType == u"卡积分单") bill = CashBill::CardMark;
     if (!bill) {
         ui::ShowInfo(QStringLiteral("［") + billType + QStringLiteral("］没有打印格式！"), QStringLiteral("单据打印"));
         return false;

@@ -20,11 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,6 +43,8 @@ constexpr int PrinterBox = 0, FromBox = 1, ToBox = 2, WidthBox = 3, HeightBox = 
               PaperBox = 10, ScopeBox = 11, CopiesBox = 22, ModeBox = 23, OwnSettingsBox = 25, SavePrintBox = 31,
               FooterBox = 33, HeaderBox = 34;
 // The box each list writes into.
+const char* const NextCode = "nextFocusCode";
+const char* const PrevCode = "prevFocusCode";
 constexpr int ListBox[15] = {0, 10, 21, 26, 27, 28, 29, 30, 40, 39, 38, 37, 36, 41, 42};
 
 QString keyOf(int index) { return QString::fromUtf8(PrintKeys().at(index).key); }
@@ -61,6 +66,8 @@ DlgPrnSetup::DlgPrnSetup(PrintSetupArgs& args, QWidget* parent) : QDialog(parent
     }
     build();
     load();
+    setCodes();
+    ClearPrintChanged();
     loading_ = false;
 }
 
@@ -77,6 +84,10 @@ void DlgPrnSetup::build()
         box->setObjectName(QStringLiteral("txtField_%1").arg(i));
         box->hide();
         boxes_ << box;
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            connect(e, &QLineEdit::textChanged, this, [this, box] { changed_.insert(box); });
+        else
+            connect(static_cast<QPlainTextEdit*>(box), &QPlainTextEdit::textChanged, this, [this, box] { changed_.insert(box); });
     }
     for (int i = 0; i < 15; ++i) {
         auto* list = new QComboBox(this);
@@ -90,19 +101,10 @@ void DlgPrnSetup::build()
                                               : QStringList{};
         list->addItems(choices);
         list->setCurrentIndex(-1);
-        connect(list, &QComboBox::activated, this, [this, i] {
-            if (i == 1) {
-                const int code = lists_[1]->currentData().toInt();
-                setBoxText(PaperBox, QString::number(code));
-                for (const PaperRow& row : PaperTable())
-                    if (row.code == code) {
-                        const bool custom = code == CustomPaperCode;
-                        setBoxText(WidthBox, plain(custom ? customWidth_ : row.widthMm));
-                        setBoxText(HeightBox, plain(custom ? customHeight_ : row.heightMm));
-                    }
-            } else {
-                setBoxText(ListBox[i], lists_[i]->currentText());
-            }
+        // A choice is checked at once, which writes it into the list's box.
+        connect(list, &QComboBox::activated, this, [this, list] {
+            changed_.insert(list);
+            ValidatePrintField(list);
         });
     }
     const auto check = [this](int i, const QString& caption) {
@@ -119,9 +121,6 @@ void DlgPrnSetup::build()
         auto* e = static_cast<QLineEdit*>(boxes_[i]);
         e->show();
         InstallEntryField(e, {}, tag, maxBytes);
-        connect(e, &QLineEdit::editingFinished, this, [this, i] {
-            if (!loading_ && !validateBox(i)) boxes_[i]->setFocus();
-        });
         return e;
     };
     const auto page = [this](const QString& caption) {
@@ -138,7 +137,8 @@ void DlgPrnSetup::build()
         auto* printer = new QGroupBox(QStringLiteral(" 打印机 "), w);
         auto* pf = new QFormLayout(printer);
         lists_[0]->show();
-        pf->addRow(QStringLiteral("名称(&N)："), lists_[0]);
+        printerLabel_ = new QLabel(QStringLiteral("名称(&N)："), printer);
+        pf->addRow(printerLabel_, lists_[0]);
         pf->addRow(checks_[2]);
         v->addWidget(printer);
         auto* range = new QGroupBox(QStringLiteral(" 打印范围 "), w);
@@ -183,6 +183,13 @@ void DlgPrnSetup::build()
     {
         auto* w = page(QStringLiteral("纸张"));
         auto* g = new QGridLayout(w);
+        // Labels that follow the print mode: those of page mode, and the last one of line mode.
+        const auto label = [&](const char* caption, int row, int column) {
+            auto* l = new QLabel(QString::fromUtf8(caption), w);
+            l->setObjectName(QStringLiteral("lblPaper_%1_%2").arg(row).arg(column));
+            g->addWidget(l, row, column);
+            modeLabels_ << l;
+        };
         g->addWidget(checks_[0], 0, 0, 1, 2);
         portrait_ = new QRadioButton(QStringLiteral("纵向(&I)"), w);
         portrait_->setObjectName(QStringLiteral("OptOri_0"));
@@ -191,19 +198,19 @@ void DlgPrnSetup::build()
         auto* ori = new QHBoxLayout;
         ori->addWidget(portrait_);
         ori->addWidget(landscape_);
-        g->addWidget(new QLabel(QStringLiteral("方向(&O)："), w), 1, 0);
+        label("方向(&O)：", 1, 0);
         g->addLayout(ori, 1, 1);
         lists_[1]->show();
-        g->addWidget(new QLabel(QStringLiteral("纸型(&P)："), w), 2, 0);
+        label("纸型(&P)：", 2, 0);
         g->addWidget(lists_[1], 2, 1);
-        g->addWidget(new QLabel(QStringLiteral("宽度(&W)："), w), 3, 0);
+        label("宽度(&W)：", 3, 0);
         g->addWidget(edit(WidthBox, 8, QStringLiteral("6")), 3, 1);
-        g->addWidget(new QLabel(QStringLiteral("毫米"), w), 3, 2);
-        g->addWidget(new QLabel(QStringLiteral("高度(&H)："), w), 4, 0);
+        label("毫米", 3, 2);
+        label("高度(&H)：", 4, 0);
         g->addWidget(edit(HeightBox, 8, QStringLiteral("6")), 4, 1);
-        g->addWidget(new QLabel(QStringLiteral("毫米"), w), 4, 2);
+        label("毫米", 4, 2);
         g->addWidget(checks_[1], 5, 0, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("末尾打印空行数："), w), 6, 0);
+        label("末尾打印空行数：", 6, 0);
         g->addWidget(edit(24, 8, QStringLiteral("-3")), 6, 1);
         g->setRowStretch(7, 1);
     }
@@ -438,29 +445,171 @@ void DlgPrnSetup::selectPaperBySize()
     selectPaperByCode();
 }
 
-bool DlgPrnSetup::validateBox(int index)
+bool DlgPrnSetup::ValidatePrintField(QWidget* control)
 {
-    if (index == WidthBox || index == HeightBox) {
+    auto* list = qobject_cast<QComboBox*>(control);
+    const int index = boxes_.indexOf(control);
+    if ((!list && index < 0) || (list && !lists_.contains(list)) || !changed_.contains(control)) return true;
+    bool ok = true;
+    if (list == lists_[1]) {
+        // The paper: its code, and the size its row holds (the custom row its current size).
+        const int code = list->currentData().toInt();
+        setBoxText(PaperBox, QString::number(code));
+        for (const PaperRow& row : PaperTable())
+            if (row.code == code) {
+                const bool custom = code == CustomPaperCode;
+                setBoxText(WidthBox, plain(custom ? customWidth_ : row.widthMm));
+                setBoxText(HeightBox, plain(custom ? customHeight_ : row.heightMm));
+            }
+    } else if (list) {
+        setBoxText(ListBox[lists_.indexOf(list)], list->currentText());
+    } else if (index == WidthBox || index == HeightBox) {
         const double v = std::fabs(numberOf(boxText(index)));
         setBoxText(index, plain(v));
         if (v < 50) {
             ui::ShowInfo(QStringLiteral("纸张尺寸不能小于50毫米！"));
-            return false;
+            ok = false;
+        } else {
+            selectPaperBySize();
         }
-        selectPaperBySize();
     } else if (index == ToBox) {
         if (numberOf(boxText(FromBox)) > numberOf(boxText(ToBox))) {
             ui::ShowInfo(QStringLiteral("打印结束页码必须大于打印开始页码！"));
-            return false;
+            ok = false;
         }
     } else if (index == CopiesBox) {
         if (numberOf(boxText(CopiesBox)) < 1) {
             ui::ShowInfo(QStringLiteral("打印份数不能小于1份！"));
             setBoxText(CopiesBox, QStringLiteral("1"));
-            return false;
+            ok = false;
         }
     }
-    return true;
+    ClearPrintChanged();
+    if (!ok) changed_.insert(control);
+    return ok;
+}
+
+// The navigation codes: every control 0 (the hidden printer box, so the walk stops where it
+// began); the printer and paper lists 101 and 4, the other lists 110 and 4 (Up leads to the height
+// box); the buttons codes that name no control.
+void DlgPrnSetup::setCodes()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        w->setProperty(NextCode, 0);
+        w->setProperty(PrevCode, 0);
+        w->installEventFilter(this);
+    }
+    for (int i = 0; i < lists_.size(); ++i) {
+        lists_[i]->setProperty(NextCode, i < 2 ? 101 : 110);
+        lists_[i]->setProperty(PrevCode, 4);
+    }
+    const int codes[3][2] = {{201, 100}, {202, 200}, {0, 201}};
+    for (int i = 0; i < 3; ++i) {
+        buttons_[i]->setProperty(NextCode, codes[i][0]);
+        buttons_[i]->setProperty(PrevCode, codes[i][1]);
+    }
+}
+
+QWidget* DlgPrnSetup::FocusByCode(int code)
+{
+    if (code >= 800) {
+        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
+        return nullptr;
+    }
+    QWidget* w = nullptr;
+    if (code >= 0 && code <= 99) w = boxes_.value(code);
+    else if (code >= 100 && code <= 599) w = code >= 500 ? lists_.value(code - 500) : nullptr;
+    else if (code >= 600 && code <= 799) w = code >= 700 ? buttons_.value(code - 700) : nullptr;
+    if (!w) return nullptr;
+    if (!w->isVisibleTo(this) || !w->isEnabled()) return w;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
+    return nullptr;
+}
+
+void DlgPrnSetup::KeyNav(QWidget* control, const QString& direction)
+{
+    if (!control || !ValidatePrintField(control)) return;
+    const char* prop = direction == u"UP" ? PrevCode : NextCode;
+    int code = control->property(prop).isValid() ? control->property(prop).toInt() : -1;
+    for (int step = 0; step < 100 && code != -1; ++step) {
+        QWidget* passed = FocusByCode(code);
+        if (!passed) return;
+        code = passed->property(prop).isValid() ? passed->property(prop).toInt() : -1;
+    }
+}
+
+// The keys the dialog sees before its controls.
+bool DlgPrnSetup::keyPreview(QWidget* control, QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
+        tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
+        return true;
+    }
+    if (mods == Qt::NoModifier && e->key() == Qt::Key_Escape) {
+        buttons_[1]->click();
+        return true;
+    }
+    const QString direction = NavKeyDirection(e);
+    if (!direction.isEmpty()) {
+        QPointer<QWidget> guard(control);
+        KeyNav(control, direction);
+        if (direction != u"ENTER" || !guard || guard != focusWidget()) return true;
+        // Enter still presses a button and breaks a line in the boxes of several lines.
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->click();
+            return true;
+        }
+        return !qobject_cast<QPlainTextEdit*>(control);
+    }
+    // In a list Left and Right choose the previous and the next entry; only Backspace, Delete and
+    // the focus keys pass on.
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (mods == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            const int to = list->currentIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
+            if (to >= 0 && to < list->count() && to != list->currentIndex()) {
+                list->setCurrentIndex(to);
+                changed_.insert(list);
+                ValidatePrintField(list);
+            }
+            return true;
+        }
+        return !(e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Tab ||
+                 e->key() == Qt::Key_Backtab);
+    }
+    return false;
+}
+
+bool DlgPrnSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (loading_ || !control) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPreview(control, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        // A box shows its text selected from its start over the length of its trimmed text.
+        if (auto* box = qobject_cast<QLineEdit*>(control); box && boxes_.contains(box))
+            QTimer::singleShot(0, box, [box] { box->setSelection(0, int(box->text().trimmed().size())); });
+        return false;
+    case QEvent::FocusOut: {
+        // Leaving a changed box or list checks it; a refused value keeps the focus.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!changed_.contains(control) || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        QPointer<QWidget> guard(control);
+        QTimer::singleShot(0, this, [this, guard] {
+            // Not when the focus came back meanwhile (确定 checked the box and kept it there).
+            if (guard && guard != focusWidget() && changed_.contains(guard) && !ValidatePrintField(guard))
+                guard->setFocus();
+        });
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void DlgPrnSetup::applySwitches()
@@ -473,8 +622,10 @@ void DlgPrnSetup::applySwitches()
                        boxes_[WidthBox], boxes_[HeightBox]})
         w->setEnabled(page);
     boxes_[24]->setEnabled(!page);
+    for (QLabel* l : modeLabels_) l->setEnabled(l == modeLabels_.last() ? !page : page);
     setBoxText(OwnSettingsBox, checks_[2]->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     lists_[0]->setEnabled(!checks_[2]->isChecked());
+    printerLabel_->setEnabled(!checks_[2]->isChecked());
     setBoxText(SavePrintBox, checks_[3]->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
     if (rangeAll_->isChecked()) setBoxText(ScopeBox, QStringLiteral("ALL"));
     if (rangePages_->isChecked()) setBoxText(ScopeBox, QStringLiteral("PAGE"));
@@ -512,8 +663,12 @@ void DlgPrnSetup::walk()
 
 void DlgPrnSetup::confirm()
 {
+    // The box being edited is checked first, as leaving it would.
     for (int i : {WidthBox, HeightBox, ToBox, CopiesBox})
-        if (boxes_[i]->hasFocus() && !validateBox(i)) return;
+        if (changed_.contains(boxes_[i]) && !ValidatePrintField(boxes_[i])) {
+            boxes_[i]->setFocus();
+            return;
+        }
     walk();
     args_.Result = QStringLiteral("OK");
     accept();

@@ -4,10 +4,12 @@
 // 打印 tab also keeps this workstation's receipt printer, drawer port and drawer program.
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,7 +36,20 @@ public:
     QString boxText(int index) const;
     void setBoxText(int index, const QString& text);
     // Checks a box as leaving it does; false when the value was refused (the message was shown).
-    bool validateBox(int index);
+    bool validateBox(int index) { return ValidatePrintField(boxes_.value(index)); }
+
+    // The keyboard order. Each control carries a next and a previous navigation code; F5, Down and
+    // Enter follow the next code, F6 and Up the previous one, after the control was checked.
+    // Codes: 0..99 a box, 100..599 a list (code - 500), 600..799 a button (code - 700).
+    // FocusByCode hands back a hidden or disabled control without moving; nullptr otherwise.
+    QWidget* FocusByCode(int code);
+    void KeyNav(QWidget* control, const QString& direction);
+    // Checks a box or list being left when it was changed, fills what depends on it; false keeps
+    // the focus there.
+    bool ValidatePrintField(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -48,6 +63,9 @@ private:
     void save();
     void chooseFont(int row);
     void lockFields(bool lock);
+    void setCodes();
+    bool keyPreview(QWidget* control, QKeyEvent* e);
+    void ClearPrintChanged() { changed_.clear(); }
 
     PrintSetupArgs& args_;
     QTabWidget* tabs_ = nullptr;
@@ -59,7 +77,10 @@ private:
     QList<QWidget*> reportOptions_, receiptOptions_, lineCountWidgets_;
     QWidget *rangeFrame_ = nullptr, *copiesFrame_ = nullptr, *otherFrame_ = nullptr;
     QList<QLabel*> fontRowLabels_;
+    QList<QLabel*> modeLabels_;  // the paper page's labels; the last one is line mode's
+    QLabel* printerLabel_ = nullptr;
     QLineEdit *receiptPrinter_ = nullptr, *cashDrawer_ = nullptr, *drawerProgram_ = nullptr;
+    QSet<QWidget*> changed_;  // boxes and lists edited since the last check
     double customWidth_ = 100, customHeight_ = 100;
     bool loading_ = true;
 };

@@ -48,6 +48,28 @@ protected:
         setSettings(u"FSalesPrintCorp = '丽人', FSalesPrintFootNote = '谢谢惠顾'"_s);
     }
 
+    // Count-card and points bills through their real views; their serials are counted apart from
+    // the stored-value bills', so serial 6 names a bill in each.
+    void addCountAndPointsBills()
+    {
+        Connection& c = db();
+        c.exec(u"UPDATE MMCard SET FSumMark = 320 WHERE FCardNo = '8001'"_s);
+        c.exec(u"INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FGoodsPropertyNo) VALUES ('S01', '头皮深层清洁保养疗程套餐', '次', 2)"_s);
+        c.exec(u"INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIncode, FSnprc, FQty, "
+               "FGatheringMoney, FGathering, FNote, FUserName) VALUES "
+               "(6, 202612, '充', '0005', '2026-12-16', '8001', 'S01', 40, 5, 200, 150, '', '小王'), "
+               "(8, 202612, '减', '0001', '2026-12-17', '8001', 'S01', 40, -2, -80, -80, '顾客转店，退两次', '小王')"_s);
+        c.exec(u"INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FConsume, FMark, FNote, F制单人) "
+               "VALUES (6, 202612, '增', '0002', '2026-12-16', '8001', 125, 12.5, '', '小李'), "
+               "(9, 202612, '减', '0003', '2026-12-17', '8001', 0, -50, '兑换礼品', '小李')"_s);
+    }
+
+    // The last lines of every receipt here: the print time and the foot note, KHS 0.
+    static QStringList closingLines()
+    {
+        return {u"------------------------------"_s, u"打印时间:2026-12-16 18:35:07"_s, u""_s, u"谢谢惠顾"_s, u""_s, u""_s, u""_s};
+    }
+
     QString receipt(CashBill bill, int serial, const QString& settings = u"L=0\r\nT=0\r\nKHS=0"_s)
     {
         PrintCapture capture;
@@ -67,7 +89,7 @@ protected:
 
 TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
 {
-    const QStringList expected{
+    const QStringList expected = QStringList{
         u"         丽人卡收款单         "_s,
         u""_s,
         u"操作员:小王    日期:2026-12-16"_s,
@@ -78,14 +100,7 @@ TEST_P(CashBillPrints, StoredValueReceiptWithALongNote)
         u"卡收款说明：本次消费以储值卡支付"_s,
         u"          ，余额已更新至会员卡"_s,
         u"          帐户"_s,
-        u"------------------------------"_s,
-        u"打印时间:2026-12-16 18:35:07"_s,
-        u""_s,
-        u"谢谢惠顾"_s,
-        u""_s,
-        u""_s,
-        u""_s,
-    };
+    } + closingLines();
     EXPECT_EQ(receipt(CashBill::Gathering, 1).toStdString(), expected.join(u'\n').toStdString());
 }
 
@@ -170,14 +185,108 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
     EXPECT_TRUE(receiptPages.pageLines(1).contains(u"现金款金额：￥100"_s));
 
+    // The count and points bills print their own bills, not the stored-value bill of their serial.
+    addCountAndPointsBills();
+    ASSERT_TRUE(PrintCashBill(u"卡积分单"_s, 6, u"DR=普通"_s));
+    EXPECT_EQ(capture.pageJobs.at(2).pageLines(0).value(0), u"丽人积分卡增分单"_s);
+    ASSERT_TRUE(PrintCashBill(u"计次充减单"_s, 6, u"DR=普通"_s));
+    EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人计次卡充次单"_s);
+
     test::DialogScript script;
-    script.message(u"指定打印模式不存在！"_s).message(u"［卡积分单］没有打印格式！"_s).message(u"打印失败"_s);
+    script.message(u"指定打印模式不存在！"_s).message(u"［收入单］没有打印格式！"_s).message(u"打印失败"_s);
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"DR=158mm"_s));
-    EXPECT_FALSE(PrintCashBill(u"卡积分单"_s, 6, {}));
+    EXPECT_FALSE(PrintCashBill(u"收入单"_s, 6, {}));
     // A printer that refuses the job is reported, not passed over.
     capture.failRawWith = u"printer offline"_s;
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"PL=L"_s));
     EXPECT_TRUE(script.shownMessages.last().text.contains(u"printer offline"_s));
+}
+
+TEST_P(CashBillPrints, CountAndPointsReceiptsByteForByte)
+{
+    addCountAndPointsBills();
+    const QStringList count = QStringList{
+        u"       丽人计次卡充次单       "_s,
+        u""_s,
+        u"操作员:小王    日期:2026-12-16"_s,
+        u"会员卡:8001     单字号:充-0005"_s,
+        u"------------------------------"_s,
+        u"卡类型：金卡"_s,
+        u"品项编码：S01"_s,
+        u"品项名称：头皮深层清洁保养疗程"_s,
+        u"          套餐"_s,
+        u"充次数量：5次"_s,
+        u"实收金额：￥200"_s,
+        u"收款金额：￥150"_s,
+        u"记帐金额：￥50"_s,
+    } + closingLines();
+    const QStringList points = QStringList{
+        u"       丽人积分卡减分单       "_s,
+        u""_s,
+        u"操作员:小李    日期:2026-12-17"_s,
+        u"会员卡:8001     单字号:减-0003"_s,
+        u"------------------------------"_s,
+        u"卡类型：金卡"_s,
+        u"减少积分：50"_s,
+        u"当前积分：320"_s,
+        u"备    注：兑换礼品"_s,
+    } + closingLines();
+    // The same 30 columns on both rolls, through the entry the bill forms call.
+    for (const QString& style : {u"58mm"_s, u"75mm"_s}) {
+        const QString settings = u"DR="_s + style + u"\r\nPL=L\r\nL=0\r\nT=0\r\nKHS=0"_s;
+        PrintCapture capture;
+        ASSERT_TRUE(PrintCashBill(u"计次充减单"_s, 6, settings));
+        ASSERT_TRUE(PrintCashBill(u"卡积分单"_s, 9, settings));
+        ASSERT_EQ(capture.rawJobs.size(), 2);
+        EXPECT_EQ(test::Readable(capture.rawJobs[0].bytes), count.join(u'\n')) << style.toStdString();
+        EXPECT_EQ(capture.rawJobs[0].bytes, PrinterBytes(count.join(u"\r\n"_s)));
+        EXPECT_EQ(test::Readable(capture.rawJobs[1].bytes), points.join(u'\n')) << style.toStdString();
+        EXPECT_EQ(capture.rawJobs[1].bytes, PrinterBytes(points.join(u"\r\n"_s)));
+    }
+}
+
+TEST_P(CashBillPrints, CountAndPointsByWordOnPageAndReceipt)
+{
+    addCountAndPointsBills();
+    // Values stored with the sign of the word print as they were entered.
+    const struct {
+        const char* billType;
+        int serial;
+        const char* style;
+        QStringList lines;  // lines the print holds
+        QStringList absent;
+    } cases[] = {
+        {"计次充减单", 8, "58mm",
+         {u"       丽人计次卡减次单       "_s, u"减次数量：2次"_s, u"实退金额：￥80"_s, u"退款金额：￥80"_s,
+          u"备    注：顾客转店，退两次"_s},
+         {u"记帐金额"_s}},
+        {"计次充减单", 6, "普通",
+         {u"丽人计次卡充次单"_s, u" 客户：李丽     卡号：8001   单号：充-0005   流水号：6"_s,
+          u"卡类型：金卡 品项：S01 头皮深层清洁保养疗程套餐"_s, u"充次数量：5次"_s, u"实收金额：200 大写：贰佰元整"_s,
+          u"收款金额：150 大写：壹佰伍拾元整"_s, u"记帐金额：50 大写：伍拾元整"_s,
+          u"制单人：小王 时间：2026-12-16 18:35:07 签名：＿＿＿＿＿＿＿"_s},
+         {}},
+        {"计次充减单", 8, "普通", {u"丽人计次卡减次单"_s, u"实退金额：80 大写：捌拾元整"_s, u"备注：顾客转店，退两次"_s},
+         {u"记帐金额"_s}},
+        {"卡积分单", 6, "75mm", {u"       丽人积分卡增分单       "_s, u"消费金额：￥125"_s, u"增加积分：12.5"_s}, {u"备    注"_s}},
+        {"卡积分单", 6, "普通",
+         {u"丽人积分卡增分单"_s, u"卡类型：金卡 当前积分：320"_s, u"消费金额：125 大写：壹佰贰拾伍元整"_s, u"增加积分：12.5"_s,
+          u"制单人：小李 时间：2026-12-16 18:35:07 签名：＿＿＿＿＿＿＿"_s},
+         {}},
+        {"卡积分单", 9, "普通", {u"丽人积分卡减分单"_s, u"减少积分：50"_s, u"备注：兑换礼品"_s}, {u"消费金额"_s}},
+    };
+    for (const auto& c : cases) {
+        PrintCapture capture;
+        ASSERT_TRUE(PrintCashBill(QString::fromUtf8(c.billType), c.serial,
+                                  u"PL=L\r\nL=0\r\nT=0\r\nDR="_s + QString::fromUtf8(c.style)));
+        const QStringList lines = capture.rawJobs.isEmpty() ? capture.pageJobs.value(0).pageLines(0)
+                                                            : test::Readable(capture.rawJobs[0].bytes).split(u'\n');
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << c.billType << c.serial << c.style << " lacks " << line.toStdString()
+                                              << "\n" << lines.join(u'\n').toStdString();
+        for (const QString& part : c.absent)
+            EXPECT_FALSE(lines.join(u'\n').contains(part)) << c.billType << c.serial << c.style;
+    }
 }
 
 SALON_ENGINE_TESTS(CashBillPrints);

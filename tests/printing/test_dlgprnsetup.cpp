@@ -9,14 +9,18 @@
 #include "receiptfixture.h"
 #include "settings.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace salon;
@@ -30,7 +34,12 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         G().OperatorRights = u"ALL=T"_s;
+        // The settings cache is program-wide: read this account set's (a closed year of an
+        // earlier test would lock every box).
+        AisUse use(false);
+        ASSERT_TRUE(LoadAisSettings());
     }
 
     // Opens the dialog on the text, lets `drive` work its controls, and returns the text it leaves.
@@ -48,6 +57,18 @@ protected:
         return settings;
     }
     static void click(QDialog& d, const char* name) { d.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    static void show(QDialog& d)
+    {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+    // A key pressed in the dialog's control that has the focus.
+    static void key(QDialog& d, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(d.focusWidget(), k, m);
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_P(PrintSetupDialog, EmptyTextLeavesTheDefaultsInOrder)
@@ -81,6 +102,14 @@ TEST_P(PrintSetupDialog, SwitchesPaperAndMultiLineValues)
         EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_1"_s)->currentText(), u"A4 210 x 297 毫米"_s);
         EXPECT_EQ(d.findChild<QComboBox*>(u"CboField_2"_s)->currentText(), u"75mm"_s);
         EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_13"_s)->isHidden());  // no 卡余额 on the ticket
+        // pl=l is not line mode: the page mode's controls and labels are enabled, line mode's not.
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblPaper_3_0"_s)->isEnabled());
+        EXPECT_FALSE(d.findChild<QLabel*>(u"lblPaper_6_0"_s)->isEnabled());
+        d.findChild<QCheckBox*>(u"ChkField_0"_s)->click();
+        EXPECT_FALSE(d.findChild<QLabel*>(u"lblPaper_3_0"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLabel*>(u"lblPaper_6_0"_s)->isEnabled());
+        EXPECT_TRUE(d.findChild<QLineEdit*>(u"txtField_24"_s)->isEnabled());
+        d.findChild<QCheckBox*>(u"ChkField_1"_s)->click();
         d.setBoxText(34, u"第一行\r\n第二行"_s);
         click(d, "Cmd_0");
     });
@@ -185,6 +214,124 @@ TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
         click(d, "Cmd_1");
     });
     EXPECT_EQ(text, u"L=5"_s);
+}
+
+TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
+{
+    bool ok = false;
+    const QString text = run(u"P=9\r\nCOPIES=0\r\nPL=P"_s, u"销货单"_s, [&](DlgPrnSetup& d) {
+        test::DialogScript boxes;
+        show(d);
+        auto* tabs = d.findChild<QTabWidget*>(u"tbsOptions"_s);
+        auto* paper = d.findChild<QComboBox*>(u"CboField_1"_s);
+        auto* height = d.findChild<QLineEdit*>(u"txtField_4"_s);
+        tabs->setCurrentIndex(1);
+        paper->setFocus();
+        // Left and Right choose in a list and the choice is written at once; other keys do nothing.
+        const int a4 = paper->currentIndex();
+        key(d, Qt::Key_Right);
+        EXPECT_EQ(paper->currentIndex(), a4 + 1);
+        EXPECT_EQ(d.boxText(10), QString::number(paper->currentData().toInt()));
+        key(d, Qt::Key_Left);
+        key(d, Qt::Key_End);
+        EXPECT_EQ(paper->currentIndex(), a4);
+        EXPECT_EQ(d.boxText(10), u"9"_s);
+        EXPECT_EQ(d.boxText(4), u"297"_s);
+        // Up leads from a list to the height box, its text selected.
+        key(d, Qt::Key_Up);
+        ASSERT_EQ(d.focusWidget(), height);
+        EXPECT_EQ(height->selectedText(), u"297"_s);
+        // A changed box is checked by the keys: a refused value keeps the focus and stays marked.
+        QTest::keyClicks(height, u"30"_s);
+        boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"纸张尺寸不能小于50毫米！"_s);
+        key(d, Qt::Key_Return);
+        EXPECT_EQ(d.focusWidget(), height);
+        key(d, Qt::Key_F5);
+        EXPECT_TRUE(boxes.finished());
+        height->setText(u"210"_s);
+        d.findChild<QLineEdit*>(u"txtField_3"_s)->setText(u"148"_s);
+        height->setFocus();
+        key(d, Qt::Key_Down);  // accepted: the codes lead to the hidden printer box, so the focus stays
+        EXPECT_EQ(d.focusWidget(), height);
+        EXPECT_EQ(d.boxText(10), u"11"_s);  // A5
+        EXPECT_EQ(paper->currentText(), u"A5 148 x 210 毫米"_s);
+        // Leaving a changed box checks it as well; 确定 checks it once and keeps the dialog open.
+        auto* width = d.findChild<QLineEdit*>(u"txtField_3"_s);
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, u"30"_s);
+        boxes.message(u"纸张尺寸不能小于50毫米！"_s).message(u"纸张尺寸不能小于50毫米！"_s);
+        QTest::keyClick(width, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.focusWidget(), width);
+        auto* confirm = d.findChild<QPushButton*>(u"Cmd_0"_s);
+        confirm->setFocus(Qt::MouseFocusReason);
+        confirm->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), width);
+        EXPECT_TRUE(boxes.finished());
+        width->setText(u"148"_s);
+        key(d, Qt::Key_Down);
+
+        // A list on a page not shown passes the height box over.
+        tabs->setCurrentIndex(2);
+        auto* style = d.findChild<QComboBox*>(u"CboField_2"_s);
+        style->setFocus();
+        key(d, Qt::Key_F6);
+        EXPECT_EQ(d.focusWidget(), style);
+
+        // A box whose loaded value would be refused is checked only once it is changed.
+        tabs->setCurrentIndex(0);
+        auto* copies = d.findChild<QLineEdit*>(u"txtField_22"_s);
+        copies->setFocus();
+        key(d, Qt::Key_Return);
+        EXPECT_EQ(d.boxText(22), u"0"_s);
+        copies->selectAll();
+        QTest::keyClicks(copies, u"0"_s);
+        boxes.message(u"打印份数不能小于1份！"_s);
+        key(d, Qt::Key_Return);
+        EXPECT_EQ(d.boxText(22), u"1"_s);
+        EXPECT_TRUE(boxes.finished());
+
+        // Codes name boxes, lists and buttons; a hidden control comes back unmoved.
+        EXPECT_EQ(d.FocusByCode(0), d.findChild<QWidget*>(u"txtField_0"_s));
+        EXPECT_EQ(d.FocusByCode(150), nullptr);
+        boxes.message(u"不存在该控件种类!"_s);
+        EXPECT_EQ(d.FocusByCode(800), nullptr);
+        EXPECT_EQ(d.FocusByCode(702), nullptr);
+        EXPECT_EQ(d.focusWidget(), d.findChild<QWidget*>(u"Cmd_2"_s));
+
+        // Ctrl+Tab on the last tab selects the first.
+        tabs->setCurrentIndex(4);
+        auto* header = d.findChild<QPlainTextEdit*>(u"txtField_34"_s);
+        header->setFocus();
+        key(d, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        // Enter still breaks a line in the boxes of several lines, and presses a button.
+        tabs->setCurrentIndex(4);
+        header->setFocus();
+        QTest::keyClicks(header, u"a"_s);
+        key(d, Qt::Key_Return);
+        QTest::keyClicks(header, u"b"_s);
+        EXPECT_EQ(d.boxText(34), u"a\r\nb"_s);
+        d.findChild<QPushButton*>(u"Cmd_0"_s)->setFocus();
+        key(d, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(GetParamLine(text, u"P"_s, {}), u"11"_s);
+    EXPECT_EQ(GetParamLine(text, u"COPIES"_s, {}), u"1"_s);
+    EXPECT_EQ(GetParamLine(text, u"页眉"_s, {}), u"a"_s + G().ParamSeparator + u"b"_s);
+
+    // Esc is 取消.
+    PrintSetupArgs args{{}, {}, u"L=5"_s, u"收款单"_s};
+    DlgPrnSetup d(args);
+    show(d);
+    d.findChild<QLineEdit*>(u"txtField_22"_s)->setFocus();
+    key(d, Qt::Key_Escape);
+    EXPECT_EQ(args.Result, u"CANCEL"_s);
+    EXPECT_FALSE(d.isVisible());
 }
 
 SALON_ENGINE_TESTS(PrintSetupDialog);
