@@ -115,7 +115,6 @@ protected:
         ASSERT_TRUE(LoadAisSettings());
         c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', '前台一', 'XF-01-202612170000')"));
-        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '消费', 'XF', 1, TRUE)"));
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
         c.exec(S("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅')"));
         // A service and a stocked goods item: 10 bottles at a cost of 4.
