@@ -22,14 +22,12 @@
 #include "shift.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
 using namespace salon;
 using namespace salon::test;
-
 
 namespace {
 
@@ -200,7 +198,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     s.form([](QDialog& dialog) {
         auto& d = dynamic_cast<DlgPosSet&>(dialog);
         EXPECT_EQ(d.box(0)->text(), S("001"));
-        dynamic_cast<DlgPosSet&>(dialog).pressOk();
+        d.pressOk();
         return d.result();
     });
     s.form(addItem("C01", "1"));
@@ -248,7 +246,6 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
 
     // The two desks become one group.
     board->ShowDeskInfo(walkIn);
-    QString group;
     s.form([&](QDialog& dialog) {
         auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
         for (const QString& tag : {walkIn, kCard}) {
@@ -260,8 +257,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     });
     board->handleKey(Qt::Key_F2, Qt::NoModifier);
     ASSERT_TRUE(s.finished());
-    group = DeskGroupArgs().GroupId;
-    ASSERT_FALSE(group.isEmpty());
+    ASSERT_FALSE(DeskGroupArgs().GroupId.isEmpty());
 
     // Checkout of the group in one bill: 188.50, the half dropped, 100 from the card and 88 in cash.
     board->ShowDeskInfo(walkIn);
