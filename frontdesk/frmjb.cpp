@@ -1,7 +1,9 @@
 #include "frmjb.h"
 
 #include "aisconnection.h"
+#include "dlgprnsetup.h"
 #include "globals.h"
+#include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -66,16 +68,19 @@ void frmJB::buildWindow()
     field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; color: #ff0000; background: palette(button);"));
     field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; color: #004000; background: palette(button);"));
     top->addLayout(grid);
+    // The handover and its sheet on the first row, the settings and the shift's reports below.
     auto* buttons = new QHBoxLayout;
-    const char* captions[] = {"交班", "取消", "交班单打印"};
-    for (int i = 0; i < 3; ++i) {
+    auto* reports = new QHBoxLayout;
+    const char* captions[] = {"交班", "取消", "交班单打印", "  交 班 单   打印设置", " 本班结帐单  打印", "本班结帐品项汇总打印"};
+    for (int i = 0; i < 6; ++i) {
         cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         cmd_[i]->setAutoDefault(false);
         connect(cmd_[i], &QPushButton::clicked, this, [this, i] { commandClick(i); });
-        buttons->addWidget(cmd_[i]);
+        (i < 3 ? buttons : reports)->addWidget(cmd_[i]);
     }
     top->addLayout(buttons);
+    top->addLayout(reports);
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &frmJB::tick);
@@ -193,6 +198,14 @@ void frmJB::commandClick(int index)
         reject();
         return;
     }
+    if (index == 3) {
+        print::OpenPrintSetup(printSettings_, QStringLiteral("交班单"));
+        return;
+    }
+    if (index == 4 || index == 5) {
+        openShiftReport(index == 4 ? QStringLiteral("339") : QStringLiteral("338"));
+        return;
+    }
     if (index == 2 || viewOnly_) {
         PrintHandoverSheet(totals_, endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
         return;
@@ -209,6 +222,17 @@ void frmJB::commandClick(int index)
     ui::MsgBox(QStringLiteral("系统将自动退出，请重新登录！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
     ShiftHandoverArgs().ShiftId = QStringLiteral("OK");
     accept();
+}
+
+void frmJB::openShiftReport(const QString& reportId)
+{
+    ReportArgs args;
+    args.Mode = QStringLiteral("BROWSER");
+    args.ReportId = reportId;
+    args.TableKey = args.TableKey2 = QStringLiteral("SALESDETAIL");
+    args.Filter = QStringLiteral("班次ID = ?");
+    args.FilterValues = {totals_.shiftId};
+    OpenReportWindow(args, this);
 }
 
 QString OpenShiftHandoverForm(const QString& mode, const QString& shiftId)

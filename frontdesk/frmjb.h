@@ -24,7 +24,8 @@ struct ShiftHandoverArgsRecord {
 ShiftHandoverArgsRecord& ShiftHandoverArgs();
 
 // Controls (object names): txtField_0 .. txtField_19 as the handover sheet names them, Cmd_0 "交班",
-// Cmd_1 "取消", Cmd_2 "交班单打印".
+// Cmd_1 "取消", Cmd_2 "交班单打印", Cmd_3 the sheet's print settings, Cmd_4 and Cmd_5 the reports of
+// the shift's checkout bills and of their items.
 class frmJB : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
 private:
     void buildWindow();
     void showTotals();
+    void openShiftReport(const QString& reportId);
     QString endTime() const;
 
     std::unique_ptr<AisUse> use_;
@@ -48,7 +50,7 @@ private:
     QString endDate_;
     QString printSettings_;
     QLineEdit* field_[20] = {};
-    QPushButton* cmd_[3] = {};
+    QPushButton* cmd_[6] = {};
     QTimer* timer_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Merolin, the back office.
 #include "adminforms.h"
+#include "aisbegin.h"
 #include "billformprinting.h"
 #include "cardcommands.h"
 #include "cardseams.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     rules::RegisterRuleCommands();
     rules::RegisterOptionsRuleForms();
     InstallReportWindow();
+    RegisterPeriodCommands();
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -32,6 +32,13 @@ TEST_P(NewInstallation, IsCreatedAndOpens)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMAisSet")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT FDBVersion FROM MMAisSet")).toString(), QStringLiteral("2.056"));
     EXPECT_GE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMBillGroup WHERE FBillType = '销售单'")).toInt(), 1);
+    // The sales bill's words, the checkout's first: a new account set checks desks out as 消费 (XF).
+    QStringList words;
+    for (Recordset w = c.query(QStringLiteral("SELECT FGroup, FCode FROM MMBillGroup WHERE FBillType = '销货单' ORDER BY FOrder"));
+         !w.eof(); w.moveNext())
+        words << w.text(QStringLiteral("FGroup")) + u'=' + w.text(QStringLiteral("FCode"));
+    EXPECT_EQ(words, (QStringList{QStringLiteral("消费=XF"), QStringLiteral("退消=TX"), QStringLiteral("外卖=WM"),
+                                  QStringLiteral("退卖=TM"), QStringLiteral("退客=TK")}));
     const Recordset admin = c.query(QStringLiteral("SELECT * FROM DBUser WHERE FUserName = ?"), {QStringLiteral("admin")});
     ASSERT_EQ(admin.rowCount(), 1);
     EXPECT_EQ(admin.text(QStringLiteral("FPOWER")), QStringLiteral("ALL=T"));

@@ -31,6 +31,7 @@ protected:
         G().OperatorName = QStringLiteral("Ann");
         c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
+        c.exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单'"));
         c.exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
                               "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '退卖', 'TM', 2, TRUE)"));
         const struct {

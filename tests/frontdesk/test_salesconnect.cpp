@@ -33,6 +33,7 @@ protected:
         G().StorageNo = S("W1");
         c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
+        c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单'"));
         c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
                  "('销货单', '消费', 'XF', 1, TRUE)"));
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));

@@ -1,8 +1,14 @@
 #include "aisconnection.h"
 #include "deskfixture.h"
+#include "dialogscript.h"
+#include "dlgprnsetup.h"
 #include "enginetest.h"
+#include "frmjb.h"
 #include "printer.h"
+#include "reportwindow.h"
 #include "shifthandover.h"
+
+#include <QPushButton>
 
 using namespace salon;
 
@@ -115,6 +121,59 @@ TEST_P(ShiftHandoverRules, TheAccountSetLedgerSumsTheShiftsReceiptsAndDroppedCha
     EXPECT_EQ(t->cash, d("300"));
     EXPECT_EQ(t->card, d("150"));
     EXPECT_EQ(t->onAccount, d("50"));
+}
+
+TEST_P(ShiftHandoverRules, TheShiftsReportsAndTheSheetsPrintSettingsOpenFromTheForm)
+{
+    G().PosNo = QStringLiteral("T9");
+    c().exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'COPIES=2' WHERE FBillType = '交班单'"));
+    // A checkout bill of this shift and one of another, each with a line.
+    c().exec(QStringLiteral("INSERT INTO ICSales (FPeriod, FGroup, FNum, 班次ID) VALUES (202612, '消费', 'B1', 'S1'), "
+                            "(202612, '消费', 'B2', 'S9')"));
+    c().exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode) VALUES "
+                            "(1, 202612, '消费', 'B1', 'S001'), (1, 202612, '消费', 'B2', 'S001')"));
+    QList<ReportArgs> opened;
+    SetReportWindowOpener([&](ReportArgs& args, QWidget*) { opened << args; });
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        auto click = [&d](int i) { d.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i))->click(); };
+        click(4);
+        click(5);
+        click(3);
+        click(3);
+        click(1);
+        return d.result();
+    });
+    // The sheet's settings as stored, then as the first dialog left them.
+    script.form([](QDialog& d) {
+        auto& setup = static_cast<print::DlgPrnSetup&>(d);
+        EXPECT_EQ(setup.boxText(22), QStringLiteral("2"));
+        setup.setBoxText(22, QStringLiteral("3"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    });
+    script.form([](QDialog& d) {
+        EXPECT_EQ(static_cast<print::DlgPrnSetup&>(d).boxText(22), QStringLiteral("3"));
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(script.finished());
+    SetReportWindowOpener({});
+
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].ReportId, QStringLiteral("339"));
+    EXPECT_EQ(opened[1].ReportId, QStringLiteral("338"));
+    for (const ReportArgs& a : opened) {
+        EXPECT_EQ(a.Mode, QStringLiteral("BROWSER"));
+        EXPECT_EQ(a.TableKey, QStringLiteral("SALESDETAIL"));
+        EXPECT_EQ(a.TableKey2, QStringLiteral("SALESDETAIL"));
+        EXPECT_EQ(a.FilterValues, QVariantList{QStringLiteral("S1")});
+        // The filter selects this shift's lines from the report's view.
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM SalesDetail WHERE ") + a.Filter, a.FilterValues).toInt(), 1);
+    }
+    // Nothing was written: the shift is still open.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = 'T9'")).toString(), QStringLiteral("S1"));
 }
 
 TEST(ShiftHandoverSheet, PrintsTheComputedTotals)

@@ -160,7 +160,7 @@ TEST_P(PrintSetupDialog, SaveStoresForEveryWorkstationAndCancelKeepsIt)
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetParamLine(text, u"L"_s, {}), u"1"_s);
     Recordset rs = c.query(u"SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = '销货单'"_s);
-    ASSERT_EQ(rs.rowCount(), 2);
+    ASSERT_EQ(rs.rowCount(), 6);  // the five words of a new account set and this one
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) EXPECT_EQ(rs.text(u"FPrnSetup"_s), text);
     EXPECT_EQ(LoadPrintSettings(c, u"销货单"_s), text);
 
