@@ -61,8 +61,11 @@ void frmJB::buildWindow()
         edit->setAlignment(Qt::AlignRight);
         edit->setReadOnly(f.field != 2);
         field_[f.field] = edit;
-        grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), f.row, f.col * 2);
+        auto* label = new QLabel(QString::fromUtf8(f.label), this);
+        grid->addWidget(label, f.row, f.col * 2);
         grid->addWidget(edit, f.row, f.col * 2 + 1);
+        // The deposits are counted into the cash to hand over but not shown on their own.
+        if (f.field == 9) label->hide(), edit->hide();
     }
     for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; background: palette(button);"));
     field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; color: #ff0000; background: palette(button);"));

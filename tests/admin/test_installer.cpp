@@ -96,6 +96,7 @@ class Preparation : public test::EngineTest {
 protected:
     void TearDown() override
     {
+        if (IsSkipped()) return EngineTest::TearDown();
         setInstallationFolder(home_->path());
         InstallSettings::reload();
         EngineTest::TearDown();

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_.emplace(false);
         test::prepareFrontDesk(c());
         G().OperatorNo = QStringLiteral("E01");

@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
         Connection& c = this->c();

@@ -8,6 +8,7 @@
 #include "reportwindow.h"
 #include "shifthandover.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace salon;
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_.emplace(false);
         test::prepareFrontDesk(c());
         c().exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('T9', 'POS9', 'S1')"));
@@ -136,6 +138,8 @@ TEST_P(ShiftHandoverRules, TheShiftsReportsAndTheSheetsPrintSettingsOpenFromTheF
     SetReportWindowOpener([&](ReportArgs& args, QWidget*) { opened << args; });
     test::DialogScript script;
     script.form([&](QDialog& d) {
+        // The deposits only count into the cash to hand over; their box is not shown.
+        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtField_9"))->isHidden());
         auto click = [&d](int i) { d.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i))->click(); };
         click(4);
         click(5);

@@ -80,6 +80,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
         print::SetPrintClock([] { return QDateTime(QDate(2026, 12, 16), QTime(18, 35, 7)); });

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         PrintDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Connection& c = db();
         // The ledgers' real views read their tables; the prints are tested on rows of their own.
         c.exec(u"DROP VIEW Gathering"_s);

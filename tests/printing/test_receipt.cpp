@@ -269,6 +269,7 @@ protected:
     void SetUp() override
     {
         PrintDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Connection& c = db();
         // The sales views' real definitions read the bill tables; the receipt is tested on rows of its own.
         c.exec(u"DROP VIEW Sales"_s);

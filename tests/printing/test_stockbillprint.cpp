@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         PrintDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Connection& c = db();
         c.exec(u"CREATE TABLE Jinhuo (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
                "FDate VARCHAR(19), FStorageName VARCHAR(40), FCustName VARCHAR(60), FIamt NUMERIC(19,4), "
