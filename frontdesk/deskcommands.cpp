@@ -2,6 +2,7 @@
 
 #include "deskhold.h"
 #include "globals.h"
+#include "timedbilling.h"
 #include "settings.h"
 #include "utilities.h"
 
@@ -344,6 +345,54 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
     } catch (const DbError& e) {
         return DeskOutcome::refused(e.description());
     }
+}
+
+DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
+{
+    TagHold hold(c, line.tag);
+    const DeskClaim claim = hold.claim();
+    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能进行‘计时状态’操作！")));
+    try {
+        Transaction tx(c);
+        Recordset r = c.query(QStringLiteral("SELECT 开始时间, 结束时间, 状态, FSnprc, FUnit, FBellMinutes, FTimeFlag FROM SalesingDetail "
+                                             "WHERE FGUID = ? AND ") +
+                                  OwnedLinesCondition(),
+                              {line.guid, line.tag, line.tag});
+        if (r.isEmpty()) return DeskOutcome::refused(ChangedMeanwhile());
+        const QVariant timed = r.value(QStringLiteral("FTimeFlag"));
+        if (!(timed.typeId() == QMetaType::Bool ? timed.toBool() : Decimal::fromVariant(timed).raw() != 0))
+            return DeskOutcome::refused(QStringLiteral("本品项不是计时服务项目！"));
+        if (!r.text(QStringLiteral("结束时间")).isEmpty() || !r.text(QStringLiteral("状态")).isEmpty())
+            return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
+        const QString end = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), end, r.text(QStringLiteral("FUnit")),
+                                                r.decimal(QStringLiteral("FBellMinutes")));
+        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(AmountPlaces());
+        // Written only while the line still runs: a finish on another workstation is not repeated.
+        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 结束时间 = ?, FQty = ?, FIamt = ? "
+                                                  "WHERE FGUID = ? AND 结束时间 = '' AND 状态 = ''"),
+                                   {end, units.toVariant(), amount.toVariant(), line.guid});
+        if (changed != 1) return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("计时状态更新失败，请重新操作！\r\n") + e.description());
+    }
+    return {};
+}
+
+Decimal MinutesSince(const QString& start, const QDateTime& now)
+{
+    const QString text = start.trimmed();
+    QDateTime from = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!from.isValid()) from = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-dd hh:mm"));
+    if (!from.isValid()) return {};
+    return *Decimal::fromInt(from.secsTo(now)).dividedBy(Decimal::fromInt(60));
+}
+
+bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now)
+{
+    if (GetAisSetting(ruleKey).toString() != u"需要") return false;
+    return MinutesSince(start, now) > Decimal::fromInt(variantInteger(GetAisSetting(limitKey)));
 }
 
 } // namespace salon

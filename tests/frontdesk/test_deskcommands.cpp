@@ -68,6 +68,9 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         use_ = std::make_unique<AisUse>(false);
         prepareFrontDesk(c());
+        // No system passwords unless a test asks for them.
+        c().exec(QStringLiteral("UPDATE MMAisSet SET 赠单密码规则 = '不需要', 退单密码规则 = '不需要', 退客密码规则 = '不需要'"));
+        LoadAisSettings();
         RegisterDeskBoardCommands();
         insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
         c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 30 WHERE FIncode = 'S001'"));
@@ -392,16 +395,16 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
     EXPECT_FALSE(board->boardBusy());
 
-    // Return: the dialog refuses more than the line holds, then takes 1.
+    // Return: the dialog offers the whole line for more than it holds, then takes 1.
     choose(*board, QStringLiteral("#001"), 1);
     s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
     s.form(answer([&](DlgPosSet& d) {
         type(d, 0, QStringLiteral("5"));
-        d.pressOk();
-        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));  // still open
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("3.00"));
         type(d, 0, QStringLiteral("1"));
     }));
-    s.message(QStringLiteral("退单数量必须在0与3之间！"));
+    s.message(QStringLiteral("退单数量不能大于消费数量！"));
     board->lineButtonClick(1);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
