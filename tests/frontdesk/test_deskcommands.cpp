@@ -2,6 +2,7 @@
 #include "boardcommands.h"
 #include "deskboardcommands.h"
 #include "deskcommands.h"
+#include "deskdialog.h"
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
@@ -25,31 +26,6 @@ using namespace salon;
 using namespace salon::test;
 
 namespace {
-
-// Types into a box as the cashier does, replacing what it held.
-void type(DlgPosSet& d, int field, const QString& text)
-{
-    QLineEdit* box = d.box(field);
-    box->setFocus();
-    box->setText(text);
-    Q_EMIT box->textEdited(text);
-}
-
-// A form handler that fills the input dialog through `fill` and presses OK.
-std::function<int(QDialog&)> answer(std::function<void(DlgPosSet&)> fill)
-{
-    return [fill](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
-        fill(d);
-        d.pressOk();
-        return d.result();
-    };
-}
-int cancelForm(QDialog& dialog)
-{
-    dialog.reject();
-    return QDialog::Rejected;
-}
 
 QString ticketText(const print::PrintCapture& capture, int job)
 {
