@@ -102,6 +102,19 @@ int SettingInt(const char* name) { return int(variantInteger(GetAisSetting(QStri
 
 constexpr int kLongestRefreshSeconds = 86400;
 
+// Where field i stands in the grid: its row and the grid column of its label (each field column
+// holds a label, a box and a button). The add-item kind puts the number and the type on a top row
+// and closes up its hidden clock row.
+std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
+{
+    if (kind == u"加单" && i >= 0 && i < 14) {
+        static const int rows[14] = {1, 2, 3, 7, 4, 5, 1, 2, 3, 4, 5, 6, 0, 0};
+        static const int columns[14] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1};
+        return {rows[i], columns[i] * 3};
+    }
+    return {i % rowsPerColumn, (i / rowsPerColumn) * 3};
+}
+
 void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则")); }
 
 } // namespace
@@ -165,7 +178,7 @@ bool DlgPosSet::load()
             box->setFocusPolicy(Qt::NoFocus);
             box->setStyleSheet(QStringLiteral("background: palette(button);"));
         }
-        const int row = i % def->rowsPerColumn, column = (i / def->rowsPerColumn) * 3;
+        const auto [row, column] = FieldPlace(kind_, i, def->rowsPerColumn);
         grid->addWidget(label, row, column);
         grid->addWidget(box, row, column + 1);
         box->installEventFilter(this);
@@ -191,7 +204,7 @@ bool DlgPosSet::load()
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
         });
-        const int row = pickField_ % def->rowsPerColumn, column = (pickField_ / def->rowsPerColumn) * 3;
+        const auto [row, column] = FieldPlace(kind_, pickField_, def->rowsPerColumn);
         grid->addWidget(pick_, row, column + 1);
         pick_->installEventFilter(this);
     }
@@ -211,7 +224,7 @@ bool DlgPosSet::load()
         }
         properties_->setCurrentIndex(properties_->findText(a[DeskSlot::Values + propertyField_]));
         connect(properties_, &QComboBox::currentTextChanged, this, [this](const QString& t) { boxes_[propertyField_]->setText(t); });
-        const int row = propertyField_ % def->rowsPerColumn, column = (propertyField_ / def->rowsPerColumn) * 3;
+        const auto [row, column] = FieldPlace(kind_, propertyField_, def->rowsPerColumn);
         grid->addWidget(properties_, row, column + 1);
         properties_->installEventFilter(this);
     }
@@ -288,7 +301,8 @@ void DlgPosSet::addButtons(QGridLayout* grid, int rowsPerColumn)
         return b;
     };
     auto beside = [&](QWidget* b, int field) {
-        grid->addWidget(b, field % rowsPerColumn, (field / rowsPerColumn) * 3 + 2);
+        const auto [row, column] = FieldPlace(kind_, field, rowsPerColumn);
+        grid->addWidget(b, row, column + 2);
     };
     if (kind_ == u"加单") {
         beside(make(2, QStringLiteral("查询[F3]"), QStringLiteral("商品编码查询")), AddField::Code);

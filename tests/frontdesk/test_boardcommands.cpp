@@ -458,13 +458,20 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
 {
     DialogScript s;
     auto board = openBoard();
-    s.form([](QDialog& dialog) {
+    const QByteArray folder = engine() == Engine::SQLite ? qgetenv("SALON_SCREENSHOTS") : QByteArray();
+    s.form([&](QDialog& dialog) {
         auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
         EXPECT_EQ(d.tabs()->count(), 3);
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("全部手牌"));
         EXPECT_EQ(d.candidates()->rowCount(), 3);
         d.tabs()->setCurrentIndex(2);  // 包间
         EXPECT_EQ(d.candidates()->rowCount(), 2);
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(d.toggle(QStringLiteral("#003")));
+            d.show();
+            QTest::qWait(20);
+            d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgDeskHZFZ_合组.png"));
+        }
         d.reject();
         return d.result();
     });
@@ -510,6 +517,14 @@ TEST_P(BoardCommands, SmallerCommandsOfTheToolbarLocateAndPopups)
     QTest::keyClick(locate, Qt::Key_Return);
     EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
     EXPECT_TRUE(s.finished());
+
+    // A double click adds lines to an occupied tag only.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#002'"));
+    board->refreshBoard();
+    for (int i = 1; i <= board->deskCount(); ++i)
+        if (board->deskTagAt(i) == u"#002") QTest::mouseDClick(board->findChild<QLabel*>(QStringLiteral("Img_%1").arg(i)), Qt::LeftButton);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
 
     // 退客 with a number that is no tag; the desk popup cancels the selected tag without asking it.
     s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("#404")); }));
