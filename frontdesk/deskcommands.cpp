@@ -58,6 +58,13 @@ public:
             // The hand lock clears a hold left behind.
         }
     }
+    // Claims the tag: std::nullopt once held, else the refusal to report.
+    std::optional<DeskOutcome> claimOr(const QString& refusal)
+    {
+        const DeskClaim outcome = claim();
+        if (outcome == DeskClaim::Claimed) return std::nullopt;
+        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal));
+    }
     DeskClaim claim()
     {
         const DeskClaim outcome = DeskHold(c_).claim(tag_);
@@ -77,6 +84,9 @@ struct StoredLine {
     Decimal priceOriginal, price, qty, amount, rebate;
     bool timed = false;
 };
+
+// A flag as either engine reads it back (a Boolean, or a number through a view).
+bool FlagOf(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool() : Decimal::fromVariant(v).raw() != 0; }
 
 std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
 {
@@ -102,8 +112,7 @@ std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
     s.qty = d("FQty");
     s.amount = d("FIamt");
     s.rebate = d("FRebateRate");
-    const QVariant timed = r.value(QStringLiteral("FTimeFlag"));
-    s.timed = timed.typeId() == QMetaType::Bool ? timed.toBool() : Decimal::fromVariant(timed).raw() != 0;
+    s.timed = FlagOf(r.value(QStringLiteral("FTimeFlag")));
     return s;
 }
 
@@ -163,8 +172,7 @@ void SetCountCardSource(CountCardSource source) { countCards() = source ? std::m
 DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能加单！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能加单！"))) return *refused;
     AddedLine a;
     a.guid = NewGuidText();
     a.price = line.price;
@@ -210,8 +218,7 @@ DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能赠单！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能赠单！"))) return *refused;
     try {
         Transaction tx(c);
         if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
@@ -229,9 +236,7 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed)
-        return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能进行‘退单’操作！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
     try {
         Transaction tx(c);
@@ -285,8 +290,7 @@ DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& tec
                         const QString& waiterNo, const QString& waiterName)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能指定技师！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能指定技师！"))) return *refused;
     try {
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
                                                   "WHERE FGUID = ? AND COALESCE(状态, '') <> '结帐' AND ") + OwnedLinesCondition(),
@@ -308,8 +312,7 @@ int OwnedLineCount(Connection& c, const QString& tag)
 DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines)
 {
     TagHold hold(c, tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, tag, QStringLiteral("不能取消登记！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
         Transaction tx(c);
@@ -350,8 +353,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
 DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能进行‘计时状态’操作！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘计时状态’操作！"))) return *refused;
     try {
         Transaction tx(c);
         Recordset r = c.query(QStringLiteral("SELECT 开始时间, 结束时间, 状态, FSnprc, FUnit, FBellMinutes, FTimeFlag FROM SalesingDetail "
@@ -359,8 +361,7 @@ DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTim
                                   OwnedLinesCondition(),
                               {line.guid, line.tag, line.tag});
         if (r.isEmpty()) return DeskOutcome::refused(ChangedMeanwhile());
-        const QVariant timed = r.value(QStringLiteral("FTimeFlag"));
-        if (!(timed.typeId() == QMetaType::Bool ? timed.toBool() : Decimal::fromVariant(timed).raw() != 0))
+        if (!FlagOf(r.value(QStringLiteral("FTimeFlag"))))
             return DeskOutcome::refused(QStringLiteral("本品项不是计时服务项目！"));
         if (!r.text(QStringLiteral("结束时间")).isEmpty() || !r.text(QStringLiteral("状态")).isEmpty())
             return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));

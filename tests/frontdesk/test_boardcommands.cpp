@@ -1,5 +1,6 @@
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "boardfixture.h"
 #include "cardissue.h"
 #include "deskboardcommands.h"
 #include "deskcommands.h"
@@ -25,21 +26,12 @@
 using namespace salon;
 using namespace salon::test;
 
-class BoardCommands : public EngineTest {
+class BoardCommands : public CommandFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        CommandFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
-        use_ = std::make_unique<AisUse>(false);
-        prepareFrontDesk(c());
-        c().exec(QStringLiteral("UPDATE MMAisSet SET 赠单密码规则 = '不需要', 退单密码规则 = '不需要', 退客密码规则 = '不需要'"));
-        LoadAisSettings();
-        RegisterDeskBoardCommands();
-        insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
-        c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 30 WHERE FIncode = 'S001'"));
-        insertItem(c(), QStringLiteral("T001"), QStringLiteral("桑拿"), QStringLiteral("小时"), true);
         c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 40 WHERE FIncode = 'T001'"));
         c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('大厅', 1), ('包间', 2)"));
         DeskRow a{QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G1")};
@@ -52,26 +44,12 @@ protected:
     {
         SetReportWindowOpener({});
         BoardReportArgs() = {};
-        ResetBoardCommands();
-        use_.reset();
-        EngineTest::TearDown();
+        CommandFixture::TearDown();
     }
-    Connection& c() { return use_->connection(); }
-    qint64 count(const QString& sql, const QVariantList& binds = {}) { return variantInteger(c().scalar(sql, binds)); }
     void setting(const char* column, const QVariant& value)
     {
         c().exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(column)), {value});
         LoadAisSettings();
-    }
-    std::unique_ptr<FrmPos> openBoard(const QString& mode = kFrontMode)
-    {
-        DeskBoardArgs().ProgramMode = mode;
-        auto board = std::make_unique<FrmPos>();
-        board->load();
-        board->resize(1280, 800);
-        board->show();
-        QTest::qWait(10);
-        return board;
     }
     // A line of a tag started `minutesAgo` minutes ago.
     void lineStarted(const QString& guid, const QString& tag, double minutesAgo, const QString& incode = QStringLiteral("S001"))
@@ -90,7 +68,6 @@ protected:
             if (board.detailGrid()->item(r, ColGuid)->text() == guid) board.detailGrid()->setCurrentCell(r, ColName);
     }
 
-    std::unique_ptr<AisUse> use_;
     QList<ReportArgs> reports_;
 };
 

@@ -1,5 +1,6 @@
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "boardfixture.h"
 #include "deskboardcommands.h"
 #include "deskcommands.h"
 #include "deskdialog.h"
@@ -35,46 +36,23 @@ QString ticketText(const print::PrintCapture& capture, int job)
 
 } // namespace
 
-class DeskCommands : public EngineTest {
+class DeskCommands : public CommandFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        CommandFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
-        use_ = std::make_unique<AisUse>(false);
-        prepareFrontDesk(c());
-        // No system passwords unless a test asks for them.
-        c().exec(QStringLiteral("UPDATE MMAisSet SET 赠单密码规则 = '不需要', 退单密码规则 = '不需要', 退客密码规则 = '不需要'"));
-        LoadAisSettings();
-        RegisterDeskBoardCommands();
-        insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
-        c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 30 WHERE FIncode = 'S001'"));
-        insertItem(c(), QStringLiteral("T001"), QStringLiteral("桑拿"), QStringLiteral("小时"), true);
         insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
         DeskRow member{QStringLiteral("M001"), QStringLiteral("男"), QStringLiteral("包间"), {}, {}, QStringLiteral("会员")};
         insertDesk(c(), member);
     }
     void TearDown() override
     {
-        ResetBoardCommands();
         SetCountCardSource(nullptr);
         SetCancelBillWriter(nullptr);
-        use_.reset();
-        EngineTest::TearDown();
+        CommandFixture::TearDown();
     }
-    Connection& c() { return use_->connection(); }
 
-    std::unique_ptr<FrmPos> openBoard()
-    {
-        DeskBoardArgs().ProgramMode = kFrontMode;
-        auto board = std::make_unique<FrmPos>();
-        board->load();
-        board->resize(1280, 800);
-        board->show();
-        QTest::qWait(10);
-        return board;
-    }
     // Shows a tag and makes its line `row` the current one.
     void choose(FrmPos& board, const QString& tag, int row = 0)
     {
@@ -87,9 +65,6 @@ protected:
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
     }
-    qint64 count(const QString& sql, const QVariantList& binds = {}) { return variantInteger(c().scalar(sql, binds)); }
-
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
