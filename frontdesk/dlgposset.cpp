@@ -478,7 +478,8 @@ void DlgPosSet::lookUpItem()
     if (typed.isEmpty()) return;
     try {
         Recordset r = AisConnection().query(
-            QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo FROM Goods_Stock "
+            QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
+                           "FBaseItemFlag FROM Goods_Stock "
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
@@ -486,6 +487,26 @@ void DlgPosSet::lookUpItem()
             return;
         }
         QStringList& a = DeskDialogArgs();
+        // An item sold only at desks of one property, a base item, or an item whose room is taken
+        // is not added here.
+        const QString scope = r.text(QStringLiteral("FSalesScope"));
+        QString house = r.text(QStringLiteral("FHouseNo")), refusal;
+        if (scope != u"不限" && scope != a[DeskSlot::Flag]) {
+            refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
+        } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
+            refusal = QStringLiteral("基本品项不能“加单”！");
+        } else if (!house.isEmpty()) {
+            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
+            if (room.isEmpty()) house.clear();
+            else if (room.text(QStringLiteral("状态")) != u"空闲")
+                refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
+            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+        }
+        if (!refusal.isEmpty()) {
+            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            return;
+        }
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
@@ -499,7 +520,7 @@ void DlgPosSet::lookUpItem()
         if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
-        a[DeskSlot::House] = r.text(QStringLiteral("FHouseNo"));
+        a[DeskSlot::House] = house;
         recomputeAmount();
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());

@@ -414,10 +414,44 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QStringLiteral("包间"));
     EXPECT_TRUE(DeskDialogArgs()[DeskSlot::PrintSettings].contains(QStringLiteral("PL=L")));
 
+    // Items the desk in the number box may not take are refused where the code is typed.
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSalesScope = '大厅' WHERE FIncode = 'S001'"));
+    insertItem(c(), QStringLiteral("B001"), QStringLiteral("底料"), QStringLiteral("份"));
+    insertItem(c(), QStringLiteral("R001"), QStringLiteral("包房"), QStringLiteral("次"));
+    insertItem(c(), QStringLiteral("R002"), QStringLiteral("旧包房"), QStringLiteral("次"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBaseItemFlag = TRUE WHERE FIncode = 'B001'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FHouseNo = '#002' WHERE FIncode = 'R001'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FHouseNo = 'R404' WHERE FIncode = 'R002'"));
+    struct Item {
+        const char* tag;
+        const char* code;
+        const char* refusal;  // nullptr: taken
+        const char* house;
+    };
+    for (const Item& k : {Item{"#001", "S001", nullptr, ""}, Item{"#003", "S001", "此品项不能用于“包间”消费！", ""},
+                          Item{"#003", "B001", "基本品项不能“加单”！", ""}, Item{"#003", "R001", "正处于“占用”状态", ""},
+                          Item{"#003", "R002", nullptr, ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QString::fromUtf8(k.tag);
+        QString name;
+        s.form([&](QDialog& dialog) {
+            auto& d = dynamic_cast<DlgPosSet&>(dialog);
+            type(d, AddField::Code, QString::fromUtf8(k.code));
+            QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+            name = d.box(AddField::Name)->text();
+            return cancelForm(dialog);
+        });
+        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        AskDeskDialog();
+        EXPECT_TRUE(s.finished()) << k.code;
+        EXPECT_EQ(name.isEmpty(), k.refusal != nullptr) << k.code;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::House], QString::fromUtf8(k.house)) << k.code;
+    }
+
     // A free line takes the gift right.
     G().OperatorRights = QStringLiteral("JD=T");
     ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
-    DeskValue(AddField::Tag) = QStringLiteral("#003");
+    DeskValue(AddField::Tag) = QStringLiteral("#001");
     DeskValue(AddField::Type) = QStringLiteral("赠单");
     s.form([](QDialog& dialog) {
         auto& d = dynamic_cast<DlgPosSet&>(dialog);
