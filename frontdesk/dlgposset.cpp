@@ -330,11 +330,8 @@ void DlgPosSet::pressButton(int index)
     if (kind_ == u"会员登记" && index == 2) {
         readCard(false);
     } else if (kind_ == u"加单" && index == 2) {
-        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"),
-                                                    boxes_[AddField::Code]->text().trimmed(), QString(), this);
-        if (picked.Command == u"ERROR" || picked.Code.trimmed().isEmpty()) return;
-        boxes_[AddField::Code]->setText(picked.Code.trimmed());
-        lookUpItem();
+        if (!pickGoods(boxes_[AddField::Code]->text())) return;
+        lookUpItem(true);
         changed_.fill(false);
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
         else (boxes_[AddField::Price]->isReadOnly() ? boxes_[AddField::Qty] : boxes_[AddField::Price])->setFocus();
@@ -423,7 +420,9 @@ bool DlgPosSet::validate(int i)
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
-            lookUpItem();
+            // A code that is no item's opens the goods picker on what was typed.
+            box->setText(box->text().remove(u'\r').remove(u'\n').trimmed());
+            if (!lookUpItem(false) && pickGoods(box->text())) lookUpItem(true);
             ok = !boxes_[AddField::Name]->text().isEmpty() || box->text().trimmed().isEmpty();
         } else if (i == AddField::Technician) {
             lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
@@ -470,12 +469,20 @@ bool DlgPosSet::validate(int i)
     return ok;
 }
 
-void DlgPosSet::lookUpItem()
+bool DlgPosSet::pickGoods(const QString& code)
+{
+    const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
+    if (picked.Command == u"ERROR" || picked.Code.trimmed().isEmpty()) return false;
+    boxes_[AddField::Code]->setText(picked.Code.trimmed());
+    return true;
+}
+
+bool DlgPosSet::lookUpItem(bool reportMissing)
 {
     QLineEdit* code = boxes_[AddField::Code];
     const QString typed = code->text().trimmed();
     for (int f : {AddField::Name, AddField::Unit, AddField::Clock, AddField::Property}) boxes_[f]->clear();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty()) return true;
     try {
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
@@ -483,8 +490,8 @@ void DlgPosSet::lookUpItem()
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
-            Rule(QStringLiteral("商品编码“%1”不存在！").arg(typed));
-            return;
+            if (reportMissing) ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            return false;
         }
         QStringList& a = DeskDialogArgs();
         // An item sold only at desks of one property, a base item, or an item whose room is taken
@@ -505,7 +512,7 @@ void DlgPosSet::lookUpItem()
         }
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-            return;
+            return true;
         }
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
@@ -523,8 +530,9 @@ void DlgPosSet::lookUpItem()
         a[DeskSlot::House] = house;
         recomputeAmount();
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
     }
+    return true;
 }
 
 void DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot)

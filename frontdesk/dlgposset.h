@@ -82,7 +82,11 @@ private:
     void lookUpDesk();
     bool validate(int field);
     bool checkRequired();
-    void lookUpItem();
+    // Looks the code box's item up; false when there is no such item (said only with reportMissing).
+    // A refused item leaves the name empty.
+    bool lookUpItem(bool reportMissing = true);
+    // The goods picker on `code`; true when it handed back a code, which the box then holds.
+    bool pickGoods(const QString& code);
     void lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
     void recomputeAmount();
 

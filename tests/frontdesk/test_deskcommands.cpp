@@ -598,7 +598,11 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
         return d.result();
     });
     s.message(QStringLiteral("商品编码不能为空！"));
-    s.message(QStringLiteral("商品编码“ZZZ”不存在！"));
+    s.form([](QDialog& picker) {  // the goods picker on what was typed, closed without a choice
+        EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+        picker.reject();
+        return QDialog::Rejected;
+    });
     EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));
