@@ -93,8 +93,32 @@ const QStringList& LineButtonCaptions()
     return captions;
 }
 
+const QVector<BoardPopupItem>& DeskPopupItems()
+{
+    static const QVector<BoardPopupItem> items{
+        {1, QStringLiteral("会员登记")},   {2, QStringLiteral("散客登记")}, {4, QStringLiteral("取消登记")}, {0, {}},
+        {5, QStringLiteral("结帐［F5］")}, {0, {}},                       {20, QStringLiteral("合组［F2］")},
+        {21, QStringLiteral("分组")},      {25, QStringLiteral("加锁解锁")}, {0, {}},
+        {6, QStringLiteral("加单［＋］")}, {0, {}},                       {7, QStringLiteral("消费记录 - 汇总")},
+        {8, QStringLiteral("消费记录 - 明细")}};
+    return items;
+}
+
+BoardRight MenuItemRight(const QString& itemKey)
+{
+    static const QStringList member{QStringLiteral("会员卡销售"), QStringLiteral("储值卡充值"), QStringLiteral("会员修改密码"),
+                                    QStringLiteral("会员余额查询")};
+    static const QStringList reports{QStringLiteral("未结帐消费记录"), QStringLiteral("查看组消费记录"), QStringLiteral("本班结帐单"),
+                                     QStringLiteral("本班结帐消费记录"), QStringLiteral("本班结帐品项汇总表"), QStringLiteral("顾客明细查询"),
+                                     QStringLiteral("顾客统计表")};
+    if (member.contains(itemKey)) return {QStringLiteral("HY"), QStringLiteral("前台会员管理")};
+    if (reports.contains(itemKey)) return {QStringLiteral("QTBB"), QStringLiteral("前台报表")};
+    return {};
+}
+
 QString MenuCommandKey(const QString& buttonKey, const QString& itemKey) { return buttonKey + u'/' + itemKey; }
 QString LineButtonKey(int index) { return QStringLiteral("CmdMX(%1)").arg(index); }
+QString DeskPopupKey(int id) { return QStringLiteral("台区域(%1)").arg(id); }
 
 void RegisterBoardCommand(const QString& key, BoardCommand handler) { registry().insert(key, std::move(handler)); }
 

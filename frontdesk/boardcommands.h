@@ -31,10 +31,26 @@ const QVector<BoardToolButton>& BoardToolbar();
 // The captions of the six line buttons (index 4 is never shown).
 const QStringList& LineButtonCaptions();
 
+// The popup menu of a desk icon: its items with the ids they answer (0 for a separator).
+struct BoardPopupItem {
+    int id = 0;
+    QString caption;
+};
+const QVector<BoardPopupItem>& DeskPopupItems();
+
+// The right a button-menu item needs before it runs ("HY" or "QTBB") and the name its refusal
+// shows; an empty code for an item that tests none.
+struct BoardRight {
+    QString code, shown;
+};
+BoardRight MenuItemRight(const QString& itemKey);
+
 // Keys: a toolbar button's key ("结帐"), a button-menu item as "button/item" ("其它操作/合组"),
 // a line button as "CmdMX(i)", the cash-drawer key and the double click on an icon.
 QString MenuCommandKey(const QString& buttonKey, const QString& itemKey);
 QString LineButtonKey(int index);
+// A desk popup item whose command is not a toolbar, menu or line-button command (ids 4, 5, 7, 8).
+QString DeskPopupKey(int id);
 inline const QString kCashDrawerKey = QStringLiteral("钱箱");
 // The double click on a desk icon (front desk only); nothing happens while it is not connected.
 inline const QString kIconDoubleClickKey = QStringLiteral("双击");

@@ -5,13 +5,18 @@
 #include "deskboard.h"
 #include "deskcommands.h"
 #include "deskhold.h"
+#include "dispatcher.h"
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "frmpos.h"
 #include "globals.h"
 #include "params.h"
+#include "frmcardadd.h"
+#include "frmpassword.h"
 #include "printer.h"
+#include "prompts.h"
 #include "receipt.h"
+#include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -57,7 +62,7 @@ struct Busy {
 
 struct SelectedLine {
     ShownLine line;
-    QString incode, name, qtyText, amount, start, kind, state, note;
+    QString incode, name, qtyText, amount, start, kind, state, note, timed, end;
 };
 
 // The line chosen in the list of the shown tag, after the checks every line command makes.
@@ -90,6 +95,8 @@ std::optional<SelectedLine> ChosenLine(FrmPos& board, const QString& action, con
     s.kind = cell(ColKind);
     s.state = cell(ColState);
     s.note = cell(ColNote);
+    s.timed = cell(ColTimed);
+    s.end = cell(ColEnd);
     return s;
 }
 
@@ -104,6 +111,39 @@ bool Confirm(const SelectedLine& s, const QString& action, bool withQty)
     lines << QStringLiteral("消费金额：") + s.amount << QString() << QStringLiteral("确认要") + action + QStringLiteral("吗？");
     return ui::MsgBox(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), ui::Buttons::YesNo, ui::Icon::Question, action) ==
            ui::Answer::Yes;
+}
+
+// The system password a command asks before it writes, when its rule says so.
+bool SystemPassword(const char* column, const char* prompt)
+{
+    return cards::ConfirmOperatorPassword(GetAisSetting(QString::fromUtf8(column)).toString(), QString::fromUtf8(prompt));
+}
+
+// The error box of the board's toolbar and menu commands: no title of its own.
+void CommandFail(const QString& text) { ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName); }
+
+QString NoSuchTag() { return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"); }
+
+// The filter of a tag's consumption: its group's when it belongs to one, else its own.
+void GroupOrTagFilter(const QString& group, const QString& tag, QString& filter, QVariantList& values)
+{
+    filter = group.isEmpty() ? QStringLiteral("台号 = ?") : QStringLiteral("并单标识 = ?");
+    values = {group.isEmpty() ? tag : group};
+}
+
+QString HelpText()
+{
+    const QString d = G().DeskWord;
+    return QStringList{QStringLiteral("前台管理相关功能快捷键定义如下：") + QString(32, u' '),
+                       QString(),
+                       QStringLiteral("Ｆ１　定位") + d + QStringLiteral("　　　Ｆ２　合组　　　　　Ｆ３　销售单　　　"),
+                       QStringLiteral("Ｆ４　会员卡销售　　Ｆ５　结帐　　　　　Ｆ６　储值卡充值"),
+                       QStringLiteral("Ｆ７　报表　　　　　Ｆ８　赠单　　　　　Ｆ９　技师"),
+                       QStringLiteral("Ｆ１０　　　　　　　Ｆ１１加单打印　　　Ｆ１２开钱箱"),
+                       QString(),
+                       QStringLiteral("［／］　来客登记　　［＊］取消顾客登记　ＰｇＤｎ加锁解锁"),
+                       QStringLiteral("Ｅｎｄ　交班　　　　［＋］　加单　　　　［－］退单")}
+        .join(QStringLiteral("\r\n"));
 }
 
 // The add-on ticket of one stored line, in the receipt layout of the add-order ticket.
@@ -131,6 +171,39 @@ void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString&
 }
 
 } // namespace
+
+ReportArgs& BoardReportArgs()
+{
+    static ReportArgs args;
+    return args;
+}
+
+QString AskDeskNumber(FrmPos& board, const QString& prompt)
+{
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("定位顾客"));
+    DeskDialogArgs()[DeskSlot::Flag] = prompt;
+    DeskValue(0) = board.selectedTag();
+    if (AskDeskDialog() != u"OK") return QStringLiteral("CANCEL");
+    const QString tag = DeskValue(0).trimmed();
+    if (board.ShowDeskInfo(tag) == u"FAIL" || board.selectedTag().compare(tag, Qt::CaseInsensitive) != 0) return QStringLiteral("FAIL");
+    return board.selectedTag();
+}
+
+void OpenBoardReport(FrmPos& board, const QString& id, const QString& tableKey, const QString& filter, const QVariantList& values,
+                     const QString& action)
+{
+    ReportArgs& a = BoardReportArgs();
+    a.Mode = QStringLiteral("BROWSER");
+    a.ReportId = id;
+    a.TableKey = tableKey;
+    a.TableKey2 = tableKey;
+    a.Filter = filter;
+    a.FilterValues = values;
+    a.Action = action;
+    OpenReportWindow(a, &board);
+    // The reverse checkout belongs to the window it was asked for: a later report offers none.
+    a.Action.clear();
+}
 
 QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
 {
@@ -228,6 +301,8 @@ void GiftConsumptionLine(FrmPos& board)
     Busy busy(board);
     const auto s = ChosenLine(board, QStringLiteral("赠单"), QStringLiteral("不能赠单！"));
     if (!s || !Confirm(*s, QStringLiteral("赠单"), false)) return;
+    // The password comes before the reason and before anything is written.
+    if (GetAisSetting(QStringLiteral("赠单密码规则")).toString() == u"需要" && !SystemPassword("赠单密码", "请输入赠单密码：")) return;
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("赠单原因"));
     DeskValue(0) = s->line.tag;
     if (AskDeskDialog() != u"OK") return;
@@ -245,6 +320,9 @@ void ReturnConsumptionLine(FrmPos& board)
         if ((word == u"结帐" ? s->state : s->kind) == word)
             return Fail(board, QStringLiteral("当前消费明细记录已经“") + word + QStringLiteral("”，不能再进行‘退单’操作！"));
     if (!Confirm(*s, QStringLiteral("退单"), true)) return;
+    if (SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), s->start, QDateTime::currentDateTime()) &&
+        !SystemPassword("退单密码", "请输入退单密码："))
+        return;
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退单信息"));
     DeskValue(0) = s->qtyText;
     DeskValue(1) = s->note;
@@ -275,24 +353,40 @@ void AssignTechnician(FrmPos& board)
 
 QString CancelRegistrationOnBoard(FrmPos& board)
 {
-    auto fail = [](const QString& t) { ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示")); };
-    if (!HasRight(QStringLiteral("TT"), G().OperatorRights)) {
-        fail(QStringLiteral("您无“顾客取消登记”权限！"));
+    const QString tag = AskDeskNumber(board, QStringLiteral("取消") + G().DeskWord + QStringLiteral("登记"));
+    if (tag == u"CANCEL") return {};
+    if (tag == u"FAIL") {
+        CommandFail(NoSuchTag());
         return QStringLiteral("FAIL");
     }
-    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("定位顾客"));
-    DeskValue(0) = board.selectedTag();
-    if (AskDeskDialog() != u"OK") return {};
-    const QString tag = DeskValue(0).trimmed();
-    board.ShowDeskInfo(tag);
+    return CancelTagOnBoard(board, tag);
+}
+
+QString CancelTagOnBoard(FrmPos& board, const QString& typed)
+{
+    auto fail = [](const QString& t) {
+        ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示"));
+        return QStringLiteral("FAIL");
+    };
+    if (!HasRight(QStringLiteral("TT"), G().OperatorRights)) return fail(QStringLiteral("您无“顾客取消登记”权限！"));
+    const QString tag = typed.trimmed();
+    if (tag.isEmpty()) return fail(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
     Connection& c = AisConnection();
-    const DeskClaim free = DeskHold(c).test(tag);
-    if (free != DeskClaim::Claimed) {
-        fail(DeskRefusalText(free, tag, QStringLiteral("不能取消登记！")));
-        return QStringLiteral("FAIL");
+    std::optional<DeskInfo> desk;
+    try {
+        desk = ReadDeskInfo(c, tag);
+    } catch (const DbError& e) {
+        return fail(e.description());
     }
+    const DeskClaim free = DeskHold(c).test(tag);
+    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！")));
+    // A tag with consumption registered longer ago than allowed needs the password, before anything.
+    if (board.detailLineCount() > 0 &&
+        SystemPasswordDue(QStringLiteral("退客密码规则"), QStringLiteral("退客允许时间"), desk->openTime, QDateTime::currentDateTime()) &&
+        !SystemPassword("退客密码", "请输入退台密码："))
+        return {};
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退客原因"));
-    DeskValue(0) = tag;
+    DeskValue(0) = desk->tag;
     if (AskDeskDialog() != u"OK") return {};
     const QString reason = DeskValue(1);
     const QString question = QStringLiteral("顾客取消登记操作将清除该") + G().DeskWord + QStringLiteral("的所有消费明细，您要继续吗！");
@@ -300,24 +394,47 @@ QString CancelRegistrationOnBoard(FrmPos& board)
         // The question comes before the transaction; lines added meanwhile bring it back.
         int lines = 0;
         try {
-            lines = OwnedLineCount(c, tag);
+            lines = OwnedLineCount(c, desk->tag);
         } catch (const DbError& e) {
-            fail(e.description());
-            return QStringLiteral("FAIL");
+            return fail(e.description());
         }
         if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return QStringLiteral("FAIL");
-        const DeskOutcome done = CancelRegistration(c, tag, reason, lines);
+        const DeskOutcome done = CancelRegistration(c, desk->tag, reason, lines);
         if (done.ok) {
-            Refresh(board, tag);
+            board.refreshAfterCommand('A', desk->tag);
             return QStringLiteral("空闲");
         }
-        if (!done.message.isEmpty()) {
-            fail(done.message);
-            return QStringLiteral("FAIL");
-        }
+        if (!done.message.isEmpty()) return fail(done.message);
     }
     return QStringLiteral("FAIL");
+}
+
+void SetTimingState(FrmPos& board)
+{
+    if (!Right(board, "JSZT", "计时状态")) return;
+    Busy busy(board);
+    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("不能进行‘计时状态’操作！"));
+    if (!s) return;
+    if (s->timed != u"True") return Fail(board, QStringLiteral("本品项不是计时服务项目！"));
+    if (!s->end.startsWith(QStringLiteral(">>>"))) return Fail(board, QStringLiteral("本品项已经完成服务！"));
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("计时状态"));
+    DeskValue(0) = QStringLiteral("计时进行中");
+    if (AskDeskDialog() != u"OK" || DeskValue(0) != u"完成") return;
+    Finish(board, FinishTimedLine(AisConnection(), s->line, QDateTime::currentDateTime()), s->line.tag);
+}
+
+void SetRefreshIntervalOnBoard(FrmPos& board)
+{
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("刷新间隔"));
+    const qint64 stored = variantInteger(GetAisSetting(QStringLiteral("FRefreshInterval")));
+    DeskValue(0) = (*Decimal::fromInt(stored).dividedBy(Decimal::fromInt(1000))).toString();
+    if (AskDeskDialog() != u"OK") return;
+    // Whole milliseconds: the seconds hold four decimals, so a tenth of the raw value.
+    const Decimal seconds = Decimal::leadingNumber(DeskValue(0));
+    const qint64 ms = (seconds.raw() + 5) / 10;
+    if (!SetAisSetting(QStringLiteral("FRefreshInterval"), QVariant(ms))) return;
+    board.setRefreshInterval(int(ms));
 }
 
 QString ToggleDeskLock(FrmPos& board)
@@ -352,7 +469,7 @@ bool GroupDesks(FrmPos& board, const QString& mode)
         ui::OpenFormModal(dialog, DeskGroupArgs().Result);
     }
     if (DeskGroupArgs().Result != u"OK") return false;
-    Refresh(board, board.selectedTag());
+    board.refreshAfterCommand('C', DeskGroupArgs().DeskNo);
     return true;
 }
 
@@ -364,22 +481,100 @@ void RegisterDeskBoardCommands()
             if (!tag.isEmpty()) AddConsumptionLine(board, tag);
         };
     };
+    auto menu = [](const char* button, const char* item) { return MenuCommandKey(QString::fromUtf8(button), QString::fromUtf8(item)); };
+    auto dispatch = [](const QString& word, const QString& parameter = {}) { return [word, parameter](FrmPos&) { DispatchCommand(word, parameter); }; };
     RegisterBoardCommand(QStringLiteral("会员登记"), registration(QStringLiteral("会员")));
     RegisterBoardCommand(QStringLiteral("散客登记"), registration(QStringLiteral("散客")));
     RegisterBoardCommand(QStringLiteral("退客"), [](FrmPos& board) { CancelRegistrationOnBoard(board); });
-    RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), QStringLiteral("加锁解锁")), [](FrmPos& board) { ToggleDeskLock(board); });
+    RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
+    RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
         RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), mode), [mode](FrmPos& board) { GroupDesks(board, mode); });
+
+    // Toolbar buttons that run an item of their menu, after their own right.
+    RegisterBoardCommand(QStringLiteral("外卖"), [](FrmPos& board) { board.buttonMenuClick(QStringLiteral("外卖"), QStringLiteral("销售开单")); });
+    RegisterBoardCommand(QStringLiteral("会员"), [](FrmPos& board) {
+        if (!HasRight(QStringLiteral("HY"), G().OperatorRights)) return CommandFail(NoRightText(QStringLiteral("会员管理")));
+        board.buttonMenuClick(QStringLiteral("会员"), QStringLiteral("会员卡销售"));
+    });
+    RegisterBoardCommand(QStringLiteral("报表"), [](FrmPos& board) {
+        if (!HasRight(QStringLiteral("QTBB"), G().OperatorRights)) return CommandFail(NoRightText(QStringLiteral("前台报表")));
+        board.buttonMenuClick(QStringLiteral("报表"), QStringLiteral("未结帐消费记录"));
+    });
+    RegisterBoardCommand(QStringLiteral("帮助"), [](FrmPos&) { ui::MsgBox(HelpText(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("帮助")); });
+    for (const char* nothing : {"其它操作", "设置"}) RegisterBoardCommand(QString::fromUtf8(nothing), [](FrmPos&) {});
+    RegisterBoardCommand(menu("设置", "前台设置"), [](FrmPos&) {});
+
+    // Forms of other subsystems, through the words that open them.
+    RegisterBoardCommand(menu("外卖", "销售开单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售单")));
+    RegisterBoardCommand(menu("外卖", "销售退单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售退货单")));
+    RegisterBoardCommand(menu("会员", "储值卡充值"), [](FrmPos&) { cards::OpenCardAdd(QStringLiteral("充减单")); });
+    RegisterBoardCommand(menu("会员", "计次充减单"), dispatch(QStringLiteral("计次卡充次")));
+    RegisterBoardCommand(menu("会员", "挂帐结算单"), dispatch(QStringLiteral("挂帐结算单")));
+    RegisterBoardCommand(menu("设置", "更改密码"), [](FrmPos& board) {
+        PasswordArgs args{PasswordMode::ChangeOperator, u'[' + G().OperatorName + QStringLiteral("]帐户登录密码修改：")};
+        frmPassWord dialog(args, &board);
+        ui::OpenFormModal(dialog, args.Mode);
+    });
+    RegisterBoardCommand(menu("设置", "刷新间隔"), SetRefreshIntervalOnBoard);
+
+    // Reports: the shift's, the board's, a member's, a tag's or its group's.
+    const auto shift = [] { return QVariantList{G().ShiftInfo.ShiftId}; };
+    struct Plain {
+        const char* key;
+        const char* id;
+        const char* table;
+        bool ofShift;
+    };
+    for (const Plain& r : {Plain{"未结帐消费记录", "329", "SALESINGDETAIL", false}, Plain{"本班结帐单", "339", "SALESDETAIL", true},
+                           Plain{"本班结帐消费记录", "338", "SALESDETAIL", true}, Plain{"本班结帐品项汇总表", "330", "SALESDETAIL", true},
+                           Plain{"顾客明细查询", "334", "MMDESK", false}, Plain{"顾客统计表", "335", "MMDESK", false}}) {
+        const QString id = QString::fromUtf8(r.id), table = QString::fromUtf8(r.table);
+        const bool ofShift = r.ofShift;
+        RegisterBoardCommand(menu("报表", r.key), [id, table, ofShift, shift](FrmPos& board) {
+            OpenBoardReport(board, id, table, ofShift ? QStringLiteral("班次ID = ?") : QString(), ofShift ? shift() : QVariantList{});
+        });
+    }
+    RegisterBoardCommand(menu("结帐", "反结帐"), [shift](FrmPos& board) {
+        OpenBoardReport(board, QStringLiteral("339"), QStringLiteral("SALES"), QStringLiteral("班次ID = ?"), shift(), QStringLiteral("反结帐"));
+        if (BoardReportArgs().Mode != u"ERROR") board.refreshAfterCommand('C');
+    });
+    RegisterBoardCommand(menu("报表", "查看组消费记录"), [](FrmPos& board) {
+        const QString tag = AskDeskNumber(board, {});
+        if (tag == u"CANCEL") return;
+        if (tag == u"FAIL")
+            return void(ui::MsgBox(NoSuchTag(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示")));
+        QString filter;
+        QVariantList values;
+        GroupOrTagFilter(board.selectedGroup(), tag, filter, values);
+        OpenBoardReport(board, QStringLiteral("337"), QStringLiteral("SALESINGDETAIL"), filter, values);
+    });
+    for (int id : {7, 8})
+        RegisterBoardCommand(DeskPopupKey(id), [id](FrmPos& board) {
+            QString filter;
+            QVariantList values;
+            GroupOrTagFilter(board.selectedGroup(), board.selectedTag(), filter, values);
+            OpenBoardReport(board, id == 7 ? QStringLiteral("349") : QStringLiteral("337"), QStringLiteral("SALESINGDETAIL"), filter, values);
+        });
+    RegisterBoardCommand(menu("会员", "会员消费明细记录"), [](FrmPos& board) {
+        QString card, caption, sex, type, info;
+        if (!cards::PromptCardNumber(card, caption, sex, type, info)) return;
+        OpenBoardReport(board, QStringLiteral("313"), QStringLiteral("SALESDETAIL"), QStringLiteral("FCardNo = ?"), {card});
+    });
+
+    // Line buttons and what runs them.
     const auto addLine = [](FrmPos& board) { AddConsumptionLine(board, board.selectedTag()); };
     RegisterBoardCommand(LineButtonKey(0), addLine);
     RegisterBoardCommand(kIconDoubleClickKey, addLine);
     RegisterBoardCommand(LineButtonKey(1), ReturnConsumptionLine);
     RegisterBoardCommand(LineButtonKey(2), GiftConsumptionLine);
     RegisterBoardCommand(LineButtonKey(3), AssignTechnician);
+    RegisterBoardCommand(LineButtonKey(4), SetTimingState);
     RegisterBoardCommand(LineButtonKey(5), [](FrmPos& board) {
         const QString tag = board.selectedTag().trimmed();
-        if (tag.isEmpty()) return Fail(board, QStringLiteral("没有指定") + G().DeskWord + QStringLiteral("号，不能进行‘加单打印’操作！"));
-        PrintMX(board, tag);
+        if (!tag.isEmpty()) return void(PrintMX(board, tag));
+        ui::MsgBox(QStringLiteral("加单打印") + G().DeskWord + QStringLiteral("号不能为空。\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("提示"));
     });
 }
 

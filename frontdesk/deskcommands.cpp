@@ -2,6 +2,7 @@
 
 #include "deskhold.h"
 #include "globals.h"
+#include "timedbilling.h"
 #include "settings.h"
 #include "utilities.h"
 
@@ -57,6 +58,13 @@ public:
             // The hand lock clears a hold left behind.
         }
     }
+    // Claims the tag: std::nullopt once held, else the refusal to report.
+    std::optional<DeskOutcome> claimOr(const QString& refusal)
+    {
+        const DeskClaim outcome = claim();
+        if (outcome == DeskClaim::Claimed) return std::nullopt;
+        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal));
+    }
     DeskClaim claim()
     {
         const DeskClaim outcome = DeskHold(c_).claim(tag_);
@@ -76,6 +84,9 @@ struct StoredLine {
     Decimal priceOriginal, price, qty, amount, rebate;
     bool timed = false;
 };
+
+// A flag as either engine reads it back (a Boolean, or a number through a view).
+bool FlagOf(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool() : Decimal::fromVariant(v).raw() != 0; }
 
 std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
 {
@@ -101,8 +112,7 @@ std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
     s.qty = d("FQty");
     s.amount = d("FIamt");
     s.rebate = d("FRebateRate");
-    const QVariant timed = r.value(QStringLiteral("FTimeFlag"));
-    s.timed = timed.typeId() == QMetaType::Bool ? timed.toBool() : Decimal::fromVariant(timed).raw() != 0;
+    s.timed = FlagOf(r.value(QStringLiteral("FTimeFlag")));
     return s;
 }
 
@@ -162,8 +172,7 @@ void SetCountCardSource(CountCardSource source) { countCards() = source ? std::m
 DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能加单！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能加单！"))) return *refused;
     AddedLine a;
     a.guid = NewGuidText();
     a.price = line.price;
@@ -209,8 +218,7 @@ DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能赠单！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能赠单！"))) return *refused;
     try {
         Transaction tx(c);
         if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
@@ -228,9 +236,7 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed)
-        return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能进行‘退单’操作！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
     try {
         Transaction tx(c);
@@ -284,8 +290,7 @@ DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& tec
                         const QString& waiterNo, const QString& waiterName)
 {
     TagHold hold(c, line.tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, line.tag, QStringLiteral("不能指定技师！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能指定技师！"))) return *refused;
     try {
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
                                                   "WHERE FGUID = ? AND COALESCE(状态, '') <> '结帐' AND ") + OwnedLinesCondition(),
@@ -307,8 +312,7 @@ int OwnedLineCount(Connection& c, const QString& tag)
 DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines)
 {
     TagHold hold(c, tag);
-    const DeskClaim claim = hold.claim();
-    if (claim != DeskClaim::Claimed) return DeskOutcome::refused(DeskRefusalText(claim, tag, QStringLiteral("不能取消登记！")));
+    if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
         Transaction tx(c);
@@ -344,6 +348,52 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
     } catch (const DbError& e) {
         return DeskOutcome::refused(e.description());
     }
+}
+
+DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
+{
+    TagHold hold(c, line.tag);
+    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘计时状态’操作！"))) return *refused;
+    try {
+        Transaction tx(c);
+        Recordset r = c.query(QStringLiteral("SELECT 开始时间, 结束时间, 状态, FSnprc, FUnit, FBellMinutes, FTimeFlag FROM SalesingDetail "
+                                             "WHERE FGUID = ? AND ") +
+                                  OwnedLinesCondition(),
+                              {line.guid, line.tag, line.tag});
+        if (r.isEmpty()) return DeskOutcome::refused(ChangedMeanwhile());
+        if (!FlagOf(r.value(QStringLiteral("FTimeFlag"))))
+            return DeskOutcome::refused(QStringLiteral("本品项不是计时服务项目！"));
+        if (!r.text(QStringLiteral("结束时间")).isEmpty() || !r.text(QStringLiteral("状态")).isEmpty())
+            return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
+        const QString end = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), end, r.text(QStringLiteral("FUnit")),
+                                                r.decimal(QStringLiteral("FBellMinutes")));
+        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(AmountPlaces());
+        // Written only while the line still runs: a finish on another workstation is not repeated.
+        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 结束时间 = ?, FQty = ?, FIamt = ? "
+                                                  "WHERE FGUID = ? AND 结束时间 = '' AND 状态 = ''"),
+                                   {end, units.toVariant(), amount.toVariant(), line.guid});
+        if (changed != 1) return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
+        tx.commit();
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("计时状态更新失败，请重新操作！\r\n") + e.description());
+    }
+    return {};
+}
+
+Decimal MinutesSince(const QString& start, const QDateTime& now)
+{
+    const QString text = start.trimmed();
+    QDateTime from = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!from.isValid()) from = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-dd hh:mm"));
+    if (!from.isValid()) return {};
+    return *Decimal::fromInt(from.secsTo(now)).dividedBy(Decimal::fromInt(60));
+}
+
+bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now)
+{
+    if (GetAisSetting(ruleKey).toString() != u"需要") return false;
+    return MinutesSince(start, now) > Decimal::fromInt(variantInteger(GetAisSetting(limitKey)));
 }
 
 } // namespace salon

@@ -7,6 +7,7 @@
 #include "db.h"
 #include "decimal.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -103,5 +104,19 @@ int OwnedLineCount(Connection& c, const QString& tag);
 // The hand lock: sets 锁定 to "锁定" or ''. Refused while a checkout or grouping dialog holds the
 // tag under its mark, so its hold cannot be cleared from under it.
 DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord);
+
+// ---- Timed services, system passwords ----
+
+// Finishes a running timed service at `now`: its end time, the billing units of the time used as
+// its quantity and price × units as its amount. Refused for a line that is no timed service or
+// has finished already, also when another workstation finished it meanwhile.
+DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now);
+
+// Minutes from a stored time ("yyyy-mm-dd hh:mm[:ss]") to `now`, seconds included; 0 for a text
+// that is no time.
+Decimal MinutesSince(const QString& start, const QDateTime& now);
+// True when a system password must be asked: the setting `ruleKey` reads "需要" and more minutes
+// than the setting `limitKey` have passed since `start`.
+bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now);
 
 } // namespace salon

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +89,23 @@ bool DlgDeskHZFZ::load()
         }
     }
 
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    tabs_->setExpanding(false);
+    tabs_->setTabData(tabs_->addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d), QStringLiteral("%全部%"));
+    if (mode != u"分组") {
+        try {
+            const Recordset r = c.query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
+            for (int i = 0; i < r.rowCount(); ++i) {
+                const QString property = variantText(r.at(i, 0));
+                tabs_->setTabData(tabs_->addTab(property), property);
+            }
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("读取") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+                       mode);
+            return false;
+        }
+    }
     candidates_ = new QTableWidget(0, 6, this);
     candidates_->setObjectName(QStringLiteral("HFG"));
     candidates_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("性别"),
@@ -131,9 +149,12 @@ bool DlgDeskHZFZ::load()
     buttons->addWidget(cancel);
     buttons->addWidget(refresh);
     side->addLayout(buttons);
-    auto* outer = new QHBoxLayout(this);
-    outer->addWidget(candidates_, 3);
-    outer->addLayout(side, 2);
+    auto* body = new QHBoxLayout;
+    body->addWidget(candidates_, 3);
+    body->addLayout(side, 2);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(tabs_);
+    outer->addLayout(body, 1);
     resize(680, 420);
     try {
         reloadCandidates();
@@ -141,6 +162,18 @@ bool DlgDeskHZFZ::load()
         ui::MsgBox(QStringLiteral("打开") + d + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, mode);
         return false;
     }
+    // A tab shows its own candidates; the tab shown again reloads nothing.
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        const QString key = tabs_->tabData(index).toString();
+        if (key == tabKey_) return;
+        tabKey_ = key;
+        try {
+            reloadCandidates();
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                       ui::Icon::Critical, windowTitle());
+        }
+    });
     entry_->setFocus();
     return true;
 }
@@ -148,10 +181,13 @@ bool DlgDeskHZFZ::load()
 void DlgDeskHZFZ::reloadCandidates()
 {
     Connection& c = AisConnection();
-    const bool split = DeskGroupArgs().Mode == u"分组";
-    Recordset r = c.query(QStringLiteral("SELECT 台号, 名称, 性别, 锁定, 属性, 标记 FROM MMDesk") +
-                              (split ? QStringLiteral(" WHERE 并单标识 = ?") : QString()) + QStringLiteral(" ORDER BY 台号"),
-                          split ? QVariantList{groupToSplit_} : QVariantList{});
+    const bool everyTag = tabKey_ == u"%全部%";
+    const bool split = everyTag && DeskGroupArgs().Mode == u"分组";
+    QString where;
+    QVariantList binds;
+    if (split) where = QStringLiteral(" WHERE 并单标识 = ?"), binds = {groupToSplit_};
+    else if (!everyTag) where = QStringLiteral(" WHERE 属性 = ?"), binds = {tabKey_};
+    Recordset r = c.query(QStringLiteral("SELECT 台号, 名称, 性别, 锁定, 属性, 标记 FROM MMDesk") + where + QStringLiteral(" ORDER BY 台号"), binds);
     candidates_->setRowCount(r.rowCount());
     int picked = 0;
     for (int i = 0; i < r.rowCount(); ++i) {

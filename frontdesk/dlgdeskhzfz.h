@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
 class QTableWidget;
 
 namespace salon {
@@ -39,6 +40,8 @@ public:
     QLineEdit* entry() const { return entry_; }
     QTableWidget* candidates() const { return candidates_; }
     QTableWidget* chosen() const { return chosen_; }
+    // The tabs: all candidates (key "%全部%"), then one per desk property in mode "合组".
+    QTabBar* tabs() const { return tabs_; }
     // Picks or drops a tag as a double click does; false after a refusal (shown).
     bool toggle(const QString& tag);
     void pressOk();
@@ -51,6 +54,8 @@ private:
 
     int mark_ = 0;
     QString groupToSplit_;
+    QString tabKey_ = QStringLiteral("%全部%");
+    QTabBar* tabs_ = nullptr;
     QLineEdit* entry_ = nullptr;
     QTableWidget* candidates_ = nullptr;
     QTableWidget* chosen_ = nullptr;

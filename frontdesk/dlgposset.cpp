@@ -2,6 +2,10 @@
 
 #include "aisconnection.h"
 #include "decimal.h"
+#include "dlgprnsetup.h"
+#include "frmgoods.h"
+#include "frmlist.h"
+#include "prompts.h"
 #include "deskhold.h"
 #include "globals.h"
 #include "params.h"
@@ -16,13 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace salon {
 
 namespace {
 
-enum FieldFlag : unsigned { Text = 0, Number = 1, ReadOnly = 2, Hidden = 4, CardLength = 8 };
+enum FieldFlag : unsigned { Text = 0, Number = 1, ReadOnly = 2, Hidden = 4, CardLength = 8, Digits = 16 };
 
 struct FieldDef {
     const char* label;  // "%D" stands for the desk word
@@ -38,6 +43,7 @@ struct KindDef {
     int pickField = -1;       // the field a pick list lies over
     QStringList pickItems;    // its items; empty: the desk properties
     bool okIsDefault = false;
+    int propertyField = -1;  // the field the desk-property list lies over
 };
 
 const QVector<KindDef>& Kinds()
@@ -63,22 +69,22 @@ const QVector<KindDef>& Kinds()
         {"退单信息", "消费退单", {{"退单数量：", 0, Number}, {"退单原因：", 40}, {"原数量：", 0, Number | ReadOnly | Hidden}}},
         {"退客原因", "取消顾客登记操作", {{"%D号码：", 0, ReadOnly}, {"退客原因：", 40}}, 7, -1, {}, true},
         {"定位顾客", "快速通道定位%D", {{"%D号码：", 0, CardLength}}, 7, -1, {}, true},
-        {"刷新间隔", "刷新间隔时间设置", {{"刷新间隔(秒)：", 0, Number}}, 7, -1, {}, true},
-        {"计时状态", "计时状态", {{"结束时间：", 19}}},
+        {"刷新间隔", "刷新间隔时间设置", {{"刷新间隔：", 0, Number | Digits}}, 7, -1, {}, true},
+        {"计时状态", "计时状态", {{"计时状态：", 0, Hidden}}, 7, 0, {QStringLiteral("完成"), QStringLiteral("计时进行中")}},
         {"技师", "指定技师", {{"技师编号：", 4}, {"技师姓名：", 0, ReadOnly}, {"服务生编号：", 4}, {"服务生姓名：", 0, ReadOnly}}},
         {"服务生", "指定服务生", {{"技师编号：", 4}, {"技师姓名：", 0, ReadOnly}, {"服务生编号：", 4}, {"服务生姓名：", 0, ReadOnly}}},
         {"加锁解锁", "加锁解锁", {{"锁定状态：", 0, Hidden}}, 7, 0, {QStringLiteral("锁定"), QStringLiteral("不锁定")}, true},
         {"会员登记", "会员登记",
-         {{"会员卡号：", 0, CardLength},
-          {"会员姓名：", 20},
-          {"性别：", 2, Hidden},
-          {"卡类型：", 0, ReadOnly},
-          {"卡备注：", 0, ReadOnly},
-          {"属性：", 20},
+         {{"会员卡号：", 0, CardLength | ReadOnly},
+          {"会员名称：", 20, ReadOnly},
+          {"性别：", 10, Hidden},
+          {"卡类型：", 20, ReadOnly},
+          {"卡片说明：", 20, ReadOnly},
+          {"属性：", 20, Hidden},
           {"备注：", 30}},
-         7, 2, {QStringLiteral("女"), QStringLiteral("男")}},
-        {"顾客登记", "顾客登记", {{"%D号码：", 0, CardLength}, {"顾客名称：", 20}, {"性别：", 2, Hidden}, {"属性：", 20}, {"备注：", 30}},
-         7, 2, {QStringLiteral("女"), QStringLiteral("男")}},
+         7, 2, {QStringLiteral("女"), QStringLiteral("男")}, false, 5},
+        {"顾客登记", "顾客登记", {{"顾客编号：", 0, CardLength}, {"名称：", 20}, {"性别：", 10, Hidden}, {"属性：", 20, Hidden}, {"备注：", 30}},
+         7, 2, {QStringLiteral("女"), QStringLiteral("男")}, false, 3},
     };
     return kinds;
 }
@@ -93,6 +99,21 @@ const KindDef* FindKind(const QString& word)
 QString WithDeskWord(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("%D"), G().DeskWord); }
 
 int SettingInt(const char* name) { return int(variantInteger(GetAisSetting(QString::fromUtf8(name)))); }
+
+constexpr int kLongestRefreshSeconds = 86400;
+
+// Where field i stands in the grid: its row and the grid column of its label (each field column
+// holds a label, a box and a button). The add-item kind puts the number and the type on a top row
+// and closes up its hidden clock row.
+std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
+{
+    if (kind == u"加单" && i >= 0 && i < 14) {
+        static const int rows[14] = {1, 2, 3, 7, 4, 5, 1, 2, 3, 4, 5, 6, 0, 0};
+        static const int columns[14] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1};
+        return {rows[i], columns[i] * 3};
+    }
+    return {i % rowsPerColumn, (i / rowsPerColumn) * 3};
+}
 
 void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则")); }
 
@@ -142,19 +163,22 @@ bool DlgPosSet::load()
     const int n = int(def->fields.size());
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = def->fields[i];
-        auto* label = new QLabel(WithDeskWord(f.label), this);
+        QString caption = WithDeskWord(f.label);
+        if (kind_ == u"定位顾客" && !a[DeskSlot::Flag].isEmpty()) caption = a[DeskSlot::Flag] + QStringLiteral("：");
+        auto* label = new QLabel(caption, this);
         label->setObjectName(QStringLiteral("LblField_%1").arg(i));
         auto* box = new QLineEdit(a[DeskSlot::Values + i], this);
         box->setObjectName(QStringLiteral("txtField_%1").arg(i));
         const int maxLength = (f.flags & CardLength) ? cardLength : f.maxLength;
         if (maxLength > 0) box->setMaxLength(maxLength);
         if (f.flags & Number) box->setAlignment(Qt::AlignRight);
+        if (f.flags & Digits) box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
         if (f.flags & ReadOnly) {
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);
             box->setStyleSheet(QStringLiteral("background: palette(button);"));
         }
-        const int row = i % def->rowsPerColumn, column = (i / def->rowsPerColumn) * 2;
+        const auto [row, column] = FieldPlace(kind_, i, def->rowsPerColumn);
         grid->addWidget(label, row, column);
         grid->addWidget(box, row, column + 1);
         box->installEventFilter(this);
@@ -174,15 +198,35 @@ bool DlgPosSet::load()
         pick_->addItems(items);
         QString current = a[DeskSlot::Values + pickField_];
         if (kind_ == u"加锁解锁") current = current == kDeskLockWord ? current : QStringLiteral("不锁定");
-        if (current.isEmpty()) current = items.value(0);
+        if (current.isEmpty()) current = kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
         pick_->setCurrentText(current);
         boxes_[pickField_]->setText(kind_ == u"加锁解锁" && current == u"不锁定" ? QString() : current);
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
         });
-        const int row = pickField_ % def->rowsPerColumn, column = (pickField_ / def->rowsPerColumn) * 2;
+        const auto [row, column] = FieldPlace(kind_, pickField_, def->rowsPerColumn);
         grid->addWidget(pick_, row, column + 1);
         pick_->installEventFilter(this);
+    }
+
+    if (def->propertyField >= 0) {
+        // The desk properties in their order; a value no longer among them stays as it came.
+        propertyField_ = def->propertyField;
+        properties_ = new QComboBox(this);
+        properties_->setObjectName(QStringLiteral("CboField2_1"));
+        try {
+            const Recordset r = AisConnection().query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
+            for (int i = 0; i < r.rowCount(); ++i) properties_->addItem(variantText(r.at(i, 0)));
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("读取") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                       ui::Icon::Critical, windowTitle());
+            return false;
+        }
+        properties_->setCurrentIndex(properties_->findText(a[DeskSlot::Values + propertyField_]));
+        connect(properties_, &QComboBox::currentTextChanged, this, [this](const QString& t) { boxes_[propertyField_]->setText(t); });
+        const auto [row, column] = FieldPlace(kind_, propertyField_, def->rowsPerColumn);
+        grid->addWidget(properties_, row, column + 1);
+        properties_->installEventFilter(this);
     }
 
     if (kind_ == u"加单") {
@@ -196,10 +240,18 @@ bool DlgPosSet::load()
     }
     if (kind_ == u"退单信息") boundQty_ = a[DeskSlot::Values + 2];
 
+    if (kind_ == u"刷新间隔") {
+        auto* unit = new QLabel(QStringLiteral("秒"), this);
+        unit->setObjectName(QStringLiteral("LblField_1"));
+        grid->addWidget(unit, 0, 2);
+    }
+
     ok_ = new QPushButton(adding ? (kind_ == u"加单" ? QStringLiteral("增加[＋]") : QStringLiteral("增加")) : QStringLiteral("确定"), this);
     ok_->setObjectName(QStringLiteral("Cmd_0"));
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
     cancel_->setObjectName(QStringLiteral("Cmd_1"));
+    buttons_ = {ok_, cancel_};
+    addButtons(grid, def->rowsPerColumn);
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(false);
         b->installEventFilter(this);
@@ -209,6 +261,12 @@ bool DlgPosSet::load()
 
     auto* buttons = new QBoxLayout(kind_ == u"加单" ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     buttons->addWidget(ok_);
+    if (kind_ == u"加单") {
+        // 增加[＋], 计次查询[F4], 打印设置, 取消.
+        buttons->addWidget(buttons_[7]);
+        buttons->addStretch();
+        buttons->addWidget(buttons_[4]);
+    }
     buttons->addWidget(cancel_);
     buttons->addStretch();
     auto* outer = new QBoxLayout(kind_ == u"加单" ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
@@ -222,7 +280,133 @@ bool DlgPosSet::load()
             break;
         }
     if (kind_ == u"加单" && !a[DeskSlot::Values + AddField::Tag].isEmpty()) boxes_[AddField::Code]->setFocus();
+    if (kind_ == u"加单") lookUpDesk();
+    // A member's card is read at once; no card, no registration.
+    if (kind_ == u"会员登记" && !readCard(true)) return false;
+    changed_.fill(false);
     return true;
+}
+
+void DlgPosSet::addButtons(QGridLayout* grid, int rowsPerColumn)
+{
+    buttons_.resize(8);
+    auto make = [this](int index, const QString& caption, const QString& tip) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QStringLiteral("Cmd_%1").arg(index));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, index] { pressButton(index); });
+        buttons_[index] = b;
+        return b;
+    };
+    auto beside = [&](QWidget* b, int field) {
+        const auto [row, column] = FieldPlace(kind_, field, rowsPerColumn);
+        grid->addWidget(b, row, column + 2);
+    };
+    if (kind_ == u"加单") {
+        beside(make(2, QStringLiteral("查询[F3]"), QStringLiteral("商品编码查询")), AddField::Code);
+        make(4, QStringLiteral("打印设置"), {});
+        beside(make(5, QStringLiteral("查询[F5]"), QStringLiteral("技师查询")), AddField::Technician);
+        beside(make(6, QStringLiteral("查询[F6]"), QStringLiteral("服务生查询")), AddField::Waiter);
+        make(7, QStringLiteral("计次查询[F4]"), QStringLiteral("会员卡计次情况查询"))->hide();
+        guestKind_ = new QLabel(QStringLiteral("［］"), this);
+        guestKind_->setObjectName(QStringLiteral("LblField_14"));
+        guestKind_->setStyleSheet(QStringLiteral("color: red;"));
+        beside(guestKind_, AddField::Tag);
+    } else if (kind_ == u"会员登记") {
+        beside(make(2, QStringLiteral("读卡[F3]"), QStringLiteral("读会员卡")), 0);
+    }
+}
+
+void DlgPosSet::pressButton(int index)
+{
+    QPushButton* b = buttons_.value(index);
+    if (!b || b->isHidden() || !b->isEnabled()) return;
+    // The box being left is checked first; a refused box keeps the focus and nothing more happens.
+    for (int i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i]->hasFocus() && !validate(i)) return;
+    QStringList& a = DeskDialogArgs();
+    if (kind_ == u"会员登记" && index == 2) {
+        readCard(false);
+    } else if (kind_ == u"加单" && index == 2) {
+        if (!pickGoods(boxes_[AddField::Code]->text())) return;
+        lookUpItem(true);
+        changed_.fill(false);
+        if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
+        else (boxes_[AddField::Price]->isReadOnly() ? boxes_[AddField::Qty] : boxes_[AddField::Price])->setFocus();
+    } else if (kind_ == u"加单" && (index == 5 || index == 6)) {
+        const int field = index == 5 ? AddField::Technician : AddField::Waiter;
+        MasterListArgsRecord().Pick1 = boxes_[field]->text().trimmed();
+        const MasterListArgs& picked = OpenMasterList(index == 5 ? QStringLiteral("GY_JS") : QStringLiteral("GY_FWS"),
+                                                      QStringLiteral("获取编码"), this);
+        if (picked.Result.contains(u"ERROR")) return;
+        boxes_[field]->setText(picked.Pick1.trimmed());
+        lookUpStaff(field, -1, index == 5 ? QStringLiteral("GY_JS") : QStringLiteral("GY_FWS"),
+                    index == 5 ? DeskSlot::TechnicianName : DeskSlot::WaiterName);
+        changed_.fill(false);
+        boxes_[field]->setFocus();
+    } else if (kind_ == u"加单" && index == 7) {
+        MasterListArgsRecord().Pick1.clear();
+        MasterListArgsRecord().Pick2 = boxes_[AddField::Tag]->text().trimmed();
+        OpenMasterList(QStringLiteral("CardCnt"), QStringLiteral("获取编码"), this);
+    } else if (kind_ == u"加单" && index == 4) {
+        QString settings = a[DeskSlot::PrintSettings];
+        print::OpenPrintSetup(settings, QStringLiteral("加单单"));
+        a[DeskSlot::PrintSettings] = settings;
+    }
+}
+
+bool DlgPosSet::readCard(bool loading)
+{
+    for (;;) {
+        QString card, name, sex, type, info;
+        if (!cards::PromptCardNumber(card, name, sex, type, info)) {
+            for (int i = 0; i <= 4; ++i) boxes_[i]->clear();
+            return !loading;
+        }
+        boxes_[0]->setText(card);
+        boxes_[1]->setText(name);
+        const QString shown = sex.trimmed().isEmpty() ? QStringLiteral("女") : sex.trimmed();
+        if (pick_->findText(shown) >= 0) pick_->setCurrentText(shown);
+        boxes_[2]->setText(pick_->findText(shown) >= 0 ? shown : sex);
+        boxes_[3]->setText(type);
+        boxes_[4]->setText(GetParamDefaultSep(info, QStringLiteral("FCardNote"), QString(), QString()));
+        qint64 onBoard = 0;
+        try {
+            onBoard = variantInteger(AisConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {card}));
+        } catch (const DbError& e) {
+            ui::MsgBox(QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！\r\n") + e.description(), ui::Buttons::Ok,
+                       ui::Icon::Critical, windowTitle());
+            return !loading;
+        }
+        if (onBoard == 0) return true;
+        for (int i = 0; i <= 4; ++i) boxes_[i]->clear();
+        ui::MsgBox(G().DeskWord + QStringLiteral("已经登记！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("会员登记"));
+    }
+}
+
+void DlgPosSet::lookUpDesk()
+{
+    // The desk in the number box: its property for the item lookups, its guest kind beside it, and
+    // the count list for a member. Whether lines may be added to it is the add command's to say.
+    const QString tag = boxes_[AddField::Tag]->text().trimmed();
+    QString property, kind;
+    if (!tag.isEmpty()) {
+        try {
+            const Recordset r = AisConnection().query(QStringLiteral("SELECT 台号, 属性, 属性2 FROM MMDesk WHERE 台号 = ?"), {tag});
+            if (!r.isEmpty()) {
+                boxes_[AddField::Tag]->setText(r.text(QStringLiteral("台号")));
+                property = r.text(QStringLiteral("属性"));
+                kind = r.text(QStringLiteral("属性2"));
+            }
+        } catch (const DbError&) {
+            // Shown as unknown; the add command reads the desk again.
+        }
+    }
+    DeskDialogArgs()[DeskSlot::Flag] = property;
+    guestKind_->setText(QStringLiteral("［") + kind + QStringLiteral("］"));
+    buttons_[7]->setVisible(kind == u"会员");
 }
 
 bool DlgPosSet::validate(int i)
@@ -236,7 +420,9 @@ bool DlgPosSet::validate(int i)
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
-            lookUpItem();
+            // A code that is no item's opens the goods picker on what was typed.
+            box->setText(box->text().remove(u'\r').remove(u'\n').trimmed());
+            if (!lookUpItem(false) && pickGoods(box->text())) lookUpItem(true);
             ok = !boxes_[AddField::Name]->text().isEmpty() || box->text().trimmed().isEmpty();
         } else if (i == AddField::Technician) {
             lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
@@ -251,12 +437,28 @@ bool DlgPosSet::validate(int i)
         if (i == 0) lookUpStaff(0, 1, QStringLiteral("GY_JS"), -1);
         if (i == 2) lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
         ok = box->text().trimmed().isEmpty() || !boxes_[i + 1]->text().isEmpty();
+    } else if (kind_ == u"加单" && i == AddField::Tag) {
+        lookUpDesk();
     } else if (kind_ == u"退单信息" && i == 0) {
+        // Never below 0 nor above the line's quantity: the box then offers the whole quantity.
         const Decimal q = Decimal::leadingNumber(box->text().trimmed());
         const Decimal bound = Decimal::leadingNumber(boundQty_);
+        Decimal taken = q;
         if (q < Decimal() || q > bound) {
-            Rule(QStringLiteral("退单数量必须在0与%1之间！").arg(bound.toString()));
-            ok = false;
+            Rule(q < Decimal() ? QStringLiteral("数量不能小于0！") : QStringLiteral("退单数量不能大于消费数量！"));
+            taken = bound;
+        }
+        const int places = std::clamp(SettingInt("FDecimalQty"), 0, 4);
+        box->setText(taken.roundedHalfUp(places).toString(places));
+    } else if (kind_ == u"刷新间隔" && i == 0) {
+        const Decimal x = Decimal::leadingNumber(box->text().trimmed());
+        if (x < Decimal::fromInt(5) && x != Decimal()) {
+            Rule(QStringLiteral("刷新间隔时间必须大于等于5秒，如果设置为0则不刷新。"));
+            box->setText(QStringLiteral("0"));
+        } else if (x > Decimal::fromInt(kLongestRefreshSeconds)) {
+            // The refresh timer counts milliseconds in 32 bits: a day is the longest interval it takes.
+            Rule(QStringLiteral("刷新间隔时间不能大于%1秒。").arg(kLongestRefreshSeconds));
+            box->setText(QString::number(kLongestRefreshSeconds));
         }
     }
     changed_.fill(false);
@@ -267,22 +469,51 @@ bool DlgPosSet::validate(int i)
     return ok;
 }
 
-void DlgPosSet::lookUpItem()
+bool DlgPosSet::pickGoods(const QString& code)
+{
+    const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
+    if (picked.Command == u"ERROR" || picked.Code.trimmed().isEmpty()) return false;
+    boxes_[AddField::Code]->setText(picked.Code.trimmed());
+    return true;
+}
+
+bool DlgPosSet::lookUpItem(bool reportMissing)
 {
     QLineEdit* code = boxes_[AddField::Code];
     const QString typed = code->text().trimmed();
     for (int f : {AddField::Name, AddField::Unit, AddField::Clock, AddField::Property}) boxes_[f]->clear();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty()) return true;
     try {
         Recordset r = AisConnection().query(
-            QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo FROM Goods_Stock "
+            QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
+                           "FBaseItemFlag FROM Goods_Stock "
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
-            Rule(QStringLiteral("商品编码“%1”不存在！").arg(typed));
-            return;
+            if (reportMissing) ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            return false;
         }
         QStringList& a = DeskDialogArgs();
+        // An item sold only at desks of one property, a base item, or an item whose room is taken
+        // is not added here.
+        const QString scope = r.text(QStringLiteral("FSalesScope"));
+        QString house = r.text(QStringLiteral("FHouseNo")), refusal;
+        if (scope != u"不限" && scope != a[DeskSlot::Flag]) {
+            refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
+        } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
+            refusal = QStringLiteral("基本品项不能“加单”！");
+        } else if (!house.isEmpty()) {
+            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
+            if (room.isEmpty()) house.clear();
+            else if (room.text(QStringLiteral("状态")) != u"空闲")
+                refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
+            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+        }
+        if (!refusal.isEmpty()) {
+            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            return true;
+        }
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
@@ -296,11 +527,12 @@ void DlgPosSet::lookUpItem()
         if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
-        a[DeskSlot::House] = r.text(QStringLiteral("FHouseNo"));
+        a[DeskSlot::House] = house;
         recomputeAmount();
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
     }
+    return true;
 }
 
 void DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot)
@@ -353,7 +585,7 @@ bool DlgPosSet::checkRequired()
         info(caption + QStringLiteral("不能为空！"));
         return false;
     }
-    if ((kind_ == u"顾客登记" || kind_ == u"会员登记") && boxes_[2]->text().isEmpty()) {
+    if (kind_ == u"顾客登记" && boxes_[2]->text().isEmpty()) {
         info(QStringLiteral("性别不能为空！"));
         return false;
     }
@@ -379,6 +611,16 @@ void DlgPosSet::pressOk()
         if (changed_[i] && !validate(i)) return;
     if (kind_ == u"加单") {
         if (boxes_[AddField::Type]->text().isEmpty()) boxes_[AddField::Type]->setText(QStringLiteral("加单"));
+        if (boxes_[AddField::Type]->text() == u"赠单") {
+            // A free line takes the gift right and, where the account set asks for it, its password.
+            if (!HasRight(QStringLiteral("ZD"), G().OperatorRights)) {
+                ui::MsgBox(NoRightText(QStringLiteral("赠单")), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("权限检测"));
+                return;
+            }
+            if (GetAisSetting(QStringLiteral("赠单密码规则")).toString() == u"需要" &&
+                !cards::ConfirmOperatorPassword(GetAisSetting(QStringLiteral("赠单密码")).toString(), QStringLiteral("请输入赠单密码：")))
+                return;
+        }
         recomputeAmount();
     }
     if (!checkRequired()) {
@@ -419,6 +661,16 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (k->key() == Qt::Key_F1 || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) return true;
+    // F3 to F6 press the kind's buttons (查询, 计次查询 or 读卡); where it has none the key is swallowed.
+    const int keyButton = k->key() == Qt::Key_F3 ? 2
+                          : k->key() == Qt::Key_F4 ? (kind_ == u"加单" ? 7 : 3)
+                          : k->key() == Qt::Key_F5 ? (kind_ == u"加单" ? 5 : -1)
+                          : k->key() == Qt::Key_F6 ? (kind_ == u"加单" ? 6 : -1)
+                                                   : 0;
+    if (keyButton != 0) {
+        if (keyButton > 0) pressButton(keyButton);
+        return true;
+    }
     if (kind_ == u"加单" && k->key() == Qt::Key_Asterisk && (k->modifiers() & Qt::KeypadModifier)) {
         pick_->setFocus();
         return true;
@@ -436,12 +688,17 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (!plain || !(forward || back)) return QDialog::eventFilter(watched, event);
     int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
     if (watched == pick_) i = pickField_;
+    if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
     // Along the fields, passing over what the cashier cannot type into; after the last, OK.
     for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
         if (j == pickField_) {
             pick_->setFocus();
+            return true;
+        }
+        if (j == propertyField_) {
+            properties_->setFocus();
             return true;
         }
         if (!boxes_[j]->isHidden() && !boxes_[j]->isReadOnly()) {

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QLabel;
 class QPushButton;
@@ -59,6 +60,9 @@ public:
     QLineEdit* box(int i) const { return boxes_.value(i); }
     QLabel* label(int i) const { return labels_.value(i); }
     QComboBox* pickList() const { return pick_; }  // the list laid over a field, if the kind has one
+    QComboBox* propertyList() const { return properties_; }  // the registration kinds' desk properties
+    QPushButton* button(int index) const { return buttons_.value(index); }  // Cmd(index), when the kind has it
+    QLabel* guestKindLabel() const { return guestKind_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
@@ -72,9 +76,17 @@ protected:
 
 private:
     bool load();
+    void addButtons(QGridLayout* grid, int rowsPerColumn);
+    void pressButton(int index);
+    bool readCard(bool loading);
+    void lookUpDesk();
     bool validate(int field);
     bool checkRequired();
-    void lookUpItem();
+    // Looks the code box's item up; false when there is no such item (said only with reportMissing).
+    // A refused item leaves the name empty.
+    bool lookUpItem(bool reportMissing = true);
+    // The goods picker on `code`; true when it handed back a code, which the box then holds.
+    bool pickGoods(const QString& code);
     void lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
     void recomputeAmount();
 
@@ -84,6 +96,10 @@ private:
     QVector<bool> changed_;
     QComboBox* pick_ = nullptr;
     int pickField_ = -1;
+    QComboBox* properties_ = nullptr;
+    int propertyField_ = -1;
+    QVector<QPushButton*> buttons_;  // by index; null where the kind has none
+    QLabel* guestKind_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back

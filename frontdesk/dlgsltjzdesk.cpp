@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "deskboardcommands.h"
 #include "deskhold.h"
 #include "dispatcher.h"
 #include "frmjb.h"
@@ -468,19 +469,29 @@ void dlgSltJZDesk::reject()
 
 // ---- The board's commands ------------------------------------------------------------------------
 
-void OpenDeskCheckout(FrmPos& board)
+namespace {
+
+void CheckoutTag(FrmPos& board, const QString& tag)
 {
-    QString tag = board.selectedTag();
-    if (tag.isEmpty()) {
-        const auto typed = ui::InputBox(QStringLiteral("请输入") + G().DeskWord + QStringLiteral("号码："), QStringLiteral("顾客结帐"));
-        if (!typed || typed->trimmed().isEmpty()) return;
-        tag = typed->trimmed();
-    }
     DeskCheckoutArgs() = {QString(), tag};
     dlgSltJZDesk dialog(&board);
     dialog.load();
     if (!ui::OpenFormModal(dialog, DeskCheckoutArgs().Result)) return;
-    if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshBoard();
+    if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshAfterCommand('B', tag);
+}
+
+} // namespace
+
+void OpenDeskCheckout(FrmPos& board)
+{
+    const QString tag = AskDeskNumber(board, {});
+    if (tag == u"CANCEL") return;
+    if (tag == u"FAIL") {
+        ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   G().ProductName);
+        return;
+    }
+    CheckoutTag(board, tag);
 }
 
 void OpenShiftHandover(FrmPos& board)
@@ -493,6 +504,7 @@ void RegisterCheckoutCommands()
     RegisterBoardCommand(QStringLiteral("结帐"), OpenDeskCheckout);
     RegisterBoardCommand(MenuCommandKey(QStringLiteral("结帐"), QStringLiteral("顾客结帐")), OpenDeskCheckout);
     RegisterBoardCommand(QStringLiteral("交班"), OpenShiftHandover);
+    RegisterBoardCommand(DeskPopupKey(5), [](FrmPos& board) { CheckoutTag(board, board.selectedTag()); });
 }
 
 } // namespace salon

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,13 +57,14 @@ const QString kTitle = QStringLiteral("前台管理");
 class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    std::function<void()> pressed, released, doubleClicked;
+    std::function<void()> pressed, released, rightReleased, doubleClicked;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QLabel::mouseReleaseEvent(e);
         if (released) released();
+        if (e->button() == Qt::RightButton && rightReleased) rightReleased();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -203,6 +205,8 @@ void FrmPos::buildWindow()
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setAlternatingRowColors(true);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { applyLineButtonRule(); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QTableWidget::customContextMenuRequested, this, &FrmPos::showLinePopup);
     gl->addWidget(grid_);
     gridPanel->setFixedHeight(170);
     right->addWidget(gridPanel);
@@ -339,8 +343,11 @@ void FrmPos::buildLeftColumn(QWidget* left)
     connect(locateBox_, &QLineEdit::returnPressed, this, [this] {
         const QString tag = locateBox_->text().trimmed();
         if (tag.isEmpty()) return;
-        SelectDeskIcon(0);
-        ShowDeskInfo(tag);
+        // A found tag is shown in the panels; the icon highlight stays as it was.
+        if (ShowDeskInfo(tag) == u"FAIL")
+            ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"), ui::Buttons::Ok, ui::Icon::Information,
+                       QStringLiteral("提示"));
+        locateBox_->clear();
     });
     ll->addWidget(locateBox_);
     logo_ = new QLabel(logoBox);
@@ -465,9 +472,7 @@ void FrmPos::load()
     } catch (const DbError&) {
     }
     setupDetailGrid();
-    const int interval = settingInt("FRefreshInterval");
-    if (interval > 0) refreshTimer_->setInterval(interval);
-    refreshButton_->setToolTip(QStringLiteral("刷新间隔(") + QString::number(std::max(0, interval) / 1000.0) + QStringLiteral("秒)"));
+    setRefreshInterval(settingInt("FRefreshInterval"));
     stepText.clear();
     tickClock();
     clockTimer_->start();
@@ -558,10 +563,12 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             picture->setScaledContents(true);
             picture->setCursor(Qt::PointingHandCursor);
             picture->pressed = [this, index] { onIconPressed(index); };
+            picture->rightReleased = [this] { showDeskPopup(); };
             picture->doubleClicked = [this, index] {
                 if (!backOffice() && IsBoardCommandConnected(kIconDoubleClickKey)) {
                     SelectDeskIcon(index);
-                    RunBoardCommand(*this, kIconDoubleClickKey, kIconDoubleClickKey);
+                    // Only an occupied tag takes lines; a free or booked one does nothing.
+                    if (selectedState() == u"占用") RunBoardCommand(*this, kIconDoubleClickKey, kIconDoubleClickKey);
                 }
             };
             auto* label = new ClickLabel(boardCanvas_);
@@ -570,6 +577,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             label->setAutoFillBackground(true);
             label->setCursor(Qt::PointingHandCursor);
             label->pressed = [this, index] { onIconPressed(index); };
+            label->rightReleased = [this] { showDeskPopup(); };
             icon.picture = picture;
             icon.label = label;
             icon.mark = QStringLiteral("?");  // no picture set yet
@@ -919,7 +927,87 @@ void FrmPos::buttonClick(const QString& key)
 void FrmPos::buttonMenuClick(const QString& buttonKey, const QString& itemKey)
 {
     if (backOffice()) return;
+    const BoardRight right = MenuItemRight(itemKey);
+    if (!right.code.isEmpty() && !HasRight(right.code, G().OperatorRights)) {
+        ui::MsgBox(NoRightText(right.shown) + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        return;
+    }
     RunBoardCommand(*this, MenuCommandKey(buttonKey, itemKey), itemKey);
+}
+
+void FrmPos::deskPopupClick(int id)
+{
+    if (backOffice()) {
+        if (id == 8) RunBoardCommand(*this, DeskPopupKey(id), QStringLiteral("消费记录 - 明细"));
+        return;
+    }
+    switch (id) {
+    case 1: return buttonClick(QStringLiteral("会员登记"));
+    case 2: return buttonClick(QStringLiteral("散客登记"));
+    case 6: return lineButtonClick(0);
+    case 20: return buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
+    case 21: return buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    case 25: return buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+        for (const BoardPopupItem& item : DeskPopupItems())
+            if (item.id == id) return RunBoardCommand(*this, DeskPopupKey(id), item.caption);
+        return;
+    default: return;
+    }
+}
+
+void FrmPos::linePopupClick(int index) { lineButtonClick(index); }
+
+void FrmPos::showDeskPopup()
+{
+    QMenu menu(this);
+    for (const BoardPopupItem& item : DeskPopupItems()) {
+        if (item.id == 0) menu.addSeparator();
+        else menu.addAction(item.caption)->setData(item.id);
+    }
+    if (QAction* chosen = menu.exec(QCursor::pos())) deskPopupClick(chosen->data().toInt());
+}
+
+void FrmPos::showLinePopup(const QPoint& at)
+{
+    const QModelIndex under = grid_->indexAt(at);
+    if (under.isValid()) grid_->setCurrentCell(under.row(), ColGuid);  // the row under the pointer, as a click makes it
+    QMenu menu(this);
+    for (int i = 0; i < 6; ++i) {
+        if (lineButtons_[i]->isHidden()) continue;
+        menu.addAction(LineButtonCaptions()[i])->setData(i);
+        menu.addSeparator();
+    }
+    if (QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at))) linePopupClick(chosen->data().toInt());
+}
+
+void FrmPos::setRefreshInterval(int milliseconds)
+{
+    const int ms = std::max(0, milliseconds);
+    refreshTimer_->setInterval(ms);
+    if (ms == 0) refreshTimer_->stop();
+    else if (loaded_ && firstShown_) refreshTimer_->start();
+    refreshButton_->setToolTip(QStringLiteral("刷新间隔(") + QString::number(ms / 1000.0) + QStringLiteral("秒)"));
+}
+
+int FrmPos::refreshInterval() const { return refreshTimer_->interval(); }
+
+void FrmPos::refreshAfterCommand(char mode, const QString& tag)
+{
+    LoadDeskBoard(QString(), QStringLiteral("Requery"));
+    QString group;
+    if (mode == 'B') group = ShowDeskInfo(tag);
+    if (selectedIcon_ >= 1) {
+        SelectDeskIcon(selectedIcon_);  // its panels and its group
+    } else if (!tag.isEmpty()) {
+        // The group panel follows the tag the panel shows: its group id, never the tag number.
+        if (mode != 'B') group = ShowDeskInfo(tag);
+        LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    }
+    RefreshHeadCounts();
 }
 
 void FrmPos::lineButtonClick(int index)
@@ -956,7 +1044,7 @@ bool FrmPos::handleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F7: buttonMenuClick(QStringLiteral("报表"), QStringLiteral("未结帐消费记录")); return true;
     case Qt::Key_F8: lineButtonClick(2); return true;
     case Qt::Key_F9: lineButtonClick(3); return true;
-    case Qt::Key_F10: lineButtonClick(4); return true;
+    case Qt::Key_F10: RunBoardCommand(*this, LineButtonKey(4), QStringLiteral("计时状态")); return true;  // its button stays hidden
     case Qt::Key_F11: lineButtonClick(5); return true;
     case Qt::Key_F12: RunBoardCommand(*this, kCashDrawerKey, QStringLiteral("开钱箱")); return true;
     default: break;

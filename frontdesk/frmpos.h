@@ -79,8 +79,20 @@ public:
     void buttonClick(const QString& key);
     void buttonMenuClick(const QString& buttonKey, const QString& itemKey);
     void lineButtonClick(int index);
+    // The items of the two popup menus, as chosen (the desk popup's ids, the line popup's button
+    // index); the menus themselves call these.
+    void deskPopupClick(int id);
+    void linePopupClick(int index);
     // The hot keys; true when the key acted (it is then consumed).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // The refresh interval in milliseconds (0 stops the timer); the refresh button tells it.
+    void setRefreshInterval(int milliseconds);
+    int refreshInterval() const;
+    // The refreshes after a command: 'A' after a cancelled registration and 'C' after grouping or
+    // the reverse checkout (the selected icon again, else `tag` shown), 'B' after the checkout of
+    // `tag` (the tag shown, the selected icon again, the group panel of what the panel shows).
+    void refreshAfterCommand(char mode, const QString& tag = {});
 
     // Set by line commands while their dialogs are open: the refresh leaves the board alone.
     bool boardBusy() const { return boardBusy_; }
@@ -127,6 +139,8 @@ private:
     int columnsThatFit() const;
     void onTabChanged(int index);
     void onIconPressed(int index);
+    void showDeskPopup();
+    void showLinePopup(const QPoint& at);
     void tickClock();
     // Reports a failure of a read in the window's own box; while one failure stays unmended only the
     // first is shown, and the next complete refresh tries again.

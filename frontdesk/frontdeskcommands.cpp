@@ -26,6 +26,7 @@ void RegisterFrontDeskCommands()
 {
     RegisterCommand(QStringLiteral("前台查看"), [](const QString&) {
         DeskBoardArgs().ProgramMode = kBackMode;
+        RegisterDeskBoardCommands();  // the view acts only on its detail report; the board refuses the rest
         FrmPos view;
         view.setWindowModality(Qt::ApplicationModal);
         view.load();

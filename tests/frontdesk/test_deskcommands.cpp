@@ -1,7 +1,9 @@
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "boardfixture.h"
 #include "deskboardcommands.h"
 #include "deskcommands.h"
+#include "deskdialog.h"
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
@@ -26,31 +28,6 @@ using namespace salon::test;
 
 namespace {
 
-// Types into a box as the cashier does, replacing what it held.
-void type(DlgPosSet& d, int field, const QString& text)
-{
-    QLineEdit* box = d.box(field);
-    box->setFocus();
-    box->setText(text);
-    Q_EMIT box->textEdited(text);
-}
-
-// A form handler that fills the input dialog through `fill` and presses OK.
-std::function<int(QDialog&)> answer(std::function<void(DlgPosSet&)> fill)
-{
-    return [fill](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
-        fill(d);
-        d.pressOk();
-        return d.result();
-    };
-}
-int cancelForm(QDialog& dialog)
-{
-    dialog.reject();
-    return QDialog::Rejected;
-}
-
 QString ticketText(const print::PrintCapture& capture, int job)
 {
     QStringDecoder decode("GB18030");
@@ -59,43 +36,23 @@ QString ticketText(const print::PrintCapture& capture, int job)
 
 } // namespace
 
-class DeskCommands : public EngineTest {
+class DeskCommands : public CommandFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        CommandFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
-        use_ = std::make_unique<AisUse>(false);
-        prepareFrontDesk(c());
-        RegisterDeskBoardCommands();
-        insertItem(c(), QStringLiteral("S001"), QStringLiteral("洗发"), QStringLiteral("次"));
-        c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 30 WHERE FIncode = 'S001'"));
-        insertItem(c(), QStringLiteral("T001"), QStringLiteral("桑拿"), QStringLiteral("小时"), true);
         insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
         DeskRow member{QStringLiteral("M001"), QStringLiteral("男"), QStringLiteral("包间"), {}, {}, QStringLiteral("会员")};
         insertDesk(c(), member);
     }
     void TearDown() override
     {
-        ResetBoardCommands();
         SetCountCardSource(nullptr);
         SetCancelBillWriter(nullptr);
-        use_.reset();
-        EngineTest::TearDown();
+        CommandFixture::TearDown();
     }
-    Connection& c() { return use_->connection(); }
 
-    std::unique_ptr<FrmPos> openBoard()
-    {
-        DeskBoardArgs().ProgramMode = kFrontMode;
-        auto board = std::make_unique<FrmPos>();
-        board->load();
-        board->resize(1280, 800);
-        board->show();
-        QTest::qWait(10);
-        return board;
-    }
     // Shows a tag and makes its line `row` the current one.
     void choose(FrmPos& board, const QString& tag, int row = 0)
     {
@@ -108,9 +65,6 @@ protected:
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
     }
-    qint64 count(const QString& sql, const QVariantList& binds = {}) { return variantInteger(c().scalar(sql, binds)); }
-
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
@@ -392,16 +346,16 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
     EXPECT_FALSE(board->boardBusy());
 
-    // Return: the dialog refuses more than the line holds, then takes 1.
+    // Return: the dialog offers the whole line for more than it holds, then takes 1.
     choose(*board, QStringLiteral("#001"), 1);
     s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
     s.form(answer([&](DlgPosSet& d) {
         type(d, 0, QStringLiteral("5"));
-        d.pressOk();
-        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));  // still open
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("3.00"));
         type(d, 0, QStringLiteral("1"));
     }));
-    s.message(QStringLiteral("退单数量必须在0与3之间！"));
+    s.message(QStringLiteral("退单数量不能大于消费数量！"));
     board->lineButtonClick(1);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
@@ -644,7 +598,11 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
         return d.result();
     });
     s.message(QStringLiteral("商品编码不能为空！"));
-    s.message(QStringLiteral("商品编码“ZZZ”不存在！"));
+    s.form([](QDialog& picker) {  // the goods picker on what was typed, closed without a choice
+        EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+        picker.reject();
+        return QDialog::Rejected;
+    });
     EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));

@@ -1,5 +1,6 @@
 #include "aisconnection.h"
 #include "boardcommands.h"
+#include "boardfixture.h"
 #include "cipher.h"
 #include "installation.h"
 #include "deskfixture.h"
@@ -29,37 +30,8 @@
 using namespace salon;
 using namespace salon::test;
 
-class Board : public EngineTest {
+class Board : public BoardFixture {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
-        use_ = std::make_unique<AisUse>(false);
-        prepareFrontDesk(c());
-    }
-    void TearDown() override
-    {
-        ResetBoardCommands();
-        RestoreBuiltInCommands();
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    Connection& c() { return use_->connection(); }
-
-    // A board loaded in a mode and shown, with its first tab loaded.
-    std::unique_ptr<FrmPos> openBoard(const QString& mode)
-    {
-        DeskBoardArgs().ProgramMode = mode;
-        auto board = std::make_unique<FrmPos>();
-        board->load();
-        if (DeskBoardArgs().Result == u"ERROR") return nullptr;
-        board->resize(1280, 800);
-        board->show();
-        QTest::qWait(20);
-        return board;
-    }
     QString text(FrmPos& board, const QString& name) { return board.findChild<QLabel*>(name)->text(); }
     void seedBoard()
     {
@@ -76,8 +48,6 @@ protected:
         second.amount = QStringLiteral("45.5");
         insertLine(c(), second);
     }
-
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(Board, ShowsTheDesksOfATabAndTheSelectedTagsPanelsAndLines)

@@ -1,0 +1,560 @@
+#include "aisconnection.h"
+#include "boardcommands.h"
+#include "boardfixture.h"
+#include "cardissue.h"
+#include "deskboardcommands.h"
+#include "deskcommands.h"
+#include "deskdialog.h"
+#include "deskfixture.h"
+#include "dialogscript.h"
+#include "dlgdeskhzfz.h"
+#include "enginetest.h"
+#include "frmgoods.h"
+#include "frmpos.h"
+#include "passwords.h"
+#include "reportwindow.h"
+#include "timedbilling.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::test;
+
+class BoardCommands : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 40 WHERE FIncode = 'T001'"));
+        c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('大厅', 1), ('包间', 2)"));
+        DeskRow a{QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G1")};
+        DeskRow b{QStringLiteral("#002"), QStringLiteral("男"), QStringLiteral("包间"), QStringLiteral("G1")};
+        DeskRow alone{QStringLiteral("#003"), QStringLiteral("女"), QStringLiteral("包间")};
+        for (const DeskRow& d : {a, b, alone}) insertDesk(c(), d);
+        SetReportWindowOpener([this](ReportArgs& args, QWidget*) { reports_.append(args); });
+    }
+    void TearDown() override
+    {
+        SetReportWindowOpener({});
+        BoardReportArgs() = {};
+        CommandFixture::TearDown();
+    }
+    void setting(const char* column, const QVariant& value)
+    {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(column)), {value});
+        LoadAisSettings();
+    }
+    // A line of a tag started `minutesAgo` minutes ago.
+    void lineStarted(const QString& guid, const QString& tag, double minutesAgo, const QString& incode = QStringLiteral("S001"))
+    {
+        LineRow l{guid, tag};
+        l.incode = incode;
+        l.start = QDateTime::currentDateTime().addSecs(qint64(-minutesAgo * 60)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        insertLine(c(), l);
+    }
+
+    // Shows a tag and makes the line `guid` the current one.
+    static void chooseLine(FrmPos& board, const QString& tag, const QString& guid)
+    {
+        board.ShowDeskInfo(tag);
+        for (int r = 0; r < board.detailLineCount(); ++r)
+            if (board.detailGrid()->item(r, ColGuid)->text() == guid) board.detailGrid()->setCurrentCell(r, ColName);
+    }
+
+    QList<ReportArgs> reports_;
+};
+
+TEST_P(BoardCommands, ReportsGetTheirFiltersAsBoundValuesAndOnlyTheReverseCheckoutItsAction)
+{
+    DialogScript s;
+    auto board = openBoard();
+    const QString shift = QStringLiteral("班次ID = ?");
+    struct Case {
+        const char* button;
+        const char* item;
+        const char* id;
+        const char* table;
+        QString filter;
+        QVariantList values;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"结帐", "反结帐", "339", "SALES", shift, {QStringLiteral("S1")}, "反结帐"},
+        {"报表", "本班结帐单", "339", "SALESDETAIL", shift, {QStringLiteral("S1")}, ""},  // no reverse checkout left over
+        {"报表", "未结帐消费记录", "329", "SALESINGDETAIL", {}, {}, ""},
+        {"报表", "本班结帐消费记录", "338", "SALESDETAIL", shift, {QStringLiteral("S1")}, ""},
+        {"报表", "本班结帐品项汇总表", "330", "SALESDETAIL", shift, {QStringLiteral("S1")}, ""},
+        {"报表", "顾客明细查询", "334", "MMDESK", {}, {}, ""},
+        {"报表", "顾客统计表", "335", "MMDESK", {}, {}, ""},
+    };
+    for (const Case& k : cases) {
+        reports_.clear();
+        board->buttonMenuClick(QString::fromUtf8(k.button), QString::fromUtf8(k.item));
+        ASSERT_EQ(reports_.size(), 1) << k.item;
+        const ReportArgs& r = reports_[0];
+        EXPECT_EQ(r.Mode, QStringLiteral("BROWSER")) << k.item;
+        EXPECT_EQ(r.ReportId, QString::fromUtf8(k.id)) << k.item;
+        EXPECT_EQ(r.TableKey, QString::fromUtf8(k.table)) << k.item;
+        EXPECT_EQ(r.TableKey2, QString::fromUtf8(k.table)) << k.item;
+        EXPECT_EQ(r.Filter, k.filter) << k.item;
+        EXPECT_EQ(r.FilterValues, k.values) << k.item;
+        EXPECT_EQ(r.Action, QString::fromUtf8(k.action)) << k.item;
+    }
+    EXPECT_EQ(BoardReportArgs().Action, QString());
+
+    // A tag's consumption: its group's when it has one, else its own; typed into the question, or
+    // the selected tag of the desk popup.
+    struct Tagged {
+        const char* tag;
+        int popup;  // 0: the menu item with its question
+        const char* id;
+        const char* filter;
+        const char* value;
+    };
+    for (const Tagged& k : {Tagged{"#002", 0, "337", "并单标识 = ?", "G1"}, Tagged{"#003", 0, "337", "台号 = ?", "#003"},
+                            Tagged{"#001", 7, "349", "并单标识 = ?", "G1"}, Tagged{"#003", 8, "337", "台号 = ?", "#003"}}) {
+        reports_.clear();
+        if (k.popup) {
+            board->ShowDeskInfo(QString::fromUtf8(k.tag));
+            board->deskPopupClick(k.popup);
+        } else {
+            s.form(answer([&](DlgPosSet& d) { type(d, 0, QString::fromUtf8(k.tag)); }));
+            board->buttonMenuClick(QStringLiteral("报表"), QStringLiteral("查看组消费记录"));
+        }
+        ASSERT_EQ(reports_.size(), 1) << k.tag << k.popup;
+        EXPECT_EQ(reports_[0].ReportId, QString::fromUtf8(k.id));
+        EXPECT_EQ(reports_[0].Filter, QString::fromUtf8(k.filter));
+        EXPECT_EQ(reports_[0].FilterValues, QVariantList{QString::fromUtf8(k.value)});
+    }
+    // A number that is no tag opens nothing.
+    reports_.clear();
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("#404")); }));
+    s.message(QStringLiteral("指定手牌号码不存在！"));
+    board->handleKey(Qt::Key_F7, Qt::NoModifier);  // 未结帐消费记录
+    board->buttonMenuClick(QStringLiteral("报表"), QStringLiteral("查看组消费记录"));
+    EXPECT_TRUE(s.finished());
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_EQ(reports_[0].ReportId, QStringLiteral("329"));
+
+    // Rights: reports need QTBB, the member button HY.
+    G().OperatorRights = QStringLiteral("KT=T");
+    reports_.clear();
+    s.message(QStringLiteral("您无“前台报表”权限！"));
+    s.message(QStringLiteral("您无“前台报表”权限！"));
+    s.message(QStringLiteral("您无“会员管理”权限！"));
+    s.message(QStringLiteral("您无“前台会员管理”权限！"));
+    board->buttonClick(QStringLiteral("报表"));
+    board->buttonMenuClick(QStringLiteral("报表"), QStringLiteral("顾客统计表"));
+    board->buttonClick(QStringLiteral("会员"));
+    board->handleKey(Qt::Key_F4, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(reports_.isEmpty());
+    board->close();
+
+    // The back office's view opens the detail report of its popup and nothing else.
+    G().OperatorRights = QStringLiteral("ALL=T");
+    auto view = openBoard(kBackMode);
+    view->ShowDeskInfo(QStringLiteral("#003"));
+    view->deskPopupClick(7);
+    view->deskPopupClick(8);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_EQ(reports_[0].ReportId, QStringLiteral("337"));
+    view->close();
+}
+
+TEST_P(BoardCommands, SystemPasswordsComeBeforeTheQuestionsAndTheWrites)
+{
+    const QString stored = HashPassword(QStringLiteral("pw"));
+    for (const char* column : {"赠单密码", "退单密码", "退客密码"}) setting(column, stored);
+    setting("赠单密码规则", QStringLiteral("需要"));
+    setting("退单密码规则", QStringLiteral("需要"));
+    setting("退客密码规则", QStringLiteral("需要"));
+    setting("退单允许时间", 30);
+    setting("退客允许时间", 30);
+    lineStarted(QStringLiteral("g1"), QStringLiteral("#003"), 5);
+    lineStarted(QStringLiteral("g2"), QStringLiteral("#003"), 31);
+    DialogScript s;
+    auto board = openBoard();
+    auto choose = [&](int n) { chooseLine(*board, QStringLiteral("#003"), QStringLiteral("g%1").arg(n + 1)); };
+    auto type = [](const char* column, const char* guid) {
+        return QStringLiteral("SELECT %1 FROM ICSalesingDetail WHERE FGUID = '%2'").arg(QString::fromUtf8(column), QString::fromUtf8(guid));
+    };
+
+    // Gift: three wrong passwords write nothing; the right one lets the reason be asked.
+    choose(0);
+    s.message(QStringLiteral("确认要赠单吗？"), ui::Answer::Yes);
+    QString heading;
+    for (int i = 0; i < 3; ++i) s.form(password(QStringLiteral("no"), &heading)).message(QStringLiteral("输入密码错误！"));
+    board->lineButtonClick(2);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入赠单密码："));
+    EXPECT_EQ(variantText(c().scalar(type("类型", "g1"))), QStringLiteral("加单"));
+    s.message(QStringLiteral("确认要赠单吗？"), ui::Answer::Yes);
+    s.form(password(QStringLiteral("pw")));
+    s.form(answer([](DlgPosSet&) {}));
+    board->lineButtonClick(2);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(variantText(c().scalar(type("类型", "g1"))), QStringLiteral("赠单"));
+
+    // Return: within the allowed minutes no password; past them, one.
+    choose(0);
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(cancelForm);
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    choose(1);
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(password({}, &heading));  // cancelled by an empty, wrong entry three times
+    s.message(QStringLiteral("输入密码错误！"));
+    s.form(password({})).message(QStringLiteral("输入密码错误！"));
+    s.form(password({})).message(QStringLiteral("输入密码错误！"));
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入退单密码："));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'g2' AND FQty = 1")), 1);
+
+    // Cancelling a tag open longer than allowed, with lines: the password before the reason.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 开台时间 = ? WHERE 台号 = '#003'"),
+             {QDateTime::currentDateTime().addSecs(-31 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm"))});
+    board->ShowDeskInfo(QStringLiteral("#003"));
+    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.label(0)->text(), QStringLiteral("取消手牌登记：")); }));
+    for (int i = 0; i < 3; ++i) s.form(password(QStringLiteral("x"), &heading)).message(QStringLiteral("输入密码错误！"));
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入退台密码："));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#003' AND 锁定 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#003'")), 2);
+
+    // The minutes count seconds: 30 minutes are within a limit of 30, 30.5 are not.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString start = now.addSecs(-30 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_FALSE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now));
+    EXPECT_TRUE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
+    setting("退单密码规则", QStringLiteral("不需要"));
+    EXPECT_FALSE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
+    board->close();
+}
+
+TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
+{
+    lineStarted(QStringLiteral("t1"), QStringLiteral("#003"), 90, QStringLiteral("T001"));
+    lineStarted(QStringLiteral("s1"), QStringLiteral("#003"), 5);
+    DialogScript s;
+    auto board = openBoard();
+    auto choose = [&](const QString& guid) { chooseLine(*board, QStringLiteral("#003"), guid); };
+    choose(QStringLiteral("s1"));
+    s.message(QStringLiteral("本品项不是计时服务项目！"));
+    board->handleKey(Qt::Key_F10, Qt::NoModifier);
+    // Left running, nothing changes; finished, the time used is charged.
+    choose(QStringLiteral("t1"));
+    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("计时进行中")); }));
+    board->handleKey(Qt::Key_F10, Qt::NoModifier);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 't1' AND 结束时间 = ''")), 1);
+    s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("完成")); }));
+    board->handleKey(Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    Recordset r = c().query(QStringLiteral("SELECT 开始时间, 结束时间, FQty, FIamt FROM ICSalesingDetail WHERE FGUID = 't1'"));
+    EXPECT_FALSE(r.text(QStringLiteral("结束时间")).isEmpty());
+    const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), r.text(QStringLiteral("结束时间")), QStringLiteral("小时"), Decimal());
+    EXPECT_GT(units, Decimal());
+    EXPECT_EQ(r.decimal(QStringLiteral("FQty")), units);
+    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), (units * Decimal::fromInt(30)).roundedHalfUp(2));  // at the line's own price
+    EXPECT_FALSE(board->boardBusy());
+    choose(QStringLiteral("t1"));
+    s.message(QStringLiteral("本品项已经完成服务！"));
+    board->handleKey(Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    board->close();
+
+    // Two workstations finishing one service: it is finished once.
+    for (int round = 0; round < 3; ++round) {
+        const QString guid = QStringLiteral("r%1").arg(round);
+        lineStarted(guid, QStringLiteral("#001"), 61, QStringLiteral("T001"));
+        DeskOutcome outcomes[2];
+        const QDateTime at[2] = {QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600)};
+        const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
+            outcomes[i] = FinishTimedLine(conn, {QStringLiteral("#001"), guid, Decimal()}, at[i]);
+        });
+        ASSERT_EQ(failures, (QStringList{QString(), QString()}));
+        EXPECT_NE(outcomes[0].ok, outcomes[1].ok) << outcomes[0].message.toStdString() << outcomes[1].message.toStdString();
+        const QString end = variantText(c().scalar(QStringLiteral("SELECT 结束时间 FROM ICSalesingDetail WHERE FGUID = ?"), {guid}));
+        EXPECT_EQ(end, at[outcomes[0].ok ? 0 : 1].toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+    }
+}
+
+TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)
+{
+    setting("FRefreshInterval", 7500);
+    DialogScript s;
+    auto board = openBoard();
+    struct Case {
+        const char* typed;
+        const char* rule;  // the message of the dialog's rule, if any
+        int stored;
+        const char* tooltip;
+    };
+    const Case cases[] = {{"0", nullptr, 0, "刷新间隔(0秒)"}, {"30", nullptr, 30000, "刷新间隔(30秒)"},
+                          {"3", "必须大于等于5秒", 0, "刷新间隔(0秒)"}, {"5", nullptr, 5000, "刷新间隔(5秒)"},
+                          {"999999", "不能大于86400秒", 86400000, "刷新间隔(86400秒)"}};
+    QStringList shownFirst;
+    for (const Case& k : cases) {
+        QString shown;
+        s.form(answer([&](DlgPosSet& d) {
+            shown = d.box(0)->text();
+            type(d, 0, QString::fromUtf8(k.typed));
+            QTest::keyClick(d.box(0), Qt::Key_Return);  // Enter confirms: OK is the default
+        }));
+        if (k.rule) s.message(QString::fromUtf8(k.rule));
+        board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
+        EXPECT_TRUE(s.finished()) << k.typed;
+        EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), k.stored) << k.typed;
+        EXPECT_EQ(board->refreshInterval(), k.stored) << k.typed;
+        EXPECT_EQ(board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->toolTip(), QString::fromUtf8(k.tooltip));
+        shownFirst << shown;
+    }
+    EXPECT_EQ(shownFirst.value(0), QStringLiteral("7.5"));  // the stored milliseconds as seconds
+    // Cancelled: nothing changes.
+    s.form(cancelForm);
+    board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
+    EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), 86400000);
+    board->close();
+}
+
+TEST_P(BoardCommands, AMemberIsRegisteredFromTheCardReadFirst)
+{
+    c().exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty) VALUES ('01', '金卡', '会员卡')"));
+    c().exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FSex) VALUES ('M1', '张三', '')"));
+    c().exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FNote, FCardState) VALUES ('0000000077', 'M1', '01', '老客', '使用')"));
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入'"));
+    LoadAisSettings();
+    auto swipe = [](const char* number) {
+        return [number](QDialog& d) {
+            auto* box = d.findChild<QLineEdit*>(QStringLiteral("txtCardNo"));
+            box->setText(QString::fromUtf8(number));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            return d.result();
+        };
+    };
+    DialogScript s;
+    auto board = openBoard();
+    s.form(swipe("77"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("0000000077"));
+        EXPECT_TRUE(d.box(0)->isReadOnly());
+        EXPECT_EQ(d.box(1)->text(), QStringLiteral("张三"));
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("女"));  // no sex recorded
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("金卡"));
+        EXPECT_EQ(d.propertyList()->count(), 2);
+        d.propertyList()->setCurrentText(QStringLiteral("包间"));
+        type(d, 6, QStringLiteral("常客"));
+    }));
+    s.form(cancelForm);  // the first line
+    board->buttonClick(QStringLiteral("会员登记"));
+    EXPECT_TRUE(s.finished());
+    Recordset desk = c().query(QStringLiteral("SELECT 名称, 性别, 属性, 备注, 属性2 FROM MMDesk WHERE 台号 = '0000000077'"));
+    ASSERT_EQ(desk.rowCount(), 1);
+    EXPECT_EQ(desk.text(QStringLiteral("名称")), QStringLiteral("张三"));
+    EXPECT_EQ(desk.text(QStringLiteral("性别")), QStringLiteral("女"));
+    EXPECT_EQ(desk.text(QStringLiteral("属性")), QStringLiteral("包间"));
+    EXPECT_EQ(desk.text(QStringLiteral("备注")), QStringLiteral("常客"));
+    EXPECT_EQ(desk.text(QStringLiteral("属性2")), QStringLiteral("会员"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '0000000077' AND 属性 = '包间'")), 1);
+
+    // The card on the board already: said, and the prompt comes again; cancelled, nothing shows.
+    s.form(swipe("77"));
+    s.message(QStringLiteral("手牌已经登记！"));
+    s.form(cancelForm);
+    board->buttonClick(QStringLiteral("会员登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownForms.count(QStringLiteral("dlgPosSet_Dlg")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk")), 4);
+    board->close();
+}
+
+TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
+{
+    DialogScript s;
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#003");
+    DeskDialogArgs()[DeskSlot::PrintSettings] = QStringLiteral("PL=L");
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        EXPECT_EQ(d.guestKindLabel()->text(), QStringLiteral("［散客］"));
+        EXPECT_TRUE(d.button(7)->isHidden());  // counts are a member's
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_F3);
+        EXPECT_EQ(d.box(AddField::Name)->text(), QStringLiteral("洗发"));
+        QTest::mouseClick(d.button(4), Qt::LeftButton);
+        d.pressOk();
+        return d.result();
+    });
+    s.form([](QDialog& dialog) {
+        auto& goods = dynamic_cast<dlgGoods&>(dialog);
+        for (int r = 0; r < goods.grid()->recordCount(); ++r)
+            if (goods.grid()->item(r, 1) && goods.grid()->item(r, 1)->text() == u"S001") goods.grid()->selectRecord(r);
+        QTest::keyClick(goods.grid(), Qt::Key_Return);
+        return QDialog::Accepted;
+    });
+    s.form([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("dlgPrnSetup"));
+        dialog.reject();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QStringLiteral("包间"));
+    EXPECT_TRUE(DeskDialogArgs()[DeskSlot::PrintSettings].contains(QStringLiteral("PL=L")));
+
+    // Items the desk in the number box may not take are refused where the code is typed.
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSalesScope = '大厅' WHERE FIncode = 'S001'"));
+    insertItem(c(), QStringLiteral("B001"), QStringLiteral("底料"), QStringLiteral("份"));
+    insertItem(c(), QStringLiteral("R001"), QStringLiteral("包房"), QStringLiteral("次"));
+    insertItem(c(), QStringLiteral("R002"), QStringLiteral("旧包房"), QStringLiteral("次"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBaseItemFlag = TRUE WHERE FIncode = 'B001'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FHouseNo = '#002' WHERE FIncode = 'R001'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FHouseNo = 'R404' WHERE FIncode = 'R002'"));
+    struct Item {
+        const char* tag;
+        const char* code;
+        const char* refusal;  // nullptr: taken
+        const char* house;
+    };
+    for (const Item& k : {Item{"#001", "S001", nullptr, ""}, Item{"#003", "S001", "此品项不能用于“包间”消费！", ""},
+                          Item{"#003", "B001", "基本品项不能“加单”！", ""}, Item{"#003", "R001", "正处于“占用”状态", ""},
+                          Item{"#003", "R002", nullptr, ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QString::fromUtf8(k.tag);
+        QString name;
+        s.form([&](QDialog& dialog) {
+            auto& d = dynamic_cast<DlgPosSet&>(dialog);
+            type(d, AddField::Code, QString::fromUtf8(k.code));
+            QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+            name = d.box(AddField::Name)->text();
+            return cancelForm(dialog);
+        });
+        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        AskDeskDialog();
+        EXPECT_TRUE(s.finished()) << k.code;
+        EXPECT_EQ(name.isEmpty(), k.refusal != nullptr) << k.code;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::House], QString::fromUtf8(k.house)) << k.code;
+    }
+
+    // A free line takes the gift right.
+    G().OperatorRights = QStringLiteral("JD=T");
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#001");
+    DeskValue(AddField::Type) = QStringLiteral("赠单");
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        type(d, AddField::Code, QStringLiteral("S001"));
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));  // still open
+        return cancelForm(dialog);
+    });
+    s.message(QStringLiteral("您无“赠单”权限！"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(s.finished());
+}
+
+TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup)
+{
+    DialogScript s;
+    auto board = openBoard();
+    const QByteArray folder = engine() == Engine::SQLite ? qgetenv("SALON_SCREENSHOTS") : QByteArray();
+    s.form([&](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_EQ(d.tabs()->count(), 3);
+        EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("全部手牌"));
+        EXPECT_EQ(d.candidates()->rowCount(), 3);
+        d.tabs()->setCurrentIndex(2);  // 包间
+        EXPECT_EQ(d.candidates()->rowCount(), 2);
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(d.toggle(QStringLiteral("#003")));
+            d.show();
+            QTest::qWait(20);
+            d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgDeskHZFZ_合组.png"));
+        }
+        d.reject();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
+    s.form([](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        EXPECT_EQ(d.tabs()->count(), 1);
+        EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("指定组全部手牌"));
+        d.reject();
+        return d.result();
+    });
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_TRUE(s.finished());
+
+    // After a checkout the group panel shows the group of the tag shown, not a tag number.
+    board->refreshAfterCommand('B', QStringLiteral("#002"));
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+    EXPECT_EQ(board->teamTags(), (QStringList{QStringLiteral("#001"), QStringLiteral("#002")}));
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#003'"));
+    board->refreshAfterCommand('B', QStringLiteral("#003"));
+    EXPECT_EQ(board->selectedTag(), QString());
+    EXPECT_TRUE(board->teamTags().isEmpty());
+    board->close();
+}
+
+TEST_P(BoardCommands, SmallerCommandsOfTheToolbarLocateAndPopups)
+{
+    DialogScript s;
+    auto board = openBoard();
+    s.message(QStringLiteral("Ｆ１　定位手牌"));
+    board->buttonClick(QStringLiteral("帮助"));
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("帮助"));
+    s.message(QStringLiteral("加单打印手牌号不能为空。"));
+    RunBoardCommand(*board, LineButtonKey(5), QStringLiteral("加单打印"));
+    // The locate box names a missing tag and empties itself.
+    auto* locate = board->findChild<QLineEdit*>(QStringLiteral("TxtF1"));
+    locate->setText(QStringLiteral("#404"));
+    s.message(QStringLiteral("指定手牌号码不存在！"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(locate->text(), QString());
+    locate->setText(QStringLiteral("#002"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+    EXPECT_TRUE(s.finished());
+
+    // A double click adds lines to an occupied tag only.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#002'"));
+    board->refreshBoard();
+    for (int i = 1; i <= board->deskCount(); ++i)
+        if (board->deskTagAt(i) == u"#002") QTest::mouseDClick(board->findChild<QLabel*>(QStringLiteral("Img_%1").arg(i)), Qt::LeftButton);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+
+    // 退客 with a number that is no tag; the desk popup cancels the selected tag without asking it.
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("#404")); }));
+    s.message(QStringLiteral("指定手牌号码不存在！"));
+    board->buttonClick(QStringLiteral("退客"));
+    board->ShowDeskInfo(QStringLiteral("#003"));
+    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.box(0)->text(), QStringLiteral("#003")); }));
+    board->deskPopupClick(4);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#003'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '#003' AND 操作 = '退客'")), 1);
+    const QStringList captions = [] {
+        QStringList out;
+        for (const BoardPopupItem& i : DeskPopupItems())
+            if (i.id) out << i.caption;
+        return out;
+    }();
+    EXPECT_EQ(captions.size(), 10);
+    board->close();
+}
+
+SALON_ENGINE_TESTS(BoardCommands);
