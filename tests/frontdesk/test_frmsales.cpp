@@ -29,10 +29,12 @@ protected:
         Connection& c = use.connection();
         G().PosNo = QStringLiteral("01");
         G().OperatorName = QStringLiteral("Ann");
+        G().OperatorRights = QStringLiteral("ALL=T");
         c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
         c.exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
-                              "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '退卖', 'TM', 2, TRUE)"));
+                              "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '外卖', 'WM', 2, TRUE), "
+                              "('销货单', '退卖', 'TM', 3, TRUE)"));
         const struct {
             const char* code;
             const char* name;
@@ -78,9 +80,9 @@ protected:
             ++prints;
             return !failPrint;
         };
-        s.load = [this](const QString& no, SalesDraft& d) {
+        s.load = [this](const QString&, const QString& group, const QString& no, SalesDraft& d) {
             for (const SalesDraft& p : posted)
-                if (p.billNo == no) {
+                if (p.billNo == no && p.word == group) {
                     d = p;
                     return true;
                 }
@@ -95,11 +97,16 @@ protected:
         f.findChild<QLineEdit*>(QStringLiteral("数量"))->setText(QString::fromUtf8(qty));
         f.findChild<QPushButton*>(QStringLiteral("Update"))->click();
     }
+    // Types into a box and leaves it with Enter.
+    static void type(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        e->setModified(true);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
     void typeAmount(FrmSales& f, const char* way, const char* amount)
     {
-        QLineEdit* e = f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额"));
-        e->setText(QString::fromUtf8(amount));
-        Q_EMIT e->editingFinished();
+        type(f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额")), QString::fromUtf8(amount));
     }
 
     std::vector<SalesDraft> posted;
@@ -112,7 +119,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
-    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("XF-01-200705010043"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("WM-01-200705010043"));
     enterLine(form, "C01", "1");
     enterLine(form, "S01", "3");
     form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("NOPE"));
@@ -155,7 +162,8 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
-    browse.BillNo = posted[0].billNo;
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = posted[0].billNo;
     FrmSales stored(browse, seams());
     EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30.00"));
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
@@ -166,10 +174,10 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
 TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
 {
     SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
     test::DialogScript script;
     FrmSales form(args, seams());
-    auto* word = form.findChild<QComboBox*>(QStringLiteral("单据字"));
-    word->setCurrentText(QStringLiteral("退卖"));
+    EXPECT_EQ(form.text(QStringLiteral("单据字")), QStringLiteral("退卖"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("TM-01-200705010043"));
     SalesLine back;
     back.code = QStringLiteral("C01");
@@ -209,7 +217,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
 TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
 {
     SalesFormArgs args;
-    args.SalesKind = QStringLiteral("台消费");
+    args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
     args.DeskMark = QStringLiteral("7");
     FrmSales::Seams s = seams();

@@ -30,11 +30,13 @@ protected:
         Connection& c = use_->connection();
         G().PosNo = S("01");
         G().OperatorName = S("Ann");
+        G().OperatorRights = S("ALL=T");
         G().StorageNo = S("W1");
         c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
         c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
-                 "('销货单', '消费', 'XF', 1, TRUE)"));
+                 "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '外卖', 'WM', 2, TRUE), ('销货单', '退消', 'TX', 3, TRUE), "
+                 "('销货单', '退卖', 'TM', 4, TRUE)"));
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
         c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FAvgInprc, FGoodsPropertyNo, "
                  "FRebateFlag, FRebateLowSet, FQty, FIamt) VALUES "
@@ -92,8 +94,8 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
                                        "FROM ICSales"));
     ASSERT_EQ(head.rowCount(), 1);
     EXPECT_EQ(head.at(0, S("FPeriod")).toInt(), 202612);
-    EXPECT_EQ(head.text(S("FGroup")), S("消费"));
-    EXPECT_EQ(head.text(S("FNum")), S("XF-01-200705010043"));
+    EXPECT_EQ(head.text(S("FGroup")), S("外卖"));
+    EXPECT_EQ(head.text(S("FNum")), S("WM-01-200705010043"));
     EXPECT_EQ(head.decimal(S("FIamt")).toString(), S("113"));
     EXPECT_EQ(head.decimal(S("FCashGathering")).toString(), S("113"));
     EXPECT_EQ(head.text(S("FPosNo")), S("01"));
@@ -116,8 +118,8 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(Decimal::fromVariant(cash.at(0, S("FAmount"))).toString(), S("113"));
     EXPECT_EQ(cash.at(1, S("FGroup")).toString(), S("现金"));
     EXPECT_EQ(Decimal::fromVariant(cash.at(1, S("FAmount"))).toString(), S("-113"));
-    EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("XF-01-200705010043"));
-    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("XF-01-200705010043"));
+    EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("WM-01-200705010043"));
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("WM-01-200705010043"));
 }
 
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
