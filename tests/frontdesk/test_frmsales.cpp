@@ -3,8 +3,10 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "passwords.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -51,6 +53,7 @@ protected:
             const char* column;
             QVariant value;
         } settings[] = {{"FDecimalJE", 2},
+                        {"FDecimalSnprc", 2},
                         {"FDecimalYSJE", 2},
                         {"FSnprcType", QStringLiteral("折扣")},
                         {"FRebateOption", QStringLiteral("整单折扣")},
@@ -260,6 +263,178 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
+}
+
+namespace {
+// Shows a form and makes it the active window, so that focus moves can be checked.
+void showActive(QDialog& d)
+{
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+QLineEdit* box(QWidget& f, const char* name) { return f.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+} // namespace
+
+TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FEditSnprcFlag = TRUE, FSnprcLow = 60 WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FAddFlag) VALUES "
+                              "('0001', 'M1', '使用', 50, TRUE, TRUE), ('0002', 'M1', '使用', 500, TRUE, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FRebateLowSet = 80, FChangeFlag = '限价', FDecimalSnprc = 2, "
+                              "FSalesEmployeeOption = '输入编号'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    struct Case {
+        const char* box;
+        const char* card;   // read before, and pays by stored value
+        const char* typed;
+        const char* message;
+        const char* after;  // the box's text afterwards
+        bool staysInBox;
+    };
+    const Case cases[] = {
+        {"现金额", nullptr, "-10", "结算金额方向与合计金额不符，请重新输入。", "", true},
+        {"折扣", nullptr, "70", "指定折扣率超过最低折扣！", "80", true},
+        {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
+        {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
+        {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
+        {"会员编号", nullptr, "M99", "没有此会员！", "", true},
+        {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
+        {"储值卡额", "0001", "100", "超出会员卡金额！", "50.00", false},
+        {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "1");
+        if (k.card) {
+            type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+            form.setWay(PayCash, false);
+            form.setWay(PayCard, true);
+        }
+        if (QString::fromUtf8(k.box) == u"单价") type(box(form, "编码"), QStringLiteral("C01"));
+        QLineEdit* e = box(form, k.box);
+        e->setFocus();
+        script.message(QString::fromUtf8(k.message));
+        type(e, QString::fromUtf8(k.typed));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(e->text(), QString::fromUtf8(k.after));
+        EXPECT_EQ(QApplication::focusWidget() == e, k.staysInBox);
+    }
+}
+
+TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    box(form, "会员卡号")->setFocus();
+    const char* forward[] = {"会员编号", "编码", "单价", "数量", "明细备注", "Update"};
+    for (const char* next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focused(), QString::fromUtf8(next));
+    }
+    box(form, "数量")->setFocus();
+    QTest::keyClick(box(form, "数量"), Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("单价"));
+
+    // A line typed and entered with Enter alone; the note's Enter goes to Update, whose Enter commits.
+    type(box(form, "编码"), QStringLiteral("S01"));
+    EXPECT_EQ(box(form, "单价")->text(), QStringLiteral("12.50"));
+    QTest::keyClick(box(form, "单价"), Qt::Key_Return);
+    type(box(form, "数量"), QStringLiteral("2"));
+    QTest::keyClick(box(form, "明细备注"), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("25.00"));
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+
+    // "编码自动添加": a code of an item with a price is added at once, the cursor stays for the next.
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("编码自动添加")));
+    type(box(form, "编码"), QStringLiteral("C01"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+    EXPECT_EQ(box(form, "编码")->text(), QString());
+
+    // The payment row: the hidden bath-fee waiver is passed over.
+    QTest::keyClick(&form, Qt::Key_F4);
+    EXPECT_EQ(focused(), QStringLiteral("折扣"));
+    const char* totals[] = {"抹零额", "应收额", "现金额", "储值卡额", "免单额", "信用卡额", "记帐额"};
+    for (const char* next : totals) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focused(), QString::fromUtf8(next));
+    }
+    QTest::keyClick(&form, Qt::Key_F5);
+    EXPECT_EQ(focused(), QStringLiteral("会员卡号"));
+    EXPECT_EQ(form.focusByCode(750), nullptr);
+    script.message(QStringLiteral("不存在该控件种类!"));
+    EXPECT_EQ(form.focusByCode(800), nullptr);
+    EXPECT_EQ(form.focusByCode(28), form.controlOfCode(28));  // hidden: handed back unfocused
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(SalesForm, FreeOfChargeAndRoundOffAreSignedOffByASecondOperator)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES "
+                                             "('0001', '主管', '系统操作员', ?, 'QDQX=T,RYML=T'), "
+                                             "('0002', '收银', '系统操作员', ?, 'POS=T')"),
+                              {HashPassword(QStringLiteral("boss")), HashPassword(QStringLiteral("till"))});
+    }
+    G().OperatorRights = QStringLiteral("WM=T,QDQX=T");  // the cashier's own 签单 right is not enough
+    auto signOff = [](const char* no, const char* password) {
+        return [no, password](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(QString::fromUtf8(no));
+            d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(QString::fromUtf8(password));
+            d.findChild<QPushButton*>(QStringLiteral("cmd_0"))->click();
+            return int(QDialog::Accepted);
+        };
+    };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    form.setWay(PayCash, false);
+    auto* free = form.findChild<QCheckBox*>(QStringLiteral("免单"));
+
+    script.form(signOff("0002", "till")).message(QStringLiteral("操作员“收银”没有签单权限！"));
+    free->click();
+    EXPECT_FALSE(free->isChecked());
+    script.form([](QDialog& d) { return d.reject(), int(QDialog::Rejected); });
+    free->click();
+    EXPECT_FALSE(free->isChecked());
+    script.form(signOff("0001", "boss"));
+    free->click();
+    EXPECT_TRUE(free->isChecked());
+    EXPECT_EQ(form.draft().freeApprover, QStringLiteral("主管"));
+    EXPECT_EQ(form.text(QStringLiteral("免单额")), QStringLiteral("88.00"));
+    free->click();
+    EXPECT_EQ(form.draft().freeApprover, QString());
+
+    // Round-off: the cashier lacks 抹零, so a second operator with it signs off.
+    auto* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    script.form(signOff("0002", "till")).message(QStringLiteral("操作员“收银”没有抹零权限！"));
+    round->click();
+    EXPECT_FALSE(round->isChecked());
+    script.form(signOff("0001", "boss"));
+    round->click();
+    EXPECT_TRUE(round->isChecked());
+    EXPECT_FALSE(box(form, "抹零额")->isReadOnly());
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_1"))->isVisible());
 }
 
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
