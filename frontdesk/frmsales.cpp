@@ -132,7 +132,9 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     args_.Period = args_.Period.trimmed();
     args_.BillName = args_.BillName.trimmed();
     QString error;
-    if (!resolveKind(error)) {
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) error = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
+    if (!error.isEmpty() || !resolveKind(error)) {
         ui::ShowCritical(error, args_.BillName);
         args_.Mode = QStringLiteral("ERROR");
         return;
@@ -147,6 +149,8 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
         args_.Mode = QStringLiteral("ERROR");
     }
 }
+
+FrmSales::~FrmSales() = default;
 
 bool FrmSales::resolveKind(QString& error)
 {
@@ -1391,7 +1395,7 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         if (editing()) command(QStringLiteral("保存"));
         return;
     case Qt::Key_F3:
-        if (picker_->isVisible() && picker_->isEnabled()) pickGoods();
+        if (!picker_->isHidden() && picker_->isEnabled()) pickGoods();
         return;
     case Qt::Key_F4:
         if (!plain) break;

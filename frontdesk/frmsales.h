@@ -21,7 +21,11 @@ class QTableWidget;
 class QToolBar;
 class QToolButton;
 
+#include <memory>
+
 namespace salon {
+
+class AisUse;
 
 // The parameter record of the sales bill.
 struct SalesFormArgs {
@@ -76,6 +80,7 @@ public:
     };
 
     FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent = nullptr);
+    ~FrmSales() override;
 
     // Adds a line (the line editor's commit, and the checkout's loading). desk: the line's desk.
     void addLine(const SalesLine& line, const QString& desk = {});
@@ -160,6 +165,7 @@ private:
 
     SalesFormArgs& args_;
     Seams seams_;
+    std::unique_ptr<AisUse> use_;  // the account set, held while the form is loaded
     Kind kind_;
     QString reverseWord_;
     SalesDraft draft_;

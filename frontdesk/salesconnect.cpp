@@ -1,6 +1,7 @@
 #include "salesconnect.h"
 
 #include "aisconnection.h"
+#include "boardcommands.h"
 #include "globals.h"
 #include "salesposting.h"
 #include "deskcheckout.h"
@@ -338,17 +339,21 @@ void WriteCancelBill(Connection& c, const CancelledDesk& desk)
 void ConnectSalesForm()
 {
     SetCancelBillWriter(WriteCancelBill);
-    for (const auto& [word, billName] : {std::pair{QStringLiteral("销售开单"), QStringLiteral("销售单")},
-                                         std::pair{QStringLiteral("销售退货"), QStringLiteral("销售退货单")}}) {
-        const QString name = billName;
-        RegisterCommand(word, [name](const QString&) {
-            SalesFormArgs args;
-            args.BillName = name;
-            FrmSales form(args, RealSalesSeams());
-            ui::OpenFormModal(form, args.Mode);
-            return args.Mode;
-        });
-    }
+    // The back office's commands and the board's 销售/退货 menu open the counter kinds.
+    auto openCounterBill = [](const QString& billName) {
+        SalesFormArgs args;
+        args.BillName = billName;
+        FrmSales form(args, RealSalesSeams());
+        ui::OpenFormModal(form, args.Mode);
+        return args.Mode;
+    };
+    RegisterCommand(QStringLiteral("销售开单"), [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售单")); });
+    RegisterCommand(QStringLiteral("销售退货"),
+                    [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售退货单")); });
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售开单")),
+                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售单")); });
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售退单")),
+                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售退货单")); });
     // The report window's 反结帐 opens the checkout bill as an unsaved consumption return.
     SetReverseCheckoutOpener([](const QString& period, const QString& group, const QString& num, QWidget* parent) {
         SalesFormArgs args;

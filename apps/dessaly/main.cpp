@@ -11,6 +11,7 @@
 #include "frmcardsend.h"
 #include "dlgsltjzdesk.h"
 #include "frontdeskcommands.h"
+#include "frmgoods.h"
 #include "frmmarkset.h"
 #include "globals.h"
 #include "installation.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
     RegisterRecordDialog();
     RegisterCheckoutCommands();
     ConnectSalesForm();
+    SetSalesGoodsPicker([](const QString& code, const QString& storageNo) -> std::optional<QString> {
+        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo);
+        if (picked.Command == u"ERROR" || picked.Code.isEmpty()) return std::nullopt;
+        return picked.Code;
+    });
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

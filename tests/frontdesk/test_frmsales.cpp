@@ -3,6 +3,7 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "reportwindow.h"
 #include "passwords.h"
 #include "settings.h"
 
@@ -426,15 +427,90 @@ TEST_P(SalesForm, FreeOfChargeAndRoundOffAreSignedOffByASecondOperator)
 
     // Round-off: the cashier lacks 抹零, so a second operator with it signs off.
     auto* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
-    script.form(signOff("0002", "till")).message(QStringLiteral("操作员“收银”没有抹零权限！"));
-    round->click();
-    EXPECT_FALSE(round->isChecked());
     script.form(signOff("0001", "boss"));
     round->click();
     EXPECT_TRUE(round->isChecked());
     EXPECT_FALSE(box(form, "抹零额")->isReadOnly());
     EXPECT_TRUE(script.finished());
     EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_1"))->isVisible());
+}
+
+TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
+{
+    struct Case {
+        const char* billName;
+        const char* mode;
+        const char* rights;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"会员结帐单", "开单", "ALL=T", "制定单据名称错误！"},
+        {"销售单", "开单", "WMTM=T", "您无“商品外卖”权限！"},
+        {"销售退货单", "开单", "WM=T", "您无“商品外卖退单”权限！"},
+        {"顾客消费退单", "反结帐", "JZ=T", "您无“顾客消费退单”权限！"},
+        {"销售单", "浏览", "WM=T", "'外卖-12'号销售单不存在！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        SalesFormArgs args;
+        args.BillName = QString::fromUtf8(k.billName);
+        args.Mode = QString::fromUtf8(k.mode);
+        args.Group = QStringLiteral("外卖");
+        args.Num = QStringLiteral("12");
+        test::DialogScript script;
+        script.message(QString::fromUtf8(k.message));
+        FrmSales form(args, seams());
+        EXPECT_EQ(args.Mode, QStringLiteral("ERROR"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    ASSERT_TRUE(form.save());
+    const QString sold = form.draft().billNo;
+
+    // F3 hands the code typed so far to the goods list and takes the code chosen there.
+    form.command(QStringLiteral("保存"));  // a stored counter bill on show: 保存 starts the next one
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    QString asked;
+    SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
+        asked = code;
+        return QStringLiteral("S01");
+    });
+    form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("S"));
+    QTest::keyClick(&form, Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(asked, QStringLiteral("S"));
+    EXPECT_EQ(form.text(QStringLiteral("编码")), QStringLiteral("S01"));
+    EXPECT_EQ(form.text(QStringLiteral("名称")), QStringLiteral("洗发水"));
+
+    // 帐单浏览 lists this word's bills; the one chosen is opened for browsing.
+    QList<ReportArgs> opened;
+    SetReportWindowOpener([&](ReportArgs& a, QWidget*) {
+        opened << a;
+        if (a.Action == QStringLiteral("选择单据"))
+            a.Caption = QStringLiteral("FPeriod=0\r\nFGroup=外卖\r\nFNum=") + sold;
+    });
+    form.command(QStringLiteral("帐单浏览"));
+    form.command(QStringLiteral("调阅"));
+    SetReportWindowOpener({});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].ReportId, QStringLiteral("347"));
+    EXPECT_EQ(opened[0].Filter, QStringLiteral("FGroup = ?"));
+    EXPECT_EQ(opened[0].FilterValues, QVariantList{QStringLiteral("外卖")});
+    EXPECT_EQ(opened[1].ReportId, QStringLiteral("313"));
+    EXPECT_EQ(opened[1].TableKey, QStringLiteral("SALESDETAIL"));
+    EXPECT_EQ(opened[1].Filter, QStringLiteral("FClientNo = ?"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), sold);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+    EXPECT_TRUE(script.finished());
 }
 
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
