@@ -368,6 +368,7 @@ void FrmSales::build()
     };
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
+    billNo_->setMinimumWidth(170);
     date_ = addBox("时间", 4, true);
     operator_ = addBox("操作员", 12, true);
     pos_ = addBox("工作端", 19, true);

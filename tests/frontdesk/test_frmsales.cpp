@@ -33,6 +33,7 @@ protected:
         G().PosNo = QStringLiteral("01");
         G().OperatorName = QStringLiteral("Ann");
         G().OperatorRights = QStringLiteral("ALL=T");
+        G().DeskWord = QStringLiteral("手牌");
         c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
         c.exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
