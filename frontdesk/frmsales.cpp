@@ -1238,25 +1238,35 @@ void FrmSales::command(const QString& key)
     }
 }
 
-// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened.
-void FrmSales::browseBills()
+// Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
+std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
+                                                            const QVariantList& values, const QString& caption)
 {
     ReportArgs report;
     report.Mode = QStringLiteral("BROWSER");
-    report.ReportId = QStringLiteral("347");
+    report.ReportId = reportId;
     report.TableKey = report.TableKey2 = QStringLiteral("SALES");
-    report.Filter = QStringLiteral("FGroup = ?");
-    report.FilterValues = {draft_.calc.word};
+    report.Filter = filter;
+    report.FilterValues = values;
     report.Action = QStringLiteral("选择单据");
-    report.Caption = QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录");
+    report.Caption = caption;
     OpenReportWindow(report, this);
-    if (report.Mode == QStringLiteral("ERROR")) return;
-    const QString period = GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0"));
-    const QString group = GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销"));
-    const QString num = GetParamLine(report.Caption, QStringLiteral("FNum"), QString());
-    if (num.isEmpty() || !confirmAbandon()) return;
+    if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
+    BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
+                GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
+                GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
+    if (key.num.isEmpty() || !confirmAbandon()) return std::nullopt;
+    return key;
+}
+
+// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened.
+void FrmSales::browseBills()
+{
+    const auto key = chooseStoredBill(QStringLiteral("347"), QStringLiteral("FGroup = ?"), {draft_.calc.word},
+                                      QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录"));
+    if (!key) return;
     reverseWord_.clear();
-    openStored(period, group, num);
+    openStored(key->period, key->group, key->num);
 }
 
 // 调阅: the member's consumption records.
@@ -1277,24 +1287,16 @@ void FrmSales::importBill()
 {
     if (!editing()) return;
     const QString source = deskKind() ? QStringLiteral("消费") : QStringLiteral("外卖");
-    ReportArgs report;
-    report.Mode = QStringLiteral("BROWSER");
-    report.ReportId = QStringLiteral("348");
-    report.TableKey = report.TableKey2 = QStringLiteral("SALES");
-    report.Filter = QStringLiteral("FGroup = ?");
-    report.FilterValues = {source};
+    QString filter = QStringLiteral("FGroup = ?");
+    QVariantList values{source};
     if (Profile().role == QStringLiteral("前台")) {
-        report.Filter += QStringLiteral(" AND 班次ID = ?");
-        report.FilterValues << G().ShiftInfo.ShiftId;
+        filter += QStringLiteral(" AND 班次ID = ?");
+        values << G().ShiftInfo.ShiftId;
     }
-    report.Action = QStringLiteral("选择单据");
-    report.Caption = deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录");
-    OpenReportWindow(report, this);
-    if (report.Mode == QStringLiteral("ERROR")) return;
-    const QString period = GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0"));
-    const QString group = GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销"));
-    const QString num = GetParamLine(report.Caption, QStringLiteral("FNum"), QString());
-    if (group != source || num.isEmpty() || !confirmAbandon()) return;
+    const auto key = chooseStoredBill(QStringLiteral("348"), filter, values,
+                                      deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
+    if (!key || key->group != source) return;
+    const QString period = key->period, group = key->group, num = key->num;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -146,6 +147,11 @@ private:
     bool openStored(const QString& period, const QString& group, const QString& num);
     void takeOverAsReturn(const QString& word, bool reverse);
     void importBill();
+    struct BillKey {
+        QString period, group, num;
+    };
+    std::optional<BillKey> chooseStoredBill(const QString& reportId, const QString& filter, const QVariantList& values,
+                                            const QString& caption);
     void browseBills();
     void memberRecords();
     bool confirmAbandon();

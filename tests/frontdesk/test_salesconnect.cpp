@@ -78,6 +78,12 @@ protected:
         f.findChild<QPushButton*>(S("Update"))->click();
     }
     Connection& c() { return use_->connection(); }
+    // A haircut and two bottles of shampoo: 113.
+    void enterTwoLines(FrmSales& f)
+    {
+        enterLine(f, "C01", "1");
+        enterLine(f, "S01", "2");
+    }
 
     // Desk A1 with two open lines, checked out through the dialog and the real form, paid in cash;
     // answers the bill's number.
@@ -120,8 +126,7 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
-    enterLine(form, "C01", "1");
-    enterLine(form, "S01", "2");
+    enterTwoLines(form);
     form.setWay(PayCash, true);
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
@@ -233,8 +238,7 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     SalesFormArgs saleArgs;
     test::DialogScript script;
     FrmSales sale(saleArgs, RealSalesSeams());
-    enterLine(sale, "C01", "1");
-    enterLine(sale, "S01", "2");
+    enterTwoLines(sale);
     ASSERT_TRUE(sale.save());
     const QString sold = sale.draft().billNo;
 
