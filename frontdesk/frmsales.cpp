@@ -943,15 +943,16 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
 bool FrmSales::readCard(const QString& cardNoText)
 {
     const QString cardNo = cardNoText.trimmed();
-    auto clearCard = [this] {
+    auto clearCard = [this](bool toCash = true) {
         draft_.cardNo.clear();
         draft_.calc.card = SalesCardInfo{};
         cardDeductFlag_.clear();
         cardAddFlag_.clear();
         cardMoney_ = Decimal();
         cardInfo_->clear();
-        // The stored-value payment cannot outlive the card that paid it.
+        // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.
         if (ways_[PayCard]->isChecked()) setWay(PayCard, false);
+        if (toCash && editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
     };
     if (cardNo.isEmpty()) {
         clearCard();
@@ -966,6 +967,21 @@ bool FrmSales::readCard(const QString& cardNoText)
         if (found != cards::CardLookup::Sold) {
             clearCard();
             ui::ShowCritical(cards::CardLookupText(found), Tip);
+            recalc();
+            return false;
+        }
+        // A new bill takes only a card in use, and its password when the settings ask for one.
+        const QString state = row.text(QStringLiteral("FCardState"));
+        QString refusal;
+        if (editing() && state != QStringLiteral("使用"))
+            refusal = QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
+        if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
+        if (refusal.isEmpty() && editing() && setting("FCardPwdRule") == QStringLiteral("启用")
+            && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
+            refusal = QStringLiteral("密码");
+        if (!refusal.isEmpty()) {
+            clearCard();
+            card_->clear();
             recalc();
             return false;
         }
@@ -997,7 +1013,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         recalc();
         return true;
     } catch (const DbError& e) {
-        clearCard();
+        clearCard(false);
         card_->clear();
         recalc();
         ui::ShowCritical(e.description(), windowTitle());

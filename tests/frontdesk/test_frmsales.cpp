@@ -514,6 +514,46 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     EXPECT_TRUE(script.finished());
 }
 
+TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBackToCash)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES "
+                              "('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FDefauleSK_Opt = '自动', FCardPwdRule = '启用'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    QLineEdit* card = box(form, "会员卡号");
+
+    script.message(QStringLiteral("此卡现在的状态为“停用”，不能进行消费！"));
+    type(card, QStringLiteral("0002"));
+    EXPECT_EQ(card->text(), QString());
+    script.form([](QDialog& d) { return d.reject(), int(QDialog::Rejected); });  // the password is not given
+    type(card, QStringLiteral("0001"));
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_TRUE(script.finished());
+
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardPwdRule"), QStringLiteral("禁用")));
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());  // a refused card leaves cash
+    form.setWay(PayCash, false);
+    type(card, QStringLiteral("0001"));
+    EXPECT_EQ(form.draft().cardNo, QStringLiteral("0001"));
+    EXPECT_EQ(form.draft().clientNo, QStringLiteral("M1"));
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());  // 自动: the card pays
+    EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QStringLiteral("88.00"));
+    type(card, QString());
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
 {
     const auto plain = SalesReceiptStyle(QString());
