@@ -56,6 +56,7 @@ protected:
             QVariant value;
         } settings[] = {{"FDecimalJE", 2},
                         {"FDecimalSnprc", 2},
+                        {"FCardPwdRule", QStringLiteral("禁用")},
                         {"FDecimalYSJE", 2},
                         {"FSnprcType", QStringLiteral("折扣")},
                         {"FRebateOption", QStringLiteral("整单折扣")},
