@@ -555,6 +555,36 @@ TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBac
     EXPECT_TRUE(script.finished());
 }
 
+TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
+{
+    struct Case {
+        const char* priceType;
+        const char* rebateRule;
+        const char* rights;
+        bool priceFixed, rateEnabled, rateLocked;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"折扣", "手工输入", "ALL=T", true, true, false, "100"},
+        {"折扣", "手工输入", "WM=T", true, true, true, "100"},  // without 拥有折扣权限
+        {"变价", "手工输入", "ALL=T", false, false, true, ""},
+        {"变价+折扣", "自动计算", "ALL=T", false, true, true, "100"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.priceType) + k.rights);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(k.priceType)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateRule"), QString::fromUtf8(k.rebateRule)));
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        EXPECT_EQ(box(form, "单价")->isReadOnly(), k.priceFixed);
+        EXPECT_EQ(box(form, "折扣")->isEnabled(), k.rateEnabled);
+        EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
+        EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
+    }
+}
+
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
 {
     const auto plain = SalesReceiptStyle(QString());
