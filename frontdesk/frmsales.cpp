@@ -344,6 +344,7 @@ void FrmSales::build()
     QAction* points = addAction(QStringLiteral("积分显示"), QStringLiteral("积分显"));
     points->setCheckable(true);
     toolbar_->addSeparator();
+    addAction(QStringLiteral("修改"), QStringLiteral("修改"))->setVisible(!deskKind());
     QAction* del = addAction(QStringLiteral("删除"), QStringLiteral("删除"));
     del->setVisible(!deskKind());
     toolbar_->addSeparator();
@@ -578,6 +579,7 @@ void FrmSales::newBill()
     cardAddFlag_.clear();
     cardMoney_ = Decimal();
     editorItem_.reset();
+    editRow_ = -1;
     for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, employeeNo_, sender_, receiver_, note_})
         e->clear();
     clientName_->setCurrentIndex(0);
@@ -638,6 +640,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
     saved_ = false;
     editorItem_.reset();
+    editRow_ = -1;
     card_->setText(draft_.cardNo);
     clientNo_->setText(draft_.clientNo);
     clientName_->setEditText(QString());
@@ -843,17 +846,47 @@ bool FrmSales::commitEditor()
         l.price = boxNumber(price_);
         l.qty = qty;
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
-        addLine(l);
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
-        draft_.lineSources.last().note = lineNote_->text();
+        if (editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
+            draft_.calc.lines[editRow_] = l;
+            draft_.lineSources[editRow_].note = lineNote_->text();
+            recalc();
+        } else {
+            addLine(l);
+            draft_.lineSources.resize(draft_.calc.lines.size());
+            draft_.lineSources.last().note = lineNote_->text();
+        }
     } catch (const DecimalRangeError&) {
         ui::ShowInfo(QStringLiteral("销货金额超出范围。"), Tip);
         return false;
     }
-    editorItem_.reset();
-    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_}) e->clear();
+    endLineEdit();
     code_->setFocus();
     return true;
+}
+
+bool FrmSales::beginEditLine()
+{
+    const int row = grid_->currentRow();
+    if (!editing() || deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
+    const SalesLine& l = draft_.calc.lines[row];
+    editRow_ = row;
+    editorItem_ = l;
+    code_->setText(l.code);
+    goodsName_->setText(l.name);
+    price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
+    qty_->setText(l.qty.toString());
+    lineNote_->setText(draft_.lineSources.value(row).note);
+    for (QLineEdit* e : {code_, price_, qty_, lineNote_}) e->setModified(false);
+    focusByCode(100);
+    return true;
+}
+
+void FrmSales::endLineEdit()
+{
+    editRow_ = -1;
+    editorItem_.reset();
+    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_}) e->clear();
 }
 
 bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal> price)
@@ -1124,6 +1157,7 @@ void FrmSales::deleteCurrentLine()
     const int row = grid_->currentRow();
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
+    if (editRow_ >= 0) endLineEdit();
     draft_.calc.lines.removeAt(row);
     draft_.lineDesks.removeAt(row);
     if (row < draft_.lineSources.size()) draft_.lineSources.removeAt(row);
@@ -1242,6 +1276,9 @@ void FrmSales::command(const QString& key)
             applyPriceKind();
             recalc();
         }
+    } else if (key == u"修改") {
+        if (editRow_ >= 0) commitEditor();
+        else beginEditLine();
     } else if (key == u"删除") {
         deleteCurrentLine();
     } else if (key == u"帮助") {
@@ -1429,6 +1466,11 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         [[fallthrough]];
     case Qt::Key_F7:
         focusByCode(100);
+        return;
+    case Qt::Key_F8:
+        if (!plain) break;
+        if (focusWidget() == grid_) beginEditLine();
+        else endLineEdit();
         return;
     case Qt::Key_F11:
         if (!plain) break;

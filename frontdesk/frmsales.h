@@ -138,6 +138,9 @@ private:
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
+    bool beginEditLine();
+    void endLineEdit();
     bool commitEditor();
     bool browsing() const { return args_.Mode == QStringLiteral("浏览"); }
     bool editing() const { return args_.Mode == QStringLiteral("开单"); }
@@ -186,6 +189,7 @@ private:
     Decimal cardMoney_;
     // The editor's item as the goods lookup found it.
     std::optional<SalesLine> editorItem_;
+    int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     Decimal lowestPrice_;
 
     QHash<int, QWidget*> codes_;

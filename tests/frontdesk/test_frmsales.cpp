@@ -371,6 +371,19 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QString());
 
+    // F8 on the grid takes the current line into the editors; Update writes it back in place.
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
+    box(form, "数量")->setText(QStringLiteral("3"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(form.draft().calc.lines[0].qty.toString(), QStringLiteral("3"));
+    EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
+
     // The payment row: the hidden bath-fee waiver is passed over.
     QTest::keyClick(&form, Qt::Key_F4);
     EXPECT_EQ(focused(), QStringLiteral("折扣"));
