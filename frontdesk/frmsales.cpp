@@ -1,18 +1,24 @@
 #include "frmsales.h"
 
 #include "aisconnection.h"
+#include "cardseams.h"
 #include "carddata.h"
 #include "cipher.h"
+#include "dlgprnsetup.h"
+#include "frmlogin.h"
 #include "globals.h"
 #include "params.h"
+#include "profile.h"
 #include "prompts.h"
 #include "receipt.h"
+#include "reportwindow.h"
 #include "salesbillno.h"
 #include "settings.h"
 #include "uiseam.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -20,9 +26,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace salon {
@@ -30,13 +39,44 @@ namespace salon {
 namespace {
 
 const char* const WayBoxes[PayWayCount] = {"储值卡", "现金", "记帐", "免单", "现金券", "信用卡"};
+// The focus code of each way's amount box.
+const int WayCodes[PayWayCount] = {16, 7, 22, 23, 27, 29};
 enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CCount };
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
 Decimal settingNumber(const char* name) { return Decimal::leadingNumber(setting(name)); }
+int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
 Decimal boxNumber(const QLineEdit* e) { return Decimal::leadingNumber(e->text().trimmed()); }
+const QString Tip = QStringLiteral("提示");
+
+SalesGoodsPicker& goodsPicker()
+{
+    static SalesGoodsPicker picker;
+    return picker;
+}
+
+// The five kinds of the sales bill, by their bill name.
+struct KindRow {
+    const char* name;
+    const char* word;
+    const char* right;
+    const char* refusedRight;  // the right's name in the refusal ("" = the bill name)
+    int sign;
+    bool desk;
+};
+const KindRow Kinds[] = {
+    {"顾客结帐单", "消费", "JZ", "\x01结帐", 1, true},
+    {"顾客消费退单", "退消", "FJZ", "", -1, true},
+    {"顾客取消单", "退客", "JZ", "\x01结帐", 1, true},
+    {"销售单", "外卖", "WM", "商品外卖", 1, false},
+    {"销售退货单", "退卖", "WMTM", "商品外卖退单", -1, false},
+};
+
+bool isReturnWord(const QString& word) { return word == QStringLiteral("退消") || word == QStringLiteral("退卖"); }
 
 } // namespace
+
+void SetSalesGoodsPicker(SalesGoodsPicker picker) { goodsPicker() = std::move(picker); }
 
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
 {
@@ -86,28 +126,125 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     : QDialog(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
+    args_.Mode = args_.Mode.trimmed().toUpper();
+    args_.Group = args_.Group.trimmed();
+    args_.Num = args_.Num.trimmed();
+    args_.Period = args_.Period.trimmed();
+    args_.BillName = args_.BillName.trimmed();
+    QString error;
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) error = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
+    if (!error.isEmpty() || !resolveKind(error)) {
+        ui::ShowCritical(error, args_.BillName);
+        args_.Mode = QStringLiteral("ERROR");
+        return;
+    }
     setWindowTitle(args_.BillName);
     build();
     readRules();
-    loadWords();
+    loadLists();
     display_.setUp(windowTitle());
-    if (browsing()) {
-        if (!seams_.load || !seams_.load(args_.BillNo, draft_)) {
-            ui::ShowCritical(QStringLiteral("该单不存在！"), windowTitle());
-            args_.Mode = QStringLiteral("ERROR");
-            return;
-        }
-        for (int w = 0; w < PayWayCount; ++w) ways_[w]->setChecked(!draft_.calc.paid[w].isZero());
-        showBill();
-        return;
+    if (!loadForm(error)) {
+        if (!error.isEmpty()) ui::ShowCritical(error, args_.BillName);
+        args_.Mode = QStringLiteral("ERROR");
     }
-    newBill();
-    if (args_.SalesKind == QStringLiteral("台消费")) {
-        args_.PackageMax = QStringLiteral("0");
-        if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark))
-            args_.Mode = QStringLiteral("ERROR");
-        if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) setWay(PayCash, true);
-        recalc();
+}
+
+FrmSales::~FrmSales() = default;
+
+bool FrmSales::resolveKind(QString& error)
+{
+    for (const KindRow& k : Kinds) {
+        if (args_.BillName != QString::fromUtf8(k.name)) continue;
+        if (!HasRight(QString::fromUtf8(k.right), G().OperatorRights)) {
+            QString right = QString::fromUtf8(k.refusedRight);
+            if (right.startsWith(QChar(1))) right = G().DeskWord + right.mid(1);
+            error = NoRightText(right.isEmpty() ? args_.BillName : right);
+            return false;
+        }
+        kind_.word = QString::fromUtf8(k.word);
+        kind_.sign = k.sign;
+        kind_.desk = k.desk;
+        args_.SalesKind = k.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
+        if (args_.Mode == QStringLiteral("反结帐") || args_.Mode == QStringLiteral("消费退单")) reverseWord_ = args_.Mode;
+        return true;
+    }
+    error = QStringLiteral("制定单据名称错误！");
+    return false;
+}
+
+bool FrmSales::loadForm(QString& error)
+{
+    draft_.calc.word = kind_.word;
+    loadWordCode();
+    if (editing()) {
+        newBill();
+        if (deskKind()) {
+            args_.PackageMax = QStringLiteral("0");
+            if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
+                recalc();
+                return false;  // the loader has said why
+            }
+            if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) setWay(PayCash, true);
+            recalc();
+        }
+        return true;
+    }
+    if (browsing() || !reverseWord_.isEmpty()) {
+        QString period = args_.Period.isEmpty() ? QStringLiteral("*") : args_.Period;
+        if (period != QStringLiteral("*")) period = QString::number(Decimal::leadingNumber(period).truncated());
+        args_.Period = period;
+        const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
+        if (!openStored(period, group, args_.Num)) {
+            error = QStringLiteral("'") + group + u'-' + args_.Num + QStringLiteral("'号") + args_.BillName
+                    + QStringLiteral("不存在！");
+            return false;
+        }
+        if (!reverseWord_.isEmpty()) takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true);
+        return true;
+    }
+    return true;  // any other mode word loads nothing
+}
+
+void FrmSales::loadWordCode()
+{
+    draft_.wordCode.clear();
+    try {
+        AisUse use(false);
+        Connection& c = use.connection();
+        const Recordset rs = c.query(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
+                                     {QStringLiteral("销货单"), draft_.calc.word});
+        if (rs.rowCount() > 0) draft_.wordCode = rs.text(QStringLiteral("FCode")).trimmed();
+    } catch (const DbError& e) {
+        ui::ShowCritical(e.description(), windowTitle());
+    }
+    word_->setText(draft_.calc.word);
+}
+
+void FrmSales::loadLists()
+{
+    try {
+        AisUse use(false);
+        Connection& c = use.connection();
+        printSetup_ = c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+                               {QStringLiteral("销货单")})
+                          .toString();
+        const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
+        Recordset rs = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString no = rs.text(QStringLiteral("FStorageNo")).trimmed();
+            storage_->addItem(no.leftJustified(3, u' ', true) + u'|' + rs.text(QStringLiteral("FName")), no);
+            if (no == G().StorageNo.trimmed()) storage_->setCurrentIndex(storage_->count() - 1);
+        }
+        employee_->addItem(QString());
+        rs = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
+        for (; !rs.eof(); rs.moveNext()) employee_->addItem(rs.text(QStringLiteral("FName")));
+        clientName_->addItem(QString());
+        rs = c.query(QStringLiteral("SELECT FName FROM MMClient ORDER BY FName"));
+        for (; !rs.eof(); rs.moveNext()) clientName_->addItem(rs.text(QStringLiteral("FName")));
+        clientName_->setCurrentIndex(0);
+    } catch (const DbError& e) {
+        ui::ShowCritical(e.description(), windowTitle());
     }
 }
 
@@ -116,8 +253,8 @@ void FrmSales::readRules()
     SalesRules& r = draft_.calc.rules;
     r.priceType = setting("FSnprcType");
     if (r.priceType.isEmpty()) r.priceType = QStringLiteral("折扣");
-    r.amountPlaces = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
-    r.duePlaces = GetAisSetting(QStringLiteral("FDecimalYSJE")).toInt();
+    r.amountPlaces = settingInt("FDecimalJE");
+    r.duePlaces = settingInt("FDecimalYSJE");
     r.rebateOption = setting("FRebateOption");
     r.rebateExp = setting("FRebateExp");
     r.rebateLow = settingNumber("FRebateLowSet");
@@ -127,93 +264,193 @@ void FrmSales::readRules()
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
-    const QString word = draft_.calc.word;
-    if (word == QStringLiteral("退消") || word == QStringLiteral("退卖")) r.rebateRule = QStringLiteral("手工输入");
+    if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
 }
+
+// Which of the price and discount boxes the cashier may change, by the price kind, the discount
+// rule and the operator's discount right.
+void FrmSales::applyPriceKind()
+{
+    const SalesRules& r = draft_.calc.rules;
+    const bool fixedPrices = r.priceType == QStringLiteral("折扣");
+    priceEditable_ = !fixedPrices;
+    price_->setReadOnly(fixedPrices);
+    if (r.priceType == QStringLiteral("变价")) {
+        rate_->setEnabled(false);
+        rate_->clear();
+        return;
+    }
+    rate_->setEnabled(true);
+    const bool manual = r.rebateRule == QStringLiteral("手工输入") && HasRight(QStringLiteral("ZKQX"), G().OperatorRights);
+    rate_->setReadOnly(!manual);
+}
+
+QLineEdit* FrmSales::addBox(const char* name, int code, bool readOnly)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setReadOnly(readOnly);
+    e->installEventFilter(this);
+    if (code >= 0) {
+        codes_.insert(code, e);
+        codeOf_.insert(e, code);
+    }
+    return e;
+}
+
+void FrmSales::chain(int code, int next, int previous) { links_.insert(code, {next, previous}); }
 
 void FrmSales::build()
 {
     auto* top = new QVBoxLayout(this);
     toolbar_ = new QToolBar(this);
-    auto addAction = [&](const QString& text, QKeySequence key, auto slot) {
-        QAction* a = toolbar_->addAction(text);
-        a->setShortcut(key);
-        a->setObjectName(text);
-        connect(a, &QAction::triggered, this, slot);
+    auto addAction = [&](const QString& key, const QString& caption, QKeySequence shortcut = {}) {
+        QAction* a = toolbar_->addAction(caption);
+        a->setObjectName(key);
+        if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, [this, key] { command(key); });
         return a;
     };
-    addAction(QStringLiteral("新单"), QKeySequence(Qt::Key_F2), [this] { newBill(); });
-    addAction(QStringLiteral("保存"), QKeySequence(Qt::Key_F9), [this] { save(); });
-    addAction(QStringLiteral("打印"), QKeySequence(Qt::Key_F10), [this] { printAgain(); });
-    addAction(QStringLiteral("退出"), QKeySequence(), [this] { reject(); });
+    auto addMenu = [&](QAction* button, const QList<std::pair<QString, QString>>& items) {
+        auto* menu = new QMenu(this);
+        for (const auto& [caption, key] : items) {
+            QAction* item = menu->addAction(caption);
+            item->setObjectName(QStringLiteral("menu_") + key);
+            const QString k = key;
+            connect(item, &QAction::triggered, this, [this, k] { command(k); });
+        }
+        button->setMenu(menu);
+        if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(button)))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+    };
+    addMenu(addAction(QStringLiteral("定位"), QStringLiteral("定位")),
+            {{QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}});
+    toolbar_->addSeparator();
+    addAction(QStringLiteral("保存"), QStringLiteral("保存(F2)"));
+    addMenu(addAction(QStringLiteral("打印"), QStringLiteral(" 打印 ")),
+            {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}});
+    QAction* drawer = addAction(QStringLiteral("钱箱"), QStringLiteral("钱箱"));
+    const QString door = setting("FDoorRule");
+    if (door == QStringLiteral("不启用")) drawer->setVisible(false);
+    toolbar_->addSeparator();
+    const bool returns = kind_.sign < 0;
+    QAction* records = returns ? addAction(QStringLiteral("引入单据"), QStringLiteral("引入"))
+                               : addAction(QStringLiteral("调阅"), QStringLiteral("调阅"));
+    records->setToolTip(!returns ? QStringLiteral("调阅会员消费记录[F11]")
+                        : deskKind() ? QStringLiteral("选择要退单的结帐单") : QStringLiteral("选择要退单的销货单"));
+    addAction(QStringLiteral("设置"), QStringLiteral("设置"));
+    QAction* points = addAction(QStringLiteral("积分显示"), QStringLiteral("积分显"));
+    points->setCheckable(true);
+    toolbar_->addSeparator();
+    addAction(QStringLiteral("修改"), QStringLiteral("修改"))->setVisible(!deskKind());
+    QAction* del = addAction(QStringLiteral("删除"), QStringLiteral("删除"));
+    del->setVisible(!deskKind());
+    toolbar_->addSeparator();
+    addAction(QStringLiteral("帮助"), QStringLiteral("帮助"));
+    addAction(QStringLiteral("关闭"), QStringLiteral("关闭"));
     top->addWidget(toolbar_);
 
-    auto box = [this](const char* name, bool readOnly = true) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(name));
-        e->setReadOnly(readOnly);
-        return e;
-    };
+    auto* name = new QLabel(args_.BillName, this);
+    name->setObjectName(QStringLiteral("LblBillName"));
+    if (kind_.sign < 0) name->setStyleSheet(QStringLiteral("color: red"));
+    QFont big = name->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    name->setFont(big);
+    top->addWidget(name, 0, Qt::AlignHCenter);
+
     auto* head = new QGridLayout;
-    word_ = new QComboBox(this);
-    word_->setObjectName(QStringLiteral("单据字"));
-    billNo_ = box("单据号");
-    card_ = box("会员卡号", false);
+    int col = 0, row = 0;
+    auto pair = [&](QGridLayout* g, const QString& label, QWidget* field) {
+        g->addWidget(new QLabel(label, this), row, col++);
+        g->addWidget(field, row, col++);
+    };
+    word_ = addBox("单据字", 2, true);
+    billNo_ = addBox("单据号", 3, true);
+    billNo_->setMinimumWidth(170);
+    date_ = addBox("时间", 4, true);
+    operator_ = addBox("操作员", 12, true);
+    pos_ = addBox("工作端", 19, true);
+    storage_ = new QComboBox(this);
+    storage_->setObjectName(QStringLiteral("仓库"));
+    codes_.insert(504, storage_);
+    codeOf_.insert(storage_, 504);
+    storage_->installEventFilter(this);
+    pair(head, QStringLiteral("单字："), word_);
+    pair(head, QStringLiteral("单据号："), billNo_);
+    pair(head, QStringLiteral("时  间："), date_);
+    pair(head, QStringLiteral("操作员："), operator_);
+    pair(head, QStringLiteral("工作端："), pos_);
+    pair(head, QStringLiteral("存货仓："), storage_);
+    row = 1;
+    col = 0;
+    card_ = addBox("会员卡号", 14, false);
+    clientNo_ = addBox("会员编号", 5, false);
+    clientName_ = new QComboBox(this);
+    clientName_->setObjectName(QStringLiteral("会员"));
+    clientName_->setEditable(true);
+    clientName_->setInsertPolicy(QComboBox::NoInsert);
+    clientName_->installEventFilter(this);
+    clientName_->lineEdit()->installEventFilter(this);
+    codes_.insert(600, clientName_);
+    codeOf_.insert(clientName_, 600);
+    codeOf_.insert(clientName_->lineEdit(), 600);
     cardInfo_ = new QLabel(this);
-    head->addWidget(new QLabel(QStringLiteral("单据字："), this), 0, 0);
-    head->addWidget(word_, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 2);
-    head->addWidget(billNo_, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("会员卡号(F5)："), this), 0, 4);
-    head->addWidget(card_, 0, 5);
-    head->addWidget(cardInfo_, 0, 6);
+    cardInfo_->setObjectName(QStringLiteral("卡信息"));
+    pair(head, QStringLiteral("卡号(F5)："), card_);
+    pair(head, QStringLiteral("会员号："), clientNo_);
+    pair(head, QStringLiteral("会员："), clientName_);
+    head->addWidget(cardInfo_, row, col, 1, 6);
     top->addLayout(head);
-    connect(word_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i < 0 || browsing()) return;
-        draft_.calc.word = word_->currentText();
-        draft_.wordCode = wordCodes_.value(i);
-        readRules();
-        newBill();
-    });
-    connect(card_, &QLineEdit::editingFinished, this, [this] {
-        if (!browsing() && card_->isModified()) readCard(card_->text());
-        card_->setModified(false);
+    connect(clientName_, &QComboBox::activated, this, [this] {
+        clientName_->lineEdit()->setModified(true);
+        validateField(clientName_->lineEdit());
     });
 
     auto* editor = new QHBoxLayout;
-    code_ = box("编码", false);
-    qty_ = box("数量", false);
-    price_ = box("单价", false);
-    auto* commit = new QPushButton(QStringLiteral("Update"), this);
-    commit->setObjectName(QStringLiteral("Update"));
-    editor->addWidget(new QLabel(QStringLiteral("编码(F6)："), this));
+    code_ = addBox("编码", 100, false);
+    code_->setMaxLength(20);
+    code_->setToolTip(QStringLiteral("F3 - 查找商品资料"));
+    goodsName_ = addBox("名称", 400, true);
+    price_ = addBox("单价", 101, false);
+    qty_ = addBox("数量", 102, false);
+    lineNote_ = addBox("明细备注", 103, false);
+    picker_ = new QPushButton(QStringLiteral("F3"), this);
+    picker_->setObjectName(QStringLiteral("F3"));
+    picker_->setAutoDefault(false);
+    commit_ = new QPushButton(QStringLiteral("Update"), this);
+    commit_->setObjectName(QStringLiteral("Update"));
+    codes_.insert(701, commit_);
+    codes_.insert(702, picker_);
+    editor->addWidget(new QLabel(QStringLiteral("编码(F3)："), this));
     editor->addWidget(code_);
-    editor->addWidget(new QLabel(QStringLiteral("数量："), this));
-    editor->addWidget(qty_);
+    editor->addWidget(picker_);
+    editor->addWidget(goodsName_, 2);
     editor->addWidget(new QLabel(QStringLiteral("单价："), this));
     editor->addWidget(price_);
-    editor->addWidget(commit);
-    top->addLayout(editor);
-    connect(commit, &QPushButton::clicked, this, [this] {
-        if (browsing()) return;
-        const Decimal qty = qty_->text().trimmed().isEmpty() ? Decimal::fromInt(1) : boxNumber(qty_);
-        std::optional<Decimal> price;
-        if (!price_->text().trimmed().isEmpty()) price = boxNumber(price_);
-        if (addGoods(code_->text(), qty, price)) {
-            code_->clear();
-            qty_->clear();
-            price_->clear();
-            code_->setFocus();
-        }
+    editor->addWidget(new QLabel(QStringLiteral("数量："), this));
+    editor->addWidget(qty_);
+    editor->addWidget(new QLabel(QStringLiteral("备注："), this));
+    editor->addWidget(lineNote_);
+    editor->addWidget(commit_);
+    auto* editorFrame = new QWidget(this);
+    editorFrame->setObjectName(QStringLiteral("Frame_0"));
+    editorFrame->setLayout(editor);
+    editorFrame->setVisible(!deskKind());
+    top->addWidget(editorFrame);
+    connect(picker_, &QPushButton::clicked, this, [this] { pickGoods(); });
+    connect(commit_, &QPushButton::clicked, this, [this] {
+        if (editing()) commitEditor();
     });
 
     grid_ = new QTableWidget(0, CCount, this);
     grid_->setObjectName(QStringLiteral("FG"));
-    grid_->setHorizontalHeaderLabels({QStringLiteral("台号"), QStringLiteral("编码"), QStringLiteral("名称"),
-                                      QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("数量"),
-                                      QStringLiteral("金额"), QStringLiteral("折扣"), QStringLiteral("折后价")});
+    grid_->setHorizontalHeaderLabels({deskKind() ? G().DeskWord + QStringLiteral("号") : QStringLiteral("  "),
+                                      QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("计量单位"),
+                                      QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
+                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -222,89 +459,109 @@ void FrmSales::build()
     top->addWidget(grid_, 1);
 
     auto* totals = new QGridLayout;
-    before_ = box("未折扣金额");
-    rate_ = box("折扣");
-    after_ = box("折后额");
-    count_ = box("计次额");
+    before_ = addBox("未折扣金额", 18, true);
+    rate_ = addBox("折扣", 15, false);
+    after_ = addBox("折后额", 6, true);
+    count_ = addBox("计次额", 25, true);
+    waiverBox_ = new QCheckBox(QStringLiteral("免浴资"), this);
+    waiverBox_->setObjectName(QStringLiteral("ChkYSOpt_1"));
+    waiver_ = addBox("免浴资", 28, true);
+    // The bath-fee waiver is not offered: a bill keeps it empty.
+    waiverBox_->setVisible(false);
+    waiver_->setVisible(false);
     roundBox_ = new QCheckBox(QStringLiteral("抹零"), this);
-    roundOff_ = box("抹零额");
-    due_ = box("应收额");
-    points_ = box("本次积分");
-    int col = 0;
-    auto pair = [&](QGridLayout* g, int row, QWidget* label, QWidget* field) {
-        g->addWidget(label, row, col++);
-        g->addWidget(field, row, col++);
-    };
-    pair(totals, 0, new QLabel(QStringLiteral("合计："), this), before_);
-    pair(totals, 0, new QLabel(QStringLiteral("折扣(F4)：％"), this), rate_);
-    pair(totals, 0, new QLabel(QStringLiteral("折后额："), this), after_);
-    pair(totals, 0, new QLabel(QStringLiteral("计次额："), this), count_);
-    pair(totals, 0, roundBox_, roundOff_);
-    pair(totals, 0, new QLabel(QStringLiteral("应收额："), this), due_);
-    pair(totals, 0, new QLabel(QStringLiteral("本次积分："), this), points_);
+    roundBox_->setObjectName(QStringLiteral("ChkYSOpt_0"));
+    roundOff_ = addBox("抹零额", 26, true);
+    due_ = addBox("应收额", 24, true);
+    points_ = addBox("本次积分", 21, true);
+    row = 0;
+    col = 0;
+    pair(totals, QStringLiteral("合计："), before_);
+    pair(totals, QStringLiteral("折扣(F4)：％"), rate_);
+    pair(totals, QStringLiteral("折后额："), after_);
+    pair(totals, QStringLiteral("计次额："), count_);
+    totals->addWidget(waiverBox_, row, col++);
+    totals->addWidget(waiver_, row, col++);
+    totals->addWidget(roundBox_, row, col++);
+    totals->addWidget(roundOff_, row, col++);
+    pair(totals, QStringLiteral("应收额："), due_);
+    pair(totals, QStringLiteral("本次积分："), points_);
+    row = 1;
     col = 0;
     for (int w = 0; w < PayWayCount; ++w) {
         ways_[w] = new QCheckBox(QString::fromUtf8(WayBoxes[w]), this);
         ways_[w]->setObjectName(QString::fromUtf8(WayBoxes[w]));
-        amounts_[w] = box(WayBoxes[w]);
+        amounts_[w] = addBox(WayBoxes[w], WayCodes[w], true);
         amounts_[w]->setObjectName(QString::fromUtf8(WayBoxes[w]) + QStringLiteral("额"));
-        pair(totals, 1, ways_[w], amounts_[w]);
+        if (kind_.sign < 0) amounts_[w]->setStyleSheet(QStringLiteral("color: red"));
+        totals->addWidget(ways_[w], row, col++);
+        totals->addWidget(amounts_[w], row, col++);
         connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
-        connect(amounts_[w], &QLineEdit::editingFinished, this, [this, w] {
-            if (browsing() || !ways_[w]->isChecked()) return;
-            draft_.calc.paid[w] = boxNumber(amounts_[w]);
-            RecalcDue(draft_.calc);
-            showBill();
-        });
     }
-    change_ = box("找零");
+    change_ = addBox("找零", 17, true);
     change_->setStyleSheet(QStringLiteral("color: red"));
-    totals->addWidget(new QLabel(QStringLiteral("找零："), this), 1, col++);
-    totals->addWidget(change_, 1, col++);
+    totals->addWidget(new QLabel(QStringLiteral("找零："), this), row, col++);
+    totals->addWidget(change_, row, col++);
     top->addLayout(totals);
-    connect(roundBox_, &QCheckBox::clicked, this, [this](bool on) {
-        if (browsing()) return;
-        if (on && !HasRight(QStringLiteral("RYML"), G().OperatorRights)) {
-            ui::ShowCritical(QStringLiteral("操作员“") + G().OperatorName + QStringLiteral("”没有抹零权限！"),
-                             QStringLiteral("提示"));
-            roundBox_->setChecked(false);
-            return;
-        }
-        setRoundOffManual(on, boxNumber(roundOff_));
-    });
-    connect(roundOff_, &QLineEdit::editingFinished, this, [this] {
-        if (roundBox_->isChecked()) setRoundOffManual(true, boxNumber(roundOff_));
-    });
-    resize(1000, 620);
-}
+    connect(roundBox_, &QCheckBox::clicked, this, [this](bool on) { onRoundOffClicked(on); });
 
-void FrmSales::loadWords()
-{
-    words_.clear();
-    wordCodes_.clear();
-    try {
-        AisUse use(false);
-        Recordset rs = use.connection().query(
-            QStringLiteral("SELECT FGroup, FCode FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder, FGroup"),
-            {QStringLiteral("销货单")});
-        for (; !rs.eof(); rs.moveNext()) {
-            words_ << rs.text(QStringLiteral("FGroup"));
-            wordCodes_ << rs.text(QStringLiteral("FCode"));
-        }
-    } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), windowTitle());
+    auto* foot = new QGridLayout;
+    row = 0;
+    col = 0;
+    auto* save = new QPushButton(QStringLiteral("结帐(F2)"), this);
+    save->setObjectName(QStringLiteral("CmdSave"));
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (editing()) command(QStringLiteral("保存"));
+    });
+    employee_ = new QComboBox(this);
+    employee_->setObjectName(QStringLiteral("业务员"));
+    employee_->installEventFilter(this);
+    codes_.insert(500, employee_);
+    codeOf_.insert(employee_, 500);
+    employeeNo_ = addBox("业务员编号", 9, false);
+    const bool byNumber = setting("FSalesEmployeeOption") == QStringLiteral("输入编号");
+    employee_->setVisible(!byNumber);
+    employeeNo_->setVisible(byNumber);
+    connect(employee_, &QComboBox::activated, this, [this](int i) {
+        if (!editing()) return;
+        if (i <= 0) employeeNo_->clear();
+        else findEmployee(QStringLiteral("FName"), employee_->itemText(i));
+    });
+    sender_ = addBox("发货人", 10, false);
+    receiver_ = addBox("收货人", 11, false);
+    note_ = addBox("备注", 8, false);
+    foot->addWidget(save, row, col++);
+    pair(foot, QStringLiteral("业务："), employee_);
+    foot->addWidget(employeeNo_, row, col++);
+    pair(foot, QStringLiteral("发货："), sender_);
+    pair(foot, QStringLiteral("审核："), receiver_);
+    pair(foot, QStringLiteral("备注："), note_);
+    top->addLayout(foot);
+
+    // Enter follows these codes (next, previous); a hidden or disabled control passes on along its own.
+    const int order[] = {19, 12, 504, 3, 4, 14, 5, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
+    const int n = int(std::size(order));
+    for (int i = 0; i < n; ++i) chain(order[i], i + 1 < n ? order[i + 1] : -1, i > 0 ? order[i - 1] : -1);
+    chain(6, 25, 15);
+    chain(25, 28, 6);
+    chain(27, 22, 23);
+    chain(17, 9, 16);
+    chain(9, 10, 500);
+    chain(600, 100, 5);
+    chain(2, 3, 504);
+    if (byNumber) {
+        chain(22, 9, 29);
+        chain(9, 10, 22);
+        chain(10, 11, 9);
     }
-    if (words_.isEmpty()) {
-        words_ << QStringLiteral("消费");
-        wordCodes_ << QStringLiteral("XF");
-    }
-    const QSignalBlocker block(word_);
-    word_->clear();
-    word_->addItems(words_);
-    word_->setCurrentIndex(0);
-    draft_.calc.word = words_.first();
-    draft_.wordCode = wordCodes_.first();
-    readRules();
+
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] {
+        if (editing()) date_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    });
+    clock->start(1000);
+    resize(1100, 660);
 }
 
 void FrmSales::newBill()
@@ -315,11 +572,19 @@ void FrmSales::newBill()
     draft_.calc.rules = rules;
     draft_.calc.word = word;
     draft_.wordCode = code;
-    draft_.posNo = G().PosNo;
-    draft_.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    args_.Mode = QStringLiteral("开单");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
     saved_ = false;
     cardDeductFlag_.clear();
-    card_->clear();
+    cardAddFlag_.clear();
+    cardMoney_ = Decimal();
+    editorItem_.reset();
+    editRow_ = -1;
+    for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, employeeNo_, sender_, receiver_, note_})
+        e->clear();
+    clientName_->setCurrentIndex(0);
+    clientName_->setEditText(QString());
+    employee_->setCurrentIndex(0);
     cardInfo_->clear();
     const QSignalBlocker b(roundBox_);
     roundBox_->setChecked(false);
@@ -327,7 +592,29 @@ void FrmSales::newBill()
         const QSignalBlocker bw(ways_[w]);
         ways_[w]->setChecked(false);
     }
-    // A number that cannot be read stays empty, and the save refuses the bill.
+    fillHeader();
+    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
+        const QSignalBlocker bc(ways_[PayCash]);
+        ways_[PayCash]->setChecked(true);
+        draft_.calc.cashTicked = true;
+    }
+    applyPriceKind();
+    display_.show(QString(), Decimal());
+    recalc();
+    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+}
+
+// The new bill's own header: workstation, operator, today and the workstation's next number. A
+// number that cannot be read stays empty, and the save refuses the bill.
+void FrmSales::fillHeader()
+{
+    draft_.posNo = G().PosNo;
+    draft_.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    draft_.billNo.clear();
+    draft_.reverse = false;
+    operator_->setText(G().OperatorName);
+    pos_->setText(draft_.posNo);
+    date_->setText(draft_.date);
     QString error;
     try {
         AisUse use(false);
@@ -338,13 +625,72 @@ void FrmSales::newBill()
     } catch (const DbError& e) {
         ui::ShowCritical(QStringLiteral("读取POS设置表失败！\r\n") + e.description(), windowTitle());
     }
-    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
-        const QSignalBlocker bc(ways_[PayCash]);
-        ways_[PayCash]->setChecked(true);
-        draft_.calc.cashTicked = true;
+    billNo_->setText(draft_.billNo);
+}
+
+bool FrmSales::openStored(const QString& period, const QString& group, const QString& num)
+{
+    SalesDraft loaded;
+    if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    loaded.calc.rules = draft_.calc.rules;
+    draft_ = loaded;
+    args_.Mode = QStringLiteral("浏览");
+    args_.Group = draft_.calc.word;
+    args_.Num = draft_.billNo;
+    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+    saved_ = false;
+    editorItem_.reset();
+    editRow_ = -1;
+    card_->setText(draft_.cardNo);
+    clientNo_->setText(draft_.clientNo);
+    clientName_->setEditText(QString());
+    cardInfo_->clear();
+    employeeNo_->setText(draft_.employeeNo);
+    employee_->setCurrentText(draft_.employeeName);
+    sender_->setText(draft_.sender);
+    receiver_->setText(draft_.receiver);
+    note_->setText(draft_.note);
+    operator_->clear();
+    pos_->setText(draft_.posNo);
+    date_->setText(draft_.date);
+    word_->setText(draft_.calc.word);
+    if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
+    {
+        const QSignalBlocker b(roundBox_);
+        roundBox_->setChecked(!draft_.calc.roundOff.isZero());
     }
-    display_.show(QString(), Decimal());
-    recalc();
+    for (int w = 0; w < PayWayCount; ++w) {
+        const QSignalBlocker bw(ways_[w]);
+        ways_[w]->setChecked(!draft_.calc.paid[w].isZero());
+    }
+    showBill();
+    return true;
+}
+
+// The stored bill on show becomes a new, unsaved bill of the return word: its lines, amounts,
+// payments, card and member stay; the header is today's at this workstation with a new number. A
+// reverse checkout also names the bill it cancels, so that its posting puts the desks back.
+void FrmSales::takeOverAsReturn(const QString& word, bool reverse)
+{
+    const int sourcePeriod = draft_.period;
+    const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
+    args_.Mode = QStringLiteral("开单");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    draft_.calc.word = word;
+    args_.Group = word;
+    loadWordCode();
+    readRules();
+    fillHeader();
+    draft_.reverse = reverse;
+    if (reverse) {
+        draft_.reversedPeriod = sourcePeriod;
+        draft_.reversedWord = sourceWord;
+        draft_.reversedNumber = sourceNo;
+    }
+    draft_.freeApprover.clear();
+    draft_.calc.cashTicked = ways_[PayCash]->isChecked();
+    draft_.calc.roundOffManual = roundBox_->isChecked();
+    showBill();
 }
 
 void FrmSales::recalc()
@@ -359,15 +705,11 @@ void FrmSales::showBill()
     const SalesBillCalc& b = draft_.calc;
     const int n = b.rules.amountPlaces;
     billNo_->setText(draft_.billNo);
-    if (browsing()) {
-        const QSignalBlocker block(word_);
-        word_->setCurrentText(b.word);
-        card_->setText(draft_.cardNo);
-    }
     grid_->setRowCount(int(b.lines.size()));
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
-        const QStringList cells = {draft_.lineDesks.value(r), l.code, l.name, QString(), l.price.toString(n),
+        const QString first = deskKind() ? draft_.lineDesks.value(r) : QString::number(r + 1);
+        const QStringList cells = {first, l.code, l.name, QString(), l.price.toString(n),
                                    l.qty.toString(), l.amount.toString(n),
                                    l.rate ? l.rate->toString() + QLatin1Char('%') : QString(),
                                    l.discountedPrice.toString()};
@@ -378,18 +720,28 @@ void FrmSales::showBill()
         }
     }
     before_->setText(b.beforeDiscount.toString(n));
-    rate_->setText(b.billRate.toString());
+    if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
     after_->setText(b.afterDiscount.toString(b.rules.duePlaces));
     count_->setText(b.countAmount.toString(n));
+    waiver_->setText(b.waiver.isZero() ? QString() : b.waiver.toString(n));
     roundOff_->setText(b.roundOff.toString(n));
-    roundOff_->setReadOnly(!roundBox_->isChecked() || browsing());
+    roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(b.due.toString(n));
     points_->setText(b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
-        amounts_[w]->setReadOnly(!ways_[w]->isChecked() || browsing());
+        amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         amounts_[w]->setText(ways_[w]->isChecked() ? b.paid[w].toString(n) : QString());
     }
     change_->setText(b.change ? b.change->toString(n) : QString());
+    for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
+    if (setting("读卡规则") == QStringLiteral("只允许刷卡")) card_->setReadOnly(true);
+    for (QCheckBox* w : ways_) w->setEnabled(editing());
+    roundBox_->setEnabled(editing());
+    for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
+                                  std::pair{QStringLiteral("删除"), editing()}})
+        if (QAction* a = toolbar_->findChild<QAction*>(key)) a->setEnabled(on);
+    if (QAction* a = toolbar_->findChild<QAction*>(QStringLiteral("保存")))
+        a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存(F2)"));
 }
 
 void FrmSales::addLine(const SalesLine& line, const QString& desk)
@@ -400,18 +752,36 @@ void FrmSales::addLine(const SalesLine& line, const QString& desk)
     recalc();
 }
 
-bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal> price)
+// The goods lookup of the line editor: by code, then by bar code. Fills the editor's name and price
+// (the member price for a card that gets it) and keeps the item for the line.
+bool FrmSales::findGoods(const QString& codeText)
 {
-    if (browsing()) return false;
+    QString code = codeText;
+    code.remove(u'\r');
+    code.remove(u'\n');
+    code = code.trimmed();
+    auto clear = [this] {
+        editorItem_.reset();
+        code_->clear();
+        goodsName_->clear();
+        price_->clear();
+        lowestPrice_ = Decimal();
+    };
+    if (code.isEmpty()) {
+        clear();
+        return true;
+    }
     try {
         AisUse use(false);
-        Recordset rs = use.connection().query(
-            QStringLiteral("SELECT FIncode, FName, FSnprc, FSnprcCard, FInprc, FGoodsPropertyNo, FMarkExp, FRebateFlag, "
-                           "FRebateExp, FRebateLowSet, FJSMoney, FFWSMoney FROM Goods_Stock WHERE FIncode = ?"),
-            {code.trimmed()});
+        Connection& c = use.connection();
+        const QString sql = QStringLiteral(
+            "SELECT FIncode, FName, FUnit, FSnprc, FSnprcCard, FSnprcLow, FAvgInprc, FInprc, FStockFlag, FEditSnprcFlag, "
+            "FMarkExp, FRebateFlag, FRebateExp, FRebateLowSet, FJSMoney, FFWSMoney FROM Goods_Stock WHERE ");
+        Recordset rs = c.query(sql + QStringLiteral("FIncode = ?"), {code});
+        if (rs.isEmpty()) rs = c.query(sql + QStringLiteral("FBarCode = ?"), {code});
         if (rs.isEmpty()) {
-            ui::ShowCritical(QStringLiteral("商品编码不存在！"), QStringLiteral("提示"));
-            code_->setFocus();
+            clear();
+            ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
             return false;
         }
         SalesLine l;
@@ -421,39 +791,205 @@ bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal>
         if (setting("FSnprcCardFlag") == QStringLiteral("启用") && !draft_.cardNo.isEmpty()
             && draft_.calc.card.rebateFlag.toUpper() == QStringLiteral("TRUE"))
             l.price = rs.decimal(QStringLiteral("FSnprcCard"));
-        if (price) l.price = *price;
-        l.qty = qty;
         l.cost = rs.decimal(QStringLiteral("FInprc"));
-        l.stockGoods = rs.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
-        l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
-        l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) == QStringLiteral("启用");
+        l.stockGoods = rs.boolean(QStringLiteral("FStockFlag"));
+        if (draft_.calc.rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
+        l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) != QStringLiteral("禁用");
         l.discountFormula = rs.text(QStringLiteral("FRebateExp"));
         l.bounds = rs.decimal(QStringLiteral("FRebateLowSet")).toString();
         l.technicianRule = rs.decimal(QStringLiteral("FJSMoney"));
         l.waiterRule = rs.decimal(QStringLiteral("FFWSMoney"));
-        addLine(l);
+        lowestPrice_ = rs.decimal(QStringLiteral("FSnprcLow"));
+        code_->setText(l.code);
+        goodsName_->setText(l.name);
+        price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
+        price_->setReadOnly(!(rs.boolean(QStringLiteral("FEditSnprcFlag")) || priceEditable_));
+        code_->setModified(false);
+        price_->setModified(false);
+        editorItem_ = l;
+        return true;
+    } catch (const DbError& e) {
+        ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+    } catch (const DecimalRangeError&) {
+        ui::ShowCritical(DecimalRangeError::message(), QStringLiteral("查找商品"));
+    }
+    return false;
+}
+
+// The Update button: the editor's line goes into the bill.
+bool FrmSales::commitEditor()
+{
+    QString code = code_->text();
+    code.remove(u'\r');
+    code.remove(u'\n');
+    if (code.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("没有指定销售项！"), ui::Buttons::Ok, ui::Icon::Critical);
+        code_->setFocus();
+        return false;
+    }
+    if (!editorItem_ || editorItem_->code.compare(code.trimmed(), Qt::CaseInsensitive) != 0) {
+        const QString typedPrice = price_->isReadOnly() ? QString() : price_->text();
+        if (!findGoods(code)) {
+            code_->setFocus();
+            return false;
+        }
+        if (!typedPrice.trimmed().isEmpty()) price_->setText(typedPrice);
+    }
+    try {
+        const Decimal qty = qty_->text().trimmed().isEmpty() ? Decimal::fromInt(1) : boxNumber(qty_);
+        if (qty.isZero()) {
+            ui::MsgBox(QStringLiteral("数量不能为零。"), ui::Buttons::Ok, ui::Icon::Critical);
+            qty_->setFocus();
+            return false;
+        }
+        SalesLine l = *editorItem_;
+        l.price = boxNumber(price_);
+        l.qty = qty;
+        (void)(l.price * l.qty);  // an amount beyond the range is refused here
+        if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
+        if (editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
+            draft_.calc.lines[editRow_] = l;
+            draft_.lineSources[editRow_].note = lineNote_->text();
+            recalc();
+        } else {
+            addLine(l);
+            draft_.lineSources.resize(draft_.calc.lines.size());
+            draft_.lineSources.last().note = lineNote_->text();
+        }
+    } catch (const DecimalRangeError&) {
+        ui::ShowInfo(QStringLiteral("销货金额超出范围。"), Tip);
+        return false;
+    }
+    endLineEdit();
+    code_->setFocus();
+    return true;
+}
+
+bool FrmSales::beginEditLine()
+{
+    const int row = grid_->currentRow();
+    if (!editing() || deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
+    const SalesLine& l = draft_.calc.lines[row];
+    editRow_ = row;
+    editorItem_ = l;
+    code_->setText(l.code);
+    goodsName_->setText(l.name);
+    price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
+    qty_->setText(l.qty.toString());
+    lineNote_->setText(draft_.lineSources.value(row).note);
+    for (QLineEdit* e : {code_, price_, qty_, lineNote_}) e->setModified(false);
+    focusByCode(100);
+    return true;
+}
+
+void FrmSales::endLineEdit()
+{
+    editRow_ = -1;
+    editorItem_.reset();
+    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_}) e->clear();
+}
+
+bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal> price)
+{
+    if (!editing()) return false;
+    code_->setText(code);
+    editorItem_.reset();
+    if (!findGoods(code)) return false;
+    if (price) price_->setText(price->toString());
+    qty_->setText(qty.toString());
+    return commitEditor();
+}
+
+void FrmSales::pickGoods()
+{
+    if (!editing() || deskKind()) return;
+    if (!goodsPicker()) {
+        ui::ShowCritical(QStringLiteral("商品资料程序没有安装！"), windowTitle());
+        return;
+    }
+    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), G().StorageNo);
+    if (!code || code->isEmpty()) return;
+    if (findGoods(*code)) focusByCode(102);
+}
+
+bool FrmSales::findClient(const QString& column, const QString& value)
+{
+    const QString v = value.trimmed();
+    auto clear = [this] {
+        clientNo_->clear();
+        clientName_->setEditText(QString());
+        draft_.clientNo.clear();
+    };
+    bool found = true;
+    if (v.isEmpty()) {
+        clear();
+    } else {
+        try {
+            AisUse use(false);
+            const QString sql = column == QStringLiteral("FClientName")
+                                    ? QStringLiteral("SELECT FClientNo, FClientName FROM Client WHERE FClientName = ?")
+                                    : QStringLiteral("SELECT FClientNo, FClientName FROM Client WHERE FClientNo = ?");
+            const Recordset rs = use.connection().query(sql, {v});
+            if (rs.isEmpty()) {
+                clear();
+                found = false;
+                ui::MsgBox(QStringLiteral("没有此会员！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则检测"));
+            } else {
+                draft_.clientNo = rs.text(QStringLiteral("FClientNo"));
+                clientNo_->setText(draft_.clientNo);
+                clientName_->setEditText(rs.text(QStringLiteral("FClientName")));
+            }
+        } catch (const DbError& e) {
+            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则检测"));
+            found = false;
+        }
+    }
+    clientNo_->setModified(false);
+    clientName_->lineEdit()->setModified(false);
+    return found;
+}
+
+bool FrmSales::findEmployee(const QString& column, const QString& value)
+{
+    try {
+        AisUse use(false);
+        const QString sql = column.compare(QStringLiteral("FName"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("SELECT FNo, FName FROM MMEmployee WHERE FName = ?")
+                                : QStringLiteral("SELECT FNo, FName FROM MMEmployee WHERE FNo = ?");
+        const Recordset rs = use.connection().query(sql, {value.trimmed()});
+        if (rs.isEmpty()) {
+            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), windowTitle());
+            employeeNo_->clear();
+            employee_->setCurrentIndex(0);
+            return false;
+        }
+        employeeNo_->setText(rs.text(QStringLiteral("FNo")));
+        const int i = employee_->findText(rs.text(QStringLiteral("FName")));
+        if (i >= 0) employee_->setCurrentIndex(i);
         return true;
     } catch (const DbError& e) {
         ui::ShowCritical(e.description(), windowTitle());
-    } catch (const DecimalRangeError&) {
-        ui::ShowCritical(DecimalRangeError::message(), windowTitle());
+        return false;
     }
-    return false;
 }
 
 bool FrmSales::readCard(const QString& cardNoText)
 {
     const QString cardNo = cardNoText.trimmed();
-    auto clearCard = [this] {
+    auto clearCard = [this](bool toCash = true) {
         draft_.cardNo.clear();
         draft_.calc.card = SalesCardInfo{};
         cardDeductFlag_.clear();
+        cardAddFlag_.clear();
+        cardMoney_ = Decimal();
         cardInfo_->clear();
-        // The stored-value payment cannot outlive the card that paid it.
+        // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.
         if (ways_[PayCard]->isChecked()) setWay(PayCard, false);
+        if (toCash && editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
     };
     if (cardNo.isEmpty()) {
         clearCard();
+        card_->clear();
         recalc();
         return true;
     }
@@ -463,7 +999,22 @@ bool FrmSales::readCard(const QString& cardNoText)
         const cards::CardLookup found = cards::LookUpCard(use.connection(), cardNo, &row);
         if (found != cards::CardLookup::Sold) {
             clearCard();
-            ui::ShowCritical(cards::CardLookupText(found), QStringLiteral("提示"));
+            ui::ShowCritical(cards::CardLookupText(found), Tip);
+            recalc();
+            return false;
+        }
+        // A new bill takes only a card in use, and its password when the settings ask for one.
+        const QString state = row.text(QStringLiteral("FCardState"));
+        QString refusal;
+        if (editing() && state != QStringLiteral("使用"))
+            refusal = QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
+        if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
+        if (refusal.isEmpty() && editing() && setting("FCardPwdRule") == QStringLiteral("启用")
+            && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
+            refusal = QStringLiteral("密码");
+        if (!refusal.isEmpty()) {
+            clearCard();
+            card_->clear();
             recalc();
             return false;
         }
@@ -480,17 +1031,22 @@ bool FrmSales::readCard(const QString& cardNoText)
         c.totalCount = row.decimal(QStringLiteral("FTotalCount"));
         c.totalConsume = row.decimal(QStringLiteral("FTotalConsume"));
         cardDeductFlag_ = row.boolean(QStringLiteral("FDecFlag")) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cardAddFlag_ = c.addFlag;
+        cardMoney_ = row.decimal(QStringLiteral("FMoney"));
         draft_.cardNo = c.cardNo;
         card_->setText(c.cardNo);
-        cardInfo_->setText(QStringLiteral("余额：") + row.decimal(QStringLiteral("FMoney")).toString(2));
+        card_->setModified(false);
+        cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
+        const QString member = row.text(QStringLiteral("FClientNo"));
+        if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
         const bool mayPay = cardDeductFlag_ == QStringLiteral("TRUE")
-                            && (row.decimal(QStringLiteral("FMoney")) > Decimal() || draft_.calc.word != QStringLiteral("消费"));
+                            && (cardMoney_ > Decimal() || kind_.sign < 0);
         if (setting("FDefauleSK_Opt") == QStringLiteral("自动") && mayPay && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
         recalc();
         return true;
     } catch (const DbError& e) {
-        clearCard();
+        clearCard(false);
         card_->clear();
         recalc();
         ui::ShowCritical(e.description(), windowTitle());
@@ -508,7 +1064,8 @@ void FrmSales::setWayAmount(int way, Decimal amount)
 {
     if (!ways_[way]->isChecked()) return;
     amounts_[way]->setText(amount.toString());
-    Q_EMIT amounts_[way]->editingFinished();
+    amounts_[way]->setModified(true);
+    validateField(amounts_[way]);
 }
 
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
@@ -523,11 +1080,44 @@ void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
     showBill();
 }
 
+std::optional<QString> FrmSales::secondLogin(const QString& right, const QString& rightWord)
+{
+    LoginArgsRecord login;
+    login.Mode = LoginMode::Authorize;
+    frmLogin dialog(login, this);
+    if (!ui::OpenFormModal(dialog, login.Mode) || login.Mode != QStringLiteral("OK")) return std::nullopt;
+    if (!HasRight(right, login.Rights)) {
+        ui::ShowCritical(QStringLiteral("操作员“") + login.OperatorName + QStringLiteral("”没有") + rightWord
+                             + QStringLiteral("权限！"),
+                         Tip);
+        return std::nullopt;
+    }
+    return login.OperatorName;
+}
+
+void FrmSales::onRoundOffClicked(bool on)
+{
+    if (!editing() || roundBusy_) return;
+    roundBusy_ = true;
+    // An operator without the right needs a second operator who holds it.
+    if (on && !HasRight(QStringLiteral("RYML"), G().OperatorRights) && !secondLogin(QStringLiteral("RYML"), QStringLiteral("抹零")))
+        on = false;
+    setRoundOffManual(on, on ? boxNumber(roundOff_) : Decimal());
+    focusByCode(26);
+    roundBusy_ = false;
+}
+
 void FrmSales::onWayClicked(int way)
 {
-    if (browsing() || wayBusy_) return;
-    wayBusy_ = true;
     QCheckBox* box = ways_[way];
+    if (!editing() || wayBusy_) {
+        if (!wayBusy_) {
+            const QSignalBlocker b(box);
+            box->setChecked(!draft_.calc.paid[way].isZero());
+        }
+        return;
+    }
+    wayBusy_ = true;
     if (box->isChecked()) {
         QString refusal;
         if (way == PayCard && (draft_.cardNo.isEmpty() || cardDeductFlag_ != QStringLiteral("TRUE")))
@@ -537,15 +1127,14 @@ void FrmSales::onWayClicked(int way)
             else if (!cards::ConfirmOperatorPassword(Decipher(setting("记帐密码")), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
-        if (way == PayFree) {
-            if (!HasRight(QStringLiteral("QDQX"), G().OperatorRights))
-                refusal = QStringLiteral("操作员“") + G().OperatorName + QStringLiteral("”没有签单权限！");
-            else
-                draft_.freeApprover = G().OperatorName;
-        }
         if (!refusal.isEmpty()) {
-            ui::ShowCritical(refusal, QStringLiteral("提示"));
+            ui::ShowCritical(refusal, Tip);
             box->setChecked(false);
+        }
+        // 免单 is signed off by a second operator who holds the right, every time it is ticked.
+        if (way == PayFree && box->isChecked()) {
+            if (auto who = secondLogin(QStringLiteral("QDQX"), QStringLiteral("签单"))) draft_.freeApprover = *who;
+            else box->setChecked(false);
         }
     }
     if (way == PayFree && !box->isChecked()) draft_.freeApprover.clear();
@@ -559,38 +1148,52 @@ void FrmSales::onWayClicked(int way)
     if (way == PayCash) b.cashTicked = box->isChecked();
     RecalcDue(b);
     showBill();
-    amounts_[way]->setFocus();
-    amounts_[way]->selectAll();
+    focusByCode(WayCodes[way]);
     wayBusy_ = false;
 }
 
 void FrmSales::deleteCurrentLine()
 {
     const int row = grid_->currentRow();
-    if (browsing() || row < 0 || row >= draft_.calc.lines.size()) return;
+    if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
+    if (editRow_ >= 0) endLineEdit();
     draft_.calc.lines.removeAt(row);
     draft_.lineDesks.removeAt(row);
+    if (row < draft_.lineSources.size()) draft_.lineSources.removeAt(row);
     recalc();
+}
+
+void FrmSales::headerToDraft()
+{
+    draft_.employeeNo = employeeNo_->text().trimmed();
+    draft_.employeeName = employee_->currentText();
+    draft_.sender = sender_->text();
+    draft_.receiver = receiver_->text();
+    draft_.note = note_->text();
+    draft_.word = draft_.calc.word;
 }
 
 bool FrmSales::save()
 {
-    if (browsing() || saved_) return false;
+    if (!editing() || saved_) return false;
+    // A box still being typed in is checked before the bill is.
+    if (QWidget* f = focusWidget(); f && codeOf_.contains(f) && !validateField(f)) return false;
+    headerToDraft();
     const SalesBillCalc& b = draft_.calc;
     if (draft_.billNo.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("单据号未指定！"), QStringLiteral("提示"));
+        ui::ShowCritical(QStringLiteral("单据号未指定！"), Tip);
         return false;
     }
     if (b.lines.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("没有输入商品明细！"), QStringLiteral("提示"));
+        ui::ShowCritical(QStringLiteral("没有输入商品明细！"), Tip);
         return false;
     }
     Decimal paid;
     for (Decimal p : b.paid) paid += p;
     const Decimal change = b.change.value_or(Decimal());
     if (paid - change != b.due) {
-        ui::ShowCritical(QStringLiteral("收款金额与应收金额不符！"), QStringLiteral("提示"));
+        ui::ShowCritical(QStringLiteral("收款金额与应收金额不符！"), Tip);
         card_->setFocus();
         return false;
     }
@@ -602,8 +1205,16 @@ bool FrmSales::save()
     }
     // Saved once the posting committed; a failed print is its own matter and can be repeated.
     saved_ = true;
-    if (args_.SalesKind == QStringLiteral("台消费")) args_.Mode = QStringLiteral("OK");
     if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) printAgain();
+    if (deskKind()) {
+        args_.Mode = QStringLiteral("OK");
+        accept();
+        return true;
+    }
+    // The saved bill stays on show as a stored one: 打印 prints it again, 保存 starts the next bill.
+    args_.Mode = QStringLiteral("浏览");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+    showBill();
     return true;
 }
 
@@ -619,6 +1230,175 @@ QString FrmSales::text(const QString& box) const
     return {};
 }
 
+bool FrmSales::confirmAbandon()
+{
+    if (!editing() || draft_.calc.lines.isEmpty() || saved_) return true;
+    return ui::MsgBox(QStringLiteral("放弃正在编辑") + args_.BillName + QStringLiteral("的保存吗？"), ui::Buttons::YesNo,
+                      ui::Icon::Question, Tip)
+           == ui::Answer::Yes;
+}
+
+void FrmSales::done(int result)
+{
+    if (deskKind()) {
+        args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
+    } else if (editing()) {
+        if (!confirmAbandon()) return;
+        args_.Mode = QStringLiteral("CANCEL");
+    }
+    QDialog::done(result);
+}
+
+void FrmSales::command(const QString& key)
+{
+    if (key == u"保存") {
+        if (editing()) save();
+        else if (browsing() && !deskKind()) newBill();
+    } else if (key == u"打印") {
+        if (browsing() || saved_) printAgain();
+        else if (editing() && save() && setting("FSalesPrintFlag") != QStringLiteral("保存后打印")) printAgain();
+    } else if (key == u"页面") {
+        print::OpenPrintSetup(printSetup_, QStringLiteral("销货单"));
+    } else if (key == u"钱箱") {
+        display_.show(QStringLiteral("实收金额"), boxNumber(due_));
+        QAction* drawer = toolbar_->findChild<QAction*>(QStringLiteral("钱箱"));
+        if (drawer && drawer->isVisible()) print::OpenCashDrawer(setting("FDoorIO"), QString());
+    } else if (key == u"帐单浏览" || key == u"定位") {
+        browseBills();
+    } else if (key == u"调阅") {
+        memberRecords();
+    } else if (key == u"引入单据") {
+        importBill();
+    } else if (key == u"设置") {
+        cards::OpenOptions(QStringLiteral("2"));
+        if (editing()) {
+            readRules();
+            applyPriceKind();
+            recalc();
+        }
+    } else if (key == u"修改") {
+        if (editRow_ >= 0) commitEditor();
+        else beginEditLine();
+    } else if (key == u"删除") {
+        deleteCurrentLine();
+    } else if (key == u"帮助") {
+        ui::MsgBox(QStringLiteral("Ｆ１　　　帮助　　　　　　Ｆ７　　　增加明细　　　　　　\n\rＦ２　　　存盘　　　　　　Ｆ８　　　修改明细\n\r"
+                                  "Ｆ３　　　查找商品　　　　Ｆ９　　　备用\n\rＦ４　　　收款　　　　　　Ｆ１０　　备用\n\r"
+                                  "Ｆ５　　　卡号　　　　　　Ｆ１１　　调阅客户消费记录\n\rＦ６　　　输入商品信息　　Ｆ１２　　开钱箱"),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("帮助"));
+    } else if (key == u"关闭") {
+        reject();
+    }
+}
+
+// Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
+std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
+                                                            const QVariantList& values, const QString& caption)
+{
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = reportId;
+    report.TableKey = report.TableKey2 = QStringLiteral("SALES");
+    report.Filter = filter;
+    report.FilterValues = values;
+    report.Action = QStringLiteral("选择单据");
+    report.Caption = caption;
+    OpenReportWindow(report, this);
+    if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
+    BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
+                GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
+                GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
+    if (key.num.isEmpty() || !confirmAbandon()) return std::nullopt;
+    return key;
+}
+
+// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened.
+void FrmSales::browseBills()
+{
+    const auto key = chooseStoredBill(QStringLiteral("347"), QStringLiteral("FGroup = ?"), {draft_.calc.word},
+                                      QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录"));
+    if (!key) return;
+    reverseWord_.clear();
+    openStored(key->period, key->group, key->num);
+}
+
+// 调阅: the member's consumption records.
+void FrmSales::memberRecords()
+{
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = QStringLiteral("313");
+    report.TableKey = report.TableKey2 = QStringLiteral("SALESDETAIL");
+    report.Filter = QStringLiteral("FClientNo = ?");
+    report.FilterValues = {clientNo_->text().trimmed()};
+    OpenReportWindow(report, this);
+}
+
+// 引入单据 of the return kinds: the sold bill chosen in the report window becomes this return bill.
+// At the front desk only the bills of the current shift are offered.
+void FrmSales::importBill()
+{
+    if (!editing()) return;
+    const QString source = deskKind() ? QStringLiteral("消费") : QStringLiteral("外卖");
+    QString filter = QStringLiteral("FGroup = ?");
+    QVariantList values{source};
+    if (Profile().role == QStringLiteral("前台")) {
+        filter += QStringLiteral(" AND 班次ID = ?");
+        values << G().ShiftInfo.ShiftId;
+    }
+    const auto key = chooseStoredBill(QStringLiteral("348"), filter, values,
+                                      deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
+    if (!key || key->group != source) return;
+    const QString period = key->period, group = key->group, num = key->num;
+    const SalesDraft kept = draft_;
+    const QString keptMode = args_.Mode;
+    if (!openStored(period, group, num)) {
+        draft_ = kept;
+        args_.Mode = keptMode;
+        return;
+    }
+    takeOverAsReturn(kind_.word, false);
+}
+
+QWidget* FrmSales::controlOfCode(int code) const { return codes_.value(code, nullptr); }
+
+QWidget* FrmSales::focusByCode(int code)
+{
+    if (code == -1) return nullptr;
+    if (code >= 800) {
+        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
+        return nullptr;
+    }
+    QWidget* w = controlOfCode(code);
+    if (!w) return nullptr;
+    if (w->isHidden() || !w->isEnabled()) return w;
+    w->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && code < 500) e->setSelection(0, int(e->text().trimmed().size()));
+    return nullptr;
+}
+
+void FrmSales::keyNav(QWidget* from, int key)
+{
+    if (!validateField(from)) return;
+    const int code = codeOf_.value(from, -1);
+    if (code < 0) return;
+    const bool forward = key != Qt::Key_Up;
+    int next = forward ? links_.value(code, {-1, -1}).first : links_.value(code, {-1, -1}).second;
+    // The note of a counter line commits it with Enter (a return's only while points are not shown).
+    if (key != Qt::Key_Down && key != Qt::Key_Up && code == 103) {
+        const QAction* points = toolbar_->findChild<QAction*>(QStringLiteral("积分显示"));
+        if (draft_.calc.word == QStringLiteral("外卖")
+            || (draft_.calc.word == QStringLiteral("退卖") && !(points && points->isChecked())))
+            next = 701;
+    }
+    for (int hops = 0; hops < 100 && next != -1; ++hops) {
+        QWidget* passed = focusByCode(next);
+        if (!passed) return;
+        const int c = codeOf_.value(passed, next);
+        next = forward ? links_.value(c, {-1, -1}).first : links_.value(c, {-1, -1}).second;
+    }
+}
+
 bool FrmSales::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grid_ && event->type() == QEvent::KeyPress
@@ -626,27 +1406,88 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         deleteCurrentLine();
         return true;
     }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && codeOf_.contains(w)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const bool nav = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down
+                             || k->key() == Qt::Key_Up;
+            if (nav && !(k->modifiers() & Qt::ShiftModifier)) {
+                keyNav(w, k->key() == Qt::Key_Up || k->key() == Qt::Key_Down ? k->key() : int(Qt::Key_Return));
+                return true;
+            }
+            // The space bar in a payment amount ticks or unticks its way.
+            if (k->key() == Qt::Key_Space) {
+                for (int way = 0; way < PayWayCount; ++way)
+                    if (w == amounts_[way] && editing()) {
+                        ways_[way]->setFocus();
+                        setWay(way, !ways_[way]->isChecked());
+                        return true;
+                    }
+                if (w == roundOff_ && editing()) {
+                    roundBox_->setChecked(!roundBox_->isChecked());
+                    onRoundOffClicked(roundBox_->isChecked());
+                    return true;
+                }
+            }
+        } else if (event->type() == QEvent::FocusOut && !validating_) {
+            // Leaving a changed box validates it; a refusal brings the cursor back.
+            auto* e = qobject_cast<QLineEdit*>(w);
+            if (e && e->isModified() && editing() && !validateField(w))
+                QTimer::singleShot(0, e, [e] { e->setFocus(); });
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void FrmSales::keyPressEvent(QKeyEvent* event)
 {
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     switch (event->key()) {
+    case Qt::Key_F1:
+        command(QStringLiteral("帮助"));
+        return;
+    case Qt::Key_F2:
+        if (editing()) command(QStringLiteral("保存"));
+        return;
+    case Qt::Key_F3:
+        if (!picker_->isHidden() && picker_->isEnabled()) pickGoods();
+        return;
     case Qt::Key_F4:
-        rate_->setFocus();
+        if (!plain) break;
+        focusByCode(15);
         return;
     case Qt::Key_F5:
-        card_->setFocus();
+        if (!plain) break;
+        focusByCode(14);
         return;
     case Qt::Key_F6:
-        code_->setFocus();
+        if (!plain) break;
+        [[fallthrough]];
+    case Qt::Key_F7:
+        focusByCode(100);
+        return;
+    case Qt::Key_F8:
+        if (!plain) break;
+        if (focusWidget() == grid_) beginEditLine();
+        else endLineEdit();
+        return;
+    case Qt::Key_F11:
+        if (!plain) break;
+        command(kind_.sign < 0 ? QStringLiteral("引入单据") : QStringLiteral("调阅"));
+        return;
+    case Qt::Key_F12:
+        if (!plain) break;
+        command(QStringLiteral("钱箱"));
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Escape:
-        if (args_.SalesKind == QStringLiteral("台消费") && !saved_) args_.Mode = QStringLiteral("CANCEL");
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (QWidget* f = focusWidget(); plain && f && codeOf_.contains(f)) {
+            keyNav(f, event->key() == Qt::Key_Enter ? int(Qt::Key_Return) : event->key());
+            return;
+        }
         break;
     default:
         break;
@@ -654,4 +1495,200 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+// An amount and the bill's total must not have opposite signs; 0 on either side passes.
+bool oppositeSigns(Decimal amount, Decimal total)
+{
+    return (amount < Decimal() && total > Decimal()) || (amount > Decimal() && total < Decimal());
+}
+const QString SignRefusal = QStringLiteral("结算金额方向与合计金额不符，请重新输入。");
+} // namespace
+
+bool FrmSales::validateField(QWidget* box)
+{
+    auto* e = qobject_cast<QLineEdit*>(box);
+    if (!e || !editing() || !e->isModified() || validating_) return true;
+    validating_ = true;
+    bool ok = true;
+    try {
+        const int code = codeOf_.value(box, -1);
+        int way = -1;
+        for (int w = 0; w < PayWayCount; ++w)
+            if (WayCodes[w] == code) way = w;
+        if (code == 600) {
+            readCard(QString());
+            ok = findClient(QStringLiteral("FClientName"), clientName_->currentText());
+        } else if (code == 5) {
+            readCard(QString());
+            ok = findClient(QStringLiteral("FClientNo"), clientNo_->text());
+        } else if (code == 14) {
+            ok = readCard(card_->text());
+            focusByCode(14);
+        } else if (way == PayCard) {
+            ok = validateCardAmount();
+        } else if (way >= 0) {
+            ok = validateAmount(e, way);
+        } else if (code == 26) {
+            setRoundOffManual(true, boxNumber(roundOff_).roundedHalfUp(draft_.calc.rules.amountPlaces));
+        } else if (code == 15) {
+            ok = validateRate();
+        } else if (code == 9) {
+            if (employeeNo_->text().trimmed().isEmpty()) employee_->setCurrentIndex(0);
+            else ok = findEmployee(QStringLiteral("FNo"), employeeNo_->text());
+        } else if (code == 100) {
+            ok = validateCode();
+        } else if (code == 101) {
+            ok = validatePrice();
+        } else if (code == 102) {
+            ok = validateQty();
+        }
+    } catch (const DecimalRangeError&) {
+        ui::ShowInfo(DecimalRangeError::message(), Tip);
+        e->clear();
+        ok = false;
+    }
+    for (QLineEdit* other : findChildren<QLineEdit*>()) other->setModified(false);
+    if (!ok) e->setModified(true);
+    validating_ = false;
+    return ok;
+}
+
+// Cash, voucher, on account and 免单: the sign check, then the amount formatted (0 leaves the box empty).
+bool FrmSales::validateAmount(QLineEdit* box, int way)
+{
+    SalesBillCalc& b = draft_.calc;
+    const Decimal amount = boxNumber(box);
+    if (oppositeSigns(amount, b.afterDiscount)) {
+        box->clear();
+        b.paid[way] = Decimal();
+        RecalcDue(b);
+        ui::ShowInfo(SignRefusal, Tip);
+        return false;
+    }
+    b.paid[way] = amount.roundedHalfUp(b.rules.amountPlaces);
+    RecalcDue(b);
+    showBill();
+    if (amount.isZero()) box->clear();
+    return true;
+}
+
+// The stored-value payment: a card that may pay (on a return: take refunds), the sign, and no more
+// than the bill or the card's balance. Every refusal corrects the box and lets the cursor go.
+bool FrmSales::validateCardAmount()
+{
+    SalesBillCalc& b = draft_.calc;
+    QLineEdit* box = amounts_[PayCard];
+    Decimal amount = boxNumber(box);
+    const int s = kind_.sign;
+    const Decimal total = b.afterDiscount;
+    QString refusal;
+    if (!amount.isZero()) {
+        if (s > 0 && cardDeductFlag_ != QStringLiteral("TRUE")) {
+            amount = Decimal();
+            refusal = QStringLiteral("本卡不能用于结算，其“减值”属性被禁止。");
+        } else if (s < 0 && cardAddFlag_ != QStringLiteral("TRUE")) {
+            amount = Decimal();
+            refusal = QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。");
+        } else if (oppositeSigns(amount, total)) {
+            amount = Decimal();
+            refusal = SignRefusal;
+        } else {
+            const Decimal sT = s > 0 ? total : -total, sA = s > 0 ? amount : -amount;
+            if (sT > Decimal() && sA > Decimal() && sT < cardMoney_) {
+                if (sA > sT) {
+                    amount = total;
+                    refusal = QStringLiteral("超出消费金额！");
+                }
+            } else if (sT < Decimal() && sA < Decimal()) {
+                if (sA < sT) {
+                    amount = total;
+                    refusal = QStringLiteral("超出消费金额！");
+                }
+            } else if (sT > Decimal() && sA > Decimal() && sA > cardMoney_) {
+                amount = cardMoney_;
+                refusal = QStringLiteral("超出会员卡金额！");
+            }
+        }
+    }
+    b.paid[PayCard] = amount;
+    RecalcDue(b);
+    showBill();
+    if (!refusal.isEmpty()) ui::ShowInfo(refusal, Tip);
+    return true;
+}
+
+// The whole-bill rate: not below the lowest rate on a sale; a return has no lower limit.
+bool FrmSales::validateRate()
+{
+    SalesBillCalc& b = draft_.calc;
+    const Decimal rate = boxNumber(rate_);
+    if (b.rules.rebateOption == QStringLiteral("单品折扣")) {
+        recalc();
+        return true;
+    }
+    if (!isReturnWord(b.word) && rate < b.rules.rebateLow) {
+        b.billRate = b.rules.rebateLow;
+        recalc();
+        ui::ShowInfo(QStringLiteral("指定折扣率超过最低折扣！"), Tip);
+        return false;
+    }
+    b.billRate = rate.roundedHalfUp(2);
+    recalc();
+    return true;
+}
+
+bool FrmSales::validateCode()
+{
+    QString code = code_->text();
+    code.remove(u'\r');
+    code.remove(u'\n');
+    if (code.trimmed().isEmpty()) return true;
+    if (!findGoods(code)) return false;
+    if (setting("FSalesAddDetailOpt") != QStringLiteral("编码自动添加")) return true;
+    // Added at once when the price and quantity are known; else Enter goes to what is missing.
+    if (boxNumber(price_) <= Decimal()) {
+        chain(100, 101, 14);
+        return true;
+    }
+    if (boxNumber(qty_).isZero() && !qty_->text().trimmed().isEmpty()) {
+        chain(100, 102, 14);
+        return true;
+    }
+    chain(100, 101, 14);
+    commitEditor();
+    return false;
+}
+
+bool FrmSales::validatePrice()
+{
+    Decimal price;
+    try {
+        price = boxNumber(price_);
+    } catch (const DecimalRangeError&) {
+        price_->clear();
+        ui::ShowInfo(args_.BillName + QStringLiteral("价超出范围。"), Tip);
+        return false;
+    }
+    const int places = settingInt("FDecimalSnprc");
+    if (setting("FChangeFlag") == QStringLiteral("限价") && lowestPrice_ > price) {
+        price_->setText(lowestPrice_.toString(places));
+        ui::ShowInfo(args_.BillName + QStringLiteral("价不得低于最低价格！"), Tip);
+        return false;
+    }
+    price_->setText(price.roundedHalfUp(places).toString(places));
+    return true;
+}
+
+bool FrmSales::validateQty()
+{
+    try {
+        const Decimal qty = boxNumber(qty_);
+        qty_->setText(qty.roundedHalfUp(settingInt("FDecimalQty")).toString(settingInt("FDecimalQty")));
+        return true;
+    } catch (const DecimalRangeError&) {
+        qty_->clear();
+        ui::ShowInfo(QStringLiteral("销货数量超出范围。"), Tip);
+        return false;
+    }
+}
 } // namespace salon

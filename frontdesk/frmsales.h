@@ -2,12 +2,16 @@
 // The sales bill: counter sales, their returns and desk checkouts, paid in cash, by stored-value
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
 #include "customerdisplay.h"
+#include "salesbill.h"
 #include "salescalc.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -16,34 +20,54 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
+class QToolButton;
+
+#include <memory>
 
 namespace salon {
 
+class AisUse;
+
 // The parameter record of the sales bill.
 struct SalesFormArgs {
-    QString Mode = QStringLiteral("开单");  // "开单", "浏览"; "ERROR" after a failed load;
-                                            // at a checkout "OK" when saved, "CANCEL" otherwise
-    QString BillName = QStringLiteral("销货单");
-    QString SalesKind;                      // "台消费": a desk checkout
-    QString BillNo;                         // the stored bill to browse
+    QString Mode = QStringLiteral("开单");  // "开单", "浏览", "反结帐", "消费退单"; "ERROR" after a failed
+                                            // load; at a checkout "OK" when saved, "CANCEL" otherwise
+    QString Group;                          // the word of the bill to open
+    QString Num;                            // the number of the bill to open
+    QString Period;                         // its period ("*" or empty: any)
+    QString BillName = QStringLiteral("销售单");  // the kind: 销售单, 销售退货单, 顾客结帐单, 顾客消费退单, 顾客取消单
+    QString SalesKind;                      // written at load: "台消费" (desk kinds) or "外卖"
     QString DeskMark, MainDesk;             // the checkout's mark and main desk
     QString PackageMax = QStringLiteral("0");  // a checkout applies no package deals
 };
 
 // A bill as the form hands it to the posting.
 struct SalesDraft {
-    QString word, wordCode, billNo, posNo, cardNo, date, freeApprover;
+    QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
+    QString employeeNo, employeeName, sender, receiver, note;
+    int period = 0;  // a stored bill's period
     SalesBillCalc calc;
-    QStringList lineDesks;  // desk of each line at a checkout ("" otherwise)
+    QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
+    QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
+    QString deskNo, deskStart;            // a stored bill's main desk and its registration time
+    // A reverse checkout: the checkout bill it cancels; the posting puts its desks back.
+    bool reverse = false;
+    int reversedPeriod = 0;
+    QString reversedWord, reversedNumber;
 };
+
+// The goods picker of the F3 button: the code chosen for a code typed so far, none when cancelled.
+// The programs install the goods list; without one the button says the function is missing.
+using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
+void SetSalesGoodsPicker(SalesGoodsPicker picker);
 
 class FrmSales : public QDialog {
     Q_OBJECT
 public:
     // Posts a bill in one transaction; false with the message in error.
     using Saver = std::function<bool(const SalesDraft&, QString& error)>;
-    // Reads a stored bill for browsing; false when missing.
-    using Loader = std::function<bool(const QString& billNo, SalesDraft& draft)>;
+    // Reads a stored bill (period "*" = any period); false when missing.
+    using Loader = std::function<bool(const QString& period, const QString& group, const QString& num, SalesDraft& draft)>;
     // Loads the marked desk consumption of a checkout into the bill.
     using DeskLoader = std::function<bool(FrmSales& form, const QString& mainDesk, const QString& mark)>;
     // Prints the saved bill's receipt; false after showing its failure.
@@ -57,6 +81,7 @@ public:
     };
 
     FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent = nullptr);
+    ~FrmSales() override;
 
     // Adds a line (the line editor's commit, and the checkout's loading). desk: the line's desk.
     void addLine(const SalesLine& line, const QString& desk = {});
@@ -72,46 +97,130 @@ public:
     bool save();
     bool printAgain();
     void recalc();
+    // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
+    // "设置", "页面", "删除", "帮助", "关闭").
+    void command(const QString& key);
+
+    // The focus codes: the control of a code, and moving the focus to it. focusByCode answers the
+    // control when it is hidden or disabled (the caller follows its own codes), else nullptr.
+    QWidget* controlOfCode(int code) const;
+    QWidget* focusByCode(int code);
+    // Validates the box being left (only in a new bill, only when it was changed): false keeps the focus.
+    bool validateField(QWidget* box);
+    // Enter, Down and Up: validate the box, then move along its codes.
+    void keyNav(QWidget* from, int key);
 
     const SalesDraft& draft() const { return draft_; }
     bool saved() const { return saved_; }
+    QString mode() const { return args_.Mode; }
     QString text(const QString& box) const;  // a box of the form by its object name
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
 
 private:
+    struct Kind {
+        QString word;
+        int sign = 1;
+        bool desk = false;
+    };
+    bool loadForm(QString& error);
+    bool resolveKind(QString& error);
     void build();
-    void loadWords();
+    QLineEdit* addBox(const char* name, int code, bool readOnly);
+    void chain(int code, int next, int previous);
+    void loadLists();
+    void loadWordCode();
+    void fillHeader();
     void showBill();
     void onWayClicked(int way);
+    void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
+    bool beginEditLine();
+    void endLineEdit();
+    bool commitEditor();
     bool browsing() const { return args_.Mode == QStringLiteral("浏览"); }
+    bool editing() const { return args_.Mode == QStringLiteral("开单"); }
+    bool deskKind() const { return kind_.desk; }
     void readRules();
+    void applyPriceKind();
+    bool openStored(const QString& period, const QString& group, const QString& num);
+    void takeOverAsReturn(const QString& word, bool reverse);
+    void importBill();
+    struct BillKey {
+        QString period, group, num;
+    };
+    std::optional<BillKey> chooseStoredBill(const QString& reportId, const QString& filter, const QVariantList& values,
+                                            const QString& caption);
+    void browseBills();
+    void memberRecords();
+    bool confirmAbandon();
+    // A second operator's login for a supervised action: the name when they hold the right.
+    std::optional<QString> secondLogin(const QString& right, const QString& rightWord);
+    bool findClient(const QString& column, const QString& value);
+    bool findGoods(const QString& code);
+    bool findEmployee(const QString& column, const QString& value);
+    void pickGoods();
+    bool validateAmount(QLineEdit* box, int way);
+    bool validateCardAmount();
+    bool validateRate();
+    bool validatePrice();
+    bool validateQty();
+    bool validateCode();
+    void headerToDraft();
 
     SalesFormArgs& args_;
     Seams seams_;
+    std::unique_ptr<AisUse> use_;  // the account set, held while the form is loaded
+    Kind kind_;
+    QString reverseWord_;
     SalesDraft draft_;
     CustomerDisplay display_;
-    QStringList words_, wordCodes_;
+    QString printSetup_;
     bool saved_ = false;
     bool wayBusy_ = false;
-    QString cardDeductFlag_;
+    bool roundBusy_ = false;
+    bool validating_ = false;
+    bool priceEditable_ = false;
+    QString cardDeductFlag_, cardAddFlag_;
+    Decimal cardMoney_;
+    // The editor's item as the goods lookup found it.
+    std::optional<SalesLine> editorItem_;
+    int editRow_ = -1;  // the line being changed; -1 while a new line is entered
+    Decimal lowestPrice_;
+
+    QHash<int, QWidget*> codes_;
+    QHash<QWidget*, int> codeOf_;
+    QHash<int, std::pair<int, int>> links_;  // code: (next, previous)
 
     QToolBar* toolbar_ = nullptr;
-    QComboBox* word_ = nullptr;
+    QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;
+    QLineEdit* date_ = nullptr;
+    QLineEdit* operator_ = nullptr;
+    QLineEdit* pos_ = nullptr;
+    QComboBox* storage_ = nullptr;
     QLineEdit* card_ = nullptr;
     QLabel* cardInfo_ = nullptr;
+    QLineEdit* clientNo_ = nullptr;
+    QComboBox* clientName_ = nullptr;
     QLineEdit* code_ = nullptr;
+    QLineEdit* goodsName_ = nullptr;
     QLineEdit* qty_ = nullptr;
     QLineEdit* price_ = nullptr;
+    QLineEdit* lineNote_ = nullptr;
+    QPushButton* commit_ = nullptr;
+    QPushButton* picker_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QLineEdit* before_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* after_ = nullptr;
     QLineEdit* count_ = nullptr;
+    QCheckBox* waiverBox_ = nullptr;
+    QLineEdit* waiver_ = nullptr;
     QCheckBox* roundBox_ = nullptr;
     QLineEdit* roundOff_ = nullptr;
     QLineEdit* due_ = nullptr;
@@ -119,6 +228,11 @@ private:
     std::array<QCheckBox*, PayWayCount> ways_{};
     std::array<QLineEdit*, PayWayCount> amounts_{};
     QLineEdit* change_ = nullptr;
+    QComboBox* employee_ = nullptr;
+    QLineEdit* employeeNo_ = nullptr;
+    QLineEdit* sender_ = nullptr;
+    QLineEdit* receiver_ = nullptr;
+    QLineEdit* note_ = nullptr;
 };
 
 // The receipt style and back end of the sales bill's print settings (keys DR, default "75mm", and

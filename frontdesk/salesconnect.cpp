@@ -1,6 +1,7 @@
 #include "salesconnect.h"
 
 #include "aisconnection.h"
+#include "boardcommands.h"
 #include "globals.h"
 #include "salesposting.h"
 #include "deskcheckout.h"
@@ -9,6 +10,7 @@
 #include "salesbillno.h"
 #include "dlgsltjzdesk.h"
 #include "settings.h"
+#include "reportwindow.h"
 
 #include <QDateTime>
 #include <memory>
@@ -60,6 +62,15 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.storageNo = G().StorageNo;
     b.posNo = draft.posNo;
     b.maker = G().OperatorName;
+    b.employeeNo = draft.employeeNo;
+    b.employeeName = draft.employeeName;
+    b.sender = draft.sender;
+    b.receiver = draft.receiver;
+    b.note = draft.note;
+    b.reverse = draft.reverse;
+    b.reversedPeriod = draft.reversedPeriod;
+    b.reversedWord = draft.reversedWord;
+    b.reversedNumber = draft.reversedNumber;
     b.shiftId = G().ShiftInfo.ShiftId;
     b.direction = DirectionOf(b.word);
     b.billName = QStringLiteral("销货单");
@@ -88,11 +99,12 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.freeApprover = draft.freeApprover;
 
     b.cardNo = draft.cardNo;
+    b.clientNo = draft.clientNo;
     if (!draft.cardNo.isEmpty()) {
         const Recordset r = c.query(QStringLiteral("SELECT FClientNo, FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?"),
                                     {draft.cardNo});
         if (r.rowCount() > 0) {
-            b.clientNo = r.at(0, QStringLiteral("FClientNo")).toString();
+            if (draft.clientNo.isEmpty()) b.clientNo = r.at(0, QStringLiteral("FClientNo")).toString();
             b.cardMoney = r.decimal(QStringLiteral("FMoney"));
             b.cardMaxMoney = r.decimal(QStringLiteral("FMaxMoney"));
         }
@@ -103,7 +115,10 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
 
     for (int i = 0; i < k.lines.size(); ++i) {
         const SalesLine& s = k.lines[i];
-        SalesBillLine l;
+        // A line loaded from a stored bill keeps its workstation, warehouse, operator, times, staff
+        // numbers, package entries and note.
+        SalesBillLine l = draft.lineSources.value(i);
+        const bool loaded = !l.incode.isEmpty();
         l.deskNo = draft.lineDesks.value(i);
         l.incode = s.code;
         l.name = s.name;
@@ -113,18 +128,24 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         l.rebateRate = s.rate;
         l.price = s.rate ? s.discountedPrice : s.price;
         l.mark = s.points;
-        l.posNo = draft.posNo;
-        l.storageNo = G().StorageNo;
-        l.operatorName = G().OperatorName;
+        if (!loaded) {
+            l.posNo = draft.posNo;
+            l.storageNo = G().StorageNo;
+            l.operatorName = G().OperatorName;
+        }
         l.jsName = s.technician;
         l.jsMoney = s.technicianMoney.value_or(Decimal());
         l.fwsName = s.waiter;
         l.fwsMoney = s.waiterMoney.value_or(Decimal());
-        l.type = s.free ? QStringLiteral("赠单") : QString();
+        if (!loaded || s.free) l.type = s.free ? QStringLiteral("赠单") : QString();
         l.countLine = s.byCount;
         b.lines.push_back(l);
     }
     if (b.deskKind && !b.lines.isEmpty()) b.deskNo = b.lines.first().deskNo;
+    if (!draft.deskNo.isEmpty()) {
+        b.deskNo = draft.deskNo;
+        b.deskStart = draft.deskStart;
+    }
     return b;
 }
 
@@ -143,6 +164,99 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
         error = e.description();
     }
     return error.isEmpty();
+}
+
+bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& d)
+{
+    const bool anyPeriod = period.trimmed().isEmpty() || period.trimmed() == QStringLiteral("*");
+    const QString periodFilter = anyPeriod ? QStringLiteral("FPeriod > ?") : QStringLiteral("FPeriod = ?");
+    const QVariant periodValue = anyPeriod ? -1 : period.trimmed().toInt();
+    const Recordset h = c.query(QStringLiteral("SELECT * FROM ICSales WHERE ") + periodFilter
+                                    + QStringLiteral(" AND FGroup = ? AND FNum = ? ORDER BY FSerialNum"),
+                                {periodValue, group.trimmed(), num.trimmed()});
+    if (h.rowCount() == 0) return false;
+    // The form shows every amount positive; a return bill is stored negative.
+    const Decimal sign = Decimal::fromInt(DirectionOf(h.text(QStringLiteral("FGroup"))));
+    auto amount = [&](const char* column) { return sign * h.decimal(QString::fromUtf8(column)); };
+    d = SalesDraft{};
+    d.period = h.at(0, QStringLiteral("FPeriod")).toInt();
+    d.calc.word = d.word = h.text(QStringLiteral("FGroup"));
+    d.billNo = h.text(QStringLiteral("FNum"));
+    d.date = h.text(QStringLiteral("FDate"));
+    d.posNo = h.text(QStringLiteral("FPosNo"));
+    d.cardNo = h.text(QStringLiteral("FCardNo"));
+    d.clientNo = h.text(QStringLiteral("FClientNo"));
+    d.employeeNo = h.text(QStringLiteral("FEmployeeNo"));
+    d.employeeName = h.text(QStringLiteral("F业务员"));
+    d.sender = h.text(QStringLiteral("F发货人"));
+    d.receiver = h.text(QStringLiteral("F收货人"));
+    d.note = h.text(QStringLiteral("FNote"));
+    d.deskNo = h.text(QStringLiteral("台号"));
+    d.deskStart = h.text(QStringLiteral("开台时间"));
+    SalesBillCalc& k = d.calc;
+    k.beforeDiscount = amount("FSamt");
+    k.afterDiscount = amount("FIamt");
+    k.costTotal = amount("FInIamt");
+    k.countAmount = amount("FCntJE");
+    k.waiver = amount("免浴资");
+    k.roundOff = amount("抹零");
+    k.roundOffManual = !k.roundOff.isZero();
+    k.points = amount("FAddMark");
+    const Decimal rate = h.decimal(QStringLiteral("FRebateRate"));
+    k.billRate = rate < Decimal() ? Decimal::fromInt(100) : rate;
+    k.paid[PayCard] = amount("FCardGathering");
+    k.paid[PayCash] = amount("FCashGathering");
+    k.paid[PayAccount] = amount("FJZGathering");
+    k.paid[PayFree] = amount("FQDGathering");
+    k.paid[PayVoucher] = amount("FJQGathering");
+    k.paid[PayCredit] = amount("FXYGathering");
+    k.cashTicked = !k.paid[PayCash].isZero();
+    const Decimal change = amount("FGiveChange");
+    if (!change.isZero() || k.cashTicked) k.change = change;
+    k.due = k.afterDiscount - k.countAmount - k.waiver - k.roundOff;
+
+    const Recordset lines = c.query(QStringLiteral("SELECT * FROM SalesDetail WHERE FPeriod = ? AND FGroup = ? AND FNum = ? "
+                                                   "ORDER BY FSerialNum2"),
+                                    {d.period, d.word, d.billNo});
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        auto text = [&](const char* column) { return lines.at(r, QString::fromUtf8(column)).toString(); };
+        auto number = [&](const char* column) { return Decimal::fromVariant(lines.at(r, QString::fromUtf8(column))); };
+        SalesLine l;
+        l.code = text("FIncode");
+        l.name = text("FName");
+        l.price = number("FSnprcOriginal");
+        l.qty = sign * number("FQty");
+        l.cost = number("FInprc");
+        l.free = text("类型") == QStringLiteral("赠单");
+        l.byCount = text("FBJ") == QStringLiteral("计次");
+        const Decimal lineRate = number("FRebateRate");
+        if (lineRate >= Decimal()) l.rate = lineRate;
+        l.discountedPrice = number("FSnprc");
+        l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, k.rules.amountPlaces);
+        l.points = sign * number("FMark");
+        l.technician = text("FJSName");
+        l.waiter = text("FFWSName");
+        l.technicianMoney = sign * number("FJSMoney");
+        l.waiterMoney = sign * number("FFWSMoney");
+        k.lines.push_back(l);
+        SalesBillLine s;
+        s.deskNo = text("台号");
+        s.incode = l.code;
+        s.note = text("FNote");
+        s.posNo = text("FPosNo");
+        s.storageNo = text("FStorageNo");
+        s.operatorName = text("操作员");
+        s.startTime = text("开始时间");
+        s.endTime = text("结束时间");
+        s.jsNo = text("FJSNo");
+        s.fwsNo = text("FFWSNo");
+        s.tpNo = text("FTP_No");
+        s.movedTo = text("转单");
+        s.type = text("类型");
+        d.lineSources.push_back(s);
+        d.lineDesks << s.deskNo;
+    }
+    return true;
 }
 
 SalesLine SalesLineFromDesk(const DeskBillLine& d)
@@ -191,6 +305,14 @@ FrmSales::Seams RealSalesSeams()
         for (const DeskBillLine& line : (*desks)->lines) form.addLine(SalesLineFromDesk(line), line.deskNo);
         return true;
     };
+    s.load = [](const QString& period, const QString& group, const QString& num, SalesDraft& draft) {
+        try {
+            return LoadStoredSalesBill(AisConnection(), period, group, num, draft);
+        } catch (const DbError& e) {
+            ui::ShowCritical(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + e.description());
+            return false;
+        }
+    };
     s.print = SalesReceiptPrinter(QStringLiteral("销货单"));
     return s;
 }
@@ -217,11 +339,31 @@ void WriteCancelBill(Connection& c, const CancelledDesk& desk)
 void ConnectSalesForm()
 {
     SetCancelBillWriter(WriteCancelBill);
-    RegisterCommand(QStringLiteral("销售开单"), [](const QString&) {
+    // The back office's commands and the board's 销售/退货 menu open the counter kinds.
+    auto openCounterBill = [](const QString& billName) {
         SalesFormArgs args;
+        args.BillName = billName;
         FrmSales form(args, RealSalesSeams());
         ui::OpenFormModal(form, args.Mode);
         return args.Mode;
+    };
+    RegisterCommand(QStringLiteral("销售开单"), [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售单")); });
+    RegisterCommand(QStringLiteral("销售退货"),
+                    [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售退货单")); });
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售开单")),
+                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售单")); });
+    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售退单")),
+                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售退货单")); });
+    // The report window's 反结帐 opens the checkout bill as an unsaved consumption return.
+    SetReverseCheckoutOpener([](const QString& period, const QString& group, const QString& num, QWidget* parent) {
+        SalesFormArgs args;
+        args.Mode = QStringLiteral("反结帐");
+        args.BillName = QStringLiteral("顾客消费退单");
+        args.Period = period;
+        args.Group = group;
+        args.Num = num;
+        FrmSales form(args, RealSalesSeams(), parent);
+        return ui::OpenFormModal(form, args.Mode);
     });
     CheckoutBillHook() = [](CheckoutBillArgs& bill) {
         SalesFormArgs args;

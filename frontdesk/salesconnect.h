@@ -9,6 +9,9 @@ namespace salon {
 // The bill the posting stores for a draft of the form. The card's stored value is read from `c`.
 SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft);
 
+// Reads a stored sales bill (period "*" = any) as the form shows it, every amount positive.
+bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& draft);
+
 // Checks and posts a draft in one transaction; false with the refusal or failure in error.
 // With `desks` (a desk checkout), the bill settles the desks they name.
 struct DeskBillLoad;

@@ -13,6 +13,7 @@
 #include "dlgsltjzdesk.h"
 #include "frmreportclone.h"
 #include "frontdeskcommands.h"
+#include "frmgoods.h"
 #include "frmmarkset.h"
 #include "globals.h"
 #include "installation.h"
@@ -54,6 +55,11 @@ int main(int argc, char** argv)
     RegisterCheckoutCommands();
     ConnectSalesForm();
     InstallReportWindow();
+    SetSalesGoodsPicker([](const QString& code, const QString& storageNo) -> std::optional<QString> {
+        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo);
+        if (picked.Command == u"ERROR" || picked.Code.isEmpty()) return std::nullopt;
+        return picked.Code;
+    });
     if (!RunStartup()) return StartupFailed() ? 1 : 0;
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include "frmlist.h"
 #include "frmreportclone.h"
 #include "frontdeskcommands.h"
+#include "frmgoods.h"
 #include "installation.h"
 #include "mdregistration.h"
 #include "profile.h"
@@ -31,6 +32,11 @@ static void ConnectCardForms()
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
     ConnectSalesForm();
+    SetSalesGoodsPicker([](const QString& code, const QString& storageNo) -> std::optional<QString> {
+        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo);
+        if (picked.Command == u"ERROR" || picked.Code.isEmpty()) return std::nullopt;
+        return picked.Code;
+    });
 }
 
 int main(int argc, char** argv)

@@ -3,8 +3,11 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "reportwindow.h"
+#include "passwords.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,11 +32,14 @@ protected:
         Connection& c = use.connection();
         G().PosNo = QStringLiteral("01");
         G().OperatorName = QStringLiteral("Ann");
+        G().OperatorRights = QStringLiteral("ALL=T");
+        G().DeskWord = QStringLiteral("手牌");
         c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
         c.exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单'"));
         c.exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
-                              "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '退卖', 'TM', 2, TRUE)"));
+                              "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '外卖', 'WM', 2, TRUE), "
+                              "('销货单', '退卖', 'TM', 3, TRUE)"));
         const struct {
             const char* code;
             const char* name;
@@ -50,6 +56,8 @@ protected:
             const char* column;
             QVariant value;
         } settings[] = {{"FDecimalJE", 2},
+                        {"FDecimalSnprc", 2},
+                        {"FCardPwdRule", QStringLiteral("禁用")},
                         {"FDecimalYSJE", 2},
                         {"FSnprcType", QStringLiteral("折扣")},
                         {"FRebateOption", QStringLiteral("整单折扣")},
@@ -79,9 +87,9 @@ protected:
             ++prints;
             return !failPrint;
         };
-        s.load = [this](const QString& no, SalesDraft& d) {
+        s.load = [this](const QString&, const QString& group, const QString& no, SalesDraft& d) {
             for (const SalesDraft& p : posted)
-                if (p.billNo == no) {
+                if (p.billNo == no && p.word == group) {
                     d = p;
                     return true;
                 }
@@ -96,11 +104,16 @@ protected:
         f.findChild<QLineEdit*>(QStringLiteral("数量"))->setText(QString::fromUtf8(qty));
         f.findChild<QPushButton*>(QStringLiteral("Update"))->click();
     }
+    // Types into a box and leaves it with Enter.
+    static void type(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        e->setModified(true);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
     void typeAmount(FrmSales& f, const char* way, const char* amount)
     {
-        QLineEdit* e = f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额"));
-        e->setText(QString::fromUtf8(amount));
-        Q_EMIT e->editingFinished();
+        type(f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额")), QString::fromUtf8(amount));
     }
 
     std::vector<SalesDraft> posted;
@@ -113,7 +126,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
-    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("XF-01-200705010043"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("WM-01-200705010043"));
     enterLine(form, "C01", "1");
     enterLine(form, "S01", "3");
     form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("NOPE"));
@@ -156,7 +169,8 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
-    browse.BillNo = posted[0].billNo;
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = posted[0].billNo;
     FrmSales stored(browse, seams());
     EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30.00"));
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
@@ -167,10 +181,10 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
 TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
 {
     SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
     test::DialogScript script;
     FrmSales form(args, seams());
-    auto* word = form.findChild<QComboBox*>(QStringLiteral("单据字"));
-    word->setCurrentText(QStringLiteral("退卖"));
+    EXPECT_EQ(form.text(QStringLiteral("单据字")), QStringLiteral("退卖"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("TM-01-200705010043"));
     SalesLine back;
     back.code = QStringLiteral("C01");
@@ -210,7 +224,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
 TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
 {
     SalesFormArgs args;
-    args.SalesKind = QStringLiteral("台消费");
+    args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
     args.DeskMark = QStringLiteral("7");
     FrmSales::Seams s = seams();
@@ -253,6 +267,336 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
+}
+
+namespace {
+// Shows a form and makes it the active window, so that focus moves can be checked.
+void showActive(QDialog& d)
+{
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+QLineEdit* box(QWidget& f, const char* name) { return f.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+} // namespace
+
+TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FEditSnprcFlag = TRUE, FSnprcLow = 60 WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FAddFlag) VALUES "
+                              "('0001', 'M1', '使用', 50, TRUE, TRUE), ('0002', 'M1', '使用', 500, TRUE, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FRebateLowSet = 80, FChangeFlag = '限价', FDecimalSnprc = 2, "
+                              "FSalesEmployeeOption = '输入编号'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    struct Case {
+        const char* box;
+        const char* card;   // read before, and pays by stored value
+        const char* typed;
+        const char* message;
+        const char* after;  // the box's text afterwards
+        bool staysInBox;
+    };
+    const Case cases[] = {
+        {"现金额", nullptr, "-10", "结算金额方向与合计金额不符，请重新输入。", "", true},
+        {"折扣", nullptr, "70", "指定折扣率超过最低折扣！", "80", true},
+        {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
+        {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
+        {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
+        {"会员编号", nullptr, "M99", "没有此会员！", "", true},
+        {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
+        {"储值卡额", "0001", "100", "超出会员卡金额！", "50.00", false},
+        {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "1");
+        if (k.card) {
+            type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+            form.setWay(PayCash, false);
+            form.setWay(PayCard, true);
+        }
+        if (QString::fromUtf8(k.box) == u"单价") type(box(form, "编码"), QStringLiteral("C01"));
+        QLineEdit* e = box(form, k.box);
+        e->setFocus();
+        script.message(QString::fromUtf8(k.message));
+        type(e, QString::fromUtf8(k.typed));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(e->text(), QString::fromUtf8(k.after));
+        EXPECT_EQ(QApplication::focusWidget() == e, k.staysInBox);
+    }
+}
+
+TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    box(form, "会员卡号")->setFocus();
+    const char* forward[] = {"会员编号", "编码", "单价", "数量", "明细备注", "Update"};
+    for (const char* next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focused(), QString::fromUtf8(next));
+    }
+    box(form, "数量")->setFocus();
+    QTest::keyClick(box(form, "数量"), Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("单价"));
+
+    // A line typed and entered with Enter alone; the note's Enter goes to Update, whose Enter commits.
+    type(box(form, "编码"), QStringLiteral("S01"));
+    EXPECT_EQ(box(form, "单价")->text(), QStringLiteral("12.50"));
+    QTest::keyClick(box(form, "单价"), Qt::Key_Return);
+    type(box(form, "数量"), QStringLiteral("2"));
+    QTest::keyClick(box(form, "明细备注"), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("25.00"));
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+
+    // "编码自动添加": a code of an item with a price is added at once, the cursor stays for the next.
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("编码自动添加")));
+    type(box(form, "编码"), QStringLiteral("C01"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+    EXPECT_EQ(box(form, "编码")->text(), QString());
+
+    // F8 on the grid takes the current line into the editors; Update writes it back in place.
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
+    box(form, "数量")->setText(QStringLiteral("3"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(form.draft().calc.lines[0].qty.toString(), QStringLiteral("3"));
+    EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
+
+    // The payment row: the hidden bath-fee waiver is passed over.
+    QTest::keyClick(&form, Qt::Key_F4);
+    EXPECT_EQ(focused(), QStringLiteral("折扣"));
+    const char* totals[] = {"抹零额", "应收额", "现金额", "储值卡额", "免单额", "信用卡额", "记帐额"};
+    for (const char* next : totals) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(focused(), QString::fromUtf8(next));
+    }
+    QTest::keyClick(&form, Qt::Key_F5);
+    EXPECT_EQ(focused(), QStringLiteral("会员卡号"));
+    EXPECT_EQ(form.focusByCode(750), nullptr);
+    script.message(QStringLiteral("不存在该控件种类!"));
+    EXPECT_EQ(form.focusByCode(800), nullptr);
+    EXPECT_EQ(form.focusByCode(28), form.controlOfCode(28));  // hidden: handed back unfocused
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(SalesForm, FreeOfChargeAndRoundOffAreSignedOffByASecondOperator)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES "
+                                             "('0001', '主管', '系统操作员', ?, 'QDQX=T,RYML=T'), "
+                                             "('0002', '收银', '系统操作员', ?, 'POS=T')"),
+                              {HashPassword(QStringLiteral("boss")), HashPassword(QStringLiteral("till"))});
+    }
+    G().OperatorRights = QStringLiteral("WM=T,QDQX=T");  // the cashier's own 签单 right is not enough
+    auto signOff = [](const char* no, const char* password) {
+        return [no, password](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtField_0"))->setText(QString::fromUtf8(no));
+            d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->setText(QString::fromUtf8(password));
+            d.findChild<QPushButton*>(QStringLiteral("cmd_0"))->click();
+            return int(QDialog::Accepted);
+        };
+    };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    form.setWay(PayCash, false);
+    auto* free = form.findChild<QCheckBox*>(QStringLiteral("免单"));
+
+    script.form(signOff("0002", "till")).message(QStringLiteral("操作员“收银”没有签单权限！"));
+    free->click();
+    EXPECT_FALSE(free->isChecked());
+    script.form([](QDialog& d) { return d.reject(), int(QDialog::Rejected); });
+    free->click();
+    EXPECT_FALSE(free->isChecked());
+    script.form(signOff("0001", "boss"));
+    free->click();
+    EXPECT_TRUE(free->isChecked());
+    EXPECT_EQ(form.draft().freeApprover, QStringLiteral("主管"));
+    EXPECT_EQ(form.text(QStringLiteral("免单额")), QStringLiteral("88.00"));
+    free->click();
+    EXPECT_EQ(form.draft().freeApprover, QString());
+
+    // Round-off: the cashier lacks 抹零, so a second operator with it signs off.
+    auto* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    script.form(signOff("0001", "boss"));
+    round->click();
+    EXPECT_TRUE(round->isChecked());
+    EXPECT_FALSE(box(form, "抹零额")->isReadOnly());
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_1"))->isVisible());
+}
+
+TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
+{
+    struct Case {
+        const char* billName;
+        const char* mode;
+        const char* rights;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"会员结帐单", "开单", "ALL=T", "制定单据名称错误！"},
+        {"销售单", "开单", "WMTM=T", "您无“商品外卖”权限！"},
+        {"销售退货单", "开单", "WM=T", "您无“商品外卖退单”权限！"},
+        {"顾客消费退单", "反结帐", "JZ=T", "您无“顾客消费退单”权限！"},
+        {"销售单", "浏览", "WM=T", "'外卖-12'号销售单不存在！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        SalesFormArgs args;
+        args.BillName = QString::fromUtf8(k.billName);
+        args.Mode = QString::fromUtf8(k.mode);
+        args.Group = QStringLiteral("外卖");
+        args.Num = QStringLiteral("12");
+        test::DialogScript script;
+        script.message(QString::fromUtf8(k.message));
+        FrmSales form(args, seams());
+        EXPECT_EQ(args.Mode, QStringLiteral("ERROR"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    ASSERT_TRUE(form.save());
+    const QString sold = form.draft().billNo;
+
+    // F3 hands the code typed so far to the goods list and takes the code chosen there.
+    form.command(QStringLiteral("保存"));  // a stored counter bill on show: 保存 starts the next one
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    QString asked;
+    SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
+        asked = code;
+        return QStringLiteral("S01");
+    });
+    form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("S"));
+    QTest::keyClick(&form, Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(asked, QStringLiteral("S"));
+    EXPECT_EQ(form.text(QStringLiteral("编码")), QStringLiteral("S01"));
+    EXPECT_EQ(form.text(QStringLiteral("名称")), QStringLiteral("洗发水"));
+
+    // 帐单浏览 lists this word's bills; the one chosen is opened for browsing.
+    QList<ReportArgs> opened;
+    SetReportWindowOpener([&](ReportArgs& a, QWidget*) {
+        opened << a;
+        if (a.Action == QStringLiteral("选择单据"))
+            a.Caption = QStringLiteral("FPeriod=0\r\nFGroup=外卖\r\nFNum=") + sold;
+    });
+    form.command(QStringLiteral("帐单浏览"));
+    form.command(QStringLiteral("调阅"));
+    SetReportWindowOpener({});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].ReportId, QStringLiteral("347"));
+    EXPECT_EQ(opened[0].Filter, QStringLiteral("FGroup = ?"));
+    EXPECT_EQ(opened[0].FilterValues, QVariantList{QStringLiteral("外卖")});
+    EXPECT_EQ(opened[1].ReportId, QStringLiteral("313"));
+    EXPECT_EQ(opened[1].TableKey, QStringLiteral("SALESDETAIL"));
+    EXPECT_EQ(opened[1].Filter, QStringLiteral("FClientNo = ?"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), sold);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBackToCash)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES "
+                              "('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FDefauleSK_Opt = '自动', FCardPwdRule = '启用'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    QLineEdit* card = box(form, "会员卡号");
+
+    script.message(QStringLiteral("此卡现在的状态为“停用”，不能进行消费！"));
+    type(card, QStringLiteral("0002"));
+    EXPECT_EQ(card->text(), QString());
+    script.form([](QDialog& d) { return d.reject(), int(QDialog::Rejected); });  // the password is not given
+    type(card, QStringLiteral("0001"));
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_TRUE(script.finished());
+
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardPwdRule"), QStringLiteral("禁用")));
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());  // a refused card leaves cash
+    form.setWay(PayCash, false);
+    type(card, QStringLiteral("0001"));
+    EXPECT_EQ(form.draft().cardNo, QStringLiteral("0001"));
+    EXPECT_EQ(form.draft().clientNo, QStringLiteral("M1"));
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());  // 自动: the card pays
+    EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QStringLiteral("88.00"));
+    type(card, QString());
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
+{
+    struct Case {
+        const char* priceType;
+        const char* rebateRule;
+        const char* rights;
+        bool priceFixed, rateEnabled, rateLocked;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"折扣", "手工输入", "ALL=T", true, true, false, "100"},
+        {"折扣", "手工输入", "WM=T", true, true, true, "100"},  // without 拥有折扣权限
+        {"变价", "手工输入", "ALL=T", false, false, true, ""},
+        {"变价+折扣", "自动计算", "ALL=T", false, true, true, "100"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.priceType) + k.rights);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(k.priceType)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateRule"), QString::fromUtf8(k.rebateRule)));
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        EXPECT_EQ(box(form, "单价")->isReadOnly(), k.priceFixed);
+        EXPECT_EQ(box(form, "折扣")->isEnabled(), k.rateEnabled);
+        EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
+        EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
+    }
 }
 
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)

@@ -6,6 +6,8 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "profile.h"
+#include "reportwindow.h"
 #include "salesconnect.h"
 #include "settings.h"
 
@@ -30,12 +32,14 @@ protected:
         Connection& c = use_->connection();
         G().PosNo = S("01");
         G().OperatorName = S("Ann");
+        G().OperatorRights = S("ALL=T");
         G().StorageNo = S("W1");
         c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
         c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
         c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单'"));
         c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
-                 "('销货单', '消费', 'XF', 1, TRUE)"));
+                 "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '外卖', 'WM', 2, TRUE), ('销货单', '退消', 'TX', 3, TRUE), "
+                 "('销货单', '退卖', 'TM', 4, TRUE)"));
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
         c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FAvgInprc, FGoodsPropertyNo, "
                  "FRebateFlag, FRebateLowSet, FQty, FIamt) VALUES "
@@ -64,6 +68,7 @@ protected:
     {
         if (savedHook_) CheckoutBillHook() = savedHook_;
         SetCancelBillWriter(nullptr);
+        SetReverseCheckoutOpener({});
         use_.reset();
         test::EngineTest::TearDown();
     }
@@ -74,6 +79,45 @@ protected:
         f.findChild<QPushButton*>(S("Update"))->click();
     }
     Connection& c() { return use_->connection(); }
+    // A haircut and two bottles of shampoo: 113.
+    void enterTwoLines(FrmSales& f)
+    {
+        enterLine(f, "C01", "1");
+        enterLine(f, "S01", "2");
+    }
+
+    // Desk A1 with two open lines, checked out through the dialog and the real form, paid in cash;
+    // answers the bill's number.
+    QString checkOutDeskA1()
+    {
+        test::prepareFrontDesk(c());
+        G().OperatorNo = S("E01");
+        test::insertItem(c(), S("S002"), S("护理"), S("次"));
+        test::insertDesk(c(), {S("A1")});
+        test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+        test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
+        savedHook_ = CheckoutBillHook();
+        ConnectSalesForm();
+
+        test::DialogScript script;
+        QString loaded;
+        script.form([&](QDialog& d) {
+            auto& form = dynamic_cast<FrmSales&>(d);
+            loaded = form.text(S("单据号"));
+            EXPECT_EQ(form.draft().calc.lines.size(), 2);
+            form.setWay(PayCash, true);
+            EXPECT_TRUE(form.save());
+            return int(QDialog::Accepted);
+        });
+        DeskCheckoutArgs() = {QString(), S("a1")};
+        dlgSltJZDesk dialog;
+        dialog.load();
+        EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+        QTest::keyClick(dialog.findChild<QLineEdit*>(S("txtField_0")), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
+        return loaded;
+    }
     std::unique_ptr<AisUse> use_;
     CheckoutBillOpener savedHook_;
 };
@@ -83,8 +127,7 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
-    enterLine(form, "C01", "1");
-    enterLine(form, "S01", "2");
+    enterTwoLines(form);
     form.setWay(PayCash, true);
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
@@ -93,8 +136,8 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
                                        "FROM ICSales"));
     ASSERT_EQ(head.rowCount(), 1);
     EXPECT_EQ(head.at(0, S("FPeriod")).toInt(), 202612);
-    EXPECT_EQ(head.text(S("FGroup")), S("消费"));
-    EXPECT_EQ(head.text(S("FNum")), S("XF-01-200705010043"));
+    EXPECT_EQ(head.text(S("FGroup")), S("外卖"));
+    EXPECT_EQ(head.text(S("FNum")), S("WM-01-200705010043"));
     EXPECT_EQ(head.decimal(S("FIamt")).toString(), S("113"));
     EXPECT_EQ(head.decimal(S("FCashGathering")).toString(), S("113"));
     EXPECT_EQ(head.text(S("FPosNo")), S("01"));
@@ -117,8 +160,8 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(Decimal::fromVariant(cash.at(0, S("FAmount"))).toString(), S("113"));
     EXPECT_EQ(cash.at(1, S("FGroup")).toString(), S("现金"));
     EXPECT_EQ(Decimal::fromVariant(cash.at(1, S("FAmount"))).toString(), S("-113"));
-    EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("XF-01-200705010043"));
-    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("XF-01-200705010043"));
+    EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("WM-01-200705010043"));
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("WM-01-200705010043"));
 }
 
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
@@ -138,33 +181,7 @@ TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
 
 TEST_P(SalesFormPosting, ADeskCheckedOutThroughTheDialogIsPostedAndClosed)
 {
-    test::prepareFrontDesk(c());
-    G().OperatorNo = S("E01");
-    test::insertItem(c(), S("S002"), S("护理"), S("次"));
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
-    savedHook_ = CheckoutBillHook();
-    ConnectSalesForm();
-
-    test::DialogScript script;
-    QString loaded;
-    script.form([&](QDialog& d) {
-        auto& form = dynamic_cast<FrmSales&>(d);
-        loaded = form.text(S("单据号"));
-        EXPECT_EQ(form.draft().calc.lines.size(), 2);
-        form.setWay(PayCash, true);
-        EXPECT_TRUE(form.save());
-        return int(QDialog::Accepted);
-    });
-    DeskCheckoutArgs() = {QString(), S("a1")};
-    dlgSltJZDesk dialog;
-    dialog.load();
-    ASSERT_EQ(DeskCheckoutArgs().Result, QString());
-    QTest::keyClick(dialog.findChild<QLineEdit*>(S("txtField_0")), Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
-
+    const QString loaded = checkOutDeskA1();
     const Recordset head = c().query(S("SELECT FNum, FIamt, FCashGathering, 台号 FROM ICSales"));
     ASSERT_EQ(head.rowCount(), 1);
     EXPECT_EQ(head.text(S("FNum")), loaded);
@@ -175,6 +192,89 @@ TEST_P(SalesFormPosting, ADeskCheckedOutThroughTheDialogIsPostedAndClosed)
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDesk WHERE 台号 = 'A1'")).toInt(), 1);
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+}
+
+TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTheBoard)
+{
+    const QString sold = checkOutDeskA1();
+    // The report window's 反结帐 on the chosen checkout bill opens the sales bill in its reverse mode.
+    SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
+        EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), sold, parent));
+    });
+    test::DialogScript script;
+    QString number;
+    script.form([&](QDialog& d) {
+        auto& form = dynamic_cast<FrmSales&>(d);
+        EXPECT_EQ(form.mode(), S("开单"));
+        EXPECT_EQ(form.text(S("单据字")), S("退消"));
+        number = form.text(S("单据号"));
+        EXPECT_EQ(number, S("TX-01-200705010044"));
+        EXPECT_EQ(form.draft().calc.lines.size(), 2);
+        EXPECT_EQ(form.text(S("现金额")), S("148.00"));
+        EXPECT_EQ(form.text(S("应收额")), S("148.00"));
+        EXPECT_TRUE(form.save());
+        return int(QDialog::Accepted);
+    });
+    ReportArgs report;
+    report.Mode = S("BROWSER");
+    OpenReportWindow(report, nullptr);
+    SetReportWindowOpener({});
+    EXPECT_TRUE(script.finished());
+
+    const Recordset back = c().query(S("SELECT FIamt, FCashGathering, 台号 FROM ICSales WHERE FGroup = '退消'"));
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.decimal(S("FIamt")).toString(), S("-148"));
+    EXPECT_EQ(back.decimal(S("FCashGathering")).toString(), S("-148"));
+    EXPECT_EQ(back.text(S("台号")), S("A1"));
+    EXPECT_EQ(c().scalar(S("SELECT 反结帐单号 FROM ICSales WHERE FNum = ?"), {sold}).toString(), S("退消-") + number);
+    EXPECT_EQ(c().scalar(S("SELECT 状态 FROM MMDesk WHERE 台号 = 'A1'")).toString(), S("占用"));
+    const Recordset open = c().query(S("SELECT FIncode, FQty FROM ICSalesingDetail WHERE 台号 = 'A1' ORDER BY FIncode"));
+    ASSERT_EQ(open.rowCount(), 2);
+    EXPECT_EQ(open.at(0, S("FIncode")).toString(), S("C01"));
+    EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FQty"))).toString(), S("2"));
+}
+
+TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
+{
+    SalesFormArgs saleArgs;
+    test::DialogScript script;
+    FrmSales sale(saleArgs, RealSalesSeams());
+    enterTwoLines(sale);
+    ASSERT_TRUE(sale.save());
+    const QString sold = sale.draft().billNo;
+
+    const QString role = Profile().role;
+    Profile().role = S("前台");
+    G().ShiftInfo.ShiftId = S("S7");
+    ReportArgs seen;
+    SetReportWindowOpener([&](ReportArgs& a, QWidget*) {
+        seen = a;
+        a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold;
+    });
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    FrmSales form(args, RealSalesSeams());
+    form.command(S("引入单据"));
+    SetReportWindowOpener({});
+    Profile().role = role;
+    EXPECT_EQ(seen.ReportId, S("348"));
+    EXPECT_EQ(seen.TableKey, S("SALES"));
+    EXPECT_EQ(seen.Action, S("选择单据"));
+    EXPECT_EQ(seen.Caption, S("浏览外卖单记录"));
+    EXPECT_EQ(seen.Filter, S("FGroup = ? AND 班次ID = ?"));  // the front desk offers this shift's bills
+    EXPECT_EQ(seen.FilterValues, (QVariantList{S("外卖"), S("S7")}));
+
+    EXPECT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(form.text(S("单据字")), S("退卖"));
+    EXPECT_EQ(form.text(S("单据号")), S("TM-01-200705010044"));
+    EXPECT_EQ(form.text(S("现金额")), S("113.00"));
+    ASSERT_TRUE(form.save());
+    const Recordset back = c().query(S("SELECT FIamt, FCashGathering FROM ICSales WHERE FGroup = '退卖'"));
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.decimal(S("FIamt")).toString(), S("-113"));
+    EXPECT_EQ(back.decimal(S("FCashGathering")).toString(), S("-113"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01'"))).toString(), S("10"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales WHERE 反结帐单号 <> ''")).toInt(), 0);  // no reverse checkout
 }
 
 TEST_P(SalesFormPosting, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumber)
