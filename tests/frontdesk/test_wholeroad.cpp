@@ -8,6 +8,7 @@
 #include "deskboard.h"
 #include "deskboardcommands.h"
 #include "deskcommands.h"
+#include "deskdialog.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgdeskhzfz.h"
@@ -37,14 +38,6 @@ const QString kShift = S("202612170000001");
 const QString kCard = S("0000000008");
 
 // Types into a box of the input dialog as the cashier does.
-void type(DlgPosSet& d, int field, const QString& text)
-{
-    QLineEdit* box = d.box(field);
-    box->setFocus();
-    box->setText(text);
-    Q_EMIT box->textEdited(text);
-}
-
 // The input dialog of kind 加单: the item looked up by its code, the quantity, OK.
 std::function<int(QDialog&)> addItem(const char* code, const char* qty)
 {
@@ -56,11 +49,6 @@ std::function<int(QDialog&)> addItem(const char* code, const char* qty)
         d.pressOk();
         return d.result();
     };
-}
-int cancelForm(QDialog& dialog)
-{
-    dialog.reject();
-    return QDialog::Rejected;
 }
 
 // Rows as one text: each row "a|b|c" (amounts as plain decimals) on its own line, the lines sorted.
@@ -222,6 +210,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     // The member's bottle is given free; the walk-in brings one bottle back.
     chooseLine(*board, kCard, S("洗发水"));
     s.message(S("确认要赠单吗？"), ui::Answer::Yes);
+    s.form(password({}));  // a new account set asks the gift password, which is blank
     s.form([](QDialog& dialog) {
         auto& d = dynamic_cast<DlgPosSet&>(dialog);
         type(d, 1, S("老客"));
@@ -262,6 +251,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     // Checkout of the group in one bill: 188.50, the half dropped, 100 from the card and 88 in cash.
     board->ShowDeskInfo(walkIn);
     QString billNo;
+    s.form(answer([&](DlgPosSet& d) { type(d, 0, walkIn); }));  // the tag to check out
     s.form([&](QDialog& dialog) {
         auto& d = dynamic_cast<dlgSltJZDesk&>(dialog);
         d.commandClick(0);  // 选择组-
@@ -280,6 +270,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
         EXPECT_TRUE(f.save());
         return int(QDialog::Accepted);
     });
+    s.form(password({}));  // the card's password, asked while the card is read: blank on a new card
     board->handleKey(Qt::Key_F5, Qt::NoModifier);
     ASSERT_TRUE(s.finished()) << (s.shownMessages.isEmpty() ? std::string() : s.shownMessages.last().text.toStdString());
     EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
