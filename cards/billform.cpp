@@ -290,7 +290,7 @@ void BillForm::buildToolbar()
         {QStringLiteral("页面"), QStringLiteral("打印单据页面设置")}, {QStringLiteral("首张单"), QStringLiteral("第一张单据")},
         {QStringLiteral("上一张"), QStringLiteral("上一张单据")},     {QStringLiteral("下一张"), QStringLiteral("下一张单据")},
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
-        {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
+        {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
     toolbar_->clear();
     for (const QString& key : toolbarKeys()) {
@@ -312,6 +312,20 @@ void BillForm::buildToolbar()
 QAction* BillForm::toolbarAction(const QString& key) const
 {
     return toolbar_->findChild<QAction*>(QStringLiteral("tb_") + key);
+}
+
+void BillForm::keepWords(const QStringList& words)
+{
+    const QString chosen = wordList_->currentText();
+    const int was = wordList_->currentIndex();
+    for (int i = wordList_->count() - 1; i >= 0; --i)
+        if (!words.contains(wordList_->itemText(i))) wordList_->removeItem(i);
+    wordList_->setCurrentIndex(was >= 0 && words.contains(chosen) ? wordList_->findText(chosen) : -1);
+    if (kind_.fixedWord.isEmpty() && wordList_->currentIndex() < 0) {
+        field(2)->clear();
+        field(0)->clear();
+        field(3)->clear();
+    }
 }
 
 void BillForm::load()
@@ -603,7 +617,9 @@ QWidget* BillForm::FocusByCode(int code)
     }
     QString name;
     if (code >= 0 && code <= 99) name = QStringLiteral("txtField_") + QString::number(code);
+    else if (code >= 200 && code <= 299) name = QStringLiteral("txtPassword_") + QString::number(code - 200);
     else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
+    else if (code >= 400 && code <= 499) name = QStringLiteral("txtGoods_") + QString::number(code - 400);
     else if (code >= 500 && code <= 599) name = QStringLiteral("Combo_") + QString::number(code - 500);
     else if (code >= 700 && code <= 799) name = QStringLiteral("Cmd_") + QString::number(code - 700);
     else if (code >= 800 && code <= 899) name = QStringLiteral("chkField_") + QString::number(code - 800);

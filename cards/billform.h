@@ -106,7 +106,7 @@ public:
     bool NewBill();
     bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
     bool ConfirmAbandon();
-    void SetModeCaption();
+    virtual void SetModeCaption();
     void PreviewBillNo(const QString& billType, const QString& word);
     void ClearBill();
     void LockHeader(bool locked);
@@ -118,7 +118,7 @@ public:
     bool SaveBill();
 
     // Commands of the toolbar (by key) and of the buttons at the foot.
-    void toolbarKey(const QString& key);
+    virtual void toolbarKey(const QString& key);
     void saveAndNew();
     void confirm();
     // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu).
@@ -196,6 +196,9 @@ protected:
     QCheckBox* check(int index) const { return checks_.value(index); }
     QComboBox* wordList() const { return wordList_; }
     QAction* toolbarAction(const QString& key) const;
+    // Leaves in the word list only the words this bill takes (in their order); a start-up word that
+    // goes leaves no word chosen.
+    void keepWords(const QStringList& words);
     BillFormArgs& args_;
 
 protected:

@@ -35,6 +35,8 @@ struct CardFormServices {
     std::function<void(const QString& page)> options;
     // The stored-value bill, opened for a new bill.
     std::function<void()> storedValueBill;
+    // The goods picker with a code typed so far: the code chosen, "" when nothing was chosen.
+    std::function<QString(const QString& code)> goodsPicker;
 };
 CardFormServices& CardServices();
 
@@ -42,5 +44,7 @@ CardFormServices& CardServices();
 void OpenRecordDialog(RecordDialogArgs& args);
 void OpenMasterList(MasterListArgs& args);
 void OpenOptions(const QString& page);
+// The goods picker; "" when nothing was chosen (or the picker is not built in, after saying so).
+QString PickGoods(const QString& code);
 
 } // namespace salon::cards

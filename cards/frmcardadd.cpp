@@ -180,23 +180,8 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     field(12)->clear();
     field(7)->clear();
     Recordset row;
-    QString refusal;
-    try {
-        refusal = CheckCardForValueBill(AisConnection(), cardNo, CardValueKind::StoredValue, &row);
-    } catch (const DbError& e) {
-        refusal = e.description();
-    }
-    if (!refusal.isEmpty()) {
-        ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    }
-    for (const CardBox& b : kCardBoxes) {
-        const QString column = S(b.column);
-        const QVariant v = row.value(column);
-        QString text = row.text(column);
-        if (v.typeId() == QMetaType::Bool || column.endsWith(u"Flag")) text = row.boolean(column) ? S("True") : S("False");
-        card_[b.index]->setText(text.trimmed());
-    }
+    if (!ReadValueCardRow(cardNo, CardValueKind::StoredValue, ui::Icon::Critical, row)) return false;
+    for (const CardBox& b : kCardBoxes) card_[b.index]->setText(CardColumnText(row, S(b.column)));
     field(12)->setText(row.decimal(S("FMoney")).toString(2));
     field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
     return true;
@@ -248,8 +233,7 @@ bool FrmCardAdd::rebate()
 
 void FrmCardAdd::cashPart()
 {
-    const Decimal d = Decimal::leadingNumber(field(8)->text()) - Decimal::leadingNumber(field(11)->text());
-    onAccount_->setText(d < Decimal() ? (-d).toString(2) : QString());
+    onAccount_->setText(OnAccountText(Decimal::leadingNumber(field(8)->text()), Decimal::leadingNumber(field(11)->text())));
 }
 
 std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
@@ -326,6 +310,19 @@ BillSaveResult FrmCardAdd::postBill()
     b.maker = field(10)->text();
     b.shiftId = G().ShiftInfo.ShiftId;
     return PostStoredValueBill(AisConnection(), b);
+}
+
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row)
+{
+    QString refusal;
+    try {
+        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row);
+    } catch (const DbError& e) {
+        refusal = e.description();
+    }
+    if (refusal.isEmpty()) return true;
+    ui::MsgBox(refusal, ui::Buttons::Ok, icon);
+    return false;
 }
 
 void OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,

@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "billformprinting.h"
 #include "cardcommands.h"
+#include "cardlists.h"
 #include "cardseams.h"
 #include "dispatcher.h"
 #include "dlgoptions.h"
@@ -26,14 +27,7 @@ using namespace salon;
 // The card forms open the master-data lists and the record dialog through their hooks.
 static void ConnectCardForms()
 {
-    cards::CardServices().masterList = [](cards::MasterListArgs& a) {
-        MasterListArgs& r = MasterListArgsRecord();
-        r.Result.clear();
-        r.Pick1 = a.Pick1, r.Pick2 = a.Pick2, r.Pick3 = a.Pick3, r.Pick4 = a.Pick4;
-        OpenMasterList(a.Kind, a.Mode);
-        a.Result = r.Result;
-        a.Pick1 = r.Pick1, a.Pick2 = r.Pick2, a.Pick3 = r.Pick3, a.Pick4 = r.Pick4;
-    };
+    ConnectCardLists();
     cards::CardServices().recordDialog = [](cards::RecordDialogArgs& a) {
         RecordDialogArgs r{a.Mode, a.Kind, a.Top, a.Left, a.Flag, a.Values};
         OpenRecordDialog(r);
