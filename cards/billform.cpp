@@ -314,6 +314,12 @@ QAction* BillForm::toolbarAction(const QString& key) const
     return toolbar_->findChild<QAction*>(QStringLiteral("tb_") + key);
 }
 
+void BillForm::readCardsFromReader(int index)
+{
+    readerBox_ = CardKeyboardEntryAllowed() ? nullptr : field(index);
+    if (readerBox_) readerBox_->setReadOnly(true);
+}
+
 void BillForm::keepWords(const QStringList& words)
 {
     const QString chosen = wordList_->currentText();
@@ -484,7 +490,7 @@ void BillForm::ClearBill()
 void BillForm::LockHeader(bool locked)
 {
     for (QLineEdit* box : std::as_const(fields_))
-        if (!box->property(kTabless).toBool()) box->setReadOnly(locked);
+        if (!box->property(kTabless).toBool()) box->setReadOnly(locked || box == readerBox_);
     if (!wordList_->property(kTabless).toBool()) wordList_->setEnabled(!locked);
     lockLists(locked);
     spinner_->setEnabled(!locked);
@@ -909,8 +915,14 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Escape) return false;
-        return keyPreview(controlOf(watched), e);
+        if (keyPreview(controlOf(watched), e)) return true;
+        // A typed key of the reader's box is a key of a swipe; only a whole swipe changes the box.
+        const int code = watched == readerBox_ ? TypedKeyCode(e) : -1;
+        if (code < 0 || code == KeyEnter) return false;
+        if (state_ == EditState::Add && ApplySwipeKey(swipe_, readerBox_, char32_t(code))) setChanged(readerBox_, true);
+        return true;
     }
+    if (watched == readerBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) swipe_.clear();
     if (event->type() == QEvent::FocusOut && state_ != EditState::Browse) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

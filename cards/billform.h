@@ -7,6 +7,7 @@
 // PrintBill, SaveBill, the focus codes and keyboard moves) and the save skeleton. A bill form adds
 // its body in its constructor and its rules through the virtual functions (the variation points).
 #include "billformsave.h"
+#include "cardswipe.h"
 #include "db.h"
 
 #include <QDialog>
@@ -199,6 +200,10 @@ protected:
     // Leaves in the word list only the words this bill takes (in their order); a start-up word that
     // goes leaves no word chosen.
     void keepWords(const QStringList& words);
+    // The card number box at `index` takes numbers from the card reader only, unless setting 读卡规则
+    // allows typing them; it then stays locked whatever the header's lock.
+    void readCardsFromReader(int index);
+    bool cardKeyboardEntry() const { return !readerBox_; }
     BillFormArgs& args_;
 
 protected:
@@ -235,6 +240,8 @@ private:
     std::unique_ptr<QMenu> periodMenu_;
     bool closing_ = false;
     bool keptUnsaved_ = false;
+    QLineEdit* readerBox_ = nullptr;
+    SwipeBuffer swipe_;
 };
 
 // Loads a bill form and shows it modally unless it refused to load. Returns true when it was shown.

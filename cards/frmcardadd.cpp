@@ -122,6 +122,7 @@ std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
 
 void FrmCardAdd::afterBinding()
 {
+    readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());
     if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算") {

@@ -138,6 +138,7 @@ void FrmCardCntAdd::lockLists(bool locked) { ways_->setEnabled(!locked); }
 
 void FrmCardCntAdd::afterBinding()
 {
+    readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());
 }

@@ -103,6 +103,7 @@ void FrmCardMark::loadLists() { keepWords({S("增"), S("减")}); }
 
 void FrmCardMark::afterBinding()
 {
+    readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());
 }

@@ -1,6 +1,7 @@
 #include "billform.h"
 #include "cardfixture.h"
 #include "cardseams.h"
+#include "cardswipe.h"
 #include "cardvalue.h"
 #include "dialogscript.h"
 #include "frmcardcntadd.h"
@@ -264,6 +265,26 @@ TEST_P(CountBillForm, AStoredBillIsBrowsedAndPrintedAsACountBill)
     CardServices().masterList = {};
     EXPECT_EQ(seen.Kind + seen.Mode + seen.Pick1 + seen.Pick2, S("CardCnt获取编码S0010000012345"));
     EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CountBillForm, OnlyTheCardReaderNamesTheCardUnlessTypingIsAllowed)
+{
+    setting(S("读卡规则"), S("只允许刷卡"));
+    SetSwipeClock([] { return QTime(10, 0, 0); });
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    EXPECT_TRUE(f.field(5)->isReadOnly());
+    script.message(S("请使用读卡器读取会员卡号！"));
+    typeEnter(f.field(5), S("1"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_TRUE(script.finished());
+    typeEnter(f.field(5), S(";12345?"));
+    EXPECT_EQ(f.field(5)->text(), S("0000012345"));
+    EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
+    SetSwipeClock({});
 }
 
 TEST_P(CountBillForm, Screenshot)
