@@ -254,6 +254,40 @@ void BillForm::setCodes(QWidget* control, int next, int prev)
     control->setProperty(kPrev, prev);
 }
 
+QLineEdit* BillForm::addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("Text1"));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setStyleSheet(QStringLiteral("color: red;"));
+    auto* account = new QHBoxLayout;
+    account->addWidget(new QLabel(QStringLiteral("（记帐："), parent));
+    account->addWidget(box);
+    account->addWidget(new QLabel(QStringLiteral("元）"), parent));
+    grid->addLayout(account, row, column);
+    return box;
+}
+
+bool BillForm::refuseBox(const QString& text, int focusCode)
+{
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical);
+    FocusByCode(focusCode);
+    return false;
+}
+
+std::optional<BillKind> KindByName(const QString& billName, BillKind base, std::initializer_list<BillKindName> names)
+{
+    for (const BillKindName& n : names)
+        if (billName == QString::fromUtf8(n.name)) {
+            base.billName = billName;
+            base.fixedWord = QString::fromUtf8(n.word);
+            base.label = QString::fromUtf8(n.label);
+            return base;
+        }
+    return std::nullopt;
+}
+
 void BillForm::setTabless(QWidget* control, bool tabless) { control->setProperty(kTabless, tabless); }
 
 bool BillForm::isChanged(QLineEdit* box) const { return box && box->property(kChanged).toBool(); }

@@ -187,7 +187,11 @@ protected:
     QLineEdit* addMakerBox(int index, const QString& column, int next, int prev);
     QCheckBox* addCheck(int index, int mirror, const QString& caption, QWidget* parent, int next, int prev);
     QComboBox* addCombo(int index, int mirror, QWidget* parent, int next, int prev);
+    // The on-account box Text1 (red, shown only) inside "（记帐：… 元）" at row, column of grid.
+    QLineEdit* addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column);
     static void setCodes(QWidget* control, int next, int prev);
+    // A check of the save that failed: its message (critical icon), the focus by code, false.
+    bool refuseBox(const QString& text, int focusCode);
     // Out of the tab order: LockHeader leaves it as it is.
     static void setTabless(QWidget* control, bool tabless = true);
     bool isChanged(QLineEdit* box) const;
@@ -244,11 +248,29 @@ private:
     SwipeBuffer swipe_;
 };
 
+// The kind of a bill name among a form's names: `base` with the name, its word ("" for the word
+// list) and its label; none for a name not listed.
+struct BillKindName {
+    const char* name;
+    const char* word;
+    const char* label;
+};
+std::optional<BillKind> KindByName(const QString& billName, BillKind base, std::initializer_list<BillKindName> names);
+
 // Loads a bill form and shows it modally unless it refused to load. Returns true when it was shown.
 bool OpenBillForm(BillForm& form, BillFormArgs& args);
 // The record of an opener; an empty period stands for setting FCurrPeriod.
 BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
                               const QString& period);
+// Opens a bill form of class Form with the opener's record (see MakeBillFormArgs).
+template <class Form>
+void OpenBillFormOf(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                    const QString& period)
+{
+    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
+    Form form(args);
+    OpenBillForm(form, args);
+}
 
 // The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
 // shows `invalidText` (title "提示"), empties the box and fails.

@@ -80,16 +80,7 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
     g->addWidget(addField(11, QStringLiteral("FGatheringMoney"), frame, 8, 6), 4, 1);
     label(S("现金结算："), 4, 2);
     g->addWidget(addField(8, QStringLiteral("FGathering"), frame, 9, 11), 4, 3);
-    onAccount_ = new QLineEdit(frame);
-    onAccount_->setObjectName(QStringLiteral("Text1"));
-    onAccount_->setReadOnly(true);
-    onAccount_->setFocusPolicy(Qt::NoFocus);
-    onAccount_->setStyleSheet(QStringLiteral("color: red;"));
-    auto* account = new QHBoxLayout;
-    account->addWidget(new QLabel(S("（记帐："), frame));
-    account->addWidget(onAccount_);
-    account->addWidget(new QLabel(S("元）"), frame));
-    g->addLayout(account, 5, 3);
+    onAccount_ = addOnAccountBox(frame, g, 5, 3);
     label(S("备   注："), 6, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 6, 1, 1, 3);
     layout->addWidget(frame);
@@ -111,13 +102,9 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
 
 std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
 {
-    const auto kind = [](const char* name, const char* word, const char* label) {
-        return BillKind{S(name), S("ICCardAdd"), S("CardAdd"), S("卡充减单"), S(word), S(label), S("KCZ"), S("储值卡充值")};
-    };
-    if (billName == u"充值单") return kind("充值单", "充", "储值卡充值单");
-    if (billName == u"减值单") return kind("减值单", "减", "储值卡减值单");
-    if (billName == u"充减单") return kind("充减单", "", "储值卡充减单");
-    return std::nullopt;
+    const BillKind base{{}, S("ICCardAdd"), S("CardAdd"), S("卡充减单"), {}, {}, S("KCZ"), S("储值卡充值")};
+    return KindByName(billName, base,
+                      {{"充值单", "充", "储值卡充值单"}, {"减值单", "减", "储值卡减值单"}, {"充减单", "", "储值卡充减单"}});
 }
 
 void FrmCardAdd::afterBinding()
@@ -282,13 +269,8 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
 
 bool FrmCardAdd::checkBody()
 {
-    const auto refuse = [this](const char* text, int focus) {
-        ui::MsgBox(S(text), ui::Buttons::Ok, ui::Icon::Critical);
-        FocusByCode(focus);
-        return false;
-    };
-    if (field(5)->text().isEmpty()) return refuse("会员卡号不能为空！", 5);
-    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuse("充值金额不能为零！", 6);
+    if (field(5)->text().isEmpty()) return refuseBox(S("会员卡号不能为空！"), 5);
+    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuseBox(S("充值金额不能为零！"), 6);
     // The rebate is worked out again: a formula that fails now refuses the bill.
     if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算" && !rebate()) {
         FocusByCode(11);
@@ -329,9 +311,7 @@ bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, 
 void OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                  const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
-    FrmCardAdd form(args);
-    OpenBillForm(form, args);
+    OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

@@ -85,16 +85,7 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
     g->addWidget(ways_, 4, 1);
     label("收款金额：", 4, 2);
     g->addWidget(addField(8, QStringLiteral("FGathering"), frame, 9, 11), 4, 3);
-    onAccount_ = new QLineEdit(frame);
-    onAccount_->setObjectName(QStringLiteral("Text1"));
-    onAccount_->setReadOnly(true);
-    onAccount_->setFocusPolicy(Qt::NoFocus);
-    onAccount_->setStyleSheet(QStringLiteral("color: red;"));
-    auto* account = new QHBoxLayout;
-    account->addWidget(new QLabel(S("（记帐："), frame));
-    account->addWidget(onAccount_);
-    account->addWidget(new QLabel(S("元）"), frame));
-    g->addLayout(account, 5, 3);
+    onAccount_ = addOnAccountBox(frame, g, 5, 3);
     label("备    注：", 6, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 6, 1, 1, 3);
     layout->addWidget(frame);
@@ -118,15 +109,10 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
 
 std::optional<BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
 {
-    const auto kind = [](const char* name, const char* word, const char* label) {
-        BillKind k{S(name), S("ICCardCntAdd"), S("CardCntAdd"), S("计次充减单"), S(word), S(label), S("KCC"), S("计次卡充次")};
-        k.dateColumn = S("FDate");
-        return k;
-    };
-    if (billName == u"充次单") return kind("充次单", "充", "计次卡充次单");
-    if (billName == u"减次单") return kind("减次单", "减", "计次卡减次单");
-    if (billName == u"充减单") return kind("充减单", "", "计次卡充减单");
-    return std::nullopt;
+    BillKind base{{}, S("ICCardCntAdd"), S("CardCntAdd"), S("计次充减单"), {}, {}, S("KCC"), S("计次卡充次")};
+    base.dateColumn = S("FDate");
+    return KindByName(billName, base,
+                      {{"充次单", "充", "计次卡充次单"}, {"减次单", "减", "计次卡减次单"}, {"充减单", "", "计次卡充减单"}});
 }
 
 void FrmCardCntAdd::loadLists()
@@ -345,84 +331,71 @@ void FrmCardCntAdd::ChooseWay(const QString& chosen)
 std::optional<bool> FrmCardCntAdd::validateBox(int index, QLineEdit* box)
 {
     const int amountPlaces = decimals("FDecimalJE");
-    switch (index) {
-    case 5: {
-        box->setText(PadCardNumber(box->text()));
-        const bool ok = ReadCard(box->text());
-        if (!ok) box->clear();
-        return ok;
-    }
-    case 6: {
-        box->setText(stripLineBreaks(box->text()));
-        if (box->text().trimmed().isEmpty()) return true;
-        return FindGoods(box->text());
-    }
-    case 7: {
-        Decimal count, due;
-        try {
-            count = number(box).roundedHalfUp(decimals("FDecimalQty"));
-            due = (Decimal::leadingNumber(goods_[1]->text()) * count).roundedHalfUp(amountPlaces);
-        } catch (const DecimalRangeError&) {
-            box->clear();
-            ui::MsgBox(S("数量超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-            return false;
-        }
-        box->setText(count.toString(decimals("FDecimalQty")));
-        field(11)->setText(due.toString(amountPlaces));
-        // Paid from the stored value, never more than the card can pay.
+    // The amount the way takes of what is due: from the stored value never more than the card can pay.
+    const auto payable = [this](Decimal due) {
         const std::optional<Decimal> can = cardCanPay();
-        field(8)->setText((can && due > *can ? std::max(*can, Decimal()) : due).toString(amountPlaces));
-        showOnAccount();
-        return true;
-    }
-    case 11: {
-        Decimal due;
-        try {
-            due = number(box).roundedHalfUp(amountPlaces);
-        } catch (const DecimalRangeError&) {
-            box->clear();
-            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-            return false;
+        return can && due > *can ? std::max(*can, Decimal()) : due;
+    };
+    try {
+        switch (index) {
+        case 5: {
+            box->setText(PadCardNumber(box->text()));
+            const bool ok = ReadCard(box->text());
+            if (!ok) box->clear();
+            return ok;
         }
-        box->setText(due.toString(2));
-        const std::optional<Decimal> can = cardCanPay();
-        field(8)->setText((can && due > *can ? std::max(*can, Decimal()) : due).toString(2));
-        showOnAccount();
-        return true;
-    }
-    case 8: {
-        Decimal received;
-        try {
-            received = number(box).roundedHalfUp(amountPlaces);
-        } catch (const DecimalRangeError&) {
-            box->clear();
-            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-            return false;
+        case 6:
+            box->setText(stripLineBreaks(box->text()));
+            return box->text().trimmed().isEmpty() || FindGoods(box->text());
+        case 7: {
+            const int places = decimals("FDecimalQty");
+            Decimal count, due;
+            try {
+                count = number(box).roundedHalfUp(places);
+                due = (Decimal::leadingNumber(goods_[1]->text()) * count).roundedHalfUp(amountPlaces);
+            } catch (const DecimalRangeError&) {
+                box->clear();
+                ui::MsgBox(S("数量超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+                return false;
+            }
+            box->setText(count.toString(places));
+            field(11)->setText(due.toString(amountPlaces));
+            field(8)->setText(payable(due).toString(amountPlaces));
+            break;
         }
-        const std::optional<Decimal> can = cardCanPay();
-        if (can && received > *can) {
-            ui::MsgBox(S("储值卡不能透支！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-            received = std::max(*can, Decimal());
+        case 11: {
+            const Decimal due = number(box).roundedHalfUp(amountPlaces);
+            box->setText(due.toString(2));
+            field(8)->setText(payable(due).toString(2));
+            break;
         }
-        box->setText(received.isZero() ? QString() : received.toString(2));
-        showOnAccount();
-        return true;
+        case 8: {
+            Decimal received = number(box).roundedHalfUp(amountPlaces);
+            const std::optional<Decimal> can = cardCanPay();
+            if (can && received > *can) {
+                ui::MsgBox(S("储值卡不能透支！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+                received = std::max(*can, Decimal());
+            }
+            box->setText(received.isZero() ? QString() : received.toString(2));
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    } catch (const DecimalRangeError&) {
+        box->clear();
+        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        return false;
     }
-    default:
-        return std::nullopt;
-    }
+    showOnAccount();
+    return true;
 }
 
 bool FrmCardCntAdd::checkBody()
 {
-    const auto refuse = [this](const char* text, int focus) {
-        ui::MsgBox(S(text), ui::Buttons::Ok, ui::Icon::Critical);
-        FocusByCode(focus);
-        return false;
-    };
-    if (field(5)->text().isEmpty()) return refuse("会员卡号不能为空！", 5);
-    if (field(6)->text().isEmpty()) return refuse("商品编码不能为空！", 6);
-    if (number(field(7)).isZero()) return refuse("数量不能为零！", 7);
+    if (field(5)->text().isEmpty()) return refuseBox(S("会员卡号不能为空！"), 5);
+    if (field(6)->text().isEmpty()) return refuseBox(S("商品编码不能为空！"), 6);
+    if (number(field(7)).isZero()) return refuseBox(S("数量不能为零！"), 7);
     return true;
 }
 
@@ -452,9 +425,7 @@ BillSaveResult FrmCardCntAdd::postBill()
 void OpenCardCntAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                     const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
-    FrmCardCntAdd form(args);
-    OpenBillForm(form, args);
+    OpenBillFormOf<FrmCardCntAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

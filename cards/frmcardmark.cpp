@@ -88,15 +88,10 @@ FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, p
 
 std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
 {
-    const auto kind = [](const char* name, const char* word, const char* label) {
-        BillKind k{S(name), S("ICCardMark"), S("CardMark"), S("卡积分单"), S(word), S(label), S("KJF"), S("积分单调整")};
-        k.dateColumn = S("FDate");
-        return k;
-    };
-    if (billName == u"增分单") return kind("增分单", "增", "积分卡增分单");
-    if (billName == u"减分单") return kind("减分单", "减", "积分卡减分单");
-    if (billName == u"增减单") return kind("增减单", "", "积分卡增减单");
-    return std::nullopt;
+    BillKind base{{}, S("ICCardMark"), S("CardMark"), S("卡积分单"), {}, {}, S("KJF"), S("积分单调整")};
+    base.dateColumn = S("FDate");
+    return KindByName(billName, base,
+                      {{"增分单", "增", "积分卡增分单"}, {"减分单", "减", "积分卡减分单"}, {"增减单", "", "积分卡增减单"}});
 }
 
 void FrmCardMark::loadLists() { keepWords({S("增"), S("减")}); }
@@ -295,9 +290,7 @@ BillSaveResult FrmCardMark::postBill()
 void OpenCardMark(const QString& billName, const QString& mode, const QString& word, const QString& number,
                   const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
-    FrmCardMark form(args);
-    OpenBillForm(form, args);
+    OpenBillFormOf<FrmCardMark>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards
