@@ -69,10 +69,24 @@ TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
     EXPECT_EQ(f.field(2)->text(), S("充"));
     EXPECT_FALSE(f.findChild<QComboBox*>(S("Combo_1"))->isVisible());
 
+    script.message(S("没有指定会员卡！"));
+    QTest::keyClick(f.field(6), Qt::Key_F4);
     typeEnter(f.field(5), S("12345"));
     EXPECT_EQ(f.field(5)->text(), S("0000012345"));
     EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
     EXPECT_EQ(text(f, "txtCard_0"), S("金卡"));
+    // F3 picks the item from the goods list with the code typed so far.
+    QString asked;
+    CardServices().goodsPicker = [&](const QString& code) {
+        asked = code;
+        return S("S001");
+    };
+    f.field(6)->setText(S("S0"));
+    QTest::keyClick(f.field(6), Qt::Key_F3);
+    CardServices().goodsPicker = {};
+    EXPECT_EQ(asked, S("S0"));
+    EXPECT_EQ(f.field(6)->text(), S("S001"));
+    EXPECT_EQ(text(f, "txtGoods_0"), S("洗发"));
     // An unknown code is refused and emptied; the bar code finds the item by its code.
     script.message(S("此商品不存在！"));
     typeEnter(f.field(6), S("X9"));
