@@ -244,6 +244,40 @@ QComboBox* BillForm::addCombo(int index, int mirror, QWidget* parent, int next, 
 
 void BillForm::setCodes(QWidget* control, int next, int prev) { SetFocusCodes(control, next, prev); }
 
+QLineEdit* BillForm::addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("Text1"));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setStyleSheet(QStringLiteral("color: red;"));
+    auto* account = new QHBoxLayout;
+    account->addWidget(new QLabel(QStringLiteral("（记帐："), parent));
+    account->addWidget(box);
+    account->addWidget(new QLabel(QStringLiteral("元）"), parent));
+    grid->addLayout(account, row, column);
+    return box;
+}
+
+bool BillForm::refuseBox(const QString& text, int focusCode)
+{
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical);
+    FocusByCode(focusCode);
+    return false;
+}
+
+std::optional<BillKind> KindByName(const QString& billName, BillKind base, std::initializer_list<BillKindName> names)
+{
+    for (const BillKindName& n : names)
+        if (billName == QString::fromUtf8(n.name)) {
+            base.billName = billName;
+            base.fixedWord = QString::fromUtf8(n.word);
+            base.label = QString::fromUtf8(n.label);
+            return base;
+        }
+    return std::nullopt;
+}
+
 void BillForm::setTabless(QWidget* control, bool tabless) { control->setProperty(kTabless, tabless); }
 
 bool BillForm::isChanged(QLineEdit* box) const { return box && box->property(kChanged).toBool(); }
@@ -280,7 +314,7 @@ void BillForm::buildToolbar()
         {QStringLiteral("页面"), QStringLiteral("打印单据页面设置")}, {QStringLiteral("首张单"), QStringLiteral("第一张单据")},
         {QStringLiteral("上一张"), QStringLiteral("上一张单据")},     {QStringLiteral("下一张"), QStringLiteral("下一张单据")},
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
-        {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
+        {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
     toolbar_->clear();
     for (const QString& key : toolbarKeys()) {
@@ -302,6 +336,26 @@ void BillForm::buildToolbar()
 QAction* BillForm::toolbarAction(const QString& key) const
 {
     return toolbar_->findChild<QAction*>(QStringLiteral("tb_") + key);
+}
+
+void BillForm::readCardsFromReader(int index)
+{
+    readerBox_ = CardKeyboardEntryAllowed() ? nullptr : field(index);
+    if (readerBox_) readerBox_->setReadOnly(true);
+}
+
+void BillForm::keepWords(const QStringList& words)
+{
+    const QString chosen = wordList_->currentText();
+    const int was = wordList_->currentIndex();
+    for (int i = wordList_->count() - 1; i >= 0; --i)
+        if (!words.contains(wordList_->itemText(i))) wordList_->removeItem(i);
+    wordList_->setCurrentIndex(was >= 0 && words.contains(chosen) ? wordList_->findText(chosen) : -1);
+    if (kind_.fixedWord.isEmpty() && wordList_->currentIndex() < 0) {
+        field(2)->clear();
+        field(0)->clear();
+        field(3)->clear();
+    }
 }
 
 void BillForm::load()
@@ -460,7 +514,7 @@ void BillForm::ClearBill()
 void BillForm::LockHeader(bool locked)
 {
     for (QLineEdit* box : std::as_const(fields_))
-        if (!box->property(kTabless).toBool()) box->setReadOnly(locked);
+        if (!box->property(kTabless).toBool()) box->setReadOnly(locked || box == readerBox_);
     if (!wordList_->property(kTabless).toBool()) wordList_->setEnabled(!locked);
     lockLists(locked);
     spinner_->setEnabled(!locked);
@@ -851,8 +905,14 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Escape) return false;
-        return keyPreview(controlOf(watched), e);
+        if (keyPreview(controlOf(watched), e)) return true;
+        // A typed key of the reader's box is a key of a swipe; only a whole swipe changes the box.
+        const int code = watched == readerBox_ ? TypedKeyCode(e) : -1;
+        if (code < 0 || code == KeyEnter) return false;
+        if (state_ == EditState::Add && ApplySwipeKey(swipe_, readerBox_, char32_t(code))) setChanged(readerBox_, true);
+        return true;
     }
+    if (watched == readerBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) swipe_.clear();
     if (event->type() == QEvent::FocusOut && state_ != EditState::Browse) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -7,6 +7,7 @@
 // PrintBill, SaveBill, the focus codes and keyboard moves) and the save skeleton. A bill form adds
 // its body in its constructor and its rules through the virtual functions (the variation points).
 #include "billformsave.h"
+#include "cardswipe.h"
 #include "db.h"
 
 #include <QDialog>
@@ -106,7 +107,7 @@ public:
     bool NewBill();
     bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
     bool ConfirmAbandon();
-    void SetModeCaption();
+    virtual void SetModeCaption();
     void PreviewBillNo(const QString& billType, const QString& word);
     void ClearBill();
     void LockHeader(bool locked);
@@ -118,7 +119,7 @@ public:
     bool SaveBill();
 
     // Commands of the toolbar (by key) and of the buttons at the foot.
-    void toolbarKey(const QString& key);
+    virtual void toolbarKey(const QString& key);
     void saveAndNew();
     void confirm();
     // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu).
@@ -186,7 +187,11 @@ protected:
     QLineEdit* addMakerBox(int index, const QString& column, int next, int prev);
     QCheckBox* addCheck(int index, int mirror, const QString& caption, QWidget* parent, int next, int prev);
     QComboBox* addCombo(int index, int mirror, QWidget* parent, int next, int prev);
+    // The on-account box Text1 (red, shown only) inside "（记帐：… 元）" at row, column of grid.
+    QLineEdit* addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column);
     static void setCodes(QWidget* control, int next, int prev);
+    // A check of the save that failed: its message (critical icon), the focus by code, false.
+    bool refuseBox(const QString& text, int focusCode);
     // Out of the tab order: LockHeader leaves it as it is.
     static void setTabless(QWidget* control, bool tabless = true);
     bool isChanged(QLineEdit* box) const;
@@ -196,6 +201,13 @@ protected:
     QCheckBox* check(int index) const { return checks_.value(index); }
     QComboBox* wordList() const { return wordList_; }
     QAction* toolbarAction(const QString& key) const;
+    // Leaves in the word list only the words this bill takes (in their order); a start-up word that
+    // goes leaves no word chosen.
+    void keepWords(const QStringList& words);
+    // The card number box at `index` takes numbers from the card reader only, unless setting 读卡规则
+    // allows typing them; it then stays locked whatever the header's lock.
+    void readCardsFromReader(int index);
+    bool cardKeyboardEntry() const { return !readerBox_; }
     BillFormArgs& args_;
 
 protected:
@@ -232,13 +244,33 @@ private:
     std::unique_ptr<QMenu> periodMenu_;
     bool closing_ = false;
     bool keptUnsaved_ = false;
+    QLineEdit* readerBox_ = nullptr;
+    SwipeBuffer swipe_;
 };
+
+// The kind of a bill name among a form's names: `base` with the name, its word ("" for the word
+// list) and its label; none for a name not listed.
+struct BillKindName {
+    const char* name;
+    const char* word;
+    const char* label;
+};
+std::optional<BillKind> KindByName(const QString& billName, BillKind base, std::initializer_list<BillKindName> names);
 
 // Loads a bill form and shows it modally unless it refused to load. Returns true when it was shown.
 bool OpenBillForm(BillForm& form, BillFormArgs& args);
 // The record of an opener; an empty period stands for setting FCurrPeriod.
 BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
                               const QString& period);
+// Opens a bill form of class Form with the opener's record (see MakeBillFormArgs).
+template <class Form>
+void OpenBillFormOf(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                    const QString& period)
+{
+    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
+    Form form(args);
+    OpenBillForm(form, args);
+}
 
 // The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
 // shows `invalidText` (title "提示"), empties the box and fails.

@@ -3,8 +3,10 @@
 #include "dispatcher.h"
 #include "frmcard.h"
 #include "frmcardadd.h"
+#include "frmcardcntadd.h"
 #include "frmcardedit.h"
 #include "frmcardinit.h"
+#include "frmcardmark.h"
 #include "frmcardmoneysql.h"
 #include "frmcardpassword.h"
 #include "frmcardsend.h"
@@ -36,6 +38,16 @@ void RegisterCardCommands()
             OpenCardAdd();
             return QString();
         });
+    // The count-card bill puts counts on a card; the points bill adds or takes points.
+    for (const QString& word : {QStringLiteral("计次卡充次"), QStringLiteral("计次充减单")})
+        RegisterCommand(word, [](const QString&) {
+            OpenCardCntAdd();
+            return QString();
+        });
+    RegisterCommand(QStringLiteral("积分增减单"), [](const QString&) {
+        OpenCardMark();
+        return QString();
+    });
     RegisterCommand(QStringLiteral("会员修改密码"), [](const QString&) { return OpenCardPasswordChange(); });
     RegisterCommand(QStringLiteral("会员余额查询"), [](const QString&) {
         OpenCardBalance();

@@ -16,4 +16,11 @@ void OpenOptions(const QString& page)
     ui::MsgBox(QStringLiteral("系统选项功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
 }
 
+QString PickGoods(const QString& code)
+{
+    if (CardServices().goodsPicker) return CardServices().goodsPicker(code);
+    ui::MsgBox(QStringLiteral("商品列表窗口没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+    return {};
+}
+
 } // namespace salon::cards

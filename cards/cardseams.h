@@ -15,10 +15,14 @@ namespace salon::cards {
 struct CardFormServices {
     // The options dialog on a page ("3": the card page).
     std::function<void(const QString& page)> options;
+    // The goods picker with a code typed so far: the code chosen, "" when nothing was chosen.
+    std::function<QString(const QString& code)> goodsPicker;
 };
 CardFormServices& CardServices();
 
 // Opens through the hook; without a hook the call says so.
 void OpenOptions(const QString& page);
+// The goods picker; "" when nothing was chosen (or the picker is not built in, after saying so).
+QString PickGoods(const QString& code);
 
 } // namespace salon::cards

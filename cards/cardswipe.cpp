@@ -27,8 +27,9 @@ bool allDigits(const QString& text)
     return true;
 }
 
-// The code of a typed key: a character, Enter (13) or Backspace (8); -1 for keys that type nothing.
-int keyCode(const QKeyEvent* e)
+} // namespace
+
+int TypedKeyCode(const QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return KeyEnter;
     if (e->key() == Qt::Key_Backspace) return KeyBackspace;
@@ -37,8 +38,6 @@ int keyCode(const QKeyEvent* e)
     if (chars.size() != 1 || chars.first() < 32 || chars.first() == 127) return -1;
     return int(chars.first());
 }
-
-} // namespace
 
 QString PadCardNumber(const QString& number, int cardLength)
 {
@@ -105,23 +104,27 @@ void CardSwipeEntry::requestRead()
     Q_EMIT readRequested();
 }
 
-void CardSwipeEntry::swipeKey(char32_t key)
+bool ApplySwipeKey(SwipeBuffer& buffer, QLineEdit* box, char32_t key)
 {
-    switch (buffer_.key(key, SwipeClockNow().msecsSinceStartOfDay())) {
+    switch (buffer.key(key, SwipeClockNow().msecsSinceStartOfDay())) {
     case SwipeBuffer::Step::Refused:
         ShowUseCardReader();
-        break;
+        return false;
     case SwipeBuffer::Step::TooSlow:
         // The reader's remaining keys (and its Enter) reach the box before the message.
-        QTimer::singleShot(0, this, &ShowUseCardReader);
-        break;
+        QTimer::singleShot(0, box, &ShowUseCardReader);
+        return false;
     case SwipeBuffer::Step::Completed:
-        box_->setText(buffer_.number());
-        changed_ = true;
-        break;
+        box->setText(buffer.number());
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void CardSwipeEntry::swipeKey(char32_t key)
+{
+    if (ApplySwipeKey(buffer_, box_, key)) changed_ = true;
 }
 
 bool CardSwipeEntry::eventFilter(QObject* watched, QEvent* event)
@@ -129,7 +132,7 @@ bool CardSwipeEntry::eventFilter(QObject* watched, QEvent* event)
     if (watched != box_) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        const int key = keyCode(static_cast<QKeyEvent*>(event));
+        const int key = TypedKeyCode(static_cast<QKeyEvent*>(event));
         if (key == KeyEnter) {
             requestRead();
             return true;

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace salon::cards {
@@ -54,6 +55,12 @@ private:
     int start_ = -1;
     QString number_;
 };
+
+// The code of a typed key: a character, Enter (13) or Backspace (8); -1 for keys that type nothing.
+int TypedKeyCode(const QKeyEvent* e);
+// One key of a swipe into a card-number box that takes the reader only: a completed swipe writes
+// its number into the box and answers true; a refused or too slow one says to use the reader.
+bool ApplySwipeKey(SwipeBuffer& buffer, QLineEdit* box, char32_t key);
 
 // The swipe entry of one card-number box, an event filter on it. In keyboard mode the box takes
 // digits only (at most 10); otherwise it is read-only and takes swipes only. Enter, and leaving the

@@ -155,6 +155,19 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
     return {};
 }
 
+QString CardColumnText(const Recordset& card, const QString& column)
+{
+    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
+        return card.boolean(column) ? S("True") : S("False");
+    return card.text(column).trimmed();
+}
+
+QString OnAccountText(Decimal received, Decimal due)
+{
+    const Decimal d = (received < Decimal() ? -received : received) - due;
+    return d < Decimal() ? (-d).toString(2) : QString();
+}
+
 // ---- Stored value ------------------------------------------------------------------------------
 
 BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
@@ -350,11 +363,13 @@ Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints,
     Decimal points = evaluate(f, variables, error);
     if (!error.isEmpty()) return {};
     if (!f.contains(u"[应收金额]")) points = consume * points;
-    if (wholePoints) {
-        const Decimal whole = Decimal::fromInt(points.truncated());
-        points = whole > points ? whole - Decimal::fromInt(1) : whole;
-    }
-    return points;
+    return wholePoints ? WholePoints(points) : points;
+}
+
+Decimal WholePoints(Decimal points)
+{
+    const Decimal whole = Decimal::fromInt(points.truncated());
+    return whole > points ? whole - Decimal::fromInt(1) : whole;
 }
 
 } // namespace salon::cards

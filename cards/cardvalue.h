@@ -39,6 +39,14 @@ QString CardValueCondition(CardValueKind kind);
 // after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
 QString DebitWithinLimit();
 
+// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
+// "False", everything else as its text, trimmed.
+QString CardColumnText(const Recordset& card, const QString& column);
+
+// What stays on the member's account when `received` of `due` was paid: due − |received| as "0.00"
+// when above 0, else "".
+QString OnAccountText(Decimal received, Decimal due);
+
 // ---- Stored value ------------------------------------------------------------------------------
 
 struct StoredValueBill {
@@ -108,6 +116,9 @@ struct PointsBill {
 };
 
 BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill);
+
+// The largest whole number of points not above `points` (12.9 gives 12, -2.5 gives -3).
+Decimal WholePoints(Decimal points);
 
 // The points of a consumption by the points formula: a formula naming [应收金额] gives the points
 // themselves, any other gives points per unit of money; `wholePoints` rounds down. The formula's

@@ -80,16 +80,7 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
     g->addWidget(addField(11, QStringLiteral("FGatheringMoney"), frame, 8, 6), 4, 1);
     label(S("现金结算："), 4, 2);
     g->addWidget(addField(8, QStringLiteral("FGathering"), frame, 9, 11), 4, 3);
-    onAccount_ = new QLineEdit(frame);
-    onAccount_->setObjectName(QStringLiteral("Text1"));
-    onAccount_->setReadOnly(true);
-    onAccount_->setFocusPolicy(Qt::NoFocus);
-    onAccount_->setStyleSheet(QStringLiteral("color: red;"));
-    auto* account = new QHBoxLayout;
-    account->addWidget(new QLabel(S("（记帐："), frame));
-    account->addWidget(onAccount_);
-    account->addWidget(new QLabel(S("元）"), frame));
-    g->addLayout(account, 5, 3);
+    onAccount_ = addOnAccountBox(frame, g, 5, 3);
     label(S("备   注："), 6, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 6, 1, 1, 3);
     layout->addWidget(frame);
@@ -111,17 +102,14 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
 
 std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
 {
-    const auto kind = [](const char* name, const char* word, const char* label) {
-        return BillKind{S(name), S("ICCardAdd"), S("CardAdd"), S("卡充减单"), S(word), S(label), S("KCZ"), S("储值卡充值")};
-    };
-    if (billName == u"充值单") return kind("充值单", "充", "储值卡充值单");
-    if (billName == u"减值单") return kind("减值单", "减", "储值卡减值单");
-    if (billName == u"充减单") return kind("充减单", "", "储值卡充减单");
-    return std::nullopt;
+    const BillKind base{{}, S("ICCardAdd"), S("CardAdd"), S("卡充减单"), {}, {}, S("KCZ"), S("储值卡充值")};
+    return KindByName(billName, base,
+                      {{"充值单", "充", "储值卡充值单"}, {"减值单", "减", "储值卡减值单"}, {"充减单", "", "储值卡充减单"}});
 }
 
 void FrmCardAdd::afterBinding()
 {
+    readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());
     if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算") {
@@ -180,23 +168,8 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     field(12)->clear();
     field(7)->clear();
     Recordset row;
-    QString refusal;
-    try {
-        refusal = CheckCardForValueBill(AisConnection(), cardNo, CardValueKind::StoredValue, &row);
-    } catch (const DbError& e) {
-        refusal = e.description();
-    }
-    if (!refusal.isEmpty()) {
-        ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    }
-    for (const CardBox& b : kCardBoxes) {
-        const QString column = S(b.column);
-        const QVariant v = row.value(column);
-        QString text = row.text(column);
-        if (v.typeId() == QMetaType::Bool || column.endsWith(u"Flag")) text = row.boolean(column) ? S("True") : S("False");
-        card_[b.index]->setText(text.trimmed());
-    }
+    if (!ReadValueCardRow(cardNo, CardValueKind::StoredValue, ui::Icon::Critical, row)) return false;
+    for (const CardBox& b : kCardBoxes) card_[b.index]->setText(CardColumnText(row, S(b.column)));
     field(12)->setText(row.decimal(S("FMoney")).toString(2));
     field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
     return true;
@@ -248,8 +221,7 @@ bool FrmCardAdd::rebate()
 
 void FrmCardAdd::cashPart()
 {
-    const Decimal d = Decimal::leadingNumber(field(8)->text()) - Decimal::leadingNumber(field(11)->text());
-    onAccount_->setText(d < Decimal() ? (-d).toString(2) : QString());
+    onAccount_->setText(OnAccountText(Decimal::leadingNumber(field(8)->text()), Decimal::leadingNumber(field(11)->text())));
 }
 
 std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
@@ -297,13 +269,8 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
 
 bool FrmCardAdd::checkBody()
 {
-    const auto refuse = [this](const char* text, int focus) {
-        ui::MsgBox(S(text), ui::Buttons::Ok, ui::Icon::Critical);
-        FocusByCode(focus);
-        return false;
-    };
-    if (field(5)->text().isEmpty()) return refuse("会员卡号不能为空！", 5);
-    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuse("充值金额不能为零！", 6);
+    if (field(5)->text().isEmpty()) return refuseBox(S("会员卡号不能为空！"), 5);
+    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuseBox(S("充值金额不能为零！"), 6);
     // The rebate is worked out again: a formula that fails now refuses the bill.
     if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算" && !rebate()) {
         FocusByCode(11);
@@ -328,12 +295,23 @@ BillSaveResult FrmCardAdd::postBill()
     return PostStoredValueBill(AisConnection(), b);
 }
 
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row)
+{
+    QString refusal;
+    try {
+        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row);
+    } catch (const DbError& e) {
+        refusal = e.description();
+    }
+    if (refusal.isEmpty()) return true;
+    ui::MsgBox(refusal, ui::Buttons::Ok, icon);
+    return false;
+}
+
 void OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                  const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
-    FrmCardAdd form(args);
-    OpenBillForm(form, args);
+    OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

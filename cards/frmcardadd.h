@@ -3,6 +3,8 @@
 // off) it, the amount paid with its cash part, and the top-up rebate that links the two amounts.
 // The posting is PostStoredValueBill.
 #include "billform.h"
+#include "cardvalue.h"
+#include "uiseam.h"
 
 class QLabel;
 
@@ -21,6 +23,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    void loadLists() override { keepWords({QStringLiteral("充"), QStringLiteral("减")}); }
     void afterBinding() override;
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {5, 6, 11}; }
@@ -41,6 +44,10 @@ private:
     QLineEdit* onAccount_ = nullptr;
     QHash<int, QLineEdit*> card_;
 };
+
+// Reads a card for a card value bill into `row`; a card that may not be used shows its refusal with
+// `icon` and gives false.
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row);
 
 void OpenCardAdd(const QString& billName = QStringLiteral("充减单"), const QString& mode = QStringLiteral("开单"),
                  const QString& word = {}, const QString& number = {}, const QString& period = {});

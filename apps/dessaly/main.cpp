@@ -3,10 +3,13 @@
 #include "billformprinting.h"
 #include "boardcommands.h"
 #include "cardcommands.h"
+#include "cardlists.h"
 #include "cardseams.h"
 #include "dlgoptions.h"
 #include "dlgdbmanpos.h"
 #include "dlgset.h"
+#include "frmcardadd.h"
+#include "frmcardcntadd.h"
 #include "frmcardmoneysql.h"
 #include "frmcardsend.h"
 #include "frmlist.h"
@@ -26,13 +29,17 @@
 
 using namespace salon;
 
-// The board's member menu opens the card sale, the password change and the balance query.
+// The board's member menu opens the card sale, the stored-value and count-card bills, the password
+// change and the balance query.
 static void ConnectCardMenu()
 {
     const QString member = QStringLiteral("会员");
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员卡销售")), [](FrmPos&) { cards::OpenCardSale(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员修改密码")), [](FrmPos&) { cards::OpenCardPasswordChange(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员余额查询")), [](FrmPos&) { cards::OpenCardBalance(); });
+    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("储值卡充值")), [](FrmPos&) { cards::OpenCardAdd(); });
+    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("计次充减单")), [](FrmPos&) { cards::OpenCardCntAdd(); });
+    ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
 }
 

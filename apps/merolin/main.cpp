@@ -3,6 +3,7 @@
 #include "aisbegin.h"
 #include "billformprinting.h"
 #include "cardcommands.h"
+#include "cardlists.h"
 #include "cardseams.h"
 #include "dispatcher.h"
 #include "dlgoptions.h"
@@ -29,6 +30,7 @@ using namespace salon;
 // The card forms open the options dialog through their hook.
 static void ConnectCardForms()
 {
+    ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
     ConnectSalesForm();

@@ -2,6 +2,7 @@
 #include "dialogscript.h"
 #include "frmcardadd.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 using namespace salon;
@@ -75,6 +76,13 @@ TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)
     FrmCardAdd f(args);
     f.load();
     show(f);
+    // Only the bill's own words are offered, none chosen until the user does.
+    auto* words = f.findChild<QComboBox*>(S("Combo_1"));
+    ASSERT_EQ(words->count(), 2);
+    EXPECT_EQ(f.field(2)->text(), QString());
+    words->setCurrentIndex(words->findText(S("充")));
+    Q_EMIT words->activated(words->currentIndex());
+    EXPECT_EQ(f.field(2)->text(), S("充"));
     // Reading the card works the rebate out at once, and so does every change of the payment.
     script.message(S("充值折扣公式错误"));
     typeEnter(f.field(5), S("12345"));

@@ -1,0 +1,296 @@
+#include "frmcardmark.h"
+
+#include "aisconnection.h"
+#include "cardswipe.h"
+#include "cardvalue.h"
+#include "entryfields.h"
+#include "frmcardadd.h"
+#include "prompts.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace salon::cards {
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The card boxes: index, the column of the view Card they hold.
+struct CardBox {
+    int index;
+    const char* column;
+};
+const CardBox kCardBoxes[] = {
+    {0, "FBeginDate"},    {1, "FClientName"}, {2, "FEndDate"},     {3, "FClientNo"},  {4, "FCardType"},
+    {5, "FTotalCount"},   {6, "FTotalConsume"}, {7, "FCountFlag"}, {8, "FRebateFlag"}, {9, "FDecFlag"},
+    {10, "FSumMarkFlag"}, {11, "FConsumeAddFlag"}, {12, "FAddFlag"},
+};
+
+Decimal number(const QString& text) { return Decimal::leadingNumber(text); }
+
+bool manualPoints() { return GetAisSetting(S("FMarkRule")).toString().trimmed() == u"手工输入"; }
+bool wholePoints() { return GetAisSetting(S("FAddMarkExp")).toString().trimmed() == u"取整"; }
+
+} // namespace
+
+FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+{
+    setObjectName(QStringLiteral("FrmCardMark"));
+    resize(560, 360);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(body());
+    auto* g = new QGridLayout(frame);
+    const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
+    const auto cardBox = [&](int index, QWidget* parent) {
+        auto* b = new QLineEdit(parent);
+        b->setObjectName(QStringLiteral("txtCard_") + QString::number(index));
+        b->setReadOnly(true);
+        if (parent == frame) b->setFocusPolicy(Qt::NoFocus);
+        card_.insert(index, b);
+        return b;
+    };
+    label("会员卡号：", 0, 0);
+    g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
+    label("会员姓名：", 0, 2);
+    g->addWidget(cardBox(1, frame), 0, 3);
+    label("类    型：", 1, 0);
+    g->addWidget(cardBox(4, frame), 1, 1);
+    label("累计积分：", 1, 2);
+    g->addWidget(addField(12, QStringLiteral("FSumMark"), frame, 8, 6), 1, 3);
+    label("消费金额：", 2, 0);
+    g->addWidget(addField(6, QStringLiteral("FConsume"), frame, 8, 5), 2, 1);
+    label("积 分 值：", 2, 2);
+    g->addWidget(addField(8, QStringLiteral("FMark"), frame, 9, 6), 2, 3);
+    label("备    注：", 3, 0);
+    g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 3, 1, 1, 3);
+    layout->addWidget(frame);
+    for (int i : {6, 8, 12}) field(i)->setAlignment(Qt::AlignRight);
+    field(12)->setReadOnly(true);
+    setTabless(field(12));
+
+    // Carried without being shown.
+    addField(7, QStringLiteral("FMaxMoney"), hiddenFrame());
+    addField(11, QString(), hiddenFrame());
+    for (const CardBox& b : kCardBoxes)
+        if (!card_.contains(b.index)) cardBox(b.index, hiddenFrame());
+    addMakerBox(10, QStringLiteral("F制单人"), 701, 9);
+
+    // A word chosen in the list starts a bill of that word afresh, without asking.
+    connect(wordList(), &QComboBox::activated, this, [this] { NewBill(); });
+}
+
+std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
+{
+    BillKind base{{}, S("ICCardMark"), S("CardMark"), S("卡积分单"), {}, {}, S("KJF"), S("积分单调整")};
+    base.dateColumn = S("FDate");
+    return KindByName(billName, base,
+                      {{"增分单", "增", "积分卡增分单"}, {"减分单", "减", "积分卡减分单"}, {"增减单", "", "积分卡增减单"}});
+}
+
+void FrmCardMark::loadLists() { keepWords({S("增"), S("减")}); }
+
+void FrmCardMark::afterBinding()
+{
+    readCardsFromReader(5);
+    setFieldTag(field(5), DigitsOnlyTag);
+    setMaxBytes(field(5), CardNumberLength());
+}
+
+QStringList FrmCardMark::toolbarKeys() const
+{
+    // No cash drawer on a points bill: nothing is paid.
+    QStringList keys = BillForm::toolbarKeys();
+    keys.removeAll(S("钱箱"));
+    keys << S("|");
+    return keys;
+}
+
+QString FrmCardMark::helpText() const
+{
+    return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上\r\nF12      开钱箱");
+}
+
+void FrmCardMark::functionKey(int key)
+{
+    // F3 saves and starts anew; F2 and F4 do nothing here.
+    if (key != Qt::Key_F3) return;
+    BillForm::functionKey(Qt::Key_F2);
+}
+
+void FrmCardMark::lockBox(int index)
+{
+    QLineEdit* box = field(index);
+    box->setReadOnly(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, fromBgr(0xEEFFFD));
+    box->setPalette(p);
+}
+
+void FrmCardMark::SetModeCaption()
+{
+    BillForm::SetModeCaption();
+    if (editState() == EditState::Browse) return;
+    if (field(2)->text() != u"增") lockBox(6);
+    else if (!manualPoints()) lockBox(8);
+}
+
+void FrmCardMark::newBillBody()
+{
+    for (int i : {5, 6, 7, 8, 9, 11, 12}) field(i)->clear();
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
+    for (int i : {6, 8}) field(i)->setPalette(QPalette());
+}
+
+void FrmCardMark::showBody(const Recordset& row)
+{
+    // Consumption and points are stored with the sign of the word and shown without it.
+    const Decimal sign = Decimal::fromInt(field(2)->text() == u"减" ? -1 : 1);
+    field(5)->setText(row.text(S("FCardNo")));
+    field(6)->setText((row.decimal(S("FConsume")) * sign).toString());
+    field(8)->setText((row.decimal(S("FMark")) * sign).toString());
+    field(9)->setText(row.text(S("FNote")));
+    field(12)->setText(row.decimal(S("FSumMark")).toString());
+    card_[1]->setText(row.text(S("FClientName")));
+    card_[3]->setText(row.text(S("FClientNo")));
+    card_[4]->setText(row.text(S("FCardType")).trimmed());
+}
+
+bool FrmCardMark::ReadCard(const QString& cardNo)
+{
+    const auto clear = [this] {
+        for (QLineEdit* b : std::as_const(card_)) b->clear();
+        field(7)->clear();
+        field(12)->clear();
+    };
+    clear();
+    if (cardNo.trimmed().isEmpty()) {
+        ResetChanged();
+        return true;
+    }
+    Recordset row;
+    bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::Points, ui::Icon::Information, row);
+    // Taking points off asks for the card's password where the account set wants one.
+    if (ok && field(2)->text() == u"减" && GetAisSetting(S("FCardPwdRule")).toString().trimmed() == u"启用")
+        ok = ConfirmCardPassword(row.text(S("FPassWord")));
+    if (ok) {
+        for (const CardBox& b : kCardBoxes) card_[b.index]->setText(CardColumnText(row, S(b.column)));
+        field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
+        field(12)->setText(row.decimal(S("FSumMark")).toString());
+    }
+    ResetChanged();
+    return ok;
+}
+
+void FrmCardMark::formulaVariable(QString& name, QString& value) const
+{
+    const auto numberOf = [&](const QString& text) {
+        value = number(text).toString();
+        name = S("number");
+    };
+    const auto text = [&](const QString& t) {
+        value = t.toUpper();
+        name = S("string");
+    };
+    const QString card = field(5)->text();
+    if (name == u"本次积分") numberOf(field(8)->text());
+    else if (name == u"当前积分") numberOf(field(12)->text());
+    else if (name == u"累计积分") value = (number(field(12)->text()) + number(field(8)->text())).toString(), name = S("number");
+    else if (name == u"消费次数") numberOf(card_[5]->text());
+    else if (name == u"消费金额") numberOf(card_[6]->text());
+    else if (name == u"未折扣金额" || name == u"应收金额") numberOf(field(6)->text());
+    else if (name == u"成本金额" || name == u"单品数量" || name == u"单品金额" || name == u"单品积分") numberOf(S("0"));
+    else if (name == u"会员卡号") text(card);
+    else if (name == u"卡类型") text(card_[4]->text());
+    else if (name == u"卡储值标志") text(card_[12]->text());
+    else if (name == u"卡积分标志") text(card_[10]->text());
+    else if (name == u"卡折扣标志") text(card_[8]->text());
+    else if (name == u"卡计次标志") text(card_[7]->text());
+    else if (name == u"卡消费储值标志") text(card_[11]->text());
+    else if (name == u"单品编码" || name == u"单品名称") text(QString());
+}
+
+bool FrmCardMark::computePoints()
+{
+    QString error;
+    const Decimal points = ComputePoints(GetAisSetting(S("FMarkExp")).toString(), number(field(6)->text()), wholePoints(),
+                                         [this](QString& n, QString& v) { formulaVariable(n, v); }, error);
+    if (!error.isEmpty()) {
+        ui::MsgBox(S("积分公式错误：") + error, ui::Buttons::Ok, ui::Icon::Critical);
+        field(8)->clear();
+        return false;
+    }
+    field(8)->setText(points.toString());
+    return true;
+}
+
+std::optional<bool> FrmCardMark::validateBox(int index, QLineEdit* box)
+{
+    try {
+        switch (index) {
+        case 5: {
+            box->setText(PadCardNumber(box->text()));
+            const bool ok = ReadCard(box->text());
+            if (!ok) box->clear();
+            return ok;
+        }
+        case 6:
+            box->setText(number(box->text()).toString(2));
+            // A failing formula leaves the points empty; the save refuses it.
+            computePoints();
+            return true;
+        case 8:
+            if (wholePoints()) box->setText(WholePoints(number(box->text())).toString());
+            return true;
+        default:
+            return std::nullopt;
+        }
+    } catch (const DecimalRangeError&) {
+        box->clear();
+        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        return false;
+    }
+}
+
+bool FrmCardMark::checkBody()
+{
+    if (field(5)->text().isEmpty()) {
+        ui::MsgBox(S("会员卡号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
+        FocusByCode(5);
+        return false;
+    }
+    // Computed points are worked out again: a formula that fails now refuses the bill.
+    if (field(2)->text() == u"增" && !manualPoints() && !number(field(6)->text()).isZero() && !computePoints()) {
+        FocusByCode(6);
+        return false;
+    }
+    return true;
+}
+
+BillSaveResult FrmCardMark::postBill()
+{
+    PointsBill b;
+    b.period = field(1)->text().toInt();
+    b.word = field(2)->text();
+    b.date = field(4)->text();
+    b.cardNo = field(5)->text();
+    b.consume = number(field(6)->text());
+    b.points = number(field(8)->text());
+    b.note = field(9)->text();
+    b.maker = field(10)->text();
+    return PostPointsBill(AisConnection(), b);
+}
+
+void OpenCardMark(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                  const QString& period)
+{
+    OpenBillFormOf<FrmCardMark>(billName, mode, word, number, period);
+}
+
+} // namespace salon::cards

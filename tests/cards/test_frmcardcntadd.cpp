@@ -1,0 +1,326 @@
+#include "billform.h"
+#include "cardfixture.h"
+#include "cardseams.h"
+#include "cardswipe.h"
+#include "cardvalue.h"
+#include "dialogscript.h"
+#include "frmcardcntadd.h"
+#include "frmlogin.h"
+
+#include <QAction>
+#include <QComboBox>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+Decimal D(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+}
+
+// The fixture's card 0000012345 takes counts and stored value and holds 100; item S001 (bar code
+// 6901) costs 40 a count.
+class CountBillForm : public test::CardFixture {
+protected:
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FAddFlag = TRUE, FCountFlag = TRUE, FMoney = 100"));
+        use.connection().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FBarCode) "
+                                "VALUES ('S001', '洗发', '次', 40, '6901')"));
+        setting(S("FDecimalJE"), 2);
+        setting(S("FDecimalQty"), 2);
+        setting(S("FDecimalAvgPrc"), 2);
+        setting(S("FCardPwdRule"), S("不启用"));
+    }
+    void TearDown() override
+    {
+        BillServices().print = {};
+        CardFixture::TearDown();
+    }
+
+    Decimal money(const QString& sql)
+    {
+        AisUse use(false);
+        return Decimal::fromVariant(use.connection().scalar(sql));
+    }
+
+    static void chooseWay(FrmCardCntAdd& f, const char* way)
+    {
+        auto* ways = f.findChild<QComboBox*>(S("Combo_2"));
+        const int index = ways->findText(S(way));
+        ways->setCurrentIndex(index);
+        Q_EMIT ways->activated(index);
+    }
+    static QString text(QDialog& f, const char* name) { return box(f, name)->text(); }
+};
+
+TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    ASSERT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.windowTitle(), S("计次卡充次单 — 增加"));
+    EXPECT_EQ(f.field(2)->text(), S("充"));
+    EXPECT_FALSE(f.findChild<QComboBox*>(S("Combo_1"))->isVisible());
+
+    script.message(S("没有指定会员卡！"));
+    QTest::keyClick(f.field(6), Qt::Key_F4);
+    typeEnter(f.field(5), S("12345"));
+    EXPECT_EQ(f.field(5)->text(), S("0000012345"));
+    EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
+    EXPECT_EQ(text(f, "txtCard_0"), S("金卡"));
+    // F3 picks the item from the goods list with the code typed so far.
+    QString asked;
+    CardServices().goodsPicker = [&](const QString& code) {
+        asked = code;
+        return S("S001");
+    };
+    f.field(6)->setText(S("S0"));
+    QTest::keyClick(f.field(6), Qt::Key_F3);
+    CardServices().goodsPicker = {};
+    EXPECT_EQ(asked, S("S0"));
+    EXPECT_EQ(f.field(6)->text(), S("S001"));
+    EXPECT_EQ(text(f, "txtGoods_0"), S("洗发"));
+    // An unknown code is refused and emptied; the bar code finds the item by its code.
+    script.message(S("此商品不存在！"));
+    typeEnter(f.field(6), S("X9"));
+    EXPECT_EQ(f.field(6)->text(), QString());
+    typeEnter(f.field(6), S("6901"));
+    EXPECT_EQ(f.field(6)->text(), S("S001"));
+    EXPECT_EQ(text(f, "txtGoods_0"), S("洗发"));
+    EXPECT_EQ(f.field(12)->text(), S("40"));  // the unit price the bill keeps
+    typeEnter(f.field(7), S("5"));
+    EXPECT_EQ(f.field(7)->text(), S("5.00"));
+    EXPECT_EQ(f.field(11)->text(), S("200.00"));
+    EXPECT_EQ(f.field(8)->text(), S("200.00"));
+    EXPECT_EQ(text(f, "Text1"), QString());
+    typeEnter(f.field(8), S("150"));
+    EXPECT_EQ(text(f, "Text1"), S("50.00"));
+    f.field(9)->setText(S("五次洗发"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+
+    AisUse use(false);
+    Connection& c = use.connection();
+    Recordset r = c.query(S("SELECT * FROM ICCardCntAdd"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(S("FGroup")), S("充"));
+    EXPECT_EQ(r.text(S("FCardNo")), S("0000012345"));
+    EXPECT_EQ(r.text(S("FIncode")), S("S001"));
+    EXPECT_EQ(r.decimal(S("FSnprc")), D("40"));
+    EXPECT_EQ(r.decimal(S("FQty")), D("5"));
+    EXPECT_EQ(r.decimal(S("FGatheringMoney")), D("200"));
+    EXPECT_EQ(r.decimal(S("FGathering")), D("150"));
+    EXPECT_EQ(r.text(S("FNote")), S("五次洗发"));
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '0000012345'")), D("5"));
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("100"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("5"));
+    EXPECT_EQ(money(S("SELECT FSnprc FROM ICCardCnt")), D("40"));
+    r = c.query(S("SELECT FGroup, FAmount, FClientNo FROM CAGathering ORDER BY FSerialNum"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(S("FGroup")) + r.decimal(S("FAmount")).toString() + r.text(S("FClientNo")), S("应收200M001"));
+    r.moveNext();
+    EXPECT_EQ(r.text(S("FGroup")) + r.decimal(S("FAmount")).toString(), S("现金-150"));
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
+}
+
+TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FMaxMoney = 20 WHERE FCardNo = '0000012345'"));
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    script.message(S("没有指定储值卡号！"));
+    chooseWay(f, "储值卡");
+    EXPECT_EQ(f.way(), S("现金"));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_2"))->currentText(), S("现金"));
+
+    typeEnter(f.field(5), S("12345"));
+    chooseWay(f, "储值卡");
+    EXPECT_EQ(f.way(), S("储值卡"));
+    typeEnter(f.field(6), S("S001"));
+    // 200 due; the card holds 100 and may go 20 below nothing.
+    typeEnter(f.field(7), S("5"));
+    EXPECT_EQ(f.field(8)->text(), S("120.00"));
+    EXPECT_EQ(text(f, "Text1"), S("80.00"));
+    script.message(S("储值卡不能透支！"));
+    typeEnter(f.field(8), S("150"));
+    EXPECT_EQ(f.field(8)->text(), S("120.00"));
+    typeEnter(f.field(11), S("100"));
+    EXPECT_EQ(f.field(8)->text(), S("100.00"));
+    EXPECT_EQ(text(f, "Text1"), QString());
+    typeEnter(f.field(11), S("200"));
+    f.button(1)->click();  // saved; a new bill follows
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("-20"));
+    EXPECT_EQ(money(S("SELECT FAddMoney FROM ICCardAdd WHERE FGroup = '减'")), D("-120"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '储值卡'")), D("-120"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '应收'")), D("200"));
+
+    // A card whose type keeps no stored value cannot pay, and reading a card goes back to cash.
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FAddFlag = FALSE"));
+    }
+    typeEnter(f.field(5), S("12345"));
+    script.message(S("指定会员卡不能用于结算！"));
+    chooseWay(f, "储值卡");
+    EXPECT_EQ(f.way(), S("现金"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CountBillForm, AFreeSettlementNeedsAnOperatorWhoMaySignOff)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("2"));
+    const auto login = [&](const char* mode, const char* name, const char* rights) {
+        script.form([=](QDialog& d) {
+            EXPECT_EQ(d.metaObject()->className(), std::string("salon::frmLogin"));
+            LoginArgs().Mode = S(mode);
+            LoginArgs().OperatorName = S(name);
+            LoginArgs().Rights = S(rights);
+            return 0;
+        });
+    };
+    login("CANCEL", "", "");
+    chooseWay(f, "免单");
+    EXPECT_EQ(f.way(), S("现金"));
+    login("OK", "李四", "POS=T");
+    script.message(S("操作员“李四”没有签单权限！"));
+    chooseWay(f, "免单");
+    EXPECT_EQ(f.way(), S("现金"));
+    EXPECT_EQ(f.field(8)->text(), S("80.00"));
+    login("OK", "王五", "QDQX=T");
+    chooseWay(f, "免单");
+    EXPECT_EQ(f.way(), S("免单"));
+    EXPECT_EQ(f.approver(), S("王五"));
+    // The new way has taken nothing yet: all of it stands on account until typed.
+    EXPECT_EQ(f.field(8)->text(), QString());
+    EXPECT_EQ(text(f, "Text1"), S("80.00"));
+    typeEnter(f.field(8), S("80"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '免单'")), D("-80"));
+}
+
+TEST_P(CountBillForm, AStoredBillIsBrowsedAndPrintedAsACountBill)
+{
+    CountBill b;
+    b.period = 202612;
+    b.word = S("减");
+    b.date = S("2026-12-16");
+    b.cardNo = S("0000012345");
+    b.memberNo = S("M001");
+    b.incode = S("S001");
+    b.unitPrice = D("40");
+    b.count = D("3");
+    b.due = D("120");
+    b.received = D("100");
+    b.way = S("现金");
+    b.note = S("退次");
+    {
+        AisUse use(false);
+        ASSERT_TRUE(PostCountBill(use.connection(), b).ok);
+    }
+    QList<BillPrintRequest> printed;
+    BillServices().print = [&](const BillPrintRequest& r) {
+        printed << r;
+        return QString();
+    };
+    const QString number = stored(S("SELECT FNum FROM ICCardCntAdd")).trimmed();
+    const int serial = stored(S("SELECT FSerialNum FROM ICCardCntAdd")).toInt();
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), S("减"), number, S("*"), {}, S("充减单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    ASSERT_EQ(args.Mode, S("浏览"));
+    EXPECT_EQ(f.editState(), EditState::Browse);
+    EXPECT_EQ(f.field(2)->text(), S("减"));
+    EXPECT_EQ(f.field(5)->text(), S("0000012345"));
+    EXPECT_EQ(f.field(6)->text(), S("S001"));
+    EXPECT_EQ(f.field(7)->text(), S("3"));
+    EXPECT_EQ(f.field(11)->text(), S("120"));
+    EXPECT_EQ(f.field(8)->text(), S("100"));
+    EXPECT_EQ(f.field(12)->text(), S("40"));
+    EXPECT_EQ(text(f, "txtGoods_0"), S("洗发"));
+    EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
+    EXPECT_EQ(text(f, "Text1"), S("20.00"));
+    EXPECT_TRUE(f.field(7)->isReadOnly());
+
+    f.findChild<QAction*>(S("tb_打印"))->trigger();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].billType, S("计次充减单"));
+    EXPECT_EQ(printed[0].serial, serial);
+
+    // 调阅 lists the card's counts through the master-data list.
+    MasterListArgs seen;
+    SetMasterListOpener([&](MasterListArgs& a, QWidget*) { seen = a; });
+    f.findChild<QAction*>(S("tb_调阅"))->trigger();
+    SetMasterListOpener({});
+    EXPECT_EQ(seen.Kind + seen.Mode + seen.Pick1 + seen.Pick2, S("CardCnt获取编码S0010000012345"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(CountBillForm, OnlyTheCardReaderNamesTheCardUnlessTypingIsAllowed)
+{
+    setting(S("读卡规则"), S("只允许刷卡"));
+    SetSwipeClock([] { return QTime(10, 0, 0); });
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    EXPECT_TRUE(f.field(5)->isReadOnly());
+    script.message(S("请使用读卡器读取会员卡号！"));
+    typeEnter(f.field(5), S("1"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_TRUE(script.finished());
+    typeEnter(f.field(5), S(";12345?"));
+    EXPECT_EQ(f.field(5)->text(), S("0000012345"));
+    EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
+    SetSwipeClock({});
+}
+
+TEST_P(CountBillForm, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    setting(S("FCurrPeriod"), 202612);
+    G().OperatorName = S("王五");
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("10"));
+    typeEnter(f.field(8), S("300"));
+    f.field(9)->setText(S("十次洗发套餐"));
+    QTest::qWait(50);
+    ASSERT_TRUE(f.grab().save(folder + S("/card-count-bill.png")));
+    f.field(5)->clear();
+    f.field(6)->clear();
+}
+
+SALON_ENGINE_TESTS(CountBillForm);

@@ -1,0 +1,174 @@
+#include "billform.h"
+#include "cardfixture.h"
+#include "dialogscript.h"
+#include "frmcardmark.h"
+
+#include <QComboBox>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+Decimal D(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+}
+
+// The fixture's card 0000012345 takes points and holds none; the points formula gives one point for
+// each 10 of consumption, in whole points.
+class PointsBillForm : public test::CardFixture {
+protected:
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FSumMarkFlag = TRUE, FSumMark = 0"));
+        setting(S("FMarkRule"), S("自动计算"));
+        setting(S("FMarkExp"), S("[应收金额]/10"));
+        setting(S("FAddMarkExp"), S("取整"));
+        setting(S("FCardPwdRule"), S("不启用"));
+    }
+    void TearDown() override
+    {
+        BillServices().print = {};
+        CardFixture::TearDown();
+    }
+    Decimal money(const QString& sql)
+    {
+        AisUse use(false);
+        return Decimal::fromVariant(use.connection().scalar(sql));
+    }
+    static void chooseWord(FrmCardMark& f, const char* word)
+    {
+        auto* words = f.findChild<QComboBox*>(S("Combo_1"));
+        const int index = words->findText(S(word));
+        words->setCurrentIndex(index);
+        Q_EMIT words->activated(index);
+    }
+};
+
+TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMBillGroup SET FPrnSetup = 'SAVE&PRINT=T' WHERE FBillType = '卡积分单'"));
+    }
+    QList<BillPrintRequest> printed;
+    BillServices().print = [&](const BillPrintRequest& r) {
+        printed << r;
+        return QString();
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    FrmCardMark f(args);
+    f.load();
+    show(f);
+    // Only the bill's own words are offered, and none is chosen before the user does.
+    auto* words = f.findChild<QComboBox*>(S("Combo_1"));
+    ASSERT_EQ(words->count(), 2);
+    EXPECT_EQ(words->itemText(0) + words->itemText(1), S("增减"));
+    EXPECT_EQ(f.field(2)->text(), QString());
+    EXPECT_EQ(f.field(0)->text(), QString());
+
+    chooseWord(f, "增");
+    EXPECT_EQ(f.windowTitle(), S("积分卡增减单 — 增加"));
+    EXPECT_EQ(f.field(2)->text(), S("增"));
+    EXPECT_FALSE(f.field(0)->text().isEmpty());
+    EXPECT_TRUE(f.field(8)->isReadOnly());  // computed from the consumption
+    EXPECT_FALSE(f.field(6)->isReadOnly());
+    typeEnter(f.field(5), S("12345"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
+    EXPECT_EQ(f.field(12)->text(), S("0"));
+    typeEnter(f.field(6), S("125"));
+    EXPECT_EQ(f.field(6)->text(), S("125.00"));
+    EXPECT_EQ(f.field(8)->text(), S("12"));
+    f.button(1)->click();
+    ASSERT_EQ(printed.size(), 1);  // saved and printed as the settings ask, then a new bill
+    EXPECT_EQ(printed[0].billType, S("卡积分单"));
+    EXPECT_EQ(printed[0].serial, stored(S("SELECT FSerialNum FROM ICCardMark WHERE FGroup = '增'")).toInt());
+    EXPECT_EQ(f.editState(), EditState::Add);
+
+    chooseWord(f, "减");
+    EXPECT_TRUE(f.field(6)->isReadOnly());
+    EXPECT_FALSE(f.field(8)->isReadOnly());
+    typeEnter(f.field(5), S("12345"));
+    EXPECT_EQ(f.field(12)->text(), S("12"));
+    typeEnter(f.field(8), S("20.7"));
+    EXPECT_EQ(f.field(8)->text(), S("20"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '0000012345'")), D("-8"));
+    AisUse use(false);
+    Recordset r = use.connection().query(S("SELECT FGroup, FConsume, FMark, FCardNo, F制单人 FROM ICCardMark ORDER BY FSerialNum"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(S("FGroup")), S("增"));
+    EXPECT_EQ(r.decimal(S("FConsume")), D("125"));
+    EXPECT_EQ(r.decimal(S("FMark")), D("12"));
+    EXPECT_EQ(r.text(S("FCardNo")), S("0000012345"));
+    r.moveNext();
+    EXPECT_EQ(r.text(S("FGroup")), S("减"));
+    EXPECT_EQ(r.decimal(S("FConsume")), D("0"));
+    EXPECT_EQ(r.decimal(S("FMark")), D("-20"));
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 0);
+
+    // The stored 减 bill shows its points without the sign.
+    BillFormArgs browse{S("浏览"), S("减"), stored(S("SELECT FNum FROM ICCardMark WHERE FGroup = '减'")), S("*"), {}, S("增减单")};
+    FrmCardMark b(browse);
+    b.load();
+    ASSERT_EQ(browse.Mode, S("浏览"));
+    EXPECT_EQ(b.field(8)->text(), S("20"));
+    EXPECT_EQ(b.field(6)->text(), S("0"));
+    EXPECT_EQ(b.field(12)->text(), S("-8"));
+    EXPECT_EQ(b.findChild<QLineEdit*>(S("txtCard_4"))->text(), S("金卡"));
+}
+
+TEST_P(PointsBillForm, RefusedCardsAndAFailingFormula)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FSumMarkFlag = FALSE WHERE FCardNo = '0000000099'"));
+    }
+    setting(S("FMarkExp"), S("1/([消费次数] - [消费次数])"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增分单")};
+    FrmCardMark f(args);
+    f.load();
+    show(f);
+    EXPECT_EQ(f.field(2)->text(), S("增"));
+    script.message(S("此卡现在的状态为“停用”，不能进行积分！"));
+    typeEnter(f.field(5), S("77"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Information);
+    script.message(S("被设置为不能积分！"));
+    typeEnter(f.field(5), S("99"));
+    typeEnter(f.field(5), S("12345"));
+    script.message(S("积分公式错误"));
+    typeEnter(f.field(6), S("100"));
+    EXPECT_EQ(f.field(8)->text(), QString());
+    script.message(S("积分公式错误"));
+    EXPECT_FALSE(f.SaveBill());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("0"));
+}
+
+TEST_P(PointsBillForm, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    setting(S("FCurrPeriod"), 202612);
+    G().OperatorName = S("王五");
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增分单")};
+    FrmCardMark f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("358"));
+    f.field(9)->setText(S("店庆双倍积分"));
+    QTest::qWait(50);
+    ASSERT_TRUE(f.grab().save(folder + S("/card-points-bill.png")));
+    f.field(5)->clear();
+    f.field(6)->clear();
+}
+
+SALON_ENGINE_TESTS(PointsBillForm);
