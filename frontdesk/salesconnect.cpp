@@ -339,7 +339,8 @@ void WriteCancelBill(Connection& c, const CancelledDesk& desk)
 void ConnectSalesForm()
 {
     SetCancelBillWriter(WriteCancelBill);
-    // The back office's commands and the board's 销售/退货 menu open the counter kinds.
+    // The back office's commands and the board's 销售/退货 menu (through 销售开单 with the bill name as
+    // its parameter) open the counter kinds.
     auto openCounterBill = [](const QString& billName) {
         SalesFormArgs args;
         args.BillName = billName;
@@ -347,13 +348,11 @@ void ConnectSalesForm()
         ui::OpenFormModal(form, args.Mode);
         return args.Mode;
     };
-    RegisterCommand(QStringLiteral("销售开单"), [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售单")); });
+    RegisterCommand(QStringLiteral("销售开单"), [openCounterBill](const QString& billName) {
+        return openCounterBill(billName.trimmed() == u"销售退货单" ? QStringLiteral("销售退货单") : QStringLiteral("销售单"));
+    });
     RegisterCommand(QStringLiteral("销售退货"),
                     [openCounterBill](const QString&) { return openCounterBill(QStringLiteral("销售退货单")); });
-    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售开单")),
-                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售单")); });
-    RegisterBoardCommand(MenuCommandKey(QStringLiteral("外卖"), QStringLiteral("销售退单")),
-                         [openCounterBill](FrmPos&) { openCounterBill(QStringLiteral("销售退货单")); });
     // The report window's 反结帐 opens the checkout bill as an unsaved consumption return.
     SetReverseCheckoutOpener([](const QString& period, const QString& group, const QString& num, QWidget* parent) {
         SalesFormArgs args;

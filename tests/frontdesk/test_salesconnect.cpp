@@ -2,6 +2,7 @@
 #include "deskfixture.h"
 #include "deskcommands.h"
 #include "dialogscript.h"
+#include "dispatcher.h"
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"
 #include "frmsales.h"
@@ -275,6 +276,25 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     EXPECT_EQ(back.decimal(S("FCashGathering")).toString(), S("-113"));
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01'"))).toString(), S("10"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales WHERE 反结帐单号 <> ''")).toInt(), 0);  // no reverse checkout
+}
+
+// 销售开单 opens the counter sale; with the bill name 销售退货单 as its parameter (the board's 退货
+// menu item) it opens the counter return.
+TEST_P(SalesFormPosting, TheSalesCommandOpensTheKindItsParameterNames)
+{
+    ConnectSalesForm();
+    QStringList words;
+    test::DialogScript script;
+    for (int i = 0; i < 2; ++i)
+        script.form([&](QDialog& d) {
+            words << dynamic_cast<FrmSales&>(d).text(S("单据字"));
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+    DispatchCommand(S("销售开单"));
+    DispatchCommand(S("销售开单"), S("销售退货单"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(words, (QStringList{S("外卖"), S("退卖")}));
 }
 
 TEST_P(SalesFormPosting, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumber)
