@@ -9,6 +9,7 @@
 #include "deskboardcommands.h"
 #include "deskcommands.h"
 #include "deskdialog.h"
+#include "boardfixture.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgdeskhzfz.h"
@@ -77,16 +78,13 @@ std::string rows(Connection& c, const QString& sql, const QVariantList& binds = 
 
 } // namespace
 
-class WholeRoad : public EngineTest {
+class WholeRoad : public BoardFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        BoardFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QApplication::setQuitOnLastWindowClosed(false);
-        use_ = std::make_unique<AisUse>(false);
         Connection& c = this->c();
-        prepareFrontDesk(c);
         G().PosNo = S("01");
         G().StorageNo = S("W1");
         G().OperatorNo = S("E01");
@@ -145,13 +143,10 @@ protected:
     }
     void TearDown() override
     {
-        ResetBoardCommands();
         if (savedHook_) CheckoutBillHook() = savedHook_;
         SetCancelBillWriter(nullptr);
-        use_.reset();
-        EngineTest::TearDown();
+        BoardFixture::TearDown();
     }
-    Connection& c() { return use_->connection(); }
     std::string table(const char* sql) { return rows(c(), S(sql), {}); }
 
     // Makes the line of an item on a tag the board's current line.
@@ -167,7 +162,6 @@ protected:
         ADD_FAILURE() << "no line " << name.toStdString() << " on " << tag.toStdString();
     }
 
-    std::unique_ptr<AisUse> use_;
     CheckoutBillOpener savedHook_;
 };
 
@@ -175,12 +169,8 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
 {
     print::PrintCapture capture;  // the add-on tickets
     DialogScript s;
-    DeskBoardArgs().ProgramMode = kFrontMode;
-    auto board = std::make_unique<FrmPos>();
-    board->load();
-    board->resize(1280, 800);
-    board->show();
-    QTest::qWait(10);
+    auto board = openBoard();
+    ASSERT_TRUE(board);
 
     // A walk-in guest takes the proposed number; the line dialog follows at once: a haircut and two bottles.
     s.form([](QDialog& dialog) {
