@@ -72,6 +72,24 @@ TEST_P(AccountSetStartTest, TheStartWritesTheCalendarAndTheOpeningStockOnce)
     EXPECT_EQ(openingStock(), S("C1=0/0 G1=10/40"));
 }
 
+// Four workstations starting the set at once: one start takes, its calendar stays.
+TEST_P(AccountSetStartTest, WorkstationsStartingAtOnceStartTheSetOnce)
+{
+    QString answers[4];
+    const QStringList failures = test::RunAtOnce(accountSet_, 4, [&](int i, Connection& conn) {
+        answers[i] = StartAccountSet(conn, {2026 + i, 1, 12, ProposedStartDate(2026 + i, 1)});
+    });
+    ASSERT_EQ(failures, QStringList(4));
+    int won = -1;
+    for (int i = 0; i < 4; ++i)
+        if (answers[i].isEmpty()) {
+            EXPECT_EQ(won, -1) << "a second start took";
+            won = i;
+        }
+    ASSERT_NE(won, -1);
+    EXPECT_EQ(calendar().section(u'|', 0, 1), QString::number(2026 + won) + u'|' + QString::number((2026 + won) * 100 + 1));
+}
+
 TEST_P(AccountSetStartTest, TheWizardChecksTheDateAndStartsFromTheNavigationPagesCommand)
 {
     RegisterPeriodCommands();
