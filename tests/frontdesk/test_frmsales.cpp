@@ -660,6 +660,11 @@ TEST_P(SalesForm, TheLineRateAndPointsAreCheckedAndCarriedIntoTheLine)
     grid->setCurrentCell(0, 1);
     QTest::keyClick(&sale, Qt::Key_F8);
     EXPECT_EQ(box(sale, "折扣值")->text(), QStringLiteral("90"));
+    if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
+        sale.show();
+        QTest::qWait(50);
+        sale.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales_counter.png")));
+    }
 
     // A return keeps a rate below the lowest, and the points typed for the line when its card earns them.
     SalesFormArgs back;
