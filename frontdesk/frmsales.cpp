@@ -13,6 +13,7 @@
 #include "receipt.h"
 #include "reportwindow.h"
 #include "salesbillno.h"
+#include "salesconnect.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -163,6 +164,7 @@ bool FrmSales::resolveKind(QString& error)
             return false;
         }
         kind_.word = QString::fromUtf8(k.word);
+        args_.Group = kind_.word;
         kind_.sign = k.sign;
         kind_.desk = k.desk;
         args_.SalesKind = k.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
@@ -178,6 +180,7 @@ bool FrmSales::loadForm(QString& error)
     draft_.calc.word = kind_.word;
     loadWordCode();
     if (editing()) {
+        args_.Period = QString::number(settingInt("FCurrPeriod"));
         newBill();
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
@@ -195,6 +198,11 @@ bool FrmSales::loadForm(QString& error)
         if (period != QStringLiteral("*")) period = QString::number(Decimal::leadingNumber(period).truncated());
         args_.Period = period;
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
+        // A browse without a number shows the first bill of the period, or an empty form.
+        if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
+            if (openBill(QStringLiteral("TOP"), QString(), 0) != Opened::Found) clearBill();
+            return true;
+        }
         if (!openStored(period, group, args_.Num)) {
             error = QStringLiteral("'") + group + u'-' + args_.Num + QStringLiteral("'号") + args_.BillName
                     + QStringLiteral("不存在！");
@@ -280,11 +288,13 @@ void FrmSales::applyPriceKind()
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();
+        lineRate_->setReadOnly(true);  // no discount under changeable prices
         return;
     }
     rate_->setEnabled(true);
     const bool manual = r.rebateRule == QStringLiteral("手工输入") && HasRight(QStringLiteral("ZKQX"), G().OperatorRights);
     rate_->setReadOnly(!manual);
+    lineRate_->setReadOnly(!manual);
 }
 
 QLineEdit* FrmSales::addBox(const char* name, int code, bool readOnly)
@@ -316,6 +326,10 @@ void FrmSales::build()
     auto addMenu = [&](QAction* button, const QList<std::pair<QString, QString>>& items) {
         auto* menu = new QMenu(this);
         for (const auto& [caption, key] : items) {
+            if (caption == u"-") {
+                menu->addSeparator();
+                continue;
+            }
             QAction* item = menu->addAction(caption);
             item->setObjectName(QStringLiteral("menu_") + key);
             const QString k = key;
@@ -325,8 +339,16 @@ void FrmSales::build()
         if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(button)))
             b->setPopupMode(QToolButton::MenuButtonPopup);
     };
-    addMenu(addAction(QStringLiteral("定位"), QStringLiteral("定位")),
-            {{QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}});
+    const QString& billName = args_.BillName;
+    addAction(QStringLiteral("上一张"), QStringLiteral("上一张"))->setToolTip(QStringLiteral("指向上一张") + billName);
+    addAction(QStringLiteral("下一张"), QStringLiteral("下一张"))->setToolTip(QStringLiteral("指向下一张") + billName);
+    QAction* locate = addAction(QStringLiteral("定位"), QStringLiteral("定位"));
+    locate->setToolTip(QStringLiteral("快速定位") + billName);
+    addMenu(locate, {{QStringLiteral("首张单"), QStringLiteral("首张单")},
+                     {QStringLiteral("末张单"), QStringLiteral("末张单")},
+                     {QStringLiteral("-"), QString()},
+                     {QStringLiteral("指定单号"), QStringLiteral("指定单号")},
+                     {QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}});
     toolbar_->addSeparator();
     addAction(QStringLiteral("保存"), QStringLiteral("保存(F2)"));
     addMenu(addAction(QStringLiteral("打印"), QStringLiteral(" 打印 ")),
@@ -417,6 +439,10 @@ void FrmSales::build()
     price_ = addBox("单价", 101, false);
     qty_ = addBox("数量", 102, false);
     lineNote_ = addBox("明细备注", 103, false);
+    lineRate_ = addBox("折扣值", 112, false);
+    lineRate_->setToolTip(QStringLiteral("折扣值"));
+    linePoints_ = addBox("积分值", 111, false);
+    linePoints_->setToolTip(QStringLiteral("积分值"));
     picker_ = new QPushButton(QStringLiteral("F3"), this);
     picker_->setObjectName(QStringLiteral("F3"));
     picker_->setAutoDefault(false);
@@ -432,6 +458,10 @@ void FrmSales::build()
     editor->addWidget(price_);
     editor->addWidget(new QLabel(QStringLiteral("数量："), this));
     editor->addWidget(qty_);
+    editor->addWidget(new QLabel(QStringLiteral("折扣%："), this));
+    editor->addWidget(lineRate_);
+    editor->addWidget(new QLabel(QStringLiteral("积分："), this));
+    editor->addWidget(linePoints_);
     editor->addWidget(new QLabel(QStringLiteral("备注："), this));
     editor->addWidget(lineNote_);
     editor->addWidget(commit_);
@@ -544,6 +574,8 @@ void FrmSales::build()
     const int n = int(std::size(order));
     for (int i = 0; i < n; ++i) chain(order[i], i + 1 < n ? order[i + 1] : -1, i > 0 ? order[i - 1] : -1);
     chain(6, 25, 15);
+    chain(111, 15, 103);
+    chain(112, 15, 102);
     chain(25, 28, 6);
     chain(27, 22, 23);
     chain(17, 9, 16);
@@ -566,21 +598,38 @@ void FrmSales::build()
 
 void FrmSales::newBill()
 {
+    clearBill();
+    args_.Mode = QStringLiteral("开单");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    fillHeader();
+    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
+        const QSignalBlocker bc(ways_[PayCash]);
+        ways_[PayCash]->setChecked(true);
+        draft_.calc.cashTicked = true;
+    }
+    applyPriceKind();
+    display_.show(QString(), Decimal());
+    recalc();
+    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+}
+
+// Empties the bill: no lines, no member or card, no payments; the word stays.
+void FrmSales::clearBill()
+{
     const SalesRules rules = draft_.calc.rules;
     const QString word = draft_.calc.word, code = draft_.wordCode;
     draft_ = SalesDraft{};
     draft_.calc.rules = rules;
     draft_.calc.word = word;
     draft_.wordCode = code;
-    args_.Mode = QStringLiteral("开单");
-    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
     saved_ = false;
     cardDeductFlag_.clear();
     cardAddFlag_.clear();
     cardMoney_ = Decimal();
     editorItem_.reset();
     editRow_ = -1;
-    for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, employeeNo_, sender_, receiver_, note_})
+    for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_, employeeNo_,
+                         sender_, receiver_, note_})
         e->clear();
     clientName_->setCurrentIndex(0);
     clientName_->setEditText(QString());
@@ -592,16 +641,7 @@ void FrmSales::newBill()
         const QSignalBlocker bw(ways_[w]);
         ways_[w]->setChecked(false);
     }
-    fillHeader();
-    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
-        const QSignalBlocker bc(ways_[PayCash]);
-        ways_[PayCash]->setChecked(true);
-        draft_.calc.cashTicked = true;
-    }
-    applyPriceKind();
-    display_.show(QString(), Decimal());
-    recalc();
-    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+    showBill();
 }
 
 // The new bill's own header: workstation, operator, today and the workstation's next number. A
@@ -762,9 +802,7 @@ bool FrmSales::findGoods(const QString& codeText)
     code = code.trimmed();
     auto clear = [this] {
         editorItem_.reset();
-        code_->clear();
-        goodsName_->clear();
-        price_->clear();
+        for (QLineEdit* e : {code_, goodsName_, price_, lineRate_, linePoints_}) e->clear();
         lowestPrice_ = Decimal();
     };
     if (code.isEmpty()) {
@@ -845,6 +883,11 @@ bool FrmSales::commitEditor()
         SalesLine l = *editorItem_;
         l.price = boxNumber(price_);
         l.qty = qty;
+        // The rate typed for the line (the manual per-item rule keeps it); its points count only for
+        // a card that earns points.
+        l.rate.reset();
+        if (!lineRate_->text().trimmed().isEmpty()) l.rate = boxNumber(lineRate_);
+        l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
         if (editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
@@ -877,7 +920,9 @@ bool FrmSales::beginEditLine()
     price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
     qty_->setText(l.qty.toString());
     lineNote_->setText(draft_.lineSources.value(row).note);
-    for (QLineEdit* e : {code_, price_, qty_, lineNote_}) e->setModified(false);
+    lineRate_->setText(l.rate ? l.rate->toString() : QString());
+    linePoints_->setText(l.points.isZero() ? QString() : l.points.toString(2));
+    for (QLineEdit* e : {code_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
     focusByCode(100);
     return true;
 }
@@ -886,7 +931,7 @@ void FrmSales::endLineEdit()
 {
     editRow_ = -1;
     editorItem_.reset();
-    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_}) e->clear();
+    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
 }
 
 bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal> price)
@@ -1211,7 +1256,15 @@ bool FrmSales::save()
         accept();
         return true;
     }
-    // The saved bill stays on show as a stored one: 打印 prints it again, 保存 starts the next bill.
+    // The saved bill stays on show as a stored one: 打印 prints it again, 保存 starts the next bill,
+    // 上一张 and 下一张 step from it.
+    try {
+        AisUse use(false);
+        if (auto key = FindStoredSalesBill(use.connection(), QString(), QStringLiteral("*"), draft_.word, draft_.billNo, 0))
+            draft_.serial = key->serial;
+    } catch (const DbError&) {
+        draft_.serial = 0;  // the navigation then starts from the last bill
+    }
     args_.Mode = QStringLiteral("浏览");
     setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
     showBill();
@@ -1263,8 +1316,12 @@ void FrmSales::command(const QString& key)
         display_.show(QStringLiteral("实收金额"), boxNumber(due_));
         QAction* drawer = toolbar_->findChild<QAction*>(QStringLiteral("钱箱"));
         if (drawer && drawer->isVisible()) print::OpenCashDrawer(setting("FDoorIO"), QString());
-    } else if (key == u"帐单浏览" || key == u"定位") {
+    } else if (key == u"帐单浏览") {
         browseBills();
+    } else if (key == u"定位" || key == u"指定单号") {
+        askBillNumber();
+    } else if (key == u"上一张" || key == u"下一张" || key == u"首张单" || key == u"末张单") {
+        navigate(key);
     } else if (key == u"调阅") {
         memberRecords();
     } else if (key == u"引入单据") {
@@ -1289,6 +1346,58 @@ void FrmSales::command(const QString& key)
     } else if (key == u"关闭") {
         reject();
     }
+}
+
+FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& number, int serial)
+{
+    if (!confirmAbandon()) return Opened::Refused;
+    // A new bill given up is emptied; the form browses from here on, whatever the search finds.
+    if (editing()) clearBill();
+    args_.Mode = QStringLiteral("浏览");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+    showBill();
+    std::optional<StoredSalesBillKey> key;
+    try {
+        AisUse use(false);
+        key = FindStoredSalesBill(use.connection(), direction, args_.Period, args_.Group, number, serial);
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
+                         args_.BillName + QStringLiteral("查询"));
+        return Opened::NotFound;
+    }
+    if (!key || !openStored(key->period, key->group, key->num)) return Opened::NotFound;
+    draft_.serial = key->serial;
+    endLineEdit();
+    return Opened::Found;
+}
+
+// 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new
+// bill is entered); 首张单 and 末张单 go to the ends of the period and word.
+void FrmSales::navigate(const QString& key)
+{
+    const int serial = draft_.serial;
+    QString direction;
+    if (key == u"首张单") direction = QStringLiteral("TOP");
+    else if (key == u"末张单") direction = QStringLiteral("END");
+    else if (key == u"上一张") direction = serial ? QStringLiteral("PREV") : QStringLiteral("END");
+    else if (serial && !editing()) direction = browsing() ? QStringLiteral("NEXT") : QString();
+    else direction = QStringLiteral("END");
+    if (direction.isEmpty()) return;
+    const bool fromEnd = key == u"首张单" || key == u"末张单";
+    openBill(direction, fromEnd ? QString() : billNo_->text().trimmed(), fromEnd ? 0 : serial);
+}
+
+// 指定单号: the number is asked for and that bill of the form's word opened.
+void FrmSales::askBillNumber()
+{
+    const QString& name = args_.BillName;
+    const std::optional<QString> answer =
+        ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入") + name + QStringLiteral("号码。\r\n\n（注意：") + name
+                         + QStringLiteral("号码为数字格式）"),
+                     QStringLiteral("查找指定") + name);
+    if (!answer || answer->trimmed().isEmpty()) return;
+    if (openBill(QString(), answer->trimmed(), 0) == Opened::NotFound)
+        ui::MsgBox(QStringLiteral("指定的") + name + QStringLiteral("不存在。"), ui::Buttons::Ok, ui::Icon::Information, Tip);
 }
 
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
@@ -1385,10 +1494,12 @@ void FrmSales::keyNav(QWidget* from, int key)
     const bool forward = key != Qt::Key_Up;
     int next = forward ? links_.value(code, {-1, -1}).first : links_.value(code, {-1, -1}).second;
     // The note of a counter line commits it with Enter (a return's only while points are not shown).
-    if (key != Qt::Key_Down && key != Qt::Key_Up && code == 103) {
+    // So do the line's rate and, on a return, its points.
+    if (key != Qt::Key_Down && key != Qt::Key_Up && (code == 103 || code == 112 || code == 111)) {
         const QAction* points = toolbar_->findChild<QAction*>(QStringLiteral("积分显示"));
-        if (draft_.calc.word == QStringLiteral("外卖")
-            || (draft_.calc.word == QStringLiteral("退卖") && !(points && points->isChecked())))
+        const QString& word = draft_.calc.word;
+        if ((word == QStringLiteral("外卖") && code != 111)
+            || (word == QStringLiteral("退卖") && (code == 111 || !(points && points->isChecked()))))
             next = 701;
     }
     for (int hops = 0; hops < 100 && next != -1; ++hops) {
@@ -1541,6 +1652,10 @@ bool FrmSales::validateField(QWidget* box)
             ok = validatePrice();
         } else if (code == 102) {
             ok = validateQty();
+        } else if (code == 112) {
+            ok = validateLineRate();
+        } else if (code == 111) {
+            ok = validateLinePoints();
         }
     } catch (const DecimalRangeError&) {
         ui::ShowInfo(DecimalRangeError::message(), Tip);
@@ -1691,4 +1806,42 @@ bool FrmSales::validateQty()
         return false;
     }
 }
+
+// The line's rate: refused for an item whose discount is disabled, and on a sale or checkout not
+// below the item's lowest rate; a return keeps what is typed.
+bool FrmSales::validateLineRate()
+{
+    const QString text = lineRate_->text().trimmed();
+    if (text.isEmpty()) return true;
+    if (editorItem_ && (!editorItem_->discountEnabled || editorItem_->discountFormula.trimmed() == QStringLiteral("禁用"))) {
+        lineRate_->clear();
+        ui::ShowInfo(QStringLiteral("本单品折扣禁用！"), Tip);
+        return false;
+    }
+    const Decimal rate = boxNumber(lineRate_);
+    const QString& word = draft_.calc.word;
+    if (editorItem_ && (word == QStringLiteral("消费") || word == QStringLiteral("外卖"))) {
+        const Decimal lowest = ParseDiscountBounds(editorItem_->bounds).min;
+        if (rate < lowest) {
+            lineRate_->setText(lowest.toString());
+            ui::ShowInfo(QStringLiteral("指定折扣率超过最低折扣！"), Tip);
+            return false;
+        }
+    }
+    if (text.contains(u'.')) lineRate_->setText(rate.roundedHalfUp(2).toString());
+    return true;
+}
+
+bool FrmSales::validateLinePoints()
+{
+    try {
+        linePoints_->setText(boxNumber(linePoints_).roundedHalfUp(2).toString(2));
+        return true;
+    } catch (const DecimalRangeError&) {
+        linePoints_->clear();
+        ui::ShowInfo(QStringLiteral("积分值超出范围。"), Tip);
+        return false;
+    }
+}
+
 } // namespace salon

@@ -46,6 +46,7 @@ struct SalesDraft {
     QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
     QString employeeNo, employeeName, sender, receiver, note;
     int period = 0;  // a stored bill's period
+    int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
     SalesBillCalc calc;
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
@@ -148,6 +149,15 @@ private:
     void readRules();
     void applyPriceKind();
     bool openStored(const QString& period, const QString& group, const QString& num);
+    void clearBill();
+    // Opens a stored bill of the form's period and word: by direction ("TOP", "NEXT", "PREV", "END")
+    // from `serial`, or with no direction the bill numbered `number`.
+    enum class Opened { Refused, NotFound, Found };
+    Opened openBill(const QString& direction, const QString& number, int serial);
+    void navigate(const QString& key);
+    void askBillNumber();
+    bool validateLineRate();
+    bool validateLinePoints();
     void takeOverAsReturn(const QString& word, bool reverse);
     void importBill();
     struct BillKey {
@@ -212,6 +222,8 @@ private:
     QLineEdit* qty_ = nullptr;
     QLineEdit* price_ = nullptr;
     QLineEdit* lineNote_ = nullptr;
+    QLineEdit* lineRate_ = nullptr;
+    QLineEdit* linePoints_ = nullptr;
     QPushButton* commit_ = nullptr;
     QPushButton* picker_ = nullptr;
     QTableWidget* grid_ = nullptr;

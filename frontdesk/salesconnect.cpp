@@ -166,6 +166,48 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
     return error.isEmpty();
 }
 
+std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QString& directionText, const QString& period,
+                                                      const QString& wordText, const QString& number, int serial)
+{
+    const QString word = wordText.trimmed();
+    QString direction = directionText.trimmed().toUpper();
+    if (direction.isEmpty() && word.isEmpty()) direction = QStringLiteral("TOP");
+    const bool anyPeriod = period.trimmed().isEmpty() || period.trimmed() == QStringLiteral("*");
+    QString where = anyPeriod ? QStringLiteral("FPeriod > ?") : QStringLiteral("FPeriod = ?");
+    QVariantList values{anyPeriod ? -1 : period.trimmed().toInt()};
+    if (!direction.isEmpty()) {
+        QString search = where;
+        QVariantList searchValues = values;
+        if (!word.isEmpty()) {
+            search += QStringLiteral(" AND FGroup = ?");
+            searchValues << word;
+        }
+        QString pick;
+        if (direction == QStringLiteral("TOP")) pick = QStringLiteral("MIN(FSerialNum)");
+        else if (direction == QStringLiteral("END")) pick = QStringLiteral("MAX(FSerialNum)");
+        else if (direction == QStringLiteral("NEXT")) pick = QStringLiteral("MIN(FSerialNum)"), search += QStringLiteral(" AND FSerialNum > ?");
+        else if (direction == QStringLiteral("PREV")) pick = QStringLiteral("MAX(FSerialNum)"), search += QStringLiteral(" AND FSerialNum < ?");
+        if (!pick.isEmpty()) {
+            if (direction == QStringLiteral("NEXT") || direction == QStringLiteral("PREV")) searchValues << serial;
+            const QVariant found = c.scalar(QStringLiteral("SELECT ") + pick + QStringLiteral(" FROM ICSales WHERE ") + search,
+                                            searchValues);
+            serial = found.isNull() ? 0 : found.toInt();
+            if (serial == 0) return std::nullopt;
+        }
+        where += QStringLiteral(" AND FSerialNum = ?");
+        values << serial;
+    } else {
+        where += QStringLiteral(" AND FGroup = ? AND FNum = ?");
+        values << word << number.trimmed();
+    }
+    const Recordset h = c.query(QStringLiteral("SELECT FSerialNum, FPeriod, FGroup, FNum FROM ICSales WHERE ") + where
+                                    + QStringLiteral(" ORDER BY FSerialNum"),
+                                values);
+    if (h.rowCount() == 0) return std::nullopt;
+    return StoredSalesBillKey{QString::number(h.at(0, QStringLiteral("FPeriod")).toInt()), h.text(QStringLiteral("FGroup")),
+                              h.text(QStringLiteral("FNum")), h.at(0, QStringLiteral("FSerialNum")).toInt()};
+}
+
 bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& d)
 {
     const bool anyPeriod = period.trimmed().isEmpty() || period.trimmed() == QStringLiteral("*");
@@ -180,6 +222,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     auto amount = [&](const char* column) { return sign * h.decimal(QString::fromUtf8(column)); };
     d = SalesDraft{};
     d.period = h.at(0, QStringLiteral("FPeriod")).toInt();
+    d.serial = h.at(0, QStringLiteral("FSerialNum")).toInt();
     d.calc.word = d.word = h.text(QStringLiteral("FGroup"));
     d.billNo = h.text(QStringLiteral("FNum"));
     d.date = h.text(QStringLiteral("FDate"));

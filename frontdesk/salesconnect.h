@@ -4,6 +4,8 @@
 #include "frmsales.h"
 #include "salesbill.h"
 
+#include <optional>
+
 namespace salon {
 
 // The bill the posting stores for a draft of the form. The card's stored value is read from `c`.
@@ -11,6 +13,16 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft);
 
 // Reads a stored sales bill (period "*" = any) as the form shows it, every amount positive.
 bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& draft);
+
+// The stored sales bill a navigation finds within the period ("*" = any) and the word ("" = any):
+// with a direction ("TOP", "NEXT", "PREV", "END") the first, next, previous or last by serial from
+// `serial`; with none the bill of `word` and `number`. std::nullopt when there is none.
+struct StoredSalesBillKey {
+    QString period, group, num;
+    int serial = 0;
+};
+std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QString& direction, const QString& period,
+                                                      const QString& word, const QString& number, int serial);
 
 // Checks and posts a draft in one transaction; false with the refusal or failure in error.
 // With `desks` (a desk checkout), the bill settles the desks they name.

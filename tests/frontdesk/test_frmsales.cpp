@@ -599,6 +599,94 @@ TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
     }
 }
 
+TEST_P(SalesForm, TheLineRateAndPointsAreCheckedAndCarriedIntoTheLine)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, "
+                              "FRebateFlag, FRebateLowSet) VALUES ('X01', '特价', '次', 50, 10, 2, '禁用', 0)"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FSumMarkFlag, FAddFlag) VALUES "
+                              "('0001', 'M1', '使用', 0, TRUE, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FRebateOption = '单品折扣', FSalesAddDetailOpt = '步骤确认添加', "
+                              "FMarkRule = '手工输入', FMarkOption = '单品积分'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    struct Case {
+        const char* code;
+        const char* box;
+        const char* typed;
+        const char* message;  // nullptr: accepted
+        const char* after;
+    };
+    const Case cases[] = {
+        {"X01", "折扣值", "90", "本单品折扣禁用！", ""},
+        {"C01", "折扣值", "70", "指定折扣率超过最低折扣！", "80"},
+        {"C01", "折扣值", "85.50", nullptr, "85.5"},
+        {"C01", "积分值", "999999999999999", "积分值超出范围。", ""},
+        {"C01", "积分值", "12.345", nullptr, "12.35"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.box) + " " + k.typed);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        type(box(form, "编码"), QString::fromUtf8(k.code));
+        QLineEdit* e = box(form, k.box);
+        e->setFocus();
+        if (k.message) script.message(QString::fromUtf8(k.message));
+        type(e, QString::fromUtf8(k.typed));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(e->text(), QString::fromUtf8(k.after));
+        EXPECT_EQ(QApplication::focusWidget() == e, k.message != nullptr);
+    }
+
+    // A sale: the typed rate discounts its line, and F8 shows it again.
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales sale(args, seams());
+    box(sale, "编码")->setText(QStringLiteral("C01"));
+    box(sale, "折扣值")->setText(QStringLiteral("90"));
+    sale.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(sale.draft().calc.lines.size(), 1);
+    EXPECT_EQ(sale.draft().calc.lines[0].rate, dec("90"));
+    EXPECT_EQ(sale.text(QStringLiteral("折后额")), QStringLiteral("79.20"));
+    EXPECT_EQ(sale.text(QStringLiteral("应收额")), QStringLiteral("79.00"));
+    EXPECT_EQ(box(sale, "折扣值")->text(), QString());  // the editors are cleared for the next line
+    auto* grid = sale.findChild<QTableWidget*>(QStringLiteral("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&sale, Qt::Key_F8);
+    EXPECT_EQ(box(sale, "折扣值")->text(), QStringLiteral("90"));
+    if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
+        sale.show();
+        QTest::qWait(50);
+        sale.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales_counter.png")));
+    }
+
+    // A return keeps a rate below the lowest, and the points typed for the line when its card earns them.
+    SalesFormArgs back;
+    back.BillName = QStringLiteral("销售退货单");
+    FrmSales ret(back, seams());
+    showActive(ret);
+    type(box(ret, "会员卡号"), QStringLiteral("0001"));
+    type(box(ret, "编码"), QStringLiteral("C01"));
+    box(ret, "折扣值")->setFocus();
+    type(box(ret, "折扣值"), QStringLiteral("50"));
+    EXPECT_EQ(box(ret, "折扣值")->text(), QStringLiteral("50"));
+    box(ret, "积分值")->setFocus();
+    type(box(ret, "积分值"), QStringLiteral("-6"));  // Enter on a return's points goes to Update
+    EXPECT_EQ(QApplication::focusWidget(), ret.findChild<QPushButton*>(QStringLiteral("Update")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(ret.draft().calc.lines.size(), 1);
+    EXPECT_EQ(ret.draft().calc.lines[0].rate, dec("50"));
+    EXPECT_EQ(ret.draft().calc.lines[0].points, dec("-6"));
+    EXPECT_EQ(ret.text(QStringLiteral("本次积分")), QStringLiteral("-6.00"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
 {
     const auto plain = SalesReceiptStyle(QString());

@@ -332,4 +332,87 @@ TEST_P(SalesFormPosting, ACancelledRegistrationWritesItsZeroBillOnTheWorkstation
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
 }
 
+TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    // Three counter sales; a return and a sale of another period lie between and after them.
+    QStringList sold;
+    for (const char* qty : {"1", "2", "3"}) {
+        enterLine(form, "C01", qty);
+        ASSERT_TRUE(form.save());
+        sold << form.draft().billNo;
+        c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum) VALUES (202612, '退卖', ?), (202611, '外卖', ?)"),
+                 {S("R") + qty, S("OLD") + qty});
+        form.command(S("保存"));  // the next new bill
+    }
+    ASSERT_EQ(form.mode(), S("开单"));
+    auto press = [&](const char* key) {
+        QAction* a = form.findChild<QAction*>(S(key));
+        if (!a) a = form.findChild<QAction*>(S("menu_") + S(key));
+        ASSERT_NE(a, nullptr) << key;
+        a->trigger();
+    };
+    struct Step {
+        const char* key;
+        const char* typed;  // the number answered for 指定单号 (nullptr: cancelled)
+        int shown;          // index into sold of the bill on show afterwards
+        const char* message;
+    };
+    const Step steps[] = {
+        {"下一张", nullptr, 2, nullptr},  // a new bill steps from the last one
+        {"上一张", nullptr, 1, nullptr},
+        {"上一张", nullptr, 0, nullptr},
+        {"上一张", nullptr, 0, nullptr},  // the first: nothing before it, no message
+        {"下一张", nullptr, 1, nullptr},
+        {"末张单", nullptr, 2, nullptr},
+        {"下一张", nullptr, 2, nullptr},  // the last: nothing after it
+        {"首张单", nullptr, 0, nullptr},
+        {"指定单号", "third", 2, nullptr},
+        {"指定单号", "NOPE", 2, "指定的销售单不存在。"},
+        {"指定单号", "R1", 2, "指定的销售单不存在。"},  // another word's number
+        {"定位", "   ", 2, nullptr},
+        {"指定单号", nullptr, 2, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + " " + (step.typed ? step.typed : "-"));
+        if (S(step.key) == S("指定单号") || S(step.key) == S("定位"))
+            script.input(step.typed ? std::optional<QString>(S(step.typed) == S("third") ? sold[2] : S(step.typed))
+                                    : std::nullopt);
+        if (step.message) script.message(S(step.message));
+        press(step.key);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(form.mode(), S("浏览"));
+        EXPECT_EQ(form.text(S("单据号")), sold[step.shown]);
+    }
+    EXPECT_EQ(form.text(S("应收额")), S("264.00"));  // the bill of three haircuts, loaded whole
+
+    // A new bill with lines is given up only when the cashier agrees.
+    form.command(S("保存"));
+    enterLine(form, "S01", "1");
+    script.message(S("放弃正在编辑销售单的保存吗？"), ui::Answer::No);
+    press("首张单");
+    EXPECT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    script.message(S("放弃正在编辑销售单的保存吗？"), ui::Answer::Yes);
+    press("首张单");
+    EXPECT_EQ(form.text(S("单据号")), sold[0]);
+    EXPECT_TRUE(script.finished());
+
+    // A browse opened without a number shows the first bill of its period; an empty period, none.
+    SalesFormArgs browse;
+    browse.Mode = S("浏览");
+    browse.Period = S("202611");
+    FrmSales old(browse, RealSalesSeams());
+    EXPECT_EQ(old.text(S("单据号")), S("OLD1"));
+    SalesFormArgs empty;
+    empty.Mode = S("浏览");
+    empty.Period = S("202601");
+    FrmSales none(empty, RealSalesSeams());
+    EXPECT_EQ(empty.Mode, S("浏览"));
+    EXPECT_EQ(none.text(S("单据号")), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesFormPosting);
