@@ -168,7 +168,10 @@ void frmItemRuleSet::list(const GoodsFilter& f)
     const Recordset rs = AisConnection().query(QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ICGoods_Stock") +
                                                where + QStringLiteral(" ORDER BY FIncode"),
                                                binds);
-    grid_->setRowCount(rs.rowCount());
+    // Fewer than 18 items are followed by empty rows, so that the view is filled.
+    dataRows_ = rs.rowCount();
+    grid_->setRowCount(0);
+    grid_->setRowCount(dataRows_ < 18 ? 19 : dataRows_);
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < cols.size(); ++c) {
             const QVariant v = rs.at(r, QString::fromLatin1(cols[c].field));
@@ -214,7 +217,7 @@ void frmItemRuleSet::filter()
 int frmItemRuleSet::currentRow() const
 {
     const int row = grid_->currentRow();
-    return row >= 0 && row < grid_->rowCount() ? row : -1;
+    return row >= 0 && row < dataRows_ ? row : -1;
 }
 
 QString frmItemRuleSet::cell(int row, int column) const

@@ -66,6 +66,7 @@ private:
     QComboBox* classes_ = nullptr;
     QComboBox* subs_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    int dataRows_ = 0;    // the listed items; empty rows below them fill the view
     GoodsFilter filter_;  // the filter of the last listing, which the batch changes use
 };
 

@@ -40,6 +40,13 @@ void typeInto(QLineEdit* box, const QString& text)
 void click(QWidget& form, const QString& name) { form.findChild<QPushButton*>(name)->click(); }
 QTableWidget* grid(QWidget& form, const QString& name) { return form.findChild<QTableWidget*>(name); }
 QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+// The item rows of a rule grid; the empty rows that fill the view below them are not counted.
+int items(QTableWidget* g)
+{
+    int n = 0;
+    while (n < g->rowCount() && !cell(g, n, 1).isEmpty()) ++n;
+    return n;
+}
 
 // A record dialog answered by `fill` and then confirmed.
 std::function<int(QDialog&)> dialogOk(std::function<void(dlgSet_Dlg&)> fill)
@@ -193,7 +200,7 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
     test::DialogScript script;
     script.form([&](QDialog& form) {
         QTableWidget* g = grid(form, QStringLiteral("HFG"));
-        EXPECT_EQ(g->rowCount(), 3);
+        EXPECT_EQ(items(g), 3);
         g->setCurrentCell(1, 1);
         click(form, QStringLiteral("cmdEdit"));
         EXPECT_EQ(cell(g, 1, 4), QStringLiteral("启用"));
@@ -203,7 +210,7 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
         auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
         classes->setCurrentIndex(classes->findText(QStringLiteral("男发")));
         Q_EMIT classes->activated(classes->currentIndex());
-        EXPECT_EQ(g->rowCount(), 2);
+        EXPECT_EQ(items(g), 2);
         click(form, QStringLiteral("CmdBat_2"));
         click(form, QStringLiteral("CmdBat_2"));
         click(form, QStringLiteral("cmdClose"));
@@ -357,32 +364,36 @@ TEST_P(RuleWindows, RuleWindowKeys)
     QTableWidget* g = grid(form, QStringLiteral("HFG"));
     EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("tbsOptions"))->tabText(0), QStringLiteral("品项折扣详细设置"));
     EXPECT_EQ(classes->currentText(), QStringLiteral("<全部>"));
-    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(items(g), 3);
 
     QTest::keyClick(classes, Qt::Key_Right);
     EXPECT_EQ(classes->currentText(), QStringLiteral("男发"));
-    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(items(g), 2);
     QTest::keyClick(subs, Qt::Key_Right);
     EXPECT_EQ(subs->currentText(), QStringLiteral("洗"));
-    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(items(g), 1);
     QTest::keyClicks(subs, QStringLiteral("x"));
     QTest::keyClick(subs, Qt::Key_Down);
     EXPECT_EQ(subs->currentText(), QStringLiteral("洗"));
     QTest::keyClick(subs, Qt::Key_Delete);
     EXPECT_EQ(subs->currentText(), QString());
-    EXPECT_EQ(g->rowCount(), 2) << "the whole class";
+    EXPECT_EQ(items(g), 2) << "the whole class";
     QTest::keyClick(classes, Qt::Key_Right);
-    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(items(g), 1);
     QTest::keyClick(classes, Qt::Key_Backspace);
     EXPECT_EQ(classes->currentText(), QString());
     EXPECT_EQ(subs->count(), 0);
-    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(items(g), 3);
+    EXPECT_EQ(g->rowCount(), 19);  // empty rows fill the view; Enter on one does nothing
+    g->setCurrentCell(10, 1);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
 
     g->setCurrentCell(2, 1);
     QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(g, Qt::Key_Delete);
     EXPECT_EQ(g->currentRow(), 2);
-    EXPECT_EQ(g->rowCount(), 3);
+    EXPECT_EQ(items(g), 3);
     EXPECT_TRUE(form.isVisible());
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
@@ -451,7 +462,7 @@ TEST_P(RuleWindows, TheWindowsHoldTheConnectionWhileOpen)
         EXPECT_EQ(AisConnectionUses(), 2);
         auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
         QTest::keyClick(classes, Qt::Key_Right);
-        EXPECT_EQ(grid(form, QStringLiteral("HFG"))->rowCount(), 2);
+        EXPECT_EQ(items(grid(form, QStringLiteral("HFG"))), 2);
     }
     EXPECT_EQ(AisConnectionUses(), 0);
 }
