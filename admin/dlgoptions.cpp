@@ -503,6 +503,14 @@ void dlgOptions::buildControls()
         lowest.grid->addWidget(cmdRebate_, lowest.grid->rowCount(), lowest.col + 1);
         connect(cmdRebate_, &QPushButton::clicked, this, [this] { ruleButton(true); });
     }
+    {
+        // The points page's detail button is kept hidden and does nothing.
+        const Place formula = placed.value(QStringLiteral("FMarkExp"));
+        auto* cmdMark = new QPushButton(QStringLiteral("积分详细设置"), formula.grid->parentWidget());
+        cmdMark->setObjectName(QStringLiteral("CmdMark"));
+        formula.grid->addWidget(cmdMark, formula.grid->rowCount(), formula.col + 1);
+        cmdMark->hide();
+    }
     const char* rules[4] = {"退客密码规则", "退单密码规则", "赠单密码规则", "记帐密码规则"};
     for (int i = 0; i < 4; ++i) {
         const Place rule = placed.value(QString::fromUtf8(rules[i]));

@@ -235,6 +235,7 @@ TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)
     EXPECT_FALSE(field<QLineEdit>(d, QStringLiteral("txtField_FRebateLowSet"))->isHidden());
     EXPECT_TRUE(field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"))->isHidden());
     EXPECT_FALSE(button(d, QStringLiteral("CmdRebate"))->isEnabled());
+    EXPECT_TRUE(button(d, QStringLiteral("CmdMark"))->isHidden());  // the points page's detail button
     pick(d, QStringLiteral("FMarkRule"), QStringLiteral("不积分"));
     EXPECT_TRUE(field<QComboBox>(d, QStringLiteral("CboField_FMarkOption"))->isHidden());
     pick(d, QStringLiteral("FConsumeAddOption"), QStringLiteral("单品计算"));
