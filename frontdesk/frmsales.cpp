@@ -366,9 +366,17 @@ void FrmSales::build()
     QAction* points = addAction(QStringLiteral("积分显示"), QStringLiteral("积分显"));
     points->setCheckable(true);
     toolbar_->addSeparator();
-    addAction(QStringLiteral("修改"), QStringLiteral("修改"))->setVisible(!deskKind());
+    // The line buttons; the desk kinds take their lines from the desks only.
+    const QString lines = billName + QStringLiteral("明细");
+    QAction* add = addAction(QStringLiteral("增加"), QStringLiteral("增加"));
+    add->setToolTip(QStringLiteral("增加") + lines);
+    QAction* edit = addAction(QStringLiteral("修改"), QStringLiteral("修改"));
+    edit->setToolTip(QStringLiteral("修改") + lines);
     QAction* del = addAction(QStringLiteral("删除"), QStringLiteral("删除"));
-    del->setVisible(!deskKind());
+    del->setToolTip(QStringLiteral("删除一条") + lines);
+    QAction* cancel = addAction(QStringLiteral("取消"), QStringLiteral("取消"));
+    cancel->setToolTip(QStringLiteral("取消增加/修改") + lines);
+    for (QAction* a : {add, edit, del, cancel}) a->setVisible(!deskKind());
     toolbar_->addSeparator();
     addAction(QStringLiteral("帮助"), QStringLiteral("帮助"));
     addAction(QStringLiteral("关闭"), QStringLiteral("关闭"));
@@ -778,7 +786,8 @@ void FrmSales::showBill()
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
     for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
-                                  std::pair{QStringLiteral("删除"), editing()}})
+                                  std::pair{QStringLiteral("删除"), editing()}, std::pair{QStringLiteral("增加"), editing()},
+                                  std::pair{QStringLiteral("取消"), editing()}})
         if (QAction* a = toolbar_->findChild<QAction*>(key)) a->setEnabled(on);
     if (QAction* a = toolbar_->findChild<QAction*>(QStringLiteral("保存")))
         a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存(F2)"));
@@ -930,6 +939,7 @@ bool FrmSales::beginEditLine()
 void FrmSales::endLineEdit()
 {
     editRow_ = -1;
+    if (QAction* add = toolbar_->findChild<QAction*>(QStringLiteral("增加"))) add->setText(QStringLiteral("增加"));
     editorItem_.reset();
     for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
 }
@@ -1333,6 +1343,19 @@ void FrmSales::command(const QString& key)
             applyPriceKind();
             recalc();
         }
+    } else if (key == u"增加") {
+        // A new line: the item code box takes the focus; pressed again ("更新") the line is written.
+        QAction* add = toolbar_->findChild<QAction*>(QStringLiteral("增加"));
+        if (add->text() == u"更新") {
+            commitEditor();  // a written line ends the edit, which gives the button its caption back
+        } else if (editing()) {
+            endLineEdit();
+            add->setText(QStringLiteral("更新"));
+            focusByCode(100);
+        }
+    } else if (key == u"取消") {
+        endLineEdit();
+        focusByCode(15);
     } else if (key == u"修改") {
         if (editRow_ >= 0) commitEditor();
         else beginEditLine();

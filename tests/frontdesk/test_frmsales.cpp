@@ -7,6 +7,7 @@
 #include "passwords.h"
 #include "settings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -384,6 +385,27 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
     EXPECT_EQ(form.draft().calc.lines[0].qty.toString(), QStringLiteral("3"));
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
+
+    // The toolbar's 增加 opens a new line (its caption becomes 更新) and, pressed again, writes it;
+    // 取消 empties the editors and goes to the discount rate.
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    QAction* add = form.findChild<QAction*>(QStringLiteral("增加"));
+    ASSERT_TRUE(add && add->isVisible() && add->isEnabled());
+    form.command(QStringLiteral("增加"));
+    EXPECT_EQ(add->text(), QStringLiteral("更新"));
+    EXPECT_EQ(focused(), QStringLiteral("编码"));
+    type(box(form, "编码"), QStringLiteral("C01"));
+    type(box(form, "数量"), QStringLiteral("1"));
+    form.command(QStringLiteral("增加"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 3);
+    EXPECT_EQ(add->text(), QStringLiteral("增加"));
+    form.command(QStringLiteral("增加"));
+    type(box(form, "编码"), QStringLiteral("S01"));
+    form.command(QStringLiteral("取消"));
+    EXPECT_EQ(box(form, "编码")->text(), QString());
+    EXPECT_EQ(add->text(), QStringLiteral("增加"));
+    EXPECT_EQ(focused(), QStringLiteral("折扣"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 3);
 
     // The payment row: the hidden bath-fee waiver is passed over.
     QTest::keyClick(&form, Qt::Key_F4);
