@@ -117,6 +117,20 @@ std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
 
 void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则")); }
 
+void Tip(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示")); }
+
+// A number box's text: true when it is a plain number; otherwise says why and answers false.
+bool IsNumber(const QString& text)
+{
+    try {
+        if (Decimal::parse(text)) return true;
+        Rule(QStringLiteral("请输入数字！"));
+    } catch (const DecimalRangeError&) {
+        Rule(DecimalRangeError::message());
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList& DeskDialogArgs()
@@ -334,7 +348,7 @@ void DlgPosSet::pressButton(int index)
         lookUpItem(true);
         changed_.fill(false);
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
-        else (boxes_[AddField::Price]->isReadOnly() ? boxes_[AddField::Qty] : boxes_[AddField::Price])->setFocus();
+        else afterCode()->setFocus();
     } else if (kind_ == u"加单" && (index == 5 || index == 6)) {
         const int field = index == 5 ? AddField::Technician : AddField::Waiter;
         MasterListArgsRecord().Pick1 = boxes_[field]->text().trimmed();
@@ -415,8 +429,9 @@ bool DlgPosSet::validate(int i)
     const FieldDef& f = FindKind(kind_)->fields[i];
     QLineEdit* box = boxes_[i];
     bool ok = true;
-    if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !Decimal::parse(box->text().trimmed())) {
-        Rule(QStringLiteral("请输入数字！"));
+    if (kind_ == u"加单" && i == AddField::Price) {
+        ok = checkPrice();
+    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !IsNumber(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
@@ -430,7 +445,7 @@ bool DlgPosSet::validate(int i)
         } else if (i == AddField::Waiter) {
             lookUpStaff(i, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
             ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::WaiterName].isEmpty();
-        } else if (i == AddField::Price || i == AddField::Qty || i == AddField::Discount) {
+        } else if (i == AddField::Qty || i == AddField::Discount) {
             recomputeAmount();
         }
     } else if (kind_ == u"技师" || kind_ == u"服务生") {
@@ -469,6 +484,43 @@ bool DlgPosSet::validate(int i)
     return ok;
 }
 
+bool DlgPosSet::checkPrice()
+{
+    // Out of range, or under the lowest price where the account set keeps prices at or above it:
+    // back to the list price, and the box keeps the focus.
+    QLineEdit* box = boxes_[AddField::Price];
+    const QStringList& a = DeskDialogArgs();
+    const int places = SettingInt("FDecimalSnprc");
+    QString refusal;
+    Decimal price;
+    try {
+        price = Decimal::leadingNumber(box->text().trimmed());
+        if (GetAisSetting(QStringLiteral("FChangeFlag")).toString() == u"限价" && Decimal::leadingNumber(a[DeskSlot::LowPrice]) > price)
+            refusal = QStringLiteral("单价不得低于最低价格！");
+    } catch (const DecimalRangeError&) {
+        refusal = QStringLiteral("单价超出范围。");
+    }
+    if (!refusal.isEmpty()) {
+        Tip(refusal);
+        box->setText(Decimal::leadingNumber(a[DeskSlot::ListPrice]).toString(places));
+        recomputeAmount();
+        return false;
+    }
+    box->setText(price.roundedHalfUp(places).toString(places));
+    recomputeAmount();
+    return true;
+}
+
+void DlgPosSet::setPriceEditable(bool editable)
+{
+    QLineEdit* box = boxes_[AddField::Price];
+    box->setReadOnly(!editable);
+    box->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    box->setStyleSheet(editable ? QString() : QStringLiteral("background: palette(button);"));
+}
+
+QLineEdit* DlgPosSet::afterCode() const { return boxes_[itemPriced_ ? AddField::Price : AddField::Qty]; }
+
 bool DlgPosSet::pickGoods(const QString& code)
 {
     const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
@@ -486,7 +538,7 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
     try {
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
-                           "FBaseItemFlag FROM Goods_Stock "
+                           "FBaseItemFlag, FEditSnprcFlag FROM Goods_Stock "
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
@@ -502,13 +554,19 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
             refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
         } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
             refusal = QStringLiteral("基本品项不能“加单”！");
-        } else if (!house.isEmpty()) {
-            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
-            if (room.isEmpty()) house.clear();
-            else if (room.text(QStringLiteral("状态")) != u"空闲")
-                refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
-            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
-                refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+        } else {
+            // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
+            // opens every item's. Enter from the code leads to the price only for the former.
+            itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
+            setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
+            if (!house.isEmpty()) {
+                const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
+                if (room.isEmpty()) house.clear();
+                else if (room.text(QStringLiteral("状态")) != u"空闲")
+                    refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
+                else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                    refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+            }
         }
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
@@ -521,9 +579,6 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
         const int places = SettingInt("FDecimalSnprc");
         boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));
-        // The price is the item's unless the account set lets the cashier change it.
-        const bool free = GetAisSetting(QStringLiteral("FChangeFlag")).toString() == u"任意";
-        boxes_[AddField::Price]->setReadOnly(!free);
         if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
@@ -691,6 +746,10 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
+    if (kind_ == u"加单" && i == AddField::Code && forward) {
+        afterCode()->setFocus();
+        return true;
+    }
     // Along the fields, passing over what the cashier cannot type into; after the last, OK.
     for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
         if (j == pickField_) {

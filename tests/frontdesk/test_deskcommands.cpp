@@ -574,6 +574,77 @@ TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)
     }
 }
 
+TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
+{
+    insertItem(c(), QStringLiteral("P001"), QStringLiteral("时价海鲜"), QStringLiteral("份"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 80, FSnprcLow = 60, FEditSnprcFlag = TRUE WHERE FIncode = 'P001'"));
+    DialogScript s;
+    auto open = [](DlgPosSet& d) {
+        d.show();
+        return QTest::qWaitForWindowActive(&d);
+    };
+
+    // Who may type the price, and where Enter leads from the code.
+    struct Who {
+        const char* code;
+        const char* rights;
+        bool editable;
+        int enterTo;
+    };
+    for (const Who& k : {Who{"S001", "JD=T", false, AddField::Qty}, Who{"S001", "JD=T,JDGBDJ=T", true, AddField::Qty},
+                         Who{"P001", "JD=T", true, AddField::Price}, Who{"S001", "ALL=T", true, AddField::Qty}}) {
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        EXPECT_FALSE(d.box(AddField::Price)->isReadOnly());  // until an item is looked up
+        type(d, AddField::Code, QString::fromUtf8(k.code));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(!d.box(AddField::Price)->isReadOnly(), k.editable) << k.code << k.rights;
+        EXPECT_TRUE(d.box(k.enterTo)->hasFocus()) << k.code << k.rights;
+    }
+
+    // The typed price against the lowest (60) where prices are limited; refused, the list price comes back.
+    G().OperatorRights = QStringLiteral("JD=T");
+    struct Price {
+        const char* rule;
+        const char* typed;
+        const char* message;  // nullptr: taken
+        const char* shown;
+        const char* amount;
+    };
+    for (const Price& k : {Price{"限价", "60", nullptr, "60.00", "120.00"}, Price{"限价", "59.99", "单价不得低于最低价格！", "80.00", "160.00"},
+                           Price{"任意", "5.005", nullptr, "5.01", "10.02"},
+                           Price{"任意", "100000000000000", "单价超出范围。", "80.00", "160.00"}}) {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = ?"), {QString::fromUtf8(k.rule)});
+        LoadAisSettings();
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        type(d, AddField::Code, QStringLiteral("P001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, AddField::Qty, QStringLiteral("2"));
+        QTest::keyClick(d.box(AddField::Qty), Qt::Key_Up);
+        type(d, AddField::Price, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(AddField::Price), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.message) {
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
+        }
+        EXPECT_EQ(d.box(AddField::Price)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_EQ(d.box(AddField::Amount)->text(), QString::fromUtf8(k.amount)) << k.typed;
+        EXPECT_TRUE(d.box(k.message ? AddField::Price : AddField::Qty)->hasFocus()) << k.typed;
+        if (k.message) continue;
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK"));
+        EXPECT_EQ(DeskValue(AddField::Price), QString::fromUtf8(k.shown));
+        EXPECT_EQ(DeskValue(AddField::Amount), QString::fromUtf8(k.amount));
+    }
+}
+
 TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
 {
     DialogScript s;
