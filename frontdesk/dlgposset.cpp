@@ -400,27 +400,47 @@ bool DlgPosSet::readCard(bool loading)
     }
 }
 
-void DlgPosSet::lookUpDesk()
+bool DlgPosSet::lookUpDesk()
 {
-    // The desk in the number box: its property for the item lookups, its guest kind beside it, and
-    // the count list for a member. Whether lines may be added to it is the add command's to say.
+    // The desk in the number box must be on the board, open, not a room taken through its group,
+    // and not held. It gives the property the item lookups test, the guest kind shown beside it,
+    // and the count list for a member. An empty box passes.
     const QString tag = boxes_[AddField::Tag]->text().trimmed();
-    QString property, kind;
+    QString property, kind, refusal, error;
     if (!tag.isEmpty()) {
+        const QString named = QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”");
         try {
-            const Recordset r = AisConnection().query(QStringLiteral("SELECT 台号, 属性, 属性2 FROM MMDesk WHERE 台号 = ?"), {tag});
-            if (!r.isEmpty()) {
+            const Recordset r =
+                AisConnection().query(QStringLiteral("SELECT 台号, 状态, 属性, 锁定, 并单标识, 属性2 FROM MMDesk WHERE 台号 = ?"), {tag});
+            if (r.isEmpty())
+                refusal = named + QStringLiteral("不存在！");
+            else if (r.text(QStringLiteral("状态")) == u"空闲")
+                refusal = named + QStringLiteral("还没有开台！");
+            else if (r.text(QStringLiteral("属性")) == u"房间")
+                refusal = QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + G().DeskWord +
+                          QStringLiteral("执行操作！");
+            else if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
+                refusal = named + QStringLiteral("当前已经被‘锁定’！");
+            else {
                 boxes_[AddField::Tag]->setText(r.text(QStringLiteral("台号")));
                 property = r.text(QStringLiteral("属性"));
                 kind = r.text(QStringLiteral("属性2"));
             }
-        } catch (const DbError&) {
-            // Shown as unknown; the add command reads the desk again.
+        } catch (const DbError& e) {
+            refusal = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+            error = e.description();
         }
     }
+    const bool passed = refusal.isEmpty();
+    if (!passed) {
+        ui::MsgBox(error.isEmpty() ? refusal : refusal + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
+        boxes_[AddField::Tag]->clear();
+    }
     DeskDialogArgs()[DeskSlot::Flag] = property;
-    guestKind_->setText(QStringLiteral("［") + kind + QStringLiteral("］"));
+    guestKind_->setText(passed ? QStringLiteral("［") + kind + QStringLiteral("］") : QString());
     buttons_[7]->setVisible(kind == u"会员");
+    return passed;
 }
 
 bool DlgPosSet::validate(int i)
@@ -447,13 +467,13 @@ bool DlgPosSet::validate(int i)
             ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::WaiterName].isEmpty();
         } else if (i == AddField::Qty || i == AddField::Discount) {
             recomputeAmount();
+        } else if (i == AddField::Tag) {
+            ok = lookUpDesk();
         }
     } else if (kind_ == u"技师" || kind_ == u"服务生") {
         if (i == 0) lookUpStaff(0, 1, QStringLiteral("GY_JS"), -1);
         if (i == 2) lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
         ok = box->text().trimmed().isEmpty() || !boxes_[i + 1]->text().isEmpty();
-    } else if (kind_ == u"加单" && i == AddField::Tag) {
-        lookUpDesk();
     } else if (kind_ == u"退单信息" && i == 0) {
         // Never below 0 nor above the line's quantity: the box then offers the whole quantity.
         const Decimal q = Decimal::leadingNumber(box->text().trimmed());
@@ -662,8 +682,13 @@ void DlgPosSet::pressOk()
     // The box being left first, then every box edited since it was last checked.
     for (int i = 0; i < boxes_.size(); ++i)
         if (boxes_[i]->hasFocus() && !validate(i)) return;
+    QVector<int> edited;
     for (int i = 0; i < boxes_.size(); ++i)
-        if (changed_[i] && !validate(i)) return;
+        if (changed_[i]) edited << i;
+    for (int i : edited) {
+        changed_[i] = true;  // each check clears every flag
+        if (!validate(i)) return;
+    }
     if (kind_ == u"加单") {
         if (boxes_[AddField::Type]->text().isEmpty()) boxes_[AddField::Type]->setText(QStringLiteral("加单"));
         if (boxes_[AddField::Type]->text() == u"赠单") {
@@ -746,8 +771,12 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
-    if (kind_ == u"加单" && i == AddField::Code && forward) {
+    if (kind_ == u"加单" && forward && i == AddField::Code) {
         afterCode()->setFocus();
+        return true;
+    }
+    if (kind_ == u"加单" && forward && (i == AddField::Tag || i == AddField::Type)) {
+        boxes_[AddField::Code]->setFocus();  // the top row leads to the item
         return true;
     }
     // Along the fields, passing over what the cashier cannot type into; after the last, OK.

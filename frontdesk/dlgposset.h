@@ -79,7 +79,7 @@ private:
     void addButtons(QGridLayout* grid, int rowsPerColumn);
     void pressButton(int index);
     bool readCard(bool loading);
-    void lookUpDesk();
+    bool lookUpDesk();  // kind 加单's number check; false (said why) when lines may not be added to it
     bool validate(int field);
     bool checkRequired();
     // Looks the code box's item up; false when there is no such item (said only with reportMissing).

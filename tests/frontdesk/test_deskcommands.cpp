@@ -139,14 +139,19 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
         d.pickList()->setCurrentText(QStringLiteral("赠单"));
         type(d, AddField::Code, QStringLiteral("S001"));
     }));
-    // An unknown tag is refused and the dialog comes back with the type chosen last.
-    s.form(answer([&](DlgPosSet& d) {
+    // The dialog comes back with the type chosen last; an unknown tag is refused in it, which then
+    // stays open until cancelled.
+    s.form([&](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
         EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
         type(d, AddField::Tag, QStringLiteral("#404"));
         type(d, AddField::Code, QStringLiteral("S001"));
-    }));
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString());
+        return cancelForm(dialog);
+    });
     s.message(QStringLiteral("指定手牌号码“#404”不存在！"));
-    s.form(cancelForm);
     board->lineButtonClick(0);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(shownName, QStringLiteral("洗发"));
@@ -643,6 +648,55 @@ TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnder
         EXPECT_EQ(DeskValue(AddField::Price), QString::fromUtf8(k.shown));
         EXPECT_EQ(DeskValue(AddField::Amount), QString::fromUtf8(k.amount));
     }
+}
+
+TEST_P(DeskCommands, TheNumberBoxTakesOnlyAnOpenUnheldDesk)
+{
+    insertDesk(c(), {QStringLiteral("#F")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#F'"));
+    insertDesk(c(), {QStringLiteral("#L"), QStringLiteral("女"), QStringLiteral("大厅"), {}, QStringLiteral("锁定")});
+    insertDesk(c(), {QStringLiteral("R01"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("#001")});
+    DialogScript s;
+    struct Case {
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+        const char* number;
+        const char* property;
+        const char* guestKind;
+    };
+    for (const Case& k : {Case{" M001 ", nullptr, "M001", "包间", "［会员］"}, Case{"#001", nullptr, "#001", "大厅", "［散客］"},
+                          Case{"", nullptr, "", "", "［］"}, Case{"#404", "指定手牌号码“#404”不存在！", "", "", ""},
+                          Case{"#F", "指定手牌号码“#F”还没有开台！", "", "", ""}, Case{"R01", "请找到“#001”手牌执行操作！", "", "", ""},
+                          Case{"#L", "指定手牌号码“#L”当前已经被‘锁定’！", "", "", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("M001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(d.button(7)->isVisibleTo(&d));
+        type(d, AddField::Tag, QString::fromUtf8(k.typed));
+        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        QTest::keyClick(d.box(AddField::Tag), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.refusal) {
+            EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("宾客消费 - 加单"));
+            EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Critical);
+        }
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString::fromUtf8(k.number)) << k.typed;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QString::fromUtf8(k.property)) << k.typed;
+        EXPECT_EQ(d.guestKindLabel()->text(), QString::fromUtf8(k.guestKind)) << k.typed;
+        EXPECT_EQ(d.button(7)->isVisibleTo(&d), QString::fromUtf8(k.guestKind) == u"［会员］") << k.typed;
+        EXPECT_TRUE(d.box(k.refusal ? AddField::Tag : AddField::Code)->hasFocus()) << k.typed;
+    }
+
+    // The desk the board hands over is checked as the dialog opens.
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#L");
+    s.message(QStringLiteral("指定手牌号码“#L”当前已经被‘锁定’！"));
+    s.form(cancelForm);
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(s.finished());
 }
 
 TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
