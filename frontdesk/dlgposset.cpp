@@ -465,7 +465,23 @@ bool DlgPosSet::validate(int i)
         } else if (i == AddField::Waiter) {
             lookUpStaff(i, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
             ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::WaiterName].isEmpty();
-        } else if (i == AddField::Qty || i == AddField::Discount) {
+        } else if (i == AddField::Qty) {
+            // Nothing or less is one; the quantity then shows its decimals.
+            Decimal q = Decimal::leadingNumber(box->text().trimmed());
+            if (q <= Decimal()) {
+                Rule(QStringLiteral("数量不能小于或等于0！"));
+                q = Decimal::fromInt(1);
+            }
+            const int places = std::clamp(SettingInt("FDecimalQty"), 0, 4);
+            box->setText(q.roundedHalfUp(places).toString(places));
+            recomputeAmount();
+        } else if (i == AddField::Discount) {
+            // A percent from 0 to 100; outside it the line carries no discount.
+            const Decimal rate = Decimal::leadingNumber(box->text().trimmed());
+            if (rate < Decimal() || rate > Decimal::fromInt(100)) {
+                Tip(rate < Decimal() ? QStringLiteral("折扣不能小于0！") : QStringLiteral("折扣不能大于100%"));
+                box->clear();
+            }
             recomputeAmount();
         } else if (i == AddField::Tag) {
             ok = lookUpDesk();

@@ -650,6 +650,38 @@ TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnder
     }
 }
 
+TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
+{
+    DialogScript s;
+    struct Case {
+        int field;
+        const char* typed;
+        const char* message;  // nullptr: none
+        const char* shown;
+    };
+    for (const Case& k : {Case{AddField::Qty, "0", "数量不能小于或等于0！", "1.00"}, Case{AddField::Qty, "-2", "数量不能小于或等于0！", "1.00"},
+                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
+                          Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
+                          Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, k.field, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(k.field), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
+        EXPECT_EQ(DeskValue(k.field), QString::fromUtf8(k.shown)) << k.typed;
+    }
+}
+
 TEST_P(DeskCommands, TheNumberBoxTakesOnlyAnOpenUnheldDesk)
 {
     insertDesk(c(), {QStringLiteral("#F")});
