@@ -117,6 +117,20 @@ std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
 
 void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则")); }
 
+void Tip(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示")); }
+
+// A number box's text: true when it is a plain number; otherwise says why and answers false.
+bool IsNumber(const QString& text)
+{
+    try {
+        if (Decimal::parse(text)) return true;
+        Rule(QStringLiteral("请输入数字！"));
+    } catch (const DecimalRangeError&) {
+        Rule(DecimalRangeError::message());
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList& DeskDialogArgs()
@@ -334,7 +348,7 @@ void DlgPosSet::pressButton(int index)
         lookUpItem(true);
         changed_.fill(false);
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
-        else (boxes_[AddField::Price]->isReadOnly() ? boxes_[AddField::Qty] : boxes_[AddField::Price])->setFocus();
+        else afterCode()->setFocus();
     } else if (kind_ == u"加单" && (index == 5 || index == 6)) {
         const int field = index == 5 ? AddField::Technician : AddField::Waiter;
         MasterListArgsRecord().Pick1 = boxes_[field]->text().trimmed();
@@ -386,27 +400,47 @@ bool DlgPosSet::readCard(bool loading)
     }
 }
 
-void DlgPosSet::lookUpDesk()
+bool DlgPosSet::lookUpDesk()
 {
-    // The desk in the number box: its property for the item lookups, its guest kind beside it, and
-    // the count list for a member. Whether lines may be added to it is the add command's to say.
+    // The desk in the number box must be on the board, open, not a room taken through its group,
+    // and not held. It gives the property the item lookups test, the guest kind shown beside it,
+    // and the count list for a member. An empty box passes.
     const QString tag = boxes_[AddField::Tag]->text().trimmed();
-    QString property, kind;
+    QString property, kind, refusal, error;
     if (!tag.isEmpty()) {
+        const QString named = QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”");
         try {
-            const Recordset r = AisConnection().query(QStringLiteral("SELECT 台号, 属性, 属性2 FROM MMDesk WHERE 台号 = ?"), {tag});
-            if (!r.isEmpty()) {
+            const Recordset r =
+                AisConnection().query(QStringLiteral("SELECT 台号, 状态, 属性, 锁定, 并单标识, 属性2 FROM MMDesk WHERE 台号 = ?"), {tag});
+            if (r.isEmpty())
+                refusal = named + QStringLiteral("不存在！");
+            else if (r.text(QStringLiteral("状态")) == u"空闲")
+                refusal = named + QStringLiteral("还没有开台！");
+            else if (r.text(QStringLiteral("属性")) == u"房间")
+                refusal = QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + G().DeskWord +
+                          QStringLiteral("执行操作！");
+            else if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
+                refusal = named + QStringLiteral("当前已经被‘锁定’！");
+            else {
                 boxes_[AddField::Tag]->setText(r.text(QStringLiteral("台号")));
                 property = r.text(QStringLiteral("属性"));
                 kind = r.text(QStringLiteral("属性2"));
             }
-        } catch (const DbError&) {
-            // Shown as unknown; the add command reads the desk again.
+        } catch (const DbError& e) {
+            refusal = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+            error = e.description();
         }
     }
+    const bool passed = refusal.isEmpty();
+    if (!passed) {
+        ui::MsgBox(error.isEmpty() ? refusal : refusal + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
+        boxes_[AddField::Tag]->clear();
+    }
     DeskDialogArgs()[DeskSlot::Flag] = property;
-    guestKind_->setText(QStringLiteral("［") + kind + QStringLiteral("］"));
+    guestKind_->setText(passed ? QStringLiteral("［") + kind + QStringLiteral("］") : QString());
     buttons_[7]->setVisible(kind == u"会员");
+    return passed;
 }
 
 bool DlgPosSet::validate(int i)
@@ -415,8 +449,9 @@ bool DlgPosSet::validate(int i)
     const FieldDef& f = FindKind(kind_)->fields[i];
     QLineEdit* box = boxes_[i];
     bool ok = true;
-    if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !Decimal::parse(box->text().trimmed())) {
-        Rule(QStringLiteral("请输入数字！"));
+    if (kind_ == u"加单" && i == AddField::Price) {
+        ok = checkPrice();
+    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !IsNumber(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
@@ -430,15 +465,31 @@ bool DlgPosSet::validate(int i)
         } else if (i == AddField::Waiter) {
             lookUpStaff(i, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
             ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::WaiterName].isEmpty();
-        } else if (i == AddField::Price || i == AddField::Qty || i == AddField::Discount) {
+        } else if (i == AddField::Qty) {
+            // Nothing or less is one; the quantity then shows its decimals.
+            Decimal q = Decimal::leadingNumber(box->text().trimmed());
+            if (q <= Decimal()) {
+                Rule(QStringLiteral("数量不能小于或等于0！"));
+                q = Decimal::fromInt(1);
+            }
+            const int places = std::clamp(SettingInt("FDecimalQty"), 0, 4);
+            box->setText(q.roundedHalfUp(places).toString(places));
             recomputeAmount();
+        } else if (i == AddField::Discount) {
+            // A percent from 0 to 100; outside it the line carries no discount.
+            const Decimal rate = Decimal::leadingNumber(box->text().trimmed());
+            if (rate < Decimal() || rate > Decimal::fromInt(100)) {
+                Tip(rate < Decimal() ? QStringLiteral("折扣不能小于0！") : QStringLiteral("折扣不能大于100%"));
+                box->clear();
+            }
+            recomputeAmount();
+        } else if (i == AddField::Tag) {
+            ok = lookUpDesk();
         }
     } else if (kind_ == u"技师" || kind_ == u"服务生") {
         if (i == 0) lookUpStaff(0, 1, QStringLiteral("GY_JS"), -1);
         if (i == 2) lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
         ok = box->text().trimmed().isEmpty() || !boxes_[i + 1]->text().isEmpty();
-    } else if (kind_ == u"加单" && i == AddField::Tag) {
-        lookUpDesk();
     } else if (kind_ == u"退单信息" && i == 0) {
         // Never below 0 nor above the line's quantity: the box then offers the whole quantity.
         const Decimal q = Decimal::leadingNumber(box->text().trimmed());
@@ -469,6 +520,43 @@ bool DlgPosSet::validate(int i)
     return ok;
 }
 
+bool DlgPosSet::checkPrice()
+{
+    // Out of range, or under the lowest price where the account set keeps prices at or above it:
+    // back to the list price, and the box keeps the focus.
+    QLineEdit* box = boxes_[AddField::Price];
+    const QStringList& a = DeskDialogArgs();
+    const int places = SettingInt("FDecimalSnprc");
+    QString refusal;
+    Decimal price;
+    try {
+        price = Decimal::leadingNumber(box->text().trimmed());
+        if (GetAisSetting(QStringLiteral("FChangeFlag")).toString() == u"限价" && Decimal::leadingNumber(a[DeskSlot::LowPrice]) > price)
+            refusal = QStringLiteral("单价不得低于最低价格！");
+    } catch (const DecimalRangeError&) {
+        refusal = QStringLiteral("单价超出范围。");
+    }
+    if (!refusal.isEmpty()) {
+        Tip(refusal);
+        box->setText(Decimal::leadingNumber(a[DeskSlot::ListPrice]).toString(places));
+        recomputeAmount();
+        return false;
+    }
+    box->setText(price.roundedHalfUp(places).toString(places));
+    recomputeAmount();
+    return true;
+}
+
+void DlgPosSet::setPriceEditable(bool editable)
+{
+    QLineEdit* box = boxes_[AddField::Price];
+    box->setReadOnly(!editable);
+    box->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    box->setStyleSheet(editable ? QString() : QStringLiteral("background: palette(button);"));
+}
+
+QLineEdit* DlgPosSet::afterCode() const { return boxes_[itemPriced_ ? AddField::Price : AddField::Qty]; }
+
 bool DlgPosSet::pickGoods(const QString& code)
 {
     const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
@@ -486,7 +574,7 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
     try {
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
-                           "FBaseItemFlag FROM Goods_Stock "
+                           "FBaseItemFlag, FEditSnprcFlag FROM Goods_Stock "
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
@@ -502,13 +590,19 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
             refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
         } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
             refusal = QStringLiteral("基本品项不能“加单”！");
-        } else if (!house.isEmpty()) {
-            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
-            if (room.isEmpty()) house.clear();
-            else if (room.text(QStringLiteral("状态")) != u"空闲")
-                refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
-            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
-                refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+        } else {
+            // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
+            // opens every item's. Enter from the code leads to the price only for the former.
+            itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
+            setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
+            if (!house.isEmpty()) {
+                const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
+                if (room.isEmpty()) house.clear();
+                else if (room.text(QStringLiteral("状态")) != u"空闲")
+                    refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
+                else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                    refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
+            }
         }
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
@@ -521,9 +615,6 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
         const int places = SettingInt("FDecimalSnprc");
         boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));
-        // The price is the item's unless the account set lets the cashier change it.
-        const bool free = GetAisSetting(QStringLiteral("FChangeFlag")).toString() == u"任意";
-        boxes_[AddField::Price]->setReadOnly(!free);
         if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
@@ -607,8 +698,13 @@ void DlgPosSet::pressOk()
     // The box being left first, then every box edited since it was last checked.
     for (int i = 0; i < boxes_.size(); ++i)
         if (boxes_[i]->hasFocus() && !validate(i)) return;
+    QVector<int> edited;
     for (int i = 0; i < boxes_.size(); ++i)
-        if (changed_[i] && !validate(i)) return;
+        if (changed_[i]) edited << i;
+    for (int i : edited) {
+        changed_[i] = true;  // each check clears every flag
+        if (!validate(i)) return;
+    }
     if (kind_ == u"加单") {
         if (boxes_[AddField::Type]->text().isEmpty()) boxes_[AddField::Type]->setText(QStringLiteral("加单"));
         if (boxes_[AddField::Type]->text() == u"赠单") {
@@ -691,6 +787,14 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
+    if (kind_ == u"加单" && forward && i == AddField::Code) {
+        afterCode()->setFocus();
+        return true;
+    }
+    if (kind_ == u"加单" && forward && (i == AddField::Tag || i == AddField::Type)) {
+        boxes_[AddField::Code]->setFocus();  // the top row leads to the item
+        return true;
+    }
     // Along the fields, passing over what the cashier cannot type into; after the last, OK.
     for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
         if (j == pickField_) {

@@ -79,7 +79,7 @@ private:
     void addButtons(QGridLayout* grid, int rowsPerColumn);
     void pressButton(int index);
     bool readCard(bool loading);
-    void lookUpDesk();
+    bool lookUpDesk();  // kind 加单's number check; false (said why) when lines may not be added to it
     bool validate(int field);
     bool checkRequired();
     // Looks the code box's item up; false when there is no such item (said only with reportMissing).
@@ -89,6 +89,10 @@ private:
     bool pickGoods(const QString& code);
     void lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
     void recomputeAmount();
+    // Kind 加单's price box: the price rules when it is left, and who may type into it.
+    bool checkPrice();
+    void setPriceEditable(bool editable);
+    QLineEdit* afterCode() const;  // where Enter leads from the code box
 
     QString kind_;
     QVector<QLabel*> labels_;
@@ -102,6 +106,7 @@ private:
     QLabel* guestKind_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
 };
 

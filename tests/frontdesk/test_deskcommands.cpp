@@ -139,14 +139,19 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
         d.pickList()->setCurrentText(QStringLiteral("赠单"));
         type(d, AddField::Code, QStringLiteral("S001"));
     }));
-    // An unknown tag is refused and the dialog comes back with the type chosen last.
-    s.form(answer([&](DlgPosSet& d) {
+    // The dialog comes back with the type chosen last; an unknown tag is refused in it, which then
+    // stays open until cancelled.
+    s.form([&](QDialog& dialog) {
+        auto& d = dynamic_cast<DlgPosSet&>(dialog);
         EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
         type(d, AddField::Tag, QStringLiteral("#404"));
         type(d, AddField::Code, QStringLiteral("S001"));
-    }));
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString());
+        return cancelForm(dialog);
+    });
     s.message(QStringLiteral("指定手牌号码“#404”不存在！"));
-    s.form(cancelForm);
     board->lineButtonClick(0);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(shownName, QStringLiteral("洗发"));
@@ -572,6 +577,158 @@ TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)
         EXPECT_EQ(lines, outcomes[0].ok ? 0 : 1 + (outcomes[1].ok ? 1 : 0));
         EXPECT_FALSE(outcomes[0].ok && outcomes[1].ok);
     }
+}
+
+TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
+{
+    insertItem(c(), QStringLiteral("P001"), QStringLiteral("时价海鲜"), QStringLiteral("份"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 80, FSnprcLow = 60, FEditSnprcFlag = TRUE WHERE FIncode = 'P001'"));
+    DialogScript s;
+    auto open = [](DlgPosSet& d) {
+        d.show();
+        return QTest::qWaitForWindowActive(&d);
+    };
+
+    // Who may type the price, and where Enter leads from the code.
+    struct Who {
+        const char* code;
+        const char* rights;
+        bool editable;
+        int enterTo;
+    };
+    for (const Who& k : {Who{"S001", "JD=T", false, AddField::Qty}, Who{"S001", "JD=T,JDGBDJ=T", true, AddField::Qty},
+                         Who{"P001", "JD=T", true, AddField::Price}, Who{"S001", "ALL=T", true, AddField::Qty}}) {
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        EXPECT_FALSE(d.box(AddField::Price)->isReadOnly());  // until an item is looked up
+        type(d, AddField::Code, QString::fromUtf8(k.code));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(!d.box(AddField::Price)->isReadOnly(), k.editable) << k.code << k.rights;
+        EXPECT_TRUE(d.box(k.enterTo)->hasFocus()) << k.code << k.rights;
+    }
+
+    // The typed price against the lowest (60) where prices are limited; refused, the list price comes back.
+    G().OperatorRights = QStringLiteral("JD=T");
+    struct Price {
+        const char* rule;
+        const char* typed;
+        const char* message;  // nullptr: taken
+        const char* shown;
+        const char* amount;
+    };
+    for (const Price& k : {Price{"限价", "60", nullptr, "60.00", "120.00"}, Price{"限价", "59.99", "单价不得低于最低价格！", "80.00", "160.00"},
+                           Price{"任意", "5.005", nullptr, "5.01", "10.02"},
+                           Price{"任意", "100000000000000", "单价超出范围。", "80.00", "160.00"}}) {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = ?"), {QString::fromUtf8(k.rule)});
+        LoadAisSettings();
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        type(d, AddField::Code, QStringLiteral("P001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, AddField::Qty, QStringLiteral("2"));
+        QTest::keyClick(d.box(AddField::Qty), Qt::Key_Up);
+        type(d, AddField::Price, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(AddField::Price), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.message) {
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
+        }
+        EXPECT_EQ(d.box(AddField::Price)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_EQ(d.box(AddField::Amount)->text(), QString::fromUtf8(k.amount)) << k.typed;
+        EXPECT_TRUE(d.box(k.message ? AddField::Price : AddField::Qty)->hasFocus()) << k.typed;
+        if (k.message) continue;
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK"));
+        EXPECT_EQ(DeskValue(AddField::Price), QString::fromUtf8(k.shown));
+        EXPECT_EQ(DeskValue(AddField::Amount), QString::fromUtf8(k.amount));
+    }
+}
+
+TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
+{
+    DialogScript s;
+    struct Case {
+        int field;
+        const char* typed;
+        const char* message;  // nullptr: none
+        const char* shown;
+    };
+    for (const Case& k : {Case{AddField::Qty, "0", "数量不能小于或等于0！", "1.00"}, Case{AddField::Qty, "-2", "数量不能小于或等于0！", "1.00"},
+                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
+                          Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
+                          Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, k.field, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(k.field), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
+        EXPECT_EQ(DeskValue(k.field), QString::fromUtf8(k.shown)) << k.typed;
+    }
+}
+
+TEST_P(DeskCommands, TheNumberBoxTakesOnlyAnOpenUnheldDesk)
+{
+    insertDesk(c(), {QStringLiteral("#F")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#F'"));
+    insertDesk(c(), {QStringLiteral("#L"), QStringLiteral("女"), QStringLiteral("大厅"), {}, QStringLiteral("锁定")});
+    insertDesk(c(), {QStringLiteral("R01"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("#001")});
+    DialogScript s;
+    struct Case {
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+        const char* number;
+        const char* property;
+        const char* guestKind;
+    };
+    for (const Case& k : {Case{" M001 ", nullptr, "M001", "包间", "［会员］"}, Case{"#001", nullptr, "#001", "大厅", "［散客］"},
+                          Case{"", nullptr, "", "", "［］"}, Case{"#404", "指定手牌号码“#404”不存在！", "", "", ""},
+                          Case{"#F", "指定手牌号码“#F”还没有开台！", "", "", ""}, Case{"R01", "请找到“#001”手牌执行操作！", "", "", ""},
+                          Case{"#L", "指定手牌号码“#L”当前已经被‘锁定’！", "", "", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("M001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(d.button(7)->isVisibleTo(&d));
+        type(d, AddField::Tag, QString::fromUtf8(k.typed));
+        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        QTest::keyClick(d.box(AddField::Tag), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.refusal) {
+            EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("宾客消费 - 加单"));
+            EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Critical);
+        }
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString::fromUtf8(k.number)) << k.typed;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QString::fromUtf8(k.property)) << k.typed;
+        EXPECT_EQ(d.guestKindLabel()->text(), QString::fromUtf8(k.guestKind)) << k.typed;
+        EXPECT_EQ(d.button(7)->isVisibleTo(&d), QString::fromUtf8(k.guestKind) == u"［会员］") << k.typed;
+        EXPECT_TRUE(d.box(k.refusal ? AddField::Tag : AddField::Code)->hasFocus()) << k.typed;
+    }
+
+    // The desk the board hands over is checked as the dialog opens.
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#L");
+    s.message(QStringLiteral("指定手牌号码“#L”当前已经被‘锁定’！"));
+    s.form(cancelForm);
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(s.finished());
 }
 
 TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
