@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "billnumbers.h"
 #include "cardseams.h"
+#include "cardvalue.h"
 #include "focuscodes.h"
 #include "entryfields.h"
 #include "globals.h"
@@ -243,6 +244,27 @@ QComboBox* BillForm::addCombo(int index, int mirror, QWidget* parent, int next, 
 }
 
 void BillForm::setCodes(QWidget* control, int next, int prev) { SetFocusCodes(control, next, prev); }
+
+QLineEdit* BillForm::addShownBox(QHash<int, QLineEdit*>& boxes, const QString& array, int index, QWidget* parent)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(array + QString::number(index));
+    b->setReadOnly(true);
+    if (parent != hiddenFrame()) b->setFocusPolicy(Qt::NoFocus);
+    boxes.insert(index, b);
+    return b;
+}
+
+void BillForm::carryCardBoxes(QHash<int, QLineEdit*>& boxes, std::span<const CardBox> table)
+{
+    for (const CardBox& b : table)
+        if (!boxes.contains(b.index)) addShownBox(boxes, QStringLiteral("txtCard_"), b.index, hiddenFrame());
+}
+
+void BillForm::fillCardBoxes(const QHash<int, QLineEdit*>& boxes, std::span<const CardBox> table, const Recordset& card)
+{
+    for (const CardBox& b : table) boxes.value(b.index)->setText(CardColumnText(card, QString::fromUtf8(b.column)));
+}
 
 QLineEdit* BillForm::addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column)
 {

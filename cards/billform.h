@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <optional>
 
 class QCheckBox;
@@ -36,6 +37,13 @@ class AisUse;
 }
 
 namespace salon::cards {
+
+// A card box of the card value bills: its index in the txtCard array and the column of the view
+// Card it holds.
+struct CardBox {
+    int index;
+    const char* column;
+};
 
 // The parameter record of a bill form; every field is text.
 struct BillFormArgs {
@@ -189,6 +197,13 @@ protected:
     QComboBox* addCombo(int index, int mirror, QWidget* parent, int next, int prev);
     // The on-account box Text1 (red, shown only) inside "（记帐：… 元）" at row, column of grid.
     QLineEdit* addOnAccountBox(QWidget* parent, QGridLayout* grid, int row, int column);
+    // A box the card value bills show or carry: `index` of an array ("txtCard_", "txtGoods_") kept in
+    // `boxes`, read-only; outside the hidden frame it takes no focus.
+    QLineEdit* addShownBox(QHash<int, QLineEdit*>& boxes, const QString& array, int index, QWidget* parent);
+    // The card boxes of `table` that the body does not show are carried in the hidden frame.
+    void carryCardBoxes(QHash<int, QLineEdit*>& boxes, std::span<const CardBox> table);
+    // The card boxes of `table` from a card row (CardColumnText).
+    static void fillCardBoxes(const QHash<int, QLineEdit*>& boxes, std::span<const CardBox> table, const Recordset& card);
     static void setCodes(QWidget* control, int next, int prev);
     // A check of the save that failed: its message (critical icon), the focus by code, false.
     bool refuseBox(const QString& text, int focusCode);

@@ -21,10 +21,6 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The card boxes: index, the column of the view Card they hold.
-struct CardBox {
-    int index;
-    const char* column;
-};
 const CardBox kCardBoxes[] = {
     {0, "FBeginDate"},   {1, "FClientName"},  {2, "FEndDate"},       {3, "FClientNo"},   {4, "FCardType"},
     {5, "FAddFlag"},     {6, "FSumMarkFlag"}, {7, "FRebateFlag"},    {8, "FSumMark"},    {9, "FAddFlag"},
@@ -49,14 +45,7 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
         g->addWidget(l, row, col);
         return l;
     };
-    auto cardBox = [&](int index) {
-        auto* b = new QLineEdit(frame);
-        b->setObjectName(QStringLiteral("txtCard_") + QString::number(index));
-        b->setReadOnly(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        card_.insert(index, b);
-        return b;
-    };
+    auto cardBox = [&](int index) { return addShownBox(card_, QStringLiteral("txtCard_"), index, frame); };
     label(S("会员卡号："), 0, 0);
     g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
     label(S("会员姓名："), 0, 2);
@@ -91,12 +80,7 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
     }
     // Carried without being shown.
     addField(7, QStringLiteral("FMaxMoney"), hiddenFrame());
-    for (const CardBox& b : kCardBoxes)
-        if (!card_.contains(b.index)) {
-            auto* box = new QLineEdit(hiddenFrame());
-            box->setObjectName(QStringLiteral("txtCard_") + QString::number(b.index));
-            card_.insert(b.index, box);
-        }
+    carryCardBoxes(card_, kCardBoxes);
     addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
 }
 
@@ -169,7 +153,7 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     field(7)->clear();
     Recordset row;
     if (!ReadValueCardRow(cardNo, CardValueKind::StoredValue, ui::Icon::Critical, row)) return false;
-    for (const CardBox& b : kCardBoxes) card_[b.index]->setText(CardColumnText(row, S(b.column)));
+    fillCardBoxes(card_, kCardBoxes, row);
     field(12)->setText(row.decimal(S("FMoney")).toString(2));
     field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
     return true;

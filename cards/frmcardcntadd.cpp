@@ -32,10 +32,6 @@ const QString kCardWay = QStringLiteral("储值卡");
 const QString kFree = QStringLiteral("免单");
 
 // The card boxes: index, the column of the view Card they hold.
-struct CardBox {
-    int index;
-    const char* column;
-};
 const CardBox kCardBoxes[] = {{0, "FCardType"}, {1, "FClientName"}, {3, "FClientNo"}, {4, "FMoney"},
                               {5, "FAddFlag"},  {6, "FPassWord"},   {7, "FMaxMoney"}};
 
@@ -54,13 +50,8 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
     auto* frame = new QGroupBox(body());
     auto* g = new QGridLayout(frame);
     const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
-    const auto shown = [&](QHash<int, QLineEdit*>& boxes, const QString& array, int index, QWidget* parent) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(array + QString::number(index));
-        b->setReadOnly(true);
-        if (parent == frame) b->setFocusPolicy(Qt::NoFocus);
-        boxes.insert(index, b);
-        return b;
+    const auto shown = [this](QHash<int, QLineEdit*>& boxes, const QString& array, int index, QWidget* parent) {
+        return addShownBox(boxes, array, index, parent);
     };
     const QString cardArray = QStringLiteral("txtCard_");
     const QString goodsArray = QStringLiteral("txtGoods_");
@@ -93,8 +84,7 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
 
     // Carried without being shown.
     addField(12, QStringLiteral("FSnprc"), hiddenFrame(), 9, 7);
-    for (const CardBox& b : kCardBoxes)
-        if (!card_.contains(b.index)) shown(card_, cardArray, b.index, hiddenFrame());
+    carryCardBoxes(card_, kCardBoxes);
     shown(goods_, goodsArray, 1, hiddenFrame());
     gatherType_ = new QLineEdit(kCash, hiddenFrame());
     gatherType_->setObjectName(QStringLiteral("txtGatherType"));

@@ -22,10 +22,6 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The card boxes: index, the column of the view Card they hold.
-struct CardBox {
-    int index;
-    const char* column;
-};
 const CardBox kCardBoxes[] = {
     {0, "FBeginDate"},    {1, "FClientName"}, {2, "FEndDate"},     {3, "FClientNo"},  {4, "FCardType"},
     {5, "FTotalCount"},   {6, "FTotalConsume"}, {7, "FCountFlag"}, {8, "FRebateFlag"}, {9, "FDecFlag"},
@@ -48,14 +44,7 @@ FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     auto* frame = new QGroupBox(body());
     auto* g = new QGridLayout(frame);
     const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
-    const auto cardBox = [&](int index, QWidget* parent) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(QStringLiteral("txtCard_") + QString::number(index));
-        b->setReadOnly(true);
-        if (parent == frame) b->setFocusPolicy(Qt::NoFocus);
-        card_.insert(index, b);
-        return b;
-    };
+    const auto cardBox = [&](int index, QWidget* parent) { return addShownBox(card_, QStringLiteral("txtCard_"), index, parent); };
     label("会员卡号：", 0, 0);
     g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
     label("会员姓名：", 0, 2);
@@ -78,8 +67,7 @@ FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     // Carried without being shown.
     addField(7, QStringLiteral("FMaxMoney"), hiddenFrame());
     addField(11, QString(), hiddenFrame());
-    for (const CardBox& b : kCardBoxes)
-        if (!card_.contains(b.index)) cardBox(b.index, hiddenFrame());
+    carryCardBoxes(card_, kCardBoxes);
     addMakerBox(10, QStringLiteral("F制单人"), 701, 9);
 
     // A word chosen in the list starts a bill of that word afresh, without asking.
@@ -180,7 +168,7 @@ bool FrmCardMark::ReadCard(const QString& cardNo)
     if (ok && field(2)->text() == u"减" && GetAisSetting(S("FCardPwdRule")).toString().trimmed() == u"启用")
         ok = ConfirmCardPassword(row.text(S("FPassWord")));
     if (ok) {
-        for (const CardBox& b : kCardBoxes) card_[b.index]->setText(CardColumnText(row, S(b.column)));
+        fillCardBoxes(card_, kCardBoxes, row);
         field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
         field(12)->setText(row.decimal(S("FSumMark")).toString());
     }

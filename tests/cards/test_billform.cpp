@@ -265,7 +265,9 @@ TEST_P(BillFormFrame, OpeningInBrowseModeAndItsRefusals)
         NoteBill f(args);
         f.load();
         EXPECT_EQ(args.Mode, k.result);
-        if (!k.serial.isEmpty()) EXPECT_EQ(f.field(0)->text(), k.serial);
+        if (!k.serial.isEmpty()) {
+            EXPECT_EQ(f.field(0)->text(), k.serial);
+        }
         EXPECT_TRUE(script.finished());
     }
     // Without the right, and in a closed set: no form, or an empty one in browse mode.
