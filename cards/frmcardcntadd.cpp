@@ -50,21 +50,18 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
     auto* frame = new QGroupBox(body());
     auto* g = new QGridLayout(frame);
     const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
-    const auto shown = [this](QHash<int, QLineEdit*>& boxes, const QString& array, int index, QWidget* parent) {
-        return addShownBox(boxes, array, index, parent);
-    };
     const QString cardArray = QStringLiteral("txtCard_");
     const QString goodsArray = QStringLiteral("txtGoods_");
     label("会员卡号：", 0, 0);
     g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
     label("会员姓名：", 0, 2);
-    g->addWidget(shown(card_, cardArray, 1, frame), 0, 3);
+    g->addWidget(addShownBox(card_, cardArray, 1, frame), 0, 3);
     label("类    型：", 1, 0);
-    g->addWidget(shown(card_, cardArray, 0, frame), 1, 1);
+    g->addWidget(addShownBox(card_, cardArray, 0, frame), 1, 1);
     label("编码[F3]：", 2, 0);
     g->addWidget(addField(6, QStringLiteral("FIncode"), frame, 7, 5), 2, 1);
     label("品项名称：", 2, 2);
-    g->addWidget(shown(goods_, goodsArray, 0, frame), 2, 3);
+    g->addWidget(addShownBox(goods_, goodsArray, 0, frame), 2, 3);
     label("数    量：", 3, 0);
     g->addWidget(addField(7, QStringLiteral("FQty"), frame, 11, 6), 3, 1);
     label("实收金额：", 3, 2);
@@ -85,7 +82,7 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
     // Carried without being shown.
     addField(12, QStringLiteral("FSnprc"), hiddenFrame(), 9, 7);
     carryCardBoxes(card_, kCardBoxes);
-    shown(goods_, goodsArray, 1, hiddenFrame());
+    addShownBox(goods_, goodsArray, 1, hiddenFrame());
     gatherType_ = new QLineEdit(kCash, hiddenFrame());
     gatherType_->setObjectName(QStringLiteral("txtGatherType"));
     addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
