@@ -1,7 +1,9 @@
 #include "exprtranslator.h"
 
 #include "catalog.h"
+#include "reportquery.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVector>
 
@@ -513,6 +515,46 @@ QString SqlTextLiteral(const QString& text)
     QString t = text;
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
+}
+
+ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object)
+{
+    QHash<QString, ExprField> columns;
+    for (const ColumnType& col : tableColumns(c, object)) columns.insert(col.name.toUpper(), ExprField{col.name, col.type, std::nullopt});
+    return [columns](const QString& name) -> std::optional<ExprField> {
+        const auto it = columns.constFind(name.toUpper());
+        if (it == columns.constEnd()) return std::nullopt;
+        return *it;
+    };
+}
+
+ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
+{
+    const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo "
+                                                "WHERE Table_Name = ? AND NoUsed = ? ORDER BY FSerial"),
+                                 {tableKey.trimmed().toUpper(), false});
+    const QString object = ReportSourceObject(tableKey);
+    std::optional<ExprTranslator> inner;
+    if (!object.isEmpty()) inner.emplace(c.engine(), ViewColumnLookup(c, object));
+    QHash<QString, ExprField> fields;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString name = variantText(rs.at(r, 0));
+        if (fields.contains(name)) continue;  // the first of a name counts
+        ExprField f{variantText(rs.at(r, 1)), int(variantInteger(rs.at(r, 2))), std::nullopt};
+        const QString expression = variantText(rs.at(r, 3)).trimmed();
+        if (!expression.isEmpty()) {
+            QString error;
+            if (!inner) continue;
+            f.computed = inner->translate(expression, error);
+            if (!f.computed) continue;  // a computed field that cannot be translated is no field
+        }
+        fields.insert(name, f);
+    }
+    return [fields](const QString& name) -> std::optional<ExprField> {
+        const auto it = fields.constFind(name);
+        if (it == fields.constEnd()) return std::nullopt;
+        return *it;
+    };
 }
 
 QString ExpressionErrorMessage(const QString& reason) { return S("字段输出表达式错误：\n") + reason; }

@@ -60,6 +60,13 @@ private:
     ExprFieldLookup lookup_;
 };
 
+// The fields of a report table key for the translator: the field dictionary's shown fields
+// (MMFieldInfo with NoUsed false) by their Chinese names; a computed field is its Expression,
+// itself translated over the columns of the key's view. Reads the dictionary once. Throws DbError.
+ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey);
+// The columns of a view or table by their own names, with their type codes. Throws DbError.
+ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object);
+
 // The message shown for a refused expression.
 QString ExpressionErrorMessage(const QString& reason);
 

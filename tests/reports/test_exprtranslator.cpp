@@ -3,7 +3,7 @@
 // their reasons.
 #include "catalog.h"
 #include "decimal.h"
-#include "enginetest.h"
+#include "accountsettest.h"
 #include "exprtranslator.h"
 
 using namespace salon;
@@ -32,24 +32,17 @@ std::optional<ExprField> fixtureField(const QString& name, Engine engine)
     return ExprField{fields[name].first, fields[name].second, std::nullopt};
 }
 
-class ExprTranslatorTest : public test::EngineTest {
+class ExprTranslatorTest : public test::AccountSetTest {
 protected:
     void SetUp() override
     {
-        test::EngineTest::SetUp();
+        test::AccountSetTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_EQ(c_.open(accountSet_), QString());
         c_.exec(S("CREATE TABLE ExprRow (Amt NUMERIC(19,4), Qty INTEGER, Name VARCHAR(40), Code VARCHAR(20), Day VARCHAR(10), "
                   "Flag BOOLEAN, Absent NUMERIC(19,4), NoText VARCHAR(20))"));
         c_.exec(S("INSERT INTO ExprRow VALUES (?, ?, ?, ?, ?, ?, NULL, NULL)"),
                 {S("12.5000"), 3, S("O'Neil 洗发"), S("12.5元"), S("2007-05-01"), true});
     }
-    void TearDown() override
-    {
-        c_.close();
-        test::EngineTest::TearDown();
-    }
-
     ExprTranslator translator()
     {
         const Engine e = engine();
@@ -67,8 +60,6 @@ protected:
         if (e->type == ExprType::Number) return Decimal::fromVariant(v).toString();
         return variantText(v);
     }
-
-    Connection c_;
 };
 
 TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)

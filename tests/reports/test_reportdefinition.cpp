@@ -1,6 +1,6 @@
 // Report definitions over OUTINI: written whole and read back equal, a failed write keeping the
 // previous definition, the checks before a save, and the import of another id.
-#include "enginetest.h"
+#include "accountsettest.h"
 #include "reportdefinition.h"
 
 using namespace salon;
@@ -25,21 +25,7 @@ ReportDefinition sample()
     return d;
 }
 
-class ReportDefinitionTest : public test::EngineTest {
-protected:
-    void SetUp() override
-    {
-        test::EngineTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_EQ(c_.open(accountSet_), QString());
-    }
-    void TearDown() override
-    {
-        c_.close();
-        test::EngineTest::TearDown();
-    }
-    Connection c_;
-};
+class ReportDefinitionTest : public test::AccountSetTest {};
 
 TEST_P(ReportDefinitionTest, WrittenWholeAndReadBackEqual)
 {
@@ -126,18 +112,18 @@ TEST_P(ReportDefinitionTest, ChecksBeforeASave)
 
 TEST_P(ReportDefinitionTest, ImportReadsAnotherIdByItsNumber)
 {
-    WriteReportDefinition(c_, 405, sample());
-    c_.exec(S("INSERT INTO OUTINI (ID, Node, Example) VALUES (406, '表', 'SALES')"));  // no title row
+    WriteReportDefinition(c_, 1405, sample());
+    c_.exec(S("INSERT INTO OUTINI (ID, Node, Example) VALUES (1406, '表', 'SALES')"));  // no title row
     QString message;
     int id = 0;
-    const auto got = ImportReportDefinition(c_, S(" 405 "), message, &id);
+    const auto got = ImportReportDefinition(c_, S(" 1405 "), message, &id);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, sample());
-    EXPECT_EQ(id, 405);
+    EXPECT_EQ(id, 1405);
     const struct {
         const char* answer;
         const char* message;
-    } refused[] = {{"abc", "不是一个有效数字！"}, {"406", "指定的报表不存在！"}, {"405.5", "指定的报表不存在！"}, {"99999999999", "指定的报表不存在！"}};
+    } refused[] = {{"abc", "不是一个有效数字！"}, {"1406", "指定的报表不存在！"}, {"1405.5", "指定的报表不存在！"}, {"99999999999", "指定的报表不存在！"}};
     for (const auto& tc : refused) {
         EXPECT_FALSE(ImportReportDefinition(c_, S(tc.answer), message)) << tc.answer;
         EXPECT_EQ(message, S(tc.message)) << tc.answer;
