@@ -1,0 +1,299 @@
+// The query wizard, driven through its grids' cell editors and its buttons: a definition entered in
+// design mode is saved and read back equal, a failed write keeps the previous one, expressions and
+// criteria that do not translate are refused, pick-lists are read with bound values, and the two
+// modes and the right.
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "dlgctsql.h"
+#include "enginetest.h"
+#include "globals.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace salon;
+using namespace salon::reports;
+using test::DialogScript;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class QueryWizard : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        G().OperatorRights = S("ALL=T");
+    }
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        AisUse use;
+        ASSERT_TRUE(use.ok());
+        use.connection().exec(sql, binds);
+    }
+    ReportDefinition stored(int id)
+    {
+        AisUse use;
+        return ReadReportDefinition(use.connection(), id);
+    }
+    static QueryWizardArgs args(const char* mode = "")
+    {
+        return QueryWizardArgs{S("150"), S("1001"), S("150"), S("SALES"), {}, {}, S(mode)};
+    }
+    static void show(DlgCtSQL& w)
+    {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+
+    // Clicks a cell (its editor opens over it) and gives the editor the text: a list's item, or the
+    // text typed into an editable list or a box. The next click or save hands it to the grid.
+    static void enter(QTableWidget* g, int row, int column, const QString& text)
+    {
+        g->scrollTo(g->model()->index(row, column));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QWidget* editor = nullptr;
+        for (QWidget* w : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (w->isVisible()) editor = w;
+        ASSERT_TRUE(editor) << "no editor at " << row << "," << column;
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            box->setText(text);
+        } else {
+            auto* combo = qobject_cast<QComboBox*>(editor);
+            const int at = combo->findText(text);
+            if (at >= 0) combo->setCurrentIndex(at);
+            else {
+                ASSERT_TRUE(combo->isEditable()) << text.toStdString();
+                combo->setEditText(text);
+            }
+        }
+        g->setCurrentItem(nullptr);
+    }
+    static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+
+    // A definition of the sales bills: two basic conditions, a general one, three output columns.
+    static void fill(DlgCtSQL& w)
+    {
+        w.titleBox()->setText(S(" 会员消费 "));
+        QTableWidget* basic = w.conditionGrid(0);
+        enter(basic, 0, 1, S("期间"));
+        enter(basic, 0, 3, S("当前期间"));
+        enter(basic, 1, 1, S("消费金额"));
+        enter(basic, 1, 2, S(">"));
+        enter(basic, 1, 3, S("12.50元"));
+        enter(basic, 0, 4, S("OR"));
+        enter(w.conditionGrid(1), 0, 1, S("客户"));
+        enter(w.conditionGrid(1), 0, 2, S("LIKE"));
+        enter(w.conditionGrid(1), 0, 3, S("O'*"));
+        QTableWidget* out = w.outputGrid();
+        enter(out, DlgCtSQL::Field, 0, S("客户"));
+        enter(out, DlgCtSQL::Aggregate, 0, S("GROUP"));
+        enter(out, DlgCtSQL::Sort, 0, S("升序"));
+        enter(out, DlgCtSQL::Field, 1, S("Exp:[消费金额]*2"));
+        enter(out, DlgCtSQL::Title, 1, S("双倍"));
+        enter(out, DlgCtSQL::Display, 1, S("数字"));
+        enter(out, DlgCtSQL::Aggregate, 1, S("求和"));
+        enter(out, DlgCtSQL::Field, 2, S("消费金额"));
+        enter(out, DlgCtSQL::Aggregate, 2, S("求和"));
+        enter(out, DlgCtSQL::GroupRule, 2, S(">100"));
+    }
+};
+
+TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    ASSERT_EQ(a.Result, S("CANCEL"));
+    EXPECT_EQ(w.titleBox()->text(), S("销货单明细表"));  // no definition yet: the table's name
+    EXPECT_EQ(w.tableBox()->currentText(), S("销货单"));
+    show(w);
+    fill(w);
+    // What the editors wrote: a field's row starts with "=" and joins the one before with AND; a
+    // number keeps its plain numeric part; choosing a field titles and shows its column.
+    EXPECT_EQ(cell(w.conditionGrid(0), 1, 3), S("12.5"));
+    EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), QString());
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Title, 0), S("客户"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Total, 2), S("合计"));
+
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    const ReportDefinition saved = stored(150);
+    EXPECT_EQ(saved, w.definition());
+    EXPECT_EQ(saved.title, S(" 会员消费 "));
+    ASSERT_EQ(saved.basic.size(), 2);
+    EXPECT_EQ(saved.basic[0], (DefinitionCondition{S("期间"), S("="), S("当前期间"), S("OR")}));
+    EXPECT_EQ(saved.basic[1], (DefinitionCondition{S("消费金额"), S(">"), S("12.5"), QString()}));
+    EXPECT_EQ(saved.general.value(0), (DefinitionCondition{S("客户"), S("LIKE"), S("O'*"), QString()}));
+    ASSERT_EQ(saved.columns.size(), 3);
+    EXPECT_EQ(saved.columns[1].field, S("Exp:[消费金额]*2"));
+    EXPECT_EQ(saved.columns[2].groupRule, S(">100"));
+    EXPECT_EQ(a.Result, S("CANCEL"));  // 保存 keeps the wizard open
+
+    // Opened again on the report, the wizard shows the same definition; 确定 stores it in the slot.
+    QueryWizardArgs again = args();
+    DlgCtSQL w2(again);
+    EXPECT_EQ(w2.definition(), saved);
+    EXPECT_EQ(w2.windowTitle(), S(" 会员消费  - 报表设置 | 报表ID：150"));
+    QTest::mouseClick(w2.okButton(), Qt::LeftButton);
+    EXPECT_EQ(again.Result, S("OK"));
+    EXPECT_EQ(stored(1001), saved);
+}
+
+TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    const ReportDefinition before = stored(150);
+
+    // A refused expression: nothing is written.
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]; DELETE FROM OUTINI"));
+    script.message(S("字段输出表达式错误：\n不能识别的字符“;”"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+    enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1 OR 1=1"));
+    script.message(S("字段输出表达式错误：\n表达式后面有多余的内容：“OR 1=1”"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(stored(150), before);
+
+    // The database refuses a row after the old ones were deleted: the old definition stays.
+    enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
+    exec(S("CREATE UNIQUE INDEX OUTINI_FailOnce ON OUTINI (ID, Node, Example)"));
+    enter(w.outputGrid(), DlgCtSQL::Title, 1, S("客户"));
+    script.message(S("程序在打开OUTINI表时发生错误。"));
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Result, S("CANCEL"));
+    EXPECT_EQ(stored(150), before);
+    EXPECT_EQ(stored(1001), ReportDefinition());
+
+    // The checks come first: an incomplete condition.
+    enter(w.conditionGrid(0), 0, 1, S("(无)"));
+    script.message(S("条件部分描述不完整。"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
+{
+    exec(S("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', 'O''Neil'), ('02', '染发')"));
+    exec(S("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('011', '洗护', 'O''Neil'), ('021', '焗油', '染发')"));
+    QueryWizardArgs a = args();
+    a.TableKey = S("STOCK");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    enter(g, 0, 1, S("小类"));
+    EXPECT_EQ(w.valueChoices(1, 0), (QStringList{S("洗护"), S("焗油")}));  // every sub-class, by class
+    enter(g, 1, 1, S("大类"));
+    enter(g, 1, 3, S("O'Neil"));
+    EXPECT_EQ(w.valueChoices(1, 0), QStringList{S("洗护")});
+    enter(g, 1, 2, S("LIKE"));
+    enter(g, 1, 3, S("染*"));
+    EXPECT_EQ(w.valueChoices(1, 0), QStringList{S("焗油")});
+    enter(g, 1, 2, S("范围"));  // no comparison of a range on a class: every sub-class
+    EXPECT_EQ(w.valueChoices(1, 0).size(), 2);
+
+    // The bill words of the table's bill type; the value words of a field's kind.
+    QueryWizardArgs sales = args();
+    DlgCtSQL s(sales);
+    show(s);
+    enter(s.conditionGrid(0), 0, 1, S("单字"));
+    enter(s.conditionGrid(0), 1, 1, S("结帐时间"));
+    enter(s.conditionGrid(0), 2, 1, S("消费金额"));
+    AisUse use;
+    const Recordset words = use.connection().query(S("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"), {S("销货单")});
+    EXPECT_EQ(s.valueChoices(0, 0).size(), words.rowCount());
+    EXPECT_EQ(s.valueChoices(0, 1), (QStringList{S("<全部>"), S("<空值>"), S("今天"), S("昨天")}));
+    EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>")}));
+}
+
+TEST_P(QueryWizard, ModesRightImportAndTableChange)
+{
+    // Design mode needs the right to design reports; condition entry does not.
+    G().OperatorRights = S("RP150=T");
+    {
+        DialogScript script;
+        script.message(S("您无“设计报表”权限！"));
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        EXPECT_EQ(a.Result, S("ERROR"));
+    }
+    QueryWizardArgs c = args(" condition ");
+    {
+        DlgCtSQL w(c);
+        EXPECT_EQ(c.Result, S("CANCEL"));
+        EXPECT_TRUE(w.conditionMode());
+        show(w);
+        EXPECT_FALSE(w.conditionGrid(0)->isVisible());
+        EXPECT_TRUE(w.conditionGrid(1)->isVisible());
+        EXPECT_FALSE(w.outputGrid()->isVisible());
+        EXPECT_FALSE(w.saveButton()->isVisible());
+        EXPECT_EQ(w.conditionGrid(1)->rowCount(), 7);
+        QTest::mouseClick(w.showBasicButton(), Qt::LeftButton);
+        EXPECT_TRUE(w.conditionGrid(0)->isVisible());
+        EXPECT_EQ(w.showBasicButton()->text(), S("隐藏"));
+    }
+    EXPECT_EQ(c.Mode, QString());  // the wizard empties the mode when it closes
+
+    G().OperatorRights = S("ALL=T");
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 1405, ReportDefinition{S("导入的"), 0, S("CAGATHERING"), {}, {}, {}, {},
+                                                                      {{S("金额"), S("金额"), {}, {}, S("Yes")}}});
+    }
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    script.input(S("abc")).message(S("不是一个有效数字！")).input(S("1406")).message(S("指定的报表不存在！")).input(S(" 1405 "));
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.titleBox()->text(), S("导入的"));
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_EQ(w.windowTitle(), S("导入的 - 报表设置 | 报表ID：1405"));
+
+    // Another table clears the definition only when the user agrees.
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::No);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Field, 0), S("金额"));
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_EQ(w.queryTableKey(), S("STOCK"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Field, 0), QString());
+    EXPECT_EQ(w.fields().value(0).name, S("商品码"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(QueryWizard, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    w.outputGrid()->setCurrentCell(DlgCtSQL::Field, 1);
+    QTest::qWait(50);
+    ASSERT_TRUE(w.grab().save(folder + S("/query-wizard.png")));
+    w.outputGrid()->setCurrentItem(nullptr);
+}
+
+SALON_ENGINE_TESTS(QueryWizard);
+
+} // namespace
