@@ -5,9 +5,12 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "dlgctsql.h"
+#include "dlgset.h"
 #include "enginetest.h"
 #include "globals.h"
+#include "mainform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +279,81 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
     EXPECT_EQ(w.queryTableKey(), S("STOCK"));
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Field, 0), QString());
     EXPECT_EQ(w.fields().value(0).name, S("商品码"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Counts the calls a saved definition makes on the report lists.
+struct ListsSpy : NavigationFormInterface {
+    int loads = 0, navRefreshes = 0;
+    void LoadOUTINI_MainFace() override { ++loads; }
+    void Activate() override {}
+    void DefRefresh() override { ++navRefreshes; }
+};
+struct MainSpy : MainFormInterface {
+    int refreshes = 0;
+    bool CloseAis() override { return true; }
+    bool OpenAis(const QString&, const QString&) override { return true; }
+    void subGNs(const QString&, const QString&) override {}
+    void DefRefresh() override { ++refreshes; }
+};
+
+TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+
+    // Insert a blank row before the first condition, then delete it again.
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(0, 1);
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(basic, 1, 1), S("期间"));
+    EXPECT_EQ(w.conditionCount(0), 3);
+    basic->setCurrentCell(0, 1);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(basic, 0, 1), S("期间"));
+    EXPECT_EQ(w.conditionCount(0), 2);
+
+    // The third output column moves first, then one place on.
+    QTableWidget* out = w.outputGrid();
+    out->setCurrentCell(DlgCtSQL::Field, 2);
+    QTest::mouseClick(w.moveButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("消费金额"));
+    EXPECT_EQ(cell(out, DlgCtSQL::GroupRule, 0), S(">100"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
+    QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
+    out->setCurrentItem(nullptr);
+
+    // The settings through the record dialog: currency formatting unticked is stored as F.
+    RegisterRecordDialog();
+    script.form([](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        EXPECT_EQ(dialog.windowTitle().left(7), S("报表定义-设置"));
+        QCheckBox* box = dialog.chk(0);
+        EXPECT_TRUE(box && box->isChecked());
+        if (box) box->click();
+        dialog.cmd(0)->click();
+        return d.result();
+    });
+    QTest::mouseClick(w.settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(w.reportSettings(), S("FORMAT-CURRENCY=F"));
+
+    // Saving under a navigation id reloads the page's buttons; under a report-centre id the
+    // report-centre list and both forms; under a slot nothing.
+    ListsSpy nav;
+    MainSpy main;
+    SetNavigationForm(&nav);
+    SetMainForm(&main);
+    for (int id : {120, 405, 1001}) ASSERT_TRUE(w.saveDefinition(id)) << id;
+    SetNavigationForm(nullptr);
+    SetMainForm(nullptr);
+    EXPECT_EQ(nav.loads, 1);
+    EXPECT_EQ(nav.navRefreshes, 2);
+    EXPECT_EQ(main.refreshes, 1);
+    EXPECT_EQ(stored(405).reportSettings, S("FORMAT-CURRENCY=F"));
     EXPECT_TRUE(script.finished());
 }
 

@@ -210,6 +210,22 @@ TEST_P(ExprTranslatorTest, GroupCriteriaCompareTheAggregate)
     EXPECT_EQ(error, S("表达式后面有多余的内容：“UNION SELECT 1”"));
 }
 
+TEST_P(ExprTranslatorTest, DictionaryFieldsWithComputedFieldsAndHiddenOnes)
+{
+    c_.exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, NoUsed, FSerial) VALUES "
+              "('SALES', '双倍实收', '', 6, '[实收金额]*2', FALSE, 900), ('SALES', '坏公式', '', 6, 'pg_sleep(1)', FALSE, 910)"));
+    const ExprTranslator t(engine(), FieldDictionaryLookup(c_, S("sales")));
+    QString error;
+    const auto e = t.translate(S("[双倍实收]+[消费金额]"), error);
+    ASSERT_TRUE(e) << error.toStdString();
+    EXPECT_EQ(e->type, ExprType::Number);
+    EXPECT_NO_THROW(c_.query(S("SELECT ") + e->sql + S(" FROM Sales")));
+    EXPECT_FALSE(t.translate(S("[坏公式]"), error));  // a computed field that does not translate is no field
+    EXPECT_EQ(error, S("字段“坏公式”不存在"));
+    EXPECT_FALSE(ExprTranslator(engine(), FieldDictionaryLookup(c_, S("MMCARD"))).translate(S("[卡密码]"), error));
+    EXPECT_EQ(error, S("字段“卡密码”不存在"));
+}
+
 SALON_ENGINE_TESTS(ExprTranslatorTest);
 
 } // namespace
