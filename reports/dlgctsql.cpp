@@ -10,9 +10,12 @@
 #include "params.h"
 #include "recorddialogargs.h"
 #include "reporttables.h"
+#include "settings.h"
 #include "uiseam.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,6 +77,114 @@ QString plainNumber(const QString& text)
 
 } // namespace
 
+ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringList& modes, QWidget* parent)
+    : QWidget(parent), kind_(kind)
+{
+    setObjectName(QStringLiteral("cellEditor"));
+    setAutoFillBackground(true);
+    mode_ = new QComboBox(this);
+    mode_->setToolTip(S("指定模式"));
+    mode_->addItems(modes);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(mode_);
+    const QString format = kind.startsWith(S("日期时间")) ? QStringLiteral("yyyy-MM-dd HH:mm")
+                           : kind.startsWith(S("日期"))   ? QStringLiteral("yyyy-MM-dd")
+                                                          : QStringLiteral("HH:mm");
+    for (int i = 0; i < 2; ++i) {
+        if (pickers()) {
+            pickers_[i] = new QDateTimeEdit(this);
+            pickers_[i]->setDisplayFormat(format);
+            pickers_[i]->setCalendarPopup(kind.startsWith(S("日期")));
+            pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
+            line->addWidget(pickers_[i], 1);
+        } else {
+            boxes_[i] = new QLineEdit(this);
+            boxes_[i]->setToolTip(S("指定条件值"));
+            if (kind.startsWith(S("期间"))) boxes_[i]->setAlignment(Qt::AlignCenter);
+            line->addWidget(boxes_[i], 1);
+        }
+        if (i == 0) {
+            to_ = new QLabel(S("至"), this);
+            line->addWidget(to_);
+        }
+    }
+    const bool own = modes.contains(S("<指定>"));
+    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1]}) w->setVisible(own && range());
+    (boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0])->setVisible(own);
+    connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
+    modeChosen();
+}
+
+bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
+bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
+
+void ConditionValueEditor::modeChosen()
+{
+    const bool own = mode_->currentText() == S("<指定>");
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != mode_ && w != to_ && w->parent() == this) w->setEnabled(own);
+    if (!own) return;
+    // A value of one's own starts from the kind's default.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString().trimmed();
+    const QHash<QString, QString> defaults{
+        {S("日期"), today},
+        {S("日期范围"), today + S(" 至 ") + today},
+        {S("时间"), QStringLiteral("00:00")},
+        {S("时间范围"), S("00:00 至 23:59")},
+        {S("日期时间"), today + QStringLiteral(" 00:00")},
+        {S("日期时间范围"), today + S(" 00:00 至 ") + today + QStringLiteral(" 23:59")},
+        {S("数字"), QStringLiteral("0")},
+        {S("数字范围"), S("0 至 0")},
+        {S("文本范围"), S(" 至 ")},
+        {S("期间"), period},
+        {S("期间范围"), period + S(" 至 ") + period},
+    };
+    const QString text = defaults.value(kind_);
+    const QStringList ends = text.split(S(" 至 "));
+    for (int i = 0; i < 2; ++i) {
+        const QString end = range() ? ends.value(i) : (i == 0 ? text : QString());
+        if (boxes_[i]) boxes_[i]->setText(end);
+        if (pickers_[i]) pickers_[i]->setDateTime(QDateTime::fromString(end, pickers_[i]->displayFormat()));
+    }
+}
+
+void ConditionValueEditor::setValue(const QString& text)
+{
+    const int at = mode_->findText(text);
+    if (at >= 0 || mode_->findText(S("<指定>")) < 0) {
+        mode_->setCurrentIndex(std::max(0, at));
+        modeChosen();
+        return;
+    }
+    mode_->setCurrentIndex(mode_->findText(S("<指定>")));
+    modeChosen();
+    const int sep = int(text.indexOf(S(" 至 ")));
+    const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
+    for (int i = 0; i < 2; ++i) {
+        if (boxes_[i]) boxes_[i]->setText(ends[i]);
+        if (pickers_[i]) {
+            const QDateTime when = QDateTime::fromString(ends[i].trimmed(), pickers_[i]->displayFormat());
+            if (when.isValid()) pickers_[i]->setDateTime(when);
+        }
+    }
+}
+
+QString ConditionValueEditor::value() const
+{
+    if (mode_->currentText() != S("<指定>")) return mode_->currentText();
+    const bool number = kind_.startsWith(S("数字")) || kind_.startsWith(S("期间"));
+    const auto end = [&](int i) {
+        if (pickers_[i]) return pickers_[i]->dateTime().toString(pickers_[i]->displayFormat());
+        const QString t = boxes_[i]->text();
+        if (number) return plainNumber(t);
+        return range() ? t.trimmed() : (kind_ == S("文本") ? t : t.trimmed());
+    };
+    return range() ? end(0) + S(" 至 ") + end(1) : end(0);
+}
+
 // The cell editors of the three grids: a combo laid over the current cell, filled by the cell's
 // row and column, writing its text back when it loses the focus or the cell changes.
 class WizardDelegate : public QStyledItemDelegate {
@@ -104,10 +215,16 @@ public:
                 break;
             case CondSymbol: combo->addItems(comparisons()); break;
             case CondLogic: combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")}); break;
-            case CondValue:
+            case CondValue: {
+                const QString kind = w_->valueKind(grid_, row);
+                if (!kind.isEmpty()) {
+                    delete combo;
+                    return new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
+                }
                 combo->setEditable(true);
                 combo->addItems(w_->valueChoices(grid_, row));
                 break;
+            }
             default: break;
             }
             return combo;
@@ -131,6 +248,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data().toString();
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
+            panel->setValue(text);
+            return;
+        }
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             box->setText(text);
             return;
@@ -144,21 +265,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         QString text;
-        if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) text = panel->value();
+        else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
         if (text == S("(无)")) text.clear();
-        if (grid_ < 2 && index.column() == CondValue) {
-            const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], index.row(), CondField).trimmed());
-            const bool special = text.startsWith(u'<') || static_cast<QComboBox*>(editor)->findText(text) >= 0;
-            if (f && isNumberKind(f->type) && !special) {
-                const QStringList ends = text.split(S(" 至 "));
-                text = ends.size() == 2 ? plainNumber(ends[0]) + S(" 至 ") + plainNumber(ends[1]) : plainNumber(text);
-            }
-        }
         const QString before = index.data().toString();
         model->setData(index, text);
         if (before == text) return;
-        if (grid_ < 2 && index.column() == CondField) w_->conditionFieldChanged(grid_, index.row());
+        if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
         if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
     }
 
@@ -449,14 +563,15 @@ void DlgCtSQL::ensureConditionRows(int grid)
     g->setRowCount(std::max(minRows_ + 1, conditionCount(grid) + 1));
 }
 
-void DlgCtSQL::conditionFieldChanged(int grid, int row)
+void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
 {
-    // A new field starts the row afresh: "=" and a value for everything.
+    // A field resets the comparison and the value, a comparison the value; a field chosen on the
+    // new row makes it a condition joined by AND; "(无)" empties the row's field, comparison and value.
     QTableWidget* g = conditions_[grid];
-    if (!cellText(g, row, CondField).isEmpty() && cellText(g, row, CondSymbol).isEmpty()) setCell(g, row, CondSymbol, QStringLiteral("="));
-    setCell(g, row, CondValue, cellText(g, row, CondField).isEmpty() ? QString() : S("<全部>"));
-    if (row > 0 && cellText(g, row - 1, CondLogic).isEmpty() && !cellText(g, row, CondField).isEmpty())
-        setCell(g, row - 1, CondLogic, QStringLiteral("AND"));
+    const bool none = cellText(g, row, CondField).isEmpty();
+    if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
+    setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    if (!none && cellText(g, row, CondLogic).isEmpty()) setCell(g, row, CondLogic, QStringLiteral("AND"));
     ensureConditionRows(grid);
 }
 
@@ -527,9 +642,12 @@ void DlgCtSQL::fieldChosenInOutput(int column)
     if (f->type == FieldType::Currency) setCell(output_, Total, column, S("合计"));
 }
 
-QStringList DlgCtSQL::pickList(int grid, int row) const
+namespace {
+
+// The list query of a field name's pick-list; "" when the name has none ("单字" and "小类" are
+// made by the wizard, with bound values).
+QString pickQuery(const QString& field)
 {
-    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
     struct Pick {
         QStringList names;
         const char* sql;
@@ -556,21 +674,29 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
         {{S("收入类型")}, "SELECT FName FROM MMIngatherType"},
         {{S("支出类型")}, "SELECT FName FROM MMPayoutType"},
         {{S("卡号")}, "SELECT FCardNo FROM MMCard ORDER BY FCardNo"},
-        {{S("收款员"), S("操作员"), S("加单操作员"), S("开台操作员"), S("制单人")}, "SELECT FName FROM GY_System"},
+        {{S("收款员"), S("操作员"), S("加单操作员"), S("开台操作员"), S("制单人"), S("制单人_")}, "SELECT FName FROM GY_System"},
         {{S("技师")}, "SELECT FName FROM GY_JS"},
         {{S("服务生")}, "SELECT FName FROM GY_FWS"},
+        {{S("单字")}, "SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"},
+        {{S("小类")}, "SELECT FClass2 FROM MMClass2 ORDER BY FClass1, FClass2"},
     };
-    QString sql;
-    QVariantList binds;
     for (const Pick& p : picks)
-        if (p.names.contains(field)) sql = QString::fromUtf8(p.sql);
+        if (p.names.contains(field)) return QString::fromUtf8(p.sql);
+    return {};
+}
+
+} // namespace
+
+QStringList DlgCtSQL::pickList(int grid, int row) const
+{
+    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
+    QString sql = pickQuery(field);
+    QVariantList binds;
     if (field == S("单字")) {
-        sql = QStringLiteral("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder");
         binds << ReportTableBillType(tableName_);
     } else if (field == S("小类")) {
         // The sub-classes of the class the same grid restricts, the comparison taken from the
         // list of comparisons and the value bound.
-        sql = QStringLiteral("SELECT FClass2 FROM MMClass2 ORDER BY FClass1, FClass2");
         const QTableWidget* g = conditions_[grid];
         for (int r = 0; r < conditionCount(grid); ++r) {
             if (cellText(g, r, CondField) != S("大类")) continue;
@@ -597,22 +723,40 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
     return values;
 }
 
+QString DlgCtSQL::valueKind(int grid, int row) const
+{
+    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
+    const bool range = cellText(conditions_[grid], row, CondSymbol) == S("范围");
+    const auto word = [range](const char* kind) { return S(kind) + (range ? S("范围") : QString()); };
+    if (field == S("期间")) return word("期间");
+    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field) || !pickQuery(field).isEmpty())
+        return {};
+    const WizardField* f = fieldOf(field);
+    const int type = f ? f->type : 0;
+    if (isNumberKind(type)) return word("数字");
+    if (type == FieldType::Date) return word("日期");
+    if (type == FieldType::DBTime) return word("时间");
+    if (type == 141 || type == FieldType::DBTimeStamp) return word("日期时间");
+    if (type == FieldType::Boolean) return S("是否");
+    if (FieldType::isText(type)) return word("文本");
+    return QString::number(type);
+}
+
 QStringList DlgCtSQL::valueChoices(int grid, int row) const
 {
     const QString field = cellText(conditions_[grid], row, CondField).trimmed();
-    if (field == S("期间")) return {S("<全部>"), S("当前期间")};
+    if (field == S("期间")) return {S("<全部>"), S("当前期间"), S("<指定>")};
     if (field == S("制单人_")) return QStringList{S("当前操作员")} + pickList(grid, row);
     if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field))
         return {S("<全部>"), S("允许"), S("禁止")};
-    const QStringList picked = pickList(grid, row);
-    if (!picked.isEmpty() || field == S("单字") || field == S("小类")) return picked;
+    if (!pickQuery(field).isEmpty()) return pickList(grid, row);
     const WizardField* f = fieldOf(field);
     const int type = f ? f->type : 0;
-    if (isNumberKind(type)) return field == S("年度") ? QStringList{S("<全部>"), S("<空值>"), S("当前年度")} : QStringList{S("<全部>"), S("<空值>")};
-    if (type == FieldType::Date || type == 141) return {S("<全部>"), S("<空值>"), S("今天"), S("昨天")};
-    if (type == FieldType::DBTime) return {S("<全部>"), S("<空值>")};
+    if (isNumberKind(type))
+        return field == S("年度") ? QStringList{S("<全部>"), S("<空值>"), S("当前年度"), S("<指定>")} : QStringList{S("<全部>"), S("<空值>"), S("<指定>")};
+    if (type == FieldType::Date || type == 141 || type == FieldType::DBTimeStamp) return {S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")};
     if (type == FieldType::Boolean) return {S("<全部>"), S("是"), S("否")};
-    return {S("<全部>"), S("<空值>")};
+    return {S("<全部>"), S("<空值>"), S("<指定>")};
 }
 
 ReportDefinition DlgCtSQL::definition() const
@@ -625,9 +769,10 @@ ReportDefinition DlgCtSQL::definition() const
     d.reportSettings = reportSettings_;
     for (int i = 0; i < 2; ++i) {
         QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
-        for (int r = 0; r < conditionCount(i); ++r)
+        const int count = conditionCount(i);
+        for (int r = 0; r < count; ++r)  // the last condition of a grid joins nothing
             rows.append({cellText(conditions_[i], r, CondField), cellText(conditions_[i], r, CondSymbol),
-                         cellText(conditions_[i], r, CondValue), cellText(conditions_[i], r, CondLogic)});
+                         cellText(conditions_[i], r, CondValue), r + 1 < count ? cellText(conditions_[i], r, CondLogic) : QString()});
     }
     int last = -1;
     for (int k = 0; k < OutputColumns; ++k)

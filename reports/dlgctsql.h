@@ -12,6 +12,7 @@
 #include <memory>
 
 class QComboBox;
+class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -36,6 +37,34 @@ struct WizardField {
     QString column;  // Field_Name
     QString expression;
     int type = 0;    // Field_Type
+};
+
+// The value editor of a condition cell: its mode list (the field's special values and "<指定>")
+// and, for a value of the user's own, one or two boxes or date and time pickers, by its kind word
+// ("日期", "数字范围", "文本", "期间" ..., a range form when the comparison is "范围").
+class ConditionValueEditor : public QWidget {
+    Q_OBJECT
+public:
+    ConditionValueEditor(const QString& kind, const QStringList& modes, QWidget* parent);
+    QComboBox* modeBox() const { return mode_; }
+    QLineEdit* box(int i) const { return boxes_[i]; }
+    QDateTimeEdit* picker(int i) const { return pickers_[i]; }
+    const QString& kind() const { return kind_; }
+    // Shows a value text: one of the modes, or "<指定>" with the text in the boxes or pickers.
+    void setValue(const QString& text);
+    // The value text the editor makes.
+    QString value() const;
+
+private:
+    void modeChosen();
+    bool range() const;
+    bool pickers() const;
+
+    QString kind_;
+    QComboBox* mode_ = nullptr;
+    QLineEdit* boxes_[2] = {};
+    QDateTimeEdit* pickers_[2] = {};
+    QLabel* to_ = nullptr;
 };
 
 class DlgCtSQL : public QDialog {
@@ -77,6 +106,8 @@ public:
 
     // The values the value editor of a condition row offers (special words, then the pick-list).
     QStringList valueChoices(int grid, int row) const;
+    // The kind word of the value editor of a condition row; "" when it is a plain list.
+    QString valueKind(int grid, int row) const;
 
 private:
     friend class WizardDelegate;
@@ -100,7 +131,7 @@ private:
     const WizardField* fieldOf(const QString& name) const;
     QStringList pickList(int grid, int row) const;
     void fieldChosenInOutput(int column);
-    void conditionFieldChanged(int grid, int row);
+    void conditionFieldChanged(int grid, int row, int column);
 
     QueryWizardArgs& args_;
     int reportId_ = 0, slotId_ = 0, saveId_ = 0;

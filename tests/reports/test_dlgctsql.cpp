@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -65,7 +66,18 @@ protected:
         for (QWidget* w : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
             if (w->isVisible()) editor = w;
         ASSERT_TRUE(editor) << "no editor at " << row << "," << column;
-        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
+            // A special value from the mode list, else "<指定>" and the value in the boxes.
+            QComboBox* mode = panel->modeBox();
+            const int at = mode->findText(text);
+            mode->setCurrentIndex(at >= 0 ? at : mode->findText(S("<指定>")));
+            Q_EMIT mode->activated(mode->currentIndex());
+            const QStringList ends = text.split(S(" 至 "));
+            for (int i = 0; at < 0 && i < ends.size(); ++i) {
+                if (panel->box(i)) panel->box(i)->setText(ends[i]);
+                if (panel->picker(i)) panel->picker(i)->setDateTime(QDateTime::fromString(ends[i], panel->picker(i)->displayFormat()));
+            }
+        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             box->setText(text);
         } else {
             auto* combo = qobject_cast<QComboBox*>(editor);
@@ -121,7 +133,7 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     // What the editors wrote: a field's row starts with "=" and joins the one before with AND; a
     // number keeps its plain numeric part; choosing a field titles and shows its column.
     EXPECT_EQ(cell(w.conditionGrid(0), 1, 3), S("12.5"));
-    EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), QString());
+    EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), S("AND"));  // stored empty: the last of its grid
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Title, 0), S("客户"));
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Total, 2), S("合计"));
@@ -218,8 +230,8 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     AisUse use;
     const Recordset words = use.connection().query(S("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"), {S("销货单")});
     EXPECT_EQ(s.valueChoices(0, 0).size(), words.rowCount());
-    EXPECT_EQ(s.valueChoices(0, 1), (QStringList{S("<全部>"), S("<空值>"), S("今天"), S("昨天")}));
-    EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>")}));
+    EXPECT_EQ(s.valueChoices(0, 1), (QStringList{S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")}));
+    EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>"), S("<指定>")}));
 }
 
 TEST_P(QueryWizard, ModesRightImportAndTableChange)
@@ -373,5 +385,47 @@ TEST_P(QueryWizard, Screenshot)
 }
 
 SALON_ENGINE_TESTS(QueryWizard);
+
+// The value editor of a condition cell: a special value, or one of the user's own made from its
+// boxes and pickers by its kind word.
+TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
+{
+    const QStringList modes{S("<全部>"), S("<空值>"), S("今天"), S("<指定>")};
+    const struct {
+        const char* kind;
+        const char* first;   // typed into the first box, or given to the first picker; null: the default
+        const char* second;
+        const char* value;
+    } cases[] = {
+        {"数字", "12abc", nullptr, "12"},
+        {"数字", "", nullptr, "0"},
+        {"数字范围", "1", "", "1 至 0"},
+        {"文本", " a ", nullptr, " a "},
+        {"文本范围", " a ", "b ", "a 至 b"},
+        {"时间范围", nullptr, nullptr, "00:00 至 23:59"},
+        {"日期", "2007-05-01", nullptr, "2007-05-01"},
+        {"日期时间范围", "2007-05-01 08:30", "2007-05-31 22:00", "2007-05-01 08:30 至 2007-05-31 22:00"},
+        {"期间范围", "200705x", "200706", "200705 至 200706"},
+    };
+    for (const auto& tc : cases) {
+        ConditionValueEditor e(S(tc.kind), modes, nullptr);
+        e.modeBox()->setCurrentIndex(e.modeBox()->findText(S("<指定>")));
+        Q_EMIT e.modeBox()->activated(e.modeBox()->currentIndex());
+        const char* given[2] = {tc.first, tc.second};
+        for (int i = 0; i < 2; ++i) {
+            if (!given[i]) continue;
+            if (e.box(i)) e.box(i)->setText(S(given[i]));
+            if (e.picker(i)) e.picker(i)->setDateTime(QDateTime::fromString(S(given[i]), e.picker(i)->displayFormat()));
+        }
+        EXPECT_EQ(e.value(), S(tc.value)) << tc.kind;
+    }
+    // A special value stands for itself; a cell's own text comes back into the boxes.
+    ConditionValueEditor d(S("日期范围"), modes, nullptr);
+    d.setValue(S("今天"));
+    EXPECT_EQ(d.value(), S("今天"));
+    d.setValue(S("2007-05-01 至 2007-05-31"));
+    EXPECT_EQ(d.modeBox()->currentText(), S("<指定>"));
+    EXPECT_EQ(d.value(), S("2007-05-01 至 2007-05-31"));
+}
 
 } // namespace
