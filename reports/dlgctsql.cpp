@@ -12,6 +12,7 @@
 #include "reporttables.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
@@ -102,8 +104,18 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         } else {
             boxes_[i] = new QLineEdit(this);
             boxes_[i]->setToolTip(S("指定条件值"));
-            if (kind.startsWith(S("期间"))) boxes_[i]->setAlignment(Qt::AlignCenter);
             line->addWidget(boxes_[i], 1);
+            if (kind.startsWith(S("期间"))) {
+                boxes_[i]->setAlignment(Qt::AlignCenter);
+                periodButtons_[i] = new QToolButton(this);
+                periodButtons_[i]->setText(QStringLiteral("…"));
+                periodButtons_[i]->setToolTip(S("选择会计期间"));
+                line->addWidget(periodButtons_[i]);
+                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] {
+                    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, NoOffset, NoOffset, false);
+                    if (code > 0) boxes_[i]->setText(QString::number(code));
+                });
+            }
         }
         if (i == 0) {
             to_ = new QLabel(S("至"), this);
@@ -111,11 +123,16 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         }
     }
     const bool own = modes.contains(S("<指定>"));
-    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1]}) w->setVisible(own && range());
-    (boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0])->setVisible(own);
+    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
+                       static_cast<QWidget*>(periodButtons_[1])})
+        if (w) w->setVisible(own && range());
+    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(periodButtons_[0])})
+        if (w) w->setVisible(own);
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
 }
+
+ConditionValueEditor::~ConditionValueEditor() = default;
 
 bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
 bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
@@ -217,11 +234,17 @@ public:
             case CondLogic: combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")}); break;
             case CondValue: {
                 const QString kind = w_->valueKind(grid_, row);
+                const bool like = cellText(w_->conditions_[grid_], row, CondSymbol).toUpper().contains(QStringLiteral("LIKE"));
+                const QString wildcards = S("可以使用通配符：'*'任意多字符，'?'任意一个字符）");
                 if (!kind.isEmpty()) {
                     delete combo;
-                    return new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
+                    auto* panel = new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
+                    for (int i = 0; i < 2; ++i)
+                        if (panel->box(i)) panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                    return panel;
                 }
                 combo->setEditable(true);
+                combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
                 combo->addItems(w_->valueChoices(grid_, row));
                 break;
             }

@@ -18,6 +18,7 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 class QLabel;
+class QMenu;
 
 namespace salon::reports {
 
@@ -46,9 +47,12 @@ class ConditionValueEditor : public QWidget {
     Q_OBJECT
 public:
     ConditionValueEditor(const QString& kind, const QStringList& modes, QWidget* parent);
+    ~ConditionValueEditor() override;
     QComboBox* modeBox() const { return mode_; }
     QLineEdit* box(int i) const { return boxes_[i]; }
     QDateTimeEdit* picker(int i) const { return pickers_[i]; }
+    // The period kinds' buttons beside the boxes: the accounting-period menu fills the box.
+    QToolButton* periodButton(int i) const { return periodButtons_[i]; }
     const QString& kind() const { return kind_; }
     // Shows a value text: one of the modes, or "<指定>" with the text in the boxes or pickers.
     void setValue(const QString& text);
@@ -64,6 +68,8 @@ private:
     QComboBox* mode_ = nullptr;
     QLineEdit* boxes_[2] = {};
     QDateTimeEdit* pickers_[2] = {};
+    QToolButton* periodButtons_[2] = {};
+    std::unique_ptr<QMenu> periodMenu_;
     QLabel* to_ = nullptr;
 };
 

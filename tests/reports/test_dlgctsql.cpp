@@ -9,6 +9,7 @@
 #include "enginetest.h"
 #include "globals.h"
 #include "mainform.h"
+#include "settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace salon;
@@ -382,6 +386,41 @@ TEST_P(QueryWizard, Screenshot)
     QTest::qWait(50);
     ASSERT_TRUE(w.grab().save(folder + S("/query-wizard.png")));
     w.outputGrid()->setCurrentItem(nullptr);
+}
+
+TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
+{
+    exec(S("UPDATE MMAisSet SET FStartYear = 2006, FStartPeriod = 200610, FCurrYear = 2007, FCurrPeriod = 200703, FPeriodsPerYear = 12"));
+    ASSERT_TRUE(LoadAisSettings());
+    // The period buttons fill their box from the accounting-period menu; dismissing it changes nothing.
+    ConditionValueEditor p(S("期间范围"), {S("<全部>"), S("<指定>")}, nullptr);
+    p.modeBox()->setCurrentIndex(1);
+    Q_EMIT p.modeBox()->activated(1);
+    p.box(0)->setText(S("200612"));
+    p.box(1)->setText(S("200612"));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    p.periodButton(0)->click();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->setActiveAction(menu->actions().constLast());  // the last year
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!sub || sub == menu) {
+            menu->close();
+            return;
+        }
+        sub->setActiveAction(sub->actions().constFirst());
+        QTest::keyClick(sub, Qt::Key_Return);
+    });
+    p.periodButton(1)->click();
+    EXPECT_EQ(p.box(0)->text(), S("200612"));
+    EXPECT_EQ(p.box(1)->text(), S("200701"));
+    EXPECT_EQ(p.value(), S("200612 至 200701"));
+
 }
 
 SALON_ENGINE_TESTS(QueryWizard);
