@@ -2,6 +2,8 @@
 // the names table, and the built-in report definitions, which must pass the wizard's checks, name
 // only fields of their table's dictionary and say what the report window's schemes say.
 #include "catalog.h"
+#include "catalogue.h"
+#include "globals.h"
 #include "accountsettest.h"
 #include "exprtranslator.h"
 #include "objectscripts.h"
@@ -103,7 +105,7 @@ TEST_P(ReportSeedTest, BuiltInDefinitionsAreCompleteAndNameTheirTablesFields)
 TEST_P(ReportSeedTest, EveryBuiltInSchemeHasTheSameSeedDefinition)
 {
     for (const int id : BuiltInSchemeIds()) {
-        const ReportScheme* scheme = BuiltInScheme(id);
+        const reports::ReportScheme* scheme = BuiltInScheme(id);
         const ReportDefinition d = ReadReportDefinition(c_, id);
         EXPECT_EQ(d.title, QString::fromUtf8(scheme->title)) << id;
         EXPECT_EQ(d.tableKey, QString::fromUtf8(scheme->tableKey)) << id;
@@ -123,6 +125,16 @@ TEST_P(ReportSeedTest, EveryBuiltInSchemeHasTheSameSeedDefinition)
             EXPECT_EQ(got.total == S("合计"), want.total) << id << " " << want.caption;
         }
     }
+}
+
+TEST_P(ReportSeedTest, TheReportCentreListsTheBuiltInReportsByTitleAndRight)
+{
+    G().OperatorRights = S("RP401=T,RP101=T,RP416=T");
+    LoadReportSchemes();
+    QStringList listed;
+    for (const salon::ReportScheme& s : ReportSchemes())
+        if (s.ID != 0) listed << QString::number(s.ID) + u' ' + s.Example;  // slot 0 is no scheme
+    EXPECT_EQ(listed, (QStringList{S("401 销售明细"), S("416 支出明细")}));
 }
 
 SALON_ENGINE_TESTS(ReportSeedTest);
