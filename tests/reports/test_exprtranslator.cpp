@@ -21,6 +21,7 @@ std::optional<ExprField> fixtureField(const QString& name, Engine engine)
         {S("名称"), {"Name", FieldType::VarWChar}},   {S("编码"), {"Code", FieldType::VarWChar}},
         {S("日期"), {"Day", FieldType::Date}},        {S("标志"), {"Flag", FieldType::Boolean}},
         {S("空额"), {"Absent", FieldType::Currency}}, {S("空文"), {"NoText", FieldType::VarWChar}},
+        {S("键"), {"Key", FieldType::VarWChar}},
         {S("坏列"), {"Amt); DROP TABLE OUTINI; --", FieldType::Currency}},
     };
     if (name == S("计算")) {  // a computed field of the dictionary, itself an expression
@@ -38,10 +39,12 @@ protected:
     {
         test::AccountSetTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        c_.exec(S("CREATE TABLE ExprRow (Amt NUMERIC(19,4), Qty INTEGER, Name VARCHAR(40), Code VARCHAR(20), Day VARCHAR(10), "
-                  "Flag BOOLEAN, Absent NUMERIC(19,4), NoText VARCHAR(20))"));
-        c_.exec(S("INSERT INTO ExprRow VALUES (?, ?, ?, ?, ?, ?, NULL, NULL)"),
-                {S("12.5000"), 3, S("O'Neil 洗发"), S("12.5元"), S("2007-05-01"), true});
+        // Key is a case-blind key column, as the schema's KEYTEXT renders on each engine.
+        const QString key = engine() == Engine::PostgreSQL ? S("CITEXT") : S("VARCHAR(10) COLLATE NOCASE");
+        c_.exec(S("CREATE TABLE ExprRow (Amt NUMERIC(19,4), Qty INTEGER, Name VARCHAR(40), Code VARCHAR(20), Day DATETEXT, "
+                  "Flag BOOLEAN, Absent NUMERIC(19,4), NoText VARCHAR(20), Key ") + key + S(")"));
+        c_.exec(S("INSERT INTO ExprRow VALUES (?, ?, ?, ?, ?, ?, NULL, NULL, ?)"),
+                {S("12.5000"), 3, S("O'Neil 洗发"), S("12.5元"), S("2007-05-01"), true, S("Ab01")});
     }
     ExprTranslator translator()
     {
@@ -91,6 +94,11 @@ TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)
         {"'a'&[空额]", "a"},
         {"[名称]+'!'", "O'Neil 洗发!"},
         {"[标志]&''", "是"},
+        // a case-blind key; texts holding what looks like placeholders
+        {"[键]='AB01'", "1"},
+        {"[键]&'x'", "Ab01x"},
+        {"LEFT([键],2)+RIGHT([键],1)", "Ab1"},
+        {"STR(LEN('%1%2'),10,2)&'%2'", "4.00%2"},
         // the functions
         {"LEN([名称])", "9"},
         {"LEFT([名称],3)", "O'N"},
@@ -164,6 +172,7 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
         {"'abc", "文本缺少结束的‘'’"},
         {"\"abc\"", "不能识别的字符“\"”"},
         {"1e5", "数字写法错误：“1e”"},
+        {"1234567890123456789012345", "数字太长：1234567890123456789012345"},
         {"[金额]/*x*/1", "表达式错误！运算符“*”前缺少运算对象。"},
         {"[不存在]", "字段“不存在”不存在"},
         {"[坏列]", "字段“坏列”的列名不能使用"},
