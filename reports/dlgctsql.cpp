@@ -216,7 +216,18 @@ public:
             const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
             if (column != CondField && field.isEmpty()) return nullptr;  // the field comes first
             if (column < CondField || column > CondLogic) return nullptr;
-        } else if (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule) {
+        } else {
+            // A column's other cells wait for its field; a total needs a number, an expression or a
+            // count; a criterion needs an aggregate.
+            const QString field = cellText(w_->output_, DlgCtSQL::Field, column).trimmed();
+            const WizardField* f = w_->fieldOf(field);
+            if (row != DlgCtSQL::Field && field.isEmpty()) return nullptr;
+            if (row == DlgCtSQL::Total && !field.startsWith(QStringLiteral("Exp:")) &&
+                cellText(w_->output_, DlgCtSQL::Aggregate, column) != S("计数") && !(f && f->type >= 2 && f->type <= 6))
+                return nullptr;
+            if (row == DlgCtSQL::GroupRule && cellText(w_->output_, DlgCtSQL::Aggregate, column).trimmed().isEmpty()) return nullptr;
+        }
+        if (grid_ == 2 && (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule)) {
             auto* box = new QLineEdit(parent);
             box->setObjectName(QStringLiteral("cellEditor"));
             return box;
@@ -297,6 +308,7 @@ public:
         if (before == text) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
         if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
+        if (grid_ == 2 && index.row() == DlgCtSQL::Aggregate && text.isEmpty()) setCell(w_->output_, DlgCtSQL::GroupRule, index.column(), {});
     }
 
 private:
@@ -410,7 +422,14 @@ void DlgCtSQL::build()
 
     output_ = new QTableWidget(OutputRows, OutputColumns, this);
     output_->setObjectName(QStringLiteral("FlexGrid2"));
-    output_->setVerticalHeaderLabels({S("标题"), S("字段"), S("汇总"), S("排序"), S("显示"), S("合计"), S("分组条件")});
+    output_->setVerticalHeaderLabels({S("标题"), S("字段"), S("汇总"), S("排序"), S("显示"), S("合计"), S("准则")});
+    output_->setAlternatingRowColors(true);
+    output_->setStyleSheet(QStringLiteral("QTableWidget#FlexGrid2 { alternate-background-color: #DBDFFD; }"));
+    // The current column's number reads ←n→.
+    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
+        if (previous >= 0) output_->setHorizontalHeaderItem(previous, new QTableWidgetItem(QString::number(previous + 1)));
+        if (column >= 0) output_->setHorizontalHeaderItem(column, new QTableWidgetItem(QStringLiteral("←%1→").arg(column + 1)));
+    });
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
@@ -602,6 +621,7 @@ void DlgCtSQL::insertCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
     const int row = std::max(0, g->currentRow());
+    g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
     if (row > conditionCount(grid)) return;
     g->insertRow(row);
     ensureConditionRows(grid);
@@ -612,6 +632,7 @@ void DlgCtSQL::deleteCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
     const int row = g->currentRow();
+    g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
     g->removeRow(row);
     ensureConditionRows(grid);
@@ -627,14 +648,12 @@ void DlgCtSQL::toggleBasic()
 
 void DlgCtSQL::moveColumn(int how)
 {
-    const int from = output_->currentColumn();
+    const int from = output_->currentColumn(), row = std::max(0, output_->currentRow());
     if (from < 0) return;
-    int last = 0;
-    for (int k = 0; k < OutputColumns; ++k)
-        for (int r = 0; r < OutputRows; ++r)
-            if (!cellText(output_, r, k).isEmpty()) last = k;
+    output_->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
+    const int last = OutputColumns - 1;
     const int to = how == 0 ? 0 : how == 1 ? std::max(0, from - 1) : how == 2 ? std::min(last, from + 1) : last;
-    if (to == from || from > last) return;
+    if (to == from) return;
     QStringList moved;
     for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
     const int width = output_->columnWidth(from);
@@ -645,7 +664,8 @@ void DlgCtSQL::moveColumn(int how)
     }
     for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
     output_->setColumnWidth(to, width);
-    output_->setCurrentCell(output_->currentRow(), to);
+    output_->setCurrentCell(row, to);
+    output_->scrollTo(output_->model()->index(0, to));
 }
 
 const WizardField* DlgCtSQL::fieldOf(const QString& name) const
@@ -657,12 +677,17 @@ const WizardField* DlgCtSQL::fieldOf(const QString& name) const
 
 void DlgCtSQL::fieldChosenInOutput(int column)
 {
+    // A field proposes itself as the title and shows its column, totalled when it is money; "(无)"
+    // clears the whole column.
     const QString field = cellText(output_, Field, column).trimmed();
+    if (field.isEmpty()) {
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, column, {});
+        return;
+    }
     const WizardField* f = fieldOf(field);
-    if (!f) return;
-    if (cellText(output_, Title, column).trimmed().isEmpty()) setCell(output_, Title, column, f->name);
+    setCell(output_, Title, column, f ? f->name : field);
     setCell(output_, Display, column, QStringLiteral("Yes"));
-    if (f->type == FieldType::Currency) setCell(output_, Total, column, S("合计"));
+    setCell(output_, Total, column, f && f->type == FieldType::Currency ? S("合计") : QString());
 }
 
 namespace {

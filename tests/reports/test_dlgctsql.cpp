@@ -339,9 +339,35 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("消费金额"));
     EXPECT_EQ(cell(out, DlgCtSQL::GroupRule, 0), S(">100"));
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 2), S("Exp:[消费金额]*2"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 2), S("双倍"));
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
     QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("1"));
     out->setCurrentItem(nullptr);
+
+    // Cells wait for their column's field; a total for a number; a criterion for an aggregate.
+    const auto opens = [&](int row, int column) {
+        out->setCurrentCell(row, column);
+        bool open = false;
+        for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) open = open || e->isVisible();
+        out->setCurrentItem(nullptr);
+        return open;
+    };
+    EXPECT_FALSE(opens(DlgCtSQL::Title, 5));
+    EXPECT_TRUE(opens(DlgCtSQL::Field, 5));
+    EXPECT_FALSE(opens(DlgCtSQL::Total, 0));  // 客户 is a text
+    EXPECT_TRUE(opens(DlgCtSQL::Total, 1));
+    EXPECT_FALSE(opens(DlgCtSQL::GroupRule, 0) && cell(out, DlgCtSQL::Aggregate, 0).isEmpty());
+    // "(无)" as the field clears the column; "(无)" as the aggregate clears the criterion.
+    enter(out, DlgCtSQL::Aggregate, 1, S("(无)"));
+    EXPECT_EQ(cell(out, DlgCtSQL::GroupRule, 1), QString());
+    enter(out, DlgCtSQL::Field, 1, S("(无)"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), QString());
+    EXPECT_EQ(cell(out, DlgCtSQL::Display, 1), QString());
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    enter(out, DlgCtSQL::Aggregate, 1, S("求和"));
 
     // The settings through the record dialog: currency formatting unticked is stored as F.
     RegisterRecordDialog();
