@@ -387,16 +387,15 @@ void DlgCtSQL::build()
         auto* side = new QVBoxLayout;
         side->addWidget(delete_[i]);
         side->addWidget(insert_[i]);
-        if (i == 0) {
+        if (i == 1) {  // beside the general grid, which stands alone in condition entry
             showBasic_ = new QPushButton(S("显示"), this);
             showBasic_->setToolTip(S("显示‘基本条件’框"));
             showBasic_->hide();
             connect(showBasic_, &QPushButton::clicked, this, [this] { toggleBasic(); });
             side->addWidget(showBasic_);
         }
-        side->addStretch();
         conditionsBox->addWidget(g, i, 0);
-        conditionsBox->addLayout(side, i, 1);
+        conditionsBox->addLayout(side, i, 1, Qt::AlignTop);
     }
 
     outputLabel_ = new QLabel(S("定义查询输出表结构："), this);

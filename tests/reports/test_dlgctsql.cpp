@@ -412,6 +412,20 @@ TEST_P(QueryWizard, Screenshot)
     QTest::qWait(50);
     ASSERT_TRUE(w.grab().save(folder + S("/query-wizard.png")));
     w.outputGrid()->setCurrentItem(nullptr);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+
+    // Condition entry before the report runs, a date range being entered.
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    QTableWidget* g = entry.conditionGrid(1);
+    enter(g, 1, 1, S("结帐时间"));
+    enter(g, 1, 2, S("范围"));
+    enter(g, 1, 3, S("2007-05-01 08:00 至 2007-05-31 23:00"));
+    g->setCurrentCell(1, 3);
+    QTest::qWait(50);
+    ASSERT_TRUE(entry.grab().save(folder + S("/query-wizard-conditions.png")));
+    g->setCurrentItem(nullptr);
 }
 
 TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
