@@ -70,7 +70,8 @@ private:
 
 // Opens the wizard as the command 启用帐套 does; answers AisBeginArgs().Result.
 QString OpenAisBeginWizard();
-// Connects the command 启用帐套 to the wizard.
+// Connects the commands of the account set's calendar: 启用帐套 to the wizard, and 期末结帐, 帐套属性
+// and 帐务数据初始化 to theirs.
 void RegisterPeriodCommands();
 
 } // namespace salon
