@@ -12,6 +12,7 @@
 #include "tablerows.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,7 @@ TEST_P(AccountDataInit, Screenshot)
     d.show();
     d.commandClick(1);
     static_cast<QRadioButton*>(d.findChild<QWidget*>(S("OptDO_1")))->click();
+    QApplication::processEvents();
     EXPECT_TRUE(d.grab().save(QDir(folder).filePath(S("aisinit.png"))));
     d.commandClick(1);
     EXPECT_TRUE(d.grab().save(QDir(folder).filePath(S("aisinit-period.png"))));

@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
+#include "dlgaisinfo.h"
 #include "dlgendperiod.h"
 #include "enginetest.h"
 #include "globals.h"
@@ -10,6 +11,7 @@
 #include "settings.h"
 #include "tablerows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,6 +259,50 @@ TEST_P(PeriodClosing, TwoWorkstationsClosingAtOnceCloseOnce)
     EXPECT_EQ(rows(S("SELECT COUNT(*) FROM ICStorage_Period")), S("3"));
 }
 
+// The properties dialog shows the identity and the calendar, opened modeless from its command.
+TEST_P(PeriodClosing, ThePropertiesDialogShowsTheIdentityAndTheCalendar)
+{
+    RegisterPeriodCommands();
+    G().ProductName = S("Lumaire 美业");
+    c().exec(S("UPDATE MMAisSet SET FPrjName = 'O''Brien 沙龙', FFileName = 'salon.db', FDBVersion = '2.056', FType = '连锁', "
+               "FDesigner = 'ADMIN', FCtDate = '2026-11-30 09:15', FStartPeriod = 202605, FStartYear = 2026"));
+    ASSERT_TRUE(LoadAisSettings());
+    const int uses = AisConnectionUses();
+    EXPECT_EQ(DispatchCommand(S("帐套属性")), DispatchOutcome::Done);
+    dlgAisInfo* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgAisInfo*>(w); d && d->isVisible()) shown = d;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(AisConnectionUses(), uses);  // it holds no use while shown
+    const std::pair<const char*, const char*> values[] = {
+        {"lblTitle", "Lumaire 美业"}, {"lblPrjName", " O'Brien 沙龙 "}, {"lblFileName", " salon.db "}, {"lblVersion", "2.056"},
+        {"lblType", "连锁"},          {"lblDesigner", "ADMIN"},          {"lblCtDate", "2026-11-30 09:15"}, {"lblPeriods", "12"},
+        {"lblStartYear", "2026年"},   {"lblCurrYear", "2026年"},        {"lblStartPeriod", "5期"},        {"lblCurrPeriod", "12期"},
+    };
+    for (const auto& [label, text] : values) EXPECT_EQ(shown->value(label), S(text)) << label;
+    shown->findChild<QPushButton*>(S("CmdClose"))->click();
+    QApplication::processEvents();
+
+    // A set not started; any number of periods.
+    c().exec(S("UPDATE MMAisSet SET FStartYear = NULL, FCurrYear = NULL, FStartPeriod = NULL, FCurrPeriod = NULL, FPeriodsPerYear = -1"));
+    ASSERT_TRUE(LoadAisSettings());
+    std::unique_ptr<dlgAisInfo> blank(OpenAisInfo());
+    ASSERT_TRUE(blank);
+    blank->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (const auto& [label, text] : {std::pair{"lblPeriods", "任意"}, {"lblStartYear", "0年"}, {"lblCurrPeriod", "0期"}})
+        EXPECT_EQ(blank->value(label), S(text)) << label;
+
+    // Without the right: its message, no dialog, the use taken for the load released.
+    G().OperatorRights = S("QMJZ=T");
+    test::DialogScript s;
+    s.message(S("您无查看“帐套属性”权限！"));
+    EXPECT_EQ(OpenAisInfo(), nullptr);
+    EXPECT_EQ(AisInfoArgs().Result, S("ERROR"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(AisConnectionUses(), uses);
+}
+
 // Writes the closing dialog's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(PeriodClosing, Screenshot)
 {
@@ -266,6 +312,11 @@ TEST_P(PeriodClosing, Screenshot)
     dlgEndPeriod d;
     d.show();
     EXPECT_TRUE(d.grab().save(QDir(folder).filePath(S("endperiod.png"))));
+    G().ProductName = S("Lumaire");
+    std::unique_ptr<dlgAisInfo> info(OpenAisInfo());
+    ASSERT_TRUE(info);
+    info->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(info->grab().save(QDir(folder).filePath(S("aisinfo.png"))));
 }
 
 SALON_ENGINE_TESTS(PeriodClosing);
