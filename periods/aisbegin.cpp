@@ -51,6 +51,10 @@ QString ProposedStartDate(int year, int period)
 
 QString StartAccountSet(Connection& c, const AccountSetStart& s)
 {
+    // Only a period the calendar can hold: the invariants every later closing relies on.
+    if (s.periodsPerYear < 1 || s.periodsPerYear > kMaxPeriodsPerYear || s.period < 1 || s.period > s.periodsPerYear
+        || s.year < kFirstCalendarYear || s.year > kLastCalendarYear)
+        return QStringLiteral("帐套启用会计期间无效！");
     const int code = PeriodCode(s.year, s.period);
     QString step = QStringLiteral("更新帐套设置表失败！");
     try {

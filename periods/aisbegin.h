@@ -36,7 +36,9 @@ QString ProposedStartDate(int year, int period);
 
 // Starts the account set in one transaction: the calendar (first and current period, year, period
 // count and the three dates) and the started flag into MMAisSet, and the opening columns of the
-// stock goods set to their present stock. Returns "" when done, else the failed step's message,
+// stock goods set to their present stock. A period the calendar cannot hold (a period number outside
+// 1 .. the count, a count outside 1 .. 99, a year outside 1980 .. 2100) is refused with
+// "帐套启用会计期间无效！". Returns "" when done, else the failed step's message,
 // CR LF and the reason; nothing is written then.
 QString StartAccountSet(Connection& c, const AccountSetStart& start);
 

@@ -118,8 +118,7 @@ QString RebuildAccountSet(Connection& ais, const QVector<ObjectScript>& scripts,
     SortObjectScripts(ordered);
     const auto kept = [&request](const char* name) { return request.kept.contains(upper(name)); };
     QString step = QStringLiteral("打开系统数据库建立对象表失败。");
-    try {
-        Transaction tx(ais);
+    return RunInOneTransaction(ais, step, [&](Transaction& tx) {
         // The server's notes on the views each DROP ... CASCADE takes along are no news here.
         if (ais.engine() == Engine::PostgreSQL) ais.exec(QStringLiteral("SET LOCAL client_min_messages = WARNING"));
         // Nobody works on the set while it is rebuilt: every table is taken at once, before the first
@@ -165,12 +164,7 @@ QString RebuildAccountSet(Connection& ais, const QVector<ObjectScript>& scripts,
         }
         step = QStringLiteral("提交对象修改失败！");
         tx.commit();
-    } catch (const DbError& e) {
-        return step + kCrLf + e.description();
-    } catch (const std::exception& e) {
-        return step + kCrLf + QString::fromUtf8(e.what());
-    }
-    return {};
+    });
 }
 
 QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& scripts, const ClearRequest& request,
@@ -179,8 +173,7 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
     QVector<ObjectScript> ordered = scripts;
     SortObjectScripts(ordered);
     QString step = QStringLiteral("打开系统数据库建立对象表失败。");
-    try {
-        Transaction tx(ais);
+    return RunInOneTransaction(ais, step, [&](Transaction& tx) {
         // The accounting tables to clear: those of the scripts, less the ledgers kept and the tables
         // without periods (open desk lines, desks, card counts, stock per warehouse), which have no
         // rows of a period to clear.
@@ -220,12 +213,7 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
         }
         step = QStringLiteral("提交清理数据失败！");
         tx.commit();
-    } catch (const DbError& e) {
-        return step + kCrLf + e.description();
-    } catch (const std::exception& e) {
-        return step + kCrLf + QString::fromUtf8(e.what());
-    }
-    return {};
+    });
 }
 
 } // namespace salon

@@ -14,6 +14,11 @@ namespace salon {
 // Called with the text of each step once it is done (tests make a step fail by throwing).
 using StepHook = std::function<void(const QString& step)>;
 
+// Runs `work` in ONE transaction on `c`; `work` commits it when all is done (returning without a
+// commit rolls back). Any exception, of any kind, rolls back and gives the text of the step under
+// way (`step`, which `work` keeps current), CR LF and the reason; "" otherwise.
+QString RunInOneTransaction(Connection& c, QString& step, const std::function<void(Transaction&)>& work);
+
 enum class ClosingOutcome { Closed, Refused, Failed };
 
 struct ClosingResult {

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "settings.h"
-#include "tablerows.h"
+#include "accountsettest.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -26,15 +26,12 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 }
 
-class AccountDataInit : public test::EngineTest {
+class AccountDataInit : public test::AccountSetTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        AccountSetTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        use_ = std::make_unique<AisUse>(false);
-        G().OperatorRights = S("ALL=T");
-        G().AisCaption = S("样板帐套");
         G().OperatorName = S("O'Brien");
         G().DeskWord = S("手牌");
         seedMasters();
@@ -43,13 +40,6 @@ protected:
         c().exec(S("UPDATE MMAisSet SET FCurrPeriod = 202603, FCurrYear = 2026"));
         ASSERT_TRUE(LoadAisSettings());
     }
-    void TearDown() override
-    {
-        ResetCommandRegistry();
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    Connection& c() { return use_->connection(); }
     // The master data, written afresh.
     void seedMasters()
     {
@@ -71,8 +61,6 @@ protected:
         };
         for (const char* sql : seed) c().exec(S(sql));
     }
-    QString rows(const QString& sql) { return test::TableRows(c(), sql); }
-    QString count(const char* table) { return rows(S("SELECT COUNT(*) FROM ") + S(table)); }
     QVector<ObjectScript> scripts()
     {
         Connection pos;
@@ -96,7 +84,6 @@ protected:
         };
         for (const char* s : sql) c().exec(S(s));
     }
-    std::unique_ptr<AisUse> use_;
 };
 
 // The wizard's pages, its choices and its refusals.

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "periodclose.h"
 #include "settings.h"
-#include "tablerows.h"
+#include "accountsettest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,15 +49,12 @@ TEST(Calendar, NextPeriodAndThePeriodsOfEachYear)
     EXPECT_EQ(PeriodCountText(12), S("12"));
 }
 
-class PeriodClosing : public test::EngineTest {
+class PeriodClosing : public test::AccountSetTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        AccountSetTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        use_ = std::make_unique<AisUse>(false);
-        G().OperatorRights = S("ALL=T");
-        G().AisCaption = S("样板帐套");
         // Two stock goods items in two warehouses, and a service item, which has no stock.
         c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
                    "('G1', '洗发水', 1, 10, 40, 0, 0, 'Y'), ('G2', '护发素', 1, 5, 25.5, 0, 0, 'N'), "
@@ -69,14 +66,6 @@ protected:
         c().exec(S("UPDATE ICGoods_Stock SET FQty = 12, FIamt = 48 WHERE FIncode = 'G1'"));
         ASSERT_TRUE(LoadAisSettings());
     }
-    void TearDown() override
-    {
-        ResetCommandRegistry();
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    Connection& c() { return use_->connection(); }
-    QString rows(const QString& sql) { return test::TableRows(c(), sql); }
     // Everything a closing writes.
     QString state()
     {
@@ -86,7 +75,6 @@ protected:
              + rows(S("SELECT FPeriod, FIncode FROM ICStock_Period ORDER BY FPeriod, FIncode")) + u'|'
              + rows(S("SELECT FPeriod, FIncode, FStorageNo FROM ICStorage_Period ORDER BY FPeriod, FIncode, FStorageNo"));
     }
-    std::unique_ptr<AisUse> use_;
 };
 
 // Period 12 closes into period 1 of the next year through the dialog of the command 期末结帐.
