@@ -247,6 +247,33 @@ TEST_P(PeriodClosing, TwoWorkstationsClosingAtOnceCloseOnce)
     EXPECT_EQ(rows(S("SELECT COUNT(*) FROM ICStorage_Period")), S("3"));
 }
 
+// A posting that changes the stock while the period closes lands wholly before the closing (in
+// the snapshot and the new opening stock) or wholly after it (in neither).
+TEST_P(PeriodClosing, APostingDuringTheClosingIsInTheSnapshotAndTheOpeningStockAlike)
+{
+    for (int round = 0; round < 3; ++round) {
+        const int closed = round == 0 ? 202612 : 202700 + round;
+        const QStringList failures = test::RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
+            if (i == 0) {
+                const ClosingResult r = ClosePeriod(conn, closed, *NextPeriod(closed / 100, closed, 12));
+                if (!r.ok()) throw DbError(r.message);
+                return;
+            }
+            Transaction tx(conn);
+            conn.exec(S("UPDATE ICGoods_Stock SET FQty = FQty + 1 WHERE FIncode = 'G1'"));
+            conn.exec(S("UPDATE ICStorage SET FQty = FQty + 1 WHERE FIncode = 'G1' AND FStorageNo = '01'"));
+            tx.commit();
+        });
+        ASSERT_EQ(failures, QStringList(2));
+        const QString p = QString::number(closed);
+        EXPECT_EQ(rows(S("SELECT s.FQty FROM ICStock_Period s WHERE s.FIncode = 'G1' AND s.FPeriod = ") + p),
+                  rows(S("SELECT FQty0 FROM ICGoods_Stock WHERE FIncode = 'G1'")));
+        EXPECT_EQ(rows(S("SELECT s.FQty FROM ICStorage_Period s WHERE s.FIncode = 'G1' AND s.FStorageNo = '01' AND s.FPeriod = ") + p),
+                  rows(S("SELECT FQty0 FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = '01'")));
+        EXPECT_EQ(rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(13 + round));
+    }
+}
+
 // The properties dialog shows the identity and the calendar, opened modeless from its command.
 TEST_P(PeriodClosing, ThePropertiesDialogShowsTheIdentityAndTheCalendar)
 {
