@@ -177,13 +177,15 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
         // The accounting tables to clear: those of the scripts, less the ledgers kept and the tables
         // without periods (open desk lines, desks, card counts, stock per warehouse), which have no
         // rows of a period to clear.
-        QStringList tables;
+        QStringList tables, existing;
         for (const ObjectScript& s : ordered) {
             if (s.FObjectType != kTableKind || s.FProperty != u"帐务") continue;
             if (request.preserved.contains(s.FObjectName.toUpper())) continue;
             step = QStringLiteral("清除数据［") + s.FObjectName + QStringLiteral("］失败！");
-            if (ais.tableExists(s.FObjectName) && !hasColumn(ais, s.FObjectName, QStringLiteral("FPeriod"))) continue;
+            const bool exists = ais.tableExists(s.FObjectName);
+            if (exists && !hasColumn(ais, s.FObjectName, QStringLiteral("FPeriod"))) continue;
             tables << s.FObjectName;
+            if (exists) existing << s.FObjectName;  // a missing one fails at its own step below
         }
         // The one lock order of a posting: the bill counters of every ledger first, then the tables.
         step = QStringLiteral("打开单据信息表失败！");
@@ -198,7 +200,8 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
                           + QStringLiteral(") ORDER BY FBillType, FGroup") + dialect::forUpdate(ais.engine()),
                       binds);
         }
-        const QString lock = dialect::lockTables(ais.engine(), tables);
+        step = QStringLiteral("锁定帐务数据表失败！");
+        const QString lock = dialect::lockTables(ais.engine(), existing);
         if (!lock.isEmpty()) ais.exec(lock);
 
         for (const QString& n : tables) {

@@ -313,6 +313,36 @@ TEST_P(AccountDataInit, TheWizardClearsUpToAPeriodCarryingBalancesForward)
     EXPECT_EQ(rows(S("SELECT FCustNo, FAmount, FGroup FROM CAPayment")), S("S1/70/应付"));
 }
 
+// A failed run is reported, changes nothing, and leaves the wizard on its last page: 完成 runs it
+// again, 取消 ends with "CANCEL".
+TEST_P(AccountDataInit, AFailedRunIsReportedAndTheWizardStaysOnItsLastPage)
+{
+    fillLedgers();
+    const QString ledger = rows(S("SELECT * FROM ICCardCntAdd ORDER BY FSerialNum"));
+    c().exec(S("DROP TABLE IC人数") + (engine() == Engine::PostgreSQL ? S(" CASCADE") : QString()));
+    test::DialogScript s;
+    s.form([](QDialog& d) {
+        auto& w = static_cast<dlgAisInit&>(d);
+        w.commandClick(1);
+        static_cast<QRadioButton*>(d.findChild<QWidget*>(S("OptDO_1")))->click();
+        w.commandClick(1);
+        w.commandClick(1);
+        w.commandClick(1);  // 完成: fails
+        EXPECT_EQ(w.page(), 3);
+        EXPECT_EQ(AisInitArgs().Mode, S("ERROR"));
+        w.commandClick(1);  // again
+        w.commandClick(2);
+        return d.result();
+    });
+    s.message(S("清除数据［IC人数］失败！\r\n"));
+    s.message(S("清除数据［IC人数］失败！\r\n"));
+    EXPECT_EQ(OpenAisInit(), S("CANCEL"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, S("帐务数据初始化"));
+    EXPECT_EQ(rows(S("SELECT * FROM ICCardCntAdd ORDER BY FSerialNum")), ledger);
+    EXPECT_EQ(count("ICSales"), S("2"));
+}
+
 // Bills saved while the ledgers are cleared: nothing lost, nothing counted twice.
 TEST_P(AccountDataInit, BillsSavedDuringAClearingAreNeitherLostNorCountedTwice)
 {
