@@ -24,6 +24,16 @@ using namespace salon;
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// From the welcome page to the details of an operation (0 rebuild, 1 clearing) through the controls.
+dlgAisInit& toDetails(QDialog& d, int option)
+{
+    auto& w = static_cast<dlgAisInit&>(d);
+    w.commandClick(1);
+    static_cast<QRadioButton*>(d.findChild<QWidget*>(QStringLiteral("OptDO_%1").arg(option)))->click();
+    w.commandClick(1);
+    return w;
+}
 }
 
 class AccountDataInit : public test::AccountSetTest {
@@ -169,10 +179,7 @@ TEST_P(AccountDataInit, TheWizardRebuildsTheSetKeepingWarehousesAndWorkstations)
     fillLedgers();
     test::DialogScript s;
     s.form([](QDialog& d) {
-        auto& w = static_cast<dlgAisInit&>(d);
-        w.commandClick(1);
-        static_cast<QRadioButton*>(d.findChild<QWidget*>(S("OptDO_0")))->click();
-        w.commandClick(1);
+        dlgAisInit& w = toDetails(d, 0);
         w.commandClick(1);
         w.commandClick(1);  // 完成
         return d.result();
@@ -269,10 +276,7 @@ TEST_P(AccountDataInit, TheWizardClearsUpToAPeriodCarryingBalancesForward)
     const QString later = rows(S("SELECT * FROM CAGathering WHERE FPeriod = 202603"));
     test::DialogScript s;
     s.form([](QDialog& d) {
-        auto& w = static_cast<dlgAisInit&>(d);
-        w.commandClick(1);
-        static_cast<QRadioButton*>(d.findChild<QWidget*>(S("OptDO_1")))->click();
-        w.commandClick(1);
+        dlgAisInit& w = toDetails(d, 1);
         d.findChild<QSpinBox*>(S("txtPeriod"))->stepDown();
         EXPECT_EQ(w.chosenPeriod(), 202602);
         d.findChild<QCheckBox*>(S("Chk2_0"))->setChecked(false);  // 收款明细帐 is cleared
@@ -322,10 +326,7 @@ TEST_P(AccountDataInit, AFailedRunIsReportedAndTheWizardStaysOnItsLastPage)
     c().exec(S("DROP TABLE IC人数") + (engine() == Engine::PostgreSQL ? S(" CASCADE") : QString()));
     test::DialogScript s;
     s.form([](QDialog& d) {
-        auto& w = static_cast<dlgAisInit&>(d);
-        w.commandClick(1);
-        static_cast<QRadioButton*>(d.findChild<QWidget*>(S("OptDO_1")))->click();
-        w.commandClick(1);
+        dlgAisInit& w = toDetails(d, 1);
         w.commandClick(1);
         w.commandClick(1);  // 完成: fails
         EXPECT_EQ(w.page(), 3);
