@@ -126,8 +126,12 @@ QString RebuildAccountSet(Connection& ais, const QVector<ObjectScript>& scripts,
         QStringList tables;
         for (const ObjectScript& s : ordered)
             if (s.FObjectType == kTableKind && ais.tableExists(s.FObjectName)) tables << s.FObjectName;
+        step = QStringLiteral("取得帐套独占使用权失败，请关闭其他工作站后再试！");
         const QString lock = dialect::lockTables(ais.engine(), tables, QStringLiteral("ACCESS EXCLUSIVE"));
-        if (!lock.isEmpty()) ais.exec(lock);
+        if (!lock.isEmpty()) {
+            ais.exec(QStringLiteral("SET LOCAL lock_timeout = '30s'"));  // a busy set is refused, not waited for
+            ais.exec(lock);
+        }
 
         for (const ObjectScript& s : ordered) {
             const QString& n = s.FObjectName;
