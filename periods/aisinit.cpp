@@ -77,10 +77,11 @@ void carryForward(Connection& c, const Ledger& l, const ClearRequest& r, QString
     const QString sum = QString::fromUtf8(l.sum);
     const QString rowNumber = QStringLiteral("ROW_NUMBER() OVER (ORDER BY ") + keys + u')';
     // Rows already in the ledger have serials below `serial`: the DELETE below spares the new ones.
+    // The maker is cast without a length: a name too long for its column is refused, never cut.
     const int carried = c.exec(
         QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, %2, %3, %4, FNote, %5) "
                        "SELECT CAST(? AS INTEGER) - 1 + %6, 0, CAST(? AS VARCHAR(10)), CAST(CAST(? AS INTEGER) - 1 + %6 AS VARCHAR(20)), "
-                       "CAST(? AS VARCHAR(19)), %3, SUM(%4), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR(20)) "
+                       "CAST(? AS VARCHAR(19)), %3, SUM(%4), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR) "
                        "FROM %1 WHERE FPeriod <= ? GROUP BY %3 HAVING SUM(%4) <> 0")
             .arg(table, QString::fromUtf8(l.date), keys, sum, QString::fromUtf8(l.maker), rowNumber),
         {serial, QString::fromUtf8(l.word), number, r.now.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
