@@ -69,6 +69,7 @@ bool FrmAccountBill::checkPartnerName()
 {
     if (!partnerNameChanged_) return true;
     partnerNameChanged_ = false;
+    beforePartnerLookUp();
     const bool ok = FindCust(S("FName"), partnerName_->currentText().trimmed());
     if (!ok) partnerNameChanged_ = true;
     return ok;

@@ -64,6 +64,8 @@ protected:
     QPushButton* partnerButton_ = nullptr;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Before the partner is looked up by its number or name (the receipt form forgets the card).
+    virtual void beforePartnerLookUp() {}
     // Runs the name's check when it changed; false when it refused.
     bool checkPartnerName();
 

@@ -295,7 +295,7 @@ std::optional<bool> FrmGatherBill::validateBox(int index, QLineEdit* box)
 {
     switch (index) {
     case 5:
-        emptyCard();
+        beforePartnerLookUp();
         return FindCust(S("FNO"), box->text());
     case 9:
         return ReadCard(box->text());

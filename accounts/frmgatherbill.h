@@ -45,6 +45,7 @@ protected:
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("收款"); }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforePartnerLookUp() override { emptyCard(); }
 
 private:
     void emptyCard();

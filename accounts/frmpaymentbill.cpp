@@ -41,7 +41,9 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     type_ = addCombo(2, 10, frame, 503, 600);
     type_->setEditable(true);
     type_->setInsertPolicy(QComboBox::NoInsert);
-    g->addWidget(type_, 1, 1);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(type_, 1);
+    g->addLayout(typeRow, 1, 1);
     g->addWidget(new QLabel(S("部    门："), frame), 1, 2);
     dept_ = addCombo(3, 12, frame, 6, 502);
     dept_->setEditable(true);
@@ -51,7 +53,7 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     typeButton_->setObjectName(S("Cmd_4"));
     typeButton_->setFixedWidth(24);
     typeButton_->setAutoDefault(false);
-    g->addWidget(typeButton_, 1, 4);
+    typeRow->addWidget(typeButton_);
     connect(typeButton_, &QPushButton::clicked, this, &FrmPaymentBill::typeButton);
 
     amountLabel_ = new QLabel(frame);

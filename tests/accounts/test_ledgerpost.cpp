@@ -1,4 +1,4 @@
-#include "../cards/cardfixture.h"
+#include "accountfixture.h"
 #include "billnumbers.h"
 #include "ledgerpost.h"
 
@@ -7,10 +7,11 @@
 using namespace salon;
 using namespace salon::accounts;
 
+using test::D;
+using test::kCard;
+using test::S;
+
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-Decimal D(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
-const QString kCard = QStringLiteral("0000012345");
 
 LedgerBill ledger(LedgerKind kind, const char* word, const char* partner, const char* amount)
 {
@@ -29,28 +30,22 @@ LedgerBill ledger(LedgerKind kind, const char* word, const char* partner, const 
 }
 } // namespace
 
-// The fixture's member M001 (张三) with card 0000012345 holding 100 of stored value, a supplier
-// S01 and a department D1.
-class LedgerPost : public test::CardFixture {
+class LedgerPost : public test::AccountFixture {
 protected:
     void SetUp() override
     {
-        CardFixture::SetUp();
+        AccountFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
-        c().exec(S("UPDATE MMCard SET FAddFlag = TRUE, FMoney = 100, FMaxMoney = 0"));
-        c().exec(S("INSERT INTO MMCust (FNo, FName) VALUES ('S01', '丽华供应')"));
-        c().exec(S("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '美发部')"));
     }
     void TearDown() override
     {
         use_.reset();
-        CardFixture::TearDown();
+        AccountFixture::TearDown();
     }
     Connection& c() { return use_->connection(); }
     QString text(const QString& sql, const QVariantList& binds = {}) { return c().scalar(sql, binds).toString(); }
-    Decimal money(const QString& sql, const QVariantList& binds = {}) { return Decimal::fromVariant(c().scalar(sql, binds)); }
     int count(const QString& table) { return c().scalar(S("SELECT COUNT(*) FROM ") + table).toInt(); }
     // "word amount partner card employee shift" of one ledger row.
     QString row(const QString& table, int serial)

@@ -1,0 +1,299 @@
+#include "accountfixture.h"
+#include "accountcommands.h"
+#include "billformprinting.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "frmgatherbill.h"
+#include "frmpaymentbill.h"
+#include "printer.h"
+#include "reportwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace salon;
+using namespace salon::accounts;
+
+using test::D;
+using test::kCard;
+using test::S;
+
+class AccountForms : public test::AccountFixture {
+protected:
+    static void open(BillForm& f)
+    {
+        f.load();
+        show(f);
+    }
+    static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    // Types a settlement way into the way box and presses Enter.
+    static void chooseWay(QDialog& d, const QString& way)
+    {
+        QComboBox* w = combo(d, "Combo_2");
+        w->setFocus();
+        w->setEditText(way);
+        QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+    }
+};
+
+TEST_P(AccountForms, TheFourKindsShowTheirLabelsAndStoreTheirSignedRows)
+{
+    struct Case {
+        const char* billName;
+        const char* partnerLabel;
+        const char* amountLabel;
+        bool supplierBox;  // the partner number box shown instead of the card number
+        const char* amount;
+        const char* table;
+        const char* expected;  // word and stored amount
+    } cases[] = {
+        {"应收帐款单", "会员卡号：", "应收金额：", false, "100", "CAGathering", "应收 100"},
+        {"挂帐结算单", "会员卡号：", "收款金额：", false, "60", "CAGathering", "现金 -60"},
+        {"应付帐款单", "供应商码：", "应付金额：", true, "500", "CAPayment", "应付 -500"},
+        {"现金付款单", "供应商码：", "付款金额：", true, "200", "CAPayment", "付 200"},
+    };
+    for (const Case& k : cases) {
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S(k.billName)};
+        FrmGatherBill f(args);
+        f.load();
+        show(f);
+        ASSERT_EQ(args.Mode, S("开单")) << k.billName;
+        EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S(k.partnerLabel));
+        EXPECT_EQ(f.findChild<QLabel*>(S("lblJE"))->text(), S(k.amountLabel));
+        EXPECT_EQ(f.field(5)->isVisible(), k.supplierBox);
+        EXPECT_EQ(f.field(9)->isVisible(), !k.supplierBox);
+        EXPECT_EQ(f.findChild<QWidget*>(S("Frame_2"))->isVisible(), f.ledgerKind().kind == LedgerKind::Settlement);
+        // Enter from the date goes to the card number, or to the supplier number and past the
+        // hidden card number to the amount.
+        typeEnter(f.field(4), S("2026-12-16"));
+        if (k.supplierBox) {
+            EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+            typeEnter(f.field(5), S("S01"));
+            EXPECT_EQ(f.partnerName()->currentText(), S("丽华供应"));
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), f.field(9));
+            typeEnter(f.field(9), kCard);
+            EXPECT_EQ(f.field(5)->text(), S("M001"));
+            EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+        typeEnter(f.field(6), S(k.amount));
+        EXPECT_EQ(f.field(6)->text(), S(k.amount) + S(".00"));
+        f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        AisUse use(false);
+        const Recordset r = use.connection().query(S("SELECT FGroup, FAmount, FNum FROM ") + S(k.table)
+                                                       + S(" WHERE FSerialNum = ?"),
+                                                   {f.field(0)->text().toInt()});
+        ASSERT_EQ(r.rowCount(), 1) << k.billName;
+        EXPECT_EQ(r.text(S("FGroup")) + u' ' + r.decimal(S("FAmount")).toString(), S(k.expected));
+        EXPECT_EQ(r.text(S("FNum")), f.field(3)->text());
+    }
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("40"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM PaymentGroup WHERE FCustNo = 'S01'")), D("-300"));
+    EXPECT_EQ(stored(S("SELECT FFlag FROM MMCust WHERE FNo = 'S01'")), S("Y"));
+}
+
+TEST_P(AccountForms, AStoredValueSettlementThroughTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    EXPECT_EQ(f.windowTitle(), S("收款单 - 开单"));
+    // 储值卡 before a card is read: refused, the way stays 现金.
+    script.message(S("没有指定储值卡号！"));
+    chooseWay(f, S("储值卡"));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+    // Only the five ways: a typed text is refused.
+    script.message(S("收款方式［支付宝］无效！"));
+    chooseWay(f, S("支付宝"));
+    EXPECT_EQ(combo(f, "Combo_2")->currentText(), S("现金"));
+    // 免单 with a trailing blank still needs a second operator's sign-off; cancelled, nothing changes.
+    script.form([](QDialog&) { return int(QDialog::Rejected); });
+    chooseWay(f, S("免单 "));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+
+    typeEnter(f.field(9), kCard);
+    chooseWay(f, S("储值卡"));
+    EXPECT_EQ(f.field(2)->text(), S("储值卡"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    script.message(S("会员卡储值金额为：100, 不能透支！"));
+    typeEnter(f.field(6), S("100.01"));
+    EXPECT_EQ(f.field(6)->text(), QString());
+    typeEnter(f.field(6), S("30"));
+    f.field(7)->setText(S("月结"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("70"));
+    AisUse use(false);
+    const Recordset r = use.connection().query(S("SELECT * FROM CAGathering"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(S("FGroup")), S("储值卡"));
+    EXPECT_EQ(r.decimal(S("FAmount")), D("-30"));
+    EXPECT_EQ(r.text(S("FCardNo")), kCard);
+    EXPECT_EQ(r.text(S("FClientNo")), S("M001"));
+    EXPECT_EQ(r.text(S("F制单人")), S("王五"));
+    EXPECT_EQ(r.text(S("FNote")), S("月结"));
+    EXPECT_EQ(stored(S("SELECT FNote FROM ICCardAdd")), S("客户：张三/卡收款"));
+}
+
+TEST_P(AccountForms, ChoosingThePartnerAfterTheCardRefusesTheSave)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(9), kCard);
+    chooseWay(f, S("储值卡"));
+    typeEnter(f.field(6), S("30"));
+    // The partner chosen by name empties the card but keeps the way.
+    QComboBox* name = f.partnerName();
+    name->setCurrentIndex(name->findText(S("张三")));
+    Q_EMIT name->activated(name->currentIndex());
+    EXPECT_EQ(f.field(5)->text(), S("M001"));
+    EXPECT_EQ(f.field(9)->text(), QString());
+    EXPECT_EQ(f.field(2)->text(), S("储值卡"));
+    script.message(S("没有指定储值卡号！"));
+    EXPECT_FALSE(f.SaveBill());
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("100"));
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAGathering")), S("0"));
+    f.field(6)->clear();
+}
+
+TEST_P(AccountForms, CommandWordsTheFrontDeskMenuAndTheReportDrillDownOpenTheForms)
+{
+    RegisterAccountCommands();
+    {
+        LedgerBill b;
+        b.kind = LedgerKind::Settlement;
+        b.period = 202612;
+        b.word = S("现金");
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D("12.5");
+        b.maker = S("王五");
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    QStringList seen;
+    for (const char* word : {"应收帐款单", "挂帐结算单", "应付帐款单", "付款单", "其他收入", "费用支出"}) {
+        script.form([&](QDialog& d) {
+            seen << d.windowTitle();
+            d.findChild<QPushButton*>(S("Cmd_0"))->click();
+            return int(QDialog::Rejected);
+        });
+        DispatchCommand(S(word));
+    }
+    EXPECT_EQ(seen, (QStringList{S("应收帐款单 - 开单"), S("收款单 - 开单"), S("应付帐款单 - 开单"), S("现金付款单 - 开单"),
+                                 S("其他收入单 - 开单"), S("费用支出单 - 开单")}));
+    // The report's word and number open the bill (bound, so a quote is only a word that has no bill).
+    script.form([&](QDialog& d) {
+        auto& f = static_cast<FrmGatherBill&>(d);
+        EXPECT_EQ(f.windowTitle(), S("收款单 - 浏览"));
+        EXPECT_EQ(f.field(2)->text(), S("现金"));
+        EXPECT_EQ(f.field(6)->text(), S("12.5"));
+        EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(OpenReportBill(S("CAGATHERING"), S("202612"), S("现金"), S("1"), nullptr));
+    script.message(S("挂帐结算单单据没有记录。"));
+    EXPECT_TRUE(OpenReportBill(S("CAGATHERING"), S("202612"), S("现金' OR '1'='1"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
+{
+    print::ConnectBillFormPrinting();
+    test::DialogScript script;
+    print::PrintCapture capture;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    f.load();
+    show(f);
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S("客户编号："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("LblType"))->text(), S("收入类型："));
+    typeEnter(f.field(5), S("M001"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    combo(f, "Combo_2")->setCurrentIndex(0);
+    QComboBox* dept = combo(f, "Combo_3");
+    dept->setCurrentIndex(0);
+    Q_EMIT dept->activated(0);
+    EXPECT_EQ(f.field(12)->text(), S("D1"));
+    typeEnter(f.field(6), S("100"));
+    EXPECT_EQ(f.field(11)->text(), S("100.00"));
+    typeEnter(f.field(11), S("30"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("70.00"));
+    // A cash part beyond the amount is refused at the save.
+    f.field(11)->setText(S("150"));
+    script.message(S("经办人不能为空！"));
+    EXPECT_FALSE(f.SaveBill());
+    combo(f, "Combo_4")->setCurrentIndex(0);
+    script.message(S("现金结算金额不能大于单据金额！"));
+    EXPECT_FALSE(f.SaveBill());
+    f.field(11)->setText(S("30.00"));
+    f.field(7)->setText(S("转租"));
+    // 打印 while entering saves, prints the page and starts the next bill.
+    f.toolbarKey(S("打印"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("收入金额：100"))) << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
+    EXPECT_EQ(args.Mode, S("开单"));
+
+    AisUse use(false);
+    Connection& c = use.connection();
+    const Recordset bill = c.query(S("SELECT * FROM GLIngather"));
+    ASSERT_EQ(bill.rowCount(), 1);
+    EXPECT_EQ(bill.text(S("FType")), S("场地租金"));
+    EXPECT_EQ(bill.text(S("FDeptNo")), S("D1"));
+    EXPECT_EQ(bill.text(S("F经办人")), S("李四"));
+    EXPECT_EQ(bill.decimal(S("FGathering")), D("30"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("70"));
+    EXPECT_EQ(stored(S("SELECT FNote FROM CAGathering WHERE FGroup = '现金'")), S("(美发部\\场地租金)  转租"));
+    f.field(6)->clear();
+    f.field(7)->clear();
+}
+
+TEST_P(AccountForms, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    test::DialogScript script;
+    {
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+        FrmGatherBill f(args);
+        f.load();
+        show(f);
+        typeEnter(f.field(9), kCard);
+        chooseWay(f, S("储值卡"));
+        typeEnter(f.field(6), S("30"));
+        f.field(7)->setText(S("十二月挂帐结算"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/gather-bill.png")));
+        f.field(6)->clear();
+    }
+    {
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+        FrmPaymentBill f(args);
+        f.load();
+        show(f);
+        typeEnter(f.field(5), S("M001"));
+        combo(f, "Combo_2")->setCurrentIndex(0);
+        combo(f, "Combo_3")->setCurrentIndex(0);
+        combo(f, "Combo_4")->setCurrentIndex(0);
+        typeEnter(f.field(6), S("100"));
+        typeEnter(f.field(11), S("30"));
+        f.field(7)->setText(S("场地转租"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/payment-bill.png")));
+        f.field(6)->clear();
+        f.field(7)->clear();
+    }
+}
+
+SALON_ENGINE_TESTS(AccountForms);
