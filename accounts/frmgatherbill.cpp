@@ -145,11 +145,13 @@ void FrmGatherBill::loadExtra()
         break;
     }
     // The drawer button belongs to the settlement kind.
-    if (QAction* drawer = toolbarAction(S("钱箱")); drawer && !settlement()) {
-        const QString door = GetAisSetting(S("FDoorRule")).toString().trimmed();
-        if (door != u"启用" && door != u"不启用") drawer->setVisible(true);
-    }
+    if (QAction* drawer = toolbarAction(S("钱箱")); drawer && !settlement()) drawer->setVisible(true);
     if (!suppliers) readCardsFromReader(9);
+    // A settlement form opened on no word shows the settlements, never a receivable.
+    if (settlement() && args_.Mode == cards::BillFormMode::Browse && args_.Group.isEmpty()) {
+        args_.Num.clear();
+        args_.Group = info_->word;
+    }
 }
 
 QStringList FrmGatherBill::toolbarKeys() const
@@ -190,10 +192,10 @@ bool FrmGatherBill::hasEntries() const
         && !field(6)->text().trimmed().isEmpty();
 }
 
-void FrmGatherBill::browseBody()
+void FrmGatherBill::lockLists(bool locked)
 {
-    way_->setEnabled(false);
-    partnerName()->setEnabled(false);
+    way_->setEnabled(!locked);
+    partnerName()->setEnabled(!locked);
 }
 
 void FrmGatherBill::showBody(const Recordset& row)
@@ -409,6 +411,14 @@ void FrmGatherBill::toolbarKey(const QString& key)
     }
     // The moves filter by the kind's word ("(收款)": every word but 应收).
     if (key == u"首张单" || key == u"末张单" || key == u"上一张" || key == u"下一张") args_.Group = info_->word;
+    if (key == u"下一张") {
+        // Past the last bill a new one starts, unless the unsaved bill was kept.
+        QString word = info_->word, number;
+        if (!OpenBill(S("NEXT"), args_.Period, word, number, Decimal::leadingNumber(field(0)->text()).truncated())
+            && editState() == cards::EditState::Browse)
+            newBillFromBrowse();
+        return;
+    }
     FrmAccountBill::toolbarKey(key);
 }
 

@@ -172,26 +172,24 @@ void FrmPaymentBill::newBillBody()
 {
     field(9)->hide();
     handler_->show();
-    handler_->setEnabled(true);
-    type_->setEnabled(true);
-    dept_->setEnabled(true);
-    partnerName()->setEnabled(true);
     for (int i : {5, 6, 7, 10, 11, 12}) field(i)->clear();
     type_->setEditText({});
     dept_->setEditText({});
     partnerName()->setEditText({});
     onAccount_->clear();
     // A new bill keeps the handler of the bill before.
-    if (!field(9)->text().isEmpty()) handler_->setEditText(field(9)->text());
+    if (!field(9)->text().isEmpty()) handler_->setCurrentIndex(handler_->findText(field(9)->text()));
 }
 
 void FrmPaymentBill::browseBody()
 {
     field(9)->show();
     handler_->hide();
-    type_->setEnabled(false);
-    dept_->setEnabled(false);
-    partnerName()->setEnabled(false);
+}
+
+void FrmPaymentBill::lockLists(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{type_, dept_, handler_, partnerName()}) w->setEnabled(!locked);
 }
 
 void FrmPaymentBill::showBody(const Recordset& row)

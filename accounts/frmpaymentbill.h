@@ -29,6 +29,7 @@ protected:
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {7, 6}; }
     void browseBody() override;
+    void lockLists(bool locked) override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;

@@ -474,7 +474,8 @@ void BillForm::load()
         }
         word = args_.Group;
         number = args_.Num;
-        if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
+        // Without a number asked for, the first bill stays shown.
+        if (!number.isEmpty() && !OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
             ui::MsgBox(QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！"), ui::Buttons::Ok,
                        ui::Icon::Information, windowTitle());
             args_.Mode = QStringLiteral("ERROR");

@@ -6,6 +6,7 @@
 #include "frmgatherbill.h"
 #include "frmpaymentbill.h"
 #include "printer.h"
+#include "masterlistargs.h"
 #include "reportwindow.h"
 
 #include <QAction>
@@ -257,6 +258,107 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     EXPECT_EQ(stored(S("SELECT FNote FROM CAGathering WHERE FGroup = '现金'")), S("(美发部\\场地租金)  转租"));
     f.field(6)->clear();
     f.field(7)->clear();
+}
+
+TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
+{
+    {
+        AisUse use(false);
+        for (const auto& [kind, word, amount] : {std::tuple{LedgerKind::Receivable, "应收", "100"},
+                                                 {LedgerKind::Receivable, "应收", "50"},
+                                                 {LedgerKind::Settlement, "现金", "60"}}) {
+            LedgerBill b;
+            b.kind = kind;
+            b.period = 202612;
+            b.word = S(word);
+            b.date = S("2026-12-16");
+            b.partnerNo = S("M001");
+            b.amount = D(amount);
+            ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+        }
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), {}, {}, S("202612"), {}, S("应收帐款单")};
+    FrmGatherBill f(args);
+    open(f);
+    ASSERT_EQ(args.Mode, S("浏览"));
+    EXPECT_EQ(f.windowTitle(), S("应收帐款单 - 浏览"));
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("1 100"));
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("2 50"));
+    // Past the last bill a new one starts; 上一张 from it shows the latest saved bill again.
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.windowTitle(), S("应收帐款单 - 开单"));
+    f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+
+    struct Locate {
+        const char* answer;
+        const char* message;  // "" when the bill opens
+        const char* number;
+    } answers[] = {
+        {"应收-0001", "", "1"},
+        {"2", "", "2"},
+        {"12", "指定的应收帐款单不存在。", "2"},
+        {"现金-1", "指定的‘单字’不是应收帐款单的有效单字。", "2"},
+        {"支付-1", "指定的‘单字’不是收款单的有效单字。", "2"},
+    };
+    for (const Locate& k : answers) {
+        script.input(S(k.answer));
+        if (*k.message) script.message(S(k.message));
+        f.toolbarKey(S("定位"));
+        EXPECT_EQ(f.field(3)->text(), S(k.number)) << k.answer;
+    }
+
+    // The balance list while browsing: a new bill for the member with the balance as its amount.
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Kind, S("GatheringGroup"));
+        a.Result = S("OK");
+        a.Pick1 = S("M001");
+        a.Pick2 = S("张三");
+        a.Pick3 = S("-150.5");
+    });
+    f.toolbarKey(S("往来帐"));
+    EXPECT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.field(5)->text(), S("M001"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    EXPECT_EQ(f.field(6)->text(), S("150.5"));
+    f.field(6)->clear();
+    EXPECT_TRUE(script.finished());
+
+    // The settlement kind steps over every word but 应收 and locates by word and number.
+    BillFormArgs settle{S("浏览"), {}, {}, S("*"), {}, S("挂帐结算单")};
+    FrmGatherBill g(settle);
+    open(g);
+    EXPECT_EQ(g.field(2)->text() + u' ' + g.field(6)->text(), S("现金 60"));
+    EXPECT_EQ(combo(g, "Combo_2")->currentText(), S("现金"));
+    g.toolbarKey(S("上一张"));
+    EXPECT_EQ(g.field(2)->text(), S("现金"));
+    script.input(S("1")).message(S("没有指定‘单字’！"));
+    g.toolbarKey(S("定位"));
+    script.input(S("应收-1")).message(S("指定的‘单字’不是挂帐结算单的有效单字。"));
+    g.toolbarKey(S("定位"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, TheExpenseKindAndItsChecks)
+{
+    setting(S("FInputDeptRule"), S("必须输入"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("费用支出单")};
+    FrmPaymentBill f(args);
+    open(f);
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S("服务商码："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_name"))->text(), S("服务商名："));
+    EXPECT_EQ(f.partnerName()->findText(S("丽华供应")), 0);
+    // The department is asked for before the amount.
+    script.message(S("部门没有指定！"));
+    EXPECT_FALSE(f.SaveBill());
+    script.message(S("没有此供应商！"));
+    typeEnter(f.field(5), S("S99"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(AccountForms, Screenshots)
