@@ -361,6 +361,42 @@ TEST_P(AccountForms, TheExpenseKindAndItsChecks)
     EXPECT_TRUE(script.finished());
 }
 
+// F12 opens the drawer of the settlement kind (shown by setting FDoorRule); 打印 while browsing prints
+// the shown bill as a receipt.
+TEST_P(AccountForms, TheDrawerAndTheReceiptPrint)
+{
+    print::ConnectBillFormPrinting();
+    print::WorkstationPrinters{S("/dev/usb/lp0"), S("/dev/ttyS1@9600"), {}}.save();
+    setting(S("FDoorRule"), S("启用"));
+    setting(S("FDoorIO"), S("打印机驱动"));
+    {
+        LedgerBill b;
+        b.kind = LedgerKind::Settlement;
+        b.period = 202612;
+        b.word = S("现金");
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D("60");
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    print::PrintCapture capture;
+    BillFormArgs args{S("浏览"), S("现金"), S("1"), S("202612"), {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    ASSERT_TRUE(f.findChild<QAction*>(S("tb_钱箱"))->isVisible());
+    QTest::keyClick(f.field(6), Qt::Key_F12);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(capture.rawJobs[0].bytes, print::DrawerPulse());
+    f.toolbarKey(S("打印"));
+    // The receipt style by the bill type's settings (a receipt laid out on the printer object here).
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("现金款金额：￥60")))
+        << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(AccountForms, Screenshots)
 {
     const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
