@@ -134,6 +134,9 @@ void FrmPaymentBill::loadExtra()
 {
     FrmAccountBill::loadExtra();
     setDataField(field(5), S("FClientNo"));
+    // Enter goes from the date to the serial number, and from there to the partner.
+    setCodes(field(4), 0, 3);
+    setCodes(field(0), 5, 4);
     if (info_->income) {
         partnerNoLabel_->setText(S("客户编号："));
         partnerNameLabel_->setText(S("客户名称："));

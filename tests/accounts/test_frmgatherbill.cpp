@@ -355,9 +355,67 @@ TEST_P(AccountForms, TheExpenseKindAndItsChecks)
     // The department is asked for before the amount.
     script.message(S("部门没有指定！"));
     EXPECT_FALSE(f.SaveBill());
+    // Enter from the date goes to the serial number, then to the partner.
+    typeEnter(f.field(4), S("2026-12-16"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    // and on to the partner's name.
+    QTest::keyClick(f.field(5), Qt::Key_Return);
+    EXPECT_TRUE(QApplication::focusWidget() == f.partnerName() || QApplication::focusWidget() == f.partnerName()->lineEdit());
+    f.field(5)->setFocus();
     script.message(S("没有此供应商！"));
     typeEnter(f.field(5), S("S99"));
     EXPECT_EQ(f.field(5)->text(), QString());
+    // F4 picks the supplier and goes on to the type.
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Kind, S("MMCust"));
+        a.Result = S("OK");
+        a.Pick1 = S("S01");
+    });
+    QTest::keyClick(f.field(5), Qt::Key_F4);
+    EXPECT_EQ(f.partnerName()->currentText(), S("丽华供应"));
+    QComboBox* type = f.findChild<QComboBox*>(S("Combo_2"));
+    EXPECT_TRUE(QApplication::focusWidget() == type || QApplication::focusWidget() == type->lineEdit());
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, BrowsingIncomeBillsAndThePastYearRefusal)
+{
+    for (const char* amount : {"100", "80"}) {
+        IncomeExpenseBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.type = S("场地租金");
+        b.amount = D(amount);
+        b.deptNo = S("D1");
+        b.handler = S("李四");
+        AisUse use(false);
+        ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), S("收"), S("2"), S("202612"), {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    open(f);
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("2 80"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_3"))->currentText(), S("美发部"));
+    EXPECT_EQ(f.field(9)->text(), S("李四"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("80.00"));
+    // Past the last bill the form keeps it.
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    script.input(S("1"));
+    f.toolbarKey(S("定位"));
+    EXPECT_EQ(f.field(6)->text(), S("100"));
+    script.input(S("abc")).message(S("指定的其他收入单不存在。"));
+    f.toolbarKey(S("定位"));
+    // A past-year account set starts no bill.
+    setting(S("FClosingFlag"), true);
+    script.message(S("本帐套为往年数据，不能进行付款操作。"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(args.Mode, S("浏览"));
     EXPECT_TRUE(script.finished());
 }
 
