@@ -113,6 +113,15 @@ std::optional<BillKind> FrmGatherBill::kindOf(const QString& billName) const
     return k;
 }
 
+void FrmGatherBill::showWay(const QString& way)
+{
+    // The list's own entry when there is one: a text that differs from the current entry would be
+    // taken as a new choice when the box is left.
+    const int index = way_->findText(way);
+    if (index >= 0) way_->setCurrentIndex(index);
+    way_->setEditText(way);
+}
+
 bool FrmGatherBill::settlement() const { return info_ && info_->kind == LedgerKind::Settlement; }
 
 void FrmGatherBill::loadExtra()
@@ -181,7 +190,7 @@ void FrmGatherBill::newBillBody()
     for (QLineEdit* b : std::as_const(card_)) b->clear();
     if (settlement()) {
         gatherType_->setText(S("现金"));
-        way_->setEditText(S("现金"));
+        showWay(S("现金"));
         args_.Group = S("(收款)");
     }
 }
@@ -205,7 +214,7 @@ void FrmGatherBill::showBody(const Recordset& row)
     field(7)->setText(row.text(S("FNote")));
     if (info_->billType == u"收款单") field(9)->setText(row.text(S("FCardNo")));
     if (settlement()) {
-        way_->setEditText(row.text(S("FGroup")));
+        showWay(row.text(S("FGroup")));
         gatherType_->setText(row.text(S("FGroup")));
     }
     FindCust(S("FNO"), field(5)->text());
@@ -250,7 +259,7 @@ void FrmGatherBill::chooseWay(const QString& typed)
         field(6)->setText(amountText(S("0")));
         PreviewBillNo(info_->billType, m);
     }
-    way_->setEditText(gatherType_->text());
+    showWay(gatherType_->text());
     FocusByCode(6);
 }
 
@@ -258,7 +267,7 @@ bool FrmGatherBill::ReadCard(const QString& cardNo)
 {
     const bool browsing = editState() == cards::EditState::Browse;
     if (!browsing && wayFrame_->isEnabled()) {
-        way_->setEditText(S("现金"));
+        showWay(S("现金"));
         chooseWay(S("现金"));
     }
     bool ok = true;

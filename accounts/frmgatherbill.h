@@ -49,6 +49,7 @@ protected:
 
 private:
     void emptyCard();
+    void showWay(const QString& way);
     bool settlement() const;
     void balancePicker();
 

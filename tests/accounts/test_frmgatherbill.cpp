@@ -7,6 +7,7 @@
 #include "frmpaymentbill.h"
 #include "printer.h"
 #include "masterlistargs.h"
+#include "passwords.h"
 #include "reportwindow.h"
 
 #include <QAction>
@@ -453,6 +454,45 @@ TEST_P(AccountForms, TheDrawerAndTheReceiptPrint)
     EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("现金款金额：￥60")))
         << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
     EXPECT_TRUE(script.finished());
+}
+
+// 免单 asks a second operator every time; one without the right is named and refused, one with it
+// is stored with the bill.
+TEST_P(AccountForms, AFreeSettlementIsSignedOffBySecondOperator)
+{
+    {
+        AisUse use(false);
+        const QString op = S("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES (?, ?, '系统操作员', ?, ?)");
+        use.connection().exec(op, {S("0008"), S("赵六"), HashPassword(S("pw")), S("QDQX=T")});
+        use.connection().exec(op, {S("0009"), S("钱七"), HashPassword(S("pw")), S("POS=T")});
+    }
+    const auto signOff = [](const char* number) {
+        return [number](QDialog& d) {
+            d.findChild<QLineEdit*>(S("txtField_0"))->setText(S(number));
+            d.findChild<QLineEdit*>(S("txtField_1"))->setText(S("pw"));
+            d.findChild<QPushButton*>(S("cmd_0"))->click();
+            return d.result();
+        };
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(9), kCard);
+    script.form(signOff("0009")).message(S("操作员“钱七”没有签单权限！"));
+    chooseWay(f, S("免单"));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+    script.form(signOff("0008"));
+    chooseWay(f, S("免单 "));
+    EXPECT_EQ(f.field(2)->text(), S("免单"));
+    typeEnter(f.field(6), S("5"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    const Recordset r = use.connection().query(S("SELECT FGroup, FAmount, FEmployee FROM CAGathering"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(S("FGroup")) + u' ' + r.decimal(S("FAmount")).toString() + u' ' + r.text(S("FEmployee")),
+              S("免单 -5 赵六"));
 }
 
 TEST_P(AccountForms, Screenshots)
