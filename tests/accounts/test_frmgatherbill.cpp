@@ -207,6 +207,13 @@ TEST_P(AccountForms, CommandWordsTheFrontDeskMenuAndTheReportDrillDownOpenTheFor
     script.message(S("挂帐结算单单据没有记录。"));
     EXPECT_TRUE(OpenReportBill(S("CAGATHERING"), S("202612"), S("现金' OR '1'='1"), S("1"), nullptr));
     EXPECT_TRUE(script.finished());
+    // The settlement kind's right names the receipt bill; the refused form is never shown.
+    G().OperatorRights = S("YSZK=T");
+    script.message(S("您无“收款单”权限！"));
+    DispatchCommand(S("挂帐结算单"));
+    script.message(S("您无“其它收入”权限！"));
+    DispatchCommand(S("其他收入"));
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
@@ -240,6 +247,7 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     EXPECT_FALSE(f.SaveBill());
     f.field(11)->setText(S("30.00"));
     f.field(7)->setText(S("转租"));
+    f.field(3)->setText(S("99"));  // a typed number is not the bill's: the save numbers it
     // 打印 while entering saves, prints the page and starts the next bill.
     f.toolbarKey(S("打印"));
     EXPECT_TRUE(script.finished());
@@ -252,6 +260,7 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     const Recordset bill = c.query(S("SELECT * FROM GLIngather"));
     ASSERT_EQ(bill.rowCount(), 1);
     EXPECT_EQ(bill.text(S("FType")), S("场地租金"));
+    EXPECT_EQ(bill.text(S("FNum")), S("1"));
     EXPECT_EQ(bill.text(S("FDeptNo")), S("D1"));
     EXPECT_EQ(bill.text(S("F经办人")), S("李四"));
     EXPECT_EQ(bill.decimal(S("FGathering")), D("30"));
