@@ -491,7 +491,7 @@ void BillForm::load()
 
 bool BillForm::NewBill()
 {
-    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) return false;
+    if (PastYearAccountSet()) return false;
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
     if (current != leadingInt(args_.Period)) return false;
     field(0)->clear();
@@ -929,9 +929,10 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
         if (e->key() == Qt::Key_Escape) return false;
         if (keyPreview(controlOf(watched), e)) return true;
         // A typed key of the reader's box is a key of a swipe; only a whole swipe changes the box.
-        const int code = watched == readerBox_ ? TypedKeyCode(e) : -1;
-        if (code < 0 || code == KeyEnter) return false;
-        if (state_ == EditState::Add && ApplySwipeKey(swipe_, readerBox_, char32_t(code))) setChanged(readerBox_, true);
+        if (watched != readerBox_ || !readerBox_) return false;
+        bool swiped = false;
+        if (!ReaderBoxKey(swipe_, readerBox_, e, state_ == EditState::Add, &swiped)) return false;
+        if (swiped) setChanged(readerBox_, true);
         return true;
     }
     if (watched == readerBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) swipe_.clear();

@@ -1,6 +1,7 @@
 #include "frmsales.h"
 
 #include "aisconnection.h"
+#include "billformsave.h"
 #include "cardseams.h"
 #include "carddata.h"
 #include "cipher.h"
@@ -14,6 +15,7 @@
 #include "reportwindow.h"
 #include "salesbillno.h"
 #include "salesconnect.h"
+#include "salesposting.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -45,7 +47,6 @@ const int WayCodes[PayWayCount] = {16, 7, 22, 23, 27, 29};
 enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CCount };
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
-Decimal settingNumber(const char* name) { return Decimal::leadingNumber(setting(name)); }
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
 Decimal boxNumber(const QLineEdit* e) { return Decimal::leadingNumber(e->text().trimmed()); }
 const QString Tip = QStringLiteral("提示");
@@ -181,7 +182,13 @@ bool FrmSales::loadForm(QString& error)
     loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
-        newBill();
+        if (!newBill()) {
+            if (deskKind()) return false;  // no checkout in a past year
+            args_.Mode = QStringLiteral("浏览");
+            setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+            showBill();
+            return true;
+        }
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
             if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
@@ -208,7 +215,8 @@ bool FrmSales::loadForm(QString& error)
                     + QStringLiteral("不存在！");
             return false;
         }
-        if (!reverseWord_.isEmpty()) takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true);
+        if (!reverseWord_.isEmpty() && !takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true))
+            args_.Mode = QStringLiteral("浏览");
         return true;
     }
     return true;  // any other mode word loads nothing
@@ -265,13 +273,14 @@ void FrmSales::readRules()
     r.duePlaces = settingInt("FDecimalYSJE");
     r.rebateOption = setting("FRebateOption");
     r.rebateExp = setting("FRebateExp");
-    r.rebateLow = settingNumber("FRebateLowSet");
+    r.rebateLow = GetAisSettingDecimal(QStringLiteral("FRebateLowSet"));
     r.markRule = setting("FMarkRule");
     r.markOption = setting("FMarkOption");
     r.markExp = setting("FMarkExp");
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
+    readerOnly_ = !cards::CardKeyboardEntryAllowed();
     if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
@@ -604,8 +613,17 @@ void FrmSales::build()
     resize(1100, 660);
 }
 
-void FrmSales::newBill()
+// A past year's account set takes no new bill; the form stays as it is.
+bool FrmSales::refusedInPastYear()
 {
+    if (!cards::PastYearAccountSet()) return false;
+    ui::MsgBox(cards::PastYearText(), ui::Buttons::Ok, ui::Icon::Information, Tip);
+    return true;
+}
+
+bool FrmSales::newBill()
+{
+    if (refusedInPastYear()) return false;
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
@@ -619,6 +637,7 @@ void FrmSales::newBill()
     display_.show(QString(), Decimal());
     recalc();
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+    return true;
 }
 
 // Empties the bill: no lines, no member or card, no payments; the word stays.
@@ -718,8 +737,9 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
 // The stored bill on show becomes a new, unsaved bill of the return word: its lines, amounts,
 // payments, card and member stay; the header is today's at this workstation with a new number. A
 // reverse checkout also names the bill it cancels, so that its posting puts the desks back.
-void FrmSales::takeOverAsReturn(const QString& word, bool reverse)
+bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 {
+    if (refusedInPastYear()) return false;
     const int sourcePeriod = draft_.period;
     const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
     args_.Mode = QStringLiteral("开单");
@@ -739,6 +759,7 @@ void FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
     showBill();
+    return true;
 }
 
 void FrmSales::recalc()
@@ -782,7 +803,7 @@ void FrmSales::showBill()
     }
     change_->setText(b.change ? b.change->toString(n) : QString());
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
-    if (setting("读卡规则") == QStringLiteral("只允许刷卡")) card_->setReadOnly(true);
+    if (readerOnly_) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
     for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
@@ -1247,9 +1268,9 @@ bool FrmSales::save()
     Decimal paid;
     for (Decimal p : b.paid) paid += p;
     const Decimal change = b.change.value_or(Decimal());
-    if (paid - change != b.due) {
-        ui::ShowCritical(QStringLiteral("收款金额与应收金额不符！"), Tip);
-        card_->setFocus();
+    if (const auto refusal = ReceivedAgainstDue(paid - change, b.due)) {
+        ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
+        focusByCode(refusal->focus);
         return false;
     }
     display_.show(QStringLiteral("找零"), change);
@@ -1260,6 +1281,8 @@ bool FrmSales::save()
     }
     // Saved once the posting committed; a failed print is its own matter and can be repeated.
     saved_ = true;
+    ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
+               Tip);
     if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) printAgain();
     if (deskKind()) {
         args_.Mode = QStringLiteral("OK");
@@ -1482,6 +1505,7 @@ void FrmSales::importBill()
                                       deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     if (!key || key->group != source) return;
     const QString period = key->period, group = key->group, num = key->num;
+    if (refusedInPastYear()) return;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {
@@ -1541,6 +1565,13 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w == card_ && readerOnly_) {
+        // The reader's keys, as every card box of the card bills takes them; Enter reads the card.
+        if (event->type() == QEvent::KeyPress
+            && cards::ReaderBoxKey(swipe_, card_, static_cast<QKeyEvent*>(event), editing()))
+            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) swipe_.clear();
+    }
     if (w && codeOf_.contains(w)) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

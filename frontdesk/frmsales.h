@@ -1,6 +1,7 @@
 #pragma once
 // The sales bill: counter sales, their returns and desk checkouts, paid in cash, by stored-value
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
+#include "cardswipe.h"
 #include "customerdisplay.h"
 #include "salesbill.h"
 #include "salescalc.h"
@@ -94,7 +95,8 @@ public:
     void setWay(int way, bool ticked);
     void setWayAmount(int way, Decimal amount);
     void setRoundOffManual(bool ticked, Decimal typed = {});
-    void newBill();
+    // Starts a new bill; false (after its message) in an account set of a past year.
+    bool newBill();
     bool save();
     bool printAgain();
     void recalc();
@@ -158,7 +160,8 @@ private:
     void askBillNumber();
     bool validateLineRate();
     bool validateLinePoints();
-    void takeOverAsReturn(const QString& word, bool reverse);
+    bool takeOverAsReturn(const QString& word, bool reverse);
+    bool refusedInPastYear();
     void importBill();
     struct BillKey {
         QString period, group, num;
@@ -201,6 +204,10 @@ private:
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     Decimal lowestPrice_;
+
+    // The card box takes the card reader only unless setting 读卡规则 allows typing.
+    bool readerOnly_ = false;
+    cards::SwipeBuffer swipe_;
 
     QHash<int, QWidget*> codes_;
     QHash<QWidget*, int> codeOf_;

@@ -112,6 +112,16 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         b.cardConsumeAddFlag = k.card.consumeAddFlag == QStringLiteral("TRUE");
         b.cardCountFlag = k.card.countCard;
     }
+    // The member named by the bill: his referenced mark, and his introducer, whose card earns the
+    // introducer's share.
+    if (!b.clientNo.trimmed().isEmpty()) {
+        const Recordset m = c.query(QStringLiteral("SELECT FFlag, FIntroducerNo FROM MMClient WHERE FNo = ?"),
+                                    {b.clientNo.trimmed()});
+        if (!m.isEmpty()) {
+            b.clientFlag = m.text(QStringLiteral("FFlag")).trimmed();
+            b.introducerNo = m.text(QStringLiteral("FIntroducerNo")).trimmed();
+        }
+    }
 
     for (int i = 0; i < k.lines.size(); ++i) {
         const SalesLine& s = k.lines[i];
