@@ -240,7 +240,7 @@ TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
     AddedLine added;
     const DeskOutcome held = add(QStringLiteral("#001"), 1, QStringLiteral("加单"), added);
     EXPECT_FALSE(held.ok);
-    EXPECT_EQ(held.message, QStringLiteral("“#001”当前已经被‘锁定’，不能加单！"));
+    EXPECT_EQ(held.message, QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能加单！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
 }
 
@@ -311,7 +311,7 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
     const DeskOutcome tooMany = ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
-    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001］退单数量超出当前加单总数量（1）。"));
+    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
     // A line moved in from another tag counts for this tag, and a timed service is zeroed.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
@@ -379,7 +379,7 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
 
     // A locked tag is refused before any question.
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
-    s.message(QStringLiteral("当前已经被‘锁定’，不能赠单！"));
+    s.message(QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能赠单！"));
     board->lineButtonClick(2);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("类型")), QStringLiteral("加单"));
