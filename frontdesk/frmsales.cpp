@@ -44,7 +44,7 @@ namespace {
 const char* const WayBoxes[PayWayCount] = {"储值卡", "现金", "记帐", "免单", "现金券", "信用卡"};
 // The focus code of each way's amount box.
 const int WayCodes[PayWayCount] = {16, 7, 22, 23, 27, 29};
-enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CCount };
+enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CNote, CCount };
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
@@ -497,7 +497,7 @@ void FrmSales::build()
     grid_->setHorizontalHeaderLabels({deskKind() ? G().DeskWord + QStringLiteral("号") : QStringLiteral("  "),
                                       QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("计量单位"),
                                       QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
-                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价")});
+                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价"), QStringLiteral("备注")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -778,10 +778,10 @@ void FrmSales::showBill()
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
         const QString first = deskKind() ? draft_.lineDesks.value(r) : QString::number(r + 1);
-        const QStringList cells = {first, l.code, l.name, QString(), l.price.toString(n),
+        const QStringList cells = {first, l.code, l.name, l.unit, l.price.toString(n),
                                    l.qty.toString(), l.amount.toString(n),
                                    l.rate ? l.rate->toString() + QLatin1Char('%') : QString(),
-                                   l.discountedPrice.toString()};
+                                   l.discountedPrice.toString(), draft_.lineSources.value(r).note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
@@ -855,6 +855,7 @@ bool FrmSales::findGoods(const QString& codeText)
         SalesLine l;
         l.code = rs.text(QStringLiteral("FIncode"));
         l.name = rs.text(QStringLiteral("FName"));
+        l.unit = rs.text(QStringLiteral("FUnit"));
         l.price = rs.decimal(QStringLiteral("FSnprc"));
         if (setting("FSnprcCardFlag") == QStringLiteral("启用") && !draft_.cardNo.isEmpty()
             && draft_.calc.card.rebateFlag.toUpper() == QStringLiteral("TRUE"))
@@ -928,6 +929,7 @@ bool FrmSales::commitEditor()
             addLine(l);
             draft_.lineSources.resize(draft_.calc.lines.size());
             draft_.lineSources.last().note = lineNote_->text();
+            showBill();
         }
     } catch (const DecimalRangeError&) {
         ui::ShowInfo(QStringLiteral("销货金额超出范围。"), Tip);
@@ -1080,12 +1082,10 @@ bool FrmSales::readCard(const QString& cardNoText)
             return false;
         }
         // A new bill takes only a card in use, and its password when the settings ask for one.
-        const QString state = row.text(QStringLiteral("FCardState"));
         QString refusal;
-        if (editing() && state != QStringLiteral("使用"))
-            refusal = QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
+        if (editing()) refusal = cards::SalesCardStateRefusal(row.text(QStringLiteral("FCardState")));
         if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-        if (refusal.isEmpty() && editing() && setting("FCardPwdRule") == QStringLiteral("启用")
+        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked()
             && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
@@ -1115,9 +1115,8 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
         const QString member = row.text(QStringLiteral("FClientNo"));
         if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        const bool mayPay = cardDeductFlag_ == QStringLiteral("TRUE")
-                            && (cardMoney_ > Decimal() || kind_.sign < 0);
-        if (setting("FDefauleSK_Opt") == QStringLiteral("自动") && mayPay && !ways_[PayCard]->isChecked())
+        if (cards::AutomaticCardPayment(cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
+            && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
         recalc();
         return true;

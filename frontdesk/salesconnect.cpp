@@ -277,6 +277,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         SalesLine l;
         l.code = text("FIncode");
         l.name = text("FName");
+        l.unit = text("FUnit");
         l.price = number("FSnprcOriginal");
         l.qty = sign * number("FQty");
         l.cost = number("FInprc");
@@ -317,6 +318,7 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     SalesLine l;
     l.code = d.incode;
     l.name = d.name;
+    l.unit = d.unit;
     l.price = d.price;
     l.qty = d.qty < Decimal() ? -d.qty : d.qty;
     l.cost = d.avgCost;

@@ -135,7 +135,17 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     script.message(QStringLiteral("商品编码不存在！"));
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
 
-    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->rowCount(), 2);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Each line shows its item's unit, and the note typed with it.
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
+    form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
