@@ -18,6 +18,7 @@
 #include "salesposting.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -406,10 +407,19 @@ void FrmSales::build()
         g->addWidget(new QLabel(label, this), row, col++);
         g->addWidget(field, row, col++);
     };
+    period_ = addBox("期间", 1, true);
+    periodButton_ = new QToolButton(this);
+    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
+    periodButton_->setText(QStringLiteral("…"));
+    periodButton_->setToolTip(QStringLiteral("选择期间"));
+    connect(periodButton_, &QToolButton::clicked, this,
+            [this] { choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true)); });
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
     billNo_->setMinimumWidth(170);
     date_ = addBox("时间", 4, true);
+    date_->setMinimumWidth(140);
+    period_->setMaximumWidth(70);
     operator_ = addBox("操作员", 12, true);
     pos_ = addBox("工作端", 19, true);
     storage_ = new QComboBox(this);
@@ -417,6 +427,8 @@ void FrmSales::build()
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
+    pair(head, QStringLiteral("期间："), period_);
+    head->addWidget(periodButton_, row, col++);
     pair(head, QStringLiteral("单字："), word_);
     pair(head, QStringLiteral("单据号："), billNo_);
     pair(head, QStringLiteral("时  间："), date_);
@@ -774,6 +786,12 @@ void FrmSales::showBill()
     const SalesBillCalc& b = draft_.calc;
     const int n = b.rules.amountPlaces;
     billNo_->setText(draft_.billNo);
+    // A new bill is of the current period; a stored one shows its own, an empty browse the period looked in.
+    QString period = args_.Period;
+    if (editing()) period = QString::number(settingInt("FCurrPeriod"));
+    else if (draft_.period) period = QString::number(draft_.period);
+    period_->setText(period == u"*" || period.isEmpty() ? QStringLiteral("全部") : period);
+    periodButton_->setEnabled(browsing());
     grid_->setRowCount(int(b.lines.size()));
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
@@ -1414,6 +1432,20 @@ FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& num
     draft_.serial = key->serial;
     endLineEdit();
     return Opened::Found;
+}
+
+void FrmSales::choosePeriod(int periodCode)
+{
+    if (!browsing() && !confirmAbandon()) return;
+    const QString kept = args_.Period;
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
+    const Opened opened = openBill(QStringLiteral("TOP"), QString(), 0);
+    if (opened == Opened::Refused) {
+        args_.Period = kept;
+        return;
+    }
+    if (opened == Opened::NotFound) clearBill();
+    showBill();
 }
 
 // 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
@@ -100,6 +101,9 @@ public:
     bool save();
     bool printAgain();
     void recalc();
+    // The period button's answer: the stored bills of that period code (0: every period) are browsed
+    // from the first.
+    void choosePeriod(int periodCode);
     // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
     // "设置", "页面", "删除", "帮助", "关闭").
     void command(const QString& key);
@@ -214,6 +218,9 @@ private:
     QHash<int, std::pair<int, int>> links_;  // code: (next, previous)
 
     QToolBar* toolbar_ = nullptr;
+    QLineEdit* period_ = nullptr;
+    QToolButton* periodButton_ = nullptr;
+    std::unique_ptr<QMenu> periodMenu_;
     QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;

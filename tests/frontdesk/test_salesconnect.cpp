@@ -417,6 +417,18 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
         EXPECT_EQ(form.text(S("单据号")), sold[step.shown]);
     }
     EXPECT_EQ(form.text(S("应收额")), S("264.00"));  // the bill of three haircuts, loaded whole
+    EXPECT_EQ(form.text(S("期间")), S("202612"));
+
+    // The period button browses another period's bills, or every period's.
+    form.choosePeriod(202611);
+    EXPECT_EQ(form.text(S("期间")), S("202611"));
+    EXPECT_EQ(form.text(S("单据号")), S("OLD1"));
+    press("下一张");
+    EXPECT_EQ(form.text(S("单据号")), S("OLD2"));
+    form.choosePeriod(0);
+    EXPECT_EQ(form.text(S("单据号")), sold[0]);
+    EXPECT_EQ(form.text(S("期间")), S("202612"));  // the bill's own
+    form.choosePeriod(202612);
 
     // A new bill with lines is given up only when the cashier agrees.
     form.command(S("保存"));
