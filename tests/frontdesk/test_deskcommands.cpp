@@ -61,7 +61,7 @@ protected:
     }
     Recordset line(const QString& guid)
     {
-        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName "
+        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
     }
@@ -335,7 +335,8 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     three.amount = QStringLiteral("90");
     three.start = QStringLiteral("2026-12-16 10:06:00");
     insertLine(c(), three);
-    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('07', '小李', '技师')"));
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
     DialogScript s;
     auto board = openBoard();
 
@@ -366,16 +367,21 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
 
-    // Technician: looked up by number.
+    // Technician: looked up by number; a waiter by alias, which the box turns into the number.
     choose(*board, QStringLiteral("#001"), 1);
     s.form(answer([](DlgPosSet& d) {
         type(d, 0, QStringLiteral("07"));
         QTest::keyClick(d.box(0), Qt::Key_Return);
         EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
     }));
     board->handleKey(Qt::Key_F9, Qt::NoModifier);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FJSName")), QStringLiteral("小李"));
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FFWSName")), QStringLiteral("小周"));
 
     // A locked tag is refused before any question.
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
