@@ -2,8 +2,13 @@
 
 #include "aisconnection.h"
 #include "billnumbers.h"
+#include "settings.h"
 
 namespace salon::cards {
+
+bool PastYearAccountSet() { return GetAisSetting(QStringLiteral("FClosingFlag")).toBool(); }
+
+QString PastYearText() { return QStringLiteral("本帐套为往年数据，不能进行操作。"); }
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 

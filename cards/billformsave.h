@@ -9,6 +9,11 @@
 
 namespace salon::cards {
 
+// An account set of a past year (setting FClosingFlag) takes no new bills: they are browsed only.
+bool PastYearAccountSet();
+// What a bill form says when it refuses a new bill for it.
+QString PastYearText();
+
 struct BillSaveResult {
     bool ok = false;
     QString message;  // the failure message: the step's text, CR LF and the detail; "" on success

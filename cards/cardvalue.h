@@ -43,6 +43,13 @@ QString DebitWithinLimit();
 // "False", everything else as its text, trimmed.
 QString CardColumnText(const Recordset& card, const QString& column);
 
+// The refusals of a bill that takes more counts (of the item, when given) or points off a card than
+// it holds.
+QString CountShortageText(const QString& cardNo, const QString& incode = {});
+QString PointsShortageText(const QString& cardNo);
+// The counts of an item that a card holds (0 when it holds none).
+Decimal CountRemaining(Connection& c, const QString& cardNo, const QString& incode);
+
 // What stays on the member's account when `received` of `due` was paid: due − |received| as "0.00"
 // when above 0, else "".
 QString OnAccountText(Decimal received, Decimal due);

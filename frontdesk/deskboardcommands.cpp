@@ -12,6 +12,7 @@
 #include "globals.h"
 #include "params.h"
 #include "frmcardadd.h"
+#include "frmcardcntadd.h"
 #include "frmpassword.h"
 #include "printer.h"
 #include "prompts.h"
@@ -299,7 +300,7 @@ void GiftConsumptionLine(FrmPos& board)
 {
     if (!Right(board, "ZD", "赠单")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("赠单"), QStringLiteral("不能赠单！"));
+    const auto s = ChosenLine(board, QStringLiteral("赠单"), QStringLiteral("，不能赠单！"));
     if (!s || !Confirm(*s, QStringLiteral("赠单"), false)) return;
     // The password comes before the reason and before anything is written.
     if (GetAisSetting(QStringLiteral("赠单密码规则")).toString() == u"需要" && !SystemPassword("赠单密码", "请输入赠单密码：")) return;
@@ -314,7 +315,7 @@ void ReturnConsumptionLine(FrmPos& board)
 {
     if (!Right(board, "TD", "退单")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("退单"), QStringLiteral("不能进行‘退单’操作！"));
+    const auto s = ChosenLine(board, QStringLiteral("退单"), QStringLiteral("，不能进行‘退单’操作！"));
     if (!s) return;
     for (const QString& word : {QStringLiteral("结帐"), QStringLiteral("退单")})
         if ((word == u"结帐" ? s->state : s->kind) == word)
@@ -337,7 +338,7 @@ void AssignTechnician(FrmPos& board)
 {
     if (!Right(board, "JS", "选择技师")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("不能指定技师！"));
+    const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("，不能指定技师！"));
     if (!s) return;
     QTableWidget* grid = board.detailGrid();
     auto cell = [&](int column) { return grid->item(grid->currentRow(), column) ? grid->item(grid->currentRow(), column)->text() : QString(); };
@@ -414,7 +415,7 @@ void SetTimingState(FrmPos& board)
 {
     if (!Right(board, "JSZT", "计时状态")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("不能进行‘计时状态’操作！"));
+    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("，不能进行‘计时状态’操作！"));
     if (!s) return;
     if (s->timed != u"True") return Fail(board, QStringLiteral("本品项不是计时服务项目！"));
     if (!s->end.startsWith(QStringLiteral(">>>"))) return Fail(board, QStringLiteral("本品项已经完成服务！"));
@@ -509,7 +510,11 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(menu("外卖", "销售开单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售单")));
     RegisterBoardCommand(menu("外卖", "销售退单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售退货单")));
     RegisterBoardCommand(menu("会员", "储值卡充值"), [](FrmPos&) { cards::OpenCardAdd(QStringLiteral("充减单")); });
-    RegisterBoardCommand(menu("会员", "计次充减单"), dispatch(QStringLiteral("计次卡充次")));
+    RegisterBoardCommand(menu("会员", "计次充减单"), [](FrmPos&) { cards::OpenCardCntAdd(); });
+    // F12: the cash drawer, by the way of setting FDoorIO.
+    RegisterBoardCommand(kCashDrawerKey, [](FrmPos&) {
+        print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
+    });
     RegisterBoardCommand(menu("会员", "挂帐结算单"), dispatch(QStringLiteral("挂帐结算单")));
     RegisterBoardCommand(menu("设置", "更改密码"), [](FrmPos& board) {
         PasswordArgs args{PasswordMode::ChangeOperator, u'[' + G().OperatorName + QStringLiteral("]帐户登录密码修改：")};

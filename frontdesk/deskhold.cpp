@@ -40,7 +40,7 @@ QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& re
 {
     if (outcome == DeskClaim::Missing)
         return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
-    return QStringLiteral("“") + tag + QStringLiteral("”当前已经被‘锁定’，") + refusal;
+    return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被‘锁定’") + refusal;
 }
 
 int DeskHold::NewDialogMark()

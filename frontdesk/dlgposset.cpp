@@ -632,7 +632,14 @@ void DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view,
     QString name;
     if (!number.isEmpty()) {
         try {
-            name = variantText(AisConnection().scalar(QStringLiteral("SELECT FName FROM %1 WHERE FNo = ?").arg(view), {number}));
+            // By number, else by alias; the box then holds the number. The view is ours, never typed.
+            Recordset r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE FNo = ?").arg(view), {number});
+            if (r.isEmpty())
+                r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE 别名 = ?").arg(view), {number});
+            if (!r.isEmpty()) {
+                name = r.text(QStringLiteral("FName"));
+                boxes_[numberField]->setText(r.text(QStringLiteral("FNo")));
+            }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
             return;

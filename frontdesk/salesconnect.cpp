@@ -112,6 +112,16 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         b.cardConsumeAddFlag = k.card.consumeAddFlag == QStringLiteral("TRUE");
         b.cardCountFlag = k.card.countCard;
     }
+    // The member named by the bill: his referenced mark, and his introducer, whose card earns the
+    // introducer's share.
+    if (!b.clientNo.trimmed().isEmpty()) {
+        const Recordset m = c.query(QStringLiteral("SELECT FFlag, FIntroducerNo FROM MMClient WHERE FNo = ?"),
+                                    {b.clientNo.trimmed()});
+        if (!m.isEmpty()) {
+            b.clientFlag = m.text(QStringLiteral("FFlag")).trimmed();
+            b.introducerNo = m.text(QStringLiteral("FIntroducerNo")).trimmed();
+        }
+    }
 
     for (int i = 0; i < k.lines.size(); ++i) {
         const SalesLine& s = k.lines[i];
@@ -267,6 +277,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         SalesLine l;
         l.code = text("FIncode");
         l.name = text("FName");
+        l.unit = text("FUnit");
         l.price = number("FSnprcOriginal");
         l.qty = sign * number("FQty");
         l.cost = number("FInprc");
@@ -307,6 +318,7 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     SalesLine l;
     l.code = d.incode;
     l.name = d.name;
+    l.unit = d.unit;
     l.price = d.price;
     l.qty = d.qty < Decimal() ? -d.qty : d.qty;
     l.cost = d.avgCost;

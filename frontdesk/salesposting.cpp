@@ -1,6 +1,7 @@
 #include "salesposting.h"
 
 #include "billnumbers.h"
+#include "cardvalue.h"
 #include "dialect.h"
 #include "entryfields.h"
 #include "settings.h"
@@ -29,10 +30,7 @@ bool settingIs(const char* column, const char* word)
     return GetAisSetting(QString::fromLatin1(column)).toString().trimmed() == QString::fromUtf8(word);
 }
 
-Decimal settingDecimal(const char* column)
-{
-    return Decimal::leadingNumber(GetAisSetting(QString::fromLatin1(column)).toString());
-}
+Decimal settingDecimal(const char* column) { return GetAisSettingDecimal(QString::fromLatin1(column)); }
 
 QString duplicateText(const QString& word, const QString& number)
 {
@@ -65,6 +63,7 @@ SalesPostingSettings SalesPostingSettings::fromAisSettings()
     s.consumeAddRate = settingDecimal("FConsumeAddRate");
     s.introducerAddOn = settingIs("FIntroducerAddRule", "启用");
     s.introducerAddRate = settingDecimal("FIntroducerAddRate");
+    s.cardMarkLevel = settingDecimal("FCardMarkLevel");
     s.decimals = StockDecimals::fromAisSettings();
     return s;
 }
@@ -121,14 +120,18 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
     const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
     if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
         return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};
-    const Decimal got = received(b);
-    if (got < b.amountDue)
+    return ReceivedAgainstDue(received(b), b.amountDue);
+}
+
+std::optional<SalesRefusal> ReceivedAgainstDue(Decimal got, Decimal due)
+{
+    if (got < due)
         return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能小于应收金额［")
-                                + b.amountDue.toString() + QStringLiteral("］"),
+                                + due.toString() + QStringLiteral("］"),
                             16, true};
-    if (got > b.amountDue)
+    if (got > due)
         return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能大于应收金额［")
-                                + b.amountDue.toString() + QStringLiteral("］"),
+                                + due.toString() + QStringLiteral("］"),
                             16, true};
     return std::nullopt;
 }
@@ -411,17 +414,25 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                      line.priceShown.toVariant(), change.toVariant(), b.maker, note});
         });
     }
-    // The card must hold a count balance of the item, and the card must exist.
+    // The card must hold a count balance of the item, and the card must exist. Counts taken off are
+    // checked in the statement that takes them, so two workstations never take the card below none.
+    const bool taking = change < Decimal();
+    const QString floor = taking ? QStringLiteral(" AND COALESCE(%1, 0) + CAST(? AS NUMERIC(19,4)) >= 0") : QString();
+    QVariantList binds{change.toVariant(), card, code};
+    if (taking) binds << change.toVariant();
     step(QStringLiteral("更新计次品项明细表失败！"));
-    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?"),
-                {change.toVariant(), card, code})
+    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?")
+                    + floor.arg(QStringLiteral("FQty")),
+                binds)
         != 1)
-        fail();
+        fail(taking ? cards::CountShortageText(card, code) : QString());
+    binds.removeAt(2);
     step(QStringLiteral("更新计次卡总次数失败！"));
-    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?"),
-                {change.toVariant(), card})
+    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?")
+                    + floor.arg(QStringLiteral("FCntRemain")),
+                binds)
         != 1)
-        fail();
+        fail(taking ? cards::CountShortageText(card) : QString());
 }
 
 void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
@@ -449,9 +460,18 @@ void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, 
         sql += QStringLiteral(" AND FMoney >= CAST(? AS NUMERIC(19,4))");
         binds << paid.toVariant();
     }
+    // Points taken off (a return) are taken only as far as the card holds them.
+    const Decimal pointsTaken = -(d * b.points);
+    if (pointsTaken > Decimal()) {
+        sql += QStringLiteral(" AND COALESCE(FSumMark, 0) >= CAST(? AS NUMERIC(19,4))");
+        binds << pointsTaken.toVariant();
+    }
     if (c_.exec(sql, binds) != 1) {
-        const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), {card}).toInt() > 0;
-        fail(exists ? QStringLiteral("超出会员卡金额！") : QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
+        const Recordset row = c_.query(QStringLiteral("SELECT FMoney, FSumMark FROM MMCard WHERE FCardNo = ?"), {card});
+        if (row.isEmpty()) fail(QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
+        fail(pointsTaken > Decimal() && row.decimal(QStringLiteral("FSumMark")) < pointsTaken
+                 ? cards::PointsShortageText(card)
+                 : QStringLiteral("超出会员卡金额！"));
     }
 }
 

@@ -41,6 +41,10 @@ struct SalesRefusal {
     bool information = false;  // the received-against-due check shows an information box titled "提示"
 };
 
+// The received total of a bill against its amount due: none when they agree, else the refusal that
+// names both (the form shows it before it hands the bill on, the posting checks it last).
+std::optional<SalesRefusal> ReceivedAgainstDue(Decimal received, Decimal due);
+
 class SalesPosting {
 public:
     SalesPosting(Connection& c, SalesPostingSettings settings) : c_(c), settings_(std::move(settings)) {}

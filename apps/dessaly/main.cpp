@@ -39,7 +39,6 @@ static void ConnectCardMenu()
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员修改密码")), [](FrmPos&) { cards::OpenCardPasswordChange(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("会员余额查询")), [](FrmPos&) { cards::OpenCardBalance(); });
     RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("储值卡充值")), [](FrmPos&) { cards::OpenCardAdd(); });
-    RegisterBoardCommand(MenuCommandKey(member, QStringLiteral("计次充减单")), [](FrmPos&) { cards::OpenCardCntAdd(); });
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
 }

@@ -557,4 +557,22 @@ TEST_P(BoardCommands, SmallerCommandsOfTheToolbarLocateAndPopups)
     board->close();
 }
 
+TEST_P(BoardCommands, F12OpensTheCashDrawerAndTheMemberMenuTheCountCardBill)
+{
+    DialogScript s;
+    auto board = openBoard();
+    // The drawer is driven by the way of setting FDoorIO: an unknown way says so.
+    setting("FDoorIO", QStringLiteral("串口"));
+    s.message(QStringLiteral("开钱箱方式'串口'未知！"));
+    board->handleKey(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    s.form([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmCardCntAdd"));
+        return int(QDialog::Rejected);
+    });
+    RunBoardCommand(*board, MenuCommandKey(QStringLiteral("会员"), QStringLiteral("计次充减单")), QStringLiteral("计次充减单"));
+    EXPECT_TRUE(s.finished());
+    board->close();
+}
+
 SALON_ENGINE_TESTS(BoardCommands);

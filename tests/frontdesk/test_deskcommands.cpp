@@ -61,7 +61,7 @@ protected:
     }
     Recordset line(const QString& guid)
     {
-        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName "
+        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
     }
@@ -242,7 +242,7 @@ TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
     AddedLine added;
     const DeskOutcome held = add(QStringLiteral("#001"), 1, QStringLiteral("加单"), added);
     EXPECT_FALSE(held.ok);
-    EXPECT_EQ(held.message, QStringLiteral("“#001”当前已经被‘锁定’，不能加单！"));
+    EXPECT_EQ(held.message, QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能加单！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
 }
 
@@ -313,7 +313,7 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
     const DeskOutcome tooMany = ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
-    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001］退单数量超出当前加单总数量（1）。"));
+    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
     // A line moved in from another tag counts for this tag, and a timed service is zeroed.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
@@ -337,7 +337,8 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     three.amount = QStringLiteral("90");
     three.start = QStringLiteral("2026-12-16 10:06:00");
     insertLine(c(), three);
-    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('07', '小李', '技师')"));
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
     DialogScript s;
     auto board = openBoard();
 
@@ -368,20 +369,25 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
 
-    // Technician: looked up by number.
+    // Technician: looked up by number; a waiter by alias, which the box turns into the number.
     choose(*board, QStringLiteral("#001"), 1);
     s.form(answer([](DlgPosSet& d) {
         type(d, 0, QStringLiteral("07"));
         QTest::keyClick(d.box(0), Qt::Key_Return);
         EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
     }));
     board->handleKey(Qt::Key_F9, Qt::NoModifier);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FJSName")), QStringLiteral("小李"));
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FFWSName")), QStringLiteral("小周"));
 
     // A locked tag is refused before any question.
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
-    s.message(QStringLiteral("当前已经被‘锁定’，不能赠单！"));
+    s.message(QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能赠单！"));
     board->lineButtonClick(2);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("类型")), QStringLiteral("加单"));

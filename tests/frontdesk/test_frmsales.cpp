@@ -1,4 +1,5 @@
 #include "aisconnection.h"
+#include "cardswipe.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmsales.h"
@@ -134,7 +135,17 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     script.message(QStringLiteral("商品编码不存在！"));
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
 
-    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->rowCount(), 2);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Each line shows its item's unit, and the note typed with it.
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
+    form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
@@ -154,6 +165,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QString());
 
     failPrint = true;  // printing fails after the commit: the bill stays saved and prints again
+    script.message(QStringLiteral("［销售单］保存成功！"));
     EXPECT_TRUE(form.save());
     EXPECT_TRUE(form.saved());
     ASSERT_EQ(posted.size(), 1u);
@@ -177,6 +189,99 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
     EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+}
+
+TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
+{
+    const struct {
+        const char* cash;
+        const char* voucher;  // nullptr: the voucher is not ticked
+        const char* refusal;  // nullptr: the bill is saved
+    } cases[] = {
+        {"50", nullptr, "收款金额［50］不能小于应收金额［88］"},
+        {"50", "30", "收款金额［80］不能小于应收金额［88］"},  // every way counts
+        {"100", nullptr, nullptr},  // 12 change
+    };
+    for (const auto& k : cases) {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        if (k.voucher) {
+            form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
+            typeAmount(form, "现金券", k.voucher);
+        }
+        typeAmount(form, "现金", k.cash);
+        script.message(QString::fromUtf8(k.refusal ? k.refusal : "［销售单］保存成功！"));
+        EXPECT_EQ(form.save(), !k.refusal) << k.cash;
+        EXPECT_TRUE(script.finished());
+        ASSERT_FALSE(script.shownMessages.isEmpty());
+        EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提示"));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_P(SalesForm, OnlyTheCardReaderNamesTheCardAndItsStoredValuePays)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '只允许刷卡'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FDecFlag) VALUES "
+                              "('8001', 'M1', 200, 0, '使用', TRUE)"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    cards::SetSwipeClock([] { return QTime(10, 0, 0); });
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    auto* card = form.findChild<QLineEdit*>(QStringLiteral("会员卡号"));
+    EXPECT_TRUE(card->isReadOnly());
+    card->setFocus();
+    script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
+    QTest::keyClicks(card, QStringLiteral("8"));
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_TRUE(script.finished());
+    QTest::keyClicks(card, QStringLiteral(";8001?"));
+    QTest::keyClick(card, Qt::Key_Return);
+    cards::SetSwipeClock({});
+    EXPECT_EQ(form.draft().cardNo, QStringLiteral("8001"));
+    EXPECT_EQ(form.text(QStringLiteral("会员编号")), QStringLiteral("M1"));
+    // The card pays the bill from its stored value.
+    form.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
+    form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+    EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QStringLiteral("88.00"));
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.paid[PayCard], dec("88"));
+}
+
+TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = TRUE"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    test::DialogScript script;
+    script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
+    SalesFormArgs args;
+    FrmSales form(args, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_FALSE(form.save());
+    // A checkout does not open at all.
+    script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
+    SalesFormArgs checkout;
+    checkout.BillName = QStringLiteral("顾客结帐单");
+    FrmSales desk(checkout, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(checkout.Mode, QStringLiteral("ERROR"));
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
@@ -204,6 +309,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     EXPECT_FALSE(form.save());
     EXPECT_FALSE(form.saved());
     failSave = false;
+    script.message(QStringLiteral("［销售退货单］保存成功！"));
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.lines[0].rate, dec("50"));
@@ -264,6 +370,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
         QTest::qWait(50);
         form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales.png")));
     }
+    script.message(QStringLiteral("保存成功！"));
     EXPECT_TRUE(form.save());
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
@@ -510,6 +617,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     test::DialogScript script;
     FrmSales form(args, seams());
     enterLine(form, "C01", "1");
+    script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
     const QString sold = form.draft().billNo;
 

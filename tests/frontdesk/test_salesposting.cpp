@@ -256,6 +256,14 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
                                                     S("减 -2 8002 12 [介绍储值](退卖：洗发水等...)  "), S("增 12 8001 100"),
                                                     S("减 -12 8001 100")}));
 
+    // A return takes back no more points than the card holds.
+    c().exec(S("UPDATE MMCard SET FSumMark = 11 WHERE FCardNo = '8001'"));
+    b.number = S("P1-0009");
+    const QString held11 = footprint();
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［8001］积分不足！"));
+    EXPECT_EQ(footprint(), held11);
+    c().exec(S("UPDATE MMCard SET FSumMark = 0 WHERE FCardNo = '8001'"));
+
     // An introducer that is no card gets nothing and the bill still posts.
     b = counterSale("P1-0003");
     b.introducerNo = S("C1");
@@ -367,12 +375,32 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
     EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
 
+    // 1 count of S1 is left on the card, 3 in all. Taking more than the item or the card holds, or
+    // an item the card holds no counts of, is refused and leaves nothing.
     b.number = S("P1-0002");
-    b.lines[0].incode = S("G1");  // an item the card holds no counts of
-    const QString before = footprint();
-    EXPECT_EQ(post(b), S("更新计次品项明细表失败！"));
-    EXPECT_EQ(footprint(), before);
+    const struct {
+        const char* item;
+        const char* itemCounts;  // ICCardCnt of the item before the bill
+        const char* refusal;
+    } cases[] = {
+        {"S1", "1", "更新计次品项明细表失败！\r\n会员卡［8001］品项［S1］剩余次数不足！"},
+        {"G1", nullptr, "更新计次品项明细表失败！\r\n会员卡［8001］品项［G1］剩余次数不足！"},
+        {"S1", "9", nullptr},  // the item holds enough, the card's total 3 does not: 2 of 3 pass
+    };
+    for (const auto& k : cases) {
+        if (k.itemCounts) c().exec(S("UPDATE ICCardCnt SET FQty = ? WHERE FCardNo = '8001'"), {S(k.itemCounts)});
+        b.lines[0].incode = S(k.item);
+        if (!k.refusal) {
+            b.lines[0].qty = D("4");
+            EXPECT_EQ(post(b), S("更新计次卡总次数失败！\r\n会员卡［8001］剩余次数不足！"));
+            continue;
+        }
+        const QString before = footprint();
+        EXPECT_EQ(post(b), S(k.refusal)) << k.item;
+        EXPECT_EQ(footprint(), before);
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICCardCntAdd"), 1);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"))), D("3"));
 }
 
 // A failure at any step leaves nothing of the bill: a goods that is gone, a second save of the

@@ -260,6 +260,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
         f.setWay(PayCard, true);
         f.setWayAmount(PayCard, Decimal::fromInt(100));
         f.setWay(PayCash, true);
+        s.message(S("保存成功！"));
         EXPECT_TRUE(f.save());
         return int(QDialog::Accepted);
     });

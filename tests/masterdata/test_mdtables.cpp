@@ -239,7 +239,7 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
 {
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES "
                         "('A', '三十日', '1970-12-30'), ('B', '三十一日', '1975-12-31'), ('C', '闰年二十九日', '1980-12-29'), "
-                        "('D', '一月', '1970-01-02'), ('E', '无生日', ''), ('F', '空', NULL)"));
+                        "('D', '一月', '1970-01-06'), ('E', '无生日', ''), ('F', '空', NULL), ('G', '闰日', '1980-02-29')"));
     const MasterKind k = kindOf("生日提醒查询");
     auto listed = [&](const char* today, int days) {
         KindContext ctx;
@@ -251,12 +251,24 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
         for (int r = 0; r < rows.rowCount(); ++r)
             names.append(variantText(rows.at(r, 2)));
         names.sort();
-        return names;
+        return names.join(u' ');
     };
-    EXPECT_EQ(listed("2007-12-30", 7), (QStringList{QStringLiteral("三十一日"), QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
-    // The day of the year is counted in the year of birth: 29 December of a leap year is day 364.
-    EXPECT_EQ(listed("2007-12-30", 0), (QStringList{QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
-    EXPECT_EQ(listed("2007-01-01", 1), QStringList{QStringLiteral("一月")});
+    // Days are counted in the current year and run over its end; 29 December stays 29 December
+    // whatever the year of birth; 29 February falls on 1 March when the year has no such day.
+    const struct {
+        const char* today;
+        int days;
+        const char* names;
+    } cases[] = {
+        {"2007-12-30", 7, "一月 三十一日 三十日"},
+        {"2007-12-30", 0, "三十日"},
+        {"2007-12-28", 1, "闰年二十九日"},
+        {"2007-01-01", 4, ""},
+        {"2007-02-28", 0, ""},
+        {"2007-02-28", 1, "闰日"},
+        {"2008-02-29", 0, "闰日"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(listed(k.today, k.days), QString::fromUtf8(k.names)) << k.today << ' ' << k.days;
 }
 
 TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
