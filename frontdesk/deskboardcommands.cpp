@@ -486,6 +486,8 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(QStringLiteral("会员登记"), registration(QStringLiteral("会员")));
     RegisterBoardCommand(QStringLiteral("散客登记"), registration(QStringLiteral("散客")));
     RegisterBoardCommand(QStringLiteral("退客"), [](FrmPos& board) { CancelRegistrationOnBoard(board); });
+    // F12: the drawer opens the way setting FDoorIO names, through this workstation's receipt printer.
+    RegisterBoardCommand(kCashDrawerKey, [](FrmPos&) { print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString(), QString()); });
     RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
     RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})

@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "cardseams.h"
 #include "carddata.h"
-#include "cipher.h"
 #include "dlgprnsetup.h"
 #include "frmlogin.h"
 #include "globals.h"
@@ -1179,7 +1178,9 @@ void FrmSales::onWayClicked(int way)
             refusal = QStringLiteral("没有指定会员卡或者不是储值卡！");
         if (way == PayAccount) {
             if (draft_.cardNo.isEmpty()) refusal = QStringLiteral("没有指定会员，所以不能记帐！");
-            else if (!cards::ConfirmOperatorPassword(Decipher(setting("记帐密码")), QStringLiteral("请输入记帐密码：")))
+            // Asked as the gift, return and cancel passwords are: under its rule, against the stored hash.
+            else if (setting("记帐密码规则") == u"需要"
+                     && !cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
         if (!refusal.isEmpty()) {
