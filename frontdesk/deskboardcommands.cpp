@@ -276,7 +276,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
             Fail(board, done.message);
             continue;
         }
-        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印")
+        // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
+        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
+            && print::ReceiptPrinterChosen(board.addSlipPrintSettings()))
             PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings());
         board.setBoardBusy(false);
         Refresh(board, tag);

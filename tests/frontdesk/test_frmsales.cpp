@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "reportwindow.h"
 #include "passwords.h"
+#include "printer.h"
 #include "settings.h"
 
 #include <QAction>
@@ -72,6 +73,9 @@ protected:
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
+        print::WorkstationPrinters printers;  // the receipt after a save waits for one
+        printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+        ASSERT_TRUE(printers.save());
     }
 
     FrmSales::Seams seams()
