@@ -65,6 +65,7 @@ void ConnectCardMenu()
 
 void SetUpBackOffice()
 {
+    InstallWaitBox();
     ProgramProfile& profile = Profile();
     profile.role = QStringLiteral("后台");
     profile.title = QStringLiteral("Lumaire");
@@ -99,6 +100,7 @@ void SetUpBackOffice()
 
 void SetUpFrontDesk()
 {
+    InstallWaitBox();
     ProgramProfile& profile = Profile();
     profile.role = QStringLiteral("前台");
     profile.title = QStringLiteral("Lumadesk");
