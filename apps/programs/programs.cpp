@@ -1,5 +1,6 @@
 #include "programs.h"
 
+#include "accountcommands.h"
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
@@ -82,6 +83,7 @@ void SetUpBackOffice()
         return QString();
     });
     cards::RegisterCardCommands();
+    accounts::RegisterAccountCommands();
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
@@ -107,6 +109,7 @@ void SetUpFrontDesk()
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
+    accounts::RegisterAccountCommands();
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
