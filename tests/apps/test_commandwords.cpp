@@ -21,15 +21,12 @@ using namespace salon;
 
 namespace {
 
-// The back office's words still waiting for their forms: account-set initialisation and
-// properties, period-end closing, the report centre (its menu and navigation slots), the stock
-// bills and the receivable, payable and cash bills.
+// The back office's words still waiting for their forms: the report centre (its menu and navigation
+// slots) and the stock bills.
 const QSet<QString> kWaiting{
-    QStringLiteral("帐务数据初始化"), QStringLiteral("帐套属性"), QStringLiteral("期末结帐"), QStringLiteral("报表中心"),
-    QStringLiteral("进货开单"),      QStringLiteral("进货退货"), QStringLiteral("领料"),     QStringLiteral("退料"),
-    QStringLiteral("仓库调拨"),      QStringLiteral("库存盘点"), QStringLiteral("存货调价"), QStringLiteral("进销存汇总表"),
-    QStringLiteral("付款单"),        QStringLiteral("挂帐结算单"), QStringLiteral("应收帐款单"), QStringLiteral("应付帐款单"),
-    QStringLiteral("其他收入"),      QStringLiteral("费用支出"),
+    QStringLiteral("报表中心"), QStringLiteral("进货开单"), QStringLiteral("进货退货"), QStringLiteral("领料"),
+    QStringLiteral("退料"),     QStringLiteral("仓库调拨"), QStringLiteral("库存盘点"), QStringLiteral("存货调价"),
+    QStringLiteral("进销存汇总表"),
 };
 // The navigation page's report popup answers 设计报表 itself until report design is built.
 

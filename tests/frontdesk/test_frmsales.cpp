@@ -643,7 +643,9 @@ TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
         way->click();
         EXPECT_TRUE(script.finished()) << k.name;
         EXPECT_EQ(way->isChecked(), k.ticked) << k.name;
-        if (!k.typed.isEmpty()) EXPECT_EQ(heading, QStringLiteral("请输入记帐密码：")) << k.name;
+        if (!k.typed.isEmpty()) {
+            EXPECT_EQ(heading, QStringLiteral("请输入记帐密码：")) << k.name;
+        }
     }
 }
 
