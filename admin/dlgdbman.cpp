@@ -407,7 +407,10 @@ void dlgDBMan::backupOrRestore(bool restore)
     txt_[4]->setText(withoutTrailingSeparator(txt_[4]->text()));
     const ConnectionInfo database = accountSetOfBoxes(PgPasswordFilePath());
     const QString file = backupFileOf(text);
-    const DbFileResult result = restore ? RestoreDbFile(database, file) : BackupDbFile(database, file);
+    const DbFileResult result = [&] {
+        const ui::WaitScope wait(stateText_->text());
+        return restore ? RestoreDbFile(database, file) : BackupDbFile(database, file);
+    }();
     if (!result.succeeded()) {
         if (!result.error.isEmpty())
             ui::MsgBox(result.error, ui::Buttons::Ok, ui::Icon::Information,

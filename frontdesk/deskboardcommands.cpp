@@ -277,7 +277,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
             Fail(board, done.message);
             continue;
         }
-        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印")
+        // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
+        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
+            && print::ReceiptPrinterChosen(board.addSlipPrintSettings()))
             PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings());
         board.setBoardBusy(false);
         Refresh(board, tag);
@@ -487,6 +489,10 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(QStringLiteral("会员登记"), registration(QStringLiteral("会员")));
     RegisterBoardCommand(QStringLiteral("散客登记"), registration(QStringLiteral("散客")));
     RegisterBoardCommand(QStringLiteral("退客"), [](FrmPos& board) { CancelRegistrationOnBoard(board); });
+    // F12: the drawer opens the way setting FDoorIO names, through this workstation's receipt printer.
+    RegisterBoardCommand(kCashDrawerKey, [](FrmPos&) {
+        print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
+    });
     RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
     RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
@@ -511,10 +517,6 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(menu("外卖", "销售退单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售退货单")));
     RegisterBoardCommand(menu("会员", "储值卡充值"), [](FrmPos&) { cards::OpenCardAdd(QStringLiteral("充减单")); });
     RegisterBoardCommand(menu("会员", "计次充减单"), [](FrmPos&) { cards::OpenCardCntAdd(); });
-    // F12: the cash drawer, by the way of setting FDoorIO.
-    RegisterBoardCommand(kCashDrawerKey, [](FrmPos&) {
-        print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
-    });
     RegisterBoardCommand(menu("会员", "挂帐结算单"), dispatch(QStringLiteral("挂帐结算单")));
     RegisterBoardCommand(menu("设置", "更改密码"), [](FrmPos& board) {
         PasswordArgs args{PasswordMode::ChangeOperator, u'[' + G().OperatorName + QStringLiteral("]帐户登录密码修改：")};

@@ -199,7 +199,8 @@ bool DlgPosSet::load()
         connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
         labels_.append(label);
         boxes_.append(box);
-        if ((f.flags & Hidden) && i != def->pickField) label->hide();
+        // A list that takes a hidden box's place keeps the box's label.
+        if ((f.flags & Hidden) && i != def->pickField && i != def->propertyField) label->hide();
         if (f.flags & Hidden) box->hide();
     }
     changed_ = QVector<bool>(n, false);

@@ -4,7 +4,6 @@
 #include "billformsave.h"
 #include "cardseams.h"
 #include "carddata.h"
-#include "cipher.h"
 #include "dlgprnsetup.h"
 #include "frmlogin.h"
 #include "globals.h"
@@ -93,26 +92,45 @@ std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
     return r;
 }
 
-FrmSales::Printer SalesReceiptPrinter(const QString& billName)
+QString SalesReceiptKind(const SalesDraft& d)
 {
-    return [billName](const SalesDraft& d) {
-        QString settingsText;
-        try {
-            AisUse use(false);
-            settingsText = use.connection()
-                               .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
-                                       {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
-                               .toString();
-        } catch (const DbError& e) {
-            ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
-            return false;
-        }
+    const QString word = d.word.isEmpty() ? d.calc.word : d.word;
+    if (word == u"退消") return QStringLiteral("顾客消费退单");
+    if (word == u"退卖") return QStringLiteral("销售退货单");
+    if (word == u"消费" || std::any_of(d.lineDesks.cbegin(), d.lineDesks.cend(), [](const QString& desk) { return !desk.isEmpty(); }))
+        return QStringLiteral("顾客结帐单");
+    return QStringLiteral("销售单");
+}
+
+namespace {
+// The print settings of the bill's word; nullopt after the failure was shown.
+std::optional<QString> salesPrintSettings(const SalesDraft& d)
+{
+    try {
+        AisUse use(false);
+        return use.connection()
+            .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
+                    {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
+            .toString();
+    } catch (const DbError& e) {
+        ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
+        return std::nullopt;
+    }
+}
+} // namespace
+
+FrmSales::Printer SalesReceiptPrinter()
+{
+    return [](const SalesDraft& d) {
+        const std::optional<QString> read = salesPrintSettings(d);
+        if (!read) return false;
+        const QString& settingsText = *read;
         const auto style = SalesReceiptStyle(settingsText);
         if (!style) return false;
         QStringList desks;
         for (const QString& desk : d.lineDesks)
             if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
-        return print::PrintSalesReceipt(billName, d.billNo, settingsText,
+        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText,
                                         desks.isEmpty() ? std::nullopt : std::optional<QStringList>(desks),
                                         style->backEnd, style->style);
     };
@@ -1217,7 +1235,9 @@ void FrmSales::onWayClicked(int way)
             refusal = QStringLiteral("没有指定会员卡或者不是储值卡！");
         if (way == PayAccount) {
             if (draft_.cardNo.isEmpty()) refusal = QStringLiteral("没有指定会员，所以不能记帐！");
-            else if (!cards::ConfirmOperatorPassword(Decipher(setting("记帐密码")), QStringLiteral("请输入记帐密码：")))
+            // Asked as the gift, return and cancel passwords are: under its rule, against the stored hash.
+            else if (setting("记帐密码规则") == u"需要"
+                     && !cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
         if (!refusal.isEmpty()) {
@@ -1300,7 +1320,12 @@ bool FrmSales::save()
     saved_ = true;
     ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                Tip);
-    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) printAgain();
+    // The receipt after a save waits for a receipt printer chosen on this workstation (or named by
+    // the word's print settings); the toolbar's 打印 always tries and says why it could not.
+    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
+        const std::optional<QString> settingsText = salesPrintSettings(draft_);
+        if (settingsText && print::ReceiptPrinterChosen(*settingsText)) printAgain();
+    }
     if (deskKind()) {
         args_.Mode = QStringLiteral("OK");
         accept();

@@ -267,8 +267,11 @@ struct ReceiptStyle {
     QString style, backEnd;
 };
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText);
+// The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
+// "销售退货单", by its word.
+QString SalesReceiptKind(const SalesDraft& draft);
 // The print of the programs: the saved bill as a receipt through the printer layer.
-FrmSales::Printer SalesReceiptPrinter(const QString& billName);
+FrmSales::Printer SalesReceiptPrinter();
 
 // The ways' captions in box order.
 QStringList PayWayCaptions();

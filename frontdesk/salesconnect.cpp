@@ -368,7 +368,7 @@ FrmSales::Seams RealSalesSeams()
             return false;
         }
     };
-    s.print = SalesReceiptPrinter(QStringLiteral("销货单"));
+    s.print = SalesReceiptPrinter();
     return s;
 }
 

@@ -131,6 +131,13 @@ std::optional<Written> writtenValues(const MasterKind& k, QStringList& cells, in
         w.columns.append(column);
         w.values.append(*v);
     }
+    for (const auto& [column, source] : k.mirrors) {
+        const qsizetype i = w.columns.indexOf(source);
+        if (i < 0)
+            continue;
+        w.columns.append(column);
+        w.values.append(w.values[i]);
+    }
     return w;
 }
 
@@ -350,6 +357,9 @@ std::optional<MasterKind> FindMasterKind(const QString& wordIn, const KindContex
             const QStringList parts = QString::fromUtf8(flag).split(QLatin1Char(':'));
             k.map.append({parts[0], parts[1], QStringLiteral("L"), {}, yesExpr(parts[1])});
         }
+        // A card of a stored-value type may pay with its value: 储值 stands for debiting (减值) too, as
+        // on the card sale and the member editor, which have no box of their own for it.
+        k.mirrors = {{QStringLiteral("FDecFlag"), QStringLiteral("FAddFlag")}};
         k.format = QStringLiteral("标志|^类型编号|<类型名称       |>售价       |>面值       |^储值 |^积分 |^折扣 |^计次|^消费储值");
         k.source = QStringLiteral(" FROM MMCardType ORDER BY FCardTypeNo");
         k.keyColumns = k.addDupColumns = k.editDupColumns = {1};

@@ -1,5 +1,7 @@
 #include "uiseam.h"
 
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -128,6 +130,31 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
 }
 
 int ShowModal(QDialog& dialog) { return g_handler->form(dialog); }
+
+namespace {
+WaitShower& waitShower()
+{
+    static WaitShower shower;
+    return shower;
+}
+} // namespace
+
+void setWaitShower(WaitShower shower) { waitShower() = std::move(shower); }
+
+WaitScope::WaitScope(const QString& text)
+{
+    if (waitShower()) {
+        close_ = waitShower()(text);
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    close_ = [] { QGuiApplication::restoreOverrideCursor(); };
+}
+
+WaitScope::~WaitScope()
+{
+    if (close_) close_();
+}
 
 std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter)
 {

@@ -60,6 +60,22 @@ private:
     Handler* previous_;
 };
 
+// The wait box of long work (backup, restore, building a report): shown while a WaitScope lives,
+// so it also goes after a failure. The programs install the box; until one is installed only the
+// pointer becomes an hourglass. A shower returns what closes its box.
+using WaitShower = std::function<std::function<void()>(const QString& text)>;
+void setWaitShower(WaitShower shower);
+class WaitScope {
+public:
+    explicit WaitScope(const QString& text);
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    std::function<void()> close_;
+};
+
 // The title a box gets when its caller names none (the program's title, or the product name).
 void setDefaultTitle(const QString& title);
 QString defaultTitle();

@@ -12,6 +12,7 @@
 #include "frmgoods.h"
 #include "frmpos.h"
 #include "passwords.h"
+#include "printer.h"
 #include "reportwindow.h"
 #include "timedbilling.h"
 
@@ -239,6 +240,22 @@ TEST_P(BoardCommands, SystemPasswordsComeBeforeTheQuestionsAndTheWrites)
     EXPECT_TRUE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
     setting("退单密码规则", QStringLiteral("不需要"));
     EXPECT_FALSE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
+    board->close();
+}
+
+// F12 opens the drawer through this workstation's drawer target, the way setting FDoorIO names.
+TEST_P(BoardCommands, F12OpensTheCashDrawer)
+{
+    setting("FDoorIO", QStringLiteral("打印机驱动"));
+    print::WorkstationPrinters ws;
+    ws.cashDrawer = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(ws.save());
+    print::PrintCapture capture;
+    auto board = openBoard();
+    QTest::keyClick(board.get(), Qt::Key_F12);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_TRUE(capture.rawJobs[0].title.endsWith(QStringLiteral("驱动钱箱")));
+    EXPECT_EQ(capture.rawJobs[0].bytes, QByteArray("\x1bp\x00\x3c\xff", 5));
     board->close();
 }
 

@@ -123,6 +123,9 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
 {
     DialogScript s;
     print::PrintCapture capture;
+    print::WorkstationPrinters printers;  // the slips print where a receipt printer is chosen
+    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
     auto board = openBoard();
     choose(*board, QStringLiteral("#001"));
     QString shownAmount, shownName;

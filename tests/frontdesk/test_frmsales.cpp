@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "reportwindow.h"
 #include "passwords.h"
+#include "printer.h"
 #include "settings.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -72,6 +74,9 @@ protected:
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
+        print::WorkstationPrinters printers;  // the receipt after a save waits for one
+        printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+        ASSERT_TRUE(printers.save());
     }
 
     FrmSales::Seams seams()
@@ -116,6 +121,16 @@ protected:
     void typeAmount(FrmSales& f, const char* way, const char* amount)
     {
         type(f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额")), QString::fromUtf8(amount));
+    }
+
+    // Member M1 with the cards given as rows of (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord).
+    static void addMember(const char* cardRows)
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES ")
+               + QString::fromUtf8(cardRows));
     }
 
     std::vector<SalesDraft> posted;
@@ -661,14 +676,9 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
 
 TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBackToCash)
 {
-    {
-        AisUse use(false);
-        Connection& c = use.connection();
-        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
-        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES "
-                              "('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')"));
-        c.exec(QStringLiteral("UPDATE MMAisSet SET FDefauleSK_Opt = '自动', FCardPwdRule = '启用'"));
-    }
+    addMember("('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')");
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("自动")));
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardPwdRule"), QStringLiteral("启用")));
     ASSERT_TRUE(LoadAisSettings());
     SalesFormArgs args;
     test::DialogScript script;
@@ -697,6 +707,54 @@ TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBac
     EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
     EXPECT_TRUE(script.finished());
+}
+
+// 记帐 asks for the on-account password under its rule, against the hash the options dialog stores.
+TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
+{
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    const QString set = HashPassword(QStringLiteral("pw"));
+    struct Case {
+        const char* name;
+        const char* rule;
+        QString stored;
+        QStringList typed;  // one entry per prompt; none: no prompt
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"set, right password", "需要", set, {QStringLiteral("pw")}, true},
+        {"set, wrong three times", "需要", set, {QStringLiteral("x"), QStringLiteral("pw1"), QStringLiteral("PW")}, false},
+        {"set, wrong then right", "需要", set, {QStringLiteral("x"), QStringLiteral("pw")}, true},
+        {"not set: an empty entry", "需要", QString(), {QString()}, true},
+        {"rule off", "不需要", set, {}, true},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码规则"), QString::fromUtf8(k.rule)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码"), k.stored));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        type(box(form, "会员卡号"), QStringLiteral("0001"));
+        QString heading;
+        for (int i = 0; i < k.typed.size(); ++i) {
+            script.form([&, i](QDialog& d) {
+                heading = d.findChild<QLabel*>(QStringLiteral("LabBT"))->text();
+                QLineEdit* entry = d.findChild<QLineEdit*>(QStringLiteral("txtField_0"));
+                QTest::keyClicks(entry, k.typed[i]);
+                QTest::keyClick(entry, Qt::Key_Return);
+                return d.result();
+            });
+            if (!(k.ticked && i == k.typed.size() - 1)) script.message(QStringLiteral("输入密码错误！"));
+        }
+        auto* way = form.findChild<QCheckBox*>(QStringLiteral("记帐"));
+        way->click();
+        EXPECT_TRUE(script.finished()) << k.name;
+        EXPECT_EQ(way->isChecked(), k.ticked) << k.name;
+        if (!k.typed.isEmpty()) {
+            EXPECT_EQ(heading, QStringLiteral("请输入记帐密码：")) << k.name;
+        }
+    }
 }
 
 TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)

@@ -9,11 +9,13 @@
 #include "globals.h"
 #include "profile.h"
 #include "reportwindow.h"
+#include "printer.h"
 #include "salesconnect.h"
 #include "settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace salon;
@@ -189,6 +191,33 @@ TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(),
               S("21.3"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = '8002' AND FGroup = '充'")).toInt(), 1);
+}
+
+// With 保存后打印 the receipt follows the save once this workstation has a receipt printer; before
+// one is chosen the save prints nothing and says nothing.
+TEST_P(SalesFormPosting, TheReceiptFollowsTheSaveOnceAReceiptPrinterIsChosen)
+{
+    c().exec(S("UPDATE MMAisSet SET FSalesPrintFlag = '保存后打印'"));
+    ASSERT_TRUE(LoadAisSettings());
+    print::PrintCapture capture;
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+        EXPECT_TRUE(capture.rawJobs.isEmpty());
+    }
+    print::WorkstationPrinters ws;
+    ws.receiptPrinter = S("/dev/usb/lp0");
+    ASSERT_TRUE(ws.save());
+    const QString loaded = checkOutDeskA1();
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    const QString text = QStringDecoder("GB18030").decode(capture.rawJobs[0].bytes);
+    EXPECT_TRUE(text.contains(loaded)) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("148.00"))) << text.toStdString();
 }
 
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)

@@ -170,7 +170,10 @@ protected:
 
 TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
 {
-    print::PrintCapture capture;  // the add-on tickets
+    print::PrintCapture capture;  // the add-on tickets, on this workstation's receipt printer
+    print::WorkstationPrinters printers;
+    printers.receiptPrinter = S("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
     DialogScript s;
     auto board = openBoard();
     ASSERT_TRUE(board);

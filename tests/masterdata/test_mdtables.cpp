@@ -105,6 +105,23 @@ TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
 }
 
+// A card type's 储值 lets its cards pay with their value: the debit flag follows it on add and edit.
+TEST_P(MasterRules, StoredValueCardTypesMayPay)
+{
+    MasterKind k = kindOf("MMCARDTYPE");
+    const auto flags = [&] {
+        return stored(QStringLiteral("SELECT CASE WHEN FDecFlag THEN 'T' ELSE 'F' END || CASE WHEN FConsumeAddFlag THEN 'T' ELSE 'F' END "
+                                     "FROM MMCardType WHERE FCardTypeNo = '03'"));
+    };
+    QStringList row = cells({"N", "03", "储值卡", "100", "100", "Yes", "", "", "", "Yes"});
+    ASSERT_EQ(AddMasterRecord(c(), k, row).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(flags(), QStringLiteral("TT"));
+    QStringList edited = row;
+    edited[5].clear();
+    ASSERT_EQ(UpdateMasterRecord(c(), k, row, edited).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(flags(), QStringLiteral("FT"));
+}
+
 TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)
 {
     const MasterKind storage = kindOf("MMSTORAGE");

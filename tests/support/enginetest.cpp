@@ -1,5 +1,8 @@
 #include "enginetest.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 #include "aisconnection.h"
 #include "globals.h"
 #include "installation.h"
@@ -160,6 +163,8 @@ void EngineTest::SetUp()
     home_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(home_->isValid());
     setInstallationFolder(home_->path());
+    // This workstation's program settings (receipt printer, window places) stay in the test's own folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_->filePath(QStringLiteral("user-settings")));
     ResetProgramValues();
     ResetAisConnectionState();
     InitProgramValues(QStringLiteral("后台"));
@@ -180,6 +185,8 @@ void EngineTest::TearDown()
     ResetAisConnectionState();
     for (const QString& db : pgDatabases_) Installer::dropPostgresDatabase(postgresInfo(db));
     pgDatabases_.clear();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     home_.reset();
 }
 
