@@ -63,6 +63,13 @@ DbError::DbError(const QString& description, const QString& nativeCode, bool uni
 {
 }
 
+bool DbError::isRetryable() const
+{
+    // PostgreSQL's deadlock_detected and serialization_failure; SQLite's SQLITE_BUSY_SNAPSHOT.
+    return nativeCode_ == QLatin1String("40P01") || nativeCode_ == QLatin1String("40001")
+        || nativeCode_ == QLatin1String("517");
+}
+
 // ---- value conversions ----
 
 QString variantText(const QVariant& v)
@@ -288,7 +295,9 @@ void Connection::fail(const QSqlError& error)
     } else {
         unique = code == QStringLiteral("23505");
     }
-    throw DbError(text, code, unique);
+    DbError e(text, code, unique);
+    if (e.isRetryable()) refusedForRetry_ = true;
+    throw e;
 }
 
 void Connection::failQuery(QSqlQuery& q)
@@ -428,6 +437,7 @@ void Connection::execScript(const QString& script)
 void Connection::begin()
 {
     if (inTransaction_) throw DbError(QStringLiteral("已经有一个事务在进行。"));
+    refusedForRetry_ = false;
     exec(info_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     inTransaction_ = true;
     errorInTransaction_ = false;
