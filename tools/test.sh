@@ -58,7 +58,7 @@ ctest --output-on-failure -j "$(nproc)" --timeout 900
 status=$?
 # Every benchmark at a small size: a smoke run that must end well, never a timed test.
 for bench in bench/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   echo "Smoke run: $bench"
   if ! "$bench" 20 >"bench-smoke.log" 2>&1; then
     cat bench-smoke.log >&2
