@@ -160,6 +160,7 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
                           "SELECT ?, ?, 台号, 属性, ?, 1, ?, ?, ? FROM MMDesk WHERE 标记 = ? AND COALESCE(属性, '') <> ?"),
            {k.period, k.time, kSettled, k.shiftId, k.operatorNo, k.operatorName, k.mark, kRoom});
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
+    c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
     if (tx) tx->commit();
 }
 

@@ -1,6 +1,7 @@
 #include "salesposting.h"
 
 #include "billnumbers.h"
+#include "catalog.h"
 #include "postinglocks.h"
 #include "dialect.h"
 #include "entryfields.h"
@@ -120,6 +121,31 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         }
     }
     if (settings_.posRequired && b.posNo.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
+    // The texts the bill stores, each against its column's size, refused alike on both engines
+    // before anything is written, with the field that holds it.
+    const QVector<ColumnType> header = tableColumns(c_, QStringLiteral("ICSales"));
+    const auto sizeOf = [](const QVector<ColumnType>& columns, const char* column) {
+        for (const ColumnType& t : columns)
+            if (t.name.compare(QString::fromUtf8(column), Qt::CaseInsensitive) == 0) return t.size;
+        return 0;
+    };
+    const struct {
+        const char* column;
+        const char* caption;
+        QString text;
+        int focus;
+    } texts[] = {{"FNote", "备注", b.note, 8}, {"F发货人", "发货人", b.sender, 10}, {"F收货人", "收货人", b.receiver, 11},
+                 {"F业务员", "业务员", b.employeeName, 9}};
+    for (const auto& t : texts) {
+        const QString why = TextRefusal(t.text, sizeOf(header, t.column));
+        if (!why.isEmpty()) return SalesRefusal{QStringLiteral("［") + QString::fromUtf8(t.caption) + QStringLiteral("］") + why, t.focus};
+    }
+    const QVector<ColumnType> detail = tableColumns(c_, QStringLiteral("ICSalesDetail"));
+    for (const SalesBillLine& line : b.lines) {
+        const QString why = TextRefusal(lineNote(line), sizeOf(detail, "FNote"));
+        if (!why.isEmpty())
+            return SalesRefusal{QStringLiteral("［明细备注］") + line.name + QStringLiteral("：") + why, 103};
+    }
     const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
     if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
         return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};

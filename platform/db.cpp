@@ -70,6 +70,25 @@ bool DbError::isRetryable() const
         || nativeCode_ == QLatin1String("517");
 }
 
+QString TextRefusal(const QString& text, int maxChars)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isNull()) return QStringLiteral("文本中含有空字符（NUL），不能保存。");
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.isSurrogate()) return QStringLiteral("文本中含有无效的字符（不成对的代理项），不能保存。");
+    }
+    if (maxChars > 0) {
+        const qsizetype chars = text.toUcs4().size();
+        if (chars > maxChars)
+            return QStringLiteral("文本长度不能超过%1个字符（现有%2个）。").arg(maxChars).arg(chars);
+    }
+    return {};
+}
+
 // ---- value conversions ----
 
 QString variantText(const QVariant& v)
@@ -174,6 +193,11 @@ std::atomic<int> connectionCounter{0};
 QVariant bindable(const QVariant& v)
 {
     if (!v.isValid()) return QVariant();
+    if (v.metaType().id() == QMetaType::QString) {
+        // Refused alike on both engines, before the statement runs: the transaction stays usable.
+        const QString why = TextRefusal(v.toString());
+        if (!why.isEmpty()) throw DbError(why);
+    }
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toSqlText();
     switch (v.metaType().id()) {
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);

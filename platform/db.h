@@ -94,6 +94,11 @@ private:
     int pos_ = 0;
 };
 
+// Why a text cannot be stored alike on both engines: "" when it can; else the reason for the user
+// (a NUL character, which one engine keeps and the other refuses; a lone UTF-16 surrogate, which
+// neither can store as it is; with maxChars > 0, more characters than the column takes).
+QString TextRefusal(const QString& text, int maxChars = 0);
+
 // A name as PostgreSQL keeps an unquoted identifier: ASCII letters in lower case, others as typed.
 QString FoldIdentifier(const QString& name);
 
