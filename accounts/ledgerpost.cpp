@@ -92,7 +92,8 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
 
     // Counters first (all of them at once, in the one lock order), then the card and the partner,
     // then the inserts.
-    const QStringList counters = card ? QStringList{k.billType, S("卡充减单")} : QStringList{k.billType};
+    QStringList counters{k.billType};
+    if (card) counters << S("卡充减单");
     return cards::RunBillSave(c, counters, [&](cards::BillSave& save, BillSaveResult& out) {
         BillNumbering row(c, k.billType, word);
         if (!claim(save, row)) return false;
