@@ -56,18 +56,18 @@ QString backupFileOf(const QString& text)
 // A libpq password file of its own (owner-only) for a password typed but not saved.
 std::unique_ptr<QTemporaryFile> temporaryPasswordFile(const QString& password, QString* error)
 {
+    const std::optional<QString> escaped = PgPassField(password);
+    if (!escaped) {
+        *error = PgPassFieldRefusal();
+        return nullptr;
+    }
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/salon-pgpass-XXXXXX"));
     if (!file->open()) {
         *error = file->errorString();
         return nullptr;
     }
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QString escaped;
-    for (QChar ch : password) {
-        if (ch == u':' || ch == u'\\') escaped += u'\\';
-        escaped += ch;
-    }
-    file->write((QStringLiteral("*:*:*:*:") + escaped + u'\n').toUtf8());
+    file->write((QStringLiteral("*:*:*:*:") + *escaped + u'\n').toUtf8());
     file->flush();
     return file;
 }

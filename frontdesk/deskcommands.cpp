@@ -1,6 +1,7 @@
 #include "deskcommands.h"
 
 #include "deskhold.h"
+#include "dialect.h"
 #include "globals.h"
 #include "timedbilling.h"
 #include "settings.h"
@@ -337,15 +338,38 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
     return {};
 }
 
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord)
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
 {
     if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
     try {
-        const int changed = c.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1"), {lockWord, tag});
-        if (changed == 1) return {};
-        if (variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag})) == 0)
-            return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
-        return DeskOutcome::refused(QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！"));
+        Transaction tx(c);
+        const QString set = QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1");
+        if (c.exec(set, {lockWord, tag}) == 1) {
+            tx.commit();
+            return {};
+        }
+        const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        const int mark = int(row.integer(QStringLiteral("标记")));
+        const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
+        DeskHold hold(c);
+        DeskHolder holder;
+        if (hold.holderState(mark, &holder) == HolderState::Alive) return DeskOutcome::refused(busy);
+        if (!freeOrphanedHold) {
+            DeskOutcome o = DeskOutcome::refused(
+                QStringLiteral("“") + tag + QStringLiteral("”被一个已经不在运行的结帐或合组窗口占用")
+                + (holder.host.isEmpty() ? QString()
+                                         : QStringLiteral("（工作站 ") + holder.host + QStringLiteral("，程序 ")
+                                               + QString::number(holder.pid) + QStringLiteral("）"))
+                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + G().DeskWord + QStringLiteral("和消费记录？"));
+            o.orphanedHold = true;
+            return o;
+        }
+        // The dead dialog's whole hold goes back, then the hand lock applies.
+        hold.releaseAllForDialog(mark);
+        if (c.exec(set, {lockWord, tag}) != 1) return DeskOutcome::refused(busy);
+        tx.commit();
+        return {};
     } catch (const DbError& e) {
         return DeskOutcome::refused(e.description());
     }

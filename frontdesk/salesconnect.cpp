@@ -159,12 +159,14 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     return b;
 }
 
-bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks)
+bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks,
+                    const DeskClosing* closing)
 {
     try {
         SalesBill bill = SalesBillFromDraft(c, draft);
         if (desks) SettleDesks(c, bill, *desks);
         SalesPosting p(c, SalesPostingSettings::fromAisSettings());
+        if (desks && closing) p.closing = *closing;
         if (auto refusal = p.check(bill)) {
             error = refusal->message;
             return false;
@@ -172,6 +174,8 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
         error = p.post(bill);
     } catch (const DbError& e) {
         error = e.description();
+    } catch (const DecimalRangeError&) {
+        error = DecimalRangeError::message();
     }
     return error.isEmpty();
 }
@@ -339,13 +343,14 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     return l;
 }
 
-FrmSales::Seams RealSalesSeams()
+FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
 {
     // The desks the checkout loaded, for the bill that settles them.
     auto desks = std::make_shared<std::optional<DeskBillLoad>>();
     FrmSales::Seams s;
-    s.save = [desks](const SalesDraft& draft, QString& error) {
-        return PostSalesDraft(AisConnection(), draft, error, desks->has_value() ? &**desks : nullptr);
+    s.save = [desks, closing](const SalesDraft& draft, QString& error) {
+        return PostSalesDraft(AisConnection(), draft, error, desks->has_value() ? &**desks : nullptr,
+                              closing ? &*closing : nullptr);
     };
     s.loadDesks = [desks](FrmSales& form, const QString& mainDesk, const QString& mark) {
         try {
@@ -427,7 +432,7 @@ void ConnectSalesForm()
         args.DeskMark = bill.DeskMark;
         args.MainDesk = bill.MainDesk;
         args.PackageMax = bill.PackageMax;
-        FrmSales form(args, RealSalesSeams());
+        FrmSales form(args, RealSalesSeams(bill.Closing));
         if (!ui::OpenFormModal(form, args.Mode)) return QStringLiteral("ERROR");
         if (args.Mode != QStringLiteral("OK")) args.Mode = QStringLiteral("CANCEL");
         bill.Mode = args.Mode;

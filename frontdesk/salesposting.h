@@ -9,6 +9,8 @@
 // conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
 // bill back with a message naming the step.
 #include "db.h"
+#include "deskcheckout.h"
+#include "postinglocks.h"
 #include "salesbill.h"
 #include "stockposting.h"
 
@@ -52,8 +54,14 @@ public:
     std::optional<SalesRefusal> check(const SalesBill& bill);
 
     // Posts in a transaction of its own, or in the caller's when one is open. Returns "" or the
-    // failure: the step's text, CR LF, and the detail (the duplicate text or the database's).
+    // failure: the step's text, CR LF, and the detail (the duplicate text, the database's, the
+    // range message of an amount). Any failure rolls its own transaction back; one refused by a
+    // deadlock or a serialisation failure runs once more.
     QString post(const SalesBill& bill);
+
+    // A desk checkout: the settled desks closed in the bill's own transaction, so that either the
+    // bill and its closed desks are stored, or neither.
+    std::optional<DeskClosing> closing;
 
     // The time stored as the bill's 结束时间 ("" = now); tests fix it.
     QString endTime;
@@ -65,6 +73,8 @@ public:
     Decimal consumptionCredit(const SalesBill& bill) const;
 
 private:
+    QString attempt(const SalesBill& bill, bool own);
+    PostingLocks locks(const SalesBill& bill) const;
     void run(const SalesBill& bill);
     void step(const QString& text, const QString& duplicate = {});
     void receipts(const SalesBill& bill);

@@ -474,6 +474,67 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
     board->close();
 }
 
+// A hold whose checkout or grouping dialog died with its program is freed through the hand lock,
+// after the operator's yes; a live dialog's hold, or one another workstation's file cannot tell,
+// stays refused.
+TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
+{
+    const int mark = 7654321;
+    const auto held = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 标记 = 7654321"));
+    };
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    struct Case {
+        const char* name;
+        const char* holder;  // how the recorded holder is changed after the claim
+        bool gone;           // whether the hold counts as orphaned
+    } cases[] = {
+        {"this program, running", "", false},
+        {"same workstation, the program gone (its number reused)", "UPDATE MMDeskHolder SET FStarted = 'old-boot/1'", true},
+        {"no holder recorded", "DELETE FROM MMDeskHolder", true},
+        {"another workstation whose session ended",
+         "UPDATE MMDeskHolder SET FHost = 'elsewhere', FSession = '2147483000/2026-01-01 00:00:00+00'", pg},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), mark, true), DeskClaim::Claimed);
+        if (*k.holder) c().exec(QString::fromUtf8(k.holder));
+        auto board = openBoard();
+        board->ShowDeskInfo(QStringLiteral("M001"));
+        const auto unlock = [&](DialogScript& s) {
+            s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("不锁定")); }));
+        };
+        if (!k.gone) {
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("正在结帐或合组，不能加锁解锁！"));
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 1);
+        } else {
+            {
+                DialogScript s;  // the operator says no: nothing changes
+                unlock(s);
+                s.message(QStringLiteral("已经不在运行的结帐或合组窗口占用"), ui::Answer::No);
+                board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+                EXPECT_TRUE(s.finished());
+                EXPECT_EQ(held(), 1);
+            }
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("是否解除该窗口占用的全部"), ui::Answer::Yes);
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = ''")), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = 7654321")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDeskHolder")), 0);
+        }
+        board->close();
+        DeskHold(c()).releaseAllForDialog(mark);
+    }
+}
+
 TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
 {
     insertDesk(c(), {QStringLiteral("#002")});

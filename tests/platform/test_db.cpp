@@ -131,6 +131,44 @@ TEST_P(Db, TransactionsCommitAndRollBack)
     EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM T1 WHERE FNo = 'c2'")).isValid());
 }
 
+// Text one engine would keep and the other refuse or change is refused alike on both, with a
+// message that says why, before the statement runs: the transaction stays usable.
+TEST_P(Db, TextTheEnginesTreatDifferentlyIsRefusedAlike)
+{
+    const QChar lone(0xD800);
+    struct Case {
+        const char* name;
+        QString text;
+        int size;
+        const char* why;  // part of the refusal; "" stored
+    } cases[] = {
+        {"plain", QStringLiteral("王五 ok"), 20, ""},
+        {"a pair of surrogates is one character", QString::fromUcs4(U"𠀀abc"), 4, ""},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 20, "空字符"},
+        {"lone surrogate", QStringLiteral("a") + lone, 20, "不成对的代理项"},
+        {"lone low surrogate first", QString(QChar(0xDC00)) + QStringLiteral("a"), 20, "不成对的代理项"},
+        {"too long for its column", QStringLiteral("一二三四五"), 4, "不能超过4个字符（现有5个）"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(TextRefusal(k.text, k.size).contains(QString::fromUtf8(k.why)));
+        if (k.size < 20) continue;  // the length is the caller's check against its column
+        c.begin();
+        const QString no = QStringLiteral("t%1").arg(++n);
+        try {
+            c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName) VALUES (?, ?)"), {no, k.text});
+            EXPECT_STREQ(k.why, "");
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.why))) << e.description().toStdString();
+            EXPECT_NE(*k.why, '\0');
+        }
+        c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {no + u'x'});  // still usable
+        c.commit();
+        EXPECT_TRUE(c.scalar(QStringLiteral("SELECT 1 FROM T1 WHERE FNo = ?"), {no + u'x'}).isValid());
+    }
+}
+
 TEST_P(Db, RetryInsideTransactionUsesSavepoint)
 {
     c.exec(QStringLiteral("INSERT INTO T1 (FNo, FQty) VALUES ('n1', 1)"));
