@@ -155,13 +155,6 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
     return {};
 }
 
-QString CardColumnText(const Recordset& card, const QString& column)
-{
-    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
-        return card.boolean(column) ? S("True") : S("False");
-    return card.text(column).trimmed();
-}
-
 QString OnAccountText(Decimal received, Decimal due)
 {
     const Decimal d = (received < Decimal() ? -received : received) - due;

@@ -39,10 +39,6 @@ QString CardValueCondition(CardValueKind kind);
 // after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
 QString DebitWithinLimit();
 
-// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
-// "False", everything else as its text, trimmed.
-QString CardColumnText(const Recordset& card, const QString& column);
-
 // What stays on the member's account when `received` of `due` was paid: due − |received| as "0.00"
 // when above 0, else "".
 QString OnAccountText(Decimal received, Decimal due);

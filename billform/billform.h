@@ -287,6 +287,10 @@ void OpenBillFormOf(const QString& billName, const QString& mode, const QString&
     OpenBillForm(form, args);
 }
 
+// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
+// "False", everything else as its text, trimmed.
+QString CardColumnText(const Recordset& card, const QString& column);
+
 // The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
 // shows `invalidText` (title "提示"), empties the box and fails.
 bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText);
