@@ -97,6 +97,11 @@ struct BillFormServices {
     std::function<QString(const BillPrintRequest&)> print;
     // The print settings dialog of a bill type: edits `settings`; false when it refused to open.
     std::function<bool(const QString& billType, QString& settings)> printSetup;
+    // The page print of a stock bill (kind name, serial, settings); output "" the printer, "预览"
+    // the preview, "PDF" the file pdfFile. The printing layer shows its own failures.
+    std::function<bool(const QString& billName, int serial, const QString& settings, const QString& output,
+                       const QString& pdfFile)>
+        stockPage;
     // Opens the cash drawer by the way of setting FDoorIO; returns "" or the error text.
     std::function<QString(const QString& way, const QString& settings)> cashDrawer;
 };

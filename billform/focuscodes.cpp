@@ -35,10 +35,12 @@ QWidget* FocusControlByCode(QWidget* form, int code)
     }
     QString name;
     if (code >= 0 && code <= 99) name = QStringLiteral("txtField_") + QString::number(code);
+    else if (code >= 100 && code <= 199) name = QStringLiteral("txtDetail_") + QString::number(code - 100);
     else if (code >= 200 && code <= 299) name = QStringLiteral("txtPassword_") + QString::number(code - 200);
     else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
     else if (code >= 400 && code <= 499) name = QStringLiteral("txtGoods_") + QString::number(code - 400);
     else if (code >= 500 && code <= 599) name = QStringLiteral("Combo_") + QString::number(code - 500);
+    else if (code >= 600 && code <= 699) name = QStringLiteral("DBCombo_") + QString::number(code - 600);
     else if (code >= 700 && code <= 799) name = QStringLiteral("Cmd_") + QString::number(code - 700);
     else if (code >= 800 && code <= 899) name = QStringLiteral("chkField_") + QString::number(code - 800);
     if (name.isEmpty()) return nullptr;

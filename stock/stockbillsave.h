@@ -9,26 +9,16 @@
 // then the ledger's), then the goods rows in ascending goods code, then their warehouse rows (the
 // stock rule, line by line), then the marks and plain inserts. Every failure rolls everything back.
 #include "billformsave.h"
+#include "linebill.h"
 #include "db.h"
 #include "decimal.h"
 #include "stockposting.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
 namespace salon {
-
-struct StockBillLine {
-    QString incode;
-    QString name;     // for the ledger's remark
-    Decimal price;    // unsigned
-    Decimal qty;      // unsigned, as shown
-    QString note;
-    QString goodsMark;
-};
 
 // What sets one kind of stock bill apart.
 struct StockBillKind {
@@ -43,27 +33,6 @@ struct StockBillKind {
     QString partnerTable;  // "MMCust" or "MMDept": marked referenced by FNo
     QString partnerColumn; // its header column: "FCustNo" or "FDeptNo"
 };
-
-// The bill as the form holds it. Amounts unsigned; the save signs them.
-struct StockBill {
-    int period = 0;
-    QString date;
-    QString storageNo;
-    QString partnerNo;     // FCustNo or FDeptNo
-    Decimal cash;          // purchases: paid (or taken back) now
-    QString note;
-    QString maker;
-    // The kind's own header columns besides the shared ones (F业务员, FEmployee, F发货人, …).
-    QList<QPair<QString, QString>> columns;
-    QList<StockBillLine> lines;
-};
-
-// A line's amount: price × quantity at FDecimalJE places.
-Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
-// The bill's total: the sum of the line amounts.
-Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
-// "" when the cash may go with the total, else the message: of the total's sign and not beyond it.
-QString CheckCashAgainstTotal(Decimal cash, Decimal total);
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.

@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
+#include "frmstockbills.h"
 #include "cardcommands.h"
 #include "cardlists.h"
 #include "cardseams.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         return QString();
     });
     cards::RegisterCardCommands();
+    stock::RegisterStockBillCommands();
     ConnectCardForms();
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();

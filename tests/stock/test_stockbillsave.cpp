@@ -1,5 +1,6 @@
 #include "aisconnection.h"
 #include "enginetest.h"
+#include "storedrows.h"
 #include "stockbillkinds.h"
 #include "stockbillsave.h"
 
@@ -60,24 +61,7 @@ protected:
     {
         return SaveStockBill(c(), kind, b, {2, 2, 4});
     }
-    // The rows of a query, one text per row, columns joined by "|".
-    QStringList rows(const char* sql)
-    {
-        const Recordset r = c().query(S(sql));
-        QStringList out;
-        for (int i = 0; i < r.rowCount(); ++i) {
-            QStringList cols;
-            for (int col = 0; col < r.columnCount(); ++col) {
-                const QVariant v = r.at(i, col);
-                const QString name = r.columnName(col).toLower();
-                static const QSet<QString> amounts{S("fqty"), S("fiamt"), S("finprc"), S("favginprc"), S("famount"),
-                                                   S("fpayment")};
-                cols << (amounts.contains(name) || name.contains(u"sum") ? Decimal::fromVariant(v).toString() : v.toString());
-            }
-            out << cols.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const char* sql) { return test::StoredRows(c(), sql); }
     std::unique_ptr<AisUse> use_;
 };
 
