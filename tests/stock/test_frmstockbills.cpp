@@ -1,6 +1,7 @@
 #include "aisconnection.h"
 #include "billform.h"
 #include "billformprinting.h"
+#include "cardseams.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "enginetest.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -199,6 +201,26 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_FALSE(f.keepBox()->isVisible());
     script.message(S("仓库未指定！"));
     f.toolbarKey(S("保存"));
+    // Changing a line: shown in the editors, committed in place; Esc while changing only cancels.
+    f.grid()->setCurrentCell(0, 0);
+    f.toolbarKey(S("修改"));
+    EXPECT_EQ(f.lineMode(), LineMode::Edit);
+    EXPECT_EQ(f.detail(2)->text(), S("2.00"));
+    typeEnter(f.detail(2), S("3"));
+    f.cmd(1)->click();
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("5.00"), S("3.00"), S("15.00")}));
+    EXPECT_EQ(f.field(6)->text(), S("15.00"));
+    f.cmd(0)->click();
+    EXPECT_EQ(f.lineMode(), LineMode::Browse);
+    EXPECT_TRUE(f.isVisible());
+    // The goods picker fills the line from the code chosen.
+    f.toolbarKey(S("增加"));
+    CardServices().goodsPicker = [](const QString&) { return S("G2"); };
+    f.cmd(2)->click();
+    CardServices().goodsPicker = {};
+    EXPECT_EQ(f.goods(0)->text(), S("护发素"));
+    EXPECT_EQ(f.detail(1)->text(), S("2.5"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(1));
     // Deleting the only line empties the total; closing with lines asks first.
     f.grid()->setCurrentCell(0, 0);
     f.toolbarKey(S("删除"));
@@ -210,6 +232,53 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
+}
+
+// The keyboard walk of the purchase form: Enter, Down and Up follow the focus codes, passing over
+// hidden controls; Enter on ＋ moves on without committing; the spinner never goes below 0.
+TEST_P(StockBillForms, KeyboardWalk)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    struct Step {
+        const char* name;
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    const Step steps[] = {
+        {"date to serial", f.field(4), Qt::Key_Return, f.field(0)},
+        {"serial to warehouse", f.field(0), Qt::Key_Return, f.combo(3)},
+        {"warehouse to supplier code", f.combo(3), Qt::Key_Return, f.field(5)},
+        {"supplier code to supplier list", f.field(5), Qt::Key_Down, f.partnerList()},
+        {"goods code up to supplier code", f.detail(0), Qt::Key_Up, f.field(5)},
+        {"note to ＋", f.detail(3), Qt::Key_Return, f.cmd(1)},
+        {"＋ to cash", f.cmd(1), Qt::Key_Return, f.field(7)},
+        {"cash down past the hidden buyer box", f.field(7), Qt::Key_Down, f.combo(0)},
+        {"cash up to the note", f.field(7), Qt::Key_Up, f.detail(3)},
+        {"remark up to receiver", f.field(8), Qt::Key_Up, f.field(11)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.from->setFocus();
+        QTest::keyClick(s.from, s.key);
+        EXPECT_EQ(QApplication::focusWidget() == f.partnerList()->lineEdit() ? f.partnerList() : QApplication::focusWidget(),
+                  s.to);
+    }
+    EXPECT_EQ(f.lineCount(), 0);  // Enter on ＋ committed nothing
+    f.field(3)->setText(S("1"));
+    f.findChild<QScrollBar*>(S("VScroll1"))->setValue(-3);
+    EXPECT_EQ(f.field(3)->text(), S("0"));
+    // A box left without typing runs no rule, a typed one does.
+    f.field(4)->setText(S("not a date"));
+    QTest::keyClick(f.field(4), Qt::Key_Return);
+    script.message(S("输入单据日期无效。"));
+    typeEnter(f.field(4), S("2026-13-40"));
+    EXPECT_EQ(f.field(4)->text(), BillForm::today());
+    EXPECT_TRUE(script.finished());
 }
 
 // Saved bills: opened by number, navigated, shown unsigned, located, refused when missing, printed.
@@ -250,6 +319,14 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     EXPECT_EQ(f.field(3)->text(), S("2"));
     script.input(S("abc")).message(S("指定的进货单不存在。"));
     f.menuKey(S("指定单号"));
+    // A period without bills empties the form; all periods show the first bill again.
+    f.choosePeriod(202611);
+    EXPECT_EQ(f.field(3)->text(), QString());
+    EXPECT_EQ(f.lineCount(), 0);
+    f.choosePeriod(0);
+    EXPECT_EQ(f.field(1)->text(), S("202612"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    f.toolbarKey(S("下一张"));
 
     // Printing the shown bill: on the page, in the preview's place and as PDF.
     {
@@ -279,6 +356,15 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     script.message(S("'进-9'号进货单不存在！"));
     m.load();
     EXPECT_EQ(missing.Mode, S("ERROR"));
+
+    // The print settings dialog edits the form's settings text.
+    QString dialogName;
+    script.form([&](QDialog& d) {
+        dialogName = d.objectName();
+        return 0;
+    });
+    f.menuKey(S("页面"));
+    EXPECT_FALSE(dialogName.isEmpty());
 
     // A print style other than the page is refused.
     AisConnection().exec(S("UPDATE MMBillGroup SET FPrnSetup = 'DR=58mm' WHERE FBillType = '进货单'"));
