@@ -158,6 +158,20 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
     }
 }
 
+// A number another workstation took is a real duplicate: the save renumbers past the stored bills
+// and raises the counters beyond them.
+TEST_P(StockBillSaving, ATakenNumberIsRenumbered)
+{
+    c().exec(S("INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum) VALUES (1, 202612, '进', '1'), (5, 202612, '进', '7')"));
+    const auto r = save(PurchaseKind(1), bill({Line("G1", "x", "1", "1")}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.serial, 6);
+    EXPECT_EQ(r.number, 8);
+    EXPECT_EQ(rows("SELECT FSerialNum, FNum FROM ICJinhuoDetail"), QStringList{S("1|8")});
+    EXPECT_EQ(rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '进货单' AND FGroup = '进'"),
+              QStringList{S("7|9")});
+}
+
 // Two workstations post 100 one-unit purchases of one goods into one warehouse at once.
 TEST_P(StockBillSaving, TwoWorkstationsAtOnceLoseNothing)
 {
