@@ -201,6 +201,14 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_FALSE(f.keepBox()->isVisible());
     script.message(S("仓库未指定！"));
     f.toolbarKey(S("保存"));
+    // A typed box is checked when the focus leaves it, however it leaves; a refusal keeps it there.
+    f.field(5)->setFocus();
+    QTest::keyClicks(f.field(5), S("ZZ"));
+    script.message(S("没有此供应商！"));
+    f.field(8)->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    EXPECT_EQ(f.field(5)->text(), QString());
     // Changing a line: shown in the editors, committed in place; Esc while changing only cancels.
     f.grid()->setCurrentCell(0, 0);
     f.toolbarKey(S("修改"));
