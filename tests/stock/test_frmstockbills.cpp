@@ -242,6 +242,56 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
 }
 
+// Each of the four kinds through its form: saved with the kind's sign and word, browsed back
+// unsigned, printed under its own title.
+TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
+{
+    struct Kind {
+        const char* name;
+        bool purchase;
+        const char* header;  // the stored header: word, number, total (and cash)
+        const char* printTitle;
+    };
+    const Kind kinds[] = {
+        {"进货单", true, "进|1|10|2", "进货单"},
+        {"进货退货单", true, "退进|1|-10|-2", "进货退货单"},
+        {"入库单", false, "入|1|6", "产品入库单"},
+        {"入库退入单", false, "退入|1|-6", "入库退入单"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        test::DialogScript script;
+        const auto kinds = k.purchase ? stock::PurchaseKinds() : stock::ReceivingKinds();
+        BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, kinds);
+        f.load();
+        show(f);
+        choose(f.combo(3), S("001"));
+        addLine(f, "G2", "5", "2");
+        if (k.purchase) typeEnter(f.field(7), S("2"));
+        script.message(S("［") + S(k.name) + S("］保存成功！"));
+        f.toolbarKey(S("保存"));
+        EXPECT_TRUE(script.finished());
+        const char* sql = k.purchase ? "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC"
+                                     : "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
+        EXPECT_EQ(rows(sql).value(0), S(k.header));
+        f.hide();
+
+        const QString word = S(k.header).section(u'|', 0, 0);
+        BillFormArgs browse = MakeBillFormArgs(S(k.name), BillFormMode::Browse, word, S("1"), S("*"));
+        LineBillForm b(browse, kinds);
+        b.load();
+        ASSERT_EQ(browse.Mode, BillFormMode::Browse);
+        EXPECT_EQ(b.field(2)->text(), word);
+        EXPECT_EQ(gridRow(b, 0).mid(1, 1), QStringList{S("G2")});
+        EXPECT_FALSE(b.field(6)->text().startsWith(u'-'));
+        print::PrintCapture capture;
+        b.menuKey(S("打印"));
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S(k.printTitle));
+    }
+}
+
 // The keyboard walk of the purchase form: Enter, Down and Up follow the focus codes, passing over
 // hidden controls; Enter on ＋ moves on without committing; the spinner never goes below 0.
 TEST_P(StockBillForms, KeyboardWalk)
