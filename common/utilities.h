@@ -2,6 +2,7 @@
 // Small shared procedures of the forms: GUID texts, the error box, the status text, the exit
 // question, the program's settings key, the period chooser, drawing with a transparent colour and
 // the local host's name and address.
+#include "aiscalendar.h"
 #include <QColor>
 #include <QHostAddress>
 #include <QList>
@@ -45,16 +46,7 @@ QString RegReadString(const QString& name, const QString& defaultValue = {}, con
 // Writes a text value; true when it was stored.
 bool RegWriteString(const QString& name, const QString& data, const QString& key = {});
 
-// The periods offered: the account set's first period and its current one (period codes
-// year × 100 + period, or plain period numbers: the last two digits count) and the periods of a year
-// (-1: any number).
-struct PeriodRange {
-    int startYear = 0;
-    int startPeriod = 0;
-    int currYear = 0;
-    int currPeriod = 0;
-    int periodsPerYear = 12;
-};
+// The periods offered are those of a PeriodRange (aiscalendar.h).
 // Where the menu appears: relative to the cursor by (dx, dy) pixels; both NoOffset: at the cursor.
 constexpr int NoOffset = -8888;
 // The period chooser of a form, which owns the menu. action "弹出" builds the menu on the first call
