@@ -167,8 +167,9 @@ TEST_P(Db, FailedStatementsLeaveNothingPreparedOnTheServer)
         tx.commit();
         // A failed write (and on PostgreSQL a failed read), then the transaction rolled back whole.
         c.begin();
-        if (engine() == Engine::PostgreSQL)
+        if (engine() == Engine::PostgreSQL) {
             EXPECT_THROW(c.query(QStringLiteral("SELECT CAST(? AS INTEGER)"), {QStringLiteral("x")}), DbError);
+        }
         EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {QStringLiteral("p1")}), DbError);
         c.rollback();
     }
