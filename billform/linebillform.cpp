@@ -361,6 +361,11 @@ void LineBillForm::build()
     cmds_.insert(0, esc);
     connect(esc, &QPushButton::clicked, this, [this] { click(0); });
 
+    // Enter walks the focus codes; it never presses a button of its own accord.
+    for (QPushButton* b : std::as_const(cmds_)) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (QLineEdit* b : std::as_const(fields_)) InstallEntryField(b);
     for (QLineEdit* b : std::as_const(details_)) InstallEntryField(b);
     for (auto* array : {&fields_, &details_})
