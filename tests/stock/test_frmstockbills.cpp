@@ -5,6 +5,7 @@
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "storedrows.h"
 #include "frmstockbills.h"
 #include "globals.h"
@@ -64,20 +65,8 @@ protected:
         use_.reset();
         test::EngineTest::TearDown();
     }
-    static void show(QDialog& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
-    static void typeEnter(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) box->del();
-        else QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
+    static void show(QDialog& d) { test::ShowActive(d); }
+    static void typeEnter(QLineEdit* box, const QString& text) { test::TypeEnter(box, text); }
     static void choose(QComboBox* list, const QString& startOfText)
     {
         for (int i = 0; i < list->count(); ++i)
