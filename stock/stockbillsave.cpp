@@ -48,13 +48,19 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
 
     return cards::RunBillSave(c, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         const QString lock = dialect::forUpdate(c.engine());
-        // Counters first: the header's bill type, then the ledger's.
-        {
-            int serial = 0, number = 0;
-            step(S("counters"));
-            QString e = AllocBillNumbers(c, S("单据字"), kind.billType, kind.word, serial, number);
-            if (e.isEmpty() && kind.payable) e = AllocBillNumbers(c, S("单据字"), S("付款单"), S("应付"), serial, number);
-            if (!e.isEmpty()) return save.fail(e);
+        // Counters first: every counter row of the bill types the save numbers, in ascending (bill
+        // type, word) order, as every posting takes them.
+        step(S("counters"));
+        if (!lock.isEmpty()) {
+            QVariantList types{kind.billType};
+            if (kind.payable) types << S("付款单");
+            if (!save.step(S("更新单据号失败！"), QString(), [&] {
+                    c.query(S("SELECT FBillType, FGroup FROM MMBillGroup WHERE FBillType IN (")
+                                + QStringList(QList<QString>(types.size(), S("?"))).join(S(", "))
+                                + S(") ORDER BY FBillType, FGroup") + lock,
+                            types);
+                }))
+                return false;
         }
 
         // The header.

@@ -5,8 +5,8 @@
 // marks the partner and the warehouse referenced. A kind is a description (StockBillKind); the
 // save is one.
 //
-// Lock order of the save: the bill-number counters of every bill type it numbers (the header's,
-// then the ledger's), then the goods rows in ascending goods code, then their warehouse rows (the
+// Lock order of the save: the bill-number counters of every bill type it numbers (ascending bill
+// type and word), then the goods rows in ascending goods code, then their warehouse rows (the
 // stock rule, line by line), then the marks and plain inserts. Every failure rolls everything back.
 #include "billformsave.h"
 #include "linebill.h"
