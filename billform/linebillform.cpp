@@ -1158,7 +1158,7 @@ void LineBillForm::click(int index)
 void LineBillForm::pickGoods()
 {
     detail(0)->setText(withoutBreaks(detail(0)->text()));
-    const QString code = PickGoods(detail(0)->text().trimmed());
+    const QString code = PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed());
     if (code.isEmpty()) return;
     FindGoods(code);
     FocusByCode(kind_.priceTyped ? 101 : 102);

@@ -212,9 +212,15 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_TRUE(f.isVisible());
     // The goods picker fills the line from the code chosen.
     f.toolbarKey(S("增加"));
-    CardServices().goodsPicker = [](const QString&) { return S("G2"); };
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return S("G2");
+    };
+    typeEnter(f.detail(0), QString());
     f.cmd(2)->click();
-    CardServices().goodsPicker = {};
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("MMGoods||"));
     EXPECT_EQ(f.goods(0)->text(), S("护发素"));
     EXPECT_EQ(f.detail(1)->text(), S("2.5"));
     EXPECT_EQ(QApplication::focusWidget(), f.detail(1));
