@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
+#include "accountcommands.h"
 #include "frmstockbills.h"
 #include "cardcommands.h"
 #include "cardlists.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
         return QString();
     });
     cards::RegisterCardCommands();
+    accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
     ConnectCardForms();
     RegisterMasterDataCommands();
