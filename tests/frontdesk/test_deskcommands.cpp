@@ -110,7 +110,9 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
         const DeskOutcome done = RegisterGuest(c(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
         EXPECT_EQ(done.ok, k.registered) << k.tag;
-        if (!k.registered) EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        if (!k.registered) {
+            EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        }
         EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
     }

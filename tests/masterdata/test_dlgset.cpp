@@ -31,7 +31,7 @@ TEST_P(RecordDialog, AddRaisesTheTrailingNumberOfTheCode)
 
 TEST_P(RecordDialog, UnknownKindsEndInErrorWithoutShowing)
 {
-    for (const QString kind : {QStringLiteral("mmvip"), QStringLiteral("MMDESK01"), QString()}) {
+    for (const QString& kind : {QStringLiteral("mmvip"), QStringLiteral("MMDESK01"), QString()}) {
         RecordDialogArgs a = args(kind, RecordDialogMode::Edit);
         DialogScript script;
         script.message(QStringLiteral("未知的资料种类"));
@@ -339,7 +339,9 @@ TEST_P(RecordDialog, CardStatesMoveOnlyAsAllowed)
         }, refused ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_EQ(listText, refused ? from : to) << c.from << "→" << c.to;
         EXPECT_EQ(a.value(1), refused ? from : to);
-        if (refused) EXPECT_EQ(shown.value(0).title, QStringLiteral("提醒"));
+        if (refused) {
+            EXPECT_EQ(shown.value(0).title, QStringLiteral("提醒"));
+        }
     }
 }
 

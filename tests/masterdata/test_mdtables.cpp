@@ -173,8 +173,9 @@ TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
             row.append(QString());
         const SaveResult r = DeleteMasterRecord(c(), k, row);
         EXPECT_EQ(r.outcome, t.refused ? SaveOutcome::Refused : SaveOutcome::Saved) << t.kind << " " << t.row[1].toStdString();
-        if (t.refused)
+        if (t.refused) {
             EXPECT_EQ(r.message, QStringLiteral("选择的") + k.title + QStringLiteral("已经被引用，不能删除！"));
+        }
     }
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
@@ -275,10 +276,12 @@ TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
         try {
             const Recordset rows = c().query(q.sql, q.binds);
             EXPECT_EQ(rows.columnCount(), k.map.size()) << word;
-            if (k.word == u"MMCARDTYPE")
+            if (k.word == u"MMCARDTYPE") {
                 EXPECT_EQ(variantText(rows.at(0, 5)) + variantText(rows.at(0, 6)), QStringLiteral("Yes"));
-            if (k.word == u"GET_GOODS" || k.word == u"CARD")
+            }
+            if (k.word == u"GET_GOODS" || k.word == u"CARD") {
                 EXPECT_EQ(rows.rowCount(), 1) << word;  // the alias matches without regard to case
+            }
         } catch (const DbError& e) {
             ADD_FAILURE() << word << ": " << e.description().toStdString();
         }
