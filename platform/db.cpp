@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include <QSqlDatabase>
+
 #include "sqlitesum.h"
 
 #include <QDate>
@@ -313,7 +315,11 @@ void normaliseRow(QVariantList& values, const QSqlRecord& rec)
     for (int i = 0; i < values.size(); ++i) {
         QVariant& v = values[i];
         if (v.isNull()) { v = QVariant(); continue; }
-        const int type = rec.field(i).metaType().id();
+        int type = rec.field(i).metaType().id();
+        // SQLite types a computed column (a SUM, a CASE) by its first row's value, so a whole first
+        // row makes the column "integer" while later rows hold fractions: a fraction is read as
+        // an amount whatever the column's type, never rounded to a whole number.
+        if (v.metaType().id() == QMetaType::Double) type = QMetaType::Double;
         try {
             switch (type) {
             case QMetaType::Bool:

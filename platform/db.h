@@ -3,7 +3,6 @@
 // Statements take bound values only; failures throw DbError.
 #include "decimal.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 namespace salon {
@@ -137,7 +138,7 @@ public:
 
 private:
     friend class Savepoint;
-    [[noreturn]] void fail(const class QSqlError& error);
+    [[noreturn]] void fail(const QSqlError& error);
     [[noreturn]] void failQuery(QSqlQuery& q);
     void freeFailedQueries();
     QSqlDatabase db() const;

@@ -303,8 +303,7 @@ TEST_P(CountBillForm, OnlyTheCardReaderNamesTheCardUnlessTypingIsAllowed)
 
 TEST_P(CountBillForm, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     setting(S("FCurrPeriod"), 202612);
     G().OperatorName = S("王五");
     test::DialogScript script;

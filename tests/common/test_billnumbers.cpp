@@ -2,6 +2,8 @@
 #include "billnumbers.h"
 #include "enginetest.h"
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <mutex>
 
@@ -111,7 +113,10 @@ TEST_P(BillNumbers, AllocationByModeAndItsFailures)
                         .startsWith(S("获取单据帐最大流水号/单号失败！") + crlf));
     }
     EXPECT_EQ(BillTableOf(S("计次充减单")), S("ICCardCntAdd"));
-    EXPECT_EQ(BillTables().size(), 17);
+    // The bill tables are pasted into the numbering's SQL: each is a plain name.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (auto it = BillTables().cbegin(); it != BillTables().cend(); ++it)
+        EXPECT_TRUE(plainName.match(it.value()).hasMatch()) << it.key().toStdString();
 }
 
 TEST_P(BillNumbers, CountersOnlyGrow)
@@ -124,6 +129,7 @@ TEST_P(BillNumbers, CountersOnlyGrow)
     EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 30);
     EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 9);
     EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 20);
+    EXPECT_EQ(counter(S("FNumNext"), other).toInt(), 4);  // a word's number is its own
     EXPECT_EQ(counter(S("FFlag"), other).toString(), S("Y"));
 
     EXPECT_EQ(UpdateBillCounters(kType, other, 25, 6), QString());

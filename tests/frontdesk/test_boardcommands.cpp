@@ -387,7 +387,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     DeskValue(AddField::Tag) = QStringLiteral("#003");
     DeskDialogArgs()[DeskSlot::PrintSettings] = QStringLiteral("PL=L");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.guestKindLabel()->text(), QStringLiteral("［散客］"));
         EXPECT_TRUE(d.button(7)->isHidden());  // counts are a member's
         QTest::keyClick(d.box(AddField::Code), Qt::Key_F3);
@@ -397,7 +397,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         return d.result();
     });
     s.form([](QDialog& dialog) {
-        auto& goods = dynamic_cast<dlgGoods&>(dialog);
+        auto& goods = test::as<dlgGoods>(dialog);
         for (int r = 0; r < goods.grid()->recordCount(); ++r)
             if (goods.grid()->item(r, 1) && goods.grid()->item(r, 1)->text() == u"S001") goods.grid()->selectRecord(r);
         QTest::keyClick(goods.grid(), Qt::Key_Return);
@@ -435,7 +435,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         DeskValue(AddField::Tag) = QString::fromUtf8(k.tag);
         QString name;
         s.form([&](QDialog& dialog) {
-            auto& d = dynamic_cast<DlgPosSet&>(dialog);
+            auto& d = test::as<DlgPosSet>(dialog);
             type(d, AddField::Code, QString::fromUtf8(k.code));
             QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
             name = d.box(AddField::Name)->text();
@@ -454,7 +454,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     DeskValue(AddField::Tag) = QStringLiteral("#001");
     DeskValue(AddField::Type) = QStringLiteral("赠单");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         type(d, AddField::Code, QStringLiteral("S001"));
         d.pressOk();
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));  // still open
@@ -469,9 +469,9 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
 {
     DialogScript s;
     auto board = openBoard();
-    const QByteArray folder = engine() == Engine::SQLite ? qgetenv("SALON_SCREENSHOTS") : QByteArray();
+    const QByteArray folder = engine() == Engine::SQLite ? test::ScreenshotFolder().toLocal8Bit() : QByteArray();
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.tabs()->count(), 3);
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("全部手牌"));
         EXPECT_EQ(d.candidates()->rowCount(), 3);
@@ -488,7 +488,7 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
     });
     board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.tabs()->count(), 1);
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("指定组全部手牌"));
         d.reject();

@@ -144,7 +144,7 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     // The dialog comes back with the type chosen last; an unknown tag is refused in it, which then
     // stays open until cancelled.
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
         type(d, AddField::Tag, QStringLiteral("#404"));
         type(d, AddField::Code, QStringLiteral("S001"));
@@ -477,7 +477,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     board->ShowDeskInfo(QStringLiteral("#001"));
     int mark = 0;
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         mark = d.dialogMark();
         for (const char* tag : {"#001", "m001", "#002", "R01"}) {
             d.entry()->setText(QString::fromUtf8(tag));
@@ -502,7 +502,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
 
     // Taking one out of the group; cancelling frees what was picked and keeps the marks.
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.candidates()->rowCount(), 2);  // the group's tags only
         EXPECT_TRUE(d.toggle(QStringLiteral("M001")));
         d.pressOk();
@@ -512,7 +512,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 并单标识 = ''")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {group}), 1);
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_TRUE(d.toggle(QStringLiteral("#001")));
         d.reject();
         return d.result();
@@ -745,7 +745,7 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
     ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
     DeskValue(AddField::Tag) = QStringLiteral("#001");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("宾客消费 - 加单"));
         EXPECT_EQ(d.okButton()->text(), QStringLiteral("增加[＋]"));
         d.pressOk();
@@ -777,7 +777,7 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
     EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
 
     // The add-item kind as the cashier sees it.
-    const QByteArray folder = qgetenv("SALON_SCREENSHOTS");
+    const QByteArray folder = test::ScreenshotFolder().toLocal8Bit();
     if (!folder.isEmpty() && engine() == Engine::SQLite) {
         ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
         DeskValue(AddField::Tag) = QStringLiteral("#001");

@@ -103,7 +103,7 @@ protected:
         test::DialogScript script;
         QString loaded;
         script.form([&](QDialog& d) {
-            auto& form = dynamic_cast<FrmSales&>(d);
+            auto& form = test::as<FrmSales>(d);
             loaded = form.text(S("单据号"));
             EXPECT_EQ(form.draft().calc.lines.size(), 2);
             form.setWay(PayCash, true);
@@ -205,7 +205,7 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     test::DialogScript script;
     QString number;
     script.form([&](QDialog& d) {
-        auto& form = dynamic_cast<FrmSales&>(d);
+        auto& form = test::as<FrmSales>(d);
         EXPECT_EQ(form.mode(), S("开单"));
         EXPECT_EQ(form.text(S("单据字")), S("退消"));
         number = form.text(S("单据号"));
@@ -287,7 +287,7 @@ TEST_P(SalesFormPosting, TheSalesCommandOpensTheKindItsParameterNames)
     test::DialogScript script;
     for (int i = 0; i < 2; ++i)
         script.form([&](QDialog& d) {
-            words << dynamic_cast<FrmSales&>(d).text(S("单据字"));
+            words << test::as<FrmSales>(d).text(S("单据字"));
             d.reject();
             return int(QDialog::Rejected);
         });

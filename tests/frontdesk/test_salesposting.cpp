@@ -9,10 +9,6 @@
 
 using namespace salon;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-QT_END_NAMESPACE
-
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -281,6 +277,70 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
     EXPECT_EQ(footprint(), short79);
     EXPECT_NE(before, short79);
+}
+
+// Fractional quantities and prices: each line amount and each stock value rounds half up to the
+// amount decimals of the settings, never to a place more or less.
+TEST_P(SalesPostingTest, FractionalLinesRoundToTheAmountDecimals)
+{
+    struct Case {
+        int places;
+        const char* qty;
+        const char* price;
+        const char* cost;
+        const char* amount;  // the line's FIamt
+        const char* value;   // what the goods' stock value lost
+    };
+    const Case cases[] = {
+        {2, "1.5", "12.35", "3.333", "18.53", "5"},     // 18.525 and 4.9995
+        {1, "1.5", "12.35", "3.333", "18.5", "5"},      // 18.525 to one place
+        {2, "0.25", "9.99", "1.01", "2.5", "0.25"},     // 2.4975 and 0.2525
+        {0, "2.5", "3.3", "1.5", "8", "4"},             // 8.25 and 3.75
+        {3, "0.333", "2.5", "0.7", "0.833", "0.233"},  // 0.8325 and 0.2331
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.amount);
+        settings_.decimals.amount = k.places;
+        SalesBill b = counterSale(QString::number(++n).toLatin1().constData());
+        b.lines = {line("G1", "洗发水", k.qty, k.price, k.cost)};
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash = D(k.amount);
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 100 WHERE FIncode = 'G1'"));
+        const Decimal valueBefore = Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'")));
+        ASSERT_EQ(post(b), QString());
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSalesDetail WHERE FNum = ?"), {b.number})),
+                  D(k.amount));
+        EXPECT_EQ(valueBefore - Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'"))),
+                  D(k.value));
+    }
+}
+
+// A card pays up to exactly its balance; a cent more is refused.
+TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
+{
+    c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("80.5");
+    b.cash = D("0");
+    b.cardPayment = b.amount = b.amountDue = D("80.5");
+    b.lines = {line("S1", "剪发", "1", "80.5", "0")};
+    const auto check = [&] {
+        const auto refusal = SalesPosting(c(), settings_).check(b);
+        return refusal ? refusal->message : QString();
+    };
+    EXPECT_EQ(check(), QString());
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), Decimal());
+
+    c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
+    b.number = S("P1-0002");
+    b.cardPayment = b.amount = b.amountDue = D("80.51");
+    b.lines = {line("S1", "剪发", "1", "80.51", "0")};
+    EXPECT_EQ(check(), S("超出会员卡金额！"));
+    b.cardMoney = D("90");  // the form's view of the card is stale: the database decides
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n超出会员卡金额！"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), D("80.5"));
 }
 
 // A count line takes its counts off the card's item and total, with a count bill of its own; a card

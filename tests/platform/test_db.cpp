@@ -53,6 +53,24 @@ TEST_P(Db, ValuesReadAlikeOnBothEngines)
     EXPECT_EQ(c.exec(QStringLiteral("DELETE FROM T1 WHERE FNo = 'zz'")), 0);
 }
 
+// A computed column whose first row is a whole number still reads later rows' fractions exactly
+// (SQLite types such a column by its first row).
+TEST_P(Db, ComputedColumnsKeepTheFractionsOfLaterRows)
+{
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName, FAmt) VALUES ('a', 'x', 300), ('b', 'y', 1000.5), "
+                          "('c', 'y', 0.25), ('d', 'z', -7.125)"));
+    const Recordset r = c.query(QStringLiteral("SELECT FName, SUM(FAmt) AS S, MAX(FAmt) AS M, "
+                                               "CASE WHEN FName = 'x' THEN 1 ELSE MIN(FAmt) END AS C "
+                                               "FROM T1 GROUP BY FName ORDER BY FName"));
+    QStringList rows;
+    for (int i = 0; i < r.rowCount(); ++i)
+        rows << QStringList{Decimal::fromVariant(r.at(i, QStringLiteral("S"))).toString(),
+                            Decimal::fromVariant(r.at(i, QStringLiteral("M"))).toString(),
+                            Decimal::fromVariant(r.at(i, QStringLiteral("C"))).toString()}
+                    .join(u' ');
+    EXPECT_EQ(rows, (QStringList{"300 300 1", "1000.75 1000.5 0.25", "-7.125 -7.125 -7.125"}));
+}
+
 TEST_P(Db, ColumnDictionaryGivesFieldTypes)
 {
     const auto cols = tableColumns(c, QStringLiteral("T1"));

@@ -108,8 +108,7 @@ namespace {
 // and the print settings dialog.
 TEST_P(StockBillPrint, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString dir = test::ScreenshotFolder();
     setSettings(u"FSalesPrintNum = 0"_s);
     PrintCapture capture;
     ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280\r\nBT3=16\r\nYBT3=9\r\nXJ3=9"_s));

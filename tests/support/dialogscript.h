@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 
 namespace salon::test {
 
@@ -49,5 +51,18 @@ private:
     QList<Step> steps_;
     ui::HandlerScope scope_;
 };
+
+// The form a script step expects. A form of another class fails the test with both class names and
+// ends the step, instead of an unexplained std::bad_cast.
+template <class Form>
+Form& as(QDialog& dialog)
+{
+    if (auto* form = dynamic_cast<Form*>(&dialog)) return *form;
+    const std::string text = std::string("the script expected the form ") + Form::staticMetaObject.className()
+                           + " but " + dialog.metaObject()->className() + " (\"" + dialog.windowTitle().toStdString()
+                           + "\") was shown";
+    ADD_FAILURE() << text;
+    throw std::runtime_error(text);
+}
 
 } // namespace salon::test

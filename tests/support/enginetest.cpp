@@ -29,6 +29,16 @@ QString uniqueName(const QString& stem)
 
 } // namespace
 
+QString ScreenshotFolder() { return qEnvironmentVariable("SALON_SCREENSHOTS"); }
+
+bool IsScreenshotTest()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return false;
+    const std::string name = std::string(info->test_suite_name()) + '.' + info->name();
+    return name.find("Screenshot") != std::string::npos;
+}
+
 bool postgresConfigured() { return !qEnvironmentVariableIsEmpty("SALON_TEST_PG_SERVER"); }
 
 ConnectionInfo postgresInfo(const QString& database)
@@ -141,6 +151,8 @@ void EngineTest::useAccountSet(const ConnectionInfo& info)
 
 void EngineTest::SetUp()
 {
+    if (IsScreenshotTest() && (ScreenshotFolder().isEmpty() || engine() != Engine::SQLite))
+        GTEST_SKIP() << "screenshots are taken on SQLite when SALON_SCREENSHOTS names a folder";
     if (engine() == Engine::PostgreSQL && !postgresConfigured()) {
         if (!qEnvironmentVariableIsEmpty("SALON_TEST_REQUIRE_PG")) FAIL() << "PostgreSQL test server not configured";
         GTEST_SKIP() << "PostgreSQL test server not configured (SALON_TEST_PG_SERVER)";
