@@ -171,13 +171,6 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
     return {};
 }
 
-QString CardColumnText(const Recordset& card, const QString& column)
-{
-    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
-        return card.boolean(column) ? S("True") : S("False");
-    return card.text(column).trimmed();
-}
-
 QString CountShortageText(const QString& cardNo, const QString& incode)
 {
     return S("会员卡［") + cardNo + S("］") + (incode.isEmpty() ? QString() : S("品项［") + incode + S("］"))

@@ -39,10 +39,6 @@ QString CardValueCondition(CardValueKind kind);
 // after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
 QString DebitWithinLimit();
 
-// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
-// "False", everything else as its text, trimmed.
-QString CardColumnText(const Recordset& card, const QString& column);
-
 // The refusals of a bill that takes more counts (of the item, when given) or points off a card than
 // it holds.
 QString CountShortageText(const QString& cardNo, const QString& incode = {});

@@ -79,7 +79,7 @@ QVector<CommandWord> buildWords()
         {"领料", "FrmLingliao"},         {"退料", "FrmLingliao"},         {"仓库调拨", "FrmDiaoBo"},
         {"库存盘点", "FrmPanDian"},      {"存货调价", "FrmTiaoJia"},      {"会员卡初始化", "FrmCardInit"},
         {"会员卡销售", "FrmCardSend"},   {"储值卡充值", "FrmCardAdd"},    {"计次卡充次", "FrmCardCntAdd"},
-        {"积分增减单", "FrmCardMark"},
+        {"积分增减单", "FrmCardMark"},    {"商品入库", "FrmRuku"},
         // Other forms.
         {"前台查看", "FrmPos"},          {"进销存汇总表", "frmJXC"},      {"会员卡资料", "FrmCard"},
         {"会员资料", "FrmCardEdit"},     {"会员余额查询", "frmCardMoneySQL"}, {"会员修改密码", "frmCardPassWord"},

@@ -1,6 +1,7 @@
 #include "programs.h"
 
 #include "accountcommands.h"
+#include "frmstockbills.h"
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
@@ -83,6 +84,7 @@ void SetUpBackOffice()
     });
     cards::RegisterCardCommands();
     accounts::RegisterAccountCommands();
+    stock::RegisterStockBillCommands();
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();

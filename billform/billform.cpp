@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "billnumbers.h"
 #include "cardseams.h"
-#include "cardvalue.h"
 #include "focuscodes.h"
 #include "entryfields.h"
 #include "globals.h"
@@ -981,6 +980,13 @@ bool OpenBillForm(BillForm& form, BillFormArgs& args)
 {
     form.load();
     return ui::OpenFormModal(form, args.Mode);
+}
+
+QString CardColumnText(const Recordset& card, const QString& column)
+{
+    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
+        return card.boolean(column) ? QStringLiteral("True") : QStringLiteral("False");
+    return card.text(column).trimmed();
 }
 
 } // namespace salon::cards

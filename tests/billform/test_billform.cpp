@@ -1,7 +1,7 @@
 // The bill-form framework on a small bill kind of its own: a note bill with an open word list.
 #include "billform.h"
 #include "billnumbers.h"
-#include "cardfixture.h"
+#include "../cards/cardfixture.h"
 #include "dialogscript.h"
 
 #include <QAction>
