@@ -302,7 +302,8 @@ const QStringList& GoodsCodeTables()
     static const QStringList tables = {
         QStringLiteral("ICStorage"),     QStringLiteral("ICGOODS_MARK"),     QStringLiteral("ICCardCnt"),
         QStringLiteral("ICCardCntAdd"),  QStringLiteral("ICSalesingDetail"), QStringLiteral("ICSalesDetail"),
-        QStringLiteral("MMTpDetail"),    QStringLiteral("ICStock_Period"),   QStringLiteral("ICStorage_Period")};
+        QStringLiteral("MMTpDetail"),    QStringLiteral("ICStock_Period"),   QStringLiteral("ICStorage_Period"),
+        QStringLiteral("ICJinhuoDetail"), QStringLiteral("ICRukuDetail")};
     return tables;
 }
 
