@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,10 @@ public:
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The programs' settings of this user (the workstation's printers among them) stay out of reach:
+    // each test program reads and writes its own, empty at the start.
+    QTemporaryDir userSettings;
+    qputenv("XDG_CONFIG_HOME", userSettings.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new salon::test::TemplateCleanup);
