@@ -17,6 +17,10 @@ struct ReportPrintData {
     QString operatorName;  // 操作员
     QDate date;            // 打印日期
     QStringList captions;
+    // Per column, the group word over its caption: with any group the heading is two rows, the
+    // words of neighbouring columns of one group centred once over them and the captions of the
+    // columns without a group ("ONLY" or empty) in the upper row.
+    QStringList groups;
     QVector<int> widths;        // twips per column; 0: the column is not printed
     QVector<bool> rightAligned; // numbers
     QVector<QStringList> rows;

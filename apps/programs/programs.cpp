@@ -1,6 +1,7 @@
 #include "programs.h"
 
 #include "accountcommands.h"
+#include "frmjxc.h"
 #include "frmstockbills.h"
 #include "adminforms.h"
 #include "aisbegin.h"
@@ -85,6 +86,7 @@ void SetUpBackOffice()
     cards::RegisterCardCommands();
     accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
+    stock::RegisterStockSummaryCommand();
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
