@@ -1,6 +1,10 @@
 #include "reportprint.h"
 
+#include "export.h"
+#include "globals.h"
 #include "printsettings.h"
+#include "settings.h"
+#include "uiseam.h"
 
 #include <algorithm>
 #include <numeric>
@@ -43,6 +47,31 @@ bool IsPlainReportStyle(const QString& settingsText)
 {
     const QString style = print::PrintSettings(settingsText).value(QStringLiteral("DR")).trimmed();
     return style.isEmpty() || style == u"普通报表";
+}
+
+std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title)
+{
+    print::JobOptions options;
+    if (mode == u"预览") {
+        options.output = print::PageOutput::Preview;
+    } else if (mode == u"PDF") {
+        const std::optional<QString> file =
+            ui::SaveFileName(QStringLiteral("另存为"), FileNameOfTitle(title) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+        if (!file || file->trimmed().isEmpty()) return std::nullopt;
+        options.output = print::PageOutput::Pdf;
+        options.pdfFile = *file;
+    }
+    return options;
+}
+
+ReportPrintData ReportPrintHead(const QString& title)
+{
+    ReportPrintData data;
+    data.title = title;
+    data.company = GetAisSetting(QStringLiteral("FPrjName")).toString();
+    data.operatorName = G().OperatorName;
+    data.date = print::PrintNow().date();
+    return data;
 }
 
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options)

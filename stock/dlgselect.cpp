@@ -170,6 +170,7 @@ bool dlgSelect::load()
         const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1"));
         class_->clear();
         for (int i = 0; i < classes.rowCount(); ++i) class_->addItem(variantText(classes.at(i, 0)));
+        class_->setCurrentIndex(-1);
         if (scope_ == 2) {
             class_->setCurrentText(args_.Code);
             loadSubClasses();

@@ -119,7 +119,7 @@ void frmJXC::build()
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(1100, 560);
+    resize(1240, 600);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xFC, 0xE7, 0xD8));
     setPalette(back);
@@ -156,7 +156,7 @@ void frmJXC::build()
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setColumnWidth(0, 450 / kTwipsPerPixel);
+    grid_->setColumnWidth(0, 600 / kTwipsPerPixel);
     for (int c = 0; c < cols.size(); ++c) grid_->setColumnWidth(c + 1, cols[c].widthTwips / kTwipsPerPixel);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { moveMarker(row); });
     root->addWidget(grid_, 1);
@@ -362,20 +362,9 @@ void frmJXC::editPrintSettings(const QString& page, const QString& thenMode)
 void frmJXC::printSummary(const QString& mode)
 {
     if (!built_) return ui::ShowCritical(S("报表没有打开！"), S("报表打印"));
-    print::JobOptions options;
-    if (mode == u"预览") {
-        options.output = print::PageOutput::Preview;
-    } else if (mode == u"PDF") {
-        const std::optional<QString> file = ui::SaveFileName(S("另存为"), FileNameOfTitle(title_) + S(".pdf"), S("PDF (*.pdf)"));
-        if (!file || file->trimmed().isEmpty()) return;
-        options.output = print::PageOutput::Pdf;
-        options.pdfFile = *file;
-    }
-    reports::ReportPrintData data;
-    data.title = lblBT_->text();
-    data.company = GetAisSetting(QStringLiteral("FPrjName")).toString();
-    data.operatorName = G().OperatorName;
-    data.date = print::PrintNow().date();
+    const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
+    if (!options) return;
+    reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     const QVector<SummaryColumn>& cols = SummaryColumns();
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
     for (int k = 1; k <= kSummaryColumnCount; ++k) {
@@ -392,7 +381,7 @@ void frmJXC::printSummary(const QString& mode)
     }
     SetStatusText(S("正在生成打印数据....."), this, MousePointer::Hourglass);
     SetStatusText(S("就绪"), this);
-    reports::PrintReportPages(data, printSettings_, options);
+    reports::PrintReportPages(data, printSettings_, *options);
 }
 
 void frmJXC::exportSummary()

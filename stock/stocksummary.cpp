@@ -35,7 +35,7 @@ const QVector<SummaryColumn>& SummaryColumns()
     static const QVector<SummaryColumn> columns = [] {
         QVector<SummaryColumn> c{{S("编号"), S("FIncode"), 200, S("ONLY"), 735},
                                  {S("品名规格"), S("FName"), 200, S("ONLY"), 1700},
-                                 {S("单位"), S("FUnit"), 200, S("ONLY"), 480}};
+                                 {S("单位"), S("FUnit"), 200, S("ONLY"), 600}};
         const std::pair<const char*, const char*> groups[] = {
             {"期初余额", "0"}, {"本期进货", "_J"}, {"产品入库", "_R"}, {"本期调拨", "_D"}, {"库存变动", "_JC"},
             {"本期领料", "_L"}, {"本期销售", "_S"}, {"盘点盈亏", "_P"}, {"本期结存", "2"}};
@@ -55,7 +55,7 @@ QVariant StockSummaryRow::value(int column) const
     if (column == 2) return name;
     if (column == 3) return unit;
     const std::optional<Decimal> v = numbers.value(column - 4);
-    return v ? v->toVariant() : QVariant();
+    return v ? QVariant::fromValue(*v) : QVariant();
 }
 
 StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, int currentPeriod, int amountDecimals)
