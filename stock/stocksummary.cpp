@@ -83,13 +83,13 @@ StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, 
     QStringList branches;
     const auto branch = [&](int kind, const QString& from, const QString& qty, const QString& amount,
                             const QString& storageColumn, const QVariantList& amountBinds) {
-        QString sql = S("SELECT %1 AS k, FIncode, %2 AS q, %3 AS a FROM %4 WHERE FPeriod = ?").arg(kind).arg(qty, amount, from);
+        QString sql = S("SELECT %1 AS k, FIncode, SUM(%2) AS q, SUM(%3) AS a FROM %4 WHERE FPeriod = ?").arg(kind).arg(qty, amount, from);
         st.binds << amountBinds << range.period;
         if (!storageColumn.isEmpty()) {
             sql += S(" AND ") + storageColumn + S(" = ?");
             st.binds << storageNo;
         }
-        sql += linesGoods;
+        sql += linesGoods + S(" GROUP BY FIncode");
         st.binds << linesGoodsBinds;
         branches << sql;
     };
@@ -101,6 +101,8 @@ StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, 
         branch(s.kind, S(s.view), sign + S("FQty"), sign + amount, oneStorage ? S(s.storage) : QString(), amountBinds);
     }
 
+    // Each kind's lines are totalled per goods on their own; the totals of a goods are then put side
+    // by side (a goods has at most one row per kind, two for transfers in and out).
     QStringList sums;
     for (int k = 0; k < KindCount; ++k)
         sums << S("SUM(CASE WHEN k = %1 THEN q END) AS q%1, SUM(CASE WHEN k = %1 THEN a END) AS a%1").arg(k);
