@@ -24,6 +24,7 @@ struct LineSource {
 const LineSource kSources[] = {
     {Purchase, "JinhuoDetail", "FIamt", "FStorageNo"},
     {Receiving, "RukuDetail", "FIamt", "FStorageNo"},
+    {StockChange, "JrjcDetail", "FIamt", "FStorageNo"},
     // The cost of sales: each line's cost rounded to the decimals of amounts, then summed.
     {Sales, "SalesDetail", "round(FInprc * FQty, CAST(? AS INTEGER))", "FStorageNo"},
 };

@@ -111,16 +111,19 @@ protected:
         ASSERT_TRUE(ClosePeriod(c, 202611, {2026, 12}).ok());
 
         // Period 12: a purchase into 002, a receiving and its return, sales in both warehouses (three
-        // lines of a cost of half a cent each, a return, and the service item).
+        // lines of a cost of half a cent each, a return, and the service item), a stock change in 002.
         bill("ICJinhuo", "ICJinhuoDetail", 3, 202612, "进", "002", {{"G2", "4", "3.3333", "13.33"}});
         bill("ICRuku", "ICRukuDetail", 1, 202612, "入", "001", {{"G3", "2", "10", "20"}});
         bill("ICRuku", "ICRukuDetail", 2, 202612, "退入", "001", {{"G3", "-1", "10", "-10"}});
         sale(202612, "S-2", "001", {{"G1", "2", "0.0025"}, {"G1", "2", "0.0025"}, {"G1", "2", "0.0025"}, {"S1", "1", "0"}});
         sale(202612, "S-3", "001", {{"G1", "-1", "4"}});
         sale(202612, "S-4", "002", {{"G1", "1", "4"}});
+        bill("ICJrjc", "ICJrjcDetail", 1, 202612, "变", "002", {{"G4", "-1", "10", "-10"}});
         c.exec(S("UPDATE ICGoods_Stock SET FQty = 9, FIamt = 36 WHERE FIncode = 'G1'"));
         c.exec(S("UPDATE ICGoods_Stock SET FQty = 9, FIamt = 28.33 WHERE FIncode = 'G2'"));
         c.exec(S("UPDATE ICGoods_Stock SET FQty = 4, FIamt = 40 WHERE FIncode = 'G3'"));
+        c.exec(S("UPDATE ICGoods_Stock SET FQty = 1, FIamt = 10 WHERE FIncode = 'G4'"));
+        c.exec(S("UPDATE ICStorage SET FQty = 1, FIamt = 10 WHERE FIncode = 'G4' AND FStorageNo = '002'"));
         c.exec(S("UPDATE ICStorage SET FQty = 6, FIamt = 24 WHERE FIncode = 'G1' AND FStorageNo = '001'"));
         c.exec(S("UPDATE ICStorage SET FQty = 3, FIamt = 12 WHERE FIncode = 'G1' AND FStorageNo = '002'"));
         c.exec(S("UPDATE ICStorage SET FQty = 4, FIamt = 40 WHERE FIncode = 'G3' AND FStorageNo = '001'"));
@@ -190,7 +193,7 @@ TEST_P(StockSummaryTest, ExactRowsForEveryRange)
     const Case cases[] = {
         {"current period, all warehouses", R{202612, all, {}, {}, {}}, 2,
          {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0.03"}}, "9/36"), row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}}, "9/28.33"),
-          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}}, "4/40"), row("G4/发膜/罐", "2/20", {}, "2/20")}},
+          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}}, "4/40"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         // Each line's cost is rounded first: three half cents are 0.03 at two decimals, nothing at none.
         {"one goods, no decimals", R{202612, one, S("G1"), {}, {}}, 0, {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0"}}, "9/36")}},
         {"one warehouse", R{202612, all, {}, {}, S("001")}, 2,
@@ -199,10 +202,10 @@ TEST_P(StockSummaryTest, ExactRowsForEveryRange)
         {"one goods, its code in other letters", R{202612, one, S(" g2 "), {}, {}}, 2,
          {row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}}, "9/28.33")}},
         {"a class with a sub-class", R{202612, cls, S("洗护"), S("洗发"), {}}, 2,
-         {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0.03"}}, "9/36"), row("G4/发膜/罐", "2/20", {}, "2/20")}},
+         {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0.03"}}, "9/36"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         {"a class in one warehouse", R{202612, cls, S("洗护"), {}, S("002")}, 2,
          {row("G1/洗发水/瓶", "4/16", {{Sal, "1/4"}}, "3/12"), row("G2/护发素/支", "0/0", {{Pur, "4/13.33"}}, "4/13.33"),
-          row("G4/发膜/罐", "2/20", {}, "2/20")}},
+          row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         {"the closed period", R{202611, all, {}, {}, {}}, 2,
          {row("G1/洗发水/瓶", "10/40", {{Pur, "8/32"}, {Sal, "3/12"}}, "15/60"), row("G2/护发素/支", "5/15", {}, "5/15"),
           row("G3/染膏/盒", "0/0", {{Pur, "3/30"}}, "3/30"), row("G4/发膜/罐", "2/20", {}, "2/20")}},
