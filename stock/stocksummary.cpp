@@ -1,5 +1,7 @@
 #include "stocksummary.h"
 
+#include "dialect.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -59,7 +61,8 @@ QVariant StockSummaryRow::value(int column) const
     return v ? QVariant::fromValue(*v) : QVariant();
 }
 
-StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, int currentPeriod, int amountDecimals)
+StockSummary::Statement StockSummary::statement(Engine engine, const StockSummaryRange& range, int currentPeriod,
+                                                int amountDecimals)
 {
     Statement st;
     const QString storageNo = range.storageNo.trimmed();
@@ -84,15 +87,18 @@ StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, 
     QStringList branches;
     const auto branch = [&](int kind, const QString& from, const QString& qty, const QString& amount,
                             const QString& storageColumn, const QVariantList& amountBinds) {
-        QString sql = S("SELECT %1 AS k, FIncode, SUM(%2) AS q, SUM(%3) AS a FROM %4 WHERE FPeriod = ?").arg(kind).arg(qty, amount, from);
+        QString sql = S("SELECT FIncode, %2 AS q, %3 AS a FROM %4 WHERE FPeriod = ?").arg(qty, amount, from);
         st.binds << amountBinds << range.period;
         if (!storageColumn.isEmpty()) {
             sql += S(" AND ") + storageColumn + S(" = ?");
             st.binds << storageNo;
         }
-        sql += linesGoods + S(" GROUP BY FIncode");
+        sql += linesGoods;
         st.binds << linesGoodsBinds;
-        branches << sql;
+        // Totalled outside the reading of the view, so that the view's joins the lines do not need
+        // are left out.
+        branches << S("SELECT %1 AS k, FIncode, SUM(q) AS q, SUM(a) AS a FROM (").arg(kind) + sql + dialect::keepSubquery(engine) +
+                        S(") x GROUP BY FIncode");
     };
     const int decimals = std::clamp(amountDecimals, 0, 4);
     for (const LineSource& s : kSources) {
@@ -145,7 +151,7 @@ StockSummary::Statement StockSummary::statement(const StockSummaryRange& range, 
 QVector<StockSummaryRow> StockSummary::build(Connection& c, const StockSummaryRange& range, int currentPeriod,
                                              int amountDecimals)
 {
-    const Statement st = statement(range, currentPeriod, amountDecimals);
+    const Statement st = statement(c.engine(), range, currentPeriod, amountDecimals);
     const Recordset r = c.query(st.sql, st.binds);
     QVector<StockSummaryRow> rows;
     rows.reserve(r.rowCount());

@@ -56,7 +56,7 @@ public:
         QString sql;
         QVariantList binds;
     };
-    static Statement statement(const StockSummaryRange& range, int currentPeriod, int amountDecimals);
+    static Statement statement(Engine engine, const StockSummaryRange& range, int currentPeriod, int amountDecimals);
     // The rows of the range ordered by goods code. Throws DbError.
     static QVector<StockSummaryRow> build(Connection& c, const StockSummaryRange& range, int currentPeriod,
                                           int amountDecimals);
