@@ -13,22 +13,23 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 // The movement kinds in the order of their column pairs (columns 6 to 19).
 enum Kind { Purchase = 0, Receiving, Transfer, StockChange, Requisition, Sales, Stocktaking, KindCount };
 
-// One branch of the lines read: a bill-line view with the columns of its quantity and amount and the
-// column of the warehouse its lines move; `sign` -1 takes them out (transfers out of the warehouse).
+// The lines of one kind: a bill-line view, the expression of a line's amount ("?" the decimals of
+// amounts) and the column of the warehouse its lines move.
 struct LineSource {
     Kind kind;
     const char* view;
-    const char* amount;  // an expression over the view's columns; "?" is the amount decimals
+    const char* amount;
     const char* storage;
-    int sign = 1;
 };
 
 const LineSource kSources[] = {
     {Purchase, "JinhuoDetail", "FIamt", "FStorageNo"},
     {Receiving, "RukuDetail", "FIamt", "FStorageNo"},
     {StockChange, "JrjcDetail", "FIamt", "FStorageNo"},
+    {Requisition, "LingDetail", "FInIamt", "FStorageNo"},
     // The cost of sales: each line's cost rounded to the decimals of amounts, then summed.
     {Sales, "SalesDetail", "round(FInprc * FQty, CAST(? AS INTEGER))", "FStorageNo"},
+    {Stocktaking, "PandianDetail", "FInIamt", "FStorageNo"},
 };
 
 } // namespace
@@ -104,8 +105,15 @@ StockSummary::Statement StockSummary::statement(Engine engine, const StockSummar
     for (const LineSource& s : kSources) {
         const QString amount = S(s.amount);
         const QVariantList amountBinds = amount.contains(u'?') ? QVariantList{decimals} : QVariantList{};
-        const QString sign = s.sign < 0 ? S("-") : QString();
-        branch(s.kind, S(s.view), sign + S("FQty"), sign + amount, oneStorage ? S(s.storage) : QString(), amountBinds);
+        branch(s.kind, S(s.view), S("FQty"), amount, oneStorage ? S(s.storage) : QString(), amountBinds);
+    }
+    // Transfers: into the warehouse (its receiving side) less out of it (its issuing side). Over all
+    // warehouses every transfer goes out of one and into another: a goods with transfer lines nets 0.
+    if (oneStorage) {
+        branch(Transfer, S("DiaoboDetail"), S("FQty"), S("FInIamt"), S("FStorageNo2"), {});
+        branch(Transfer, S("DiaoboDetail"), S("-FQty"), S("-FInIamt"), S("FStorageNo"), {});
+    } else {
+        branch(Transfer, S("DiaoboDetail"), S("0"), S("0"), QString(), {});
     }
 
     // Each kind's lines are totalled per goods on their own; the totals of a goods are then put side

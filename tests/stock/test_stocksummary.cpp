@@ -111,7 +111,8 @@ protected:
         ASSERT_TRUE(ClosePeriod(c, 202611, {2026, 12}).ok());
 
         // Period 12: a purchase into 002, a receiving and its return, sales in both warehouses (three
-        // lines of a cost of half a cent each, a return, and the service item), a stock change in 002.
+        // lines of a cost of half a cent each, a return, and the service item), a stock change in 002,
+        // a transfer from 001 into 002, a requisition and a stocktaking gain in 001, a price adjustment.
         bill("ICJinhuo", "ICJinhuoDetail", 3, 202612, "进", "002", {{"G2", "4", "3.3333", "13.33"}});
         bill("ICRuku", "ICRukuDetail", 1, 202612, "入", "001", {{"G3", "2", "10", "20"}});
         bill("ICRuku", "ICRukuDetail", 2, 202612, "退入", "001", {{"G3", "-1", "10", "-10"}});
@@ -119,14 +120,22 @@ protected:
         sale(202612, "S-3", "001", {{"G1", "-1", "4"}});
         sale(202612, "S-4", "002", {{"G1", "1", "4"}});
         bill("ICJrjc", "ICJrjcDetail", 1, 202612, "变", "002", {{"G4", "-1", "10", "-10"}});
+        bill("ICDiaoBo", "ICDiaoboDetail", 1, 202612, "调", "001", {{"G1", "2", "4", "8"}}, "FInIamt", "002");
+        bill("ICLing", "ICLingDetail", 1, 202612, "领", "001", {{"G2", "1", "3", "3"}}, "FInIamt");
+        bill("ICPanDian", "ICPandianDetail", 1, 202612, "盘", "001", {{"G3", "1", "10", "10"}}, "FInIamt");
+        // A price adjustment revalues the stock only: it has no column of its own.
+        c.exec(S("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (1, 202612, '调价', '1', '2026-12-03')"));
+        c.exec(S("INSERT INTO ICTiaojiaDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt) "
+                 "VALUES (1, 202612, '调价', '1', 'G2', 8, 3.1667, 3.1663, -0.0033)"));
         c.exec(S("UPDATE ICGoods_Stock SET FQty = 9, FIamt = 36 WHERE FIncode = 'G1'"));
-        c.exec(S("UPDATE ICGoods_Stock SET FQty = 9, FIamt = 28.33 WHERE FIncode = 'G2'"));
-        c.exec(S("UPDATE ICGoods_Stock SET FQty = 4, FIamt = 40 WHERE FIncode = 'G3'"));
+        c.exec(S("UPDATE ICGoods_Stock SET FQty = 8, FIamt = 25.33 WHERE FIncode = 'G2'"));
+        c.exec(S("UPDATE ICGoods_Stock SET FQty = 5, FIamt = 50 WHERE FIncode = 'G3'"));
         c.exec(S("UPDATE ICGoods_Stock SET FQty = 1, FIamt = 10 WHERE FIncode = 'G4'"));
         c.exec(S("UPDATE ICStorage SET FQty = 1, FIamt = 10 WHERE FIncode = 'G4' AND FStorageNo = '002'"));
-        c.exec(S("UPDATE ICStorage SET FQty = 6, FIamt = 24 WHERE FIncode = 'G1' AND FStorageNo = '001'"));
-        c.exec(S("UPDATE ICStorage SET FQty = 3, FIamt = 12 WHERE FIncode = 'G1' AND FStorageNo = '002'"));
-        c.exec(S("UPDATE ICStorage SET FQty = 4, FIamt = 40 WHERE FIncode = 'G3' AND FStorageNo = '001'"));
+        c.exec(S("UPDATE ICStorage SET FQty = 4, FIamt = 16 WHERE FIncode = 'G1' AND FStorageNo = '001'"));
+        c.exec(S("UPDATE ICStorage SET FQty = 5, FIamt = 20 WHERE FIncode = 'G1' AND FStorageNo = '002'"));
+        c.exec(S("UPDATE ICStorage SET FQty = 4, FIamt = 12 WHERE FIncode = 'G2' AND FStorageNo = '001'"));
+        c.exec(S("UPDATE ICStorage SET FQty = 5, FIamt = 50 WHERE FIncode = 'G3' AND FStorageNo = '001'"));
         c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES ('G2', '002', 4, 13.33, 0, 0, 'N')"));
         c.exec(S("UPDATE MMAisSet SET FDecimalJE = 2, FCurrencyFormat = '', FPrjName = '丽人坊'"));
         ASSERT_TRUE(LoadAisSettings());
@@ -144,17 +153,24 @@ protected:
         const char* price;
         const char* amount = "0";
     };
-    // A purchase or receiving bill of the lines into a warehouse.
+    // A stock bill of the lines in a warehouse (a transfer: from it into another), the lines' amounts
+    // in the detail column given.
     void bill(const char* header, const char* detail, int serial, int period, const char* word, const char* storage,
-              std::initializer_list<Line> lines)
+              std::initializer_list<Line> lines, const char* amountColumn = "FIamt", const char* toStorage = nullptr)
     {
         Connection& c = AisConnection();
         const QString num = QString::number(serial);
-        c.exec(S("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo) VALUES (?, ?, ?, ?, '2026-12-01', ?)").arg(S(header)),
-               {serial, period, S(word), num, S(storage)});
+        if (toStorage)
+            c.exec(S("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2) VALUES (?, ?, ?, ?, '2026-12-01', ?, ?)")
+                       .arg(S(header)),
+                   {serial, period, S(word), num, S(storage), S(toStorage)});
+        else
+            c.exec(S("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo) VALUES (?, ?, ?, ?, '2026-12-01', ?)").arg(S(header)),
+                   {serial, period, S(word), num, S(storage)});
         int n = 0;
         for (const Line& l : lines)
-            c.exec(S("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc, FIamt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(S(detail)),
+            c.exec(S("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc, %2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                       .arg(S(detail), S(amountColumn)),
                    {++n, period, S(word), num, S(l.code), S(l.qty), S(l.price), S(l.amount)});
     }
     // A sales bill: lines of quantity and unit cost from a warehouse.
@@ -191,20 +207,23 @@ TEST_P(StockSummaryTest, ExactRowsForEveryRange)
         QStringList rows;
     };
     const Case cases[] = {
+        // Over all warehouses a transfer nets nothing.
         {"current period, all warehouses", R{202612, all, {}, {}, {}}, 2,
-         {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0.03"}}, "9/36"), row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}}, "9/28.33"),
-          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}}, "4/40"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
+         {row("G1/洗发水/瓶", "15/60", {{Tra, "0/0"}, {Sal, "6/0.03"}}, "9/36"),
+          row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}, {Req, "1/3"}}, "8/25.33"),
+          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}, {Cnt, "1/10"}}, "5/50"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         // Each line's cost is rounded first: three half cents are 0.03 at two decimals, nothing at none.
-        {"one goods, no decimals", R{202612, one, S("G1"), {}, {}}, 0, {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0"}}, "9/36")}},
+        {"one goods, no decimals", R{202612, one, S("G1"), {}, {}}, 0,
+         {row("G1/洗发水/瓶", "15/60", {{Tra, "0/0"}, {Sal, "6/0"}}, "9/36")}},
         {"one warehouse", R{202612, all, {}, {}, S("001")}, 2,
-         {row("G1/洗发水/瓶", "11/44", {{Sal, "5/-3.97"}}, "6/24"), row("G2/护发素/支", "5/15", {}, "5/15"),
-          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}}, "4/40")}},
+         {row("G1/洗发水/瓶", "11/44", {{Tra, "-2/-8"}, {Sal, "5/-3.97"}}, "4/16"), row("G2/护发素/支", "5/15", {{Req, "1/3"}}, "4/12"),
+          row("G3/染膏/盒", "3/30", {{Rec, "1/10"}, {Cnt, "1/10"}}, "5/50")}},
         {"one goods, its code in other letters", R{202612, one, S(" g2 "), {}, {}}, 2,
-         {row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}}, "9/28.33")}},
+         {row("G2/护发素/支", "5/15", {{Pur, "4/13.33"}, {Req, "1/3"}}, "8/25.33")}},
         {"a class with a sub-class", R{202612, cls, S("洗护"), S("洗发"), {}}, 2,
-         {row("G1/洗发水/瓶", "15/60", {{Sal, "6/0.03"}}, "9/36"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
+         {row("G1/洗发水/瓶", "15/60", {{Tra, "0/0"}, {Sal, "6/0.03"}}, "9/36"), row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         {"a class in one warehouse", R{202612, cls, S("洗护"), {}, S("002")}, 2,
-         {row("G1/洗发水/瓶", "4/16", {{Sal, "1/4"}}, "3/12"), row("G2/护发素/支", "0/0", {{Pur, "4/13.33"}}, "4/13.33"),
+         {row("G1/洗发水/瓶", "4/16", {{Tra, "2/8"}, {Sal, "1/4"}}, "5/20"), row("G2/护发素/支", "0/0", {{Pur, "4/13.33"}}, "4/13.33"),
           row("G4/发膜/罐", "2/20", {{Chg, "-1/-10"}}, "1/10")}},
         {"the closed period", R{202611, all, {}, {}, {}}, 2,
          {row("G1/洗发水/瓶", "10/40", {{Pur, "8/32"}, {Sal, "3/12"}}, "15/60"), row("G2/护发素/支", "5/15", {}, "5/15"),
@@ -507,7 +526,7 @@ TEST_P(StockSummaryTest, ThePrintedPageHasTheGroupsOverTheirColumns)
     EXPECT_TRUE(lines.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库 本期调拨 库存变动 本期领料 本期销售 盘点盈亏 本期结存")))
         << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringList(9, S("数量 金额")).join(u' '))) << all.toStdString();
-    EXPECT_TRUE(lines.contains(S("G1 洗发水 瓶 4 16.00 1 4.00 3 12.00"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(S("G1 洗发水 瓶 4 16.00 2 8.00 1 4.00 5 20.00"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(S("G2 护发素 支 0 0.00 4 13.33 4 13.33"))) << all.toStdString();
 }
 
@@ -539,14 +558,16 @@ TEST_P(StockSummaryTest, ExportWritesTwoHeaderRowsAndTheRows)
     EXPECT_TRUE(zipPart(file, S("xl/workbook.xml")).contains(S("name=\"全部仓库(第202612期)进销存汇总表\"")));
     const QString strings = zipPart(file, S("xl/sharedStrings.xml"));
     for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏"}) EXPECT_TRUE(strings.contains(S(s))) << s;
-    // Row 3 is G1: opening 15 and 60, sales 6 and 0.03, closing 9 and 36; row 7 is past the last goods.
+    // Row 3 is G1: opening 15 and 60, no net transfer, sales 6 and 0.03, closing 9 and 36; row 7 is
+    // past the last goods.
     static const QRegularExpression number(S("<c r=\"([A-Z]+3)\"( s=\"[0-9]+\")?><v>([^<]*)</v></c>"));
     QStringList numbers;
     for (auto it = number.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         numbers << m.captured(1) + u'=' + m.captured(3);
     }
-    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("E3=60"), S("P3=6"), S("Q3=0.03"), S("T3=9"), S("U3=36")})) << sheet.toStdString();
+    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("E3=60"), S("J3=0"), S("K3=0"), S("P3=6"), S("Q3=0.03"), S("T3=9"), S("U3=36")}))
+        << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(S("<row r=\"6\""))) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains(S("<row r=\"7\"")));
 }
