@@ -3,6 +3,7 @@
 // range dialog, the print, the PDF and the export, and two workstations building at once.
 #include "aisbegin.h"
 #include "aisconnection.h"
+#include "cardseams.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "dlgselect.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <atomic>
 #include <tuple>
@@ -355,6 +357,11 @@ TEST_P(StockSummaryTest, TheWindowShowsTheRangeChosen)
         w.button(S("查找"))->click();
         EXPECT_EQ(w.grid()->currentRow(), 2);
 
+        // 刷新 reads the bills as they now stand.
+        bill("ICJinhuo", "ICJinhuoDetail", 4, 202612, "进", "002", {{"G4", "5", "10", "50"}});
+        w.button(S("刷新"))->click();
+        EXPECT_EQ(gridRow(w, 3).mid(1, 7), (QStringList{S("G4"), S("发膜"), S("罐"), S("2"), S("20.00"), S("5"), S("50.00")}));
+
         // 过滤: the dialog comes up with the last range; one warehouse and a class.
         script.form(answerRange("001", 2, "洗护"));
         w.button(S("过滤"))->click();
@@ -436,6 +443,18 @@ TEST_P(StockSummaryTest, TheRangeDialogChecksThePeriodAndKeepsTheLastRange)
     d.option(1)->click();
     EXPECT_FALSE(d.classBox()->isEnabled());
     EXPECT_TRUE(d.goodsCodeBox()->isEnabled());
+    // The goods picker lists the stock goods of the chosen warehouse; its code brings the name.
+    QStringList asked;
+    cards::CardServices().listGoodsPicker = [&](const QString& kind, const QString& typed, const QString& storage) {
+        asked << kind + u'|' + typed + u'|' + storage;
+        return S("G2");
+    };
+    d.goodsButton()->click();
+    cards::CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, QStringList{S("MMGoods||001")});
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
+    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
+    d.goodsCodeBox()->clear();
     const QString code = S("ABCDEFGHIJKLMNOPQRST");
     QTest::keyClicks(d.goodsCodeBox(), code + S("UV"));
     EXPECT_EQ(d.goodsCodeBox()->text(), code);
