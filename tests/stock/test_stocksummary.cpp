@@ -74,6 +74,34 @@ QString zipPart(const QString& file, const QString& name)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QStringList gridRow(const frmJXC& w, int row)
+{
+    QStringList out;
+    for (int c = 0; c < w.grid()->columnCount(); ++c)
+        if (!w.grid()->isColumnHidden(c)) out << (w.grid()->item(row, c) ? w.grid()->item(row, c)->text() : QString());
+    return out;
+}
+
+// The range dialog answered with a range: a warehouse (by number), a scope, a class and sub-class.
+std::function<int(QDialog&)> answerRange(const char* storage, int scope, const char* code = "", const char* sub = "")
+{
+    return [=](QDialog& d) {
+        auto& r = test::as<dlgSelect>(d);
+        for (int i = 0; i < r.storageList()->count(); ++i)
+            if (r.storageList()->itemText(i).startsWith(S(storage))) r.storageList()->setCurrentIndex(i);
+        r.option(scope)->click();
+        if (scope == 1) r.goodsCodeBox()->setText(S(code));
+        if (scope == 2) {
+            r.classBox()->setCurrentIndex(r.classBox()->findText(S(code)));
+            Q_EMIT r.classBox()->activated(r.classBox()->currentIndex());
+            r.subClassBox()->setCurrentText(S(sub));
+        }
+        r.okButton()->click();
+        return r.result();
+    };
+}
+
+
 } // namespace
 
 // The fixture: an account set started in period 11 of 2026, whose period 11 is closed, now in
@@ -187,6 +215,28 @@ protected:
                      "VALUES (?, ?, '销', ?, ?, ?, ?, ?)"),
                    {++n, period, S(number), S(l.code), S(l.qty), S(l.price), S(storage)});
     }
+    // Opens the window on all goods of a warehouse ("   ": all of them) and hands it to `work`.
+    void withWindow(DialogScript& script, const char* storage, const std::function<void(frmJXC&)>& work)
+    {
+        script.form(answerRange(storage, 0));
+        script.form([&](QDialog& d) {
+            work(test::as<frmJXC>(d));
+            return int(QDialog::Rejected);
+        });
+        StockSummaryArgs args;
+        frmJXC w(args);
+        ASSERT_TRUE(w.load());
+        ui::ShowModal(w);
+    }
+    // The print settings dialog answered with 确定 (true) or 取消.
+    static void answerPrintSetup(DialogScript& script, bool ok)
+    {
+        script.form([ok](QDialog& s) {
+            if (ok) s.findChild<QPushButton*>(S("Cmd_0"))->click();
+            else s.reject();
+            return s.result();
+        });
+    }
     QStringList summary(const StockSummaryRange& range, int decimals = 2)
     {
         return texts(StockSummary::build(AisConnection(), range, 202612, decimals));
@@ -276,36 +326,6 @@ TEST(StockSummaryAmounts, TheMoneyFormatOfTheSettings)
         EXPECT_EQ(FormatSummaryAmount(*Decimal::parse(S(k.value)), S(k.format), k.decimals), S(k.text)) << k.value << " " << k.format;
 }
 
-namespace {
-
-QStringList gridRow(const frmJXC& w, int row)
-{
-    QStringList out;
-    for (int c = 0; c < w.grid()->columnCount(); ++c)
-        if (!w.grid()->isColumnHidden(c)) out << (w.grid()->item(row, c) ? w.grid()->item(row, c)->text() : QString());
-    return out;
-}
-
-// The range dialog answered with a range: a warehouse (by number), a scope, a class and sub-class.
-std::function<int(QDialog&)> answerRange(const char* storage, int scope, const char* code = "", const char* sub = "")
-{
-    return [=](QDialog& d) {
-        auto& r = test::as<dlgSelect>(d);
-        for (int i = 0; i < r.storageList()->count(); ++i)
-            if (r.storageList()->itemText(i).startsWith(S(storage))) r.storageList()->setCurrentIndex(i);
-        r.option(scope)->click();
-        if (scope == 1) r.goodsCodeBox()->setText(S(code));
-        if (scope == 2) {
-            r.classBox()->setCurrentIndex(r.classBox()->findText(S(code)));
-            Q_EMIT r.classBox()->activated(r.classBox()->currentIndex());
-            r.subClassBox()->setCurrentText(S(sub));
-        }
-        r.okButton()->click();
-        return r.result();
-    };
-}
-
-} // namespace
 
 // Through the command word: the first range dialog (the current period, all goods, all warehouses),
 // the window with its rows under two header rows and the transfers hidden, 查找 moving the one
@@ -474,19 +494,11 @@ TEST_P(StockSummaryTest, PrintPreviewAndPdf)
     const QString pdf = home_->filePath(S("summary.pdf"));
     std::optional<print::PrintCapture> capture(std::in_place);
     DialogScript script;
-    script.form(answerRange("   ", 0));
-    script.form([&](QDialog& d) {
-        auto& w = test::as<frmJXC>(d);
+    withWindow(script, "   ", [&](frmJXC& w) {
         EXPECT_EQ(w.printSettings(), S("YBT1=12"));
-        script.form([](QDialog& s) {
-            s.findChild<QPushButton*>(S("Cmd_0"))->click();
-            return s.result();
-        });
+        answerPrintSetup(script, true);
         w.button(S("预览"))->click();
-        script.form([](QDialog& s) {
-            s.reject();
-            return s.result();
-        });
+        answerPrintSetup(script, false);
         w.button(S("打印"))->click();
         EXPECT_EQ(capture->pageJobs.size(), 1);
 
@@ -496,14 +508,7 @@ TEST_P(StockSummaryTest, PrintPreviewAndPdf)
         script.saveFile(S("/no-such-folder/summary.pdf"));
         script.message(S("无法写入 /no-such-folder/summary.pdf"));
         w.button(S("PDF"))->click();
-        return int(QDialog::Rejected);
     });
-    StockSummaryArgs args;
-    {
-        frmJXC w(args);
-        ASSERT_TRUE(w.load());
-        ui::ShowModal(w);
-    }
     EXPECT_TRUE(script.finished());
     print::SetPrintClock({});
 
@@ -523,22 +528,10 @@ TEST_P(StockSummaryTest, ThePrintedPageHasTheGroupsOverTheirColumns)
 {
     print::PrintCapture capture;
     DialogScript script;
-    script.form(answerRange("002", 0));
-    script.form([&](QDialog& d) {
-        auto& w = test::as<frmJXC>(d);
-        script.form([](QDialog& s) {
-            s.findChild<QPushButton*>(S("Cmd_0"))->click();
-            return s.result();
-        });
+    withWindow(script, "002", [&](frmJXC& w) {
+        answerPrintSetup(script, true);
         w.button(S("预览"))->click();
-        return int(QDialog::Rejected);
     });
-    StockSummaryArgs args;
-    {
-        frmJXC w(args);
-        ASSERT_TRUE(w.load());
-        ui::ShowModal(w);
-    }
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const QStringList lines = capture.pageJobs[0].pageLines(0);
     const QString all = lines.join(u'\n');
@@ -555,20 +548,11 @@ TEST_P(StockSummaryTest, ExportWritesTwoHeaderRowsAndTheRows)
 {
     const QString file = home_->filePath(S("汇总.xlsx"));
     DialogScript script;
-    script.form(answerRange("   ", 0));
-    script.form([&](QDialog& d) {
-        auto& w = test::as<frmJXC>(d);
+    withWindow(script, "   ", [&](frmJXC& w) {
         script.saveFile(file);
         script.message(S("报表导出完成。"));
         w.button(S("导出"))->click();
-        return int(QDialog::Rejected);
     });
-    StockSummaryArgs args;
-    {
-        frmJXC w(args);
-        ASSERT_TRUE(w.load());
-        ui::ShowModal(w);
-    }
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(script.shownFileDialogs.value(0).contains(S("|全部仓库(第202612期)进销存汇总表|")));
     const QString sheet = zipPart(file, S("xl/worksheets/sheet1.xml"));
