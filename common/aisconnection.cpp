@@ -2,7 +2,7 @@
 
 #include "globals.h"
 #include "installation.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 namespace salon {
 namespace {

@@ -476,11 +476,16 @@ KindSpec staffKind(const char* word, const char* caption, const char* job)
     KindSpec k = simple(word, caption, op || tech ? 13 : 12);
     shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
-    k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagY) << text(i++, "姓名：", 10, 11);
+    // Each slot takes the next number, one statement each.
+    k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagY);
+    k.slots << text(i++, "姓名：", 10, 11);
     if (!op) k.slots << text(i++, "别名：", 20, 20);
-    k.slots << text(i++, "分机号码：", 20, 20) << text(i++, "住址：", 50, 30) << text(i++, "联系电话：", 30, 30)
-            << typed(i++, "聘用日期：", TagDate, 10, 11) << typed(i++, "出生日期：", TagDate, 10, 11)
-            << enter(text(i++, "身份证号：", 20, 20), CodeCbo + 0);
+    k.slots << text(i++, "分机号码：", 20, 20);
+    k.slots << text(i++, "住址：", 50, 30);
+    k.slots << text(i++, "联系电话：", 30, 30);
+    k.slots << typed(i++, "聘用日期：", TagDate, 10, 11);
+    k.slots << typed(i++, "出生日期：", TagDate, 10, 11);
+    k.slots << enter(text(i++, "身份证号：", 20, 20), CodeCbo + 0);
     const int jobSlot = i++;
     k.slots << covered(text(jobSlot, "工作：", 10, 10));
     if (op) k.slots << typed(i++, "折扣：", TagAmount, 10, 10, true);

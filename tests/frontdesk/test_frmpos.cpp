@@ -14,7 +14,7 @@
 #include "passwords.h"
 #include "profile.h"
 #include "startup.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,6 +2,7 @@
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgprnsetup.h"
+#include "handoversheet.h"
 #include "enginetest.h"
 #include "frmjb.h"
 #include "printer.h"

@@ -1,14 +1,19 @@
 #pragma once
 // Answers the dialog seam in tests: each expected box in turn; a box nobody expected fails the test.
-#include "uiseam.h"
+#include "boxes.h"
 
+#ifdef QT_WIDGETS_LIB
 #include <QDialog>
+#endif
 #include <QList>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 namespace salon::test {
+
+// How a shown form is named in shownForms and in failures (the forms' test programs set it).
+std::function<QString(QDialog&)>& FormName();
 
 class DialogScript : public ui::Handler {
 public:

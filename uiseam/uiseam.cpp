@@ -11,7 +11,6 @@
 namespace salon::ui {
 namespace {
 
-QString g_defaultTitle;
 QWidget* g_parent = nullptr;
 
 class QtHandler final : public Handler {
@@ -92,61 +91,27 @@ public:
     }
 };
 
-QtHandler g_qt;
-Handler* g_handler = &g_qt;
-
-QString resolveTitle(const QString& title) { return title.isEmpty() ? g_defaultTitle : title; }
+// The program's handler from the first use of the seam's forms on.
+QtHandler& qtHandler()
+{
+    static QtHandler handler;
+    return handler;
+}
 
 } // namespace
 
-HandlerScope::HandlerScope(Handler* handler) : previous_(g_handler) { g_handler = handler ? handler : &g_qt; }
-HandlerScope::~HandlerScope() { g_handler = previous_; }
+void UseQtDialogs() { setProgramHandler(&qtHandler()); }
 
-void setDefaultTitle(const QString& title) { g_defaultTitle = title; }
-QString defaultTitle() { return g_defaultTitle; }
+namespace {
+
+// Every program that shows a form links this file, and so answers with the Qt dialogs.
+[[maybe_unused]] const bool g_programUsesQt = (UseQtDialogs(), true);
+
+} // namespace
+
 void setParentWindow(QWidget* parent) { g_parent = parent; }
 
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton)
-{
-    MessageRequest r;
-    r.text = text;
-    r.buttons = buttons;
-    r.icon = icon;
-    r.title = resolveTitle(title);
-    r.defaultButton = defaultButton;
-    return g_handler->message(r);
-}
-
-std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool password)
-{
-    InputRequest r;
-    r.prompt = prompt;
-    r.title = resolveTitle(title);
-    r.defaultText = defaultText;
-    r.password = password;
-    return g_handler->input(r);
-}
-
-int ShowModal(QDialog& dialog) { return g_handler->form(dialog); }
-
-std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter)
-{
-    return g_handler->saveFileName(resolveTitle(title), proposedName, filter);
-}
-
-std::optional<QString> OpenFileName(const QString& title, const QString& proposedName, const QString& filter)
-{
-    return g_handler->openFileName(resolveTitle(title), proposedName, filter);
-}
-
-void ShowInfo(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Information, title); }
-void ShowWarning(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Warning, title); }
-void ShowCritical(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Critical, title); }
-
-bool AskYesNo(const QString& text, const QString& title, bool defaultNo)
-{
-    return MsgBox(text, Buttons::YesNo, Icon::Question, title, defaultNo ? 2 : 1) == Answer::Yes;
-}
+int ShowModal(QDialog& dialog) { return currentHandler().form(dialog); }
 
 bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad)
 {
