@@ -848,13 +848,7 @@ void BillForm::locateBill()
 
 void BillForm::periodButton()
 {
-    PeriodRange range;
-    range.startYear = GetAisSetting(QStringLiteral("FStartYear")).toInt();
-    range.startPeriod = GetAisSetting(QStringLiteral("FStartPeriod")).toInt();
-    range.currYear = GetAisSetting(QStringLiteral("FCurrYear")).toInt();
-    range.currPeriod = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    range.periodsPerYear = GetAisSetting(QStringLiteral("FPeriodsPerYear")).toInt();
-    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, range));
+    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, AisPeriodRange()));
 }
 
 void BillForm::choosePeriod(int periodCode)

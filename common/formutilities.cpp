@@ -33,11 +33,10 @@ std::unique_ptr<QMenu> BuildPeriodMenu(const PeriodRange& periods, bool withAll)
     auto menu = std::make_unique<QMenu>();
     if (withAll) menu->addAction(QStringLiteral("全部"))->setData(0);
     for (int y = periods.startYear; y <= periods.currYear; ++y) {
-        const int first = y <= periods.startYear ? periods.startPeriod % 100 : 1;
-        const int last = y < periods.currYear ? periods.periodsPerYear : periods.currPeriod % 100;
+        const YearPeriods bounds = PeriodsOfYear(periods, y);
         QMenu* year = menu->addMenu(QString::number(y) + QStringLiteral("年度"));
-        for (int p = first; p <= last; ++p)
-            year->addAction(QStringLiteral("%1期").arg(p, 2, 10, QLatin1Char('0')))->setData(y * 100 + p);
+        for (int p = bounds.first; p <= bounds.last; ++p)
+            year->addAction(QStringLiteral("%1期").arg(p, 2, 10, QLatin1Char('0')))->setData(PeriodCode(y, p));
     }
     return menu;
 }

@@ -2,6 +2,7 @@
 // Small shared procedures: GUID texts, the error box, the exit question, the program's settings key,
 // the account set's periods and the local host's name and address. What works on widgets (the status
 // text, the period chooser, drawing) is in formutilities.h.
+#include "aiscalendar.h"
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -32,18 +33,8 @@ QString RegReadString(const QString& name, const QString& defaultValue = {}, con
 // Writes a text value; true when it was stored.
 bool RegWriteString(const QString& name, const QString& data, const QString& key = {});
 
-// The periods offered: the account set's first period and its current one (period codes
-// year × 100 + period, or plain period numbers: the last two digits count) and the periods of a year
-// (-1: any number).
-struct PeriodRange {
-    int startYear = 0;
-    int startPeriod = 0;
-    int currYear = 0;
-    int currPeriod = 0;
-    int periodsPerYear = 12;
-};
-// The account set's own periods: FStartYear, FStartPeriod, FCurrYear, FCurrPeriod and FPeriodsPerYear
-// of the settings cache.
+// The account set's own periods (aiscalendar.h): FStartYear, FStartPeriod, FCurrYear, FCurrPeriod and
+// FPeriodsPerYear of the settings cache.
 PeriodRange AisPeriodRange();
 
 // The local host's name and IPv4 address (shown to people setting up a shared database).

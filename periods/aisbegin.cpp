@@ -1,7 +1,9 @@
 #include "aisbegin.h"
 
+#include "aiscalendar.h"
 #include "aisconnection.h"
 #include "dispatcher.h"
+#include "dlgaisinit.h"
 #include "globals.h"
 #include "isodate.h"
 #include "params.h"
@@ -49,7 +51,11 @@ QString ProposedStartDate(int year, int period)
 
 QString StartAccountSet(Connection& c, const AccountSetStart& s)
 {
-    const int code = s.year * 100 + s.period;
+    // Only a period the calendar can hold: the invariants every later closing relies on.
+    if (s.periodsPerYear < 1 || s.periodsPerYear > kMaxPeriodsPerYear || s.period < 1 || s.period > s.periodsPerYear
+        || s.year < kFirstCalendarYear || s.year > kLastCalendarYear)
+        return QStringLiteral("帐套启用会计期间无效！");
+    const int code = PeriodCode(s.year, s.period);
     QString step = QStringLiteral("更新帐套设置表失败！");
     try {
         Transaction tx(c);
@@ -133,10 +139,10 @@ void dlgAisBegin::build()
         s->findChild<QLineEdit*>()->setReadOnly(true);  // moved by its arrows only
         return s;
     };
-    count_ = spin("SpinCount", 1, 99);
+    count_ = spin("SpinCount", 1, kMaxPeriodsPerYear);
     count_->setValue(12);
     count_->setEnabled(false);
-    year_ = spin("SpinYear", 1980, 2100);
+    year_ = spin("SpinYear", kFirstCalendarYear, kLastCalendarYear);
     period_ = spin("SpinPeriod", 1, 12);
     grid->addWidget(label("会计年度期间个数：", periods), 2, 0);
     grid->addWidget(count_, 2, 1);
@@ -281,6 +287,7 @@ QString OpenAisBeginWizard()
 void RegisterPeriodCommands()
 {
     RegisterCommand(QStringLiteral("启用帐套"), [](const QString&) { return OpenAisBeginWizard(); });
+    RegisterAccountSetCommands();
 }
 
 } // namespace salon

@@ -36,7 +36,9 @@ QString ProposedStartDate(int year, int period);
 
 // Starts the account set in one transaction: the calendar (first and current period, year, period
 // count and the three dates) and the started flag into MMAisSet, and the opening columns of the
-// stock goods set to their present stock. Returns "" when done, else the failed step's message,
+// stock goods set to their present stock. A period the calendar cannot hold (a period number outside
+// 1 .. the count, a count outside 1 .. 99, a year outside 1980 .. 2100) is refused with
+// "帐套启用会计期间无效！". Returns "" when done, else the failed step's message,
 // CR LF and the reason; nothing is written then.
 QString StartAccountSet(Connection& c, const AccountSetStart& start);
 
@@ -70,7 +72,8 @@ private:
 
 // Opens the wizard as the command 启用帐套 does; answers AisBeginArgs().Result.
 QString OpenAisBeginWizard();
-// Connects the command 启用帐套 to the wizard.
+// Connects the commands of the account set's calendar: 启用帐套 to the wizard, and 期末结帐, 帐套属性
+// and 帐务数据初始化 to theirs.
 void RegisterPeriodCommands();
 
 } // namespace salon

@@ -19,4 +19,10 @@ QString toInteger(const QString& expr) { return QStringLiteral("CAST(%1 AS BIGIN
 
 QString forUpdate(Engine e) { return e == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
 
+QString lockTables(Engine e, const QStringList& tables, const QString& mode)
+{
+    if (e != Engine::PostgreSQL || tables.isEmpty()) return {};
+    return QStringLiteral("LOCK TABLE ") + tables.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + mode + QStringLiteral(" MODE");
+}
+
 } // namespace salon::dialect

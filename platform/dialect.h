@@ -4,6 +4,7 @@
 #include "db.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace salon::dialect {
 
@@ -17,5 +18,10 @@ QString toInteger(const QString& expr);
 // PostgreSQL, which reads without locks; nothing on SQLite, whose write transactions (begun
 // IMMEDIATE) already run one at a time.
 QString forUpdate(Engine e);
+// The statement that takes whole tables for the transaction, "" where none is needed: on
+// PostgreSQL "LOCK TABLE a, b IN <mode> MODE" (mode "EXCLUSIVE": others read but do not write;
+// "ACCESS EXCLUSIVE": others wait even to read); on SQLite nothing, the IMMEDIATE transaction
+// already keeps every other writer out. The names come from the program, never from outside.
+QString lockTables(Engine e, const QStringList& tables, const QString& mode = QStringLiteral("EXCLUSIVE"));
 
 } // namespace salon::dialect

@@ -362,7 +362,7 @@ bool frmMain::OpenAis(const QString& aisCaption, const QString& aisDatabaseName)
         const qint64 period = variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod")));
         panels_[1]->setText(QStringLiteral("期间:%1年%2期")
                                 .arg(variantText(GetAisSetting(QStringLiteral("FCurrYear"))))
-                                .arg(period % 100, 2, 10, QLatin1Char('0')));
+                                .arg(PeriodNumber(period), 2, 10, QLatin1Char('0')));
         if (MenuGroupCount() > 0) padAction(1)->setVisible(true);
     } else {
         panels_[1]->clear();

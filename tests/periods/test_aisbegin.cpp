@@ -59,6 +59,12 @@ protected:
 TEST_P(AccountSetStartTest, TheStartWritesTheCalendarAndTheOpeningStockOnce)
 {
     EXPECT_EQ(ProposedStartDate(2026, 5), S("2026-05-01"));
+    const QString unstarted = calendar();
+    for (const AccountSetStart& impossible : {AccountSetStart{2026, 13, 12, S("2026-12-01")}, AccountSetStart{2026, 0, 12, S("2026-01-01")},
+                                              AccountSetStart{2026, 5, 4, S("2026-05-01")}, AccountSetStart{1979, 1, 12, S("1979-01-01")},
+                                              AccountSetStart{2026, 1, 100, S("2026-01-01")}})
+        EXPECT_EQ(StartAccountSet(c(), impossible), S("帐套启用会计期间无效！"));
+    EXPECT_EQ(calendar(), unstarted);
     ASSERT_EQ(StartAccountSet(c(), {2026, 12, 12, S("2026-12-01")}), QString());
     const QString started = calendar();
     EXPECT_EQ(started, S("2026|202612|2026|202612|12|2026-12-01|2026-12-01|2026-12-01|") + variantText(QVariant(true)));

@@ -1,0 +1,11 @@
+CREATE TABLE ICStock_Period (
+    FPeriod INTEGER NOT NULL,
+    FIncode KEYTEXT(20) NOT NULL,
+    FQty NUMERIC(19,4) DEFAULT 0,
+    FIamt NUMERIC(19,4) DEFAULT 0,
+    FQty0 NUMERIC(19,4) DEFAULT 0,
+    FIamt0 NUMERIC(19,4) DEFAULT 0,
+    FFlag VARCHAR(1) DEFAULT '',
+    PRIMARY KEY (FPeriod, FIncode)
+);
+CREATE INDEX ICStock_Period_FIncode ON ICStock_Period (FIncode);
