@@ -1,11 +1,13 @@
 #include "installer.h"
 
+
 #include "catalog.h"
 #include "globals.h"
 #include "installation.h"
 #include "objectscripts.h"
 #include "passwords.h"
 #include "posconfig.h"
+#include "reporttables.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +182,9 @@ void Installer::seedAccountSet(Connection& c, const QString& databaseName, const
     const QStringList seeds = QDir(QStringLiteral(":/schema/seed")).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     for (const QString& file : seeds)
         insertSeedRows(c, QFileInfo(file).completeBaseName(), readResource(QStringLiteral(":/schema/seed/") + file));
+    QStringList objects;
+    for (const ObjectScript& s : ShippedObjectScripts()) objects << s.FObjectName;
+    SeedFieldDictionary(c, objects);
     c.exec(QStringLiteral("INSERT INTO DBUser (FUserName, FUserPassword, FUserLevel, FAttrib, FPOWER) VALUES (?, ?, ?, ?, ?)"),
            {QStringLiteral("ADMIN"), HashPassword(InstallSettings::get().InitialAdminPassword), QStringLiteral("A"), 1,
             QStringLiteral("ALL=T")});

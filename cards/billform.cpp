@@ -474,7 +474,8 @@ void BillForm::load()
         }
         word = args_.Group;
         number = args_.Num;
-        if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
+        // Without a number asked for, the first bill stays shown.
+        if (!number.isEmpty() && !OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
             ui::MsgBox(QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！"), ui::Buttons::Ok,
                        ui::Icon::Information, windowTitle());
             args_.Mode = QStringLiteral("ERROR");
@@ -491,7 +492,11 @@ void BillForm::load()
 
 bool BillForm::NewBill()
 {
-    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) return false;
+    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) {
+        if (const QString text = closedYearText(); !text.isEmpty())
+            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+        return false;
+    }
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
     if (current != leadingInt(args_.Period)) return false;
     field(0)->clear();
@@ -551,15 +556,24 @@ void BillForm::ResetChanged()
 
 bool BillForm::ConfirmAbandon()
 {
-    if (state_ != EditState::Browse) {
-        bool filled = false;
-        for (int i : abandonBoxes())
-            if (field(i) && !field(i)->text().trimmed().isEmpty()) filled = true;
-        if (filled && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), QStringLiteral("提示"))) return false;
-    }
+    if (state_ != EditState::Browse && hasEntries() && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), QStringLiteral("提示")))
+        return false;
     state_ = EditState::Browse;
     LockHeader(true);
     return true;
+}
+
+bool BillForm::hasEntries() const
+{
+    for (int i : abandonBoxes())
+        if (field(i) && !field(i)->text().trimmed().isEmpty()) return true;
+    return false;
+}
+
+QString BillForm::wordCondition(const QString& word, QVariantList& binds) const
+{
+    binds << word;
+    return QStringLiteral(" AND FGroup = ?");
 }
 
 bool BillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
@@ -579,10 +593,7 @@ bool BillForm::OpenBill(const QString& direction, const QString& period, QString
     if (period != u"*") binds << leadingInt(period);
     QString fetchWhere = where;
     QVariantList fetchBinds = binds;
-    if (!word.isEmpty()) {
-        where += QStringLiteral(" AND FGroup = ?");
-        binds << word;
-    }
+    if (!word.isEmpty()) where += wordCondition(word, binds);
     Connection& c = AisConnection();
     int found = serial;
     if (!dir.isEmpty()) {
@@ -672,7 +683,7 @@ void BillForm::KeyNav(QWidget* control, const QString& direction)
 void BillForm::PrintBill()
 {
     if (!kind_.prints) return;
-    const QString style = GetParamLine(printSettings_, QStringLiteral("DR"), QStringLiteral("58mm"));
+    const QString style = GetParamLine(printSettings_, QStringLiteral("DR"), defaultPrintStyle());
     if (style != u"普通" && style != u"58mm" && style != u"75mm" && style != u"120mm") {
         ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
         return;

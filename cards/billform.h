@@ -159,6 +159,15 @@ protected:
     virtual void newBillBody() {}
     // V3: the body boxes whose text makes giving up ask first.
     virtual QList<int> abandonBoxes() const = 0;
+    // Whether giving the new bill up asks first; by default when one of abandonBoxes() holds text.
+    virtual bool hasEntries() const;
+    // The refusal NewBill shows in a past-year account set ("" refuses silently).
+    virtual QString closedYearText() const { return {}; }
+    // The print style when the settings name none.
+    virtual QString defaultPrintStyle() const { return QStringLiteral("58mm"); }
+    // The condition of the word filter of the moves (" AND …" with its bound values); by default
+    // the bills of that word.
+    virtual QString wordCondition(const QString& word, QVariantList& binds) const;
     // V4: what is disabled while browsing, and the body of a shown bill.
     virtual void browseBody() {}
     virtual void showBody(const Recordset& row) { Q_UNUSED(row); }

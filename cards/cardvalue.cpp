@@ -170,6 +170,36 @@ QString OnAccountText(Decimal received, Decimal due)
 
 // ---- Stored value ------------------------------------------------------------------------------
 
+bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
+                      QVariant& limit)
+{
+    Connection& c = save.connection();
+    Recordset after;
+    if (!save.step(failure, {}, [&] {
+            after = c.query(S("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) - CAST(? AS NUMERIC(19,4)) WHERE FCardNo = ? AND ")
+                                + CardValueCondition(CardValueKind::StoredValue)
+                                + S(" AND COALESCE(FMoney, 0) >= CAST(? AS NUMERIC(19,4)) RETURNING FMoney, FMaxMoney"),
+                            {amount.toVariant(), cardNo, amount.toVariant()});
+        }))
+        return false;
+    if (after.rowCount() == 1) {
+        before = after.decimal(S("FMoney")) + amount;
+        limit = after.value(S("FMaxMoney"));
+        return true;
+    }
+    QString why;
+    try {
+        why = CheckCardForValueBill(c, cardNo, CardValueKind::StoredValue);
+        if (why.isEmpty())
+            why = S("会员卡储值金额为：")
+                + Decimal::fromVariant(c.scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {cardNo})).toString()
+                + S(", 不能透支！");
+    } catch (const DbError& e) {
+        why = e.description();
+    }
+    return save.fail(failure + S("\r\n") + why);
+}
+
 BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
 {
     const int s = signOf(bill.word, "充", "减");

@@ -62,6 +62,14 @@ struct StoredValueBill {
     QString shiftId;
 };
 
+// Takes `amount` (above 0) off a stored-value card within its balance, inside the caller's save:
+// one conditional UPDATE that also checks the card (in use, sold, stored value allowed) and that the
+// balance covers the amount, its row count checked. `before` receives the balance the debit started
+// from and `limit` the card's FMaxMoney, both as the update found them. A refusal records
+// `failure`, CR LF and "会员卡储值金额为：<balance>, 不能透支！" (or the card's own refusal).
+bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
+                      QVariant& limit);
+
 // Posts a stored-value bill; the serial and number of the ICCardAdd row come back.
 BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill);
 

@@ -39,6 +39,7 @@ QWidget* FocusControlByCode(QWidget* form, int code)
     else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
     else if (code >= 400 && code <= 499) name = QStringLiteral("txtGoods_") + QString::number(code - 400);
     else if (code >= 500 && code <= 599) name = QStringLiteral("Combo_") + QString::number(code - 500);
+    else if (code >= 600 && code <= 699) name = QStringLiteral("DBCombo_") + QString::number(code - 600);
     else if (code >= 700 && code <= 799) name = QStringLiteral("Cmd_") + QString::number(code - 700);
     else if (code >= 800 && code <= 899) name = QStringLiteral("chkField_") + QString::number(code - 800);
     if (name.isEmpty()) return nullptr;

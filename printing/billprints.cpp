@@ -32,11 +32,14 @@ const Member& memberOf(CashBill bill)
         {"Payment", "打开应付帐款表失败！", "打印付款单失败！", "F制单人", "FDate"},
         {"CardCntAdd", "打开计次卡充减表失败！", "打印计次卡充减单失败！", "FUserName", "FDate"},
         {"CardMark", "打开会员卡积分表失败！", "打印会员卡积分单失败！", "F制单人", "FDate"},
+        {"InGather", "打开其他收入表失败！", "打印其他收入单失败！", "F制单人", "FDate"},
+        {"Payout", "打开费用支出表失败！", "打印费用支出单失败！", "F制单人", "FDate"},
     };
     return members[int(bill)];
 }
 
-bool isCardBill(CashBill bill) { return bill != CashBill::Gathering && bill != CashBill::Payment; }
+bool isCashBill(CashBill bill) { return bill == CashBill::Ingather || bill == CashBill::Payout; }
+bool isCardBill(CashBill bill) { return bill != CashBill::Gathering && bill != CashBill::Payment && !isCashBill(bill); }
 
 // The bill's title, its sign and the word before "款金额：" by its word FGroup. The count and
 // points bills store their values times the sign of their word and print them as entered.
@@ -67,6 +70,10 @@ Naming namingOf(CashBill bill, const QString& group)
     case CashBill::CardMark:
         if (group == u"减") return {QStringLiteral("积分卡减分单"), minus};
         return {QStringLiteral("积分卡增分单")};
+    case CashBill::Ingather:
+        return {QStringLiteral("其他收入单"), Decimal::fromInt(1), QStringLiteral("收入")};
+    case CashBill::Payout:
+        return {QStringLiteral("费用支出单"), Decimal::fromInt(1), QStringLiteral("支出")};
     }
     return {};
 }
@@ -210,6 +217,23 @@ QList<PageRow> pageRows(CashBill bill, int serial, const Recordset& r, const Nam
         rows << cells({{2, n.kindWord + QStringLiteral("款说明：") + r.text(QStringLiteral("FNote"))}}) << blank;
         break;
     }
+    case CashBill::Ingather:
+    case CashBill::Payout: {
+        const bool income = bill == CashBill::Ingather;
+        const Decimal total = r.decimal(QStringLiteral("FAmount")), cash = r.decimal(QStringLiteral("FGathering"));
+        rows << cells({{71, QStringLiteral("单号：") + number(group, r)}});
+        rows << cells({{3, (income ? QStringLiteral("客户：") : QStringLiteral("服务商："))
+                               + LeftColumns(r.text(income ? QStringLiteral("FClientName") : QStringLiteral("FCustName")), 40)},
+                       {71, QStringLiteral("日期：") + dateOf(r.text(QStringLiteral("FDate")))}});
+        rows << rule;
+        rows << cells({{2, n.kindWord + QStringLiteral("类型：") + r.text(QStringLiteral("FType"))},
+                       {28, QStringLiteral("部门：") + r.text(QStringLiteral("FDeptName"))},
+                       {54, QStringLiteral("经办人：") + r.text(QStringLiteral("F经办人"))}});
+        rows << amount(n.kindWord + QStringLiteral("金额："), total) << amount(QStringLiteral("现金结算："), cash);
+        if (total - cash != Decimal()) rows << amount(QStringLiteral("挂帐金额："), total - cash);
+        rows << cells({{2, QStringLiteral("备注：") + r.text(QStringLiteral("FNote"))}});
+        break;
+    }
     }
     rows << rule;
     return rows;
@@ -303,6 +327,15 @@ QStringList receiptBody(CashBill bill, const Recordset& r, const Naming& n)
                           QStringLiteral("    大写：") + capitals(amount)};
         return lines << labelled(n.kindWord + QStringLiteral("款说明："), r.text(QStringLiteral("FNote")));
     }
+    case CashBill::Ingather:
+    case CashBill::Payout: {
+        const Decimal amount = r.decimal(QStringLiteral("FAmount")), cash = r.decimal(QStringLiteral("FGathering"));
+        QStringList lines{n.kindWord + QStringLiteral("类型：") + r.text(QStringLiteral("FType")),
+                          n.kindWord + QStringLiteral("金额：￥") + money(amount), QStringLiteral("    大写：") + capitals(amount),
+                          QStringLiteral("现金结算：￥") + money(cash)};
+        if (amount - cash != Decimal()) lines << QStringLiteral("挂帐金额：￥") + money(amount - cash);
+        return lines << labelled(QStringLiteral("备    注："), r.text(QStringLiteral("FNote")));
+    }
     }
     return {};
 }
@@ -340,8 +373,10 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     QString identity;
     if (isCardBill(bill) || (bill == CashBill::Gathering && group == u"储值卡"))
         identity = QStringLiteral("会员卡:") + r.text(QStringLiteral("FCardNo"));
-    else if (bill == CashBill::Gathering)
+    else if (bill == CashBill::Gathering || bill == CashBill::Ingather)
         identity = QStringLiteral("客户号:") + r.text(QStringLiteral("FClientNo"));
+    else if (bill == CashBill::Payout)
+        identity = QStringLiteral("服务商:") + r.text(QStringLiteral("FClientNo"));
     else
         identity = QStringLiteral("供应商:") + r.text(QStringLiteral("FCustNo"));
     line(identity + job.padRight(QStringLiteral("单字号:") + number(group, r), lineWidth - job.width(identity)));
@@ -415,11 +450,14 @@ bool PrintCashBill(const QString& billType, int serial, const QString& settingsT
     else if (billType == u"付款单") bill = CashBill::Payment;
     else if (billType == u"计次充减单") bill = CashBill::CardCntAdd;
     else if (billType == u"卡积分单") bill = CashBill::CardMark;
+    else if (billType == u"收入单") bill = CashBill::Ingather;
+    else if (billType == u"支出单") bill = CashBill::Payout;
     if (!bill) {
         ui::ShowInfo(QStringLiteral("［") + billType + QStringLiteral("］没有打印格式！"), QStringLiteral("单据打印"));
         return false;
     }
-    const QString style = GetParamLine(settingsText, QStringLiteral("DR"), QStringLiteral("58mm"));
+    const QString style =
+        GetParamLine(settingsText, QStringLiteral("DR"), isCashBill(*bill) ? QStringLiteral("普通") : QStringLiteral("58mm"));
     if (style == u"普通") return PrintCashBillPage(*bill, serial, settingsText, options);
     if (style == u"58mm" || style == u"75mm" || style == u"120mm")
         return PrintCashBillLine(*bill, serial, settingsText, PrintSettings(settingsText).value(QStringLiteral("PL")),

@@ -3,6 +3,7 @@
 #include "catalog.h"
 #include "objectscripts.h"
 #include "params.h"
+#include "reporttables.h"
 
 #include <QHash>
 
@@ -161,20 +162,7 @@ QList<int> BuiltInSchemeIds()
     return ids;
 }
 
-QString ReportSourceObject(const QString& tableKey)
-{
-    static const QHash<QString, QString> views{
-        {QStringLiteral("CAGATHERING"), QStringLiteral("Gathering")}, {QStringLiteral("CAPAYMENT"), QStringLiteral("Payment")},
-        {QStringLiteral("GLINGATHER"), QStringLiteral("InGather")},   {QStringLiteral("GLPAYOUT"), QStringLiteral("Payout")},
-        {QStringLiteral("ICCARDINIT"), QStringLiteral("CardInit")},   {QStringLiteral("ICCARDADD"), QStringLiteral("CardAdd")},
-        {QStringLiteral("ICCARDMARK"), QStringLiteral("CardMark")},   {QStringLiteral("ICCARDSEND"), QStringLiteral("CardSend")},
-        {QStringLiteral("MMCARD"), QStringLiteral("Card")},           {QStringLiteral("MMCLIENT"), QStringLiteral("Client")},
-        {QStringLiteral("MMGOODS"), QStringLiteral("Goods_Stock")},
-    };
-    const QString key = tableKey.trimmed().toUpper();
-    if (key.isEmpty()) return {};
-    return catalogue().value(views.value(key, key).toUpper());
-}
+QString ReportSourceObject(const QString& tableKey) { return ReportTableObject(tableKey, catalogue().values()); }
 
 bool IsPeriodTableKey(const QString& tableKey)
 {

@@ -87,6 +87,7 @@ QVector<CommandWord> buildWords()
     };
     for (const auto& [w, form] : bills)
         add(QString::fromUtf8(w), QString::fromUtf8(form));
+    add(QStringLiteral("现金付款单"), QStringLiteral("FrmGatherBill"), {}, QStringLiteral("付款单"));
     // Actions of the main window.
     for (const char* w : {"层叠", "横向平铺", "纵向平铺", "排列图标", "工具条", "状态条", "操作手册"})
         add(QString::fromUtf8(w), {});

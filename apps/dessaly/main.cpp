@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "billformprinting.h"
 #include "boardcommands.h"
+#include "accountcommands.h"
 #include "cardcommands.h"
 #include "cardlists.h"
 #include "cardseams.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     profile.openConnectionSettings = [] { OpenDbToolPos(); };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
+    accounts::RegisterAccountCommands();
     print::ConnectBillFormPrinting();
     RegisterAdminCommands(false);
     rules::RegisterOptionsRuleForms();

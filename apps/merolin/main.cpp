@@ -2,6 +2,7 @@
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
+#include "accountcommands.h"
 #include "cardcommands.h"
 #include "cardlists.h"
 #include "cardseams.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         return QString();
     });
     cards::RegisterCardCommands();
+    accounts::RegisterAccountCommands();
     ConnectCardForms();
     RegisterMasterDataCommands();
     RegisterFrontDeskCommands();

@@ -145,6 +145,7 @@ TEST_P(RightsEditor, RefusesWithoutTheRightAndNormalisesThePage)
 
 TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
 {
+    exec(QStringLiteral("DELETE FROM OUTINI WHERE ID BETWEEN 100 AND 420"));  // the labels of this test's rows only
     exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '方案', '进货明细')"));
     RightsArgsRecord args;
     dlgPowerSet d(args);

@@ -194,9 +194,9 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人计次卡充次单"_s);
 
     test::DialogScript script;
-    script.message(u"指定打印模式不存在！"_s).message(u"［收入单］没有打印格式！"_s).message(u"打印失败"_s);
+    script.message(u"指定打印模式不存在！"_s).message(u"［进货单］没有打印格式！"_s).message(u"打印失败"_s);
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"DR=158mm"_s));
-    EXPECT_FALSE(PrintCashBill(u"收入单"_s, 6, {}));
+    EXPECT_FALSE(PrintCashBill(u"进货单"_s, 6, {}));
     // A printer that refuses the job is reported, not passed over.
     capture.failRawWith = u"printer offline"_s;
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"PL=L"_s));

@@ -27,6 +27,8 @@ protected:
         G().AisCaption = QStringLiteral("测试帐套");
         G().PosNo = QStringLiteral("01");
         BuildFunctionCatalogue();
+        // The shell's tests lay out report lists of their own, without the built-in reports.
+        exec(QStringLiteral("DELETE FROM OUTINI"));
     }
     void TearDown() override
     {

@@ -119,7 +119,7 @@ TEST_F(Dispatcher, ListsConnectedWords)
                                       "操作手册", "关于", "退出系统"}));
     std::cout << "connected: " << connected.join(QStringLiteral(" ")).toStdString() << "\n"
               << "not yet connected: " << UnconnectedCommands().join(QStringLiteral(" ")).toStdString() << "\n";
-    EXPECT_EQ(CommandWords().size(), 78);  // words and other spellings
+    EXPECT_EQ(CommandWords().size(), 79);  // words and other spellings
     EXPECT_EQ(connected.size() + UnconnectedCommands().size(), 71);
 }
 

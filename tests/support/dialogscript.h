@@ -2,7 +2,9 @@
 // Answers the dialog seam in tests: each expected box in turn; a box nobody expected fails the test.
 #include "boxes.h"
 
-#ifdef QT_WIDGETS_LIB
+#ifdef QT_WIDGETS_LIB  // the forms' test programs: the whole seam and the forms' base class
+#include "uiseam.h"
+
 #include <QDialog>
 #endif
 #include <QList>

@@ -1,0 +1,76 @@
+#pragma once
+// What the receipt and payment bill form and the income and expense bill form share on top of the
+// bill-form framework: the partner row (number, name list, picker button) with its look-up, the
+// toolbar (moves, 定位 and 打印 with their drop-down items, 保存 that starts or saves a bill), the
+// function keys, the amount's rewriting with the decimals of setting FDecimalJE, the caption by
+// mode and the past-year refusal.
+#include "billform.h"
+#include "decimal.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace salon::accounts {
+
+using cards::BillForm;
+using cards::BillFormArgs;
+using cards::BillKind;
+
+class FrmAccountBill : public BillForm {
+    Q_OBJECT
+public:
+    explicit FrmAccountBill(BillFormArgs& args, QWidget* parent = nullptr);
+
+    // The partner look-up: by "FNO" or "FName"; an empty value empties number and name.
+    bool FindCust(const QString& column, const QString& value);
+    QComboBox* partnerName() const { return partnerName_; }
+    // The partner button (F4).
+    virtual void partnerButton() = 0;
+
+    void SetModeCaption() override;
+    void toolbarKey(const QString& key) override;
+
+    // An amount rewritten with the decimals of setting FDecimalJE ("" for 0).
+    static QString amountText(const QString& text);
+
+protected:
+    QString closedYearText() const override;
+    void functionKey(int key) override;
+    QString helpText() const override;
+    void loadExtra() override;
+    void loadLists() override;
+    // The table of the partners (MMClient or MMCust) and the word the moves filter by.
+    virtual QString partnerTable() const = 0;
+    virtual QString browseWord() const = 0;
+    virtual void locate() = 0;
+    // "收款" or "付款" in the past-year refusal.
+    virtual QString closedYearWork() const = 0;
+
+    // The partner row at `row` of `grid`: lblDW_no with txtField_5, lblDW_name with DBCombo_0 and
+    // the picker button Cmd_2.
+    void addPartnerRow(QWidget* parent, QGridLayout* grid, int row, int nameNext, int nameBack);
+    // Starts a new bill from browsing (the period goes back to the current one).
+    bool newBillFromBrowse();
+    // Opens the master-data list as a picker of `kind` preselecting `pick1`; true when a row was chosen.
+    bool pick(const QString& kind, const QString& pick1, const QString& mode = QStringLiteral("获取编码"));
+    // Asks for a bill number (the locate box) with `prompt`; none when nothing was answered.
+    std::optional<QString> askNumber(const QString& prompt);
+
+    QLabel* partnerNoLabel_ = nullptr;
+    QLabel* partnerNameLabel_ = nullptr;
+    QComboBox* partnerName_ = nullptr;
+    QPushButton* partnerButton_ = nullptr;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Before the partner is looked up by its number or name (the receipt form forgets the card).
+    virtual void beforePartnerLookUp() {}
+    // Runs the name's check when it changed; false when it refused.
+    bool checkPartnerName();
+
+private:
+    bool partnerNameChanged_ = false;
+};
+
+} // namespace salon::accounts

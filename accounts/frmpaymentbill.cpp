@@ -1,0 +1,371 @@
+#include "frmpaymentbill.h"
+
+#include "aisconnection.h"
+#include "entryfields.h"
+#include "globals.h"
+#include "masterlistargs.h"
+#include "settings.h"
+#include "uiseam.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace salon::accounts {
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccountBill(args, parent)
+{
+    setObjectName(S("FrmPaymentBill"));
+    resize(640, 400);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(body());
+    frame->setObjectName(S("Frame_0"));
+    auto* g = new QGridLayout(frame);
+    addPartnerRow(frame, g, 0, 502, 5);
+    setCodes(field(5), 600, 0);
+    setCodes(partnerButton_, 502, 600);
+    partnerButton_->setToolTip(S("v"));
+
+    typeLabel_ = new QLabel(frame);
+    typeLabel_->setObjectName(S("LblType"));
+    g->addWidget(typeLabel_, 1, 0);
+    type_ = addCombo(2, 10, frame, 503, 600);
+    type_->setEditable(true);
+    type_->setInsertPolicy(QComboBox::NoInsert);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(type_, 1);
+    g->addLayout(typeRow, 1, 1);
+    g->addWidget(new QLabel(S("部    门："), frame), 1, 2);
+    dept_ = addCombo(3, 12, frame, 6, 502);
+    dept_->setEditable(true);
+    dept_->setInsertPolicy(QComboBox::NoInsert);
+    g->addWidget(dept_, 1, 3);
+    typeButton_ = new QPushButton(S("..."), frame);
+    typeButton_->setObjectName(S("Cmd_4"));
+    typeButton_->setFixedWidth(24);
+    typeButton_->setAutoDefault(false);
+    typeRow->addWidget(typeButton_);
+    connect(typeButton_, &QPushButton::clicked, this, &FrmPaymentBill::typeButton);
+
+    amountLabel_ = new QLabel(frame);
+    amountLabel_->setObjectName(S("lblJE"));
+    g->addWidget(amountLabel_, 2, 0);
+    g->addWidget(addField(6, S("FAmount"), frame, 11, 503), 2, 1);
+    g->addWidget(new QLabel(S("现金结算："), frame), 2, 2);
+    g->addWidget(addField(11, S("FGathering"), frame, 7, 6), 2, 3);
+    QFont big = field(6)->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 2);
+    for (int i : {6, 11}) {
+        field(i)->setFont(big);
+        field(i)->setAlignment(Qt::AlignRight);
+    }
+    auto* account = new QHBoxLayout;
+    account->addWidget(new QLabel(S("挂帐"), frame));
+    onAccount_ = new QLineEdit(frame);
+    onAccount_->setObjectName(S("Text1"));
+    onAccount_->setReadOnly(true);
+    onAccount_->setFocusPolicy(Qt::NoFocus);
+    onAccount_->setStyleSheet(S("color: red;"));
+    account->addWidget(onAccount_);
+    g->addLayout(account, 3, 3);
+    layout->addWidget(frame);
+
+    auto* noteFrame = new QGroupBox(body());
+    noteFrame->setObjectName(S("Frame2"));
+    auto* nl = new QHBoxLayout(noteFrame);
+    nl->addWidget(new QLabel(S("备    注："), noteFrame));
+    nl->addWidget(addField(7, S("FNote"), noteFrame, 9, 11));
+    layout->addWidget(noteFrame);
+    layout->addStretch();
+
+    addMakerBox(8, S("F制单人"), 9, 7);
+    footer()->addWidget(new QLabel(S("经办人"), this), 0, 4);
+    handler_ = addCombo(4, 9, this, 701, 8);
+    footer()->addWidget(handler_, 0, 5);
+    footer()->addWidget(addField(9, S("F经办人"), this, 504, 8), 0, 6);
+    setTabless(field(9));
+    addField(10, S("FType"), hiddenFrame(), 0, 0);
+    addField(12, S("FDeptNo"), hiddenFrame(), 0, 0);
+    setTabless(field(10));
+    addCombo(0, -1, hiddenFrame(), 0, -1);
+
+    connect(type_, &QComboBox::currentTextChanged, this, [this](const QString& t) { field(10)->setText(t); });
+    connect(handler_, &QComboBox::currentTextChanged, this, [this](const QString& t) { field(9)->setText(t); });
+    connect(dept_, &QComboBox::activated, this, [this] { FindDept(S("FName"), dept_->currentText()); });
+    connect(dept_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (dept_->isEnabled() && dept_->currentText().trimmed() != field(12)->property("deptName").toString())
+            FindDept(S("FName"), dept_->currentText());
+    });
+}
+
+std::optional<BillKind> FrmPaymentBill::kindOf(const QString& billName) const
+{
+    info_ = CashBillKindOf(billName);
+    if (!info_) return std::nullopt;
+    BillKind k;
+    k.billName = billName;
+    k.table = info_->table;
+    k.view = info_->view;
+    k.billType = info_->billType;
+    k.fixedWord = info_->word;
+    k.label = info_->label;
+    k.rightCode = info_->rightCode;
+    k.rightName = info_->rightName;
+    k.dateColumn = S("FDate");
+    return k;
+}
+
+QStringList FrmPaymentBill::toolbarKeys() const
+{
+    return {S("上一张"), S("下一张"), S("定位"), S("|"), S("保存"), S("打印"), S("类型"), S("|"), S("关闭")};
+}
+
+void FrmPaymentBill::loadExtra()
+{
+    FrmAccountBill::loadExtra();
+    setDataField(field(5), S("FClientNo"));
+    // Enter goes from the date to the serial number, and from there to the partner.
+    setCodes(field(4), 0, 3);
+    setCodes(field(0), 5, 4);
+    if (info_->income) {
+        partnerNoLabel_->setText(S("客户编号："));
+        partnerNameLabel_->setText(S("客户名称："));
+        amountLabel_->setText(S("收入金额："));
+        typeLabel_->setText(S("收入类型："));
+        typeButton_->setToolTip(S("收入类型设置"));
+    } else {
+        partnerNoLabel_->setText(S("服务商码："));
+        partnerNameLabel_->setText(S("服务商名："));
+        amountLabel_->setText(S("支出金额："));
+        typeLabel_->setText(S("支出类型："));
+        typeButton_->setToolTip(S("支出类型设置"));
+    }
+}
+
+void FrmPaymentBill::fillList(QComboBox* list, const QString& sql)
+{
+    list->clear();
+    try {
+        const Recordset r = AisConnection().query(sql);
+        for (int i = 0; i < r.rowCount(); ++i) list->addItem(variantText(r.at(i, S("FName"))));
+    } catch (const DbError&) {
+    }
+    list->setCurrentIndex(-1);
+}
+
+void FrmPaymentBill::loadLists()
+{
+    FrmAccountBill::loadLists();
+    fillList(type_, S("SELECT FName FROM ") + info_->typeTable);
+    fillList(dept_, S("SELECT FName FROM MMDept ORDER BY FNo"));
+    fillList(handler_, S("SELECT FName FROM MMEmployee"));
+}
+
+void FrmPaymentBill::newBillBody()
+{
+    field(9)->hide();
+    handler_->show();
+    for (int i : {5, 6, 7, 10, 11, 12}) field(i)->clear();
+    type_->setEditText({});
+    dept_->setEditText({});
+    partnerName()->setEditText({});
+    onAccount_->clear();
+    // A new bill keeps the handler of the bill before.
+    if (!field(9)->text().isEmpty()) handler_->setCurrentIndex(handler_->findText(field(9)->text()));
+}
+
+void FrmPaymentBill::browseBody()
+{
+    field(9)->show();
+    handler_->hide();
+}
+
+void FrmPaymentBill::lockLists(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{type_, dept_, handler_, partnerName()}) w->setEnabled(!locked);
+}
+
+void FrmPaymentBill::showBody(const Recordset& row)
+{
+    field(5)->setText(row.text(S("FClientNo")));
+    field(6)->setText(row.decimal(S("FAmount")).toString());
+    field(7)->setText(row.text(S("FNote")));
+    field(9)->setText(row.text(S("F经办人")));
+    field(10)->setText(row.text(S("FType")));
+    type_->setEditText(row.text(S("FType")));
+    field(11)->setText(row.decimal(S("FGathering")).toString());
+    field(12)->setText(row.text(S("FDeptNo")));
+    onAccount();
+    FindCust(S("FNO"), field(5)->text());
+    FindDept(S("FNO"), field(12)->text());
+}
+
+bool FrmPaymentBill::FindDept(const QString& column, const QString& value)
+{
+    const QString v = value.trimmed();
+    QString message;
+    bool ok = true;
+    if (v.isEmpty()) {
+        field(12)->clear();
+        dept_->setEditText({});
+    } else {
+        try {
+            const Recordset r = AisConnection().query(
+                S("SELECT FNo, FName FROM MMDept WHERE ") + (column.toUpper() == u"FNAME" ? S("FName") : S("FNo")) + S(" = ?"), {v});
+            if (!r.isEmpty()) {
+                field(12)->setText(r.text(S("FNo")));
+                dept_->setEditText(r.text(S("FName")));
+            } else {
+                message = S("没有此部门！");
+                field(12)->clear();
+                dept_->setEditText({});
+                ok = false;
+            }
+        } catch (const DbError& e) {
+            message = e.description();
+            ok = false;
+        }
+    }
+    field(12)->setProperty("deptName", dept_->currentText().trimmed());
+    if (!message.isEmpty()) ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, S("规则检测"));
+    return ok;
+}
+
+void FrmPaymentBill::onAccount()
+{
+    const Decimal cash = Decimal::leadingNumber(field(11)->text());
+    const Decimal d = (cash < Decimal() ? -cash : cash) - Decimal::leadingNumber(field(6)->text());
+    onAccount_->setText(d < Decimal() ? amountText((-d).toString()) : QString());
+}
+
+std::optional<bool> FrmPaymentBill::validateBox(int index, QLineEdit* box)
+{
+    try {
+        switch (index) {
+        case 5:
+            return FindCust(S("FNO"), box->text());
+        case 6:
+            box->setText(amountText(box->text()));
+            field(11)->setText(box->text());
+            onAccount();
+            return true;
+        case 11:
+            onAccount();
+            box->setText(amountText(box->text()));
+            return true;
+        default:
+            return std::nullopt;
+        }
+    } catch (const DecimalRangeError& e) {
+        ui::MsgBox(QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        box->clear();
+        return false;
+    }
+}
+
+bool FrmPaymentBill::checkBody()
+{
+    // A department typed but not yet looked up is looked up now.
+    if (field(12)->text().isEmpty() && !dept_->currentText().trimmed().isEmpty() && !FindDept(S("FName"), dept_->currentText()))
+        return false;
+    if (GetAisSetting(S("FInputDeptRule")).toString() == u"必须输入" && field(12)->text().isEmpty()) {
+        ui::MsgBox(S("部门没有指定！"), ui::Buttons::Ok, ui::Icon::Critical);
+        dept_->setFocus();
+        return false;
+    }
+    if (field(6)->text().isEmpty()) return refuseBox(S("金额不能为零！"), 6);
+    if (field(8)->text().isEmpty()) return refuseBox(S("制单人不能为空！"), 8);
+    if (field(9)->text().trimmed().isEmpty()) {
+        ui::MsgBox(S("经办人不能为空！"), ui::Buttons::Ok, ui::Icon::Critical);
+        handler_->setFocus();
+        return false;
+    }
+    if (info_->income && field(5)->text().isEmpty() && GetAisSetting(S("FInputClientRule")).toString() == u"必须输入") {
+        ui::MsgBox(S("单据客户未指定！"), ui::Buttons::Ok, ui::Icon::Critical);
+        partnerName()->setFocus();
+        return false;
+    }
+    const QString why =
+        CheckCashPart(Decimal::leadingNumber(field(6)->text()), Decimal::leadingNumber(field(11)->text()));
+    if (!why.isEmpty()) return refuseBox(why, 11);
+    return true;
+}
+
+BillSaveResult FrmPaymentBill::postBill()
+{
+    IncomeExpenseBill b;
+    b.income = info_->income;
+    b.period = field(1)->text().toInt();
+    b.date = field(4)->text();
+    b.partnerNo = field(5)->text();
+    b.type = field(10)->text();
+    b.amount = Decimal::leadingNumber(field(6)->text());
+    b.cash = Decimal::leadingNumber(field(11)->text());
+    b.deptNo = field(12)->text();
+    b.deptName = dept_->currentText();
+    b.note = field(7)->text();
+    b.maker = field(8)->text();
+    b.handler = field(9)->text();
+    return PostIncomeExpenseBill(AisConnection(), b);
+}
+
+void FrmPaymentBill::partnerButton()
+{
+    if (!pick(info_->income ? S("MMClient") : S("MMCust"), field(5)->text())) return;
+    FindCust(S("FNO"), MasterListArgsRecord().Pick1);
+    FocusByCode(502);
+}
+
+void FrmPaymentBill::typeButton()
+{
+    const bool chosen = pick(info_->income ? S("MMINGATHERTYPE") : S("MMPAYOUTTYPE"), field(10)->text());
+    if (chosen && editState() == cards::EditState::Add) {
+        field(10)->setText(MasterListArgsRecord().Pick1);
+        type_->setEditText(MasterListArgsRecord().Pick1);
+        setChanged(field(10), false);
+        FocusByCode(503);
+    } else {
+        FocusByCode(502);
+    }
+}
+
+void FrmPaymentBill::toolbarKey(const QString& key)
+{
+    if (key == u"类型") {
+        typeButton();
+    } else if (key == u"下一张") {
+        // Past the last bill the form keeps it.
+        QString word = info_->word, number;
+        OpenBill(S("NEXT"), args_.Period, word, number, Decimal::leadingNumber(field(0)->text()).truncated());
+    } else {
+        FrmAccountBill::toolbarKey(key);
+    }
+}
+
+void FrmPaymentBill::locate()
+{
+    const QString name = kind().billName;
+    const auto answer = askNumber(S("\r\n 请在下面的输入框中输入") + name + S("号码。\r\n\n（注意：") + name + S("号码为数字格式）"));
+    if (!answer) return;
+    QString word = info_->word, number = *answer;
+    if (!OpenBill(QString(), args_.Period, word, number, 0))
+        ui::MsgBox(S("指定的") + name + S("不存在。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+}
+
+void OpenPaymentBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                     const QString& period)
+{
+    cards::OpenBillFormOf<FrmPaymentBill>(billName, mode, word, number, period);
+}
+
+} // namespace salon::accounts

@@ -1,0 +1,930 @@
+#include "dlgctsql.h"
+
+#include "aisconnection.h"
+#include "catalog.h"
+#include "catalogue.h"
+#include "decimal.h"
+#include "exprtranslator.h"
+#include "globals.h"
+#include "mainform.h"
+#include "params.h"
+#include "recorddialogargs.h"
+#include "reporttables.h"
+#include "settings.h"
+#include "uiseam.h"
+#include "formutilities.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace salon::reports {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+const QString kTitle = QStringLiteral("查询导向");
+
+enum ConditionColumn { Marker = 0, CondField, CondSymbol, CondValue, CondLogic, CondColumns };
+
+const QStringList& comparisons()
+{
+    static const QStringList list{"NOT LIKE", "LIKE", "=", ">", ">=", "<", "<=", "<>", QString::fromUtf8("范围")};
+    return list;
+}
+
+QString cellText(const QTableWidget* g, int row, int column)
+{
+    const QTableWidgetItem* it = g->item(row, column);
+    return it ? it->text() : QString();
+}
+
+void setCell(QTableWidget* g, int row, int column, const QString& text)
+{
+    QTableWidgetItem* it = g->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        g->setItem(row, column, it);
+    }
+    it->setText(text);
+}
+
+bool isNumberKind(int type) { return type == -3 || FieldType::isNumeric(type); }
+
+// A number as the value column keeps it: its leading numeric part in plain decimal form.
+QString plainNumber(const QString& text)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const auto m = lead.match(text);
+    if (!m.hasMatch()) return QStringLiteral("0");
+    try {
+        const auto d = Decimal::parse(m.captured(0).trimmed());
+        return d ? d->toString() : QStringLiteral("0");
+    } catch (const DecimalRangeError&) {
+        return m.captured(0).trimmed();
+    }
+}
+
+} // namespace
+
+ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringList& modes, QWidget* parent)
+    : QWidget(parent), kind_(kind)
+{
+    setObjectName(QStringLiteral("cellEditor"));
+    setAutoFillBackground(true);
+    mode_ = new QComboBox(this);
+    mode_->setToolTip(S("指定模式"));
+    mode_->addItems(modes);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(mode_);
+    const QString format = kind.startsWith(S("日期时间")) ? QStringLiteral("yyyy-MM-dd HH:mm")
+                           : kind.startsWith(S("日期"))   ? QStringLiteral("yyyy-MM-dd")
+                                                          : QStringLiteral("HH:mm");
+    for (int i = 0; i < 2; ++i) {
+        if (pickers()) {
+            pickers_[i] = new QDateTimeEdit(this);
+            pickers_[i]->setDisplayFormat(format);
+            pickers_[i]->setCalendarPopup(kind.startsWith(S("日期")));
+            pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
+            line->addWidget(pickers_[i], 1);
+        } else {
+            boxes_[i] = new QLineEdit(this);
+            boxes_[i]->setToolTip(S("指定条件值"));
+            line->addWidget(boxes_[i], 1);
+            if (kind.startsWith(S("期间"))) {
+                boxes_[i]->setAlignment(Qt::AlignCenter);
+                periodButtons_[i] = new QToolButton(this);
+                periodButtons_[i]->setText(QStringLiteral("…"));
+                periodButtons_[i]->setToolTip(S("选择会计期间"));
+                line->addWidget(periodButtons_[i]);
+                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] {
+                    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, NoOffset, NoOffset, false);
+                    if (code > 0) boxes_[i]->setText(QString::number(code));
+                });
+            }
+        }
+        if (i == 0) {
+            to_ = new QLabel(S("至"), this);
+            line->addWidget(to_);
+        }
+    }
+    const bool own = modes.contains(S("<指定>"));
+    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
+                       static_cast<QWidget*>(periodButtons_[1])})
+        if (w) w->setVisible(own && range());
+    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(periodButtons_[0])})
+        if (w) w->setVisible(own);
+    connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
+    modeChosen();
+}
+
+ConditionValueEditor::~ConditionValueEditor() = default;
+
+bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
+bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
+
+void ConditionValueEditor::modeChosen()
+{
+    const bool own = mode_->currentText() == S("<指定>");
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != mode_ && w != to_ && w->parent() == this) w->setEnabled(own);
+    if (!own) return;
+    // A value of one's own starts from the kind's default.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString().trimmed();
+    const QHash<QString, QString> defaults{
+        {S("日期"), today},
+        {S("日期范围"), today + S(" 至 ") + today},
+        {S("时间"), QStringLiteral("00:00")},
+        {S("时间范围"), S("00:00 至 23:59")},
+        {S("日期时间"), today + QStringLiteral(" 00:00")},
+        {S("日期时间范围"), today + S(" 00:00 至 ") + today + QStringLiteral(" 23:59")},
+        {S("数字"), QStringLiteral("0")},
+        {S("数字范围"), S("0 至 0")},
+        {S("文本范围"), S(" 至 ")},
+        {S("期间"), period},
+        {S("期间范围"), period + S(" 至 ") + period},
+    };
+    const QString text = defaults.value(kind_);
+    const QStringList ends = text.split(S(" 至 "));
+    for (int i = 0; i < 2; ++i) {
+        const QString end = range() ? ends.value(i) : (i == 0 ? text : QString());
+        if (boxes_[i]) boxes_[i]->setText(end);
+        if (pickers_[i]) pickers_[i]->setDateTime(QDateTime::fromString(end, pickers_[i]->displayFormat()));
+    }
+}
+
+void ConditionValueEditor::setValue(const QString& text)
+{
+    const int at = mode_->findText(text);
+    if (at >= 0 || mode_->findText(S("<指定>")) < 0) {
+        mode_->setCurrentIndex(std::max(0, at));
+        modeChosen();
+        return;
+    }
+    mode_->setCurrentIndex(mode_->findText(S("<指定>")));
+    modeChosen();
+    const int sep = int(text.indexOf(S(" 至 ")));
+    const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
+    for (int i = 0; i < 2; ++i) {
+        if (boxes_[i]) boxes_[i]->setText(ends[i]);
+        if (pickers_[i]) {
+            const QDateTime when = QDateTime::fromString(ends[i].trimmed(), pickers_[i]->displayFormat());
+            if (when.isValid()) pickers_[i]->setDateTime(when);
+        }
+    }
+}
+
+QString ConditionValueEditor::value() const
+{
+    if (mode_->currentText() != S("<指定>")) return mode_->currentText();
+    const bool number = kind_.startsWith(S("数字")) || kind_.startsWith(S("期间"));
+    const auto end = [&](int i) {
+        if (pickers_[i]) return pickers_[i]->dateTime().toString(pickers_[i]->displayFormat());
+        const QString t = boxes_[i]->text();
+        if (number) return plainNumber(t);
+        return range() ? t.trimmed() : (kind_ == S("文本") ? t : t.trimmed());
+    };
+    return range() ? end(0) + S(" 至 ") + end(1) : end(0);
+}
+
+// The cell editors of the three grids: a combo laid over the current cell, filled by the cell's
+// row and column, writing its text back when it loses the focus or the cell changes.
+class WizardDelegate : public QStyledItemDelegate {
+public:
+    WizardDelegate(DlgCtSQL* wizard, int grid) : QStyledItemDelegate(wizard), w_(wizard), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int row = index.row(), column = index.column();
+        if (grid_ < 2) {
+            if (row > w_->conditionCount(grid_)) return nullptr;  // below the new row
+            const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
+            if (column != CondField && field.isEmpty()) return nullptr;  // the field comes first
+            if (column < CondField || column > CondLogic) return nullptr;
+        } else {
+            // A column's other cells wait for its field; a total needs a number, an expression or a
+            // count; a criterion needs an aggregate.
+            const QString field = cellText(w_->output_, DlgCtSQL::Field, column).trimmed();
+            const WizardField* f = w_->fieldOf(field);
+            if (row != DlgCtSQL::Field && field.isEmpty()) return nullptr;
+            if (row == DlgCtSQL::Total && !field.startsWith(QStringLiteral("Exp:")) &&
+                cellText(w_->output_, DlgCtSQL::Aggregate, column) != S("计数") && !(f && f->type >= 2 && f->type <= 6))
+                return nullptr;
+            if (row == DlgCtSQL::GroupRule && cellText(w_->output_, DlgCtSQL::Aggregate, column).trimmed().isEmpty()) return nullptr;
+        }
+        if (grid_ == 2 && (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule)) {
+            auto* box = new QLineEdit(parent);
+            box->setObjectName(QStringLiteral("cellEditor"));
+            return box;
+        }
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("cellEditor"));
+        combo->setFrame(false);
+        if (grid_ < 2) {
+            switch (column) {
+            case CondField:
+                combo->addItem(S("(无)"));
+                for (const WizardField& f : w_->fields_) combo->addItem(f.name);
+                break;
+            case CondSymbol: combo->addItems(comparisons()); break;
+            case CondLogic: combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")}); break;
+            case CondValue: {
+                const QString kind = w_->valueKind(grid_, row);
+                const bool like = cellText(w_->conditions_[grid_], row, CondSymbol).toUpper().contains(QStringLiteral("LIKE"));
+                const QString wildcards = S("可以使用通配符：'*'任意多字符，'?'任意一个字符）");
+                if (!kind.isEmpty()) {
+                    delete combo;
+                    auto* panel = new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
+                    for (int i = 0; i < 2; ++i)
+                        if (panel->box(i)) panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                    return panel;
+                }
+                combo->setEditable(true);
+                combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
+                combo->addItems(w_->valueChoices(grid_, row));
+                break;
+            }
+            default: break;
+            }
+            return combo;
+        }
+        switch (row) {
+        case DlgCtSQL::Field:
+            combo->setEditable(true);  // "Exp:" and an expression are typed
+            combo->addItem(S("(无)"));
+            combo->addItem(QStringLiteral("Exp:"));
+            for (const WizardField& f : w_->fields_) combo->addItem(f.name);
+            break;
+        case DlgCtSQL::Aggregate: combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")}); break;
+        case DlgCtSQL::Sort: combo->addItems({S("(无)"), S("升序"), S("降序")}); break;
+        case DlgCtSQL::Display: combo->addItems({QStringLiteral("Yes"), QStringLiteral("No"), S("数字"), S("文本")}); break;
+        case DlgCtSQL::Total: combo->addItems({QString(), S("合计")}); break;
+        default: break;
+        }
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data().toString();
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
+            panel->setValue(text);
+            return;
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            box->setText(text);
+            return;
+        }
+        auto* combo = static_cast<QComboBox*>(editor);
+        const int at = combo->findText(text);
+        if (at >= 0) combo->setCurrentIndex(at);
+        else if (combo->isEditable()) combo->setEditText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString text;
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) text = panel->value();
+        else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
+        else text = static_cast<QComboBox*>(editor)->currentText();
+        if (text == S("(无)")) text.clear();
+        const QString before = index.data().toString();
+        model->setData(index, text);
+        if (before == text) return;
+        if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
+        if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
+        if (grid_ == 2 && index.row() == DlgCtSQL::Aggregate && text.isEmpty()) setCell(w_->output_, DlgCtSQL::GroupRule, index.column(), {});
+    }
+
+private:
+    DlgCtSQL* w_;
+    int grid_;
+};
+
+DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+{
+    setObjectName(QStringLiteral("dlgCtSQL"));
+    setWindowTitle(kTitle);
+    build();
+    load();
+}
+
+DlgCtSQL::~DlgCtSQL() { args_.Mode.clear(); }
+
+void DlgCtSQL::build()
+{
+    title_ = new QLineEdit(this);
+    import_ = new QToolButton(this);
+    import_->setText(S("导入"));
+    import_->setToolTip(S("导入报表设置"));
+    tableLabel_ = new QLabel(S("查询表："), this);
+    table_ = new QComboBox(this);
+    table_->setMinimumWidth(120);
+    save_ = new QPushButton(S("保存"), this);
+    save_->setToolTip(S("保存报表设置"));
+    ok_ = new QPushButton(S("确定"), this);
+    ok_->setToolTip(S("完成报表设置并退出"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(S("取消"), this);
+    cancel_->setToolTip(S("取消报表设置并退出"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(S("标题："), this));
+    top->addWidget(title_, 1);
+    top->addWidget(import_);
+    top->addSpacing(12);
+    top->addWidget(tableLabel_);
+    top->addWidget(table_);
+    top->addSpacing(12);
+    top->addWidget(save_);
+    top->addWidget(ok_);
+    top->addWidget(cancel_);
+
+    auto* conditionsBox = new QGridLayout;
+    const char* tips[2] = {"基本条件区域", "一般条件区域"};
+    const char* names[2] = {"基本条件", "条件"};
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* g = conditions_[i] = new QTableWidget(0, CondColumns, this);
+        g->setObjectName(QStringLiteral("FlexGrid1_%1").arg(i));
+        g->setToolTip(S(tips[i]));
+        g->setHorizontalHeaderLabels({QString(), S("条件项"), S("比较关系"), S("条件值"), S("逻辑")});
+        g->verticalHeader()->hide();
+        g->setColumnWidth(Marker, 16);
+        g->setColumnWidth(CondField, 130);
+        g->setColumnWidth(CondSymbol, 80);
+        g->setColumnWidth(CondLogic, 56);
+        g->horizontalHeader()->setSectionResizeMode(CondValue, QHeaderView::Stretch);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
+        g->setItemDelegate(new WizardDelegate(this, i));
+        g->verticalHeader()->setDefaultSectionSize(22);
+        g->setMinimumHeight(110);
+        g->setMaximumHeight(130);  // condition entry lets the general grid grow
+        connect(g, &QTableWidget::currentCellChanged, this, [g](int row, int, int previous, int) {
+            setCell(g, previous, Marker, QString());
+            setCell(g, row, Marker, QStringLiteral(">"));
+        });
+        insert_[i] = new QPushButton(S("插入"), this);
+        insert_[i]->setToolTip(S(names[i]) + S(" - 插入一行条件"));
+        delete_[i] = new QPushButton(S("删除"), this);
+        delete_[i]->setToolTip(S(names[i]) + S(" - 删除本行条件"));
+        connect(insert_[i], &QPushButton::clicked, this, [this, i] { insertCondition(i); });
+        connect(delete_[i], &QPushButton::clicked, this, [this, i] { deleteCondition(i); });
+        auto* side = new QVBoxLayout;
+        side->addWidget(delete_[i]);
+        side->addWidget(insert_[i]);
+        if (i == 1) {  // beside the general grid, which stands alone in condition entry
+            showBasic_ = new QPushButton(S("显示"), this);
+            showBasic_->setToolTip(S("显示‘基本条件’框"));
+            showBasic_->hide();
+            connect(showBasic_, &QPushButton::clicked, this, [this] { toggleBasic(); });
+            side->addWidget(showBasic_);
+        }
+        conditionsBox->addWidget(g, i, 0);
+        conditionsBox->addLayout(side, i, 1, Qt::AlignTop);
+    }
+
+    outputLabel_ = new QLabel(S("定义查询输出表结构："), this);
+    const char* moveTips[4] = {"调整字段排在第一个", "调整字段排在前一个", "调整字段排在下一个", "调整字段排在最后"};
+    const char* moveTexts[4] = {"|<", "<", ">", ">|"};
+    auto* outputBar = new QHBoxLayout;
+    outputBar->addWidget(outputLabel_);
+    for (int i = 0; i < 4; ++i) {
+        move_[i] = new QToolButton(this);
+        move_[i]->setText(QString::fromLatin1(moveTexts[i]));
+        move_[i]->setToolTip(S(moveTips[i]));
+        connect(move_[i], &QToolButton::clicked, this, [this, i] { moveColumn(i); });
+        outputBar->addWidget(move_[i]);
+    }
+    outputBar->addSpacing(20);
+    settingsLabel_ = new QLabel(S("其它设置："), this);
+    settings_ = new QToolButton(this);
+    settings_->setText(S("设置"));
+    connect(settings_, &QToolButton::clicked, this, [this] { editSettings(); });
+    outputBar->addWidget(settingsLabel_);
+    outputBar->addWidget(settings_);
+    outputBar->addStretch();
+
+    output_ = new QTableWidget(OutputRows, OutputColumns, this);
+    output_->setObjectName(QStringLiteral("FlexGrid2"));
+    output_->setVerticalHeaderLabels({S("标题"), S("字段"), S("汇总"), S("排序"), S("显示"), S("合计"), S("准则")});
+    output_->setAlternatingRowColors(true);
+    output_->setStyleSheet(QStringLiteral("QTableWidget#FlexGrid2 { alternate-background-color: #DBDFFD; }"));
+    // The current column's number reads ←n→.
+    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
+        if (previous >= 0) output_->setHorizontalHeaderItem(previous, new QTableWidgetItem(QString::number(previous + 1)));
+        if (column >= 0) output_->setHorizontalHeaderItem(column, new QTableWidgetItem(QStringLiteral("←%1→").arg(column + 1)));
+    });
+    output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
+    output_->setSelectionMode(QAbstractItemView::SingleSelection);
+    output_->setItemDelegate(new WizardDelegate(this, 2));
+    output_->verticalHeader()->setDefaultSectionSize(22);
+    output_->horizontalHeader()->setDefaultSectionSize(90);
+    output_->setMinimumHeight(output_->horizontalHeader()->sizeHint().height() + OutputRows * 22 + 24);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(conditionsBox);
+    all->addLayout(outputBar);
+    all->addWidget(output_, 1);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(save_, &QPushButton::clicked, this, [this] { saveDefinition(saveId_); });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        args_.Result = S("CANCEL");
+        reject();
+    });
+    connect(import_, &QToolButton::clicked, this, [this] { importDefinition(); });
+    connect(table_, &QComboBox::activated, this, [this] { tableChosen(); });
+    resize(880, 600);
+}
+
+void DlgCtSQL::load()
+{
+    AisUse use(false);
+    if (!use.ok()) {
+        ui::MsgBox(S("打开帐套数据库失败！\n") + use.error(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        args_.Result = S("ERROR");
+        return;
+    }
+    reportId_ = args_.ReportId.trimmed().toInt();
+    slotId_ = args_.SlotId.trimmed().toInt();
+    saveId_ = args_.SaveId.trimmed().toInt();
+    args_.Result = S("CANCEL");
+    minRows_ = args_.Mode.trimmed().toUpper() == u"CONDITION" ? 6 : 3;
+    table_->clear();
+    for (const ReportTable& t : ReportTables()) table_->addItem(ReportTableName(QString::fromUtf8(t.key)));
+    if (!loadDefinition(reportId_)) {
+        args_.Result = S("ERROR");
+        return;
+    }
+    if (conditionMode()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{import_, tableLabel_, table_, outputLabel_, settingsLabel_, settings_, output_,
+                                                          move_[0], move_[1], move_[2], move_[3], save_, conditions_[0], insert_[0],
+                                                          delete_[0]})
+            w->hide();
+        showBasic_->show();
+        conditions_[1]->setMaximumHeight(QWIDGETSIZE_MAX);
+        resize(width(), 320);
+        return;
+    }
+    if (!HasRight(QStringLiteral("SJBB"), G().OperatorRights)) {
+        ui::MsgBox(S("您无“设计报表”权限！"), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        args_.Result = S("ERROR");
+    }
+}
+
+bool DlgCtSQL::loadDefinition(int id)
+{
+    try {
+        AisUse use(false);
+        if (!use.ok()) throw DbError(use.error());
+        ReportDefinition d = ReadReportDefinition(use.connection(), id);
+        if (d.columns.size() > OutputColumns) {
+            ui::MsgBox(S("报表的输出字段超过 %1 个，查询导向不能编辑。").arg(OutputColumns), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+            return false;
+        }
+        if (d.tableKey.isEmpty()) d.tableKey = args_.TableKey;
+        showDefinition(d);
+        updateCaption(id);
+        return true;
+    } catch (const DbError& e) {
+        ui::MsgBox(S("读取报表定义失败！\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        return false;
+    }
+}
+
+void DlgCtSQL::showDefinition(const ReportDefinition& d)
+{
+    tableName_ = ReportTableName(d.tableKey);
+    table_->setCurrentIndex(table_->findText(tableName_));
+    printSettings_ = d.printSettings;
+    reportSettings_ = d.reportSettings;
+    title_->setText(d.title.isEmpty() ? tableName_ + S("明细表") : d.title);
+    loadFieldList(tableName_);
+    for (int i = 0; i < 2; ++i) {
+        resetConditions(i);
+        const QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
+        conditions_[i]->setRowCount(std::max<int>(minRows_ + 1, int(rows.size()) + 1));
+        for (int r = 0; r < rows.size(); ++r) {
+            setCell(conditions_[i], r, CondField, rows[r].field);
+            setCell(conditions_[i], r, CondSymbol, rows[r].symbol);
+            setCell(conditions_[i], r, CondValue, rows[r].value);
+            setCell(conditions_[i], r, CondLogic, rows[r].logic);
+        }
+    }
+    resetOutput();
+    if (d.titleHeight > 0) output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
+    for (int k = 0; k < d.columns.size(); ++k) {
+        const DefinitionColumn& c = d.columns[k];
+        const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, c.display, c.total, c.groupRule};
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
+        if (c.width > 0) output_->setColumnWidth(k, std::max(30, c.width / 15));
+    }
+}
+
+void DlgCtSQL::updateCaption(int id)
+{
+    setWindowTitle(title_->text() + S(" - ") + (conditionMode() ? S("条件设置") : S("报表设置")) + S(" | 报表ID：") + QString::number(id));
+}
+
+void DlgCtSQL::loadFieldList(const QString& tableName)
+{
+    tableKey_ = ReportTableKey(tableName);
+    fields_.clear();
+    try {
+        AisUse use(false);
+        if (!use.ok()) throw DbError(use.error());
+        const Recordset rs = use.connection().query(
+            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE NoUsed = ? AND Table_Name = ? ORDER BY FSerial"),
+            {false, tableKey_});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            fields_.append({variantText(rs.at(r, 0)), variantText(rs.at(r, 1)), variantText(rs.at(r, 3)), int(variantInteger(rs.at(r, 2)))});
+    } catch (const DbError& e) {
+        ui::MsgBox(S("程序在打开MMFieldInfo表时出错。\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+    }
+}
+
+void DlgCtSQL::tableChosen()
+{
+    if (table_->currentText() == tableName_) return;
+    if (!ui::AskYesNo(S("改变查询表将清除当前所有查询定义。是否改变？"), kTitle)) {
+        table_->setCurrentIndex(table_->findText(tableName_));
+        return;
+    }
+    tableName_ = table_->currentText();
+    resetConditions(0);
+    resetConditions(1);
+    resetOutput();
+    loadFieldList(tableName_);
+}
+
+void DlgCtSQL::resetConditions(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    g->clearContents();
+    g->setRowCount(minRows_ + 1);
+    // The general grid's header shows in condition-entry mode, where it stands alone.
+    if (grid == 1) g->horizontalHeader()->setVisible(conditionMode());
+}
+
+void DlgCtSQL::resetOutput()
+{
+    output_->clearContents();
+    for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, 90);
+    output_->setRowHeight(Title, 22);
+}
+
+int DlgCtSQL::conditionCount(int grid) const
+{
+    const QTableWidget* g = conditions_[grid];
+    for (int r = g->rowCount() - 1; r >= 0; --r)
+        for (int c = CondField; c <= CondLogic; ++c)
+            if (!cellText(g, r, c).trimmed().isEmpty()) return r + 1;
+    return 0;
+}
+
+void DlgCtSQL::ensureConditionRows(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    g->setRowCount(std::max(minRows_ + 1, conditionCount(grid) + 1));
+}
+
+void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
+{
+    // A field resets the comparison and the value, a comparison the value; a field chosen on the
+    // new row makes it a condition joined by AND; "(无)" empties the row's field, comparison and value.
+    QTableWidget* g = conditions_[grid];
+    const bool none = cellText(g, row, CondField).isEmpty();
+    if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
+    setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    if (!none && cellText(g, row, CondLogic).isEmpty()) setCell(g, row, CondLogic, QStringLiteral("AND"));
+    ensureConditionRows(grid);
+}
+
+void DlgCtSQL::insertCondition(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    const int row = std::max(0, g->currentRow());
+    g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
+    if (row > conditionCount(grid)) return;
+    g->insertRow(row);
+    ensureConditionRows(grid);
+    g->setCurrentCell(row, CondField);
+}
+
+void DlgCtSQL::deleteCondition(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    const int row = g->currentRow();
+    g->setCurrentItem(nullptr);
+    if (row < 0 || row >= conditionCount(grid)) return;
+    g->removeRow(row);
+    ensureConditionRows(grid);
+}
+
+void DlgCtSQL::toggleBasic()
+{
+    const bool show = conditions_[0]->isHidden();
+    for (QWidget* w : std::initializer_list<QWidget*>{conditions_[0], insert_[0], delete_[0]}) w->setVisible(show);
+    showBasic_->setText(show ? S("隐藏") : S("显示"));
+    showBasic_->setToolTip(show ? S("隐藏‘基本条件’框") : S("显示‘基本条件’框"));
+}
+
+void DlgCtSQL::moveColumn(int how)
+{
+    const int from = output_->currentColumn(), row = std::max(0, output_->currentRow());
+    if (from < 0) return;
+    output_->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
+    const int last = OutputColumns - 1;
+    const int to = how == 0 ? 0 : how == 1 ? std::max(0, from - 1) : how == 2 ? std::min(last, from + 1) : last;
+    if (to == from) return;
+    QStringList moved;
+    for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
+    const int width = output_->columnWidth(from);
+    const int step = to > from ? 1 : -1;
+    for (int k = from; k != to; k += step) {
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
+        output_->setColumnWidth(k, output_->columnWidth(k + step));
+    }
+    for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
+    output_->setColumnWidth(to, width);
+    output_->setCurrentCell(row, to);
+    output_->scrollTo(output_->model()->index(0, to));
+}
+
+const WizardField* DlgCtSQL::fieldOf(const QString& name) const
+{
+    for (const WizardField& f : fields_)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+void DlgCtSQL::fieldChosenInOutput(int column)
+{
+    // A field proposes itself as the title and shows its column, totalled when it is money; "(无)"
+    // clears the whole column.
+    const QString field = cellText(output_, Field, column).trimmed();
+    if (field.isEmpty()) {
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, column, {});
+        return;
+    }
+    const WizardField* f = fieldOf(field);
+    setCell(output_, Title, column, f ? f->name : field);
+    setCell(output_, Display, column, QStringLiteral("Yes"));
+    setCell(output_, Total, column, f && f->type == FieldType::Currency ? S("合计") : QString());
+}
+
+namespace {
+
+// The list query of a field name's pick-list; "" when the name has none ("单字" and "小类" are
+// made by the wizard, with bound values).
+QString pickQuery(const QString& field)
+{
+    struct Pick {
+        QStringList names;
+        const char* sql;
+    };
+    static const QVector<Pick> picks{
+        {{S("仓库"), S("仓库名"), S("到仓库名"), S("出仓库名")}, "SELECT FName FROM MMStorage ORDER BY FStorageNo"},
+        {{S("仓码"), S("仓库号"), S("到仓码"), S("出仓码")}, "SELECT FStorageNo FROM MMStorage ORDER BY FStorageNo"},
+        {{S("商品码")}, "SELECT FIncode FROM MMGoods ORDER BY FIncode"},
+        {{S("品名")}, "SELECT FName FROM MMGoods ORDER BY FName"},
+        {{S("服务项码")}, "SELECT FIncode FROM MMServices ORDER BY FIncode"},
+        {{S("服务名称")}, "SELECT FName FROM MMServices ORDER BY FName"},
+        {{S("商品编码")}, "SELECT FIncode FROM ICGoods_Stock ORDER BY FIncode"},
+        {{S("商品名称")}, "SELECT FName FROM ICGoods_Stock ORDER BY FName"},
+        {{S("供商码")}, "SELECT FNo FROM MMCust ORDER BY FNo"},
+        {{S("供应商")}, "SELECT FName FROM MMCust ORDER BY FName"},
+        {{S("商品属性码")}, "SELECT FGoodsPropertyNo FROM MMGoodsProperty ORDER BY FGoodsPropertyNo"},
+        {{S("商品属性")}, "SELECT FGoodsProperty FROM MMGoodsProperty ORDER BY FGoodsPropertyNo"},
+        {{S("客户码")}, "SELECT FNo FROM MMClient ORDER BY FNo"},
+        {{S("客户")}, "SELECT FName FROM MMClient ORDER BY FName"},
+        {{S("部门码")}, "SELECT FNo FROM MMDept ORDER BY FNo"},
+        {{S("部门")}, "SELECT FName FROM MMDept ORDER BY FName"},
+        {{S("业务员"), S("采购人")}, "SELECT FName FROM MMEmployee ORDER BY FName"},
+        {{S("大类")}, "SELECT FClass1 FROM MMClass1"},
+        {{S("收入类型")}, "SELECT FName FROM MMIngatherType"},
+        {{S("支出类型")}, "SELECT FName FROM MMPayoutType"},
+        {{S("卡号")}, "SELECT FCardNo FROM MMCard ORDER BY FCardNo"},
+        {{S("收款员"), S("操作员"), S("加单操作员"), S("开台操作员"), S("制单人"), S("制单人_")}, "SELECT FName FROM GY_System"},
+        {{S("技师")}, "SELECT FName FROM GY_JS"},
+        {{S("服务生")}, "SELECT FName FROM GY_FWS"},
+        {{S("单字")}, "SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"},
+        {{S("小类")}, "SELECT FClass2 FROM MMClass2 ORDER BY FClass1, FClass2"},
+    };
+    for (const Pick& p : picks)
+        if (p.names.contains(field)) return QString::fromUtf8(p.sql);
+    return {};
+}
+
+} // namespace
+
+QStringList DlgCtSQL::pickList(int grid, int row) const
+{
+    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
+    QString sql = pickQuery(field);
+    QVariantList binds;
+    if (field == S("单字")) {
+        binds << ReportTableBillType(tableName_);
+    } else if (field == S("小类")) {
+        // The sub-classes of the class the same grid restricts, the comparison taken from the
+        // list of comparisons and the value bound.
+        const QTableWidget* g = conditions_[grid];
+        for (int r = 0; r < conditionCount(grid); ++r) {
+            if (cellText(g, r, CondField) != S("大类")) continue;
+            const QString symbol = cellText(g, r, CondSymbol), value = cellText(g, r, CondValue).trimmed();
+            if (!value.startsWith(u'<') && comparisons().contains(symbol) && symbol != S("范围")) {
+                QString bound = value;
+                if (symbol.contains(QStringLiteral("LIKE"))) bound.replace(u'*', u'%').replace(u'?', u'_');
+                sql = QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 %1 ? ORDER BY FClass1, FClass2").arg(symbol);
+                binds << bound;
+            }
+            break;
+        }
+    }
+    if (sql.isEmpty()) return {};
+    QStringList values;
+    try {
+        AisUse use(false);
+        if (!use.ok()) throw DbError(use.error());
+        const Recordset rs = use.connection().query(sql, binds);
+        for (int r = 0; r < rs.rowCount(); ++r) values << variantText(rs.at(r, 0));
+    } catch (const DbError& e) {
+        ui::MsgBox(S("调入条件值列表失败！\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+    }
+    return values;
+}
+
+QString DlgCtSQL::valueKind(int grid, int row) const
+{
+    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
+    const bool range = cellText(conditions_[grid], row, CondSymbol) == S("范围");
+    const auto word = [range](const char* kind) { return S(kind) + (range ? S("范围") : QString()); };
+    if (field == S("期间")) return word("期间");
+    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field) || !pickQuery(field).isEmpty())
+        return {};
+    const WizardField* f = fieldOf(field);
+    const int type = f ? f->type : 0;
+    if (isNumberKind(type)) return word("数字");
+    if (type == FieldType::Date) return word("日期");
+    if (type == FieldType::DBTime) return word("时间");
+    if (type == 141 || type == FieldType::DBTimeStamp) return word("日期时间");
+    if (type == FieldType::Boolean) return S("是否");
+    if (FieldType::isText(type)) return word("文本");
+    return QString::number(type);
+}
+
+QStringList DlgCtSQL::valueChoices(int grid, int row) const
+{
+    const QString field = cellText(conditions_[grid], row, CondField).trimmed();
+    if (field == S("期间")) return {S("<全部>"), S("当前期间"), S("<指定>")};
+    if (field == S("制单人_")) return QStringList{S("当前操作员")} + pickList(grid, row);
+    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field))
+        return {S("<全部>"), S("允许"), S("禁止")};
+    if (!pickQuery(field).isEmpty()) return pickList(grid, row);
+    const WizardField* f = fieldOf(field);
+    const int type = f ? f->type : 0;
+    if (isNumberKind(type))
+        return field == S("年度") ? QStringList{S("<全部>"), S("<空值>"), S("当前年度"), S("<指定>")} : QStringList{S("<全部>"), S("<空值>"), S("<指定>")};
+    if (type == FieldType::Date || type == 141 || type == FieldType::DBTimeStamp) return {S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")};
+    if (type == FieldType::Boolean) return {S("<全部>"), S("是"), S("否")};
+    return {S("<全部>"), S("<空值>"), S("<指定>")};
+}
+
+ReportDefinition DlgCtSQL::definition() const
+{
+    ReportDefinition d;
+    d.title = title_->text();
+    d.titleHeight = output_->rowHeight(Title) * 15;
+    d.tableKey = tableKey_;
+    d.printSettings = printSettings_;
+    d.reportSettings = reportSettings_;
+    for (int i = 0; i < 2; ++i) {
+        QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
+        const int count = conditionCount(i);
+        for (int r = 0; r < count; ++r)  // the last condition of a grid joins nothing
+            rows.append({cellText(conditions_[i], r, CondField), cellText(conditions_[i], r, CondSymbol),
+                         cellText(conditions_[i], r, CondValue), r + 1 < count ? cellText(conditions_[i], r, CondLogic) : QString()});
+    }
+    int last = -1;
+    for (int k = 0; k < OutputColumns; ++k)
+        for (int r = 0; r < OutputRows; ++r)
+            if (!cellText(output_, r, k).trimmed().isEmpty()) last = k;
+    for (int k = 0; k <= last; ++k)
+        d.columns.append({cellText(output_, Title, k), cellText(output_, Field, k), cellText(output_, Aggregate, k), cellText(output_, Sort, k),
+                          cellText(output_, Display, k), cellText(output_, Total, k), output_->columnWidth(k) * 15,
+                          cellText(output_, GroupRule, k)});
+    return d;
+}
+
+bool DlgCtSQL::saveDefinition(int id)
+{
+    // An open cell editor hands its text to its grid first.
+    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) g->setCurrentItem(nullptr);
+    const ReportDefinition d = definition();
+    const QString fault = CheckReportDefinition(d);
+    if (!fault.isEmpty()) {
+        ui::MsgBox(fault, ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        return false;
+    }
+    try {
+        AisUse use(false);
+        if (!use.ok()) throw DbError(use.error());
+        // Expressions and group criteria must translate: nothing typed reaches a report as typed.
+        const ExprTranslator translator(use.connection().engine(), FieldDictionaryLookup(use.connection(), d.tableKey));
+        for (const DefinitionColumn& c : d.columns) {
+            QString error;
+            const QString field = c.field.trimmed();
+            std::optional<TranslatedExpr> value = TranslatedExpr{QStringLiteral("0"), ExprType::Number};
+            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translate(field.mid(4), error);
+            const bool criterion = value && !c.groupRule.trimmed().isEmpty() && !c.aggregate.trimmed().isEmpty();
+            if (!value || (criterion && !translator.translateCriterion(*value, c.groupRule, error))) {
+                ui::MsgBox(ExpressionErrorMessage(error), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+                return false;
+            }
+        }
+        WriteReportDefinition(use.connection(), id, d);
+    } catch (const DbError& e) {
+        ui::MsgBox(S("程序在打开OUTINI表时发生错误。\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        return false;
+    }
+    if (IsNavigationReportId(id) && NavigationForm()) {
+        NavigationForm()->LoadOUTINI_MainFace();
+        NavigationForm()->DefRefresh();
+    }
+    if (IsReportCentreId(id)) {
+        LoadReportSchemes();
+        if (MainForm()) MainForm()->DefRefresh();
+        if (NavigationForm()) NavigationForm()->DefRefresh();
+    }
+    return true;
+}
+
+void DlgCtSQL::confirm()
+{
+    ok_->setFocus();
+    if (!saveDefinition(slotId_)) return;
+    args_.Result = S("OK");
+    accept();
+}
+
+void DlgCtSQL::importDefinition()
+{
+    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"), S("指定导入报表ID"));
+    if (!answer || answer->trimmed().isEmpty()) return;
+    try {
+        AisUse use(false);
+        if (!use.ok()) throw DbError(use.error());
+        QString message;
+        int id = 0;
+        const auto d = ImportReportDefinition(use.connection(), *answer, message, &id);
+        if (!d) {
+            ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            return;
+        }
+        use.release();
+        if (!loadDefinition(id)) ui::MsgBox(S("调入导入的报表失败！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    } catch (const DbError& e) {
+        ui::MsgBox(S("调入导入的报表失败！\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    }
+}
+
+void DlgCtSQL::editSettings()
+{
+    RecordDialogArgs& r = RecordDialogArgsRecord();
+    r.clearValues();
+    r.Mode = RecordDialogMode::Edit;
+    r.Kind = S("报表定义-设置");
+    r.setValue(0, GetParamLine(reportSettings_, QStringLiteral("FORMAT-CURRENCY"), QStringLiteral("T")) == u"T" ? QStringLiteral("TRUE")
+                                                                                                          : QStringLiteral("FALSE"));
+    r.Top = QString::number((y() + 130) * 15);
+    r.Left = QString::number((x() + 200) * 15);
+    OpenRecordDialog(r, this);
+    if (r.Kind == u"CANCEL" || r.Kind == u"ERROR") return;
+    reportSettings_ = SetParamLine(reportSettings_, QStringLiteral("FORMAT-CURRENCY"),
+                                   r.value(0).toUpper() == u"TRUE" ? QStringLiteral("T") : QStringLiteral("F"));
+}
+
+QString OpenQueryWizard(QueryWizardArgs& args, QWidget* parent)
+{
+    DlgCtSQL wizard(args, parent);
+    ui::OpenFormModal(wizard, args.Result);
+    return args.Result;
+}
+
+} // namespace salon::reports

@@ -1,0 +1,586 @@
+#include "exprtranslator.h"
+
+#include "catalog.h"
+#include "reportquery.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QVector>
+
+namespace salon::reports {
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+struct Refused {
+    QString reason;
+};
+[[noreturn]] void refuse(const QString& reason) { throw Refused{reason}; }
+[[noreturn]] void refuse(const char* reason) { throw Refused{S(reason)}; }
+
+// ---- Tokens --------------------------------------------------------------------------------------
+
+enum class Tok { Number, Text, Field, Name, Open, Close, Comma, Op, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    QString text;  // the number, the text's value, the field's name, the name, the operator
+    int at = 0;    // where it starts in the expression
+};
+
+QVector<Token> tokenize(const QString& s)
+{
+    QVector<Token> out;
+    int i = 0;
+    const int n = int(s.size());
+    while (true) {
+        while (i < n && s[i].isSpace()) ++i;
+        if (i >= n) break;
+        const QChar c = s[i];
+        Token t;
+        t.at = i;
+        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && s[j].isDigit()) ++j;
+            if (j < n && s[j] == u'.') {
+                ++j;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            if (j < n && (s[j].isLetter() || s[j] == u'.' || s[j] == u'_')) refuse(S("数字写法错误：“") + s.mid(i, j - i + 1) + S("”"));
+            t.kind = Tok::Number;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c == u'\'') {
+            QString value;
+            int j = i + 1;
+            while (true) {
+                if (j >= n) refuse("文本缺少结束的‘'’");
+                if (s[j] == u'\'') {
+                    if (j + 1 < n && s[j + 1] == u'\'') {
+                        value += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += s[j++];
+            }
+            t.kind = Tok::Text;
+            t.text = value;
+            i = j;
+        } else if (c == u'[') {
+            const int close = int(s.indexOf(u']', i + 1));
+            const int reopen = int(s.indexOf(u'[', i + 1));
+            if (close < 0 || (reopen >= 0 && reopen < close)) refuse("需要 ]");
+            t.kind = Tok::Field;
+            t.text = s.mid(i + 1, close - i - 1).trimmed();
+            if (t.text.isEmpty()) refuse("[] 中没有字段名");
+            i = close + 1;
+        } else if (c.isLetter() || c == u'_') {
+            int j = i;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_')) ++j;
+            t.kind = Tok::Name;
+            t.text = s.mid(i, j - i);
+            i = j;
+        } else if (c == u'(') {
+            t.kind = Tok::Open;
+            ++i;
+        } else if (c == u')') {
+            t.kind = Tok::Close;
+            ++i;
+        } else if (c == u',') {
+            t.kind = Tok::Comma;
+            ++i;
+        } else if (c == u'<' && i + 1 < n && (s[i + 1] == u'>' || s[i + 1] == u'=')) {
+            t.kind = Tok::Op;
+            t.text = s.mid(i, 2);
+            i += 2;
+        } else if (c == u'>' && i + 1 < n && s[i + 1] == u'=') {
+            t.kind = Tok::Op;
+            t.text = s.mid(i, 2);
+            i += 2;
+        } else if (QStringLiteral("+-*/&=<>").contains(c)) {
+            t.kind = Tok::Op;
+            t.text = c;
+            ++i;
+        } else if (c == u']') {
+            refuse("多余的 ]");
+        } else {
+            refuse(S("不能识别的字符“") + c + S("”"));
+        }
+        out << t;
+    }
+    Token end;
+    end.at = n;
+    out << end;
+    return out;
+}
+
+// ---- Parser and writer ---------------------------------------------------------------------------
+
+// An identifier that may stand unquoted in SQL: letters (Chinese too), digits and "_".
+bool plainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_\\x{3400}-\\x{9fff}][A-Za-z0-9_\\x{3400}-\\x{9fff}]*$"));
+    return re.match(name).hasMatch();
+}
+
+class Parser {
+public:
+    Parser(Engine engine, const ExprFieldLookup& lookup, const QString& text)
+        : pg_(engine == Engine::PostgreSQL), lookup_(lookup), text_(text), toks_(tokenize(text))
+    {
+    }
+
+    TranslatedExpr whole()
+    {
+        if (peek().kind == Tok::End) refuse("表达式错误！表达式为空。");
+        TranslatedExpr e = expression();
+        if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
+        return e;
+    }
+
+    // [op] expression, for the group criteria.
+    QString criterion(const TranslatedExpr& lhs)
+    {
+        if (peek().kind == Tok::End) refuse("表达式错误！条件为空。");
+        QString op = QStringLiteral("=");
+        if (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) op = next().text;
+        TranslatedExpr rhs = expression();
+        if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
+        return compare(lhs, op, rhs).sql;
+    }
+
+private:
+    const Token& peek() const { return toks_[pos_]; }
+    const Token& next() { return toks_[pos_ < toks_.size() - 1 ? pos_++ : pos_]; }
+    bool isName(const Token& t, const char* word) const { return t.kind == Tok::Name && t.text.compare(S(word), Qt::CaseInsensitive) == 0; }
+    bool acceptOp(const char* op)
+    {
+        if (peek().kind == Tok::Op && peek().text == S(op)) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    void expectClose(const char* message)
+    {
+        if (peek().kind != Tok::Close) refuse(message);
+        ++pos_;
+    }
+    void expectComma(const char* message)
+    {
+        if (peek().kind != Tok::Comma) refuse(message);
+        ++pos_;
+    }
+
+    // comparison: concat [op concat]
+    TranslatedExpr expression()
+    {
+        TranslatedExpr left = concatenation();
+        while (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
+            const QString op = next().text;
+            left = compare(left, op, concatenation());
+        }
+        return left;
+    }
+
+    TranslatedExpr concatenation()
+    {
+        TranslatedExpr left = additive();
+        while (acceptOp("&")) {
+            const TranslatedExpr right = additive();
+            left = {QStringLiteral("(COALESCE(%1, '') || COALESCE(%2, ''))").arg(asText(left), asText(right)), ExprType::Text};
+        }
+        return left;
+    }
+
+    TranslatedExpr additive()
+    {
+        TranslatedExpr left = multiplicative();
+        while (peek().kind == Tok::Op && (peek().text == u"+" || peek().text == u"-")) {
+            const QString op = next().text;
+            const TranslatedExpr right = multiplicative();
+            if (op == u"+" && left.type == ExprType::Text && right.type == ExprType::Text) {
+                left = {QStringLiteral("(%1 || %2)").arg(left.sql, right.sql), ExprType::Text};
+                continue;
+            }
+            left = {QStringLiteral("(%1 %2 %3)").arg(asNumber(left), op, asNumber(right)), ExprType::Number};
+        }
+        return left;
+    }
+
+    TranslatedExpr multiplicative()
+    {
+        TranslatedExpr left = unary();
+        while (peek().kind == Tok::Op && (peek().text == u"*" || peek().text == u"/")) {
+            const QString op = next().text;
+            const TranslatedExpr right = unary();
+            if (op == u"*")
+                left = {QStringLiteral("(%1 * %2)").arg(asNumber(left), asNumber(right)), ExprType::Number};
+            else  // a quotient with decimals on both engines; a zero divisor gives Null, never an error
+                left = {QStringLiteral("(CAST(%1 AS %2) / NULLIF(%3, 0))").arg(asNumber(left), pg_ ? QStringLiteral("NUMERIC") : QStringLiteral("REAL"), asNumber(right)),
+                        ExprType::Number};
+        }
+        return left;
+    }
+
+    TranslatedExpr unary()
+    {
+        if (acceptOp("-")) {
+            const TranslatedExpr e = unary();
+            return {QStringLiteral("(-%1)").arg(asNumber(e)), ExprType::Number};
+        }
+        return primary();
+    }
+
+    TranslatedExpr primary()
+    {
+        const Token t = next();
+        switch (t.kind) {
+        case Tok::Number: {
+            if (t.text.size() > 24) refuse(S("数字太长：") + t.text);
+            QString lit = t.text;
+            if (lit.startsWith(u'.')) lit.prepend(u'0');
+            if (lit.endsWith(u'.')) lit.chop(1);
+            return {lit, ExprType::Number};
+        }
+        case Tok::Text:
+            return {SqlTextLiteral(t.text), ExprType::Text};
+        case Tok::Field:
+            return field(t.text);
+        case Tok::Open: {
+            if (peek().kind == Tok::Close) refuse("表达式错误！括号中没有内容。");
+            TranslatedExpr e = expression();
+            expectClose("表达式需要‘)’");
+            return e;
+        }
+        case Tok::Name:
+            if (isName(t, "CASE")) return caseWhen();
+            return call(t);
+        case Tok::End:
+            refuse("表达式错误！缺少运算对象。");
+        case Tok::Close:
+            refuse("多余的‘)’");
+        case Tok::Comma:
+            refuse("表达式错误！多余的‘,’");
+        case Tok::Op:
+            refuse(S("表达式错误！运算符“") + t.text + S("”前缺少运算对象。"));
+        }
+        refuse("表达式错误！");
+    }
+
+    TranslatedExpr field(const QString& name)
+    {
+        const std::optional<ExprField> f = lookup_ ? lookup_(name) : std::nullopt;
+        if (!f) refuse(S("字段“") + name + S("”不存在"));
+        if (f->computed) return {QStringLiteral("(%1)").arg(f->computed->sql), f->computed->type};
+        if (!plainIdentifier(f->column)) refuse(S("字段“") + name + S("”的列名不能使用"));
+        ExprType type = ExprType::Text;
+        if (FieldType::isNumeric(f->fieldType) || f->fieldType == -3) type = ExprType::Number;
+        else if (f->fieldType == FieldType::Boolean) type = ExprType::Flag;
+        return {f->column, type};
+    }
+
+    // A literal whole number as the argument of a function (the decimals of STR and ROUND).
+    int wholeLiteral(const char* function, int low, int high)
+    {
+        bool negative = acceptOp("-");
+        const Token t = next();
+        bool ok = t.kind == Tok::Number && !t.text.contains(u'.');
+        const int v = ok ? t.text.toInt(&ok) * (negative ? -1 : 1) : 0;
+        if (!ok || v < low || v > high)
+            refuse(QStringLiteral("%1必须是 %2 到 %3 之间的整数").arg(S(function)).arg(low).arg(high));
+        return v;
+    }
+
+    QVector<TranslatedExpr> arguments(const QString& name, int least, int most)
+    {
+        QVector<TranslatedExpr> args;
+        if (peek().kind != Tok::Close) {
+            args << expression();
+            while (peek().kind == Tok::Comma) {
+                ++pos_;
+                args << expression();
+            }
+        }
+        expectClose("函数需要‘)’");
+        if (args.size() < least || args.size() > most)
+            refuse(QStringLiteral("%1 参数个数不对：需要 %2 个").arg(name).arg(least == most ? QString::number(least) : QStringLiteral("%1 到 %2").arg(least).arg(most)));
+        return args;
+    }
+
+    TranslatedExpr call(const Token& nameToken)
+    {
+        const QString name = nameToken.text.toUpper();
+        if (peek().kind != Tok::Open) refuse(S("不能识别的名称：“") + nameToken.text + S("”"));
+        ++pos_;
+        if (name == u"ASCII") {
+            const auto a = arguments(name, 1, 1);
+            return {pg_ ? QStringLiteral("NULLIF(ascii(%1), 0)").arg(asText(a[0])) : QStringLiteral("unicode(%1)").arg(asText(a[0])), ExprType::Number};
+        }
+        if (name == u"LEN") {
+            const auto a = arguments(name, 1, 1);
+            return {(pg_ ? QStringLiteral("char_length(%1)") : QStringLiteral("length(%1)")).arg(asText(a[0])), ExprType::Number};
+        }
+        if (name == u"LEFT" || name == u"RIGHT") {
+            const auto a = arguments(name, 2, 2);
+            const QString t = asText(a[0]), n = wholeNumber(a[1]);
+            if (pg_) return {QStringLiteral("%1(%2, GREATEST(%3, 0))").arg(name.toLower(), t, n), ExprType::Text};
+            if (name == u"LEFT") return {QStringLiteral("substr(%1, 1, MAX(%2, 0))").arg(t, n), ExprType::Text};
+            return {QStringLiteral("(CASE WHEN %2 > 0 THEN substr(%1, -%2) ELSE substr(%1, 1, 0) END)").arg(t, n), ExprType::Text};
+        }
+        if (name == u"SUBSTRING") {
+            const auto a = arguments(name, 2, 3);
+            // Positions before the first character count towards the length, as the standard has it.
+            const QString t = asText(a[0]), start = wholeNumber(a[1]);
+            const QString greatest = pg_ ? QStringLiteral("GREATEST") : QStringLiteral("MAX");
+            const QString from = QStringLiteral("%1(%2, 1)").arg(greatest, start);
+            if (a.size() == 2) return {QStringLiteral("substr(%1, %2)").arg(t, from), ExprType::Text};
+            return {QStringLiteral("substr(%1, %2, %3(%4 - (%2 - %5), 0))").arg(t, from, greatest, wholeNumber(a[2]), start), ExprType::Text};
+        }
+        if (name == u"STR") {
+            const TranslatedExpr x = expression();
+            int decimals = 0;
+            if (peek().kind == Tok::Comma) {
+                ++pos_;
+                wholeLiteral("STR 的长度", 1, 64);
+                if (peek().kind == Tok::Comma) {
+                    ++pos_;
+                    decimals = wholeLiteral("STR 的小数位数", 0, 4);
+                }
+            }
+            expectClose("函数需要‘)’");
+            return {fixedText(asNumber(x), decimals), ExprType::Text};
+        }
+        if (name == u"ROUND") {
+            const TranslatedExpr x = expression();
+            expectComma("ROUND 参数不足：需要小数位数");
+            const int decimals = wholeLiteral("ROUND 的小数位数", 0, 4);
+            if (peek().kind == Tok::Comma) {
+                ++pos_;
+                const Token f = next();
+                if (f.kind != Tok::Number || f.text.toDouble() != 0) refuse("ROUND 只能四舍五入，第三个参数只能是 0");
+            }
+            expectClose("函数需要‘)’");
+            return {rounded(asNumber(x), decimals), ExprType::Number};
+        }
+        if (name == u"CONVERT") {
+            const Token type = next();
+            if (!isName(type, "MONEY")) refuse("CONVERT 不是转换成数字");
+            expectComma("CONVERT 参数不足需要表达式。");
+            const TranslatedExpr x = expression();
+            expectClose("函数需要‘)’");
+            return {money(x), ExprType::Number};
+        }
+        if (name == u"IIF") {
+            const auto a = arguments(name, 3, 3);
+            return choice({{asCondition(a[0]), a[1]}}, a[2]);
+        }
+        refuse(S("不支持的函数：") + nameToken.text);
+    }
+
+    TranslatedExpr caseWhen()
+    {
+        QVector<QPair<QString, TranslatedExpr>> branches;
+        if (!isName(peek(), "WHEN")) refuse("CASE 语句丢失WHEN关键字");
+        while (isName(peek(), "WHEN")) {
+            ++pos_;
+            const QString cond = asCondition(expression());
+            if (!isName(peek(), "THEN")) refuse("CASE 语句丢失THEN关键字");
+            ++pos_;
+            branches.append({cond, expression()});
+        }
+        std::optional<TranslatedExpr> otherwise;
+        if (isName(peek(), "ELSE")) {
+            ++pos_;
+            otherwise = expression();
+        }
+        if (!isName(peek(), "END")) refuse("CASE 语句丢失END关键字");
+        ++pos_;
+        return choice(branches, otherwise);
+    }
+
+    // CASE over branches whose values are brought to one type: all numbers stay numbers, a text
+    // among them makes every value a text.
+    TranslatedExpr choice(const QVector<QPair<QString, TranslatedExpr>>& branches, const std::optional<TranslatedExpr>& otherwise)
+    {
+        bool anyText = otherwise && otherwise->type == ExprType::Text;
+        for (const auto& b : branches) anyText = anyText || b.second.type == ExprType::Text;
+        const auto value = [&](const TranslatedExpr& e) { return anyText ? asText(e) : asNumber(e); };
+        QString sql = QStringLiteral("(CASE");
+        for (const auto& b : branches) sql += QStringLiteral(" WHEN %1 THEN %2").arg(b.first, value(b.second));
+        if (otherwise) sql += QStringLiteral(" ELSE ") + value(*otherwise);
+        sql += QStringLiteral(" END)");
+        return {sql, anyText ? ExprType::Text : ExprType::Number};
+    }
+
+public:
+    TranslatedExpr compare(const TranslatedExpr& l, const QString& op, const TranslatedExpr& r) const
+    {
+        if (l.type == ExprType::Text && r.type == ExprType::Text)
+            return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), ExprType::Flag};
+        if (l.type == ExprType::Flag && r.type == ExprType::Flag)
+            return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), ExprType::Flag};
+        return {QStringLiteral("(%1 %2 %3)").arg(asNumber(l), op, asNumber(r)), ExprType::Flag};
+    }
+
+    // The value of a finished expression: a comparison reads 1 or 0.
+    TranslatedExpr result(const TranslatedExpr& e) const
+    {
+        if (e.type != ExprType::Flag) return e;
+        return {asNumber(e), ExprType::Number};
+    }
+
+private:
+    QString asNumber(const TranslatedExpr& e) const
+    {
+        switch (e.type) {
+        case ExprType::Number: return e.sql;
+        case ExprType::Flag: return pg_ ? QStringLiteral("CAST(%1 AS INTEGER)").arg(e.sql) : QStringLiteral("(%1)").arg(e.sql);
+        case ExprType::Text: break;
+        }
+        // A text in arithmetic or compared with a number counts by its leading number, as CONVERT reads it.
+        return money(e);
+    }
+
+    QString asText(const TranslatedExpr& e) const
+    {
+        switch (e.type) {
+        case ExprType::Text: return e.sql;
+        case ExprType::Flag: return QStringLiteral("(CASE WHEN %1 THEN '是' WHEN NOT %1 THEN '否' END)").arg(e.sql);
+        case ExprType::Number: break;
+        }
+        // A number as text: at most four decimals, the trailing zeros (and a bare point) dropped,
+        // so 12.5 reads "12.5" and 10 reads "10" on both engines.
+        return QStringLiteral("rtrim(rtrim(%1, '0'), '.')").arg(fixedText(e.sql, 4));
+    }
+
+    QString asCondition(const TranslatedExpr& e) const
+    {
+        switch (e.type) {
+        case ExprType::Flag: return e.sql;
+        case ExprType::Number: return QStringLiteral("(%1 <> 0)").arg(e.sql);
+        case ExprType::Text: break;
+        }
+        refuse("条件必须是比较运算或数字");
+    }
+
+    // A number made a whole number, halves away from zero on both engines.
+    QString wholeNumber(const TranslatedExpr& e) const
+    {
+        return pg_ ? QStringLiteral("CAST(round(CAST(%1 AS NUMERIC)) AS INTEGER)").arg(asNumber(e))
+                   : QStringLiteral("CAST(round(%1) AS INTEGER)").arg(asNumber(e));
+    }
+
+    QString rounded(const QString& number, int decimals) const
+    {
+        // One pass of arg(): a literal inside `number` may hold "%2" itself.
+        const QString d = QString::number(decimals);
+        return pg_ ? QStringLiteral("round(CAST(%1 AS NUMERIC), %2)").arg(number, d) : QStringLiteral("round(%1, %2)").arg(number, d);
+    }
+
+    // A number as text with exactly `decimals` decimals.
+    QString fixedText(const QString& number, int decimals) const
+    {
+        return pg_ ? QStringLiteral("CAST(%1 AS TEXT)").arg(rounded(number, decimals))
+                   // printf reads a Null as 0: a Null stays Null
+                   : QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE printf('%.%2f', %1) END)").arg(rounded(number, decimals), QString::number(decimals));
+    }
+
+    // CONVERT(money, x): a number rounded to four decimals; a text read by its leading number
+    // (0 when it starts with none, Null for Null).
+    QString money(const TranslatedExpr& x) const
+    {
+        if (x.type != ExprType::Text) return rounded(asNumber(x), 4);
+        if (!pg_) return rounded(QStringLiteral("CAST(trim(%1) AS NUMERIC)").arg(x.sql), 4);
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE COALESCE(round(CAST(substring(trim(%1) from "
+                              "'^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?') AS NUMERIC), 4), 0) END)")
+            .arg(x.sql);
+    }
+
+    bool pg_;
+    const ExprFieldLookup& lookup_;
+    QString text_;
+    QVector<Token> toks_;
+    int pos_ = 0;
+};
+
+} // namespace
+
+QString SqlTextLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object)
+{
+    QHash<QString, ExprField> columns;
+    for (const ColumnType& col : tableColumns(c, object)) columns.insert(col.name.toUpper(), ExprField{col.name, col.type, std::nullopt});
+    return [columns](const QString& name) -> std::optional<ExprField> {
+        const auto it = columns.constFind(name.toUpper());
+        if (it == columns.constEnd()) return std::nullopt;
+        return *it;
+    };
+}
+
+ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
+{
+    const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo "
+                                                "WHERE Table_Name = ? AND NoUsed = ? ORDER BY FSerial"),
+                                 {tableKey.trimmed().toUpper(), false});
+    const QString object = ReportSourceObject(tableKey);
+    std::optional<ExprTranslator> inner;
+    if (!object.isEmpty()) inner.emplace(c.engine(), ViewColumnLookup(c, object));
+    QHash<QString, ExprField> fields;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString name = variantText(rs.at(r, 0));
+        if (fields.contains(name)) continue;  // the first of a name counts
+        ExprField f{variantText(rs.at(r, 1)), int(variantInteger(rs.at(r, 2))), std::nullopt};
+        const QString expression = variantText(rs.at(r, 3)).trimmed();
+        if (!expression.isEmpty()) {
+            QString error;
+            if (!inner) continue;
+            f.computed = inner->translate(expression, error);
+            if (!f.computed) continue;  // a computed field that cannot be translated is no field
+        }
+        fields.insert(name, f);
+    }
+    return [fields](const QString& name) -> std::optional<ExprField> {
+        const auto it = fields.constFind(name);
+        if (it == fields.constEnd()) return std::nullopt;
+        return *it;
+    };
+}
+
+QString ExpressionErrorMessage(const QString& reason) { return S("字段输出表达式错误：\n") + reason; }
+
+ExprTranslator::ExprTranslator(Engine engine, ExprFieldLookup lookup) : engine_(engine), lookup_(std::move(lookup)) {}
+
+std::optional<TranslatedExpr> ExprTranslator::translate(const QString& text, QString& error) const
+{
+    try {
+        Parser p(engine_, lookup_, text);
+        return p.result(p.whole());
+    } catch (const Refused& r) {
+        error = r.reason;
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> ExprTranslator::translateCriterion(const TranslatedExpr& aggregate, const QString& rule, QString& error) const
+{
+    try {
+        Parser p(engine_, lookup_, rule);
+        return p.criterion(aggregate);
+    } catch (const Refused& r) {
+        error = r.reason;
+        return std::nullopt;
+    }
+}
+
+} // namespace salon::reports

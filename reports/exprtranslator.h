@@ -1,0 +1,76 @@
+#pragma once
+// The one translator of report expressions: the output expressions of report definitions ("Exp:"
+// columns), the computed fields of the field dictionary and the group criteria. An expression is
+// parsed whole and written anew in the SQL of the account set's engine; anything outside its small
+// language is refused with the reason. Field names are resolved by the caller's lookup (the field
+// dictionary or the columns of the report's view), and literals reach SQL only through the
+// translator's own quoting, so no text the user typed is ever pasted into a statement.
+//
+// The language:
+//   [name]                      a field, resolved by the lookup
+//   12  12.5                    numbers
+//   'text'                      texts, an apostrophe written twice inside
+//   - x                         unary minus
+//   * /   + -   &   = <> < > <= >=     from the tightest to the loosest; & joins texts
+//   ( ... )
+//   ASCII(t) STR(x[,len[,dec]]) LEFT(t,n) RIGHT(t,n) LEN(t) SUBSTRING(t,start[,len])
+//   CONVERT(money, x) ROUND(x, dec[, 0]) IIF(cond, a, b) CASE WHEN c THEN a [WHEN ...] [ELSE b] END
+// Names and keywords are compared without regard to case.
+#include "db.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace salon::reports {
+
+enum class ExprType { Number, Text, Flag };
+
+// A translated expression: SQL of one engine, safe to put into a select list, and its type.
+struct TranslatedExpr {
+    QString sql;
+    ExprType type = ExprType::Text;
+};
+
+// What a bracketed name stands for: a column of the report's view (a plain identifier, checked
+// again by the translator) with its field type code, or a computed field already translated.
+struct ExprField {
+    QString column;
+    int fieldType = 0;
+    std::optional<TranslatedExpr> computed;
+};
+using ExprFieldLookup = std::function<std::optional<ExprField>(const QString& name)>;
+
+class ExprTranslator {
+public:
+    ExprTranslator(Engine engine, ExprFieldLookup lookup);
+
+    // The whole text as one expression; std::nullopt with the reason in `error` when it is refused.
+    // A comparison as a result reads 1 or 0 (Null where a side is Null).
+    std::optional<TranslatedExpr> translate(const QString& text, QString& error) const;
+
+    // A group criterion on an aggregated value: an optional comparison (= <> < > <= >=) followed by
+    // an expression, a bare expression meaning equality. Gives the SQL condition for HAVING.
+    std::optional<QString> translateCriterion(const TranslatedExpr& aggregate, const QString& rule, QString& error) const;
+
+    Engine engine() const { return engine_; }
+
+private:
+    Engine engine_;
+    ExprFieldLookup lookup_;
+};
+
+// The fields of a report table key for the translator: the field dictionary's shown fields
+// (MMFieldInfo with NoUsed false) by their Chinese names; a computed field is its Expression,
+// itself translated over the columns of the key's view. Reads the dictionary once. Throws DbError.
+ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey);
+// The columns of a view or table by their own names, with their type codes. Throws DbError.
+ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object);
+
+// The message shown for a refused expression.
+QString ExpressionErrorMessage(const QString& reason);
+
+// The engine's SQL of a text literal (apostrophes doubled).
+QString SqlTextLiteral(const QString& text);
+
+} // namespace salon::reports

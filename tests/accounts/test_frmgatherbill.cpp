@@ -1,0 +1,544 @@
+#include "accountfixture.h"
+#include "accountcommands.h"
+#include "billformprinting.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "frmgatherbill.h"
+#include "frmpaymentbill.h"
+#include "printer.h"
+#include "masterlistargs.h"
+#include "passwords.h"
+#include "reportwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace salon;
+using namespace salon::accounts;
+
+using test::D;
+using test::kCard;
+using test::S;
+
+class AccountForms : public test::AccountFixture {
+protected:
+    static void open(BillForm& f)
+    {
+        f.load();
+        show(f);
+    }
+    static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    // Types a settlement way into the way box and presses Enter.
+    static void chooseWay(QDialog& d, const QString& way)
+    {
+        QComboBox* w = combo(d, "Combo_2");
+        w->setFocus();
+        w->setEditText(way);
+        QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+    }
+};
+
+TEST_P(AccountForms, TheFourKindsShowTheirLabelsAndStoreTheirSignedRows)
+{
+    struct Case {
+        const char* billName;
+        const char* partnerLabel;
+        const char* amountLabel;
+        bool supplierBox;  // the partner number box shown instead of the card number
+        const char* amount;
+        const char* table;
+        const char* expected;  // word and stored amount
+    } cases[] = {
+        {"应收帐款单", "会员卡号：", "应收金额：", false, "100", "CAGathering", "应收 100"},
+        {"挂帐结算单", "会员卡号：", "收款金额：", false, "60", "CAGathering", "现金 -60"},
+        {"应付帐款单", "供应商码：", "应付金额：", true, "500", "CAPayment", "应付 -500"},
+        {"现金付款单", "供应商码：", "付款金额：", true, "200", "CAPayment", "付 200"},
+    };
+    for (const Case& k : cases) {
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S(k.billName)};
+        FrmGatherBill f(args);
+        f.load();
+        show(f);
+        ASSERT_EQ(args.Mode, S("开单")) << k.billName;
+        EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S(k.partnerLabel));
+        EXPECT_EQ(f.findChild<QLabel*>(S("lblJE"))->text(), S(k.amountLabel));
+        EXPECT_EQ(f.field(5)->isVisible(), k.supplierBox);
+        EXPECT_EQ(f.field(9)->isVisible(), !k.supplierBox);
+        EXPECT_EQ(f.findChild<QWidget*>(S("Frame_2"))->isVisible(), f.ledgerKind().kind == LedgerKind::Settlement);
+        // Enter from the date goes to the card number, or to the supplier number and past the
+        // hidden card number to the amount.
+        typeEnter(f.field(4), S("2026-12-16"));
+        if (k.supplierBox) {
+            EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+            typeEnter(f.field(5), S("S01"));
+            EXPECT_EQ(f.partnerName()->currentText(), S("丽华供应"));
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), f.field(9));
+            typeEnter(f.field(9), kCard);
+            EXPECT_EQ(f.field(5)->text(), S("M001"));
+            EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+        }
+        EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+        typeEnter(f.field(6), S(k.amount));
+        EXPECT_EQ(f.field(6)->text(), S(k.amount) + S(".00"));
+        f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        AisUse use(false);
+        const Recordset r = use.connection().query(S("SELECT FGroup, FAmount, FNum FROM ") + S(k.table)
+                                                       + S(" WHERE FSerialNum = ?"),
+                                                   {f.field(0)->text().toInt()});
+        ASSERT_EQ(r.rowCount(), 1) << k.billName;
+        EXPECT_EQ(r.text(S("FGroup")) + u' ' + r.decimal(S("FAmount")).toString(), S(k.expected));
+        EXPECT_EQ(r.text(S("FNum")), f.field(3)->text());
+    }
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("40"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM PaymentGroup WHERE FCustNo = 'S01'")), D("-300"));
+    EXPECT_EQ(stored(S("SELECT FFlag FROM MMCust WHERE FNo = 'S01'")), S("Y"));
+}
+
+TEST_P(AccountForms, AStoredValueSettlementThroughTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    EXPECT_EQ(f.windowTitle(), S("收款单 - 开单"));
+    // 储值卡 before a card is read: refused, the way stays 现金.
+    script.message(S("没有指定储值卡号！"));
+    chooseWay(f, S("储值卡"));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+    // Only the five ways: a typed text is refused.
+    script.message(S("收款方式［支付宝］无效！"));
+    chooseWay(f, S("支付宝"));
+    EXPECT_EQ(combo(f, "Combo_2")->currentText(), S("现金"));
+    // 免单 with a trailing blank still needs a second operator's sign-off; cancelled, nothing changes.
+    script.form([](QDialog&) { return int(QDialog::Rejected); });
+    chooseWay(f, S("免单 "));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+
+    typeEnter(f.field(9), kCard);
+    chooseWay(f, S("储值卡"));
+    EXPECT_EQ(f.field(2)->text(), S("储值卡"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    script.message(S("会员卡储值金额为：100, 不能透支！"));
+    typeEnter(f.field(6), S("100.01"));
+    EXPECT_EQ(f.field(6)->text(), QString());
+    typeEnter(f.field(6), S("30"));
+    f.field(7)->setText(S("月结"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("70"));
+    AisUse use(false);
+    const Recordset r = use.connection().query(S("SELECT * FROM CAGathering"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(S("FGroup")), S("储值卡"));
+    EXPECT_EQ(r.decimal(S("FAmount")), D("-30"));
+    EXPECT_EQ(r.text(S("FCardNo")), kCard);
+    EXPECT_EQ(r.text(S("FClientNo")), S("M001"));
+    EXPECT_EQ(r.text(S("F制单人")), S("王五"));
+    EXPECT_EQ(r.text(S("FNote")), S("月结"));
+    EXPECT_EQ(stored(S("SELECT FNote FROM ICCardAdd")), S("客户：张三/卡收款"));
+}
+
+TEST_P(AccountForms, ChoosingThePartnerAfterTheCardRefusesTheSave)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(9), kCard);
+    chooseWay(f, S("储值卡"));
+    typeEnter(f.field(6), S("30"));
+    // The partner chosen by name empties the card but keeps the way.
+    QComboBox* name = f.partnerName();
+    name->setCurrentIndex(name->findText(S("张三")));
+    Q_EMIT name->activated(name->currentIndex());
+    EXPECT_EQ(f.field(5)->text(), S("M001"));
+    EXPECT_EQ(f.field(9)->text(), QString());
+    EXPECT_EQ(f.field(2)->text(), S("储值卡"));
+    script.message(S("没有指定储值卡号！"));
+    EXPECT_FALSE(f.SaveBill());
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("100"));
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAGathering")), S("0"));
+    f.field(6)->clear();
+}
+
+TEST_P(AccountForms, CommandWordsTheFrontDeskMenuAndTheReportDrillDownOpenTheForms)
+{
+    RegisterAccountCommands();
+    {
+        LedgerBill b;
+        b.kind = LedgerKind::Settlement;
+        b.period = 202612;
+        b.word = S("现金");
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D("12.5");
+        b.maker = S("王五");
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    QStringList seen;
+    for (const char* word : {"应收帐款单", "挂帐结算单", "应付帐款单", "付款单", "其他收入", "费用支出"}) {
+        script.form([&](QDialog& d) {
+            seen << d.windowTitle();
+            d.findChild<QPushButton*>(S("Cmd_0"))->click();
+            return int(QDialog::Rejected);
+        });
+        DispatchCommand(S(word));
+    }
+    EXPECT_EQ(seen, (QStringList{S("应收帐款单 - 开单"), S("收款单 - 开单"), S("应付帐款单 - 开单"), S("现金付款单 - 开单"),
+                                 S("其他收入单 - 开单"), S("费用支出单 - 开单")}));
+    // The report's word and number open the bill (bound, so a quote is only a word that has no bill).
+    script.form([&](QDialog& d) {
+        auto& f = static_cast<FrmGatherBill&>(d);
+        EXPECT_EQ(f.windowTitle(), S("收款单 - 浏览"));
+        EXPECT_EQ(f.field(2)->text(), S("现金"));
+        EXPECT_EQ(f.field(6)->text(), S("12.5"));
+        EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(OpenReportBill(S("CAGATHERING"), S("202612"), S("现金"), S("1"), nullptr));
+    script.message(S("挂帐结算单单据没有记录。"));
+    EXPECT_TRUE(OpenReportBill(S("CAGATHERING"), S("202612"), S("现金' OR '1'='1"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+    // The settlement kind's right names the receipt bill; the refused form is never shown.
+    G().OperatorRights = S("YSZK=T");
+    script.message(S("您无“收款单”权限！"));
+    DispatchCommand(S("挂帐结算单"));
+    script.message(S("您无“其它收入”权限！"));
+    DispatchCommand(S("其他收入"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
+{
+    print::ConnectBillFormPrinting();
+    test::DialogScript script;
+    print::PrintCapture capture;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    f.load();
+    show(f);
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S("客户编号："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("LblType"))->text(), S("收入类型："));
+    typeEnter(f.field(5), S("M001"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    combo(f, "Combo_2")->setCurrentIndex(0);
+    QComboBox* dept = combo(f, "Combo_3");
+    dept->setCurrentIndex(0);
+    Q_EMIT dept->activated(0);
+    EXPECT_EQ(f.field(12)->text(), S("D1"));
+    typeEnter(f.field(6), S("100"));
+    EXPECT_EQ(f.field(11)->text(), S("100.00"));
+    typeEnter(f.field(11), S("30"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("70.00"));
+    // A cash part beyond the amount is refused at the save.
+    f.field(11)->setText(S("150"));
+    script.message(S("经办人不能为空！"));
+    EXPECT_FALSE(f.SaveBill());
+    combo(f, "Combo_4")->setCurrentIndex(0);
+    script.message(S("现金结算金额不能大于单据金额！"));
+    EXPECT_FALSE(f.SaveBill());
+    f.field(11)->setText(S("30.00"));
+    f.field(7)->setText(S("转租"));
+    f.field(3)->setText(S("99"));  // a typed number is not the bill's: the save numbers it
+    // 打印 while entering saves, prints the page and starts the next bill.
+    f.toolbarKey(S("打印"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("收入金额：100"))) << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
+    EXPECT_EQ(args.Mode, S("开单"));
+
+    AisUse use(false);
+    Connection& c = use.connection();
+    const Recordset bill = c.query(S("SELECT * FROM GLIngather"));
+    ASSERT_EQ(bill.rowCount(), 1);
+    EXPECT_EQ(bill.text(S("FType")), S("场地租金"));
+    EXPECT_EQ(bill.text(S("FNum")), S("1"));
+    EXPECT_EQ(bill.text(S("FDeptNo")), S("D1"));
+    EXPECT_EQ(bill.text(S("F经办人")), S("李四"));
+    EXPECT_EQ(bill.decimal(S("FGathering")), D("30"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("70"));
+    EXPECT_EQ(stored(S("SELECT FNote FROM CAGathering WHERE FGroup = '现金'")), S("(美发部\\场地租金)  转租"));
+    f.field(6)->clear();
+    f.field(7)->clear();
+}
+
+TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
+{
+    {
+        AisUse use(false);
+        for (const auto& [kind, word, amount] : {std::tuple{LedgerKind::Receivable, "应收", "100"},
+                                                 {LedgerKind::Receivable, "应收", "50"},
+                                                 {LedgerKind::Settlement, "现金", "60"}}) {
+            LedgerBill b;
+            b.kind = kind;
+            b.period = 202612;
+            b.word = S(word);
+            b.date = S("2026-12-16");
+            b.partnerNo = S("M001");
+            b.amount = D(amount);
+            ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+        }
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), {}, {}, S("202612"), {}, S("应收帐款单")};
+    FrmGatherBill f(args);
+    open(f);
+    ASSERT_EQ(args.Mode, S("浏览"));
+    EXPECT_EQ(f.windowTitle(), S("应收帐款单 - 浏览"));
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("1 100"));
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("2 50"));
+    // Past the last bill a new one starts; 上一张 from it shows the latest saved bill again.
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.windowTitle(), S("应收帐款单 - 开单"));
+    f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+
+    struct Locate {
+        const char* answer;
+        const char* message;  // "" when the bill opens
+        const char* number;
+    } answers[] = {
+        {"应收-0001", "", "1"},
+        {"2", "", "2"},
+        {"12", "指定的应收帐款单不存在。", "2"},
+        {"现金-1", "指定的‘单字’不是应收帐款单的有效单字。", "2"},
+        {"支付-1", "指定的‘单字’不是收款单的有效单字。", "2"},
+    };
+    for (const Locate& k : answers) {
+        script.input(S(k.answer));
+        if (*k.message) script.message(S(k.message));
+        f.toolbarKey(S("定位"));
+        EXPECT_EQ(f.field(3)->text(), S(k.number)) << k.answer;
+    }
+
+    // The balance list while browsing: a new bill for the member with the balance as its amount.
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Kind, S("GatheringGroup"));
+        a.Result = S("OK");
+        a.Pick1 = S("M001");
+        a.Pick2 = S("张三");
+        a.Pick3 = S("-150.5");
+    });
+    f.toolbarKey(S("往来帐"));
+    EXPECT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.field(5)->text(), S("M001"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    EXPECT_EQ(f.field(6)->text(), S("150.5"));
+    f.field(6)->clear();
+    EXPECT_TRUE(script.finished());
+
+    // The settlement kind steps over every word but 应收 and locates by word and number.
+    BillFormArgs settle{S("浏览"), {}, {}, S("*"), {}, S("挂帐结算单")};
+    FrmGatherBill g(settle);
+    open(g);
+    EXPECT_EQ(g.field(2)->text() + u' ' + g.field(6)->text(), S("现金 60"));
+    EXPECT_EQ(combo(g, "Combo_2")->currentText(), S("现金"));
+    g.toolbarKey(S("上一张"));
+    EXPECT_EQ(g.field(2)->text(), S("现金"));
+    script.input(S("1")).message(S("没有指定‘单字’！"));
+    g.toolbarKey(S("定位"));
+    script.input(S("应收-1")).message(S("指定的‘单字’不是挂帐结算单的有效单字。"));
+    g.toolbarKey(S("定位"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, TheExpenseKindAndItsChecks)
+{
+    setting(S("FInputDeptRule"), S("必须输入"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("费用支出单")};
+    FrmPaymentBill f(args);
+    open(f);
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_no"))->text(), S("服务商码："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblDW_name"))->text(), S("服务商名："));
+    EXPECT_EQ(f.partnerName()->findText(S("丽华供应")), 0);
+    // The department is asked for before the amount.
+    script.message(S("部门没有指定！"));
+    EXPECT_FALSE(f.SaveBill());
+    // Enter from the date goes to the serial number, then to the partner.
+    typeEnter(f.field(4), S("2026-12-16"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    // and on to the partner's name.
+    QTest::keyClick(f.field(5), Qt::Key_Return);
+    EXPECT_TRUE(QApplication::focusWidget() == f.partnerName() || QApplication::focusWidget() == f.partnerName()->lineEdit());
+    f.field(5)->setFocus();
+    script.message(S("没有此供应商！"));
+    typeEnter(f.field(5), S("S99"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    // F4 picks the supplier and goes on to the type.
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Kind, S("MMCust"));
+        a.Result = S("OK");
+        a.Pick1 = S("S01");
+    });
+    QTest::keyClick(f.field(5), Qt::Key_F4);
+    EXPECT_EQ(f.partnerName()->currentText(), S("丽华供应"));
+    QComboBox* type = f.findChild<QComboBox*>(S("Combo_2"));
+    EXPECT_TRUE(QApplication::focusWidget() == type || QApplication::focusWidget() == type->lineEdit());
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(AccountForms, BrowsingIncomeBillsAndThePastYearRefusal)
+{
+    for (const char* amount : {"100", "80"}) {
+        IncomeExpenseBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.type = S("场地租金");
+        b.amount = D(amount);
+        b.deptNo = S("D1");
+        b.handler = S("李四");
+        AisUse use(false);
+        ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), S("收"), S("2"), S("202612"), {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    open(f);
+    EXPECT_EQ(f.field(3)->text() + u' ' + f.field(6)->text(), S("2 80"));
+    EXPECT_EQ(f.partnerName()->currentText(), S("张三"));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_3"))->currentText(), S("美发部"));
+    EXPECT_EQ(f.field(9)->text(), S("李四"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("80.00"));
+    // Past the last bill the form keeps it.
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    script.input(S("1"));
+    f.toolbarKey(S("定位"));
+    EXPECT_EQ(f.field(6)->text(), S("100"));
+    script.input(S("abc")).message(S("指定的其他收入单不存在。"));
+    f.toolbarKey(S("定位"));
+    // A past-year account set starts no bill.
+    setting(S("FClosingFlag"), true);
+    script.message(S("本帐套为往年数据，不能进行付款操作。"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(args.Mode, S("浏览"));
+    EXPECT_TRUE(script.finished());
+}
+
+// F12 opens the drawer of the settlement kind (shown by setting FDoorRule); 打印 while browsing prints
+// the shown bill as a receipt.
+TEST_P(AccountForms, TheDrawerAndTheReceiptPrint)
+{
+    print::ConnectBillFormPrinting();
+    print::WorkstationPrinters{S("/dev/usb/lp0"), S("/dev/ttyS1@9600"), {}}.save();
+    setting(S("FDoorRule"), S("启用"));
+    setting(S("FDoorIO"), S("打印机驱动"));
+    {
+        LedgerBill b;
+        b.kind = LedgerKind::Settlement;
+        b.period = 202612;
+        b.word = S("现金");
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D("60");
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
+    test::DialogScript script;
+    print::PrintCapture capture;
+    BillFormArgs args{S("浏览"), S("现金"), S("1"), S("202612"), {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    ASSERT_TRUE(f.findChild<QAction*>(S("tb_钱箱"))->isVisible());
+    QTest::keyClick(f.field(6), Qt::Key_F12);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(capture.rawJobs[0].bytes, print::DrawerPulse());
+    f.toolbarKey(S("打印"));
+    // The receipt style by the bill type's settings (a receipt laid out on the printer object here).
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("现金款金额：￥60")))
+        << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
+    EXPECT_TRUE(script.finished());
+}
+
+// 免单 asks a second operator every time; one without the right is named and refused, one with it
+// is stored with the bill.
+TEST_P(AccountForms, AFreeSettlementIsSignedOffBySecondOperator)
+{
+    {
+        AisUse use(false);
+        const QString op = S("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES (?, ?, '系统操作员', ?, ?)");
+        use.connection().exec(op, {S("0008"), S("赵六"), HashPassword(S("pw")), S("QDQX=T")});
+        use.connection().exec(op, {S("0009"), S("钱七"), HashPassword(S("pw")), S("POS=T")});
+    }
+    const auto signOff = [](const char* number) {
+        return [number](QDialog& d) {
+            d.findChild<QLineEdit*>(S("txtField_0"))->setText(S(number));
+            d.findChild<QLineEdit*>(S("txtField_1"))->setText(S("pw"));
+            d.findChild<QPushButton*>(S("cmd_0"))->click();
+            return d.result();
+        };
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(9), kCard);
+    script.form(signOff("0009")).message(S("操作员“钱七”没有签单权限！"));
+    chooseWay(f, S("免单"));
+    EXPECT_EQ(f.field(2)->text(), S("现金"));
+    script.form(signOff("0008"));
+    chooseWay(f, S("免单 "));
+    EXPECT_EQ(f.field(2)->text(), S("免单"));
+    typeEnter(f.field(6), S("5"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    const Recordset r = use.connection().query(S("SELECT FGroup, FAmount, FEmployee FROM CAGathering"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.text(S("FGroup")) + u' ' + r.decimal(S("FAmount")).toString() + u' ' + r.text(S("FEmployee")),
+              S("免单 -5 赵六"));
+}
+
+TEST_P(AccountForms, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    test::DialogScript script;
+    {
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+        FrmGatherBill f(args);
+        f.load();
+        show(f);
+        typeEnter(f.field(9), kCard);
+        chooseWay(f, S("储值卡"));
+        typeEnter(f.field(6), S("30"));
+        f.field(7)->setText(S("十二月挂帐结算"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/gather-bill.png")));
+        f.field(6)->clear();
+    }
+    {
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+        FrmPaymentBill f(args);
+        f.load();
+        show(f);
+        typeEnter(f.field(5), S("M001"));
+        combo(f, "Combo_2")->setCurrentIndex(0);
+        combo(f, "Combo_3")->setCurrentIndex(0);
+        combo(f, "Combo_4")->setCurrentIndex(0);
+        typeEnter(f.field(6), S("100"));
+        typeEnter(f.field(11), S("30"));
+        f.field(7)->setText(S("场地转租"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/payment-bill.png")));
+        f.field(6)->clear();
+        f.field(7)->clear();
+    }
+}
+
+SALON_ENGINE_TESTS(AccountForms);

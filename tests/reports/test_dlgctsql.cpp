@@ -1,0 +1,510 @@
+// The query wizard, driven through its grids' cell editors and its buttons: a definition entered in
+// design mode is saved and read back equal, a failed write keeps the previous one, expressions and
+// criteria that do not translate are refused, pick-lists are read with bound values, and the two
+// modes and the right.
+#include "aisconnection.h"
+#include "dialogscript.h"
+#include "dlgctsql.h"
+#include "dlgset.h"
+#include "enginetest.h"
+#include "globals.h"
+#include "mainform.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace salon;
+using namespace salon::reports;
+using test::DialogScript;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class QueryWizard : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        G().OperatorRights = S("ALL=T");
+    }
+    void exec(const QString& sql, const QVariantList& binds = {})
+    {
+        AisUse use;
+        ASSERT_TRUE(use.ok());
+        use.connection().exec(sql, binds);
+    }
+    ReportDefinition stored(int id)
+    {
+        AisUse use;
+        return ReadReportDefinition(use.connection(), id);
+    }
+    static QueryWizardArgs args(const char* mode = "")
+    {
+        return QueryWizardArgs{S("150"), S("1001"), S("150"), S("SALES"), {}, {}, S(mode)};
+    }
+    static void show(DlgCtSQL& w)
+    {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+
+    // Clicks a cell (its editor opens over it) and gives the editor the text: a list's item, or the
+    // text typed into an editable list or a box. The next click or save hands it to the grid.
+    static void enter(QTableWidget* g, int row, int column, const QString& text)
+    {
+        g->scrollTo(g->model()->index(row, column));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, column)).center());
+        QWidget* editor = nullptr;
+        for (QWidget* w : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (w->isVisible()) editor = w;
+        ASSERT_TRUE(editor) << "no editor at " << row << "," << column;
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
+            // A special value from the mode list, else "<指定>" and the value in the boxes.
+            QComboBox* mode = panel->modeBox();
+            const int at = mode->findText(text);
+            mode->setCurrentIndex(at >= 0 ? at : mode->findText(S("<指定>")));
+            Q_EMIT mode->activated(mode->currentIndex());
+            const QStringList ends = text.split(S(" 至 "));
+            for (int i = 0; at < 0 && i < ends.size(); ++i) {
+                if (panel->box(i)) panel->box(i)->setText(ends[i]);
+                if (panel->picker(i)) panel->picker(i)->setDateTime(QDateTime::fromString(ends[i], panel->picker(i)->displayFormat()));
+            }
+        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            box->setText(text);
+        } else {
+            auto* combo = qobject_cast<QComboBox*>(editor);
+            const int at = combo->findText(text);
+            if (at >= 0) combo->setCurrentIndex(at);
+            else {
+                ASSERT_TRUE(combo->isEditable()) << text.toStdString();
+                combo->setEditText(text);
+            }
+        }
+        g->setCurrentItem(nullptr);
+    }
+    static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+
+    // A definition of the sales bills: two basic conditions, a general one, three output columns.
+    static void fill(DlgCtSQL& w)
+    {
+        w.titleBox()->setText(S(" 会员消费 "));
+        QTableWidget* basic = w.conditionGrid(0);
+        enter(basic, 0, 1, S("期间"));
+        enter(basic, 0, 3, S("当前期间"));
+        enter(basic, 1, 1, S("消费金额"));
+        enter(basic, 1, 2, S(">"));
+        enter(basic, 1, 3, S("12.50元"));
+        enter(basic, 0, 4, S("OR"));
+        enter(w.conditionGrid(1), 0, 1, S("客户"));
+        enter(w.conditionGrid(1), 0, 2, S("LIKE"));
+        enter(w.conditionGrid(1), 0, 3, S("O'*"));
+        QTableWidget* out = w.outputGrid();
+        enter(out, DlgCtSQL::Field, 0, S("客户"));
+        enter(out, DlgCtSQL::Aggregate, 0, S("GROUP"));
+        enter(out, DlgCtSQL::Sort, 0, S("升序"));
+        enter(out, DlgCtSQL::Field, 1, S("Exp:[消费金额]*2"));
+        enter(out, DlgCtSQL::Title, 1, S("双倍"));
+        enter(out, DlgCtSQL::Display, 1, S("数字"));
+        enter(out, DlgCtSQL::Aggregate, 1, S("求和"));
+        enter(out, DlgCtSQL::Field, 2, S("消费金额"));
+        enter(out, DlgCtSQL::Aggregate, 2, S("求和"));
+        enter(out, DlgCtSQL::GroupRule, 2, S(">100"));
+    }
+};
+
+TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    ASSERT_EQ(a.Result, S("CANCEL"));
+    EXPECT_EQ(w.titleBox()->text(), S("销货单明细表"));  // no definition yet: the table's name
+    EXPECT_EQ(w.tableBox()->currentText(), S("销货单"));
+    show(w);
+    fill(w);
+    // What the editors wrote: a field's row starts with "=" and joins the one before with AND; a
+    // number keeps its plain numeric part; choosing a field titles and shows its column.
+    EXPECT_EQ(cell(w.conditionGrid(0), 1, 3), S("12.5"));
+    EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), S("AND"));  // stored empty: the last of its grid
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Title, 0), S("客户"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Total, 2), S("合计"));
+
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    const ReportDefinition saved = stored(150);
+    EXPECT_EQ(saved, w.definition());
+    EXPECT_EQ(saved.title, S(" 会员消费 "));
+    ASSERT_EQ(saved.basic.size(), 2);
+    EXPECT_EQ(saved.basic[0], (DefinitionCondition{S("期间"), S("="), S("当前期间"), S("OR")}));
+    EXPECT_EQ(saved.basic[1], (DefinitionCondition{S("消费金额"), S(">"), S("12.5"), QString()}));
+    EXPECT_EQ(saved.general.value(0), (DefinitionCondition{S("客户"), S("LIKE"), S("O'*"), QString()}));
+    ASSERT_EQ(saved.columns.size(), 3);
+    EXPECT_EQ(saved.columns[1].field, S("Exp:[消费金额]*2"));
+    EXPECT_EQ(saved.columns[2].groupRule, S(">100"));
+    EXPECT_EQ(a.Result, S("CANCEL"));  // 保存 keeps the wizard open
+
+    // Opened again on the report, the wizard shows the same definition; 确定 stores it in the slot.
+    QueryWizardArgs again = args();
+    DlgCtSQL w2(again);
+    EXPECT_EQ(w2.definition(), saved);
+    EXPECT_EQ(w2.windowTitle(), S(" 会员消费  - 报表设置 | 报表ID：150"));
+    QTest::mouseClick(w2.okButton(), Qt::LeftButton);
+    EXPECT_EQ(again.Result, S("OK"));
+    EXPECT_EQ(stored(1001), saved);
+}
+
+TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    const ReportDefinition before = stored(150);
+
+    // A refused expression: nothing is written.
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]; DELETE FROM OUTINI"));
+    script.message(S("字段输出表达式错误：\n不能识别的字符“;”"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+    enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1 OR 1=1"));
+    script.message(S("字段输出表达式错误：\n表达式后面有多余的内容：“OR 1=1”"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(stored(150), before);
+
+    // The database refuses a row after the old ones were deleted: the old definition stays.
+    enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
+    exec(S("CREATE UNIQUE INDEX OUTINI_FailOnce ON OUTINI (ID, Node, Example)"));
+    enter(w.outputGrid(), DlgCtSQL::Title, 1, S("客户"));
+    script.message(S("程序在打开OUTINI表时发生错误。"));
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Result, S("CANCEL"));
+    EXPECT_EQ(stored(150), before);
+    EXPECT_EQ(stored(1001), ReportDefinition());
+
+    // The checks come first: an incomplete condition.
+    enter(w.conditionGrid(0), 0, 1, S("(无)"));
+    script.message(S("条件部分描述不完整。"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
+{
+    exec(S("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', 'O''Neil'), ('02', '染发')"));
+    exec(S("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('011', '洗护', 'O''Neil'), ('021', '焗油', '染发')"));
+    QueryWizardArgs a = args();
+    a.TableKey = S("STOCK");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    enter(g, 0, 1, S("小类"));
+    EXPECT_EQ(w.valueChoices(1, 0), (QStringList{S("洗护"), S("焗油")}));  // every sub-class, by class
+    enter(g, 1, 1, S("大类"));
+    enter(g, 1, 3, S("O'Neil"));
+    EXPECT_EQ(w.valueChoices(1, 0), QStringList{S("洗护")});
+    enter(g, 1, 2, S("LIKE"));
+    enter(g, 1, 3, S("染*"));
+    EXPECT_EQ(w.valueChoices(1, 0), QStringList{S("焗油")});
+    enter(g, 1, 2, S("范围"));  // no comparison of a range on a class: every sub-class
+    EXPECT_EQ(w.valueChoices(1, 0).size(), 2);
+
+    // The bill words of the table's bill type; the value words of a field's kind.
+    QueryWizardArgs sales = args();
+    DlgCtSQL s(sales);
+    show(s);
+    enter(s.conditionGrid(0), 0, 1, S("单字"));
+    enter(s.conditionGrid(0), 1, 1, S("结帐时间"));
+    enter(s.conditionGrid(0), 2, 1, S("消费金额"));
+    AisUse use;
+    const Recordset words = use.connection().query(S("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"), {S("销货单")});
+    EXPECT_EQ(s.valueChoices(0, 0).size(), words.rowCount());
+    EXPECT_EQ(s.valueChoices(0, 1), (QStringList{S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")}));
+    EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>"), S("<指定>")}));
+}
+
+TEST_P(QueryWizard, ModesRightImportAndTableChange)
+{
+    // Design mode needs the right to design reports; condition entry does not.
+    G().OperatorRights = S("RP150=T");
+    {
+        DialogScript script;
+        script.message(S("您无“设计报表”权限！"));
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        EXPECT_EQ(a.Result, S("ERROR"));
+    }
+    QueryWizardArgs c = args(" condition ");
+    {
+        DlgCtSQL w(c);
+        EXPECT_EQ(c.Result, S("CANCEL"));
+        EXPECT_TRUE(w.conditionMode());
+        show(w);
+        EXPECT_FALSE(w.conditionGrid(0)->isVisible());
+        EXPECT_TRUE(w.conditionGrid(1)->isVisible());
+        EXPECT_FALSE(w.outputGrid()->isVisible());
+        EXPECT_FALSE(w.saveButton()->isVisible());
+        EXPECT_EQ(w.conditionGrid(1)->rowCount(), 7);
+        QTest::mouseClick(w.showBasicButton(), Qt::LeftButton);
+        EXPECT_TRUE(w.conditionGrid(0)->isVisible());
+        EXPECT_EQ(w.showBasicButton()->text(), S("隐藏"));
+    }
+    EXPECT_EQ(c.Mode, QString());  // the wizard empties the mode when it closes
+
+    G().OperatorRights = S("ALL=T");
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 1405, ReportDefinition{S("导入的"), 0, S("CAGATHERING"), {}, {}, {}, {},
+                                                                      {{S("金额"), S("金额"), {}, {}, S("Yes")}}});
+    }
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    script.input(S("abc")).message(S("不是一个有效数字！")).input(S("1406")).message(S("指定的报表不存在！")).input(S(" 1405 "));
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.titleBox()->text(), S("导入的"));
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_EQ(w.windowTitle(), S("导入的 - 报表设置 | 报表ID：1405"));
+
+    // Another table clears the definition only when the user agrees.
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::No);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Field, 0), S("金额"));
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_EQ(w.queryTableKey(), S("STOCK"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Field, 0), QString());
+    EXPECT_EQ(w.fields().value(0).name, S("商品码"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Counts the calls a saved definition makes on the report lists.
+struct ListsSpy : NavigationFormInterface {
+    int loads = 0, navRefreshes = 0;
+    void LoadOUTINI_MainFace() override { ++loads; }
+    void Activate() override {}
+    void DefRefresh() override { ++navRefreshes; }
+};
+struct MainSpy : MainFormInterface {
+    int refreshes = 0;
+    bool CloseAis() override { return true; }
+    bool OpenAis(const QString&, const QString&) override { return true; }
+    void subGNs(const QString&, const QString&) override {}
+    void DefRefresh() override { ++refreshes; }
+};
+
+TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+
+    // Insert a blank row before the first condition, then delete it again.
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(0, 1);
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(basic, 1, 1), S("期间"));
+    EXPECT_EQ(w.conditionCount(0), 3);
+    basic->setCurrentCell(0, 1);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(basic, 0, 1), S("期间"));
+    EXPECT_EQ(w.conditionCount(0), 2);
+
+    // The third output column moves first, then one place on.
+    QTableWidget* out = w.outputGrid();
+    out->setCurrentCell(DlgCtSQL::Field, 2);
+    QTest::mouseClick(w.moveButton(0), Qt::LeftButton);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("消费金额"));
+    EXPECT_EQ(cell(out, DlgCtSQL::GroupRule, 0), S(">100"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 2), S("Exp:[消费金额]*2"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 2), S("双倍"));
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
+    QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("1"));
+    out->setCurrentItem(nullptr);
+
+    // Cells wait for their column's field; a total for a number; a criterion for an aggregate.
+    const auto opens = [&](int row, int column) {
+        out->setCurrentCell(row, column);
+        bool open = false;
+        for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) open = open || e->isVisible();
+        out->setCurrentItem(nullptr);
+        return open;
+    };
+    EXPECT_FALSE(opens(DlgCtSQL::Title, 5));
+    EXPECT_TRUE(opens(DlgCtSQL::Field, 5));
+    EXPECT_FALSE(opens(DlgCtSQL::Total, 0));  // 客户 is a text
+    EXPECT_TRUE(opens(DlgCtSQL::Total, 1));
+    EXPECT_FALSE(opens(DlgCtSQL::GroupRule, 0) && cell(out, DlgCtSQL::Aggregate, 0).isEmpty());
+    // "(无)" as the field clears the column; "(无)" as the aggregate clears the criterion.
+    enter(out, DlgCtSQL::Aggregate, 1, S("(无)"));
+    EXPECT_EQ(cell(out, DlgCtSQL::GroupRule, 1), QString());
+    enter(out, DlgCtSQL::Field, 1, S("(无)"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), QString());
+    EXPECT_EQ(cell(out, DlgCtSQL::Display, 1), QString());
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    enter(out, DlgCtSQL::Aggregate, 1, S("求和"));
+
+    // The settings through the record dialog: currency formatting unticked is stored as F.
+    RegisterRecordDialog();
+    script.form([](QDialog& d) {
+        auto& dialog = static_cast<dlgSet_Dlg&>(d);
+        EXPECT_EQ(dialog.windowTitle().left(7), S("报表定义-设置"));
+        QCheckBox* box = dialog.chk(0);
+        EXPECT_TRUE(box && box->isChecked());
+        if (box) box->click();
+        dialog.cmd(0)->click();
+        return d.result();
+    });
+    QTest::mouseClick(w.settingsButton(), Qt::LeftButton);
+    EXPECT_EQ(w.reportSettings(), S("FORMAT-CURRENCY=F"));
+
+    // Saving under a navigation id reloads the page's buttons; under a report-centre id the
+    // report-centre list and both forms; under a slot nothing.
+    ListsSpy nav;
+    MainSpy main;
+    SetNavigationForm(&nav);
+    SetMainForm(&main);
+    for (int id : {120, 405, 1001}) ASSERT_TRUE(w.saveDefinition(id)) << id;
+    SetNavigationForm(nullptr);
+    SetMainForm(nullptr);
+    EXPECT_EQ(nav.loads, 1);
+    EXPECT_EQ(nav.navRefreshes, 2);
+    EXPECT_EQ(main.refreshes, 1);
+    EXPECT_EQ(stored(405).reportSettings, S("FORMAT-CURRENCY=F"));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(QueryWizard, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    w.outputGrid()->setCurrentCell(DlgCtSQL::Field, 1);
+    QTest::qWait(50);
+    ASSERT_TRUE(w.grab().save(folder + S("/query-wizard.png")));
+    w.outputGrid()->setCurrentItem(nullptr);
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+
+    // Condition entry before the report runs, a date range being entered.
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    QTableWidget* g = entry.conditionGrid(1);
+    enter(g, 1, 1, S("结帐时间"));
+    enter(g, 1, 2, S("范围"));
+    enter(g, 1, 3, S("2007-05-01 08:00 至 2007-05-31 23:00"));
+    g->setCurrentCell(1, 3);
+    QTest::qWait(50);
+    ASSERT_TRUE(entry.grab().save(folder + S("/query-wizard-conditions.png")));
+    g->setCurrentItem(nullptr);
+}
+
+TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
+{
+    exec(S("UPDATE MMAisSet SET FStartYear = 2006, FStartPeriod = 200610, FCurrYear = 2007, FCurrPeriod = 200703, FPeriodsPerYear = 12"));
+    ASSERT_TRUE(LoadAisSettings());
+    // The period buttons fill their box from the accounting-period menu; dismissing it changes nothing.
+    ConditionValueEditor p(S("期间范围"), {S("<全部>"), S("<指定>")}, nullptr);
+    p.modeBox()->setCurrentIndex(1);
+    Q_EMIT p.modeBox()->activated(1);
+    p.box(0)->setText(S("200612"));
+    p.box(1)->setText(S("200612"));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    p.periodButton(0)->click();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        menu->setActiveAction(menu->actions().constLast());  // the last year
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!sub || sub == menu) {
+            menu->close();
+            return;
+        }
+        sub->setActiveAction(sub->actions().constFirst());
+        QTest::keyClick(sub, Qt::Key_Return);
+    });
+    p.periodButton(1)->click();
+    EXPECT_EQ(p.box(0)->text(), S("200612"));
+    EXPECT_EQ(p.box(1)->text(), S("200701"));
+    EXPECT_EQ(p.value(), S("200612 至 200701"));
+
+}
+
+SALON_ENGINE_TESTS(QueryWizard);
+
+// The value editor of a condition cell: a special value, or one of the user's own made from its
+// boxes and pickers by its kind word.
+TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
+{
+    const QStringList modes{S("<全部>"), S("<空值>"), S("今天"), S("<指定>")};
+    const struct {
+        const char* kind;
+        const char* first;   // typed into the first box, or given to the first picker; null: the default
+        const char* second;
+        const char* value;
+    } cases[] = {
+        {"数字", "12abc", nullptr, "12"},
+        {"数字", "", nullptr, "0"},
+        {"数字范围", "1", "", "1 至 0"},
+        {"文本", " a ", nullptr, " a "},
+        {"文本范围", " a ", "b ", "a 至 b"},
+        {"时间范围", nullptr, nullptr, "00:00 至 23:59"},
+        {"日期", "2007-05-01", nullptr, "2007-05-01"},
+        {"日期时间范围", "2007-05-01 08:30", "2007-05-31 22:00", "2007-05-01 08:30 至 2007-05-31 22:00"},
+        {"期间范围", "200705x", "200706", "200705 至 200706"},
+    };
+    for (const auto& tc : cases) {
+        ConditionValueEditor e(S(tc.kind), modes, nullptr);
+        e.modeBox()->setCurrentIndex(e.modeBox()->findText(S("<指定>")));
+        Q_EMIT e.modeBox()->activated(e.modeBox()->currentIndex());
+        const char* given[2] = {tc.first, tc.second};
+        for (int i = 0; i < 2; ++i) {
+            if (!given[i]) continue;
+            if (e.box(i)) e.box(i)->setText(S(given[i]));
+            if (e.picker(i)) e.picker(i)->setDateTime(QDateTime::fromString(S(given[i]), e.picker(i)->displayFormat()));
+        }
+        EXPECT_EQ(e.value(), S(tc.value)) << tc.kind;
+    }
+    // A special value stands for itself; a cell's own text comes back into the boxes.
+    ConditionValueEditor d(S("日期范围"), modes, nullptr);
+    d.setValue(S("今天"));
+    EXPECT_EQ(d.value(), S("今天"));
+    d.setValue(S("2007-05-01 至 2007-05-31"));
+    EXPECT_EQ(d.modeBox()->currentText(), S("<指定>"));
+    EXPECT_EQ(d.value(), S("2007-05-01 至 2007-05-31"));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The report expression translator: one table of expressions run on both engines against one
+// fixture row (each must give the same value on both), and one table of refused expressions with
+// their reasons.
+#include "catalog.h"
+#include "decimal.h"
+#include "accountsettest.h"
+#include "exprtranslator.h"
+
+using namespace salon;
+using namespace salon::reports;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The fixture's fields by their Chinese names, as the field dictionary would give them.
+std::optional<ExprField> fixtureField(const QString& name, Engine engine)
+{
+    static const QHash<QString, QPair<QString, int>> fields{
+        {S("金额"), {"Amt", FieldType::Currency}},    {S("数量"), {"Qty", FieldType::Integer}},
+        {S("名称"), {"Name", FieldType::VarWChar}},   {S("编码"), {"Code", FieldType::VarWChar}},
+        {S("日期"), {"Day", FieldType::Date}},        {S("标志"), {"Flag", FieldType::Boolean}},
+        {S("空额"), {"Absent", FieldType::Currency}}, {S("空文"), {"NoText", FieldType::VarWChar}},
+        {S("键"), {"Key", FieldType::VarWChar}},
+        {S("坏列"), {"Amt); DROP TABLE OUTINI; --", FieldType::Currency}},
+    };
+    if (name == S("计算")) {  // a computed field of the dictionary, itself an expression
+        QString error;
+        const auto e = ExprTranslator(engine, [engine](const QString& n) { return fixtureField(n, engine); }).translate(S("[金额]*2"), error);
+        return ExprField{{}, 0, e};
+    }
+    if (!fields.contains(name)) return std::nullopt;
+    return ExprField{fields[name].first, fields[name].second, std::nullopt};
+}
+
+class ExprTranslatorTest : public test::AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        test::AccountSetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // Key is a case-blind key column, as the schema's KEYTEXT renders on each engine.
+        const QString key = engine() == Engine::PostgreSQL ? S("CITEXT") : S("VARCHAR(10) COLLATE NOCASE");
+        c_.exec(S("CREATE TABLE ExprRow (Amt NUMERIC(19,4), Qty INTEGER, Name VARCHAR(40), Code VARCHAR(20), Day DATETEXT, "
+                  "Flag BOOLEAN, Absent NUMERIC(19,4), NoText VARCHAR(20), Key ") + key + S(")"));
+        c_.exec(S("INSERT INTO ExprRow VALUES (?, ?, ?, ?, ?, ?, NULL, NULL, ?)"),
+                {S("12.5000"), 3, S("O'Neil 洗发"), S("12.5元"), S("2007-05-01"), true, S("Ab01")});
+    }
+    ExprTranslator translator()
+    {
+        const Engine e = engine();
+        return ExprTranslator(e, [e](const QString& n) { return fixtureField(n, e); });
+    }
+
+    // The value of an expression on the fixture row, as a text both engines must agree on: numbers
+    // to four places, texts as they are, Null as "<null>".
+    QString evaluate(const QString& expression, QString& error)
+    {
+        const std::optional<TranslatedExpr> e = translator().translate(expression, error);
+        if (!e) return {};
+        const QVariant v = c_.scalar(S("SELECT ") + e->sql + S(" FROM ExprRow"));
+        if (v.isNull()) return S("<null>");
+        if (e->type == ExprType::Number) return Decimal::fromVariant(v).toString();
+        return variantText(v);
+    }
+};
+
+TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)
+{
+    const struct {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        // arithmetic, precedence, unary minus, decimals of a quotient, a zero divisor
+        {"[金额]*2", "25"},
+        {"[金额]+[数量]*2", "18.5"},
+        {"([金额]+[数量])*2", "31"},
+        {"-[金额]", "-12.5"},
+        {"-[金额]+1", "-11.5"},
+        {"- (2 - 5) * -1", "-3"},
+        {"7/2", "3.5"},
+        {"[数量]/4", "0.75"},
+        {"[数量]/0", "<null>"},
+        {".5+1", "1.5"},
+        {"[空额]+1", "<null>"},
+        {"[计算]+1", "26"},
+        // texts: doubled apostrophes, & with numbers and Null, + of two texts
+        {"'It''s'", "It's"},
+        {"[名称]&'x'", "O'Neil 洗发x"},
+        {"[金额]&'元'", "12.5元"},
+        {"[数量]&''", "3"},
+        {"100&''", "100"},
+        {"[空文]&'a'", "a"},
+        {"'a'&[空额]", "a"},
+        {"[名称]+'!'", "O'Neil 洗发!"},
+        {"[标志]&''", "是"},
+        // a case-blind key; texts holding what looks like placeholders
+        {"[键]='AB01'", "1"},
+        {"[键]&'x'", "Ab01x"},
+        {"LEFT([键],2)+RIGHT([键],1)", "Ab1"},
+        {"STR(LEN('%1%2'),10,2)&'%2'", "4.00%2"},
+        // the functions
+        {"LEN([名称])", "9"},
+        {"LEFT([名称],3)", "O'N"},
+        {"left([名称], 2.5)", "O'N"},
+        {"RIGHT([名称],2)", "洗发"},
+        {"RIGHT([名称],20)", "O'Neil 洗发"},
+        {"LEFT([名称],0)&RIGHT([名称],-1)", ""},
+        {"SUBSTRING([名称],2,3)", "'Ne"},
+        {"SUBSTRING([名称],0,2)", "O"},
+        {"SUBSTRING([名称],8)", "洗发"},
+        {"ASCII([名称])", "79"},
+        {"ASCII('洗')", "27927"},
+        {"STR([金额],10,2)", "12.50"},
+        {"STR([金额],10)", "13"},
+        {"STR(-[金额])", "-13"},
+        {"STR([空额],10,2)", "<null>"},
+        {"STR(2.675,10,2)", "2.68"},
+        {"ROUND([金额]*1.5,2)", "18.75"},
+        {"ROUND(2.345,2)", "2.35"},
+        {"ROUND([金额]/3,2,0)", "4.17"},
+        {"ROUND([金额],0)", "13"},
+        {"CONVERT(money,[编码])", "12.5"},
+        {"CONVERT(MONEY, '  -3.25x')", "-3.25"},
+        {"CONVERT(money,'abc')", "0"},
+        {"CONVERT(money,[空文])", "<null>"},
+        {"CONVERT(money,[数量])+1", "4"},
+        {"SUBSTRING([编码],1,2)+CONVERT(money,[金额])", "24.5"},
+        {"[编码]+1", "13.5"},
+        {"[名称]*2", "0"},
+        {"[编码]>12", "1"},
+        {"--1", "1"},
+        {"IIF([金额]>10,'高','低')", "高"},
+        {"IIF([数量]>10,1,[金额])", "12.5"},
+        {"IIF([标志],'会员','散客')", "会员"},
+        {"IIF([数量]>1,'多',[数量])", "多"},
+        {"IIF([数量]-3,'非零','零')", "零"},
+        {"CASE WHEN [数量]>5 THEN 'a' WHEN [数量]>2 THEN 'b' ELSE 'c' END", "b"},
+        {"(CASE WHEN [金额]>0 THEN 1 ELSE 0 END)", "1"},
+        {"case when [空额] > 0 then 1 end", "<null>"},
+        // comparisons read 1 or 0
+        {"[日期]>='2007-05-01'", "1"},
+        {"[名称]='x'", "0"},
+        {"[金额] <> 12.5", "0"},
+        {"[空额] = 1", "<null>"},
+    };
+    for (const auto& tc : cases) {
+        QString error;
+        const QString got = evaluate(S(tc.expression), error);
+        EXPECT_EQ(error, QString()) << tc.expression;
+        EXPECT_EQ(got, S(tc.value)) << tc.expression;
+    }
+}
+
+TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
+{
+    const struct {
+        const char* expression;
+        const char* reason;
+    } cases[] = {
+        {"", "表达式错误！表达式为空。"},
+        {"   ", "表达式错误！表达式为空。"},
+        {"[金额]+", "表达式错误！缺少运算对象。"},
+        {"[金额] [数量]", "表达式后面有多余的内容：“[数量]”"},
+        {"[金额] + 1)", "表达式后面有多余的内容：“)”"},
+        {"[金额]; DROP TABLE OUTINI", "不能识别的字符“;”"},
+        {"(SELECT 1)", "不能识别的名称：“SELECT”"},
+        {"[金额] OR 1=1", "表达式后面有多余的内容：“OR 1=1”"},
+        {"[金额]*(2+[数量]", "表达式需要‘)’"},
+        {"[金额", "需要 ]"},
+        {"[[金额]]", "需要 ]"},
+        {"'abc", "文本缺少结束的‘'’"},
+        {"\"abc\"", "不能识别的字符“\"”"},
+        {"1e5", "数字写法错误：“1e”"},
+        {"1234567890123456789012345", "数字太长：1234567890123456789012345"},
+        {"[金额]/*x*/1", "表达式错误！运算符“*”前缺少运算对象。"},
+        {"[不存在]", "字段“不存在”不存在"},
+        {"[坏列]", "字段“坏列”的列名不能使用"},
+        {"NOW()", "不支持的函数：NOW"},
+        {"pg_sleep(5)", "不支持的函数：pg_sleep"},
+        {"randomblob(1000000000)", "不支持的函数：randomblob"},
+        {"LEFT([名称])", "LEFT 参数个数不对：需要 2 个"},
+        {"LEFT([名称],1", "函数需要‘)’"},
+        {"SUBSTRING([名称])", "SUBSTRING 参数个数不对：需要 2 到 3 个"},
+        {"CONVERT(int,[金额])", "CONVERT 不是转换成数字"},
+        {"CONVERT(money)", "CONVERT 参数不足需要表达式。"},
+        {"ROUND([金额])", "ROUND 参数不足：需要小数位数"},
+        {"ROUND([金额],[数量])", "ROUND 的小数位数必须是 0 到 4 之间的整数"},
+        {"ROUND([金额],2,1)", "ROUND 只能四舍五入，第三个参数只能是 0"},
+        {"STR([金额],10,-1)", "STR 的小数位数必须是 0 到 4 之间的整数"},
+        {"CASE [数量] WHEN 1 THEN 2 END", "CASE 语句丢失WHEN关键字"},
+        {"CASE WHEN [数量]>1 'a' END", "CASE 语句丢失THEN关键字"},
+        {"CASE WHEN [数量]>1 THEN 'a' ELSE 'b'", "CASE 语句丢失END关键字"},
+        {"IIF([名称],1,2)", "条件必须是比较运算或数字"},
+    };
+    for (const auto& tc : cases) {
+        QString error;
+        EXPECT_FALSE(translator().translate(S(tc.expression), error)) << tc.expression;
+        EXPECT_EQ(error, S(tc.reason)) << tc.expression;
+    }
+    EXPECT_EQ(ExpressionErrorMessage(S("需要 ]")), S("字段输出表达式错误：\n需要 ]"));
+}
+
+TEST_P(ExprTranslatorTest, GroupCriteriaCompareTheAggregate)
+{
+    const TranslatedExpr sum{S("SUM(Amt)"), ExprType::Number};
+    const struct {
+        const char* rule;
+        int rows;
+    } cases[] = {{">10", 1}, {"12.5", 1}, {"<= 12", 0}, {"<>[数量]*4", 1}, {"= ROUND(12.49,1)", 1}};
+    for (const auto& tc : cases) {
+        QString error;
+        const auto having = translator().translateCriterion(sum, S(tc.rule), error);
+        ASSERT_TRUE(having) << tc.rule << " " << error.toStdString();
+        EXPECT_EQ(c_.query(S("SELECT Qty FROM ExprRow GROUP BY Qty HAVING ") + *having).rowCount(), tc.rows) << tc.rule;
+    }
+    QString error;
+    EXPECT_FALSE(translator().translateCriterion(sum, S("> 1 UNION SELECT 1"), error));
+    EXPECT_EQ(error, S("表达式后面有多余的内容：“UNION SELECT 1”"));
+}
+
+TEST_P(ExprTranslatorTest, DictionaryFieldsWithComputedFieldsAndHiddenOnes)
+{
+    c_.exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, NoUsed, FSerial) VALUES "
+              "('SALES', '双倍实收', '', 6, '[实收金额]*2', FALSE, 900), ('SALES', '坏公式', '', 6, 'pg_sleep(1)', FALSE, 910)"));
+    const ExprTranslator t(engine(), FieldDictionaryLookup(c_, S("sales")));
+    QString error;
+    const auto e = t.translate(S("[双倍实收]+[消费金额]"), error);
+    ASSERT_TRUE(e) << error.toStdString();
+    EXPECT_EQ(e->type, ExprType::Number);
+    EXPECT_NO_THROW(c_.query(S("SELECT ") + e->sql + S(" FROM Sales")));
+    EXPECT_FALSE(t.translate(S("[坏公式]"), error));  // a computed field that does not translate is no field
+    EXPECT_EQ(error, S("字段“坏公式”不存在"));
+    EXPECT_FALSE(ExprTranslator(engine(), FieldDictionaryLookup(c_, S("MMCARD"))).translate(S("[卡密码]"), error));
+    EXPECT_EQ(error, S("字段“卡密码”不存在"));
+}
+
+SALON_ENGINE_TESTS(ExprTranslatorTest);
+
+} // namespace
