@@ -56,18 +56,18 @@ QString backupFileOf(const QString& text)
 // A libpq password file of its own (owner-only) for a password typed but not saved.
 std::unique_ptr<QTemporaryFile> temporaryPasswordFile(const QString& password, QString* error)
 {
+    const std::optional<QString> escaped = PgPassField(password);
+    if (!escaped) {
+        *error = PgPassFieldRefusal();
+        return nullptr;
+    }
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/salon-pgpass-XXXXXX"));
     if (!file->open()) {
         *error = file->errorString();
         return nullptr;
     }
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QString escaped;
-    for (QChar ch : password) {
-        if (ch == u':' || ch == u'\\') escaped += u'\\';
-        escaped += ch;
-    }
-    file->write((QStringLiteral("*:*:*:*:") + escaped + u'\n').toUtf8());
+    file->write((QStringLiteral("*:*:*:*:") + *escaped + u'\n').toUtf8());
     file->flush();
     return file;
 }
@@ -407,7 +407,10 @@ void dlgDBMan::backupOrRestore(bool restore)
     txt_[4]->setText(withoutTrailingSeparator(txt_[4]->text()));
     const ConnectionInfo database = accountSetOfBoxes(PgPasswordFilePath());
     const QString file = backupFileOf(text);
-    const DbFileResult result = restore ? RestoreDbFile(database, file) : BackupDbFile(database, file);
+    const DbFileResult result = [&] {
+        const ui::WaitScope wait(stateText_->text());
+        return restore ? RestoreDbFile(database, file) : BackupDbFile(database, file);
+    }();
     if (!result.succeeded()) {
         if (!result.error.isEmpty())
             ui::MsgBox(result.error, ui::Buttons::Ok, ui::Icon::Information,

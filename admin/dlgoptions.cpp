@@ -1,5 +1,7 @@
 #include "dlgoptions.h"
 
+#include <QDir>
+
 #include "aissettingswrite.h"
 #include "catalog.h"
 #include "decimal.h"
@@ -40,6 +42,17 @@ QStringList words(std::initializer_list<const char*> list)
     QStringList l;
     for (const char* w : list) l << QString::fromUtf8(w);
     return l;
+}
+
+// The serial ports of this machine, as device paths (the board and USB adapters).
+QStringList serialPorts()
+{
+    QStringList ports;
+    for (const QString& name : QDir(QStringLiteral("/dev")).entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                                                                       QStringLiteral("ttyACM*")},
+                                                                      QDir::System | QDir::Files, QDir::Name))
+        ports << QStringLiteral("/dev/") + name;
+    return ports.isEmpty() ? QStringList{QStringLiteral("/dev/ttyS0")} : ports;
 }
 
 QVector<OptionField> buildFields()
@@ -104,7 +117,7 @@ QVector<OptionField> buildFields()
     add(6, "接口类型：", "FDoorIO", K::Word, words({"打印机驱动", "钱箱卡驱动"}));
     add(6, "驱动程序：", "FDoorPath", K::Text);
     add(6, "客显规则：", "FClientLED_Rule", K::Word, enable);
-    add(6, "串型端口：", "FClientLED_Port", K::Word, words({"COM1", "COM2", "COM3", "COM4"}));
+    add(6, "串型端口：", "FClientLED_Port", K::Word, serialPorts());
     add(6, "波特率：", "FClientLED_Baud", K::Word, words({"9600", "4800", "2400", "1200", "600", "300"}));
     add(6, "数字位数：", "FClientLED_Bit", K::Whole);
     add(7, "抹零规则：", "抹零规则", K::Word, words({"自动抹零", "不抹零"}));

@@ -88,31 +88,34 @@ QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
     return CloseDatabase(c, false);
 }
 
-namespace {
-QString escapePgPass(const QString& s)
+std::optional<QString> PgPassField(const QString& s)
 {
     QString out;
     for (QChar ch : s) {
+        if (ch == u'\n' || ch == u'\r' || ch == QChar(0)) return std::nullopt;
         if (ch == u':' || ch == u'\\') out += u'\\';
         out += ch;
     }
     return out;
 }
-} // namespace
+
+QString PgPassFieldRefusal() { return QStringLiteral("服务器、用户名和密码不能包含换行符！"); }
 
 QString StoreServerPassword(const QString& hostPort, const QString& user, const QString& password)
 {
     const ConnectionInfo info = ConnectionInfo::postgres(hostPort, user, QString());
     const QString path = PgPasswordFilePath();
-    const QString prefix = escapePgPass(info.host) + u':' + QString::number(info.port) + QStringLiteral(":*:")
-        + escapePgPass(info.user) + u':';
+    const std::optional<QString> host = PgPassField(info.host), login = PgPassField(info.user),
+                                 secret = PgPassField(password);
+    if (!host || !login || !secret) return PgPassFieldRefusal();
+    const QString prefix = *host + u':' + QString::number(info.port) + QStringLiteral(":*:") + *login + u':';
     QStringList lines;
     QFile old(path);
     if (old.open(QIODevice::ReadOnly)) {
         for (const QString& line : QString::fromUtf8(old.readAll()).split(u'\n'))
             if (!line.isEmpty() && !line.startsWith(prefix)) lines << line;
     }
-    lines << prefix + escapePgPass(password);
+    lines << prefix + *secret;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return out.errorString();
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);

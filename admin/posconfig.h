@@ -35,8 +35,16 @@ bool LoadPosSet(QString* error);
 QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns);
 
 // Keeps the password of a PostgreSQL login in the installation's libpq password file (readable by
-// its owner only), for every database of that server and login. Returns "" or the error.
+// its owner only), for every database of that server and login. Returns "" or the error; a server,
+// login or password with a line break (or a NUL), which that file cannot hold, is refused and the
+// file left as it was.
 QString StoreServerPassword(const QString& hostPort, const QString& user, const QString& password);
+
+// A field of a libpq password file line: ':' and '\' escaped. Returns std::nullopt for a text the
+// file cannot hold (a line break or a NUL would end or cut the line).
+std::optional<QString> PgPassField(const QString& s);
+// The refusal of such a text.
+QString PgPassFieldRefusal();
 
 // The schema version that a rebuilt account set receives: FDBVersion of the first row of the
 // workstation file's MMAisSet, "2.056" when it has no row.

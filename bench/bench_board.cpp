@@ -1,6 +1,7 @@
 // The front-desk board's refresh (the desk query of the tab, the shown tag's row and lines, the
 // head counts, and putting them on the window) against the raw queries behind it, on a board of
-// 500 desks with 5,000 open lines. Runs on SQLite, and on PostgreSQL when SALON_TEST_PG_SERVER,
+// 500 desks with 5,000 open lines (another count of desks as the first argument; a small one is a
+// smoke run whose ratio means nothing). Runs on SQLite, and on PostgreSQL when SALON_TEST_PG_SERVER,
 // SALON_TEST_PG_USER and SALON_TEST_PG_PASSFILE name a server; prints the ratio per engine.
 #include "aisconnection.h"
 #include "deskboard.h"
@@ -23,9 +24,9 @@ using namespace salon;
 
 namespace {
 
-constexpr int kDesks = 500;
+int kDesks = 500;
 constexpr int kLinesPerDesk = 10;
-constexpr int kRounds = 60;
+int kRounds = 60;
 
 // Answers every box by printing it: a benchmark waits for nobody.
 class PrintingHandler : public ui::Handler {
@@ -148,9 +149,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (argc > 1) {
+        kDesks = std::max(2, QString::fromLocal8Bit(argv[1]).toInt());
+        if (kDesks < 500) kRounds = 3;  // a smoke run
+    }
     PrintingHandler handler;
     ui::HandlerScope scope(&handler);
     bool ok = true;
+    try {
     {
         QTemporaryDir home;
         PosConfigOptions o;
@@ -170,6 +176,10 @@ int main(int argc, char** argv)
         Installer::dropPostgresDatabase(info);
     } else {
         std::printf("PostgreSQL skipped: SALON_TEST_PG_SERVER is not set\n");
+    }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Posting a 20-line checkout paid two ways (cash and a stored-value card) against a hand-written
 // transaction of the same inserts and updates, side by side in one run, first with 10,000 stored
-// bills and then with the stored bills grown (1,000,000 unless a smaller count is given as the
-// first argument). Runs on SQLite, and on PostgreSQL when SALON_TEST_PG_SERVER, SALON_TEST_PG_USER
+// bills and then with the stored bills grown (1,000,000 unless another count is given as the
+// first argument; a count below 10,000 is a smoke run of that many stored bills and a few rounds,
+// whose ratio means nothing). Ends with 0 only when every posting was stored. Runs on SQLite, and on PostgreSQL when SALON_TEST_PG_SERVER, SALON_TEST_PG_USER
 // and SALON_TEST_PG_PASSFILE name a server; prints the ratios per engine.
 #include "billnumbers.h"
 #include "dialect.h"
@@ -18,7 +19,7 @@ using namespace salon;
 namespace {
 
 constexpr int kLines = 20;
-constexpr int kRounds = 40;
+int rounds = 40;
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 Decimal D(int v) { return Decimal::fromInt(v); }
@@ -38,7 +39,8 @@ void fill(Connection& c)
     tx.commit();
 }
 
-// Stored bills up to `total`: headers, two lines each and their three receipts.
+// Stored bills up to `total`: headers, two lines each and their three receipts. The receipts'
+// numbers ("H" and a count, unique per word) are none that the counters give.
 void grow(Connection& c, int from, int total)
 {
     if (from >= total) return;
@@ -59,7 +61,8 @@ void grow(Connection& c, int from, int total)
         c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, FNum0, FDate, "
                  "FAmount) ")
                    + series + S("SELECT 100000000 + i * 3 + ") + QString::number(w) + S(", 202612, '") + S(words[w])
-                   + S("', CAST(i AS VARCHAR(12)), 0, 202612, '消费', 'H' || CAST(i AS VARCHAR(12)), '2026-12-16', 0 FROM n"),
+                   + S("', 'H' || CAST(i * 3 + ") + QString::number(w)
+                   + S(" AS VARCHAR(12)), 0, 202612, '消费', 'H' || CAST(i AS VARCHAR(12)), '2026-12-16', 0 FROM n"),
                range);
     tx.commit();
 }
@@ -155,25 +158,28 @@ void rawPost(Connection& c, const SalesBill& b)
 }
 
 // Per-bill times of the posting and of the raw SQL, interleaved so both see the same caches.
-std::pair<double, double> measure(Connection& c, int& next)
+std::pair<double, double> measure(Connection& c, int& next, bool& ok)
 {
     SalesPostingSettings settings;
     settings.decimals = {2, 2, 2};
     SalesPosting posting(c, settings);
     QElapsedTimer t;
     qint64 postNs = 0, rawNs = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const SalesBill a = bill(++next);
         t.start();
         const QString e = posting.post(a);
         postNs += t.nsecsElapsed();
-        if (!e.isEmpty()) std::fprintf(stderr, "posting: %s\n", qPrintable(e));
+        if (!e.isEmpty()) {
+            std::fprintf(stderr, "posting: %s\n", qPrintable(e));
+            ok = false;
+        }
         const SalesBill b = bill(++next);
         t.start();
         rawPost(c, b);
         rawNs += t.nsecsElapsed();
     }
-    return {postNs / 1e6 / kRounds, rawNs / 1e6 / kRounds};
+    return {postNs / 1e6 / rounds, rawNs / 1e6 / rounds};
 }
 
 bool run(const QString& engineName, const ConnectionInfo& info, int largest)
@@ -185,20 +191,27 @@ bool run(const QString& engineName, const ConnectionInfo& info, int largest)
         std::fprintf(stderr, "%s: %s\n", qPrintable(engineName), qPrintable(e));
         return false;
     }
+    bool ok = true;
+    try {
     fill(c);
     int next = 0;
     double firstPost = 0;
-    for (const int stored : {10000, largest}) {
-        grow(c, stored == 10000 ? 0 : 10000, stored);
-        const auto [post, raw] = measure(c, next);
-        if (stored == 10000) firstPost = post;
+    const int first = std::min(10000, largest);
+    for (const int stored : {first, largest}) {
+        grow(c, stored == first ? 0 : first, stored);
+        const auto [post, raw] = measure(c, next, ok);
+        if (stored == first) firstPost = post;
         std::printf("%-10s %8d stored bills: posting %7.2f ms, raw SQL %7.2f ms per bill, ratio %.2f %s; "
                     "against 10,000 stored %.2f\n",
                     qPrintable(engineName), stored, post, raw, post / raw, post / raw <= 2.0 ? "within 2x" : "ABOVE 2x",
                     post / firstPost);
-        if (largest <= 10000) break;
+        if (largest <= first) break;
     }
-    return true;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(engineName), ex.what());
+        return false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -206,7 +219,8 @@ bool run(const QString& engineName, const ConnectionInfo& info, int largest)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int largest = argc > 1 ? std::max(10000, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    const int largest = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    if (largest < 10000) rounds = 3;  // a smoke run
     bool ok = true;
     {
         QTemporaryDir home;

@@ -1,6 +1,7 @@
 #include "cardvalue.h"
 
 #include "carddata.h"
+#include "dialect.h"
 #include "formula.h"
 
 namespace salon::cards {
@@ -30,9 +31,18 @@ QString cardRefusal(Connection& c, const QString& cardNo, CardValueKind kind, bo
     return debit ? S("储值卡不能透支！") : S("会员卡［") + cardNo + S("］已经改变！");
 }
 
+// A balance of the card that a bill takes from and that must not fall below 0: its column, the
+// amount taken and the refusal when the card holds less.
+struct Floor {
+    QString column;
+    Decimal taken;
+    QString shortage;
+};
+
 // The card update of a posting: one conditional UPDATE, its row count checked.
 bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds,
-                std::optional<Decimal> debit, const QString& failure = kCardFailure)
+                std::optional<Decimal> debit, const QString& failure = kCardFailure,
+                const std::optional<Floor>& floor = std::nullopt)
 {
     Connection& c = save.connection();
     int rows = 0;
@@ -44,13 +54,19 @@ bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const
                 sql += S(" AND ") + DebitWithinLimit();
                 binds << debit->toVariant();
             }
+            if (floor) {
+                sql += S(" AND COALESCE(") + floor->column + S(", 0) >= CAST(? AS NUMERIC(19,4))");
+                binds << floor->taken.toVariant();
+            }
             rows = c.exec(sql, binds);
         }))
         return false;
     if (rows == 1) return true;
     QString why;
     try {
-        why = cardRefusal(c, cardNo, kind, debit.has_value());
+        why = CheckCardForValueBill(c, cardNo, kind);
+        if (why.isEmpty() && floor) why = floor->shortage;
+        if (why.isEmpty()) why = cardRefusal(c, cardNo, kind, debit.has_value());
     } catch (const DbError& e) {
         why = e.description();
     }
@@ -155,11 +171,18 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
     return {};
 }
 
-QString CardColumnText(const Recordset& card, const QString& column)
+QString CountShortageText(const QString& cardNo, const QString& incode)
 {
-    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
-        return card.boolean(column) ? S("True") : S("False");
-    return card.text(column).trimmed();
+    return S("会员卡［") + cardNo + S("］") + (incode.isEmpty() ? QString() : S("品项［") + incode + S("］"))
+           + S("剩余次数不足！");
+}
+
+QString PointsShortageText(const QString& cardNo) { return S("会员卡［") + cardNo + S("］积分不足！"); }
+
+Decimal CountRemaining(Connection& c, const QString& cardNo, const QString& incode)
+{
+    return Decimal::fromVariant(
+        c.scalar(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?"), {cardNo.trimmed(), incode.trimmed()}));
 }
 
 QString OnAccountText(Decimal received, Decimal due)
@@ -206,7 +229,7 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
-    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
         const Decimal change = signed_(s, bill.credited);
         const std::optional<Decimal> debit = s < 0 ? std::optional<Decimal>(change) : std::nullopt;
         if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo,
@@ -284,7 +307,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (bill.count.isZero()) return {false, S("数量不能为零！")};
     if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
     const QString table = S("计次充减单");
-    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
         QString number0;
         if (!save.numbered(table, bill.word, S("存入") + table + S("表失败！"),
                            [&](int serial, const QString& number) {
@@ -299,8 +322,11 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                            },
                            &out.serial, &out.number))
             return false;
+        // Counts taken off never take the card below none, however many workstations take at once.
+        std::optional<Floor> floor;
+        if (s < 0) floor = Floor{S("FCntRemain"), bill.count, CountShortageText(bill.cardNo)};
         if (!updateCard(save, CardValueKind::Count, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
-                        {signed_(s, bill.count).toVariant()}, std::nullopt))
+                        {signed_(s, bill.count).toVariant()}, std::nullopt, kCardFailure, floor))
             return false;
 
         const QString word = bill.word;
@@ -337,27 +363,39 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                 return false;
         }
 
-        return save.step(S("更新计次品项明细表失败！"), {}, [&] {
-            const bool pg = c.engine() == Engine::PostgreSQL;
-            const Recordset row = c.query(S("SELECT FQty, FSnprc FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?")
-                                              + (pg ? S(" FOR UPDATE") : QString()),
-                                          {bill.cardNo, bill.incode});
-            const Decimal count = signed_(s, bill.count);
-            const Decimal amount = signed_(s, bill.due);
-            if (row.isEmpty()) {
-                const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
-                c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
-                       {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
-                return;
-            }
-            const Decimal oldQty = row.decimal(S("FQty"));
-            Decimal price = row.decimal(S("FSnprc"));
-            const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
-            const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
-            if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
-            c.exec(S("UPDATE ICCardCnt SET FQty = ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?"),
-                   {qty.toVariant(), price.toVariant(), bill.cardNo, bill.incode});
-        });
+        const QString itemStep = S("更新计次品项明细表失败！");
+        bool short_ = false;
+        if (!save.step(itemStep, {}, [&] {
+                const Recordset row = c.query(S("SELECT FQty, FSnprc FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?")
+                                                  + dialect::forUpdate(c.engine()),
+                                              {bill.cardNo, bill.incode});
+                const Decimal count = signed_(s, bill.count);
+                const Decimal amount = signed_(s, bill.due);
+                if (row.isEmpty()) {
+                    if (s < 0) {
+                        short_ = true;
+                        return;
+                    }
+                    const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
+                    c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
+                           {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
+                    return;
+                }
+                const Decimal oldQty = row.decimal(S("FQty"));
+                Decimal price = row.decimal(S("FSnprc"));
+                const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
+                const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
+                if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
+                // The item's counts are taken in the statement that checks them.
+                short_ = c.exec(S("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ?, FSnprc = ? WHERE FCardNo = ? "
+                                  "AND FIncode = ? AND COALESCE(FQty, 0) + ? >= 0"),
+                                {(qty - oldQty).toVariant(), price.toVariant(), bill.cardNo, bill.incode,
+                                 (qty - oldQty).toVariant()})
+                         != 1;
+            }))
+            return false;
+        if (short_) return save.fail(itemStep + S("\r\n") + CountShortageText(bill.cardNo, bill.incode));
+        return true;
     });
 }
 
@@ -368,7 +406,7 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
     const int s = signOf(bill.word, "增", "减");
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
-    return RunBillSave(c, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, {S("卡积分单")}, [&](BillSave& save, BillSaveResult& out) {
         if (!save.numbered(S("卡积分单"), bill.word, S("存入卡积分单表失败！"),
                            [&](int serial, const QString& number) {
                                c.exec(S("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
@@ -379,8 +417,10 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
                            },
                            &out.serial, &out.number))
             return false;
+        std::optional<Floor> floor;
+        if (s < 0) floor = Floor{S("FSumMark"), bill.points, PointsShortageText(bill.cardNo)};
         return updateCard(save, CardValueKind::Points, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
-                          {signed_(s, bill.points).toVariant()}, std::nullopt);
+                          {signed_(s, bill.points).toVariant()}, std::nullopt, kCardFailure, floor);
     });
 }
 

@@ -39,9 +39,12 @@ QString CardValueCondition(CardValueKind kind);
 // after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
 QString DebitWithinLimit();
 
-// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
-// "False", everything else as its text, trimmed.
-QString CardColumnText(const Recordset& card, const QString& column);
+// The refusals of a bill that takes more counts (of the item, when given) or points off a card than
+// it holds.
+QString CountShortageText(const QString& cardNo, const QString& incode = {});
+QString PointsShortageText(const QString& cardNo);
+// The counts of an item that a card holds (0 when it holds none).
+Decimal CountRemaining(Connection& c, const QString& cardNo, const QString& incode);
 
 // What stays on the member's account when `received` of `due` was paid: due − |received| as "0.00"
 // when above 0, else "".

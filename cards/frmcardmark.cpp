@@ -258,6 +258,12 @@ bool FrmCardMark::checkBody()
         FocusByCode(6);
         return false;
     }
+    // Points are taken off only as far as the card holds them.
+    if (field(2)->text() == u"减" && number(field(8)->text()) > number(field(12)->text())) {
+        ui::MsgBox(PointsShortageText(field(5)->text()), ui::Buttons::Ok, ui::Icon::Information);
+        FocusByCode(8);
+        return false;
+    }
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "aisconnection.h"
 
+#include "backup.h"
 #include "globals.h"
 #include "installation.h"
 #include "boxes.h"
+
+#include <QSet>
 
 namespace salon {
 namespace {
@@ -60,7 +63,19 @@ QString OpenAisDb(bool showError)
         ++s.uses;
         return {};
     }
+    if (info.engine == Engine::PostgreSQL && !G().AisDatabaseName.trimmed().isEmpty()) {
+        // Once per program and account set: a restore killed midway is finished or undone before the
+        // first open, so the account set is found under its name. A failure here is left to the open.
+        static QSet<QString> recovered;
+        if (!recovered.contains(info.describe())) {
+            recovered.insert(info.describe());
+            RecoverInterruptedRestore(info);
+        }
+    }
     QString error = G().AisDatabaseName.trimmed().isEmpty() ? QStringLiteral("没有设置帐套数据库。") : c.open(info);
+    if (!error.isEmpty() && info.engine == Engine::PostgreSQL && !G().AisDatabaseName.trimmed().isEmpty()
+        && RecoverInterruptedRestore(info).isEmpty())
+        error = c.open(info);  // the account set may be back under its name now
     if (!error.isEmpty()) {
         if (showError) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("打开帐套数据库"));
         return error;

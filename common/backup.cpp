@@ -310,8 +310,66 @@ QString postgresDatabaseExists(const ConnectionInfo& info, bool* exists)
     return {};
 }
 
+// What a restore's copies say of themselves, in their database comment, so that a restore killed
+// at any moment can be finished or undone: the account set's name and whether the copy is a
+// complete restore ("ready") or the account set it replaces ("replaced").
+QString restoreMark(const QString& state, const QString& db) { return QStringLiteral("salon-restore:") + state + u':' + db; }
+
+void markCopy(Connection& admin, const QString& copy, const QString& state, const QString& db)
+{
+    // Both names are plain names (checked), so the literal holds no quote.
+    admin.exec(QStringLiteral("COMMENT ON DATABASE ") + copy + QStringLiteral(" IS '") + restoreMark(state, db) + u'\'');
+}
+
+// The copies of db that carry this state's mark, newest first.
+QStringList markedCopies(Connection& admin, const QString& state, const QString& db)
+{
+    const Recordset rs = admin.query(
+        QStringLiteral("SELECT d.datname FROM pg_database d JOIN pg_shdescription s ON s.objoid = d.oid "
+                       "AND s.classoid = 'pg_database'::regclass WHERE s.description = ? ORDER BY d.datname DESC"),
+        {restoreMark(state, db)});
+    QStringList out;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString name = rs.at(r, 0).toString();
+        if (plainName(name) && name != db) out << name;
+    }
+    return out;
+}
+
+// Puts right what a killed restore of db left: with no database under db's name, the complete
+// restore takes it, else the account set it replaced goes back; copies no longer needed are dropped.
+// Returns "" or the failure.
+QString recoverRestore(Connection& admin, const QString& db)
+{
+    try {
+        bool exists = admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {db}).isValid();
+        const QStringList ready = markedCopies(admin, QStringLiteral("ready"), db);
+        const QStringList replaced = markedCopies(admin, QStringLiteral("replaced"), db);
+        if (!exists) {
+            const QString back = !ready.isEmpty() ? ready.first() : replaced.value(0);
+            if (!back.isEmpty()) {
+                admin.exec(QStringLiteral("ALTER DATABASE ") + back + QStringLiteral(" RENAME TO ") + db);
+                admin.exec(QStringLiteral("COMMENT ON DATABASE ") + db + QStringLiteral(" IS NULL"));
+                exists = true;
+            }
+        }
+        if (!exists) return {};
+        for (const QString& copy : ready + replaced) {
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + copy);  // a plain name, checked above
+            } catch (const DbError&) {
+            }
+        }
+    } catch (const DbError& e) {
+        return e.description();
+    }
+    return {};
+}
+
 // Restores into a new database and puts it in the place of the old one only when pg_restore has
-// finished without error; the old database is renamed aside first and dropped last.
+// finished without error; the old database is renamed aside first and dropped last. Each copy is
+// marked, so that a restore killed between the two renames is finished at the next start or
+// restore (RecoverInterruptedRestore).
 QString restorePostgres(const QString& backup, const ConnectionInfo& info)
 {
     if (!QFileInfo(backup).isFile()) return backup + QStringLiteral(": ") + systemError(ENOENT);
@@ -321,6 +379,8 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
     if (!e.isEmpty()) return e;
     const QString db = info.database;
     dropStaleRestores(admin);
+    e = recoverRestore(admin, db);
+    if (!e.isEmpty()) return e;
     const QString fresh = restoreDatabaseName();
     const QString old = QStringLiteral("salon_replaced_") + fresh.mid(kRestorePrefix.size());
     auto dropQuietly = [&](const QString& name) {
@@ -350,17 +410,22 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
                 dropQuietly(fresh);
                 return kInUse;
             }
-            admin.exec(QStringLiteral("ALTER DATABASE ") + db + QStringLiteral(" RENAME TO ") + old);
+            markCopy(admin, db, QStringLiteral("replaced"), db);
         }
+        markCopy(admin, fresh, QStringLiteral("ready"), db);
+        if (exists) admin.exec(QStringLiteral("ALTER DATABASE ") + db + QStringLiteral(" RENAME TO ") + old);
         try {
             admin.exec(QStringLiteral("ALTER DATABASE ") + fresh + QStringLiteral(" RENAME TO ") + db);
         } catch (const DbError&) {
             if (exists) admin.exec(QStringLiteral("ALTER DATABASE ") + old + QStringLiteral(" RENAME TO ") + db);
             throw;
         }
+        admin.exec(QStringLiteral("COMMENT ON DATABASE ") + db + QStringLiteral(" IS NULL"));
         if (exists) dropQuietly(old);
     } catch (const DbError& ex) {
         dropQuietly(fresh);
+        // The account set keeps its name whatever failed above.
+        recoverRestore(admin, db);
         return ex.description();
     }
     return {};
@@ -486,6 +551,15 @@ DbFileResult RestoreDbFile(const ConnectionInfo& database, const QString& backup
 DbFileResult RestoreDbFile(const QString& databaseFile, const QString& backupFile)
 {
     return RestoreDbFile(ConnectionInfo::sqlite(databaseFile), backupFile);
+}
+
+QString RecoverInterruptedRestore(const ConnectionInfo& database)
+{
+    if (database.engine != Engine::PostgreSQL || !plainName(database.database)) return {};
+    Connection admin;
+    const QString e = admin.open(maintenanceDb(database));
+    if (!e.isEmpty()) return e;
+    return recoverRestore(admin, database.database);
 }
 
 } // namespace salon

@@ -9,9 +9,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QMap<QString, QString>& tables()
+const QMap<QString, QString>& tables()
 {
-    static QMap<QString, QString> map{
+    static const QMap<QString, QString> map{
         {QStringLiteral("调拨单"), QStringLiteral("ICDiaoBo")},     {QStringLiteral("调价单"), QStringLiteral("ICTiaojia")},
         {QStringLiteral("付款单"), QStringLiteral("CAPayment")},    {QStringLiteral("进货单"), QStringLiteral("ICJinhuo")},
         {QStringLiteral("卡充减单"), QStringLiteral("ICCardAdd")},  {QStringLiteral("计次充减单"), QStringLiteral("ICCardCntAdd")},
@@ -52,18 +52,6 @@ void claimCounters(Connection& c, const QString& billType)
 
 const QMap<QString, QString>& BillTables() { return tables(); }
 QString BillTableOf(const QString& billType) { return tables().value(billType); }
-
-ScopedBillTable::ScopedBillTable(const QString& billType, const QString& table)
-    : billType_(billType), previous_(tables().value(billType))
-{
-    tables()[billType] = table;
-}
-
-ScopedBillTable::~ScopedBillTable()
-{
-    if (previous_.isEmpty()) tables().remove(billType_);
-    else tables()[billType_] = previous_;
-}
 
 QString AllocBillNumbers(Connection& c, const QString& mode, const QString& billType, const QString& word, int& serial,
                          int& number)

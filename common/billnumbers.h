@@ -19,19 +19,6 @@ namespace salon {
 QString BillTableOf(const QString& billType);
 const QMap<QString, QString>& BillTables();
 
-// Adds or replaces the bill table of a bill type for the life of the object (tests).
-class ScopedBillTable {
-public:
-    ScopedBillTable(const QString& billType, const QString& table);
-    ~ScopedBillTable();
-    ScopedBillTable(const ScopedBillTable&) = delete;
-    ScopedBillTable& operator=(const ScopedBillTable&) = delete;
-
-private:
-    QString billType_;
-    QString previous_;
-};
-
 // Mode "单据字" or "": the counters of MMBillGroup; mode "单据帐": 1 + the largest serial of the
 // bill table and 1 + the largest whole-number FNum of the word. Returns "" or an error text that
 // ends with CR LF and the database's description. Takes part in the caller's transaction.

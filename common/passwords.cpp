@@ -1,6 +1,7 @@
 #include "passwords.h"
 
 #include "installation.h"
+#include "passwordcost.h"
 
 #include <sodium.h>
 
@@ -25,9 +26,9 @@ QString HashPassword(const QString& plain)
     if (!sodiumReady()) return {};
     const QByteArray utf8 = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    const PasswordHashCost cost = PasswordHashCostInUse();
+    if (crypto_pwhash_str_alg(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), cost.operations,
+                              cost.memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
         return {};
     return QString::fromLatin1(out);
 }

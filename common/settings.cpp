@@ -107,6 +107,13 @@ QVector<AisSettingEntry>& AisSettingsCache()
     return cache;
 }
 
+Decimal GetAisSettingDecimal(const QString& column)
+{
+    const QVariant v = GetAisSetting(column);
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
+    return Decimal::leadingNumber(v.toString());
+}
+
 QVariant GetAisSetting(const QString& column, const QString& options)
 {
     const QString comma = QStringLiteral(",");

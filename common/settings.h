@@ -22,6 +22,9 @@ QVector<AisSettingEntry>& AisSettingsCache();
 // reads the table instead of the cache, "处理NULL=T" replaces a Null by its type's empty value.
 // Every failure gives Null; only a refreshed read shows a message.
 QVariant GetAisSetting(const QString& column, const QString& options = {});
+// A number setting (a rate, a level) as a Decimal, whether the cache holds it as a number or as text;
+// 0 for Null or a text without a leading number.
+Decimal GetAisSettingDecimal(const QString& column);
 
 // Writes one column and its cache cell. With an operator ("+", "-", "*", "/") and a numeric column
 // the value is applied to the stored value and the new stored value comes back in `value`.

@@ -34,6 +34,7 @@ QString CustomerDisplay::DevicePath(const QString& portWord)
     const QString own = RegReadString(QStringLiteral("Frontdesk/CustomerDisplayPort")).trimmed();
     if (!own.isEmpty()) return own;
     const QString word = portWord.trimmed();
+    if (word.startsWith(QStringLiteral("/dev/"))) return word;  // a device of the machine's own list
     const int number = word.isEmpty() ? 0 : word.right(1).toInt();
     if (number < 1 || number > 4) return {};
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);

@@ -12,6 +12,7 @@
 #include "globals.h"
 #include "params.h"
 #include "frmcardadd.h"
+#include "frmcardcntadd.h"
 #include "frmpassword.h"
 #include "printer.h"
 #include "prompts.h"
@@ -276,7 +277,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
             Fail(board, done.message);
             continue;
         }
-        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印")
+        // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
+        if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
+            && print::ReceiptPrinterChosen(board.addSlipPrintSettings()))
             PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings());
         board.setBoardBusy(false);
         Refresh(board, tag);
@@ -299,7 +302,7 @@ void GiftConsumptionLine(FrmPos& board)
 {
     if (!Right(board, "ZD", "赠单")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("赠单"), QStringLiteral("不能赠单！"));
+    const auto s = ChosenLine(board, QStringLiteral("赠单"), QStringLiteral("，不能赠单！"));
     if (!s || !Confirm(*s, QStringLiteral("赠单"), false)) return;
     // The password comes before the reason and before anything is written.
     if (GetAisSetting(QStringLiteral("赠单密码规则")).toString() == u"需要" && !SystemPassword("赠单密码", "请输入赠单密码：")) return;
@@ -314,7 +317,7 @@ void ReturnConsumptionLine(FrmPos& board)
 {
     if (!Right(board, "TD", "退单")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("退单"), QStringLiteral("不能进行‘退单’操作！"));
+    const auto s = ChosenLine(board, QStringLiteral("退单"), QStringLiteral("，不能进行‘退单’操作！"));
     if (!s) return;
     for (const QString& word : {QStringLiteral("结帐"), QStringLiteral("退单")})
         if ((word == u"结帐" ? s->state : s->kind) == word)
@@ -337,7 +340,7 @@ void AssignTechnician(FrmPos& board)
 {
     if (!Right(board, "JS", "选择技师")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("不能指定技师！"));
+    const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("，不能指定技师！"));
     if (!s) return;
     QTableWidget* grid = board.detailGrid();
     auto cell = [&](int column) { return grid->item(grid->currentRow(), column) ? grid->item(grid->currentRow(), column)->text() : QString(); };
@@ -414,7 +417,7 @@ void SetTimingState(FrmPos& board)
 {
     if (!Right(board, "JSZT", "计时状态")) return;
     Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("不能进行‘计时状态’操作！"));
+    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("，不能进行‘计时状态’操作！"));
     if (!s) return;
     if (s->timed != u"True") return Fail(board, QStringLiteral("本品项不是计时服务项目！"));
     if (!s->end.startsWith(QStringLiteral(">>>"))) return Fail(board, QStringLiteral("本品项已经完成服务！"));
@@ -453,7 +456,12 @@ QString ToggleDeskLock(FrmPos& board)
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};
     const QString word = DeskValue(0).trimmed();
-    const DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
+    DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
+    if (done.orphanedHold) {
+        // The dialog that holds the tag died with its program: freed only on the operator's word.
+        if (!ui::AskYesNo(done.message, QStringLiteral("加锁解锁"))) return {};
+        done = SetDeskLock(AisConnection(), tag, word, true);
+    }
     if (!done.ok) return fail(done.message);
     board.ShowDeskInfo(tag);
     return word;
@@ -486,6 +494,10 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(QStringLiteral("会员登记"), registration(QStringLiteral("会员")));
     RegisterBoardCommand(QStringLiteral("散客登记"), registration(QStringLiteral("散客")));
     RegisterBoardCommand(QStringLiteral("退客"), [](FrmPos& board) { CancelRegistrationOnBoard(board); });
+    // F12: the drawer opens the way setting FDoorIO names, through this workstation's receipt printer.
+    RegisterBoardCommand(kCashDrawerKey, [](FrmPos&) {
+        print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
+    });
     RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
     RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
@@ -509,7 +521,7 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(menu("外卖", "销售开单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售单")));
     RegisterBoardCommand(menu("外卖", "销售退单"), dispatch(QStringLiteral("销售开单"), QStringLiteral("销售退货单")));
     RegisterBoardCommand(menu("会员", "储值卡充值"), [](FrmPos&) { cards::OpenCardAdd(QStringLiteral("充减单")); });
-    RegisterBoardCommand(menu("会员", "计次充减单"), dispatch(QStringLiteral("计次卡充次")));
+    RegisterBoardCommand(menu("会员", "计次充减单"), [](FrmPos&) { cards::OpenCardCntAdd(); });
     RegisterBoardCommand(menu("会员", "挂帐结算单"), dispatch(QStringLiteral("挂帐结算单")));
     RegisterBoardCommand(menu("设置", "更改密码"), [](FrmPos& board) {
         PasswordArgs args{PasswordMode::ChangeOperator, u'[' + G().OperatorName + QStringLiteral("]帐户登录密码修改：")};

@@ -143,7 +143,9 @@ bool HasOpenMarkedLines(Connection& c, int mark)
 
 void CloseSettledDesks(Connection& c, const DeskClosing& k)
 {
-    Transaction tx(c);
+    // In the checkout bill's transaction when one is open, else in one of its own.
+    std::optional<Transaction> tx;
+    if (!c.inTransaction()) tx.emplace(c);
     for (const QString& d : k.keptOpen) {
         // Settled lines keep a note of the bill's main desk; the note's column takes 100 characters.
         c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '', 状态 = ?, "
@@ -159,7 +161,8 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
     InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark,
                                   kRoom);
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
-    tx.commit();
+    c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
+    if (tx) tx->commit();
 }
 
 // ---- Loading -------------------------------------------------------------------------------------

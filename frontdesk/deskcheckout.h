@@ -78,7 +78,8 @@ struct DeskClosing {
     QString operatorName;
 };
 
-// Closes the desks of a posted checkout in one transaction: the open lines of the kept desks are
+// Closes the desks of a posted checkout in one transaction (the caller's when one is open: the
+// checkout bill closes its desks in its own): the open lines of the kept desks are
 // settled and the kept desks released; every other marked line and desk row is deleted, one head
 // count "结帐" logged per guest desk (rooms are not guests). On failure nothing is written and the
 // rows keep their mark, so the closing can run again; the lines of a posted bill are never released.

@@ -3,6 +3,7 @@
 #include "headcount.h"
 
 #include "deskhold.h"
+#include "dialect.h"
 #include "globals.h"
 #include "timedbilling.h"
 #include "settings.h"
@@ -81,7 +82,7 @@ private:
 
 // The line as stored, when it still belongs to the tag.
 struct StoredLine {
-    QString incode, type, state, start, technicianNo, technicianName, waiterNo, waiterName, mark;
+    QString incode, name, type, state, start, technicianNo, technicianName, waiterNo, waiterName, mark;
     Decimal priceOriginal, price, qty, amount, rebate;
     bool timed = false;
 };
@@ -91,7 +92,7 @@ bool FlagOf(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool
 
 std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
 {
-    Recordset r = c.query(QStringLiteral("SELECT FIncode, 类型, 状态, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName, FBJ, FSnprcOriginal, "
+    Recordset r = c.query(QStringLiteral("SELECT FIncode, FName, 类型, 状态, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName, FBJ, FSnprcOriginal, "
                                          "FSnprc, FQty, FIamt, FRebateRate, FTimeFlag FROM SalesingDetail WHERE FGUID = ? AND ") +
                               OwnedLinesCondition(),
                           {line.guid, line.tag, line.tag});
@@ -100,6 +101,7 @@ std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
     auto t = [&](const char* n) { return r.text(QString::fromUtf8(n)); };
     auto d = [&](const char* n) { return r.decimal(QString::fromUtf8(n)); };
     s.incode = t("FIncode");
+    s.name = t("FName");
     s.type = t("类型");
     s.state = t("状态");
     s.start = t("开始时间");
@@ -173,7 +175,7 @@ void SetCountCardSource(CountCardSource source) { countCards() = source ? std::m
 DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 {
     TagHold hold(c, line.tag);
-    if (auto refused = hold.claimOr(QStringLiteral("不能加单！"))) return *refused;
+    if (auto refused = hold.claimOr(QStringLiteral("，不能加单！"))) return *refused;
     AddedLine a;
     a.guid = NewGuidText();
     a.price = line.price;
@@ -219,7 +221,7 @@ DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
 DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
 {
     TagHold hold(c, line.tag);
-    if (auto refused = hold.claimOr(QStringLiteral("不能赠单！"))) return *refused;
+    if (auto refused = hold.claimOr(QStringLiteral("，不能赠单！"))) return *refused;
     try {
         Transaction tx(c);
         if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
@@ -237,7 +239,7 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines)
 {
     TagHold hold(c, line.tag);
-    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘退单’操作！"))) return *refused;
+    if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
     try {
         Transaction tx(c);
@@ -249,7 +251,7 @@ DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const 
                 c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND ") + OwnedLinesCondition(),
                          {s.incode, line.tag, line.tag}));
             if (qty > sum)
-                return DeskOutcome::refused(QStringLiteral("商品［%1］退单数量超出当前加单总数量（%2）。").arg(s.incode, sum.toString()));
+                return DeskOutcome::refused(QStringLiteral("商品［%1-%2］退单数量超出当前加单总数量（%3）。").arg(s.incode, s.name, sum.toString()));
         }
         int changed = 0;
         if (s.timed) {
@@ -291,7 +293,7 @@ DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& tec
                         const QString& waiterNo, const QString& waiterName)
 {
     TagHold hold(c, line.tag);
-    if (auto refused = hold.claimOr(QStringLiteral("不能指定技师！"))) return *refused;
+    if (auto refused = hold.claimOr(QStringLiteral("，不能指定技师！"))) return *refused;
     try {
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
                                                   "WHERE FGUID = ? AND COALESCE(状态, '') <> '结帐' AND ") + OwnedLinesCondition(),
@@ -337,15 +339,38 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
     return {};
 }
 
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord)
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
 {
     if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
     try {
-        const int changed = c.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1"), {lockWord, tag});
-        if (changed == 1) return {};
-        if (variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag})) == 0)
-            return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
-        return DeskOutcome::refused(QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！"));
+        Transaction tx(c);
+        const QString set = QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1");
+        if (c.exec(set, {lockWord, tag}) == 1) {
+            tx.commit();
+            return {};
+        }
+        const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        const int mark = int(row.integer(QStringLiteral("标记")));
+        const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
+        DeskHold hold(c);
+        DeskHolder holder;
+        if (hold.holderState(mark, &holder) == HolderState::Alive) return DeskOutcome::refused(busy);
+        if (!freeOrphanedHold) {
+            DeskOutcome o = DeskOutcome::refused(
+                QStringLiteral("“") + tag + QStringLiteral("”被一个已经不在运行的结帐或合组窗口占用")
+                + (holder.host.isEmpty() ? QString()
+                                         : QStringLiteral("（工作站 ") + holder.host + QStringLiteral("，程序 ")
+                                               + QString::number(holder.pid) + QStringLiteral("）"))
+                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + G().DeskWord + QStringLiteral("和消费记录？"));
+            o.orphanedHold = true;
+            return o;
+        }
+        // The dead dialog's whole hold goes back, then the hand lock applies.
+        hold.releaseAllForDialog(mark);
+        if (c.exec(set, {lockWord, tag}) != 1) return DeskOutcome::refused(busy);
+        tx.commit();
+        return {};
     } catch (const DbError& e) {
         return DeskOutcome::refused(e.description());
     }
@@ -354,7 +379,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
 DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
 {
     TagHold hold(c, line.tag);
-    if (auto refused = hold.claimOr(QStringLiteral("不能进行‘计时状态’操作！"))) return *refused;
+    if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘计时状态’操作！"))) return *refused;
     try {
         Transaction tx(c);
         Recordset r = c.query(QStringLiteral("SELECT 开始时间, 结束时间, 状态, FSnprc, FUnit, FBellMinutes, FTimeFlag FROM SalesingDetail "

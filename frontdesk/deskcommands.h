@@ -18,6 +18,7 @@ namespace salon {
 struct DeskOutcome {
     bool ok = true;
     QString message;
+    bool orphanedHold = false;  // refused: a dialog whose program is gone holds the tag (message: the question)
     static DeskOutcome refused(const QString& text) { return {false, text}; }
 };
 
@@ -102,8 +103,11 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
 int OwnedLineCount(Connection& c, const QString& tag);
 
 // The hand lock: sets 锁定 to "锁定" or ''. Refused while a checkout or grouping dialog holds the
-// tag under its mark, so its hold cannot be cleared from under it.
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord);
+// tag under its mark, so its hold cannot be cleared from under it. When that dialog's program is
+// gone, the refusal carries `orphanedHold` and the question for the operator; called again with
+// `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one
+// transaction, and only while its holder is still gone).
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold = false);
 
 // ---- Timed services, system passwords ----
 

@@ -20,6 +20,22 @@ inline constexpr int kNoDialogMark = -1;
 // and the lines moved onto it. It takes the tag twice as bound values.
 QString OwnedLinesCondition();
 
+// The holder of a dialog mark: the workstation and its running program (the process and when it
+// started, and on PostgreSQL its server session), recorded with the mark's first claim, so that a
+// hold whose dialog died with its program can be told from a live one.
+struct DeskHolder {
+    QString host;
+    qint64 pid = 0;
+    QString started;  // the process's start: boot id and start ticks
+    QString session;  // PostgreSQL: the server process and its start ("" on SQLite)
+};
+
+// Whether the holder of a mark still runs.
+enum class HolderState {
+    Alive,    // its program (or its server session) runs, or another workstation's cannot be told
+    Gone,     // its program or session ended, or no holder was recorded
+};
+
 // What a claim or a test found.
 enum class DeskClaim {
     Claimed,  // the hold is ours now (or the desk is free, for a test)
@@ -27,7 +43,8 @@ enum class DeskClaim {
     Held,     // held by someone else
 };
 
-// The message of a refused desk: "指定<桌>号码“x”不存在！" or "“x”当前已经被‘锁定’，<refusal>".
+// The message of a refused desk: "指定<桌>号码“x”不存在！" or "指定<桌>号码“x”当前已经被‘锁定’<refusal>"
+// (the refusal with its own leading punctuation, "，不能加单！").
 QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal);
 
 class DeskHold {
@@ -57,8 +74,14 @@ public:
     // Dialogs: gives back everything held under the mark (rows and lines).
     void releaseAllForDialog(int mark);
 
+    // This program as a holder, on this connection.
+    static DeskHolder ThisProgram(Connection& c);
+    // The recorded holder of a mark (empty when none) and whether it still runs.
+    HolderState holderState(int mark, DeskHolder* holder = nullptr);
+
 private:
     DeskClaim whyRefused(const QString& tag);
+    void recordHolder(int mark);
     Connection& c_;
 };
 

@@ -201,7 +201,8 @@ bool DlgPosSet::load()
         connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
         labels_.append(label);
         boxes_.append(box);
-        if ((f.flags & Hidden) && i != def->pickField) label->hide();
+        // A list that takes a hidden box's place keeps the box's label.
+        if ((f.flags & Hidden) && i != def->pickField && i != def->propertyField) label->hide();
         if (f.flags & Hidden) box->hide();
     }
     changed_ = QVector<bool>(n, false);
@@ -633,7 +634,14 @@ void DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view,
     QString name;
     if (!number.isEmpty()) {
         try {
-            name = variantText(AisConnection().scalar(QStringLiteral("SELECT FName FROM %1 WHERE FNo = ?").arg(view), {number}));
+            // By number, else by alias; the box then holds the number. The view is ours, never typed.
+            Recordset r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE FNo = ?").arg(view), {number});
+            if (r.isEmpty())
+                r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE 别名 = ?").arg(view), {number});
+            if (!r.isEmpty()) {
+                name = r.text(QStringLiteral("FName"));
+                boxes_[numberField]->setText(r.text(QStringLiteral("FNo")));
+            }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
             return;

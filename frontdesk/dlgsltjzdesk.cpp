@@ -345,7 +345,7 @@ void dlgSltJZDesk::takeTyped()
     if (SelectDesk(tag, QStringLiteral("SELECT")) != QStringLiteral("ERROR")) refresh();
 }
 
-bool dlgSltJZDesk::closeDesks()
+DeskClosing dlgSltJZDesk::closing() const
 {
     DeskClosing k;
     k.mark = mark_;
@@ -356,8 +356,14 @@ bool dlgSltJZDesk::closeDesks()
     k.shiftId = G().ShiftInfo.ShiftId;
     k.operatorNo = G().OperatorNo;
     k.operatorName = G().OperatorName;
+    return k;
+}
+
+bool dlgSltJZDesk::closeDesks()
+{
+    // Nothing is left to close when the bill closed its desks in its own transaction.
     try {
-        CloseSettledDesks(use_->connection(), k);
+        CloseSettledDesks(use_->connection(), closing());
         return true;
     } catch (const DbError& e) {
         // The bill stands: its desks stay held under the mark until the closing succeeds.
@@ -421,6 +427,7 @@ void dlgSltJZDesk::commandClick(int index)
             bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
             bill.DeskMark = QString::number(mark_);
             bill.MainDesk = DeskCheckoutArgs().DeskNo;
+            bill.Closing = closing();
             if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
         }
         billPosted_ = true;

@@ -38,6 +38,8 @@ struct CheckoutBillArgs {
     QString DeskMark;
     QString MainDesk;
     QString PackageMax = QStringLiteral("0");  // no package deals at checkout
+    // How the bill closes the settled desks in its own transaction.
+    std::optional<DeskClosing> Closing;
 };
 // Opens the sales bill for a desk checkout and answers its closing word: "OK" once its bill was
 // saved and posted, "CANCEL" when closed without saving, "ERROR" when it could not load. Until the
@@ -85,6 +87,7 @@ private:
     void removeKept(const QString& tag);
     void setupKeptList();
     void takeTyped();
+    DeskClosing closing() const;
     bool closeDesks();  // false after a failure, shown
     void cancel();
     void finish(const QString& result);

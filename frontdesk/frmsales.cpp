@@ -1,10 +1,11 @@
 #include "frmsales.h"
 
 #include "aisconnection.h"
+#include "billformsave.h"
 #include "cardseams.h"
 #include "carddata.h"
-#include "cipher.h"
 #include "dlgprnsetup.h"
+#include "formutilities.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "params.h"
@@ -14,8 +15,10 @@
 #include "reportwindow.h"
 #include "salesbillno.h"
 #include "salesconnect.h"
+#include "salesposting.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,10 +45,9 @@ namespace {
 const char* const WayBoxes[PayWayCount] = {"储值卡", "现金", "记帐", "免单", "现金券", "信用卡"};
 // The focus code of each way's amount box.
 const int WayCodes[PayWayCount] = {16, 7, 22, 23, 27, 29};
-enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CCount };
+enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CNote, CCount };
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
-Decimal settingNumber(const char* name) { return Decimal::leadingNumber(setting(name)); }
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
 Decimal boxNumber(const QLineEdit* e) { return Decimal::leadingNumber(e->text().trimmed()); }
 const QString Tip = QStringLiteral("提示");
@@ -91,26 +93,45 @@ std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
     return r;
 }
 
-FrmSales::Printer SalesReceiptPrinter(const QString& billName)
+QString SalesReceiptKind(const SalesDraft& d)
 {
-    return [billName](const SalesDraft& d) {
-        QString settingsText;
-        try {
-            AisUse use(false);
-            settingsText = use.connection()
-                               .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
-                                       {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
-                               .toString();
-        } catch (const DbError& e) {
-            ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
-            return false;
-        }
+    const QString word = d.word.isEmpty() ? d.calc.word : d.word;
+    if (word == u"退消") return QStringLiteral("顾客消费退单");
+    if (word == u"退卖") return QStringLiteral("销售退货单");
+    if (word == u"消费" || std::any_of(d.lineDesks.cbegin(), d.lineDesks.cend(), [](const QString& desk) { return !desk.isEmpty(); }))
+        return QStringLiteral("顾客结帐单");
+    return QStringLiteral("销售单");
+}
+
+namespace {
+// The print settings of the bill's word; nullopt after the failure was shown.
+std::optional<QString> salesPrintSettings(const SalesDraft& d)
+{
+    try {
+        AisUse use(false);
+        return use.connection()
+            .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
+                    {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
+            .toString();
+    } catch (const DbError& e) {
+        ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
+        return std::nullopt;
+    }
+}
+} // namespace
+
+FrmSales::Printer SalesReceiptPrinter()
+{
+    return [](const SalesDraft& d) {
+        const std::optional<QString> read = salesPrintSettings(d);
+        if (!read) return false;
+        const QString& settingsText = *read;
         const auto style = SalesReceiptStyle(settingsText);
         if (!style) return false;
         QStringList desks;
         for (const QString& desk : d.lineDesks)
             if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
-        return print::PrintSalesReceipt(billName, d.billNo, settingsText,
+        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText,
                                         desks.isEmpty() ? std::nullopt : std::optional<QStringList>(desks),
                                         style->backEnd, style->style);
     };
@@ -181,7 +202,13 @@ bool FrmSales::loadForm(QString& error)
     loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
-        newBill();
+        if (!newBill()) {
+            if (deskKind()) return false;  // no checkout in a past year
+            args_.Mode = QStringLiteral("浏览");
+            setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+            showBill();
+            return true;
+        }
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
             if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
@@ -208,7 +235,8 @@ bool FrmSales::loadForm(QString& error)
                     + QStringLiteral("不存在！");
             return false;
         }
-        if (!reverseWord_.isEmpty()) takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true);
+        if (!reverseWord_.isEmpty() && !takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true))
+            args_.Mode = QStringLiteral("浏览");
         return true;
     }
     return true;  // any other mode word loads nothing
@@ -265,13 +293,14 @@ void FrmSales::readRules()
     r.duePlaces = settingInt("FDecimalYSJE");
     r.rebateOption = setting("FRebateOption");
     r.rebateExp = setting("FRebateExp");
-    r.rebateLow = settingNumber("FRebateLowSet");
+    r.rebateLow = GetAisSettingDecimal(QStringLiteral("FRebateLowSet"));
     r.markRule = setting("FMarkRule");
     r.markOption = setting("FMarkOption");
     r.markExp = setting("FMarkExp");
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
+    readerOnly_ = !cards::CardKeyboardEntryAllowed();
     if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
@@ -397,10 +426,19 @@ void FrmSales::build()
         g->addWidget(new QLabel(label, this), row, col++);
         g->addWidget(field, row, col++);
     };
+    period_ = addBox("期间", 1, true);
+    periodButton_ = new QToolButton(this);
+    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
+    periodButton_->setText(QStringLiteral("…"));
+    periodButton_->setToolTip(QStringLiteral("选择期间"));
+    connect(periodButton_, &QToolButton::clicked, this,
+            [this] { choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true)); });
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
     billNo_->setMinimumWidth(170);
     date_ = addBox("时间", 4, true);
+    date_->setMinimumWidth(140);
+    period_->setMaximumWidth(70);
     operator_ = addBox("操作员", 12, true);
     pos_ = addBox("工作端", 19, true);
     storage_ = new QComboBox(this);
@@ -408,6 +446,8 @@ void FrmSales::build()
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
+    pair(head, QStringLiteral("期间："), period_);
+    head->addWidget(periodButton_, row, col++);
     pair(head, QStringLiteral("单字："), word_);
     pair(head, QStringLiteral("单据号："), billNo_);
     pair(head, QStringLiteral("时  间："), date_);
@@ -488,7 +528,7 @@ void FrmSales::build()
     grid_->setHorizontalHeaderLabels({deskKind() ? G().DeskWord + QStringLiteral("号") : QStringLiteral("  "),
                                       QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("计量单位"),
                                       QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
-                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价")});
+                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价"), QStringLiteral("备注")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -604,8 +644,17 @@ void FrmSales::build()
     resize(1100, 660);
 }
 
-void FrmSales::newBill()
+// A past year's account set takes no new bill; the form stays as it is.
+bool FrmSales::refusedInPastYear()
 {
+    if (!cards::PastYearAccountSet()) return false;
+    ui::MsgBox(cards::PastYearText(), ui::Buttons::Ok, ui::Icon::Information, Tip);
+    return true;
+}
+
+bool FrmSales::newBill()
+{
+    if (refusedInPastYear()) return false;
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
@@ -619,6 +668,7 @@ void FrmSales::newBill()
     display_.show(QString(), Decimal());
     recalc();
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+    return true;
 }
 
 // Empties the bill: no lines, no member or card, no payments; the word stays.
@@ -718,8 +768,9 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
 // The stored bill on show becomes a new, unsaved bill of the return word: its lines, amounts,
 // payments, card and member stay; the header is today's at this workstation with a new number. A
 // reverse checkout also names the bill it cancels, so that its posting puts the desks back.
-void FrmSales::takeOverAsReturn(const QString& word, bool reverse)
+bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 {
+    if (refusedInPastYear()) return false;
     const int sourcePeriod = draft_.period;
     const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
     args_.Mode = QStringLiteral("开单");
@@ -739,6 +790,7 @@ void FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
     showBill();
+    return true;
 }
 
 void FrmSales::recalc()
@@ -753,14 +805,20 @@ void FrmSales::showBill()
     const SalesBillCalc& b = draft_.calc;
     const int n = b.rules.amountPlaces;
     billNo_->setText(draft_.billNo);
+    // A new bill is of the current period; a stored one shows its own, an empty browse the period looked in.
+    QString period = args_.Period;
+    if (editing()) period = QString::number(settingInt("FCurrPeriod"));
+    else if (draft_.period) period = QString::number(draft_.period);
+    period_->setText(period == u"*" || period.isEmpty() ? QStringLiteral("全部") : period);
+    periodButton_->setEnabled(browsing());
     grid_->setRowCount(int(b.lines.size()));
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
         const QString first = deskKind() ? draft_.lineDesks.value(r) : QString::number(r + 1);
-        const QStringList cells = {first, l.code, l.name, QString(), l.price.toString(n),
+        const QStringList cells = {first, l.code, l.name, l.unit, l.price.toString(n),
                                    l.qty.toString(), l.amount.toString(n),
                                    l.rate ? l.rate->toString() + QLatin1Char('%') : QString(),
-                                   l.discountedPrice.toString()};
+                                   l.discountedPrice.toString(), draft_.lineSources.value(r).note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
@@ -782,7 +840,7 @@ void FrmSales::showBill()
     }
     change_->setText(b.change ? b.change->toString(n) : QString());
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
-    if (setting("读卡规则") == QStringLiteral("只允许刷卡")) card_->setReadOnly(true);
+    if (readerOnly_) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
     for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
@@ -834,6 +892,7 @@ bool FrmSales::findGoods(const QString& codeText)
         SalesLine l;
         l.code = rs.text(QStringLiteral("FIncode"));
         l.name = rs.text(QStringLiteral("FName"));
+        l.unit = rs.text(QStringLiteral("FUnit"));
         l.price = rs.decimal(QStringLiteral("FSnprc"));
         if (setting("FSnprcCardFlag") == QStringLiteral("启用") && !draft_.cardNo.isEmpty()
             && draft_.calc.card.rebateFlag.toUpper() == QStringLiteral("TRUE"))
@@ -907,6 +966,7 @@ bool FrmSales::commitEditor()
             addLine(l);
             draft_.lineSources.resize(draft_.calc.lines.size());
             draft_.lineSources.last().note = lineNote_->text();
+            showBill();
         }
     } catch (const DecimalRangeError&) {
         ui::ShowInfo(QStringLiteral("销货金额超出范围。"), Tip);
@@ -1059,12 +1119,10 @@ bool FrmSales::readCard(const QString& cardNoText)
             return false;
         }
         // A new bill takes only a card in use, and its password when the settings ask for one.
-        const QString state = row.text(QStringLiteral("FCardState"));
         QString refusal;
-        if (editing() && state != QStringLiteral("使用"))
-            refusal = QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
+        if (editing()) refusal = cards::SalesCardStateRefusal(row.text(QStringLiteral("FCardState")));
         if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-        if (refusal.isEmpty() && editing() && setting("FCardPwdRule") == QStringLiteral("启用")
+        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked()
             && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
@@ -1094,9 +1152,8 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
         const QString member = row.text(QStringLiteral("FClientNo"));
         if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        const bool mayPay = cardDeductFlag_ == QStringLiteral("TRUE")
-                            && (cardMoney_ > Decimal() || kind_.sign < 0);
-        if (setting("FDefauleSK_Opt") == QStringLiteral("自动") && mayPay && !ways_[PayCard]->isChecked())
+        if (cards::AutomaticCardPayment(cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
+            && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
         recalc();
         return true;
@@ -1179,7 +1236,9 @@ void FrmSales::onWayClicked(int way)
             refusal = QStringLiteral("没有指定会员卡或者不是储值卡！");
         if (way == PayAccount) {
             if (draft_.cardNo.isEmpty()) refusal = QStringLiteral("没有指定会员，所以不能记帐！");
-            else if (!cards::ConfirmOperatorPassword(Decipher(setting("记帐密码")), QStringLiteral("请输入记帐密码：")))
+            // Asked as the gift, return and cancel passwords are: under its rule, against the stored hash.
+            else if (setting("记帐密码规则") == u"需要"
+                     && !cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
         if (!refusal.isEmpty()) {
@@ -1247,9 +1306,9 @@ bool FrmSales::save()
     Decimal paid;
     for (Decimal p : b.paid) paid += p;
     const Decimal change = b.change.value_or(Decimal());
-    if (paid - change != b.due) {
-        ui::ShowCritical(QStringLiteral("收款金额与应收金额不符！"), Tip);
-        card_->setFocus();
+    if (const auto refusal = ReceivedAgainstDue(paid - change, b.due)) {
+        ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
+        focusByCode(refusal->focus);
         return false;
     }
     display_.show(QStringLiteral("找零"), change);
@@ -1260,7 +1319,14 @@ bool FrmSales::save()
     }
     // Saved once the posting committed; a failed print is its own matter and can be repeated.
     saved_ = true;
-    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) printAgain();
+    ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
+               Tip);
+    // The receipt after a save waits for a receipt printer chosen on this workstation (or named by
+    // the word's print settings); the toolbar's 打印 always tries and says why it could not.
+    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
+        const std::optional<QString> settingsText = salesPrintSettings(draft_);
+        if (settingsText && print::ReceiptPrinterChosen(*settingsText)) printAgain();
+    }
     if (deskKind()) {
         args_.Mode = QStringLiteral("OK");
         accept();
@@ -1394,6 +1460,20 @@ FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& num
     return Opened::Found;
 }
 
+void FrmSales::choosePeriod(int periodCode)
+{
+    if (!browsing() && !confirmAbandon()) return;
+    const QString kept = args_.Period;
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
+    const Opened opened = openBill(QStringLiteral("TOP"), QString(), 0);
+    if (opened == Opened::Refused) {
+        args_.Period = kept;
+        return;
+    }
+    if (opened == Opened::NotFound) clearBill();
+    showBill();
+}
+
 // 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new
 // bill is entered); 首张单 and 末张单 go to the ends of the period and word.
 void FrmSales::navigate(const QString& key)
@@ -1482,6 +1562,7 @@ void FrmSales::importBill()
                                       deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     if (!key || key->group != source) return;
     const QString period = key->period, group = key->group, num = key->num;
+    if (refusedInPastYear()) return;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {
@@ -1541,6 +1622,13 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w == card_ && readerOnly_) {
+        // The reader's keys, as every card box of the card bills takes them; Enter reads the card.
+        if (event->type() == QEvent::KeyPress
+            && cards::ReaderBoxKey(swipe_, card_, static_cast<QKeyEvent*>(event), editing()))
+            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) swipe_.clear();
+    }
     if (w && codeOf_.contains(w)) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #pragma once
 // The sales bill: counter sales, their returns and desk checkouts, paid in cash, by stored-value
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
+#include "cardswipe.h"
 #include "customerdisplay.h"
 #include "salesbill.h"
 #include "salescalc.h"
@@ -17,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
@@ -94,10 +96,14 @@ public:
     void setWay(int way, bool ticked);
     void setWayAmount(int way, Decimal amount);
     void setRoundOffManual(bool ticked, Decimal typed = {});
-    void newBill();
+    // Starts a new bill; false (after its message) in an account set of a past year.
+    bool newBill();
     bool save();
     bool printAgain();
     void recalc();
+    // The period button's answer: the stored bills of that period code (0: every period) are browsed
+    // from the first.
+    void choosePeriod(int periodCode);
     // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
     // "设置", "页面", "删除", "帮助", "关闭").
     void command(const QString& key);
@@ -158,7 +164,8 @@ private:
     void askBillNumber();
     bool validateLineRate();
     bool validateLinePoints();
-    void takeOverAsReturn(const QString& word, bool reverse);
+    bool takeOverAsReturn(const QString& word, bool reverse);
+    bool refusedInPastYear();
     void importBill();
     struct BillKey {
         QString period, group, num;
@@ -202,11 +209,18 @@ private:
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     Decimal lowestPrice_;
 
+    // The card box takes the card reader only unless setting 读卡规则 allows typing.
+    bool readerOnly_ = false;
+    cards::SwipeBuffer swipe_;
+
     QHash<int, QWidget*> codes_;
     QHash<QWidget*, int> codeOf_;
     QHash<int, std::pair<int, int>> links_;  // code: (next, previous)
 
     QToolBar* toolbar_ = nullptr;
+    QLineEdit* period_ = nullptr;
+    QToolButton* periodButton_ = nullptr;
+    std::unique_ptr<QMenu> periodMenu_;
     QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;
@@ -253,8 +267,11 @@ struct ReceiptStyle {
     QString style, backEnd;
 };
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText);
+// The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
+// "销售退货单", by its word.
+QString SalesReceiptKind(const SalesDraft& draft);
 // The print of the programs: the saved bill as a receipt through the printer layer.
-FrmSales::Printer SalesReceiptPrinter(const QString& billName);
+FrmSales::Printer SalesReceiptPrinter();
 
 // The ways' captions in box order.
 QStringList PayWayCaptions();

@@ -51,6 +51,7 @@ Decimal ShownPoints(Decimal value, bool wholeOnly);
 // One line of the bill as the totals read and write it.
 struct SalesLine {
     QString code, name;
+    QString unit;  // the item's unit, as shown
     Decimal price, qty, cost;
     bool stockGoods = false;
     bool byCount = false;         // paid from a count card

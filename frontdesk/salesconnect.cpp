@@ -112,6 +112,16 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         b.cardConsumeAddFlag = k.card.consumeAddFlag == QStringLiteral("TRUE");
         b.cardCountFlag = k.card.countCard;
     }
+    // The member named by the bill: his referenced mark, and his introducer, whose card earns the
+    // introducer's share.
+    if (!b.clientNo.trimmed().isEmpty()) {
+        const Recordset m = c.query(QStringLiteral("SELECT FFlag, FIntroducerNo FROM MMClient WHERE FNo = ?"),
+                                    {b.clientNo.trimmed()});
+        if (!m.isEmpty()) {
+            b.clientFlag = m.text(QStringLiteral("FFlag")).trimmed();
+            b.introducerNo = m.text(QStringLiteral("FIntroducerNo")).trimmed();
+        }
+    }
 
     for (int i = 0; i < k.lines.size(); ++i) {
         const SalesLine& s = k.lines[i];
@@ -149,12 +159,14 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     return b;
 }
 
-bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks)
+bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks,
+                    const DeskClosing* closing)
 {
     try {
         SalesBill bill = SalesBillFromDraft(c, draft);
         if (desks) SettleDesks(c, bill, *desks);
         SalesPosting p(c, SalesPostingSettings::fromAisSettings());
+        if (desks && closing) p.closing = *closing;
         if (auto refusal = p.check(bill)) {
             error = refusal->message;
             return false;
@@ -162,6 +174,8 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
         error = p.post(bill);
     } catch (const DbError& e) {
         error = e.description();
+    } catch (const DecimalRangeError&) {
+        error = DecimalRangeError::message();
     }
     return error.isEmpty();
 }
@@ -267,6 +281,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         SalesLine l;
         l.code = text("FIncode");
         l.name = text("FName");
+        l.unit = text("FUnit");
         l.price = number("FSnprcOriginal");
         l.qty = sign * number("FQty");
         l.cost = number("FInprc");
@@ -307,6 +322,7 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     SalesLine l;
     l.code = d.incode;
     l.name = d.name;
+    l.unit = d.unit;
     l.price = d.price;
     l.qty = d.qty < Decimal() ? -d.qty : d.qty;
     l.cost = d.avgCost;
@@ -327,13 +343,14 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     return l;
 }
 
-FrmSales::Seams RealSalesSeams()
+FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
 {
     // The desks the checkout loaded, for the bill that settles them.
     auto desks = std::make_shared<std::optional<DeskBillLoad>>();
     FrmSales::Seams s;
-    s.save = [desks](const SalesDraft& draft, QString& error) {
-        return PostSalesDraft(AisConnection(), draft, error, desks->has_value() ? &**desks : nullptr);
+    s.save = [desks, closing](const SalesDraft& draft, QString& error) {
+        return PostSalesDraft(AisConnection(), draft, error, desks->has_value() ? &**desks : nullptr,
+                              closing ? &*closing : nullptr);
     };
     s.loadDesks = [desks](FrmSales& form, const QString& mainDesk, const QString& mark) {
         try {
@@ -356,7 +373,7 @@ FrmSales::Seams RealSalesSeams()
             return false;
         }
     };
-    s.print = SalesReceiptPrinter(QStringLiteral("销货单"));
+    s.print = SalesReceiptPrinter();
     return s;
 }
 
@@ -411,7 +428,7 @@ void ConnectSalesForm()
         args.DeskMark = bill.DeskMark;
         args.MainDesk = bill.MainDesk;
         args.PackageMax = bill.PackageMax;
-        FrmSales form(args, RealSalesSeams());
+        FrmSales form(args, RealSalesSeams(bill.Closing));
         if (!ui::OpenFormModal(form, args.Mode)) return QStringLiteral("ERROR");
         if (args.Mode != QStringLiteral("OK")) args.Mode = QStringLiteral("CANCEL");
         bill.Mode = args.Mode;

@@ -1,6 +1,7 @@
 #pragma once
 // Connects the sales bill form to the posting, the receipt print and the desk checkout.
 #include "db.h"
+#include "deskcheckout.h"
 #include "frmsales.h"
 #include "salesbill.h"
 
@@ -25,12 +26,16 @@ std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QStri
                                                       const QString& word, const QString& number, int serial);
 
 // Checks and posts a draft in one transaction; false with the refusal or failure in error.
-// With `desks` (a desk checkout), the bill settles the desks they name.
+// With `desks` (a desk checkout), the bill settles the desks they name, and with `closing` it
+// closes them in the same transaction.
 struct DeskBillLoad;
-bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks = nullptr);
+struct DeskClosing;
+bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, const DeskBillLoad* desks = nullptr,
+                    const DeskClosing* closing = nullptr);
 
 // The seams the programs run the form with: the posting, the checkout's desk loading and the print.
-FrmSales::Seams RealSalesSeams();
+// A desk checkout's bill closes its settled desks as `closing` says.
+FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing = std::nullopt);
 
 // The zero bill of a cancelled registration, numbered at the workstation like the sales bills.
 struct CancelledDesk;

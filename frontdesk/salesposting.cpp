@@ -2,8 +2,12 @@
 
 #include "billnumbers.h"
 #include "salesbillno.h"
-#include "dialect.h"
 #include "ansitext.h"
+#include "cardvalue.h"
+#include "catalog.h"
+#include "postinglocks.h"
+#include "dialect.h"
+#include "globals.h"
 #include "settings.h"
 #include "shift.h"
 #include "utilities.h"
@@ -30,10 +34,7 @@ bool settingIs(const char* column, const char* word)
     return GetAisSetting(QString::fromLatin1(column)).toString().trimmed() == QString::fromUtf8(word);
 }
 
-Decimal settingDecimal(const char* column)
-{
-    return Decimal::leadingNumber(GetAisSetting(QString::fromLatin1(column)).toString());
-}
+Decimal settingDecimal(const char* column) { return GetAisSettingDecimal(QString::fromLatin1(column)); }
 
 QString duplicateText(const QString& word, const QString& number)
 {
@@ -66,6 +67,7 @@ SalesPostingSettings SalesPostingSettings::fromAisSettings()
     s.consumeAddRate = settingDecimal("FConsumeAddRate");
     s.introducerAddOn = settingIs("FIntroducerAddRule", "启用");
     s.introducerAddRate = settingDecimal("FIntroducerAddRate");
+    s.cardMarkLevel = settingDecimal("FCardMarkLevel");
     s.decimals = StockDecimals::fromAisSettings();
     return s;
 }
@@ -119,17 +121,46 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         }
     }
     if (settings_.posRequired && b.posNo.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
+    // The texts the bill stores, each against its column's size, refused alike on both engines
+    // before anything is written, with the field that holds it.
+    const QVector<ColumnType> header = tableColumns(c_, QStringLiteral("ICSales"));
+    const auto sizeOf = [](const QVector<ColumnType>& columns, const char* column) {
+        for (const ColumnType& t : columns)
+            if (t.name.compare(QString::fromUtf8(column), Qt::CaseInsensitive) == 0) return t.size;
+        return 0;
+    };
+    const struct {
+        const char* column;
+        const char* caption;
+        QString text;
+        int focus;
+    } texts[] = {{"FNote", "备注", b.note, 8}, {"F发货人", "发货人", b.sender, 10}, {"F收货人", "收货人", b.receiver, 11},
+                 {"F业务员", "业务员", b.employeeName, 9}};
+    for (const auto& t : texts) {
+        const QString why = TextRefusal(t.text, sizeOf(header, t.column));
+        if (!why.isEmpty()) return SalesRefusal{QStringLiteral("［") + QString::fromUtf8(t.caption) + QStringLiteral("］") + why, t.focus};
+    }
+    const QVector<ColumnType> detail = tableColumns(c_, QStringLiteral("ICSalesDetail"));
+    for (const SalesBillLine& line : b.lines) {
+        const QString why = TextRefusal(lineNote(line), sizeOf(detail, "FNote"));
+        if (!why.isEmpty())
+            return SalesRefusal{QStringLiteral("［明细备注］") + line.name + QStringLiteral("：") + why, 103};
+    }
     const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
     if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
         return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};
-    const Decimal got = received(b);
-    if (got < b.amountDue)
+    return ReceivedAgainstDue(received(b), b.amountDue);
+}
+
+std::optional<SalesRefusal> ReceivedAgainstDue(Decimal got, Decimal due)
+{
+    if (got < due)
         return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能小于应收金额［")
-                                + b.amountDue.toString() + QStringLiteral("］"),
+                                + due.toString() + QStringLiteral("］"),
                             16, true};
-    if (got > b.amountDue)
+    if (got > due)
         return SalesRefusal{QStringLiteral("收款金额［") + got.toString() + QStringLiteral("］不能大于应收金额［")
-                                + b.amountDue.toString() + QStringLiteral("］"),
+                                + due.toString() + QStringLiteral("］"),
                             16, true};
     return std::nullopt;
 }
@@ -148,9 +179,21 @@ void SalesPosting::fail(const QString& detail)
 
 QString SalesPosting::post(const SalesBill& bill)
 {
+    const bool own = !c_.inTransaction();
+    QString failure = attempt(bill, own);
+    // A deadlock or serialisation refusal is no fault of the bill: its own transaction runs once more.
+    if (own && !failure.isEmpty() && c_.refusedForRetry()) failure = attempt(bill, own);
+    return failure;
+}
+
+QString SalesPosting::attempt(const SalesBill& bill, bool own)
+{
     step_.clear();
     duplicate_.clear();
-    const bool own = !c_.inTransaction();
+    // Whatever ends the posting early, its own transaction is rolled back (rollback never throws).
+    const auto rollback = [&] {
+        if (own) c_.rollback();
+    };
     try {
         if (own) c_.begin();
         run(bill);
@@ -159,19 +202,47 @@ QString SalesPosting::post(const SalesBill& bill)
             c_.commit();
         }
     } catch (const PostingFailure& f) {
-        if (own && c_.inTransaction()) c_.rollback();
+        rollback();
         return f.text;
     } catch (const DbError& e) {
-        if (own && c_.inTransaction()) {
-            try {
-                c_.rollback();
-            } catch (const DbError&) {
-            }
-        }
+        rollback();
         const QString detail = e.isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : e.description();
         return step_ + QStringLiteral("\r\n") + detail;
+    } catch (const DecimalRangeError&) {
+        rollback();
+        return step_ + QStringLiteral("\r\n") + DecimalRangeError::message();
+    } catch (const std::exception& e) {
+        rollback();
+        return step_ + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        rollback();
+        throw;
     }
     return {};
+}
+
+PostingLocks SalesPosting::locks(const SalesBill& b) const
+{
+    // Every counter, card, desk and goods row the bill will change, for the one lock order.
+    PostingLocks k;
+    const QString card = b.cardNo.trimmed();
+    k.billTypes << QStringLiteral("收款单");
+    const bool credit = !card.isEmpty() && settings_.consumeAddOn && b.cardConsumeAddFlag;
+    const bool introducer = settings_.introducerAddOn && !b.introducerNo.trimmed().isEmpty();
+    if ((!card.isEmpty() && !b.cardPayment.isZero()) || credit || introducer) k.billTypes << QStringLiteral("卡充减单");
+    if (!card.isEmpty() && !b.points.isZero()) k.billTypes << QStringLiteral("卡积分单");
+    k.cards << card;
+    if (introducer) k.cards << b.introducerNo.trimmed();
+    for (const SalesBillLine& line : b.lines) {
+        k.goods << line.incode.trimmed();
+        if (line.countLine && b.cardCountFlag) {
+            if (!k.billTypes.contains(QStringLiteral("计次充减单"))) k.billTypes << QStringLiteral("计次充减单");
+            k.cards << (b.deskKind ? line.deskNo : b.cardNo).trimmed();
+        }
+    }
+    k.workstation = b.posNo.trimmed();
+    if (closing) k.deskMark = closing->mark;
+    return k;
 }
 
 void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
@@ -228,6 +299,9 @@ void SalesPosting::run(const SalesBill& b)
     const QString word = b.word.trimmed();
     const QString number = b.number.trimmed();
 
+    step(QStringLiteral("锁定过帐记录失败！"));
+    ClaimPostingLocks(c_, locks(b));
+
     if (b.reverse) {
         // The checkout being reversed is marked in the same statement that finds it unmarked, so two
         // reversals of one bill can never both pass.
@@ -270,6 +344,10 @@ void SalesPosting::run(const SalesBill& b)
         }
     }
     if (b.reverse) restoreDesks(b);
+    if (closing) {
+        step(QStringLiteral("恢复") + G().DeskWord + QStringLiteral("状态失败！"));
+        CloseSettledDesks(c_, *closing);
+    }
 }
 
 void SalesPosting::receipts(const SalesBill& b)
@@ -419,17 +497,25 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                      line.priceShown.toVariant(), change.toVariant(), b.maker, note});
         });
     }
-    // The card must hold a count balance of the item, and the card must exist.
+    // The card must hold a count balance of the item, and the card must exist. Counts taken off are
+    // checked in the statement that takes them, so two workstations never take the card below none.
+    const bool taking = change < Decimal();
+    const QString floor = taking ? QStringLiteral(" AND COALESCE(%1, 0) + CAST(? AS NUMERIC(19,4)) >= 0") : QString();
+    QVariantList binds{change.toVariant(), card, code};
+    if (taking) binds << change.toVariant();
     step(QStringLiteral("更新计次品项明细表失败！"));
-    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?"),
-                {change.toVariant(), card, code})
+    if (c_.exec(QStringLiteral("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ? WHERE FCardNo = ? AND FIncode = ?")
+                    + floor.arg(QStringLiteral("FQty")),
+                binds)
         != 1)
-        fail();
+        fail(taking ? cards::CountShortageText(card, code) : QString());
+    binds.removeAt(2);
     step(QStringLiteral("更新计次卡总次数失败！"));
-    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?"),
-                {change.toVariant(), card})
+    if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?")
+                    + floor.arg(QStringLiteral("FCntRemain")),
+                binds)
         != 1)
-        fail();
+        fail(taking ? cards::CountShortageText(card) : QString());
 }
 
 void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
@@ -457,9 +543,18 @@ void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, 
         sql += QStringLiteral(" AND FMoney >= CAST(? AS NUMERIC(19,4))");
         binds << paid.toVariant();
     }
+    // Points taken off (a return) are taken only as far as the card holds them.
+    const Decimal pointsTaken = -(d * b.points);
+    if (pointsTaken > Decimal()) {
+        sql += QStringLiteral(" AND COALESCE(FSumMark, 0) >= CAST(? AS NUMERIC(19,4))");
+        binds << pointsTaken.toVariant();
+    }
     if (c_.exec(sql, binds) != 1) {
-        const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FCardNo = ?"), {card}).toInt() > 0;
-        fail(exists ? QStringLiteral("超出会员卡金额！") : QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
+        const Recordset row = c_.query(QStringLiteral("SELECT FMoney, FSumMark FROM MMCard WHERE FCardNo = ?"), {card});
+        if (row.isEmpty()) fail(QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
+        fail(pointsTaken > Decimal() && row.decimal(QStringLiteral("FSumMark")) < pointsTaken
+                 ? cards::PointsShortageText(card)
+                 : QStringLiteral("超出会员卡金额！"));
     }
 }
 

@@ -9,6 +9,8 @@
 // conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
 // bill back with a message naming the step.
 #include "db.h"
+#include "deskcheckout.h"
+#include "postinglocks.h"
 #include "salesbill.h"
 #include "stockposting.h"
 
@@ -42,6 +44,10 @@ struct SalesRefusal {
     bool information = false;  // the received-against-due check shows an information box titled "提示"
 };
 
+// The received total of a bill against its amount due: none when they agree, else the refusal that
+// names both (the form shows it before it hands the bill on, the posting checks it last).
+std::optional<SalesRefusal> ReceivedAgainstDue(Decimal received, Decimal due);
+
 class SalesPosting {
 public:
     SalesPosting(Connection& c, SalesPostingSettings settings) : c_(c), settings_(std::move(settings)) {}
@@ -49,8 +55,14 @@ public:
     std::optional<SalesRefusal> check(const SalesBill& bill);
 
     // Posts in a transaction of its own, or in the caller's when one is open. Returns "" or the
-    // failure: the step's text, CR LF, and the detail (the duplicate text or the database's).
+    // failure: the step's text, CR LF, and the detail (the duplicate text, the database's, the
+    // range message of an amount). Any failure rolls its own transaction back; one refused by a
+    // deadlock or a serialisation failure runs once more.
     QString post(const SalesBill& bill);
+
+    // A desk checkout: the settled desks closed in the bill's own transaction, so that either the
+    // bill and its closed desks are stored, or neither.
+    std::optional<DeskClosing> closing;
 
     // The time stored as the bill's 结束时间 ("" = now); tests fix it.
     QString endTime;
@@ -62,6 +74,8 @@ public:
     Decimal consumptionCredit(const SalesBill& bill) const;
 
 private:
+    QString attempt(const SalesBill& bill, bool own);
+    PostingLocks locks(const SalesBill& bill) const;
     void run(const SalesBill& bill);
     void step(const QString& text, const QString& duplicate = {});
     void receipts(const SalesBill& bill);

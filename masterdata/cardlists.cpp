@@ -10,6 +10,9 @@ void ConnectCardLists()
     cards::CardServices().goodsPicker = [](const QString& code) {
         return OpenGoodsList(QStringLiteral("GOODS"), QStringLiteral("获取编码"), code).Code;
     };
+    cards::CardServices().listGoodsPicker = [](const QString& kind, const QString& code, const QString& storageNo) {
+        return OpenGoodsList(kind.toUpper(), QStringLiteral("获取编码"), code, storageNo).Code;
+    };
 }
 
 } // namespace salon

@@ -282,9 +282,8 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
         values.append(oldCode);
         c.exec(QStringLiteral("UPDATE ICGoods_Stock SET %1 WHERE FIncode = ?").arg(sets.join(QLatin1Char(','))), values);
         if (codeChanged) {
-            // The item's stock and period rows follow its code.
-            c.exec(QStringLiteral("UPDATE ICStorage SET FIncode = ? WHERE FIncode = ?"), {newCode, oldCode});
-            for (const QString& table : {QStringLiteral("ICStock_Period"), QStringLiteral("ICStorage_Period")})
+            // Every row kept per item follows its code. The names are ours, never a text from outside.
+            for (const QString& table : GoodsCodeTables())
                 if (c.tableExists(table))
                     c.exec(QStringLiteral("UPDATE %1 SET FIncode = ? WHERE FIncode = ?").arg(table), {newCode, oldCode});
         }
@@ -296,6 +295,16 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
         return failure(e, stepText("更新", k));
     }
     return {};
+}
+
+const QStringList& GoodsCodeTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("ICStorage"),     QStringLiteral("ICGOODS_MARK"),     QStringLiteral("ICCardCnt"),
+        QStringLiteral("ICCardCntAdd"),  QStringLiteral("ICSalesingDetail"), QStringLiteral("ICSalesDetail"),
+        QStringLiteral("MMTpDetail"),    QStringLiteral("ICStock_Period"),   QStringLiteral("ICStorage_Period"),
+        QStringLiteral("ICJinhuoDetail"), QStringLiteral("ICRukuDetail")};
+    return tables;
 }
 
 SaveResult DeleteGoods(Connection& c, const GoodsKind& k, const QStringList& cells)

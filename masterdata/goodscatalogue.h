@@ -51,6 +51,10 @@ SaveResult AddGoods(Connection& c, const GoodsKind& kind, QStringList& cells,
 SaveResult UpdateGoods(Connection& c, const GoodsKind& kind, const QString& oldCode, QStringList& cells,
                        const std::optional<QVector<WarehouseQty>>& stock = std::nullopt);
 // Deletes an item with its stock and period rows unless the stored mark shows it referenced.
+// The tables other than ICGoods_Stock that keep rows per item by its code (FIncode): a code change
+// moves them all (the period tables only where the account set has them).
+const QStringList& GoodsCodeTables();
+
 SaveResult DeleteGoods(Connection& c, const GoodsKind& kind, const QStringList& cells);
 
 QString GoodsReferencedText(const GoodsKind& kind, const QString& code);

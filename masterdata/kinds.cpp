@@ -451,8 +451,9 @@ QVector<KindSpec> simpleKinds()
     stores.select = Select::MatchCode;
     stores.pick = Pick::CodeAndName;
     pos.overs = {stores};
-    // The warehouse is what a workstation needs: its code, since a warehouse may have no name.
-    pos.required = {{0, Empty}, {3, QStringLiteral("工作端所属仓库不能为空。")}};
+    // The chosen warehouse's name (which only choosing one fills), and its code, since a warehouse
+    // may have no name.
+    pos.required = {{0, Empty}, {2, QStringLiteral("工作端所属部门不能为空。")}, {3, QStringLiteral("工作端所属仓库不能为空。")}};
     pos.finish = [](dlgSet_Dlg& d) {
         d.label(2)->move(d.label(2)->x(), d.label(1)->y());
         d.box(2)->move(d.box(2)->x(), d.box(1)->y());
@@ -476,7 +477,7 @@ KindSpec staffKind(const char* word, const char* caption, const char* job)
     KindSpec k = simple(word, caption, op || tech ? 13 : 12);
     shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
-    // Each slot takes the next number, one statement each.
+    // One slot a statement: the index counts up in the order the slots are added.
     k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagY);
     k.slots << text(i++, "姓名：", 10, 11);
     if (!op) k.slots << text(i++, "别名：", 20, 20);

@@ -82,12 +82,20 @@ void memberMap(MasterKind& k, bool birthday)
 }
 
 // Day of the year of a date text column, counted in its own year; NULL when it is no date.
-QString dayOfYear(Engine e, const QString& column)
+// The birthdays ("mm-dd") of `days` days from `today` on, counted in the current year and over its
+// end into the next. A 29 February birthday falls on 1 March in a year without that day.
+QStringList comingBirthdays(const QDate& today, int days)
 {
-    if (e == Engine::SQLite)
-        return QStringLiteral("CAST(strftime('%j', %1) AS INTEGER)").arg(column);
-    return QStringLiteral("CASE WHEN %1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' THEN CAST(EXTRACT(DOY FROM CAST(%1 AS DATE)) AS INTEGER) END")
-        .arg(column);
+    QStringList out;
+    const int n = qBound(0, days, 366);
+    for (int i = 0; i <= n; ++i) {
+        const QDate d = today.addDays(i);
+        const QString md = d.toString(QStringLiteral("MM-dd"));
+        if (!out.contains(md)) out << md;
+        if (md == u"03-01" && !QDate::isLeapYear(d.year()) && !out.contains(QStringLiteral("02-29")))
+            out << QStringLiteral("02-29");
+    }
+    return out;
 }
 
 // A failed save: only a real unique violation reads as a duplicate.
@@ -123,6 +131,13 @@ std::optional<Written> writtenValues(const MasterKind& k, QStringList& cells, in
             return std::nullopt;
         w.columns.append(column);
         w.values.append(*v);
+    }
+    for (const auto& [column, source] : k.mirrors) {
+        const qsizetype i = w.columns.indexOf(source);
+        if (i < 0)
+            continue;
+        w.columns.append(column);
+        w.values.append(w.values[i]);
     }
     return w;
 }
@@ -372,6 +387,9 @@ void buildCardTypes(MasterKind& k, const KindContext& ctx)
         const QStringList parts = QString::fromUtf8(flag).split(QLatin1Char(':'));
         k.map.append({parts[0], parts[1], QStringLiteral("L"), {}, yesExpr(parts[1])});
     }
+    // A card of a stored-value type may pay with its value: 储值 stands for debiting (减值) too, as
+    // on the card sale and the member editor, which have no box of their own for it.
+    k.mirrors = {{QStringLiteral("FDecFlag"), QStringLiteral("FAddFlag")}};
     k.format = QStringLiteral("标志|^类型编号|<类型名称       |>售价       |>面值       |^储值 |^积分 |^折扣 |^计次|^消费储值");
     k.source = QStringLiteral(" FROM MMCardType ORDER BY FCardTypeNo");
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
@@ -510,6 +528,7 @@ std::optional<MasterKind> FindMasterKind(const QString& wordIn, const KindContex
 
 ListQuery MasterListQuery(const MasterKind& k, const KindContext& ctx, Engine engine)
 {
+    Q_UNUSED(engine);
     ListQuery q;
     QString source = k.source;
     if (k.word == u"CARDCNT") {
@@ -519,11 +538,13 @@ ListQuery MasterListQuery(const MasterKind& k, const KindContext& ctx, Engine en
         source = source.arg(QStringLiteral("FIncode LIKE ? OR FName LIKE ? OR FBarCode LIKE ?"));
         q.binds = {pattern, pattern, pattern};
     } else if (k.word == u"生日提醒查询") {
-        const QDate today = QDate::fromString(ctx.today, Qt::ISODate);
-        const QString birth = QStringLiteral("MMClient.FBirthday");
-        source = source.arg(QStringLiteral("(CASE WHEN COALESCE(%1, '') = '' THEN -1 ELSE %2 END) - ? BETWEEN 0 AND ?")
-                                .arg(birth, dayOfYear(engine, birth)));
-        q.binds = {today.dayOfYear(), qMax(0, ctx.birthdayDays)};
+        const QStringList days = comingBirthdays(QDate::fromString(ctx.today, Qt::ISODate), ctx.birthdayDays);
+        QStringList marks;
+        for (const QString& day : days) {
+            marks << QStringLiteral("?");
+            q.binds << day;
+        }
+        source = source.arg(QStringLiteral("SUBSTR(MMClient.FBirthday, 6, 5) IN (") + marks.join(u',') + u')');
     }
     q.sql = QStringLiteral("SELECT ") + SelectListOf(k.map) + source;
     return q;

@@ -114,7 +114,7 @@ void dlgAisBegin::build()
     QWidget* intro = page(1);
     auto* introLayout = new QVBoxLayout(intro);
     introLayout->addWidget(label("如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。", intro));
-    introLayout->addWidget(label("按继续按钮开始准备启用新帐套。", intro));
+    introLayout->addWidget(label("按“下一步”按钮开始准备启用新帐套。", intro));
     introLayout->addStretch();
 
     QWidget* periods = page(2);

@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include <QSqlDatabase>
+
 #include "sqlitesum.h"
 
 #include <QDate>
@@ -61,6 +63,32 @@ DbError::DbError(const QString& description, const QString& nativeCode, bool uni
     : std::runtime_error(description.toStdString()), description_(description), nativeCode_(nativeCode),
       unique_(uniqueViolation)
 {
+}
+
+bool DbError::isRetryable() const
+{
+    // PostgreSQL's deadlock_detected and serialization_failure; SQLite's SQLITE_BUSY_SNAPSHOT.
+    return nativeCode_ == QLatin1String("40P01") || nativeCode_ == QLatin1String("40001")
+        || nativeCode_ == QLatin1String("517");
+}
+
+QString TextRefusal(const QString& text, int maxChars)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isNull()) return QStringLiteral("文本中含有空字符（NUL），不能保存。");
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.isSurrogate()) return QStringLiteral("文本中含有无效的字符（不成对的代理项），不能保存。");
+    }
+    if (maxChars > 0) {
+        const qsizetype chars = text.toUcs4().size();
+        if (chars > maxChars)
+            return QStringLiteral("文本长度不能超过%1个字符（现有%2个）。").arg(maxChars).arg(chars);
+    }
+    return {};
 }
 
 // ---- value conversions ----
@@ -167,6 +195,11 @@ std::atomic<int> connectionCounter{0};
 QVariant bindable(const QVariant& v)
 {
     if (!v.isValid()) return QVariant();
+    if (v.metaType().id() == QMetaType::QString) {
+        // Refused alike on both engines, before the statement runs: the transaction stays usable.
+        const QString why = TextRefusal(v.toString());
+        if (!why.isEmpty()) throw DbError(why);
+    }
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toSqlText();
     switch (v.metaType().id()) {
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
@@ -288,7 +321,9 @@ void Connection::fail(const QSqlError& error)
     } else {
         unique = code == QStringLiteral("23505");
     }
-    throw DbError(text, code, unique);
+    DbError e(text, code, unique);
+    if (e.isRetryable()) refusedForRetry_ = true;
+    throw e;
 }
 
 void Connection::failQuery(QSqlQuery& q)
@@ -313,7 +348,11 @@ void normaliseRow(QVariantList& values, const QSqlRecord& rec)
     for (int i = 0; i < values.size(); ++i) {
         QVariant& v = values[i];
         if (v.isNull()) { v = QVariant(); continue; }
-        const int type = rec.field(i).metaType().id();
+        int type = rec.field(i).metaType().id();
+        // SQLite types a computed column (a SUM, a CASE) by its first row's value, so a whole first
+        // row makes the column "integer" while later rows hold fractions: a fraction is read as
+        // an amount whatever the column's type, never rounded to a whole number.
+        if (v.metaType().id() == QMetaType::Double) type = QMetaType::Double;
         try {
             switch (type) {
             case QMetaType::Bool:
@@ -428,6 +467,7 @@ void Connection::execScript(const QString& script)
 void Connection::begin()
 {
     if (inTransaction_) throw DbError(QStringLiteral("已经有一个事务在进行。"));
+    refusedForRetry_ = false;
     exec(info_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     inTransaction_ = true;
     errorInTransaction_ = false;

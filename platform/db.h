@@ -3,7 +3,6 @@
 // Statements take bound values only; failures throw DbError.
 #include "decimal.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 namespace salon {
@@ -44,6 +45,9 @@ public:
     const QString& nativeCode() const { return nativeCode_; }
     // True only for a real unique or primary-key violation, never for another failure.
     bool isUniqueViolation() const { return unique_; }
+    // True for a refusal that a second run of the whole transaction may pass: a deadlock or a
+    // serialisation failure (PostgreSQL 40P01 and 40001, SQLite's busy snapshot).
+    bool isRetryable() const;
 
 private:
     QString description_;
@@ -91,6 +95,11 @@ private:
     int pos_ = 0;
 };
 
+// Why a text cannot be stored alike on both engines: "" when it can; else the reason for the user
+// (a NUL character, which one engine keeps and the other refuses; a lone UTF-16 surrogate, which
+// neither can store as it is; with maxChars > 0, more characters than the column takes).
+QString TextRefusal(const QString& text, int maxChars = 0);
+
 // A name as PostgreSQL keeps an unquoted identifier: ASCII letters in lower case, others as typed.
 QString FoldIdentifier(const QString& name);
 
@@ -126,6 +135,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Whether a statement since the last begin() was refused by a deadlock or a serialisation
+    // failure, even when the caller turned that error into a message: the whole transaction may be
+    // run once more.
+    bool refusedForRetry() const { return refusedForRetry_; }
 
     // Catalogue questions, answered by each engine's own catalogue.
     bool tableExists(const QString& name);
@@ -137,7 +150,7 @@ public:
 
 private:
     friend class Savepoint;
-    [[noreturn]] void fail(const class QSqlError& error);
+    [[noreturn]] void fail(const QSqlError& error);
     [[noreturn]] void failQuery(QSqlQuery& q);
     void freeFailedQueries();
     QSqlDatabase db() const;
@@ -146,6 +159,7 @@ private:
     ConnectionInfo info_;
     bool inTransaction_ = false;
     bool errorInTransaction_ = false;
+    bool refusedForRetry_ = false;
     int opens_ = 0;
     int closes_ = 0;
     // Statements that failed inside a PostgreSQL transaction, freed after its rollback.

@@ -4,6 +4,7 @@
 #include "billprints.h"
 #include "dlgprnsetup.h"
 #include "printer.h"
+#include "stockbillprint.h"
 #include "uiseam.h"
 
 namespace salon::print {
@@ -22,6 +23,13 @@ void ConnectBillFormPrinting()
         ui::ShowModal(dialog);
         settings = args.SetupText;
         return true;
+    };
+    cards::BillServices().stockPage = [](const QString& billName, int serial, const QString& settings,
+                                         const QString& output, const QString& pdfFile) {
+        JobOptions options;
+        if (output == u"预览") options.output = PageOutput::Preview;
+        if (output == u"PDF") options = {PageOutput::Pdf, pdfFile};
+        return PrintStockBillPage(billName, serial, settings, options);
     };
     cards::BillServices().cashDrawer = [](const QString& way, const QString& settings) {
         OpenCashDrawer(way, settings);

@@ -57,6 +57,7 @@ void BuildFunctionCatalogue()
         {buying, QStringLiteral("TH"), QStringLiteral("进货退货"), 65},
         {buying, QStringLiteral("XJFK"), QStringLiteral("付款单"), 58},
         {buying, QStringLiteral("GYS"), QStringLiteral("供应商"), 3},
+        {stock, QStringLiteral("RK"), QStringLiteral("商品入库"), 66},
         {stock, QStringLiteral("KCCX"), QStringLiteral("库存查询"), 33},
         {stock, QStringLiteral("LL"), QStringLiteral("领料"), 16},
         {stock, QStringLiteral("TL"), QStringLiteral("退料"), 11},

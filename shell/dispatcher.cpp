@@ -79,7 +79,7 @@ QVector<CommandWord> buildWords()
         {"领料", "FrmLingliao"},         {"退料", "FrmLingliao"},         {"仓库调拨", "FrmDiaoBo"},
         {"库存盘点", "FrmPanDian"},      {"存货调价", "FrmTiaoJia"},      {"会员卡初始化", "FrmCardInit"},
         {"会员卡销售", "FrmCardSend"},   {"储值卡充值", "FrmCardAdd"},    {"计次卡充次", "FrmCardCntAdd"},
-        {"积分增减单", "FrmCardMark"},
+        {"积分增减单", "FrmCardMark"},    {"商品入库", "FrmRuku"},
         // Other forms.
         {"前台查看", "FrmPos"},          {"进销存汇总表", "frmJXC"},      {"会员卡资料", "FrmCard"},
         {"会员资料", "FrmCardEdit"},     {"会员余额查询", "frmCardMoneySQL"}, {"会员修改密码", "frmCardPassWord"},
@@ -97,21 +97,9 @@ QVector<CommandWord> buildWords()
     return words;
 }
 
-const CommandWord* findWord(const QString& word)
-{
-    for (const CommandWord& w : CommandWords()) {
-        if (w.word == word)
-            return &w;
-    }
-    // The desk-property list is also asked for under the workstation's own desk word.
-    if (!G().DeskWord.isEmpty() && word == G().DeskWord + QStringLiteral("类型设置"))
-        return findWord(QStringLiteral("手牌类型设置"));
-    return nullptr;
-}
-
 QString canonicalOf(const QString& word)
 {
-    const CommandWord* w = findWord(word);
+    const CommandWord* w = FindCommandWord(word);
     return w ? w->canonical : word;
 }
 
@@ -264,6 +252,19 @@ QString refusalText(const QString& right)
 
 } // namespace
 
+const CommandWord* FindCommandWord(const QString& word)
+{
+    for (const CommandWord& w : CommandWords()) {
+        if (w.word == word)
+            return &w;
+    }
+    // The desk-property list is also asked for under the workstation's own desk word, which an
+    // installation may leave empty ("类型设置").
+    if (word == G().DeskWord + QStringLiteral("类型设置"))
+        return FindCommandWord(QStringLiteral("手牌类型设置"));
+    return nullptr;
+}
+
 const QVector<CommandWord>& CommandWords()
 {
     static const QVector<CommandWord> words = buildWords();
@@ -341,7 +342,7 @@ PasswordArgs& PasswordArgsRecord()
 DispatchOutcome DispatchCommand(const QString& command, const QString& parameter)
 {
     const QString word = ReduceCommandWord(command);
-    const CommandWord* entry = findWord(word);
+    const CommandWord* entry = FindCommandWord(word);
     if (!entry)
         return DispatchOutcome::Ignored;
     const QString& name = entry->canonical;

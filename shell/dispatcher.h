@@ -24,6 +24,8 @@ struct CommandWord {
 
 // Every word of the dispatcher, in table order.
 const QVector<CommandWord>& CommandWords();
+// The entry a word sent finds (nullptr: the dispatcher ignores it).
+const CommandWord* FindCommandWord(const QString& word);
 
 // Opens the word's form (or carries out the action). `parameter` is the report id of "报表中心".
 // Returns the form's exit word ("OK", "CANCEL", "ERROR" …) or "" where there is none; the

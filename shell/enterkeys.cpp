@@ -1,8 +1,10 @@
 #include "enterkeys.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace salon {
@@ -31,13 +33,25 @@ protected:
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
                 QTimer::singleShot(0, this, [this] {
-                    if (changed) run();
+                    if (changed) runOnLeave();
                 });
         }
         return false;
     }
 
 private:
+    // Leaving a box runs its handler too, but the cursor stays where the person put it (a click on
+    // another box): the handler's own move to the next box is for Enter only. A handler that refuses
+    // the text and brings the cursor back to the box keeps it there.
+    void runOnLeave()
+    {
+        QPointer<QWidget> target = QApplication::focusWidget();
+        run();
+        QWidget* now = QApplication::focusWidget();
+        if (target && target != box_ && now != box_ && now != target && target->isVisible() && target->isEnabled())
+            target->setFocus(Qt::MouseFocusReason);
+    }
+
     void run()
     {
         changed = false;

@@ -182,4 +182,16 @@ WaitBox::WaitBox(const QString& text)
 
 WaitBox::~WaitBox() { delete form_; }
 
+void InstallWaitBox()
+{
+    ui::setWaitShower([](const QString& text) -> std::function<void()> {
+        auto* box = new WaitBox(text);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return [box] {
+            QGuiApplication::restoreOverrideCursor();
+            delete box;
+        };
+    });
+}
+
 } // namespace salon

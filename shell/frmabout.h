@@ -67,4 +67,7 @@ private:
     FrmWait* form_ = nullptr;
 };
 
+// Makes the wait box the one the long work of the programs shows (ui::WaitScope).
+void InstallWaitBox();
+
 } // namespace salon

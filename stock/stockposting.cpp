@@ -38,31 +38,33 @@ QString StockPosting::post(const StockLine& line)
             sql += QStringLiteral(", FInprc = ?");
             binds << line.lastPrice->toVariant();
         }
-        if (line.goodsMark != u"Y") sql += QStringLiteral(", FFlag = 'Y'");
-        sql += QStringLiteral(" WHERE FIncode = ?");
+        // The mark is written whatever the bill learned of it: the goods row is taken anyway.
+        sql += QStringLiteral(", FFlag = 'Y' WHERE FIncode = ?");
         binds << line.incode;
         if (c_.exec(sql, binds) != 1) return step;
 
+        // The warehouse row is made sure of first and then taken: two first postings of one goods
+        // to one warehouse never collide on the insert, and the row is read and written back under
+        // the transaction's lock.
         step = QStringLiteral("发生错误，存储仓库库存失败！");
+        c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                               "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
+                {line.incode, line.storageNo});
         const Recordset store =
             c_.query(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + lock,
                      {line.incode, line.storageNo});
-        if (store.isEmpty()) {
-            const Decimal storeValue = (average * line.qty).roundedHalfUp(decimals_.amount);
-            c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                                   "VALUES (?, ?, ?, ?, 0, 0, 'N')"),
-                    {line.incode, line.storageNo, line.qty.toVariant(), storeValue.toVariant()});
-        } else {
-            const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + line.qty;
-            const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
-            if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                        {storeQty.toVariant(), storeValue.toVariant(), line.incode, line.storageNo})
-                != 1)
-                return step;
-        }
+        if (store.isEmpty()) return step;
+        const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + line.qty;
+        const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
+        if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                    {storeQty.toVariant(), storeValue.toVariant(), line.incode, line.storageNo})
+            != 1)
+            return step;
         lastAverage_ = average;
     } catch (const DbError& e) {
         return step + QStringLiteral("\r\n") + e.description();
+    } catch (const DecimalRangeError& e) {
+        return step + QStringLiteral("\r\n") + e.message();
     }
     return {};
 }

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then
   cmake -G Ninja -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+elif [ $# -gt 0 ]; then
+  cmake -B build "$@" >/dev/null
 fi
 # shellcheck disable=SC2086
 cmake --build build -j "$(nproc)" ${SALON_BUILD_TARGETS:+--target $SALON_BUILD_TARGETS}

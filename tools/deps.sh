@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
           libsqlite3-dev libsodium-dev libxlsxwriter-dev libgtest-dev postgresql fonts-noto-cjk
-          libcups2-dev poppler-utils qt6-serialport-dev)
+          libcups2-dev poppler-utils qt6-serialport-dev qt6-translations-l10n)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 tools/deps.sh
-tools/build.sh
+# The test command builds with warnings as errors: a warning fails it as CI would.
+tools/build.sh -DSALON_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
 export SALON_TEST_REQUIRE_PG=1
@@ -56,5 +57,15 @@ cd build
 set +e
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 status=$?
+# Every benchmark at a small size: a smoke run that must end well, never a timed test.
+for bench in bench/bench_*; do
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
+  echo "Smoke run: $bench"
+  if ! "$bench" 20 >"bench-smoke.log" 2>&1; then
+    cat bench-smoke.log >&2
+    echo "Benchmark $bench failed its smoke run" >&2
+    status=1
+  fi
+done
 grep -h "^Data tests:" Testing/Temporary/LastTest.log | awk '{s+=$3; p+=$6; k+=$9} END {printf "Data tests in all: %d on SQLite, %d on PostgreSQL, %d not run\n", s, p, k}'
 exit $status

@@ -82,6 +82,23 @@ void ShowInfo(const QString& text, const QString& title) { MsgBox(text, Buttons:
 void ShowWarning(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Warning, title); }
 void ShowCritical(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Critical, title); }
 
+namespace {
+WaitShower& waitShower()
+{
+    static WaitShower shower;
+    return shower;
+}
+} // namespace
+
+void setWaitShower(WaitShower shower) { waitShower() = std::move(shower); }
+
+WaitScope::WaitScope(const QString& text) : close_(waitShower() ? waitShower()(text) : currentHandler().busy()) {}
+
+WaitScope::~WaitScope()
+{
+    if (close_) close_();
+}
+
 bool AskYesNo(const QString& text, const QString& title, bool defaultNo)
 {
     return MsgBox(text, Buttons::YesNo, Icon::Question, title, defaultNo ? 2 : 1) == Answer::Yes;

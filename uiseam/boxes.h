@@ -3,6 +3,7 @@
 // whichever handler answers them. Nothing here shows a window: the programs install the Qt
 // dialogs (uiseam.h), tests a DialogScript, so rules may ask a person without linking the widgets.
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -47,6 +48,8 @@ public:
     {
         return std::nullopt;
     }
+    // What shows while long work runs where no wait box is installed; returns what ends it.
+    virtual std::function<void()> busy() { return {}; }
 };
 
 // Installs a handler for the life of the object (tests); the previous one comes back afterwards.
@@ -65,6 +68,22 @@ private:
 void setProgramHandler(Handler* handler);
 // The handler answering now (never nullptr).
 Handler& currentHandler();
+
+// The wait box of long work (backup, restore, building a report): shown while a WaitScope lives,
+// so it also goes after a failure. The programs install the box; until one is installed the
+// program's handler shows what it can (the Qt dialogs' pointer becomes an hourglass). A shower returns what closes its box.
+using WaitShower = std::function<std::function<void()>(const QString& text)>;
+void setWaitShower(WaitShower shower);
+class WaitScope {
+public:
+    explicit WaitScope(const QString& text);
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    std::function<void()> close_;
+};
 
 // The title a box gets when its caller names none (the program's title, or the product name).
 void setDefaultTitle(const QString& title);

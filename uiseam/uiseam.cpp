@@ -1,6 +1,7 @@
 #include "uiseam.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -75,6 +76,12 @@ public:
     }
 
     int form(QDialog& dialog) override { return dialog.exec(); }
+
+    std::function<void()> busy() override
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return [] { QGuiApplication::restoreOverrideCursor(); };
+    }
 
     std::optional<QString> saveFileName(const QString& title, const QString& proposedName, const QString& filter) override
     {

@@ -32,7 +32,7 @@ CREATE TABLE MMAisSet (
     FChangeFlag VARCHAR(20) DEFAULT '限价',
     FSnprcCardFlag VARCHAR(20) DEFAULT '启用',
     FPosFlag VARCHAR(20) DEFAULT '启用',
-    FSalesPrintFlag VARCHAR(20) DEFAULT '保存后不打印',
+    FSalesPrintFlag VARCHAR(20) DEFAULT '保存后打印',
     FSalesPrintNum INTEGER DEFAULT 0,
     FSalesEmployeeRule VARCHAR(20) DEFAULT '允许为空',
     FSalesEmployeeOption VARCHAR(20) DEFAULT '输入编号',

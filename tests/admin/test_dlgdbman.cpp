@@ -207,6 +207,15 @@ TEST_P(DbTool, TestConnectionReportsSuccessAndFailure)
 
 TEST_P(DbTool, BackupThenRestoreGivesBackTheData)
 {
+    // The wait box is up for the copy, and down again before the answer is shown.
+    QStringList waits;
+    int open = 0;
+    ui::setWaitShower([&](const QString& text) -> std::function<void()> {
+        waits << text;
+        ++open;
+        return [&] { --open; };
+    });
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { ui::setWaitShower({}); });
     setProjectName(QStringLiteral("备份前"));
     const QString typed = home_->filePath(QStringLiteral("bk/0601.mdb"));
     const QString file = home_->filePath(QStringLiteral("bk/0601.bk"));
@@ -228,6 +237,9 @@ TEST_P(DbTool, BackupThenRestoreGivesBackTheData)
         EXPECT_TRUE(QFileInfo(file).size() > 0);
         EXPECT_FALSE(QFile::exists(typed));
         EXPECT_EQ(storedRow().FBackupPath, typed);
+        ASSERT_EQ(waits.size(), 1);
+        EXPECT_TRUE(waits[0].startsWith(QStringLiteral("正在备份数据库［"))) << waits[0].toStdString();
+        EXPECT_EQ(open, 0);
     }
     setProjectName(QStringLiteral("备份后"));
 
@@ -261,6 +273,8 @@ TEST_P(DbTool, BackupThenRestoreGivesBackTheData)
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(projectName(), QStringLiteral("备份前"));
     EXPECT_EQ(storedRow().FBackupPath, typed);
+    EXPECT_TRUE(waits.last().startsWith(QStringLiteral("正在恢复数据库［"))) << waits.last().toStdString();
+    EXPECT_EQ(open, 0);
     box(d, 5)->clear();
     s.message(QStringLiteral("恢复备份目标文件未指定！"));
     cmd(d, 0)->click();

@@ -429,7 +429,7 @@ SALON_ENGINE_TESTS(Options);
 // Writes the options dialog's pictures when SALON_SCREENSHOTS names a folder.
 TEST_P(Options, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    const QString folder = test::ScreenshotFolder();
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '100-[消费金额]/100', FRebateLowSet = 70"));
     ASSERT_TRUE(LoadAisSettings());

@@ -74,4 +74,13 @@ TEST_F(PosConfig, ServerPasswordLivesInAnOwnerOnlyFile)
     const auto row = ReadPosSet(nullptr);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->FSQL_Password, QString());
+    f.close();
+
+    // A line break (or a NUL) would add or cut a line of the file: refused, the file left as it was.
+    for (const QString& bad : {QStringLiteral("x\n*:*:*:*:evil"), QStringLiteral("x\ry"), QStringLiteral("x") + QChar(0)}) {
+        EXPECT_EQ(StoreServerPassword(QStringLiteral("db.local:5433"), QStringLiteral("desk"), bad), PgPassFieldRefusal());
+        EXPECT_EQ(StoreServerPassword(QStringLiteral("db.local:5433"), bad, QStringLiteral("pw")), PgPassFieldRefusal());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("db.local:5433:*:desk:second\n"));
 }

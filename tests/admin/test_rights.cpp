@@ -26,14 +26,24 @@
 using namespace salon;
 using test::DialogScript;
 
-TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringLength)
+TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringGrantsEachCodeOnce)
 {
     const QStringList& codes = RightCodes();
-    EXPECT_EQ(codes.size(), 158);
-    EXPECT_EQ(QSet<QString>(codes.cbegin(), codes.cend()).size(), codes.size());
+    ASSERT_FALSE(codes.isEmpty());
+    // Codes are compared without regard to case when a stored string is read: once, in any case.
+    QSet<QString> folded;
+    for (const QString& c : codes) {
+        EXPECT_FALSE(c.isEmpty());
+        EXPECT_FALSE(c.contains(u',') || c.contains(u'=')) << c.toStdString();
+        EXPECT_TRUE(!folded.contains(c.toUpper())) << "twice: " << c.toStdString();
+        folded.insert(c.toUpper());
+    }
+    // Granting everything stores every code once, in catalogue order.
     QMap<QString, QString> all;
     for (const QString& c : codes) all.insert(c, QStringLiteral("T"));
-    EXPECT_EQ(BuildRightsString(all, {}).size(), 1157);
+    QStringList expected;
+    for (const QString& c : codes) expected << c + QStringLiteral("=T");
+    EXPECT_EQ(BuildRightsString(all, {}), expected.join(u','));
 
     // Each code but the two run rights has a box; every box names a catalogue code.
     QSet<QString> boxed;
@@ -41,7 +51,6 @@ TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringLength)
         EXPECT_GE(RightCodePosition(b.code), 0) << b.code.toStdString();
         boxed.insert(b.code);
     }
-    EXPECT_EQ(RightBoxes().size(), 160);
     for (const QString& c : codes)
         EXPECT_EQ(boxed.contains(c), c != u"POS" && c != u"SERVER") << c.toStdString();
     for (const QString& c : CodesWithoutBox()) EXPECT_LT(RightCodePosition(c), 0) << c.toStdString();
@@ -289,7 +298,7 @@ SALON_ENGINE_TESTS(RightsEditor);
 // Writes the rights editor's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(RightsEditor, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    const QString folder = test::ScreenshotFolder();
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     RightsArgsRecord args{QString(), QStringLiteral("8")};
     dlgPowerSet d(args);

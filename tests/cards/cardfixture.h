@@ -5,6 +5,7 @@
 #include "carddatafixture.h"
 #include "cardseams.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "globals.h"
 #include "settings.h"
 
@@ -24,22 +25,9 @@ protected:
         CardDataFixture::TearDown();
     }
 
-    // Shows a form and makes it the active window, so that focus moves can be checked.
-    static void show(QDialog& d)
-    {
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    }
+    static void show(QDialog& d) { ShowActive(d); }
     // Types into a box (Latin keys) and presses Enter.
-    static void typeEnter(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) box->del();
-        else QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
+    static void typeEnter(QLineEdit* box, const QString& text) { TypeEnter(box, text); }
 
     static QLineEdit* box(QDialog& d, const char* name) { return d.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     static void type(QDialog& d, const char* name, const QString& text)

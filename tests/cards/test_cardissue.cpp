@@ -195,7 +195,9 @@ TEST_P(CardIssue, SalePostsBillMemberCardTopUpAndReceipts)
         EXPECT_EQ(owed.text(S("班次ID")), S("202612160000001"));
         Recordset paid = c().query(S("SELECT * FROM CAGathering WHERE FCardNo = ? AND FGroup = '现金'"), {card});
         ASSERT_EQ(paid.rowCount(), k.cashRows);
-        if (k.cashRows) EXPECT_EQ(paid.decimal(S("FAmount")), -Decimal::fromInt(k.cash));
+        if (k.cashRows) {
+            EXPECT_EQ(paid.decimal(S("FAmount")), -Decimal::fromInt(k.cash));
+        }
     }
     // A known member is updated; the introducer stays.
     c().exec(S("UPDATE MMClient SET FIntroducerNo = '0000012345' WHERE FNo = 'N000'"));

@@ -242,6 +242,18 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     EXPECT_EQ(count(S("ICCardCntAdd")), 3);
     EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));
 
+    // More counts than the card holds of the item are refused, and so is an item it holds none of.
+    for (const char* item : {"S001", "S002"}) {
+        CountBill more = counts("减", "7", "0", "0", "现金");
+        more.incode = S(item);
+        const BillSaveResult r = PostCountBill(c(), more);
+        EXPECT_FALSE(r.ok) << item;
+        EXPECT_TRUE(r.message.contains(S("剩余次数不足！"))) << r.message.toStdString();
+    }
+    EXPECT_EQ(count(S("ICCardCntAdd")), 3);
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("6"));
+
     // A typed way and a card without the count flag are refused.
     EXPECT_EQ(PostCountBill(c(), counts("充", "1", "40", "40", "现金\r\n")).message, S("收款方式不正确！"));
     c().exec(S("UPDATE MMCard SET FCountFlag = FALSE"));
@@ -262,10 +274,16 @@ TEST_P(CardValue, PointsAdjustment)
     PointsBill add{202612, S("增"), S("2026-12-16"), kCard, D("125"), points, S("活动"), S("王五")};
     const BillSaveResult up = PostPointsBill(c(), add);
     ASSERT_TRUE(up.ok) << up.message.toStdString();
+    // More points than the card holds are refused; what it holds can be taken.
     PointsBill take{202612, S("减"), S("2026-12-16"), kCard, D("50"), D("20"), {}, S("王五")};
+    const BillSaveResult over = PostPointsBill(c(), take);
+    EXPECT_FALSE(over.ok);
+    EXPECT_TRUE(over.message.contains(PointsShortageText(kCard))) << over.message.toStdString();
+    EXPECT_EQ(count(S("ICCardMark")), 1);
+    take.points = D("10");
     const BillSaveResult down = PostPointsBill(c(), take);
     ASSERT_TRUE(down.ok) << down.message.toStdString();
-    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-7.5"));
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("2.5"));
     Recordset r = c().query(S("SELECT FGroup, FConsume, FMark, FSumMark, FClientName FROM CardMark ORDER BY FSerialNum"));
     EXPECT_EQ(r.decimal(S("FConsume")), D("125"));
     EXPECT_EQ(r.decimal(S("FMark")), D("12.5"));
@@ -273,8 +291,8 @@ TEST_P(CardValue, PointsAdjustment)
     r.moveNext();
     EXPECT_EQ(r.text(S("FGroup")), S("减"));
     EXPECT_EQ(r.decimal(S("FConsume")), D("0"));
-    EXPECT_EQ(r.decimal(S("FMark")), D("-20"));
-    EXPECT_EQ(r.decimal(S("FSumMark")), D("-7.5"));
+    EXPECT_EQ(r.decimal(S("FMark")), D("-10"));
+    EXPECT_EQ(r.decimal(S("FSumMark")), D("2.5"));
 
     // A card removed or stopped since it was read rolls the bill back.
     add.cardNo = S("0000000404");
@@ -344,6 +362,44 @@ TEST_P(CardValue, TwoWorkstationsDebitingOneCardStayWithinItsLimit)
     EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-50"));
     EXPECT_EQ(money(S("SELECT SUM(FAddMoney) FROM ICCardAdd")), D("-150"));
     EXPECT_EQ(count(S("CAGathering")), 300);
+}
+
+TEST_P(CardValue, TwoWorkstationsTakingCountsAndPointsNeverTakeTheCardBelowNone)
+{
+    // 30 counts and 30 points held; two stations take one of each at a time, 40 times each.
+    ASSERT_TRUE(PostCountBill(c(), counts("充", "30", "0", "0", "现金")).ok);
+    c().exec(S("UPDATE MMCard SET FSumMark = 30 WHERE FCardNo = ?"), {kCard});
+    constexpr int kStations = 2;
+    constexpr int kTakes = 40;
+    std::latch ready(kStations);
+    std::atomic<int> counted{0}, pointed{0};
+    QString unexpected;
+    std::vector<std::thread> stations;
+    for (int i = 0; i < kStations; ++i) {
+        stations.emplace_back([&] {
+            Connection own;
+            const QString e = own.open(accountSet_);
+            ready.arrive_and_wait();
+            if (!e.isEmpty()) return;
+            for (int n = 0; n < kTakes; ++n) {
+                const BillSaveResult cnt = PostCountBill(own, counts("减", "1", "0", "0", "现金"));
+                if (cnt.ok) ++counted;
+                else if (!cnt.message.contains(S("剩余次数不足！"))) unexpected = cnt.message;
+                const BillSaveResult pts =
+                    PostPointsBill(own, PointsBill{202612, S("减"), S("2026-12-16"), kCard, {}, D("1"), {}, S("王五")});
+                if (pts.ok) ++pointed;
+                else if (!pts.message.contains(PointsShortageText(kCard))) unexpected = pts.message;
+            }
+        });
+    }
+    for (std::thread& t : stations) t.join();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.toStdString();
+    EXPECT_EQ(counted.load(), 30);
+    EXPECT_EQ(pointed.load(), 30);
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("0"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("0"));
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("0"));
+    EXPECT_EQ(count(S("ICCardMark")), 30);
 }
 
 SALON_ENGINE_TESTS(CardValue);

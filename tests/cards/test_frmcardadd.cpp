@@ -96,8 +96,7 @@ TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)
 
 TEST_P(CardAddForm, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     setting(S("FCardAddRebateExp"), S("95"));
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};

@@ -1,3 +1,4 @@
+#include "aisconnection.h"
 #include "billform.h"
 #include "cardfixture.h"
 #include "cardseams.h"
@@ -130,6 +131,32 @@ TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
 }
 
+TEST_P(CountBillForm, CountsAreTakenOffOnlyAsFarAsTheCardHoldsThem)
+{
+    AisUse use(false);
+    ASSERT_TRUE(PostCountBill(use.connection(), CountBill{202612, S("充"), S("2026-12-16"), S("0000012345"), S("M001"),
+                                                         S("S001"), D("40"), D("2"), D("80"), D("80"), S("现金")})
+                    .ok);
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("减次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    ASSERT_EQ(f.field(2)->text(), S("减"));
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("3"));
+    script.message(CountShortageText(S("0000012345"), S("S001")));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCntAdd")), D("1"));
+    typeEnter(f.field(7), S("2"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '0000012345'")), D("0"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("0"));
+}
+
 TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
 {
     {
@@ -240,6 +267,8 @@ TEST_P(CountBillForm, AStoredBillIsBrowsedAndPrintedAsACountBill)
     b.note = S("退次");
     {
         AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FCntRemain = 3"));
+        use.connection().exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('0000012345', 'S001', 3, 40)"));
         ASSERT_TRUE(PostCountBill(use.connection(), b).ok);
     }
     QList<BillPrintRequest> printed;
@@ -303,8 +332,7 @@ TEST_P(CountBillForm, OnlyTheCardReaderNamesTheCardUnlessTypingIsAllowed)
 
 TEST_P(CountBillForm, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     setting(S("FCurrPeriod"), 202612);
     G().OperatorName = S("王五");
     test::DialogScript script;

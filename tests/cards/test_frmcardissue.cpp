@@ -258,8 +258,7 @@ class CardScreenshots : public CardIssueForms {};
 
 TEST_P(CardScreenshots, RegisterAndSaleBill)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     {
         AisUse use(false);
         Connection& c = use.connection();
@@ -302,8 +301,7 @@ TEST_P(CardScreenshots, RegisterAndSaleBill)
 
 TEST_P(CardScreenshots, InitialisationEditorAndBalance)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     setting(S("FCardPwdRule"), S("不启用"));
     {
         AisUse use(false);

@@ -260,4 +260,70 @@ TEST_P(Backup, QuestionsAndChecksOfTheBackup)
     }
 }
 
+// A PostgreSQL restore killed at any moment: the next start (the first open of the account set)
+// or restore finds the account set under its name, the restored copy when it was complete, else
+// the one it replaced, and drops the copies no longer needed. A SQLite restore replaces its file in
+// one rename and leaves nothing of the kind.
+TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
+{
+    if (engine() == Engine::SQLite) return;
+    Connection admin;
+    ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
+    const QString db = accountSet_.database;
+    const auto project = [&](const QString& database, const QString& name) {
+        Connection c;
+        ASSERT_EQ(c.open(test::postgresInfo(database)), QString());
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FPrjName = ?"), {name});
+    };
+    const auto mark = [&](const QString& database, const char* state) {
+        admin.exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'salon-restore:%2:%3'").arg(database, QString::fromLatin1(state), db));
+    };
+    const auto copies = [&] {
+        return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE 'salon_re%' AND datname LIKE ?"),
+                            {QStringLiteral("%_9_%")}).toInt();
+    };
+    const QString fresh = QStringLiteral("salon_restore_9_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString old = QStringLiteral("salon_replaced_9_%1").arg(QDateTime::currentMSecsSinceEpoch());
+
+    struct Case {
+        const char* name;
+        bool readyCopy;    // the restore had finished its copy
+        bool renamedAway;  // the account set had been renamed aside
+        bool renamedIn;    // the copy had taken its name
+        const char* found; // the account set found afterwards
+    } cases[] = {
+        {"between the two renames", true, true, false, "新"},
+        {"after the renames, before the drop", true, true, true, "新"},
+        {"after renaming aside, no complete copy", false, true, false, "旧"},
+        {"before renaming aside", true, false, false, "旧"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        project(db, QStringLiteral("旧"));
+        if (k.readyCopy) {
+            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(fresh, db));
+            project(fresh, QStringLiteral("新"));
+            mark(fresh, "ready");
+        }
+        mark(db, "replaced");
+        if (k.renamedAway) admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
+        if (k.renamedIn) admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, db));
+
+        EXPECT_EQ(RecoverInterruptedRestore(accountSet_), QString());
+        EXPECT_EQ(projectName(), QString::fromUtf8(k.found));
+        EXPECT_EQ(copies(), 0);
+    }
+
+    // At the start of a program: its first open of the account set puts it back.
+    project(db, QStringLiteral("旧"));
+    mark(db, "replaced");
+    admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
+    {
+        AisUse use(false);
+        ASSERT_TRUE(use.ok()) << use.error().toStdString();
+        EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT FPrjName FROM MMAisSet")).toString(), QStringLiteral("旧"));
+    }
+    EXPECT_EQ(copies(), 0);
+}
+
 SALON_ENGINE_TESTS(Backup);

@@ -2,6 +2,8 @@
 #include "billnumbers.h"
 #include "enginetest.h"
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <mutex>
 
@@ -15,7 +17,7 @@ const QString kWord = QStringLiteral("销");
 
 } // namespace
 
-// A small bill table of its own stands in for the sales bills.
+// A small table of four columns stands in for the sales bills' table in the test's own account set.
 class BillNumbers : public test::EngineTest {
 protected:
     void SetUp() override
@@ -24,20 +26,24 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
-        c().exec(S("CREATE TABLE TBill (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, "
+        dropTable(S("ICSales"));
+        c().exec(S("CREATE TABLE ICSales (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, "
                    "FGroup VARCHAR(10), FNum VARCHAR(30))"));
-        table_ = std::make_unique<ScopedBillTable>(kType, S("TBill"));
     }
     void TearDown() override
     {
-        table_.reset();
         use_.reset();
         test::EngineTest::TearDown();
     }
     Connection& c() { return AisConnection(); }
+    // The views over the table go with it on PostgreSQL; SQLite keeps them unchecked.
+    void dropTable(const QString& table)
+    {
+        c().exec(S("DROP TABLE IF EXISTS ") + table + (c().engine() == Engine::PostgreSQL ? S(" CASCADE") : QString()));
+    }
     void addBill(int serial, const QString& word, const QString& num)
     {
-        c().exec(S("INSERT INTO TBill (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"), {serial, word, num});
+        c().exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"), {serial, word, num});
     }
     void setCounters(const QString& word, const QVariant& serial, const QVariant& number)
     {
@@ -52,13 +58,12 @@ protected:
     BillNumbering::InsertHeader inserter(Connection& conn, const QString& word)
     {
         return [&conn, word](int serial, int number) {
-            conn.exec(S("INSERT INTO TBill (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"),
+            conn.exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum) VALUES (?, 1, ?, ?)"),
                       {serial, word, QString::number(number)});
         };
     }
 
     std::unique_ptr<AisUse> use_;
-    std::unique_ptr<ScopedBillTable> table_;
 };
 
 TEST_P(BillNumbers, AllocationByModeAndItsFailures)
@@ -106,12 +111,16 @@ TEST_P(BillNumbers, AllocationByModeAndItsFailures)
     EXPECT_EQ(AllocBillNumbers(S("单据帐"), S("无此单"), kWord, serial, number), S("单据类型不存在！") + crlf);
     // A mapped table that does not exist.
     {
-        ScopedBillTable missing(S("计次充减单"), S("NoSuchBillTable"));
+        Savepoint sp(c());
+        dropTable(S("ICCardCntAdd"));
         EXPECT_TRUE(AllocBillNumbers(S("单据帐"), S("计次充减单"), kWord, serial, number)
                         .startsWith(S("获取单据帐最大流水号/单号失败！") + crlf));
     }
     EXPECT_EQ(BillTableOf(S("计次充减单")), S("ICCardCntAdd"));
-    EXPECT_EQ(BillTables().size(), 17);
+    // The bill tables are pasted into the numbering's SQL: each is a plain name.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (auto it = BillTables().cbegin(); it != BillTables().cend(); ++it)
+        EXPECT_TRUE(plainName.match(it.value()).hasMatch()) << it.key().toStdString();
 }
 
 TEST_P(BillNumbers, CountersOnlyGrow)
@@ -124,6 +133,7 @@ TEST_P(BillNumbers, CountersOnlyGrow)
     EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 30);
     EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 9);
     EXPECT_EQ(counter(S("FSerialNumNext"), other).toInt(), 20);
+    EXPECT_EQ(counter(S("FNumNext"), other).toInt(), 4);  // a word's number is its own
     EXPECT_EQ(counter(S("FFlag"), other).toString(), S("Y"));
 
     EXPECT_EQ(UpdateBillCounters(kType, other, 25, 6), QString());
@@ -157,7 +167,7 @@ TEST_P(BillNumbers, LaggingCounterIsOvertakenOnTheSecondPass)
     EXPECT_EQ(number, 3);
     EXPECT_EQ(counter(S("FSerialNumNext"), kWord).toInt(), 4);
     EXPECT_EQ(counter(S("FNumNext"), kWord).toInt(), 4);
-    EXPECT_EQ(c().scalar(S("SELECT FNum FROM TBill WHERE FSerialNum = 3")).toString(), S("3"));
+    EXPECT_EQ(c().scalar(S("SELECT FNum FROM ICSales WHERE FSerialNum = 3")).toString(), S("3"));
 
     // Without a transaction of the caller's, the numbering brings its own.
     EXPECT_EQ(InsertBillHeaderNumbered(c(), kType, kWord, inserter(c(), kWord), &serial, &number), QString());
@@ -176,12 +186,12 @@ TEST_P(BillNumbers, FailedInsertsEndTheSave)
     // Any other error ends the first pass with the database's description.
     BillNumbering other(c(), kType, kWord);
     EXPECT_EQ(other.insert([&](int serial, int) {
-        c().exec(S("INSERT INTO TBill (FSerialNum, FGroup) VALUES (?, ?)"), {serial, kWord});
+        c().exec(S("INSERT INTO ICSales (FSerialNum, FGroup) VALUES (?, ?)"), {serial, kWord});
         c().exec(S("INSERT INTO NoSuchTable (x) VALUES (1)"));
     }).isEmpty(), false);
     EXPECT_FALSE(other.retried());
     // The savepoints leave the transaction usable, without the failed header.
-    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 0);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
     EXPECT_EQ(counter(S("FFlag"), kWord).toString(), QString());
     c().commit();
 }
@@ -191,7 +201,7 @@ TEST_P(BillNumbers, FailedInsertsEndTheSave)
 TEST_P(BillNumbers, ConcurrentSavesGetDistinctNumbers)
 {
     const QString other = S("退");
-    c().exec(S("CREATE UNIQUE INDEX TBill_Num ON TBill (FGroup, FNum)"));
+    c().exec(S("CREATE UNIQUE INDEX ICSales_Num ON ICSales (FGroup, FNum)"));
     c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FSerialNumNext, FNumNext) VALUES (?, ?, 2, 1)"), {kType, other});
     addBill(1, kWord, S("1"));
     addBill(2, kWord, S("2"));
@@ -218,13 +228,13 @@ TEST_P(BillNumbers, ConcurrentSavesGetDistinctNumbers)
     EXPECT_GE(retried.load(), 1);  // the lagging counter was overtaken on the second pass
 
     const int total = workers * saves;
-    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM TBill")).toInt(), 2 + total);
-    EXPECT_EQ(c().scalar(S("SELECT MAX(FSerialNum) FROM TBill")).toInt(), 2 + total);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 2 + total);
+    EXPECT_EQ(c().scalar(S("SELECT MAX(FSerialNum) FROM ICSales")).toInt(), 2 + total);
     for (const QString& word : {kWord, other}) {
         const int first = word == kWord ? 3 : 1;
         const int last = first + total / 2 - 1;
         const Recordset rs = c().query(S("SELECT COUNT(DISTINCT FNum) AS n, MIN(CAST(FNum AS INTEGER)) AS lo, "
-                                         "MAX(CAST(FNum AS INTEGER)) AS hi FROM TBill WHERE FGroup = ? AND FSerialNum > 2"),
+                                         "MAX(CAST(FNum AS INTEGER)) AS hi FROM ICSales WHERE FGroup = ? AND FSerialNum > 2"),
                                        {word});
         EXPECT_EQ(rs.integer(S("n")), total / 2);
         EXPECT_EQ(rs.integer(S("lo")), first);

@@ -1,5 +1,7 @@
 #pragma once
 // Driving the front-desk input dialog and the password prompt from a test's form handler.
+#include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgposset.h"
 
 #include <QDialog>
@@ -23,7 +25,7 @@ inline void type(DlgPosSet& d, int field, const QString& text)
 inline std::function<int(QDialog&)> answer(std::function<void(DlgPosSet&)> fill)
 {
     return [fill](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         fill(d);
         d.pressOk();
         return d.result();

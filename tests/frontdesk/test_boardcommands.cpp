@@ -7,11 +7,13 @@
 #include "deskdialog.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "enginetest.h"
 #include "frmgoods.h"
 #include "frmpos.h"
 #include "passwords.h"
+#include "printer.h"
 #include "reportwindow.h"
 #include "timedbilling.h"
 
@@ -242,6 +244,22 @@ TEST_P(BoardCommands, SystemPasswordsComeBeforeTheQuestionsAndTheWrites)
     board->close();
 }
 
+// F12 opens the drawer through this workstation's drawer target, the way setting FDoorIO names.
+TEST_P(BoardCommands, F12OpensTheCashDrawer)
+{
+    setting("FDoorIO", QStringLiteral("打印机驱动"));
+    print::WorkstationPrinters ws;
+    ws.cashDrawer = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(ws.save());
+    print::PrintCapture capture;
+    auto board = openBoard();
+    QTest::keyClick(board.get(), Qt::Key_F12);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_TRUE(capture.rawJobs[0].title.endsWith(QStringLiteral("驱动钱箱")));
+    EXPECT_EQ(capture.rawJobs[0].bytes, QByteArray("\x1bp\x00\x3c\xff", 5));
+    board->close();
+}
+
 TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
 {
     lineStarted(QStringLiteral("t1"), QStringLiteral("#003"), 90, QStringLiteral("T001"));
@@ -387,7 +405,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     DeskValue(AddField::Tag) = QStringLiteral("#003");
     DeskDialogArgs()[DeskSlot::PrintSettings] = QStringLiteral("PL=L");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.guestKindLabel()->text(), QStringLiteral("［散客］"));
         EXPECT_TRUE(d.button(7)->isHidden());  // counts are a member's
         QTest::keyClick(d.box(AddField::Code), Qt::Key_F3);
@@ -397,7 +415,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         return d.result();
     });
     s.form([](QDialog& dialog) {
-        auto& goods = dynamic_cast<dlgGoods&>(dialog);
+        auto& goods = test::as<dlgGoods>(dialog);
         for (int r = 0; r < goods.grid()->recordCount(); ++r)
             if (goods.grid()->item(r, 1) && goods.grid()->item(r, 1)->text() == u"S001") goods.grid()->selectRecord(r);
         QTest::keyClick(goods.grid(), Qt::Key_Return);
@@ -435,7 +453,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         DeskValue(AddField::Tag) = QString::fromUtf8(k.tag);
         QString name;
         s.form([&](QDialog& dialog) {
-            auto& d = dynamic_cast<DlgPosSet&>(dialog);
+            auto& d = test::as<DlgPosSet>(dialog);
             type(d, AddField::Code, QString::fromUtf8(k.code));
             QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
             name = d.box(AddField::Name)->text();
@@ -454,7 +472,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     DeskValue(AddField::Tag) = QStringLiteral("#001");
     DeskValue(AddField::Type) = QStringLiteral("赠单");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         type(d, AddField::Code, QStringLiteral("S001"));
         d.pressOk();
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));  // still open
@@ -469,9 +487,9 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
 {
     DialogScript s;
     auto board = openBoard();
-    const QByteArray folder = engine() == Engine::SQLite ? qgetenv("SALON_SCREENSHOTS") : QByteArray();
+    const QByteArray folder = engine() == Engine::SQLite ? test::ScreenshotFolder().toLocal8Bit() : QByteArray();
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.tabs()->count(), 3);
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("全部手牌"));
         EXPECT_EQ(d.candidates()->rowCount(), 3);
@@ -488,7 +506,7 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
     });
     board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.tabs()->count(), 1);
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("指定组全部手牌"));
         d.reject();
@@ -554,6 +572,24 @@ TEST_P(BoardCommands, SmallerCommandsOfTheToolbarLocateAndPopups)
         return out;
     }();
     EXPECT_EQ(captions.size(), 10);
+    board->close();
+}
+
+TEST_P(BoardCommands, F12OpensTheCashDrawerAndTheMemberMenuTheCountCardBill)
+{
+    DialogScript s;
+    auto board = openBoard();
+    // The drawer is driven by the way of setting FDoorIO: an unknown way says so.
+    setting("FDoorIO", QStringLiteral("串口"));
+    s.message(QStringLiteral("开钱箱方式'串口'未知！"));
+    board->handleKey(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    s.form([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("FrmCardCntAdd"));
+        return int(QDialog::Rejected);
+    });
+    RunBoardCommand(*board, MenuCommandKey(QStringLiteral("会员"), QStringLiteral("计次充减单")), QStringLiteral("计次充减单"));
+    EXPECT_TRUE(s.finished());
     board->close();
 }
 

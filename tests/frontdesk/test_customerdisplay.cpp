@@ -95,6 +95,7 @@ TEST(CustomerDisplay, AFailedSendIsReportedAndTheCallerGoesOn)
 TEST(CustomerDisplay, PortWordsNameTheSerialDevice)
 {
     EXPECT_EQ(CustomerDisplay::DevicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(CustomerDisplay::DevicePath(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(CustomerDisplay::DevicePath(QStringLiteral("COM5")), QString());
     EXPECT_EQ(CustomerDisplay::DevicePath(QStringLiteral("COMX")), QString());
 }

@@ -152,7 +152,9 @@ TEST_P(DeskBoardReads, ATagListsItsOwnLinesAndTheLinesMovedOntoIt)
             EXPECT_EQ(row[ColName], QStringLiteral("洗发"));
             EXPECT_EQ(row[ColAmount], QStringLiteral("30.00"));
         }
-        if (row[ColGuid] == u"g2") EXPECT_EQ(row[ColRebate], QString());
+        if (row[ColGuid] == u"g2") {
+            EXPECT_EQ(row[ColRebate], QString());
+        }
         if (row[ColGuid] == u"g6") {
             EXPECT_EQ(row[ColTimed], QStringLiteral("True"));
             EXPECT_EQ(row[ColEnd], QStringLiteral(">>> 计时进行中"));

@@ -7,6 +7,7 @@
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "enginetest.h"
@@ -61,7 +62,7 @@ protected:
     }
     Recordset line(const QString& guid)
     {
-        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName "
+        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
     }
@@ -110,7 +111,9 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
         const DeskOutcome done = RegisterGuest(c(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
         EXPECT_EQ(done.ok, k.registered) << k.tag;
-        if (!k.registered) EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        if (!k.registered) {
+            EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        }
         EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
     }
@@ -121,6 +124,9 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
 {
     DialogScript s;
     print::PrintCapture capture;
+    print::WorkstationPrinters printers;  // the slips print where a receipt printer is chosen
+    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
     auto board = openBoard();
     choose(*board, QStringLiteral("#001"));
     QString shownAmount, shownName;
@@ -142,7 +148,7 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     // The dialog comes back with the type chosen last; an unknown tag is refused in it, which then
     // stays open until cancelled.
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
         type(d, AddField::Tag, QStringLiteral("#404"));
         type(d, AddField::Code, QStringLiteral("S001"));
@@ -240,7 +246,7 @@ TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
     AddedLine added;
     const DeskOutcome held = add(QStringLiteral("#001"), 1, QStringLiteral("加单"), added);
     EXPECT_FALSE(held.ok);
-    EXPECT_EQ(held.message, QStringLiteral("“#001”当前已经被‘锁定’，不能加单！"));
+    EXPECT_EQ(held.message, QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能加单！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
 }
 
@@ -311,7 +317,7 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
     const DeskOutcome tooMany = ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
-    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001］退单数量超出当前加单总数量（1）。"));
+    EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
     // A line moved in from another tag counts for this tag, and a timed service is zeroed.
     ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
@@ -335,7 +341,8 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     three.amount = QStringLiteral("90");
     three.start = QStringLiteral("2026-12-16 10:06:00");
     insertLine(c(), three);
-    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('07', '小李', '技师')"));
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
     DialogScript s;
     auto board = openBoard();
 
@@ -366,20 +373,25 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
 
-    // Technician: looked up by number.
+    // Technician: looked up by number; a waiter by alias, which the box turns into the number.
     choose(*board, QStringLiteral("#001"), 1);
     s.form(answer([](DlgPosSet& d) {
         type(d, 0, QStringLiteral("07"));
         QTest::keyClick(d.box(0), Qt::Key_Return);
         EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
     }));
     board->handleKey(Qt::Key_F9, Qt::NoModifier);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FJSName")), QStringLiteral("小李"));
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FFWSName")), QStringLiteral("小周"));
 
     // A locked tag is refused before any question.
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
-    s.message(QStringLiteral("当前已经被‘锁定’，不能赠单！"));
+    s.message(QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能赠单！"));
     board->lineButtonClick(2);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("类型")), QStringLiteral("加单"));
@@ -463,6 +475,67 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
     board->close();
 }
 
+// A hold whose checkout or grouping dialog died with its program is freed through the hand lock,
+// after the operator's yes; a live dialog's hold, or one another workstation's file cannot tell,
+// stays refused.
+TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
+{
+    const int mark = 7654321;
+    const auto held = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 标记 = 7654321"));
+    };
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    struct Case {
+        const char* name;
+        const char* holder;  // how the recorded holder is changed after the claim
+        bool gone;           // whether the hold counts as orphaned
+    } cases[] = {
+        {"this program, running", "", false},
+        {"same workstation, the program gone (its number reused)", "UPDATE MMDeskHolder SET FStarted = 'old-boot/1'", true},
+        {"no holder recorded", "DELETE FROM MMDeskHolder", true},
+        {"another workstation whose session ended",
+         "UPDATE MMDeskHolder SET FHost = 'elsewhere', FSession = '2147483000/2026-01-01 00:00:00+00'", pg},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), mark, true), DeskClaim::Claimed);
+        if (*k.holder) c().exec(QString::fromUtf8(k.holder));
+        auto board = openBoard();
+        board->ShowDeskInfo(QStringLiteral("M001"));
+        const auto unlock = [&](DialogScript& s) {
+            s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("不锁定")); }));
+        };
+        if (!k.gone) {
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("正在结帐或合组，不能加锁解锁！"));
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 1);
+        } else {
+            {
+                DialogScript s;  // the operator says no: nothing changes
+                unlock(s);
+                s.message(QStringLiteral("已经不在运行的结帐或合组窗口占用"), ui::Answer::No);
+                board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+                EXPECT_TRUE(s.finished());
+                EXPECT_EQ(held(), 1);
+            }
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("是否解除该窗口占用的全部"), ui::Answer::Yes);
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = ''")), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = 7654321")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDeskHolder")), 0);
+        }
+        board->close();
+        DeskHold(c()).releaseAllForDialog(mark);
+    }
+}
+
 TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
 {
     insertDesk(c(), {QStringLiteral("#002")});
@@ -475,7 +548,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     board->ShowDeskInfo(QStringLiteral("#001"));
     int mark = 0;
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         mark = d.dialogMark();
         for (const char* tag : {"#001", "m001", "#002", "R01"}) {
             d.entry()->setText(QString::fromUtf8(tag));
@@ -500,7 +573,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
 
     // Taking one out of the group; cancelling frees what was picked and keeps the marks.
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_EQ(d.candidates()->rowCount(), 2);  // the group's tags only
         EXPECT_TRUE(d.toggle(QStringLiteral("M001")));
         d.pressOk();
@@ -510,7 +583,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 并单标识 = ''")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {group}), 1);
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         EXPECT_TRUE(d.toggle(QStringLiteral("#001")));
         d.reject();
         return d.result();
@@ -743,7 +816,7 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
     ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
     DeskValue(AddField::Tag) = QStringLiteral("#001");
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("宾客消费 - 加单"));
         EXPECT_EQ(d.okButton()->text(), QStringLiteral("增加[＋]"));
         d.pressOk();
@@ -775,7 +848,7 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
     EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
 
     // The add-item kind as the cashier sees it.
-    const QByteArray folder = qgetenv("SALON_SCREENSHOTS");
+    const QByteArray folder = test::ScreenshotFolder().toLocal8Bit();
     if (!folder.isEmpty() && engine() == Engine::SQLite) {
         ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
         DeskValue(AddField::Tag) = QStringLiteral("#001");

@@ -97,6 +97,13 @@ TEST_P(DeskHoldRules, DialogsHoldUnderTheirMarkAndReleaseOnlyWhatTheyHold)
     EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
 
     EXPECT_EQ(hold.claimForDialog(QStringLiteral("B1"), theirs, true), DeskClaim::Claimed);
+    // A dialog releasing a tag that another dialog holds leaves that hold and its lines alone.
+    const QString heldB1 = lockOf(c, QStringLiteral("B1"));
+    hold.releaseForDialog(QStringLiteral("B1"), mine);
+    EXPECT_EQ(lockOf(c, QStringLiteral("B1")), heldB1);
+    EXPECT_EQ(markOf(c, QStringLiteral("B1")), theirs);
+    EXPECT_EQ(lineMark("g3"), theirs);
+    EXPECT_EQ(hold.claimForDialog(QStringLiteral("B1"), mine), DeskClaim::Held);
     hold.releaseForDialog(QStringLiteral("A2"), mine);
     EXPECT_EQ(lockOf(c, QStringLiteral("A2")), QString());
     EXPECT_EQ(markOf(c, QStringLiteral("A1")), mine);

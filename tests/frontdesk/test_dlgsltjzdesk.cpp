@@ -246,8 +246,7 @@ TEST_P(CheckoutForms, TheHandoverAsksThenClosesTheShiftAndIsRefusedWithoutOne)
 // preview of the handover sheet.
 TEST_P(CheckoutForms, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString dir = test::ScreenshotFolder();
     groupOfThree();
     for (int i = 2; i <= 9; ++i) insertDesk(c(), {QStringLiteral("#00%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"), QStringLiteral("大厅")});
     DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};

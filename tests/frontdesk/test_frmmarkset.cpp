@@ -281,7 +281,7 @@ SALON_ENGINE_TESTS(Standards);
 // Writes the standards window's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(Standards, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    const QString folder = test::ScreenshotFolder();
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1, FRebateExp, FRebateLowSet) VALUES ('01', '护肤', '[应收金额]*0.9', 80), "
                         "('02', '美发', '[应收金额]*0.85', 70), ('03', '美甲', '', 0)"));

@@ -6,6 +6,7 @@
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dispatcher.h"
 #include "enginetest.h"
 #include "frmpos.h"
@@ -297,7 +298,7 @@ TEST_P(Board, DessalysMainWindowAndMerolinsLiveView)
 
     RegisterFrontDeskCommands();
     s.form([](QDialog& d) {
-        auto& view = dynamic_cast<FrmPos&>(d);
+        auto& view = test::as<FrmPos>(d);
         EXPECT_TRUE(view.backOffice());
         return int(QDialog::Rejected);
     });
@@ -375,8 +376,7 @@ TEST_P(Board, TheLogoIsTheWorkstationsOwnPictureOnlyWhenChosen)
 
 TEST_P(Board, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '包间'), (3, '房间')"));
     insertItem(c(), QStringLiteral("S001"), QStringLiteral("精致洗发"), QStringLiteral("次"));
     insertItem(c(), QStringLiteral("S002"), QStringLiteral("头部按摩"), QStringLiteral("次"));

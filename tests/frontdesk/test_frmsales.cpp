@@ -1,10 +1,12 @@
 #include "aisconnection.h"
+#include "cardswipe.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
 #include "reportwindow.h"
 #include "passwords.h"
+#include "printer.h"
 #include "settings.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -71,6 +74,9 @@ protected:
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
+        print::WorkstationPrinters printers;  // the receipt after a save waits for one
+        printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+        ASSERT_TRUE(printers.save());
     }
 
     FrmSales::Seams seams()
@@ -117,6 +123,16 @@ protected:
         type(f.findChild<QLineEdit*>(QString::fromUtf8(way) + QStringLiteral("额")), QString::fromUtf8(amount));
     }
 
+    // Member M1 with the cards given as rows of (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord).
+    static void addMember(const char* cardRows)
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES ")
+               + QString::fromUtf8(cardRows));
+    }
+
     std::vector<SalesDraft> posted;
     int prints = 0;
     bool failSave = false, failPrint = false;
@@ -134,7 +150,17 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     script.message(QStringLiteral("商品编码不存在！"));
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
 
-    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->rowCount(), 2);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    // Each line shows its item's unit, and the note typed with it.
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
+    form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
@@ -154,6 +180,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QString());
 
     failPrint = true;  // printing fails after the commit: the bill stays saved and prints again
+    script.message(QStringLiteral("［销售单］保存成功！"));
     EXPECT_TRUE(form.save());
     EXPECT_TRUE(form.saved());
     ASSERT_EQ(posted.size(), 1u);
@@ -177,6 +204,99 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
     EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+}
+
+TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
+{
+    const struct {
+        const char* cash;
+        const char* voucher;  // nullptr: the voucher is not ticked
+        const char* refusal;  // nullptr: the bill is saved
+    } cases[] = {
+        {"50", nullptr, "收款金额［50］不能小于应收金额［88］"},
+        {"50", "30", "收款金额［80］不能小于应收金额［88］"},  // every way counts
+        {"100", nullptr, nullptr},  // 12 change
+    };
+    for (const auto& k : cases) {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        if (k.voucher) {
+            form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
+            typeAmount(form, "现金券", k.voucher);
+        }
+        typeAmount(form, "现金", k.cash);
+        script.message(QString::fromUtf8(k.refusal ? k.refusal : "［销售单］保存成功！"));
+        EXPECT_EQ(form.save(), !k.refusal) << k.cash;
+        EXPECT_TRUE(script.finished());
+        ASSERT_FALSE(script.shownMessages.isEmpty());
+        EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提示"));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_P(SalesForm, OnlyTheCardReaderNamesTheCardAndItsStoredValuePays)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '只允许刷卡'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FDecFlag) VALUES "
+                              "('8001', 'M1', 200, 0, '使用', TRUE)"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    cards::SetSwipeClock([] { return QTime(10, 0, 0); });
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    auto* card = form.findChild<QLineEdit*>(QStringLiteral("会员卡号"));
+    EXPECT_TRUE(card->isReadOnly());
+    card->setFocus();
+    script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
+    QTest::keyClicks(card, QStringLiteral("8"));
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_TRUE(script.finished());
+    QTest::keyClicks(card, QStringLiteral(";8001?"));
+    QTest::keyClick(card, Qt::Key_Return);
+    cards::SetSwipeClock({});
+    EXPECT_EQ(form.draft().cardNo, QStringLiteral("8001"));
+    EXPECT_EQ(form.text(QStringLiteral("会员编号")), QStringLiteral("M1"));
+    // The card pays the bill from its stored value.
+    form.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
+    form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+    EXPECT_EQ(form.text(QStringLiteral("储值卡额")), QStringLiteral("88.00"));
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.paid[PayCard], dec("88"));
+}
+
+TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = TRUE"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    test::DialogScript script;
+    script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
+    SalesFormArgs args;
+    FrmSales form(args, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_FALSE(form.save());
+    // A checkout does not open at all.
+    script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
+    SalesFormArgs checkout;
+    checkout.BillName = QStringLiteral("顾客结帐单");
+    FrmSales desk(checkout, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(checkout.Mode, QStringLiteral("ERROR"));
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
@@ -204,6 +324,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     EXPECT_FALSE(form.save());
     EXPECT_FALSE(form.saved());
     failSave = false;
+    script.message(QStringLiteral("［销售退货单］保存成功！"));
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.lines[0].rate, dec("50"));
@@ -264,6 +385,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
         QTest::qWait(50);
         form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales.png")));
     }
+    script.message(QStringLiteral("保存成功！"));
     EXPECT_TRUE(form.save());
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
@@ -510,6 +632,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     test::DialogScript script;
     FrmSales form(args, seams());
     enterLine(form, "C01", "1");
+    script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
     const QString sold = form.draft().billNo;
 
@@ -553,14 +676,9 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
 
 TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBackToCash)
 {
-    {
-        AisUse use(false);
-        Connection& c = use.connection();
-        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
-        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FDecFlag, FPassWord) VALUES "
-                              "('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')"));
-        c.exec(QStringLiteral("UPDATE MMAisSet SET FDefauleSK_Opt = '自动', FCardPwdRule = '启用'"));
-    }
+    addMember("('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '停用', 500, TRUE, '')");
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("自动")));
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardPwdRule"), QStringLiteral("启用")));
     ASSERT_TRUE(LoadAisSettings());
     SalesFormArgs args;
     test::DialogScript script;
@@ -589,6 +707,54 @@ TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBac
     EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
     EXPECT_TRUE(script.finished());
+}
+
+// 记帐 asks for the on-account password under its rule, against the hash the options dialog stores.
+TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
+{
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    const QString set = HashPassword(QStringLiteral("pw"));
+    struct Case {
+        const char* name;
+        const char* rule;
+        QString stored;
+        QStringList typed;  // one entry per prompt; none: no prompt
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"set, right password", "需要", set, {QStringLiteral("pw")}, true},
+        {"set, wrong three times", "需要", set, {QStringLiteral("x"), QStringLiteral("pw1"), QStringLiteral("PW")}, false},
+        {"set, wrong then right", "需要", set, {QStringLiteral("x"), QStringLiteral("pw")}, true},
+        {"not set: an empty entry", "需要", QString(), {QString()}, true},
+        {"rule off", "不需要", set, {}, true},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码规则"), QString::fromUtf8(k.rule)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码"), k.stored));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        type(box(form, "会员卡号"), QStringLiteral("0001"));
+        QString heading;
+        for (int i = 0; i < k.typed.size(); ++i) {
+            script.form([&, i](QDialog& d) {
+                heading = d.findChild<QLabel*>(QStringLiteral("LabBT"))->text();
+                QLineEdit* entry = d.findChild<QLineEdit*>(QStringLiteral("txtField_0"));
+                QTest::keyClicks(entry, k.typed[i]);
+                QTest::keyClick(entry, Qt::Key_Return);
+                return d.result();
+            });
+            if (!(k.ticked && i == k.typed.size() - 1)) script.message(QStringLiteral("输入密码错误！"));
+        }
+        auto* way = form.findChild<QCheckBox*>(QStringLiteral("记帐"));
+        way->click();
+        EXPECT_TRUE(script.finished()) << k.name;
+        EXPECT_EQ(way->isChecked(), k.ticked) << k.name;
+        if (!k.typed.isEmpty()) {
+            EXPECT_EQ(heading, QStringLiteral("请输入记帐密码：")) << k.name;
+        }
+    }
 }
 
 TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)

@@ -2,6 +2,7 @@
 #include "deskfixture.h"
 #include "deskcommands.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dispatcher.h"
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"
@@ -9,11 +10,13 @@
 #include "globals.h"
 #include "profile.h"
 #include "reportwindow.h"
+#include "printer.h"
 #include "salesconnect.h"
 #include "settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace salon;
@@ -103,10 +106,11 @@ protected:
         test::DialogScript script;
         QString loaded;
         script.form([&](QDialog& d) {
-            auto& form = dynamic_cast<FrmSales&>(d);
+            auto& form = test::as<FrmSales>(d);
             loaded = form.text(S("单据号"));
             EXPECT_EQ(form.draft().calc.lines.size(), 2);
             form.setWay(PayCash, true);
+            script.message(S("保存成功！"));
             EXPECT_TRUE(form.save());
             return int(QDialog::Accepted);
         });
@@ -130,6 +134,7 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     FrmSales form(args, RealSalesSeams());
     enterTwoLines(form);
     form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
 
@@ -163,6 +168,57 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(Decimal::fromVariant(cash.at(1, S("FAmount"))).toString(), S("-113"));
     EXPECT_EQ(cash.at(1, S("FNum0")).toString(), S("WM-01-200705010043"));
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("WM-01-200705010043"));
+}
+
+TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
+{
+    c().exec(S("UPDATE MMAisSet SET FIntroducerAddRule = '启用', FIntroducerAddRate = '0.1', FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FFlag) VALUES ('M1', '李丽', '8002', 'N'), "
+               "('M2', '周周', '', 'Y')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES "
+               "('8001', 'M1', 0, 0, '使用'), ('8002', 'M2', 10, 0, '使用')"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_TRUE(form.readCard(S("8001")));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
+                                                                 : script.shownMessages.last().text.toStdString());
+    EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMClient WHERE FNo = 'M1'")).toString(), S("Y"));
+    // 10 % of 113 onto the introducer's card, with its bill.
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(),
+              S("21.3"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = '8002' AND FGroup = '充'")).toInt(), 1);
+}
+
+// With 保存后打印 the receipt follows the save once this workstation has a receipt printer; before
+// one is chosen the save prints nothing and says nothing.
+TEST_P(SalesFormPosting, TheReceiptFollowsTheSaveOnceAReceiptPrinterIsChosen)
+{
+    c().exec(S("UPDATE MMAisSet SET FSalesPrintFlag = '保存后打印'"));
+    ASSERT_TRUE(LoadAisSettings());
+    print::PrintCapture capture;
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+        EXPECT_TRUE(capture.rawJobs.isEmpty());
+    }
+    print::WorkstationPrinters ws;
+    ws.receiptPrinter = S("/dev/usb/lp0");
+    ASSERT_TRUE(ws.save());
+    const QString loaded = checkOutDeskA1();
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    const QString text = QStringDecoder("GB18030").decode(capture.rawJobs[0].bytes);
+    EXPECT_TRUE(text.contains(loaded)) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("148.00"))) << text.toStdString();
 }
 
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
@@ -205,7 +261,7 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     test::DialogScript script;
     QString number;
     script.form([&](QDialog& d) {
-        auto& form = dynamic_cast<FrmSales&>(d);
+        auto& form = test::as<FrmSales>(d);
         EXPECT_EQ(form.mode(), S("开单"));
         EXPECT_EQ(form.text(S("单据字")), S("退消"));
         number = form.text(S("单据号"));
@@ -213,6 +269,7 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
         EXPECT_EQ(form.draft().calc.lines.size(), 2);
         EXPECT_EQ(form.text(S("现金额")), S("148.00"));
         EXPECT_EQ(form.text(S("应收额")), S("148.00"));
+        script.message(S("保存成功！"));
         EXPECT_TRUE(form.save());
         return int(QDialog::Accepted);
     });
@@ -241,6 +298,7 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     test::DialogScript script;
     FrmSales sale(saleArgs, RealSalesSeams());
     enterTwoLines(sale);
+    script.message(S("保存成功！"));
     ASSERT_TRUE(sale.save());
     const QString sold = sale.draft().billNo;
 
@@ -269,6 +327,7 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     EXPECT_EQ(form.text(S("单据字")), S("退卖"));
     EXPECT_EQ(form.text(S("单据号")), S("TM-01-200705010044"));
     EXPECT_EQ(form.text(S("现金额")), S("113.00"));
+    script.message(S("保存成功！"));
     ASSERT_TRUE(form.save());
     const Recordset back = c().query(S("SELECT FIamt, FCashGathering FROM ICSales WHERE FGroup = '退卖'"));
     ASSERT_EQ(back.rowCount(), 1);
@@ -287,7 +346,7 @@ TEST_P(SalesFormPosting, TheSalesCommandOpensTheKindItsParameterNames)
     test::DialogScript script;
     for (int i = 0; i < 2; ++i)
         script.form([&](QDialog& d) {
-            words << dynamic_cast<FrmSales&>(d).text(S("单据字"));
+            words << test::as<FrmSales>(d).text(S("单据字"));
             d.reject();
             return int(QDialog::Rejected);
         });
@@ -341,6 +400,7 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
     QStringList sold;
     for (const char* qty : {"1", "2", "3"}) {
         enterLine(form, "C01", qty);
+        script.message(S("保存成功！"));
         ASSERT_TRUE(form.save());
         sold << form.draft().billNo;
         c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum) VALUES (202612, '退卖', ?), (202611, '外卖', ?)"),
@@ -387,6 +447,18 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
         EXPECT_EQ(form.text(S("单据号")), sold[step.shown]);
     }
     EXPECT_EQ(form.text(S("应收额")), S("264.00"));  // the bill of three haircuts, loaded whole
+    EXPECT_EQ(form.text(S("期间")), S("202612"));
+
+    // The period button browses another period's bills, or every period's.
+    form.choosePeriod(202611);
+    EXPECT_EQ(form.text(S("期间")), S("202611"));
+    EXPECT_EQ(form.text(S("单据号")), S("OLD1"));
+    press("下一张");
+    EXPECT_EQ(form.text(S("单据号")), S("OLD2"));
+    form.choosePeriod(0);
+    EXPECT_EQ(form.text(S("单据号")), sold[0]);
+    EXPECT_EQ(form.text(S("期间")), S("202612"));  // the bill's own
+    form.choosePeriod(202612);
 
     // A new bill with lines is given up only when the cashier agrees.
     form.command(S("保存"));

@@ -1,6 +1,11 @@
 #include "aisconnection.h"
+#include "billformsave.h"
+#include "cardvalue.h"
 #include "enginetest.h"
 #include "salesposting.h"
+
+#include <QElapsedTimer>
+#include <iostream>
 
 #include <atomic>
 #include <csignal>
@@ -8,10 +13,6 @@
 #include <unistd.h>
 
 using namespace salon;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -260,6 +261,14 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
                                                     S("减 -2 8002 12 [介绍储值](退卖：洗发水等...)  "), S("增 12 8001 100"),
                                                     S("减 -12 8001 100")}));
 
+    // A return takes back no more points than the card holds.
+    c().exec(S("UPDATE MMCard SET FSumMark = 11 WHERE FCardNo = '8001'"));
+    b.number = S("P1-0009");
+    const QString held11 = footprint();
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［8001］积分不足！"));
+    EXPECT_EQ(footprint(), held11);
+    c().exec(S("UPDATE MMCard SET FSumMark = 0 WHERE FCardNo = '8001'"));
+
     // An introducer that is no card gets nothing and the bill still posts.
     b = counterSale("P1-0003");
     b.introducerNo = S("C1");
@@ -281,6 +290,70 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
     EXPECT_EQ(footprint(), short79);
     EXPECT_NE(before, short79);
+}
+
+// Fractional quantities and prices: each line amount and each stock value rounds half up to the
+// amount decimals of the settings, never to a place more or less.
+TEST_P(SalesPostingTest, FractionalLinesRoundToTheAmountDecimals)
+{
+    struct Case {
+        int places;
+        const char* qty;
+        const char* price;
+        const char* cost;
+        const char* amount;  // the line's FIamt
+        const char* value;   // what the goods' stock value lost
+    };
+    const Case cases[] = {
+        {2, "1.5", "12.35", "3.333", "18.53", "5"},     // 18.525 and 4.9995
+        {1, "1.5", "12.35", "3.333", "18.5", "5"},      // 18.525 to one place
+        {2, "0.25", "9.99", "1.01", "2.5", "0.25"},     // 2.4975 and 0.2525
+        {0, "2.5", "3.3", "1.5", "8", "4"},             // 8.25 and 3.75
+        {3, "0.333", "2.5", "0.7", "0.833", "0.233"},  // 0.8325 and 0.2331
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.amount);
+        settings_.decimals.amount = k.places;
+        SalesBill b = counterSale(QString::number(++n).toLatin1().constData());
+        b.lines = {line("G1", "洗发水", k.qty, k.price, k.cost)};
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash = D(k.amount);
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 100 WHERE FIncode = 'G1'"));
+        const Decimal valueBefore = Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'")));
+        ASSERT_EQ(post(b), QString());
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSalesDetail WHERE FNum = ?"), {b.number})),
+                  D(k.amount));
+        EXPECT_EQ(valueBefore - Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'"))),
+                  D(k.value));
+    }
+}
+
+// A card pays up to exactly its balance; a cent more is refused.
+TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
+{
+    c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
+    SalesBill b = counterSale();
+    b.cardNo = S("8001");
+    b.cardMoney = D("80.5");
+    b.cash = D("0");
+    b.cardPayment = b.amount = b.amountDue = D("80.5");
+    b.lines = {line("S1", "剪发", "1", "80.5", "0")};
+    const auto check = [&] {
+        const auto refusal = SalesPosting(c(), settings_).check(b);
+        return refusal ? refusal->message : QString();
+    };
+    EXPECT_EQ(check(), QString());
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), Decimal());
+
+    c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
+    b.number = S("P1-0002");
+    b.cardPayment = b.amount = b.amountDue = D("80.51");
+    b.lines = {line("S1", "剪发", "1", "80.51", "0")};
+    EXPECT_EQ(check(), S("超出会员卡金额！"));
+    b.cardMoney = D("90");  // the form's view of the card is stale: the database decides
+    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n超出会员卡金额！"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), D("80.5"));
 }
 
 // A count line takes its counts off the card's item and total, with a count bill of its own; a card
@@ -307,12 +380,32 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
     EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
 
+    // 1 count of S1 is left on the card, 3 in all. Taking more than the item or the card holds, or
+    // an item the card holds no counts of, is refused and leaves nothing.
     b.number = S("P1-0002");
-    b.lines[0].incode = S("G1");  // an item the card holds no counts of
-    const QString before = footprint();
-    EXPECT_EQ(post(b), S("更新计次品项明细表失败！"));
-    EXPECT_EQ(footprint(), before);
+    const struct {
+        const char* item;
+        const char* itemCounts;  // ICCardCnt of the item before the bill
+        const char* refusal;
+    } cases[] = {
+        {"S1", "1", "更新计次品项明细表失败！\r\n会员卡［8001］品项［S1］剩余次数不足！"},
+        {"G1", nullptr, "更新计次品项明细表失败！\r\n会员卡［8001］品项［G1］剩余次数不足！"},
+        {"S1", "9", nullptr},  // the item holds enough, the card's total 3 does not: 2 of 3 pass
+    };
+    for (const auto& k : cases) {
+        if (k.itemCounts) c().exec(S("UPDATE ICCardCnt SET FQty = ? WHERE FCardNo = '8001'"), {S(k.itemCounts)});
+        b.lines[0].incode = S(k.item);
+        if (!k.refusal) {
+            b.lines[0].qty = D("4");
+            EXPECT_EQ(post(b), S("更新计次卡总次数失败！\r\n会员卡［8001］剩余次数不足！"));
+            continue;
+        }
+        const QString before = footprint();
+        EXPECT_EQ(post(b), S(k.refusal)) << k.item;
+        EXPECT_EQ(footprint(), before);
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICCardCntAdd"), 1);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"))), D("3"));
 }
 
 // A failure at any step leaves nothing of the bill: a goods that is gone, a second save of the
@@ -359,6 +452,11 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
              b.cardPayment = D("20");
          },
          "超出会员卡金额！", 16},
+        // Texts the engines would treat differently: refused alike, naming the field.
+        {[](SalesBill& b) { b.note = QString(256, u'注'); }, "［备注］文本长度不能超过255个字符（现有256个）。", 8},
+        {[](SalesBill& b) { b.sender = S("a") + QChar(0); }, "［发货人］文本中含有空字符（NUL），不能保存。", 10},
+        {[](SalesBill& b) { b.receiver = QString(QChar(0xD800)); }, "［收货人］文本中含有无效的字符（不成对的代理项），不能保存。", 11},
+        {[](SalesBill& b) { b.lines[0].note = QString(101, u'x'); }, "［明细备注］洗发水：文本长度不能超过100个字符（现有101个）。", 103},
     };
     for (const Case& k : cases) {
         SalesBill b = counterSale();
@@ -508,44 +606,205 @@ TEST_P(SalesPostingTest, TwoWorkstationsSettlingOneDeskNeverBillItTwice)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CAGathering"), 3 * rounds / 2);
 }
 
-// A posting killed between any two of its steps leaves nothing behind, and the next one posts.
+// A range error part-way through a posting stores nothing, leaves no transaction open, and the
+// next bill on the same connection is stored; so does any exception inside a bill-form save.
+TEST_P(SalesPostingTest, ARangeErrorPartWayRollsTheWholePostingBack)
+{
+    c().exec(S("UPDATE MMCard SET FCardState = '使用', FAddFlag = TRUE WHERE FCardNo = '8001'"));
+    const QString before = footprint();
+    SalesBill bad = counterSale();
+    bad.lines.first().price = bad.lines.first().priceShown = Decimal::max();  // 2 of them: the line's amount overflows
+    SalesPosting sales(c(), settings_);
+    QStringList seen;
+    sales.onStep = [&](const QString& step) { seen << step; };
+    const QString failure = sales.post(bad);
+    EXPECT_TRUE(failure.endsWith(DecimalRangeError::message())) << failure.toStdString();
+    EXPECT_TRUE(seen.contains(S("保存［收款单］表失败！")));  // receipts were written before it failed
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(footprint(), before);
+
+    struct Case {
+        const char* name;
+        std::function<void()> thrower;
+        QString message;
+    } cases[] = {
+        {"range", [] { (void)(Decimal::max() + Decimal::fromInt(1)); }, DecimalRangeError::message()},
+        {"other", [] { throw std::runtime_error("no paper"); }, S("no paper")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const cards::BillSaveResult r = cards::RunBillSave(c(), {S("收款单")}, [&](cards::BillSave& save, cards::BillSaveResult&) {
+            EXPECT_TRUE(save.step(S("存入会员卡表失败！"), {}, [&] {
+                c().exec(S("UPDATE MMCard SET FMoney = FMoney + 1 WHERE FCardNo = '8001'"));
+            }));
+            k.thrower();
+            return true;
+        });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, k.message);
+        EXPECT_FALSE(c().inTransaction());
+        EXPECT_EQ(footprint(), before);
+    }
+
+    // The connection goes on: the next sale and card bill are stored.
+    EXPECT_EQ(post(counterSale("P1-0002")), QString());
+    cards::StoredValueBill topUp;
+    topUp.period = 202612;
+    topUp.word = S("充");
+    topUp.date = S("2026-12-17");
+    topUp.cardNo = S("8001");
+    topUp.credited = topUp.paid = topUp.cash = D("10");
+    EXPECT_TRUE(cards::PostStoredValueBill(c(), topUp).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), 1);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))), D("210"));
+}
+
+// Eight workstations at once, each saving checkouts paid by card and top-ups of the same four
+// cards, on the same counters: no save is refused, no number is given twice, and every card's
+// balance equals its bills.
+TEST_P(SalesPostingTest, EightWorkstationsMixingCheckoutsAndCardBillsNeverDeadlock)
+{
+    const int workers = 8, saves = 200;
+    const QStringList cardNos{S("8001"), S("8002"), S("8003"), S("8004")};
+    c().exec(S("DELETE FROM MMCard"));
+    for (const QString& card : cardNos)
+        c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FAddFlag) "
+                   "VALUES (?, 'C1', 1000, 0, '使用', TRUE)"),
+                 {card});
+    for (int w = 0; w < workers; ++w)
+        if (w != 1) c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES (?, '前台', '')"), {S("P%1").arg(w)});
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList failures = test::RunAtOnce(accountSet_, workers, [&](int w, Connection& conn) {
+        SalesPosting sales(conn, settings_);
+        sales.endTime = S("2026-12-17 10:31:00");
+        for (int i = 0; i < saves; ++i) {
+            // Each workstation goes round the cards from its own start.
+            const QString card = cardNos[(w + i / 2) % cardNos.size()];
+            if (i % 2 == 0) {
+                SalesBill b = counterSale();
+                b.word = S("消费");
+                b.number = S("W%1-%2").arg(w).arg(i);
+                b.posNo = S("P%1").arg(w);
+                b.lines = {line("S1", "剪发", "1", "3", "0"), line("G1", "洗发水", "1", "2", "0")};
+                b.amount = b.amountBeforeDiscount = b.amountDue = D("5");
+                b.cardNo = card;
+                b.cardMoney = D("1000");
+                b.cardPayment = D("1");
+                b.cash = D("4");
+                const QString e = sales.post(b);
+                if (!e.isEmpty()) throw std::runtime_error(("checkout: " + e).toStdString());
+            } else {
+                cards::StoredValueBill b;
+                b.period = 202612;
+                b.word = S("充");
+                b.date = S("2026-12-17");
+                b.cardNo = card;
+                b.credited = b.paid = b.cash = D("10");
+                const cards::BillSaveResult r = cards::PostStoredValueBill(conn, b);
+                if (!r.ok) throw std::runtime_error(("top-up: " + r.message).toStdString());
+            }
+        }
+    });
+    EXPECT_TRUE(failures.join(QString()).isEmpty()) << failures.join(S("\n")).toStdString();
+    std::cout << engineName(GetParam()).toStdString() << ": " << workers * saves << " saves in " << timer.elapsed()
+              << " ms" << std::endl;
+
+    const int checkouts = workers * saves / 2, topUps = workers * saves / 2;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), checkouts);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICCardAdd"), checkouts + topUps);
+    // Every receipt, card bill and sales bill has its own number and serial.
+    for (const char* table : {"CAGathering", "ICCardAdd", "ICSales"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM (SELECT FGroup, FNum FROM %1 GROUP BY FGroup, FNum "
+                               "HAVING COUNT(*) > 1) x").arg(S(table))).toInt(), 0);
+        EXPECT_EQ(c().scalar(S("SELECT COUNT(DISTINCT FSerialNum) - COUNT(*) FROM %1").arg(S(table))).toInt(), 0);
+    }
+    // Each card's balance is the opening 1000 plus its bills.
+    for (const QString& card : cardNos) {
+        SCOPED_TRACE(card.toStdString());
+        const Decimal money = Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {card}));
+        const Decimal bills = Decimal::fromVariant(c().scalar(S("SELECT SUM(FAddMoney) FROM ICCardAdd WHERE FCardNo = ?"), {card}));
+        EXPECT_EQ(money, Decimal::fromInt(1000) + bills);
+    }
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FMoney) FROM MMCard"))),
+              Decimal::fromInt(4 * 1000 + topUps * 10 - checkouts));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"))),
+              Decimal::fromInt(10 - checkouts));
+}
+
+// A posting killed between any two of its steps leaves nothing behind, and the next one posts. A
+// desk checkout posts its bill and closes its desks in one transaction: killed at any step, its
+// desks stay open and held under its mark with no bill; run to its end, both are done.
 TEST_P(SalesPostingTest, APostingKilledAtAnyStepLeavesNothing)
 {
-    SalesBill b = counterSale();
-    b.cardNo = S("8001");
-    b.cardMoney = D("200");
-    b.cash = D("70");
-    b.cardPayment = D("10");
-    const QString before = footprint();
-    use_.reset();  // the child opens its own connection; the parent's is closed while it runs
-    for (int stop = 1;; ++stop) {
-        SCOPED_TRACE(stop);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            Connection conn;
-            if (!conn.open(accountSet_).isEmpty()) _exit(3);
-            SalesPosting p(conn, settings_);
-            int steps = 0;
-            p.onStep = [&](const QString&) {
-                if (++steps == stop) raise(SIGKILL);
-            };
-            _exit(p.post(b).isEmpty() ? 0 : 2);
+    const int mark = 4711;
+    for (const char* desk : {"D1", "D2"}) {
+        c().exec(S("INSERT INTO MMDesk (台号, 名称, 状态, 开台时间, 锁定, 标记, 属性) VALUES (?, ?, '占用', "
+                   "'2026-12-17 09:00', '锁定', ?, '散客')"),
+                 {S(desk), S(desk), mark});
+        c().exec(S("INSERT INTO ICSalesingDetail (台号, FIncode, FQty, FSnprc, FGUID, 标记) VALUES (?, 'S1', 1, 3, ?, ?)"),
+                 {S(desk), S("{guid-%1}").arg(S(desk)), mark});
+    }
+    SalesBill sale = counterSale();
+    sale.cardNo = S("8001");
+    sale.cardMoney = D("200");
+    sale.cash = D("70");
+    sale.cardPayment = D("10");
+    SalesBill checkout = sale;
+    checkout.number = S("P1-0002");
+    checkout.word = S("消费");
+    checkout.deskKind = true;
+    checkout.deskNo = S("D1");
+    checkout.lines = {line("S1", "剪发", "1", "3", "0", "D1"), line("G1", "洗发水", "2", "38.5", "10", "D2")};
+    checkout.desks = {SalesBillDesk{}, SalesBillDesk{}};
+    checkout.desks[0].deskNo = S("D1");
+    checkout.desks[1].deskNo = S("D2");
+    DeskClosing closing;
+    closing.mark = mark;
+    closing.mainDesk = S("D1");
+    closing.period = 202612;
+    closing.time = S("2026-12-17 10:31");
+
+    for (const bool desks : {false, true}) {
+        SCOPED_TRACE(desks ? "desk checkout" : "counter sale");
+        const SalesBill& b = desks ? checkout : sale;
+        const QString before = footprint();
+        use_.reset();  // the child opens its own connection; the parent's is closed while it runs
+        for (int stop = 1;; ++stop) {
+            SCOPED_TRACE(stop);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Connection conn;
+                if (!conn.open(accountSet_).isEmpty()) _exit(3);
+                SalesPosting p(conn, settings_);
+                if (desks) p.closing = closing;
+                int steps = 0;
+                p.onStep = [&](const QString&) {
+                    if (++steps == stop) raise(SIGKILL);
+                };
+                _exit(p.post(b).isEmpty() ? 0 : 2);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            use_ = std::make_unique<AisUse>(false);
+            if (WIFEXITED(status)) {
+                // Ran to its end before the stop: the bill is stored whole, its desks closed.
+                ASSERT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_GT(stop, 5);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), desks ? 2 : 1);
+                EXPECT_EQ(receipts(b.number).size(), 3);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk"), desks ? 0 : 2);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail"), desks ? 0 : 2);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数"), desks ? 2 : 0);
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(footprint(), before);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 标记 = 4711 AND 锁定 = '锁定'"), 2);
+            use_.reset();
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        use_ = std::make_unique<AisUse>(false);
-        if (WIFEXITED(status)) {
-            // Ran to its end before the stop: the bill is stored whole.
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-            EXPECT_GT(stop, 5);
-            EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales"), 1);
-            EXPECT_EQ(receipts(b.number).size(), 3);
-            break;
-        }
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(footprint(), before);
-        use_.reset();
     }
 }
 

@@ -80,4 +80,33 @@ TEST_P(ShiftHandoverRules, TheAccountSetLedgerSumsTheShiftsReceiptsAndDroppedCha
     EXPECT_EQ(t->onAccount, d("50"));
 }
 
+// Every payment way of a shift gets its own total from the receipt ledger, and what no way paid is
+// on account; the totals are written into the shift's row as computed.
+TEST_P(ShiftHandoverRules, EveryPaymentWayHasItsOwnTotalAndTheRestIsOnAccount)
+{
+    c().exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FAmount, 班次ID) VALUES "
+                            "(1, 202612, '应收', '1', 1000.50, 'S1'), (2, 202612, '现金', '1', -300, 'S1'), "
+                            "(3, 202612, '储值卡', '1', -150.25, 'S1'), (4, 202612, '免单', '1', -50, 'S1'), "
+                            "(5, 202612, '现金券', '1', -40, 'S1'), (6, 202612, '信用卡', '1', -60, 'S1'), "
+                            "(7, 202612, '现金券', '2', -7, 'S9')"));
+    QString error;
+    const auto t = ComputeShiftTotals(c(), QStringLiteral("T9"), AccountSetShiftLedger(), 2, error);
+    ASSERT_TRUE(t) << error.toStdString();
+    EXPECT_EQ(t->due, d("1000.5"));
+    EXPECT_EQ(t->cash, d("300"));
+    EXPECT_EQ(t->card, d("150.25"));
+    EXPECT_EQ(t->signedOff, d("50"));
+    EXPECT_EQ(t->voucher, d("40"));
+    EXPECT_EQ(t->creditCard, d("60"));
+    EXPECT_EQ(t->onAccount, d("400.25"));
+    EXPECT_EQ(t->cashToHand, d("400"));  // the cash and the float
+
+    ASSERT_EQ(HandOverShift(c(), *t, QStringLiteral("T9"), QStringLiteral("2026-12-17 18:00")), QString());
+    const Recordset row = c().query(QStringLiteral("SELECT FCashGathering, FCardGathering, FQDGathering, FJQGathering, "
+                                                   "FJZGathering, FXYGathering FROM IC班次 WHERE 班次ID = 'S1'"));
+    QStringList stored;
+    for (int col = 0; col < row.columnCount(); ++col) stored << Decimal::fromVariant(row.at(0, col)).toString();
+    EXPECT_EQ(stored, (QStringList{"300", "150.25", "50", "40", "400.25", "60"}));
+}
+
 SALON_ENGINE_TESTS(ShiftHandoverRules);

@@ -12,6 +12,7 @@
 #include "boardfixture.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "dlgsltjzdesk.h"
@@ -43,7 +44,7 @@ const QString kCard = S("0000000008");
 std::function<int(QDialog&)> addItem(const char* code, const char* qty)
 {
     return [code, qty](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         type(d, AddField::Code, S(code));
         QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
         type(d, AddField::Qty, S(qty));
@@ -94,7 +95,10 @@ protected:
         } settings[] = {{"FCurrPeriod", 202612},       {"FDecimalYSJE", 2},           {"FSnprcType", S("折扣")},
                         {"FRebateOption", S("整单折扣")}, {"FRebateRule", S("手工输入")},   {"抹零规则", S("自动抹零")},
                         {"抹零", 1},                     {"FDefauleSK_Opt", S("现金")},   {"FClientLED_Rule", S("不启用")},
-                        {"FSalesPrintFlag", S("不打印")}, {"读卡规则", S("允许键盘输入")}};
+                        {"FSalesPrintFlag", S("不打印")}, {"读卡规则", S("允许键盘输入")},
+                        // The return comes within the hour its line was added, so no return password is due
+                        // however slowly the test runs (a new set asks it after 0 minutes).
+                        {"退单允许时间", 60}};
         for (const auto& s : settings) c.exec(S("UPDATE MMAisSet SET %1 = ?").arg(S(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
         c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
@@ -167,14 +171,17 @@ protected:
 
 TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
 {
-    print::PrintCapture capture;  // the add-on tickets
+    print::PrintCapture capture;  // the add-on tickets, on this workstation's receipt printer
+    print::WorkstationPrinters printers;
+    printers.receiptPrinter = S("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
     DialogScript s;
     auto board = openBoard();
     ASSERT_TRUE(board);
 
     // A walk-in guest takes the proposed number; the line dialog follows at once: a haircut and two bottles.
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         EXPECT_EQ(d.box(0)->text(), S("001"));
         d.pressOk();
         return d.result();
@@ -202,7 +209,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     s.message(S("确认要赠单吗？"), ui::Answer::Yes);
     s.form(password({}));  // a new account set asks the gift password, which is blank
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         type(d, 1, S("老客"));
         d.pressOk();
         return d.result();
@@ -212,7 +219,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     chooseLine(*board, walkIn, S("洗发水"));
     s.message(S("确认要退单吗？"), ui::Answer::Yes);
     s.form([](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgPosSet&>(dialog);
+        auto& d = test::as<DlgPosSet>(dialog);
         type(d, 0, S("1"));
         d.pressOk();
         return d.result();
@@ -226,7 +233,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     // The two desks become one group.
     board->ShowDeskInfo(walkIn);
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<DlgDeskHZFZ&>(dialog);
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
         for (const QString& tag : {walkIn, kCard}) {
             d.entry()->setText(tag);
             QTest::keyClick(d.entry(), Qt::Key_Return);
@@ -243,20 +250,21 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     QString billNo;
     s.form(answer([&](DlgPosSet& d) { type(d, 0, walkIn); }));  // the tag to check out
     s.form([&](QDialog& dialog) {
-        auto& d = dynamic_cast<dlgSltJZDesk&>(dialog);
+        auto& d = test::as<dlgSltJZDesk>(dialog);
         d.commandClick(0);  // 选择组-
         EXPECT_EQ(d.keptTags(), (QStringList{walkIn, kCard}));
         d.commandClick(1);  // 结帐+
         return d.result();
     });
     s.form([&](QDialog& dialog) {
-        auto& f = dynamic_cast<FrmSales&>(dialog);
+        auto& f = test::as<FrmSales>(dialog);
         billNo = f.text(S("单据号"));
         EXPECT_EQ(f.draft().calc.lines.size(), 4);
         EXPECT_TRUE(f.readCard(kCard));
         f.setWay(PayCard, true);
         f.setWayAmount(PayCard, Decimal::fromInt(100));
         f.setWay(PayCash, true);
+        s.message(S("保存成功！"));
         EXPECT_TRUE(f.save());
         return int(QDialog::Accepted);
     });
@@ -279,7 +287,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
         EXPECT_EQ(field(15), S("2"));
         dialog.findChild<QLineEdit*>(S("txtField_2"))->setText(S("2026-12-17 18:00"));
         // SALON_SCREENSHOTS=<dir> keeps a picture of the handover window for the documentation.
-        const QString pictures = qEnvironmentVariable("SALON_SCREENSHOTS");
+        const QString pictures = test::ScreenshotFolder();
         if (!pictures.isEmpty() && GetParam() == Engine::SQLite) {
             dialog.show();
             QCoreApplication::processEvents();

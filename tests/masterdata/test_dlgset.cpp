@@ -31,7 +31,7 @@ TEST_P(RecordDialog, AddRaisesTheTrailingNumberOfTheCode)
 
 TEST_P(RecordDialog, UnknownKindsEndInErrorWithoutShowing)
 {
-    for (const QString kind : {QStringLiteral("mmvip"), QStringLiteral("MMDESK01"), QString()}) {
+    for (const QString& kind : {QStringLiteral("mmvip"), QStringLiteral("MMDESK01"), QString()}) {
         RecordDialogArgs a = args(kind, RecordDialogMode::Edit);
         DialogScript script;
         script.message(QStringLiteral("未知的资料种类"));
@@ -147,7 +147,8 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
         {"MMCARDTYPE", {"01", " "}, "卡片类型名称不能为空。"},
         {"MMCLASS2", {"01", "", "洗发"}, "小类名称不能为空。"},
         {"MMCLASS2", {"01", "男发", ""}, "所属大类不能为空。"},
-        {"POS", {"01", "", "", ""}, "工作端所属仓库不能为空。"},
+        {"POS", {"01", "", "", "001"}, "工作端所属部门不能为空。"},
+        {"POS", {"01", "", "总仓", ""}, "工作端所属仓库不能为空。"},
         {"消费储值比例设置-批量修改比例", {""}, "数据项不能为空。"},
         {"消费储值比例设置-批量修改比例", {"-0.5"}, "储值比例不能小于0。"},
         {"消费储值比例设置", {"0001", "洗发", "次", "-1"}, "储值比例不能小于0。"},
@@ -175,7 +176,7 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
 TEST_P(RecordDialog, KindsReturnTheirValues)
 {
     exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('1', '银卡'), ('02', '金卡')"));
-    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总仓'), ('2', NULL)"));
+    exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总仓'), ('2', NULL), ('03', '分仓')"));
     struct Case {
         const char* name;
         const char* kind;
@@ -215,9 +216,9 @@ TEST_P(RecordDialog, KindsReturnTheirValues)
          [](dlgSet_Dlg& d) {
              EXPECT_EQ(d.cbo(0)->currentText(), QStringLiteral("01 |总仓"));
              EXPECT_TRUE(d.label(1)->isHidden());
-             choose(d.cbo(0), QStringLiteral("2  |"));
+             choose(d.cbo(0), QStringLiteral("03 |分仓"));
          },
-         {"01", "一号机", "", "2"}},
+         {"01", "一号机", "分仓", "03"}},
         {"bill word added", "MMBILLGROUP", "增加", "N", {"", "", "", "", "甲"},
          [](dlgSet_Dlg& d) {
              type(d, 0, QStringLiteral("进"));
@@ -339,7 +340,9 @@ TEST_P(RecordDialog, CardStatesMoveOnlyAsAllowed)
         }, refused ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_EQ(listText, refused ? from : to) << c.from << "→" << c.to;
         EXPECT_EQ(a.value(1), refused ? from : to);
-        if (refused) EXPECT_EQ(shown.value(0).title, QStringLiteral("提醒"));
+        if (refused) {
+            EXPECT_EQ(shown.value(0).title, QStringLiteral("提醒"));
+        }
     }
 }
 

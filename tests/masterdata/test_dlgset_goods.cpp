@@ -212,8 +212,7 @@ TEST_P(GoodsRecordDialog, GoodsListWindowIsThePicker)
 // Writes the screenshots of the goods and member kinds when SALON_SCREENSHOTS names a folder.
 TEST_P(GoodsRecordDialog, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString dir = test::ScreenshotFolder();
     exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '金卡会员'), ('2', '银卡会员')"));
     const auto shot = [&](RecordDialogArgs a, const QString& file) {
         open(a, [&](dlgSet_Dlg& d) { EXPECT_TRUE(d.grab().save(QDir(dir).filePath(file))); }, {}, false);

@@ -1,5 +1,8 @@
 #include "goodscatalogue.h"
 #include "mdrulesfixture.h"
+#include "objectscripts.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,21 @@ TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP002'")), QStringLiteral("2"));
     EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'SP002'"))), dec("3"));
 
+    // Its points and discount standard, a card's counts of it and a package's line follow as well.
+    exec(QStringLiteral("INSERT INTO ICGOODS_MARK (FIncode, FMarkFlag) VALUES ('SP002', '启用')"));
+    exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('8001', 'SP002', 3)"));
+    exec(QStringLiteral("INSERT INTO MMTpDetail (FTP_No, FIncode, FTP_Qty) VALUES ('TP1', 'SP002', 1)"));
+    cells[1] = QStringLiteral("SP003");
+    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP002"), cells).outcome, SaveOutcome::Saved);
+    for (const char* table : {"ICStorage", "ICGOODS_MARK", "ICCardCnt", "MMTpDetail"}) {
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FIncode = 'SP002'").arg(QLatin1String(table))),
+                  QStringLiteral("0"))
+            << table;
+        EXPECT_NE(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FIncode = 'SP003'").arg(QLatin1String(table))),
+                  QStringLiteral("0"))
+            << table;
+    }
+
     // A service item's stock rows (left by an older posting) follow its code too; delete takes them.
     const GoodsKind services = *FindGoodsKind(QStringLiteral("MMSERVICES"), QStringLiteral("服务项目"), true);
     QStringList item(services.map.size());
@@ -133,6 +151,21 @@ TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FBaseItemFlag = TRUE")), QStringLiteral("1"));
     ASSERT_EQ(DeleteGoods(c(), services, item).outcome, SaveOutcome::Saved);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'F02'")), QStringLiteral("0"));
+}
+
+// Every table of the schema with a goods code column is moved by a code change.
+TEST(GoodsCodeChange, EveryTableWithAGoodsCodeIsMoved)
+{
+    static const QRegularExpression column(QStringLiteral("^\\s*FIncode\\s"), QRegularExpression::MultilineOption);
+    int found = 0;
+    for (const ObjectScript& o : ShippedObjectScripts()) {
+        if (o.FObjectType != kTableKind || o.FObjectName.compare(QStringLiteral("ICGoods_Stock"), Qt::CaseInsensitive) == 0
+            || !o.FJET.contains(column))
+            continue;
+        ++found;
+        EXPECT_TRUE(GoodsCodeTables().contains(o.FObjectName, Qt::CaseInsensitive)) << o.FObjectName.toStdString();
+    }
+    EXPECT_GE(found, 7);
 }
 
 TEST_P(GoodsRules, ListsFilterByPrefixClassAndWarehouse)

@@ -105,6 +105,23 @@ TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
 }
 
+// A card type's 储值 lets its cards pay with their value: the debit flag follows it on add and edit.
+TEST_P(MasterRules, StoredValueCardTypesMayPay)
+{
+    MasterKind k = kindOf("MMCARDTYPE");
+    const auto flags = [&] {
+        return stored(QStringLiteral("SELECT CASE WHEN FDecFlag THEN 'T' ELSE 'F' END || CASE WHEN FConsumeAddFlag THEN 'T' ELSE 'F' END "
+                                     "FROM MMCardType WHERE FCardTypeNo = '03'"));
+    };
+    QStringList row = cells({"N", "03", "储值卡", "100", "100", "Yes", "", "", "", "Yes"});
+    ASSERT_EQ(AddMasterRecord(c(), k, row).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(flags(), QStringLiteral("TT"));
+    QStringList edited = row;
+    edited[5].clear();
+    ASSERT_EQ(UpdateMasterRecord(c(), k, row, edited).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(flags(), QStringLiteral("FT"));
+}
+
 TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)
 {
     const MasterKind storage = kindOf("MMSTORAGE");
@@ -173,8 +190,9 @@ TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
             row.append(QString());
         const SaveResult r = DeleteMasterRecord(c(), k, row);
         EXPECT_EQ(r.outcome, t.refused ? SaveOutcome::Refused : SaveOutcome::Saved) << t.kind << " " << t.row[1].toStdString();
-        if (t.refused)
+        if (t.refused) {
             EXPECT_EQ(r.message, QStringLiteral("选择的") + k.title + QStringLiteral("已经被引用，不能删除！"));
+        }
     }
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
@@ -238,7 +256,7 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
 {
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES "
                         "('A', '三十日', '1970-12-30'), ('B', '三十一日', '1975-12-31'), ('C', '闰年二十九日', '1980-12-29'), "
-                        "('D', '一月', '1970-01-02'), ('E', '无生日', ''), ('F', '空', NULL)"));
+                        "('D', '一月', '1970-01-06'), ('E', '无生日', ''), ('F', '空', NULL), ('G', '闰日', '1980-02-29')"));
     const MasterKind k = kindOf("生日提醒查询");
     auto listed = [&](const char* today, int days) {
         KindContext ctx;
@@ -250,12 +268,24 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
         for (int r = 0; r < rows.rowCount(); ++r)
             names.append(variantText(rows.at(r, 2)));
         names.sort();
-        return names;
+        return names.join(u' ');
     };
-    EXPECT_EQ(listed("2007-12-30", 7), (QStringList{QStringLiteral("三十一日"), QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
-    // The day of the year is counted in the year of birth: 29 December of a leap year is day 364.
-    EXPECT_EQ(listed("2007-12-30", 0), (QStringList{QStringLiteral("三十日"), QStringLiteral("闰年二十九日")}));
-    EXPECT_EQ(listed("2007-01-01", 1), QStringList{QStringLiteral("一月")});
+    // Days are counted in the current year and run over its end; 29 December stays 29 December
+    // whatever the year of birth; 29 February falls on 1 March when the year has no such day.
+    const struct {
+        const char* today;
+        int days;
+        const char* names;
+    } cases[] = {
+        {"2007-12-30", 7, "一月 三十一日 三十日"},
+        {"2007-12-30", 0, "三十日"},
+        {"2007-12-28", 1, "闰年二十九日"},
+        {"2007-01-01", 4, ""},
+        {"2007-02-28", 0, ""},
+        {"2007-02-28", 1, "闰日"},
+        {"2008-02-29", 0, "闰日"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(listed(k.today, k.days), QString::fromUtf8(k.names)) << k.today << ' ' << k.days;
 }
 
 TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
@@ -275,10 +305,12 @@ TEST_P(MasterRules, EveryListQueryRunsWithOneColumnPerMapRow)
         try {
             const Recordset rows = c().query(q.sql, q.binds);
             EXPECT_EQ(rows.columnCount(), k.map.size()) << word;
-            if (k.word == u"MMCARDTYPE")
+            if (k.word == u"MMCARDTYPE") {
                 EXPECT_EQ(variantText(rows.at(0, 5)) + variantText(rows.at(0, 6)), QStringLiteral("Yes"));
-            if (k.word == u"GET_GOODS" || k.word == u"CARD")
+            }
+            if (k.word == u"GET_GOODS" || k.word == u"CARD") {
                 EXPECT_EQ(rows.rowCount(), 1) << word;  // the alias matches without regard to case
+            }
         } catch (const DbError& e) {
             ADD_FAILURE() << word << ": " << e.description().toStdString();
         }

@@ -53,6 +53,24 @@ TEST_P(Db, ValuesReadAlikeOnBothEngines)
     EXPECT_EQ(c.exec(QStringLiteral("DELETE FROM T1 WHERE FNo = 'zz'")), 0);
 }
 
+// A computed column whose first row is a whole number still reads later rows' fractions exactly
+// (SQLite types such a column by its first row).
+TEST_P(Db, ComputedColumnsKeepTheFractionsOfLaterRows)
+{
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName, FAmt) VALUES ('a', 'x', 300), ('b', 'y', 1000.5), "
+                          "('c', 'y', 0.25), ('d', 'z', -7.125)"));
+    const Recordset r = c.query(QStringLiteral("SELECT FName, SUM(FAmt) AS S, MAX(FAmt) AS M, "
+                                               "CASE WHEN FName = 'x' THEN 1 ELSE MIN(FAmt) END AS C "
+                                               "FROM T1 GROUP BY FName ORDER BY FName"));
+    QStringList rows;
+    for (int i = 0; i < r.rowCount(); ++i)
+        rows << QStringList{Decimal::fromVariant(r.at(i, QStringLiteral("S"))).toString(),
+                            Decimal::fromVariant(r.at(i, QStringLiteral("M"))).toString(),
+                            Decimal::fromVariant(r.at(i, QStringLiteral("C"))).toString()}
+                    .join(u' ');
+    EXPECT_EQ(rows, (QStringList{"300 300 1", "1000.75 1000.5 0.25", "-7.125 -7.125 -7.125"}));
+}
+
 TEST_P(Db, ColumnDictionaryGivesFieldTypes)
 {
     const auto cols = tableColumns(c, QStringLiteral("T1"));
@@ -113,6 +131,44 @@ TEST_P(Db, TransactionsCommitAndRollBack)
     EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM T1 WHERE FNo = 'c2'")).isValid());
 }
 
+// Text one engine would keep and the other refuse or change is refused alike on both, with a
+// message that says why, before the statement runs: the transaction stays usable.
+TEST_P(Db, TextTheEnginesTreatDifferentlyIsRefusedAlike)
+{
+    const QChar lone(0xD800);
+    struct Case {
+        const char* name;
+        QString text;
+        int size;
+        const char* why;  // part of the refusal; "" stored
+    } cases[] = {
+        {"plain", QStringLiteral("王五 ok"), 20, ""},
+        {"a pair of surrogates is one character", QString::fromUcs4(U"𠀀abc"), 4, ""},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 20, "空字符"},
+        {"lone surrogate", QStringLiteral("a") + lone, 20, "不成对的代理项"},
+        {"lone low surrogate first", QString(QChar(0xDC00)) + QStringLiteral("a"), 20, "不成对的代理项"},
+        {"too long for its column", QStringLiteral("一二三四五"), 4, "不能超过4个字符（现有5个）"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(TextRefusal(k.text, k.size).contains(QString::fromUtf8(k.why)));
+        if (k.size < 20) continue;  // the length is the caller's check against its column
+        c.begin();
+        const QString no = QStringLiteral("t%1").arg(++n);
+        try {
+            c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName) VALUES (?, ?)"), {no, k.text});
+            EXPECT_STREQ(k.why, "");
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(k.why))) << e.description().toStdString();
+            EXPECT_NE(*k.why, '\0');
+        }
+        c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {no + u'x'});  // still usable
+        c.commit();
+        EXPECT_TRUE(c.scalar(QStringLiteral("SELECT 1 FROM T1 WHERE FNo = ?"), {no + u'x'}).isValid());
+    }
+}
+
 TEST_P(Db, RetryInsideTransactionUsesSavepoint)
 {
     c.exec(QStringLiteral("INSERT INTO T1 (FNo, FQty) VALUES ('n1', 1)"));
@@ -167,8 +223,9 @@ TEST_P(Db, FailedStatementsLeaveNothingPreparedOnTheServer)
         tx.commit();
         // A failed write (and on PostgreSQL a failed read), then the transaction rolled back whole.
         c.begin();
-        if (engine() == Engine::PostgreSQL)
+        if (engine() == Engine::PostgreSQL) {
             EXPECT_THROW(c.query(QStringLiteral("SELECT CAST(? AS INTEGER)"), {QStringLiteral("x")}), DbError);
+        }
         EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO T1 (FNo) VALUES (?)"), {QStringLiteral("p1")}), DbError);
         c.rollback();
     }

@@ -9,9 +9,6 @@
 
 #include <ostream>
 
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace salon::test {
 
 inline Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A purchase return of 25 lines in fixture views of the purchase bill.
+// A purchase return of 25 lines, stored in the purchase bill's tables.
 class StockBillPrint : public test::PrintDataTest {
 protected:
     void SetUp() override
@@ -29,17 +29,18 @@ protected:
         PrintDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         Connection& c = db();
-        c.exec(u"CREATE TABLE Jinhuo (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
-               "FDate VARCHAR(19), FStorageName VARCHAR(40), FCustName VARCHAR(60), FIamt NUMERIC(19,4), "
-               "FPayment NUMERIC(19,4), F业务员 VARCHAR(20), F发货人 VARCHAR(20), F收货人 VARCHAR(20), F制单人 VARCHAR(20))"_s);
-        c.exec(u"CREATE TABLE JinhuoDetail (FSerialNum INTEGER, FPeriod INTEGER, FGroup VARCHAR(10), FNum VARCHAR(10), "
-               "FIncode VARCHAR(8), FName VARCHAR(40), FUnit VARCHAR(10), FQty NUMERIC(19,4), FInprc NUMERIC(19,4), "
-               "FIamt NUMERIC(19,4))"_s);
-        c.exec(u"INSERT INTO Jinhuo VALUES (7, 202612, '进', '0012', '2026-12-16', '总仓', "
-               "'广州市天河区美容美发用品批发有限公司', -87.5, -50, '王采购', '李发货', '赵收货', '小王')"_s);
-        for (int i = 1; i <= 25; ++i)
-            c.exec(u"INSERT INTO JinhuoDetail VALUES (?, 202612, '进', '0012', ?, '洗发水', '瓶', -1, 3.5, -3.5)"_s,
-                   {i, u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'))});
+        c.exec(u"INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"_s);
+        c.exec(u"INSERT INTO MMCust (FNo, FName) VALUES ('C1', '广州市天河区美容美发用品批发有限公司')"_s);
+        c.exec(u"INSERT INTO ICJinhuo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, "
+               "F业务员, F发货人, F收货人, F制单人) VALUES (7, 202612, '进', '0012', '2026-12-16', '001', 'C1', -87.5, -50, "
+               "'王采购', '李发货', '赵收货', '小王')"_s);
+        for (int i = 1; i <= 25; ++i) {
+            const QString code = u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            c.exec(u"INSERT INTO ICGoods_Stock (FIncode, FName, FUnit) VALUES (?, '洗发水', '瓶')"_s, {code});
+            c.exec(u"INSERT INTO ICJinhuoDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FInprc, FIamt) "
+                   "VALUES (?, 202612, '进', '0012', ?, -1, 3.5, -3.5)"_s,
+                   {i, code});
+        }
         setSettings(u"FSalesPrintNum = 10"_s);
     }
 };
@@ -107,8 +108,7 @@ namespace {
 // and the print settings dialog.
 TEST_P(StockBillPrint, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (dir.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString dir = test::ScreenshotFolder();
     setSettings(u"FSalesPrintNum = 0"_s);
     PrintCapture capture;
     ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"O=2\r\nW=241\r\nH=280\r\nBT3=16\r\nYBT3=9\r\nXJ3=9"_s));

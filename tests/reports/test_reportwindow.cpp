@@ -475,8 +475,7 @@ TEST(ReportBillKey, ReadFromTheRowsColumns)
 // Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.
 TEST_P(ReportWindow, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     ReportArgs args = shiftBills();
     args.Action = S("反结帐");
     DialogScript script;

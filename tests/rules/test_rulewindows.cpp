@@ -473,8 +473,7 @@ SALON_ENGINE_TESTS(RuleWindows);
 // folder.
 TEST_P(RuleWindows, Screenshots)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    const QString folder = test::ScreenshotFolder();
     Connection& c = use_->connection();
     ASSERT_EQ(AddPackage(c, {QStringLiteral("T01"), QStringLiteral("洗剪套餐"), PackageEnabled, 1}), SaveResult::Saved);
     ASSERT_EQ(AddPackage(c, {QStringLiteral("T02"), QStringLiteral("烫染套餐"), PackageEnabled, 2}), SaveResult::Saved);

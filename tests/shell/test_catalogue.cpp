@@ -46,15 +46,15 @@ TEST_F(Catalogue, AllRightsGetEveryEntryAndGroupInOrder)
     EXPECT_EQ(groupCaptions(),
               QStringList({"基础资料:-1", "营业管理:120", "进货管理:110", "仓库管理:180", "会员管理:160",
                            "财务管理:130", "报表中心:400", "期末处理:-1", "系统维护:-1"}));
-    ASSERT_EQ(MenuEntryCount(), 47);
+    ASSERT_EQ(MenuEntryCount(), 48);
     QStringList catalogue;
     for (const FunctionEntry& e : FunctionCatalogue()) catalogue.append(e.Caption);
     EXPECT_EQ(entryCaptions(), catalogue);
     EXPECT_EQ(MenuEntries().at(0).Caption, QStringLiteral("商\u3000\u3000品"));
     EXPECT_EQ(MenuEntries().at(8).Caption, QStringLiteral("床位类型设置"));
     EXPECT_EQ(MenuEntries().at(14).Picture, 58);
-    EXPECT_EQ(MenuEntries().at(35).Picture, 36);
-    EXPECT_EQ(MenuEntries().at(46).Caption, QStringLiteral("操作员密码"));
+    EXPECT_EQ(MenuEntries().at(36).Picture, 36);
+    EXPECT_EQ(MenuEntries().at(47).Caption, QStringLiteral("操作员密码"));
     EXPECT_EQ(FunctionGroups().size(), 7);
 }
 

@@ -8,6 +8,8 @@
 #include "mainform.h"
 #include "settings.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -119,8 +121,15 @@ TEST_F(Dispatcher, ListsConnectedWords)
                                       "操作手册", "关于", "退出系统"}));
     std::cout << "connected: " << connected.join(QStringLiteral(" ")).toStdString() << "\n"
               << "not yet connected: " << UnconnectedCommands().join(QStringLiteral(" ")).toStdString() << "\n";
-    EXPECT_EQ(CommandWords().size(), 79);  // words and other spellings
-    EXPECT_EQ(connected.size() + UnconnectedCommands().size(), 71);
+    // Every canonical word of the tables is either connected or waiting, once.
+    QStringList canonical;
+    for (const CommandWord& w : CommandWords())
+        if (!canonical.contains(w.canonical)) canonical << w.canonical;
+    QStringList both = connected + UnconnectedCommands();
+    EXPECT_EQ(both.size(), canonical.size());
+    std::sort(both.begin(), both.end());
+    std::sort(canonical.begin(), canonical.end());
+    EXPECT_EQ(both, canonical);
 }
 
 TEST_F(Dispatcher, ReducesTheWordAtTheFirstParenthesis)

@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "installation.h"
 #include "installer.h"
+#include "uiseam.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -107,4 +109,22 @@ TEST(WaitBox, TrimsItsRecordAndEmptiesItAfterwards)
     FrmWait wait;
     EXPECT_EQ(wait.findChild<QLabel*>(QStringLiteral("lblBT"))->font().pointSizeF(), 11.0);
     EXPECT_EQ(WaitArgs().FontSize, QStringLiteral("11"));
+}
+
+// The programs' long work shows this box through the dialog seam's wait scope.
+TEST(WaitBox, IsTheBoxOfTheLongWork)
+{
+    InstallWaitBox();
+    const auto shown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<FrmWait*>(w); box && box->isVisible())
+                return box->findChild<QLabel*>(QStringLiteral("lblBT"))->text();
+        return QString();
+    };
+    {
+        const ui::WaitScope wait(QStringLiteral("正在备份数据库［ais］，请稍等......"));
+        EXPECT_EQ(shown(), QStringLiteral("正在备份数据库［ais］，请稍等......"));
+    }
+    EXPECT_EQ(shown(), QString());
+    ui::setWaitShower({});
 }

@@ -338,10 +338,10 @@ TEST(LoginShiftId, FifteenDigitsFromTheRange)
     }
 }
 
-// Writes the login dialog's picture when SALON_SCREENSHOT_DIR names a folder.
+// Writes the login dialog's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(Login, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
+    const QString folder = test::ScreenshotFolder();
     if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP();
     LoginArgsRecord args;
     args.Mode = LoginMode::BackOffice;

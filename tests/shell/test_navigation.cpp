@@ -294,11 +294,10 @@ TEST_P(Navigation, ButtonGridFollowsTheCount)
     }
 }
 
-// The main window with its navigation page, drawn offscreen (SALON_SCREENSHOT_DIR names the folder).
+// The main window with its navigation page, drawn offscreen (SALON_SCREENSHOTS names the folder).
 TEST_P(Navigation, Screenshot)
 {
-    const QString folder = qEnvironmentVariable("SALON_SCREENSHOT_DIR");
-    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOT_DIR not set";
+    const QString folder = test::ScreenshotFolder();
     SetMainForm(nullptr);
     startAccountSet();
     addReport(110, QStringLiteral("进货明细表"));

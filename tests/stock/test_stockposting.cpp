@@ -120,7 +120,7 @@ TEST_P(StockRule, ConcurrentPostingsOfOneGoodsLoseNoLine)
         }
     });
     EXPECT_EQ(failures.join(QString()), QString());
-    EXPECT_EQ(goodsRow(S("G3")), S("50 100 2 2 N"));  // marked already as the lines knew it
+    EXPECT_EQ(goodsRow(S("G3")), S("50 100 2 2 Y"));  // marked whatever the lines knew of it
     EXPECT_EQ(storeRow(S("G3"), S("W1")), S("50 100 0 0 N"));
 }
 

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    const salon::test::UserSettingsApart userSettings;
     QCoreApplication app(argc, argv);
     return salon::test::RunTests(argc, argv);
 }

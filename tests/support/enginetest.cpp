@@ -1,5 +1,8 @@
 #include "enginetest.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 #include "aisconnection.h"
 #include "globals.h"
 #include "installation.h"
@@ -28,6 +31,16 @@ QString uniqueName(const QString& stem)
 }
 
 } // namespace
+
+QString ScreenshotFolder() { return qEnvironmentVariable("SALON_SCREENSHOTS"); }
+
+bool IsScreenshotTest()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return false;
+    const std::string name = std::string(info->test_suite_name()) + '.' + info->name();
+    return name.find("Screenshot") != std::string::npos;
+}
 
 bool postgresConfigured() { return !qEnvironmentVariableIsEmpty("SALON_TEST_PG_SERVER"); }
 
@@ -141,6 +154,8 @@ void EngineTest::useAccountSet(const ConnectionInfo& info)
 
 void EngineTest::SetUp()
 {
+    if (IsScreenshotTest() && (ScreenshotFolder().isEmpty() || engine() != Engine::SQLite))
+        GTEST_SKIP() << "screenshots are taken on SQLite when SALON_SCREENSHOTS names a folder";
     if (engine() == Engine::PostgreSQL && !postgresConfigured()) {
         if (!qEnvironmentVariableIsEmpty("SALON_TEST_REQUIRE_PG")) FAIL() << "PostgreSQL test server not configured";
         GTEST_SKIP() << "PostgreSQL test server not configured (SALON_TEST_PG_SERVER)";
@@ -148,6 +163,8 @@ void EngineTest::SetUp()
     home_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(home_->isValid());
     setInstallationFolder(home_->path());
+    // This workstation's program settings (receipt printer, window places) stay in the test's own folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_->filePath(QStringLiteral("user-settings")));
     ResetProgramValues();
     ResetAisConnectionState();
     InitProgramValues(QStringLiteral("后台"));
@@ -168,6 +185,8 @@ void EngineTest::TearDown()
     ResetAisConnectionState();
     for (const QString& db : pgDatabases_) Installer::dropPostgresDatabase(postgresInfo(db));
     pgDatabases_.clear();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     home_.reset();
 }
 

@@ -17,6 +17,12 @@ namespace salon::test {
 bool postgresConfigured();
 ConnectionInfo postgresInfo(const QString& database);
 
+// The folder screenshots are written to (SALON_SCREENSHOTS), or "" when this run takes none.
+// Tests whose suite or name holds "Screenshot" are skipped before any fixture work without it,
+// and on PostgreSQL: a picture is taken once, on SQLite.
+QString ScreenshotFolder();
+bool IsScreenshotTest();
+
 // Several workstations at once: runs work(index, connection) on `workers` threads, each with its
 // own connection to info, all released together once every connection is open. Returns one text
 // per worker: "" or its failure (a connection that did not open, an exception thrown by work).

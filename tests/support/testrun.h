@@ -5,6 +5,7 @@
 #include "dialogscript.h"
 #include "enginetest.h"
 
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ public:
 } // namespace salon::test
 
 namespace salon::test {
+
+// The programs' settings of this user (the workstation's printers among them) stay out of reach:
+// each test program reads and writes its own, empty at the start. Made before the application.
+struct UserSettingsApart {
+    UserSettingsApart() { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
+    QTemporaryDir dir;
+};
 
 // Runs the tests with the count and the strict handler installed.
 inline int RunTests(int& argc, char** argv)

@@ -97,6 +97,11 @@ struct BillFormServices {
     std::function<QString(const BillPrintRequest&)> print;
     // The print settings dialog of a bill type: edits `settings`; false when it refused to open.
     std::function<bool(const QString& billType, QString& settings)> printSetup;
+    // The page print of a stock bill (kind name, serial, settings); output "" the printer, "预览"
+    // the preview, "PDF" the file pdfFile. The printing layer shows its own failures.
+    std::function<bool(const QString& billName, int serial, const QString& settings, const QString& output,
+                       const QString& pdfFile)>
+        stockPage;
     // Opens the cash drawer by the way of setting FDoorIO; returns "" or the error text.
     std::function<QString(const QString& way, const QString& settings)> cashDrawer;
 };
@@ -295,6 +300,10 @@ void OpenBillFormOf(const QString& billName, const QString& mode, const QString&
     Form form(args);
     OpenBillForm(form, args);
 }
+
+// A column of a card row as the card value forms keep it in their card boxes: flags as "True" or
+// "False", everything else as its text, trimmed.
+QString CardColumnText(const Recordset& card, const QString& column);
 
 // The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
 // shows `invalidText` (title "提示"), empties the box and fails.

@@ -1,9 +1,10 @@
 #pragma once
 // Focus codes: the keyboard order of the bill forms and of the forms built like them. Every control
 // the keys move between carries the code of its next control (Enter, Down) and of its previous one
-// (Up). A code names a control of the form's arrays by its object name: 0-99 txtField_n, 300-399
-// txtCard_n, 500-599 Combo_n, 600-699 DBCombo_n, 700-799 Cmd_n, 800-899 chkField_n; -1 and every
-// other code below 900 name no control, and 900 and above are refused with a message.
+// (Up). A code names a control of the form's arrays by its object name: 0-99 txtField_n, 100-199
+// txtDetail_n, 300-399 txtCard_n, 500-599 Combo_n, 600-699 DBCombo_n, 700-799 Cmd_n, 800-899
+// chkField_n; -1 and every other code below 900 name no control, and 900 and above are refused
+// with a message.
 #include <QString>
 
 class QObject;

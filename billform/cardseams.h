@@ -17,6 +17,9 @@ struct CardFormServices {
     std::function<void(const QString& page)> options;
     // The goods picker with a code typed so far: the code chosen, "" when nothing was chosen.
     std::function<QString(const QString& code)> goodsPicker;
+    // The goods picker of a list kind ("MMGOODS", "STOCK") with the code typed so far and the bill's
+    // warehouse: the code chosen, "" when nothing was chosen.
+    std::function<QString(const QString& kind, const QString& code, const QString& storageNo)> listGoodsPicker;
 };
 CardFormServices& CardServices();
 
@@ -24,5 +27,6 @@ CardFormServices& CardServices();
 void OpenOptions(const QString& page);
 // The goods picker; "" when nothing was chosen (or the picker is not built in, after saying so).
 QString PickGoods(const QString& code);
+QString PickGoods(const QString& kind, const QString& code, const QString& storageNo);
 
 } // namespace salon::cards

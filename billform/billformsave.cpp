@@ -2,8 +2,14 @@
 
 #include "aisconnection.h"
 #include "billnumbers.h"
+#include "postinglocks.h"
+#include "settings.h"
 
 namespace salon::cards {
+
+bool PastYearAccountSet() { return GetAisSetting(QStringLiteral("FClosingFlag")).toBool(); }
+
+QString PastYearText() { return QStringLiteral("本帐套为往年数据，不能进行操作。"); }
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -46,7 +52,17 @@ bool BillSave::step(const QString& failureText, const QString& duplicateText, co
     }
 }
 
-BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body)
+QString PostingExceptionText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->description();
+    if (dynamic_cast<const DecimalRangeError*>(&e)) return DecimalRangeError::message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+namespace {
+
+BillSaveResult runOnce(Connection& c, const QStringList& billTypes,
+                       const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
     BillSaveResult result;
     BillSave save(c);
@@ -58,10 +74,16 @@ BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, Bi
     }
     setState(c, QStringLiteral("BEGIN"));
     bool ok = false;
+    const auto failWith = [&](const QString& detail) {
+        save.fail(save.failure().isEmpty() ? detail : save.failure() + kCrLf + detail);
+    };
     try {
+        ClaimBillCounters(c, billTypes);
         ok = body(save, result);
-    } catch (const DbError& e) {
-        save.fail(save.failure().isEmpty() ? e.description() : save.failure() + kCrLf + e.description());
+    } catch (const std::exception& e) {
+        failWith(PostingExceptionText(e));
+    } catch (...) {
+        failWith(QStringLiteral("保存单据时发生未知错误！"));
     }
     if (ok) {
         try {
@@ -73,13 +95,27 @@ BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, Bi
             save.fail(QStringLiteral("提交单据失败！") + kCrLf + e.description());
         }
     }
-    try {
-        if (c.inTransaction()) c.rollback();
-    } catch (const DbError&) {
-    }
+    c.rollback();  // never throws; nothing when the commit already rolled back
     setState(c, QStringLiteral("ROLL"));
+    result.ok = false;
     result.message = save.failure();
     return result;
+}
+
+} // namespace
+
+BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
+                           const std::function<bool(BillSave&, BillSaveResult&)>& body)
+{
+    BillSaveResult result = runOnce(c, billTypes, body);
+    // A deadlock or serialisation refusal is no fault of the bill: the whole save runs once more.
+    if (!result.ok && c.refusedForRetry()) result = runOnce(c, billTypes, body);
+    return result;
+}
+
+BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body)
+{
+    return RunBillSave(c, {}, body);
 }
 
 } // namespace salon::cards

@@ -35,6 +35,7 @@ QWidget* FocusControlByCode(QWidget* form, int code)
     }
     QString name;
     if (code >= 0 && code <= 99) name = QStringLiteral("txtField_") + QString::number(code);
+    else if (code >= 100 && code <= 199) name = QStringLiteral("txtDetail_") + QString::number(code - 100);
     else if (code >= 200 && code <= 299) name = QStringLiteral("txtPassword_") + QString::number(code - 200);
     else if (code >= 300 && code <= 399) name = QStringLiteral("txtCard_") + QString::number(code - 300);
     else if (code >= 400 && code <= 499) name = QStringLiteral("txtGoods_") + QString::number(code - 400);

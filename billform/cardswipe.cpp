@@ -122,6 +122,18 @@ bool ApplySwipeKey(SwipeBuffer& buffer, QLineEdit* box, char32_t key)
     }
 }
 
+bool ReaderBoxKey(SwipeBuffer& buffer, QLineEdit* box, const QKeyEvent* e, bool accepting, bool* completed)
+{
+    if (completed) *completed = false;
+    const int code = TypedKeyCode(e);
+    if (code < 0 || code == KeyEnter) return false;
+    if (accepting && ApplySwipeKey(buffer, box, char32_t(code))) {
+        box->setModified(true);
+        if (completed) *completed = true;
+    }
+    return true;
+}
+
 void CardSwipeEntry::swipeKey(char32_t key)
 {
     if (ApplySwipeKey(buffer_, box_, key)) changed_ = true;

@@ -9,6 +9,11 @@
 
 namespace salon::cards {
 
+// An account set of a past year (setting FClosingFlag) takes no new bills: they are browsed only.
+bool PastYearAccountSet();
+// What a bill form says when it refuses a new bill for it.
+QString PastYearText();
+
 struct BillSaveResult {
     bool ok = false;
     QString message;  // the failure message: the step's text, CR LF and the detail; "" on success
@@ -42,8 +47,17 @@ private:
 };
 
 // Runs `body` in one transaction on c (TransactionState BEGIN, then COMMIT or ROLL). body returns
-// false after recording its failure; the transaction is then rolled back. `serialOut` and
-// `numberOut`, when the body sets them, come back in the result.
+// false after recording its failure; the transaction is then rolled back, as it is on any exception
+// the body throws (its text becomes the failure), so c is never left inside a transaction. A save
+// refused by a deadlock or a serialisation failure is run once more from the start. `billTypes`
+// names every bill type the save numbers: their counters are claimed first, in the one lock order
+// (common/postinglocks.h). The body's serial and number come back in the result.
+BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
+                           const std::function<bool(BillSave&, BillSaveResult&)>& body);
 BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body);
+
+// The message of an exception that ended a posting: a database's description, the range message
+// of an amount, or the exception's own text.
+QString PostingExceptionText(const std::exception& e);
 
 } // namespace salon::cards

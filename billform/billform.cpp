@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "billnumbers.h"
 #include "cardseams.h"
-#include "cardvalue.h"
 #include "focuscodes.h"
 #include "entryfields.h"
 #include "globals.h"
@@ -492,7 +491,7 @@ void BillForm::load()
 
 bool BillForm::NewBill()
 {
-    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) {
+    if (PastYearAccountSet()) {
         if (const QString text = closedYearText(); !text.isEmpty())
             ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
         return false;
@@ -934,9 +933,10 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
         if (e->key() == Qt::Key_Escape) return false;
         if (keyPreview(controlOf(watched), e)) return true;
         // A typed key of the reader's box is a key of a swipe; only a whole swipe changes the box.
-        const int code = watched == readerBox_ ? TypedKeyCode(e) : -1;
-        if (code < 0 || code == KeyEnter) return false;
-        if (state_ == EditState::Add && ApplySwipeKey(swipe_, readerBox_, char32_t(code))) setChanged(readerBox_, true);
+        if (watched != readerBox_ || !readerBox_) return false;
+        bool swiped = false;
+        if (!ReaderBoxKey(swipe_, readerBox_, e, state_ == EditState::Add, &swiped)) return false;
+        if (swiped) setChanged(readerBox_, true);
         return true;
     }
     if (watched == readerBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) swipe_.clear();
@@ -980,6 +980,13 @@ bool OpenBillForm(BillForm& form, BillFormArgs& args)
 {
     form.load();
     return ui::OpenFormModal(form, args.Mode);
+}
+
+QString CardColumnText(const Recordset& card, const QString& column)
+{
+    if (card.value(column).typeId() == QMetaType::Bool || column.endsWith(u"Flag"))
+        return card.boolean(column) ? QStringLiteral("True") : QStringLiteral("False");
+    return card.text(column).trimmed();
 }
 
 } // namespace salon::cards

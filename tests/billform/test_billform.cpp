@@ -1,7 +1,7 @@
 // The bill-form framework on a small bill kind of its own: a note bill with an open word list.
 #include "billform.h"
 #include "billnumbers.h"
-#include "cardfixture.h"
+#include "../cards/cardfixture.h"
 #include "dialogscript.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ protected:
     std::optional<BillKind> kindOf(const QString& name) const override
     {
         if (name != u"记事单") return std::nullopt;
-        BillKind k{S("记事单"), S("TestBill"), S("TestBill"), S("测试单"), QString(), S("测试记事单"), S("CSD"), S("测试单据")};
+        BillKind k{S("记事单"), S("ICTiaojia"), S("ICTiaojia"), S("调价单"), QString(), S("测试记事单"), S("CSD"), S("测试单据")};
         k.dateColumn = S("FDate");
         k.deletable = deletable_;
         return k;
@@ -73,9 +73,9 @@ protected:
         return RunBillSave(AisConnection(), [&](BillSave& save, BillSaveResult& r) {
             if (failNext) return save.fail(S("存入测试单表失败！\r\n磁盘已满"));
             return save.numbered(
-                S("测试单"), field(2)->text(), S("存入测试单表失败！"),
+                S("调价单"), field(2)->text(), S("存入测试单表失败！"),
                 [&](int serial, const QString& number) {
-                    AisConnection().exec(S("INSERT INTO TestBill (FSerialNum, FPeriod, FGroup, FNum, FDate, FNote, FAmount, F制单人) "
+                    AisConnection().exec(S("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FDate, FNote, FAmount, F制单人) "
                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                                          {serial, field(1)->text().toInt(), field(2)->text(), number, field(4)->text(),
                                           field(5)->text(), field(7)->text().toInt(), field(10)->text()});
@@ -99,23 +99,25 @@ protected:
         G().OperatorName = S("王五");
         AisUse use(false);
         Connection& c = use.connection();
-        c.exec(S("CREATE TABLE TestBill (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, FGroup VARCHAR(10), "
+        // A small table of the test's own stands in for the price-change bills' table, and its two
+        // words for theirs.
+        c.exec(S("DROP TABLE IF EXISTS ICTiaojia") + (c.engine() == Engine::PostgreSQL ? S(" CASCADE") : QString()));
+        c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '调价单'"));
+        c.exec(S("CREATE TABLE ICTiaojia (FSerialNum INTEGER NOT NULL PRIMARY KEY, FPeriod INTEGER, FGroup VARCHAR(10), "
                  "FNum VARCHAR(20), FDate VARCHAR(10), FNote VARCHAR(20), FAmount INTEGER, F制单人 VARCHAR(20), "
                  "FHidden VARCHAR(10), UNIQUE (FGroup, FNum))"));
         c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FStartup, FSerialNumNext, FNumNext) VALUES "
-                 "('测试单', '甲', 1, FALSE, 1, 1), ('测试单', '乙', 2, TRUE, 1, 1)"));
-        table_ = std::make_unique<ScopedBillTable>(S("测试单"), S("TestBill"));
+                 "('调价单', '甲', 1, FALSE, 1, 1), ('调价单', '乙', 2, TRUE, 1, 1)"));
     }
     void TearDown() override
     {
-        table_.reset();
         BillServices() = {};
         CardFixture::TearDown();
     }
     void addBill(int serial, int period, const char* word, const char* num, const char* note)
     {
         AisUse use(false);
-        use.connection().exec(S("INSERT INTO TestBill (FSerialNum, FPeriod, FGroup, FNum, FDate, FNote, F制单人) VALUES "
+        use.connection().exec(S("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum, FDate, FNote, F制单人) VALUES "
                                 "(?, ?, ?, ?, '2026-12-01', ?, '赵六')"),
                               {serial, period, S(word), S(num), S(note)});
     }
@@ -123,7 +125,6 @@ protected:
     static void typeIn(QLineEdit* box, const QString& text) { box->insert(text); }
     static void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
     static void tool(BillForm& f, const char* key) { f.findChild<QAction*>(S("tb_") + S(key))->trigger(); }
-    std::unique_ptr<ScopedBillTable> table_;
 };
 
 static BillFormArgs newArgs()
@@ -157,13 +158,13 @@ TEST_P(BillFormFrame, NewSaveAndNewKeepTheDateAndNumberOn)
     EXPECT_EQ(f.field(4)->text(), S("2026-12-03"));  // the saved bill's date goes on
     EXPECT_EQ(f.field(5)->text(), QString());
     AisUse use(false);
-    Recordset row = use.connection().query(S("SELECT * FROM TestBill"));
+    Recordset row = use.connection().query(S("SELECT * FROM ICTiaojia"));
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.text(S("FGroup")), S("乙"));
     EXPECT_EQ(row.text(S("FNote")), S("第一张"));
     EXPECT_EQ(row.text(S("F制单人")), S("王五"));
-    EXPECT_EQ(use.connection().scalar(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '测试单' AND FGroup = '乙'")).toInt(), 2);
-    EXPECT_EQ(use.connection().scalar(S("SELECT FSerialNumNext FROM MMBillGroup WHERE FBillType = '测试单' AND FGroup = '甲'")).toInt(), 2);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '调价单' AND FGroup = '乙'")).toInt(), 2);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FSerialNumNext FROM MMBillGroup WHERE FBillType = '调价单' AND FGroup = '甲'")).toInt(), 2);
 
     // Choosing another word previews its numbers; the spinner moves the number, never below 0.
     auto* words = f.findChild<QComboBox*>(S("Combo_1"));
@@ -183,7 +184,7 @@ TEST_P(BillFormFrame, NewSaveAndNewKeepTheDateAndNumberOn)
     f.field(5)->setText(S("第二张"));
     f.findChild<QPushButton*>(S("Cmd_3"))->click();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM TestBill")).toInt(), 2);
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICTiaojia")).toInt(), 2);
     EXPECT_TRUE(script.finished());
 }
 
@@ -316,7 +317,7 @@ TEST_P(BillFormFrame, SaveChecksRenumberingAndFailures)
     EXPECT_EQ(f.field(3)->text(), S("2"));
     EXPECT_EQ(f.field(5)->text(), S("新"));  // trimmed
     AisUse use(false);
-    EXPECT_EQ(use.connection().scalar(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '测试单' AND FGroup = '乙'")).toInt(), 3);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '调价单' AND FGroup = '乙'")).toInt(), 3);
     // A failing write rolls back and reports under the product name; the entry stays.
     G().ProductName = S("Lumaire");
     f.failNext = true;
@@ -325,7 +326,7 @@ TEST_P(BillFormFrame, SaveChecksRenumberingAndFailures)
     EXPECT_EQ(script.shownMessages.last().title, S("Lumaire"));
     EXPECT_EQ(TransactionState(), S("ROLL"));
     EXPECT_EQ(f.field(5)->text(), S("新"));
-    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM TestBill")).toInt(), 2);
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICTiaojia")).toInt(), 2);
     EXPECT_TRUE(script.finished());
 }
 
@@ -337,7 +338,7 @@ TEST_P(BillFormFrame, PrintGoesThroughThePrintingLayer)
         return QString();
     };
     AisUse use(false);
-    use.connection().exec(S("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '测试单'"),
+    use.connection().exec(S("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = '调价单'"),
                           {S("DR=75mm\r\nPL=P\r\nSAVE&PRINT=T")});
     test::DialogScript script;
     BillFormArgs args = newArgs();
@@ -350,7 +351,7 @@ TEST_P(BillFormFrame, PrintGoesThroughThePrintingLayer)
     f.field(5)->setText(S("乙"));
     tool(f, "打印");
     ASSERT_EQ(printed.size(), 2);
-    EXPECT_EQ(printed[0].billType, S("测试单"));
+    EXPECT_EQ(printed[0].billType, S("调价单"));
     EXPECT_EQ(printed[0].style, S("75mm"));
     EXPECT_EQ(printed[0].backEnd, S("P"));
     EXPECT_EQ(printed[0].serial, 1);
@@ -359,7 +360,7 @@ TEST_P(BillFormFrame, PrintGoesThroughThePrintingLayer)
     EXPECT_EQ(f.field(0)->text(), S("3"));
     // A page-setup hook changes the style; an unknown style is refused.
     BillServices().printSetup = [](const QString& type, QString& settings) {
-        EXPECT_EQ(type, S("测试单"));
+        EXPECT_EQ(type, S("调价单"));
         settings = S("DR=A4");
         return true;
     };
@@ -440,7 +441,7 @@ TEST_P(BillFormFrame, DeleteRemovesOnlyBillsThatPostedNothing)
     f.toolbarKey(S("删除"));
     EXPECT_EQ(f.field(0)->text(), S("4"));  // the first bill is shown next
     AisUse use(false);
-    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM TestBill")).toInt(), 1);
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICTiaojia")).toInt(), 1);
     // Finding a bill by its number.
     script.input(S("1"));
     f.toolbarKey(S("定位"));

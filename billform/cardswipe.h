@@ -62,6 +62,13 @@ int TypedKeyCode(const QKeyEvent* e);
 // its number into the box and answers true; a refused or too slow one says to use the reader.
 bool ApplySwipeKey(SwipeBuffer& buffer, QLineEdit* box, char32_t key);
 
+// A key pressed in a card-number box that takes the reader only. Typed keys are keys of a swipe
+// (taken only while `accepting`, a new bill) and answer true: the box's own editing never sees them;
+// a completed swipe writes its number into the box and marks it modified, so that Enter or leaving
+// the box reads the card (and sets `completed` when given). Enter and keys that type nothing answer
+// false and go their usual way.
+bool ReaderBoxKey(SwipeBuffer& buffer, QLineEdit* box, const QKeyEvent* e, bool accepting, bool* completed = nullptr);
+
 // The swipe entry of one card-number box, an event filter on it. In keyboard mode the box takes
 // digits only (at most 10); otherwise it is read-only and takes swipes only. Enter, and leaving the
 // box after its number changed, ask the form to read the card.

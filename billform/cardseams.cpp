@@ -23,4 +23,11 @@ QString PickGoods(const QString& code)
     return {};
 }
 
+QString PickGoods(const QString& kind, const QString& code, const QString& storageNo)
+{
+    if (CardServices().listGoodsPicker) return CardServices().listGoodsPicker(kind, code, storageNo);
+    ui::MsgBox(QStringLiteral("商品列表窗口没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+    return {};
+}
+
 } // namespace salon::cards

@@ -1,0 +1,43 @@
+#pragma once
+// A bill of goods lines as the line-editing bill form holds it and the stock bill saves take it:
+// the header's values, the lines with unsigned quantities and amounts, and the rules of its
+// amounts that the form and the save share.
+#include "decimal.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace salon {
+
+struct StockBillLine {
+    QString incode;
+    QString name;     // for the ledger's remark
+    Decimal price;    // unsigned
+    Decimal qty;      // unsigned, as shown
+    QString note;
+    QString goodsMark;
+};
+
+// The bill as the form holds it. Amounts unsigned; the save signs them.
+struct StockBill {
+    int period = 0;
+    QString date;
+    QString storageNo;
+    QString partnerNo;     // FCustNo or FDeptNo
+    Decimal cash;          // purchases: paid (or taken back) now
+    QString note;
+    QString maker;
+    // The kind's own header columns besides the shared ones (F业务员, FEmployee, F发货人, …).
+    QList<QPair<QString, QString>> columns;
+    QList<StockBillLine> lines;
+};
+
+// A line's amount: price × quantity at `amountPlaces` places (halves away from zero).
+Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
+// The bill's total: the sum of the line amounts.
+Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
+// "" when the cash may go with the total, else the message: of the total's sign and not beyond it.
+QString CheckCashAgainstTotal(Decimal cash, Decimal total);
+
+} // namespace salon

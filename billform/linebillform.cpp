@@ -1,0 +1,1563 @@
+#include "linebillform.h"
+
+#include "aisconnection.h"
+#include "billnumbers.h"
+#include "cardseams.h"
+#include "entryfields.h"
+#include "focuscodes.h"
+#include "formutilities.h"
+#include "globals.h"
+#include "masterlistargs.h"
+#include "params.h"
+#include "settings.h"
+#include "uiseam.h"
+#include "utilities.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace salon::cards {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString kCrLf = QStringLiteral("\r\n");
+const char* kChanged = "lineFormChanged";
+const char* kTabless = "lineFormTabless";
+constexpr int kColumns = 9;
+
+// A number read from a box: its leading numeric part, 0 for none.
+Decimal numberOf(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
+
+// With exactly n decimals, halves away from zero.
+QString fixed(Decimal v, int n) { return v.roundedHalfUp(n).toString(n); }
+
+// At least two, at most four decimals ("0.00##").
+QString twoToFour(Decimal v)
+{
+    QString t = v.toString(4);
+    while (t.endsWith(u'0') && t.indexOf(u'.') >= 0 && t.size() - t.indexOf(u'.') > 3) t.chop(1);
+    return t;
+}
+
+QString withoutBreaks(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+int leadingInt(const QString& text)
+{
+    try {
+        return int(numberOf(text).roundedHalfUp(0).raw() / Decimal::Scale);
+    } catch (const DecimalRangeError&) {
+        return 0;
+    }
+}
+
+struct Codes {
+    int code;
+    int next;
+    int prev;
+};
+
+} // namespace
+
+LineBillForm::LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent)
+    : QDialog(parent), args_(args), kinds_(std::move(kinds))
+{
+    setObjectName(QStringLiteral("FrmLineBill"));
+    build();
+}
+
+LineBillForm::~LineBillForm()
+{
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
+}
+
+// ---- Building ----------------------------------------------------------------------------------
+
+void LineBillForm::build()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 2, 4, 4);
+    root->setSpacing(4);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("ToolBar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    root->addWidget(toolbar_);
+
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("LblBillName"));
+    QFont titleFont = title_->font();
+    titleFont.setPointSize(18);
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    title_->setAlignment(Qt::AlignCenter);
+    root->addWidget(title_);
+
+    const auto box = [&](QHash<int, QLineEdit*>& array, const QString& name, int index, QWidget* parent) {
+        auto* b = new QLineEdit(parent);
+        b->setObjectName(name + QStringLiteral("_") + QString::number(index));
+        b->setReadOnly(true);
+        array.insert(index, b);
+        return b;
+    };
+    const auto label = [&](const QString& key, const QString& text, QWidget* parent) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(key);
+        labels_.insert(key, l);
+        return l;
+    };
+
+    // Header.
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("lbl_0"), S("期间："), this));
+    QLineEdit* period = box(fields_, QStringLiteral("txtField"), 1, this);
+    period->setAlignment(Qt::AlignCenter);
+    period->setFixedWidth(70);
+    head->addWidget(period);
+    periodButton_ = new QToolButton(this);
+    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
+    periodButton_->setText(QStringLiteral("▼"));
+    periodButton_->setFocusPolicy(Qt::NoFocus);
+    connect(periodButton_, &QToolButton::clicked, this, [this] { periodButton(); });
+    head->addWidget(periodButton_);
+    head->addSpacing(12);
+    head->addWidget(label(QStringLiteral("lbl_2"), S("单据字："), this));
+    QLineEdit* word = box(fields_, QStringLiteral("txtField"), 2, this);
+    word->setFixedWidth(60);
+    head->addWidget(word);
+    auto* words = new QComboBox(this);
+    words->setObjectName(QStringLiteral("Combo_1"));
+    words->setFixedWidth(70);
+    combos_.insert(1, words);
+    head->addWidget(words);
+    connect(words, &QComboBox::activated, this, [this, words](int i) { chooseWord(words->itemText(i)); });
+    head->addSpacing(12);
+    head->addWidget(label(QStringLiteral("lbl_3"), S("单据号："), this));
+    QLineEdit* number = box(fields_, QStringLiteral("txtField"), 3, this);
+    number->setFixedWidth(80);
+    head->addWidget(number);
+    spinner_ = new QScrollBar(Qt::Vertical, this);
+    spinner_->setObjectName(QStringLiteral("VScroll1"));
+    spinner_->setRange(-32767, 32767);
+    spinner_->setFixedSize(16, 24);
+    spinner_->setFocusPolicy(Qt::NoFocus);
+    connect(spinner_, &QScrollBar::valueChanged, this, [this](int v) { spin(v); });
+    head->addWidget(spinner_);
+    head->addSpacing(12);
+    head->addWidget(label(QStringLiteral("lbl_4"), S("日  期："), this));
+    QLineEdit* date = box(fields_, QStringLiteral("txtField"), 4, this);
+    date->setFixedWidth(100);
+    head->addWidget(date);
+    head->addStretch();
+    head->addWidget(label(QStringLiteral("lbl_5"), S("流水号："), this));
+    QLineEdit* serial = box(fields_, QStringLiteral("txtField"), 0, this);
+    serial->setAlignment(Qt::AlignRight);
+    serial->setFixedWidth(80);
+    QPalette grey = serial->palette();
+    grey.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+    serial->setPalette(grey);
+    head->addWidget(serial);
+    root->addLayout(head);
+
+    // Warehouse and partner.
+    auto* partner = new QHBoxLayout;
+    partner->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), this));
+    auto* storage = new QComboBox(this);
+    storage->setObjectName(QStringLiteral("Combo_3"));
+    storage->setMinimumWidth(160);
+    combos_.insert(3, storage);
+    connect(storage, &QComboBox::currentIndexChanged, this, [this, storage](int i) {
+        field(13)->setText(i < 0 ? QString() : storage->itemText(i).left(3).trimmed());
+    });
+    partner->addWidget(storage);
+    partner->addSpacing(16);
+    supplierRow_ = new QWidget(this);
+    auto* sup = new QHBoxLayout(supplierRow_);
+    sup->setContentsMargins(0, 0, 0, 0);
+    sup->addWidget(label(QStringLiteral("lblCustNo"), S("供应商编码："), supplierRow_));
+    QLineEdit* custNo = box(fields_, QStringLiteral("txtField"), 5, supplierRow_);
+    custNo->setFixedWidth(90);
+    sup->addWidget(custNo);
+    sup->addWidget(label(QStringLiteral("lblCust"), S("供应商："), supplierRow_));
+    partnerList_ = new QComboBox(supplierRow_);
+    partnerList_->setObjectName(QStringLiteral("DBCombo_0"));
+    partnerList_->setEditable(true);
+    partnerList_->setInsertPolicy(QComboBox::NoInsert);
+    partnerList_->setMinimumWidth(220);
+    connect(partnerList_->lineEdit(), &QLineEdit::textEdited, this, [this] { setChanged(partnerList_, true); });
+    connect(partnerList_, &QComboBox::activated, this, [this] {
+        setChanged(partnerList_, true);
+        ValidateField(partnerList_);
+    });
+    sup->addWidget(partnerList_);
+    auto* custButton = new QPushButton(QStringLiteral("..."), supplierRow_);
+    custButton->setObjectName(QStringLiteral("Cmd_3"));
+    custButton->setToolTip(S("供应商资料"));
+    custButton->setFixedWidth(28);
+    custButton->setFocusPolicy(Qt::NoFocus);
+    cmds_.insert(3, custButton);
+    connect(custButton, &QPushButton::clicked, this, [this] { click(3); });
+    sup->addWidget(custButton);
+    partner->addWidget(supplierRow_);
+    partner->addStretch();
+    root->addLayout(partner);
+
+    // The lines.
+    grid_ = new QTableWidget(0, kColumns, this);
+    grid_->setObjectName(QStringLiteral("FG"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->hide();
+    grid_->setColumnHidden(8, true);
+    const int widths[] = {40, 100, 220, 70, 90, 80, 100, 160};
+    for (int i = 0; i < 8; ++i) grid_->setColumnWidth(i, widths[i]);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setMinimumHeight(190);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous && args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
+    });
+    root->addWidget(grid_, 1);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(label(QStringLiteral("Label1_1"), S("合    计"), this));
+    QLineEdit* total = box(fields_, QStringLiteral("txtField"), 6, this);
+    total->setAlignment(Qt::AlignRight);
+    total->setFixedWidth(120);
+    total->setFocusPolicy(Qt::NoFocus);
+    total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
+    totals->addWidget(total);
+    root->addLayout(totals);
+
+    // The editor row.
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* editors = new QGridLayout(frame);
+    editors->setContentsMargins(6, 4, 6, 4);
+    editors->addWidget(label(QStringLiteral("LblDetail_0"), S("编码(F3)"), frame), 0, 0);
+    editors->addWidget(label(QStringLiteral("lbl_goods"), S("商品名称"), frame), 0, 2);
+    editors->addWidget(label(QStringLiteral("lbl_10"), S("单价"), frame), 0, 3);
+    editors->addWidget(label(QStringLiteral("lbl_11"), S("数量"), frame), 0, 4);
+    editors->addWidget(label(QStringLiteral("lbl_12"), S("备注"), frame), 0, 5);
+    QLineEdit* code = box(details_, QStringLiteral("txtDetail"), 0, frame);
+    code->setToolTip(S("F3 商品编码查询"));
+    editors->addWidget(code, 1, 0);
+    auto* goodsButton = new QPushButton(QStringLiteral(".."), frame);
+    goodsButton->setObjectName(QStringLiteral("Cmd_2"));
+    goodsButton->setToolTip(S("商品资料"));
+    goodsButton->setFixedWidth(26);
+    goodsButton->setEnabled(false);
+    goodsButton->setFocusPolicy(Qt::NoFocus);
+    cmds_.insert(2, goodsButton);
+    connect(goodsButton, &QPushButton::clicked, this, [this] { click(2); });
+    editors->addWidget(goodsButton, 1, 1);
+    QLineEdit* name = box(goods_, QStringLiteral("txtGoods"), 0, frame);
+    name->setFocusPolicy(Qt::NoFocus);
+    name->setMinimumWidth(200);
+    editors->addWidget(name, 1, 2);
+    for (int i = 1; i <= 3; ++i) {
+        QLineEdit* e = box(details_, QStringLiteral("txtDetail"), i, frame);
+        if (i < 3) e->setAlignment(Qt::AlignRight);
+        editors->addWidget(e, 1, 2 + i);
+    }
+    auto* plus = new QPushButton(S("＋"), frame);
+    plus->setObjectName(QStringLiteral("Cmd_1"));
+    plus->setToolTip(S("更新明细"));
+    plus->setFixedWidth(32);
+    cmds_.insert(1, plus);
+    connect(plus, &QPushButton::clicked, this, [this] { click(1); });
+    editors->addWidget(plus, 1, 6);
+    editors->setColumnStretch(2, 3);
+    editors->setColumnStretch(5, 2);
+    root->addWidget(frame);
+
+    // Cash now and on account.
+    cashRow_ = new QWidget(this);
+    auto* cash = new QHBoxLayout(cashRow_);
+    cash->setContentsMargins(0, 0, 0, 0);
+    cash->addStretch();
+    cash->addWidget(label(QStringLiteral("lbl_13"), S("现金付款(F4)"), cashRow_));
+    QLineEdit* paid = box(fields_, QStringLiteral("txtField"), 7, cashRow_);
+    paid->setAlignment(Qt::AlignRight);
+    paid->setFixedWidth(120);
+    cash->addWidget(paid);
+    keepLabel_ = label(QStringLiteral("Label_11"), S("记帐："), cashRow_);
+    cash->addWidget(keepLabel_);
+    keep_ = new QLineEdit(cashRow_);
+    keep_->setObjectName(QStringLiteral("txtKeep"));
+    keep_->setReadOnly(true);
+    keep_->setFocusPolicy(Qt::NoFocus);
+    keep_->setAlignment(Qt::AlignRight);
+    keep_->setFixedWidth(110);
+    keep_->setStyleSheet(QStringLiteral("QLineEdit { color: red; background: white; }"));
+    cash->addWidget(keep_);
+    root->addWidget(cashRow_);
+
+    // Footer.
+    auto* foot = new QGridLayout;
+    foot->addWidget(label(QStringLiteral("lbl_17"), S("采购："), this), 0, 0);
+    auto* person = new QComboBox(this);
+    person->setObjectName(QStringLiteral("Combo_0"));
+    person->setMinimumWidth(120);
+    combos_.insert(0, person);
+    connect(person, &QComboBox::activated, this, [this, person](int i) {
+        const QString name = i < 0 ? QString() : person->itemText(i);
+        if (kind_.personLookup) {
+            if (name.isEmpty()) field(9)->clear();
+            else FindEmployee(QStringLiteral("FNAME"), name);
+        } else {
+            field(9)->setText(name);
+        }
+    });
+    foot->addWidget(person, 0, 1);
+    box(fields_, QStringLiteral("txtField"), 9, this)->hide();
+    foot->addWidget(label(QStringLiteral("lbl_18"), S("发货："), this), 0, 2);
+    foot->addWidget(box(fields_, QStringLiteral("txtField"), 10, this), 0, 3);
+    foot->addWidget(label(QStringLiteral("lbl_19"), S("收货："), this), 0, 4);
+    foot->addWidget(box(fields_, QStringLiteral("txtField"), 11, this), 0, 5);
+    foot->addWidget(label(QStringLiteral("lbl_20"), S("制单："), this), 0, 6);
+    QLineEdit* maker = box(fields_, QStringLiteral("txtField"), 12, this);
+    maker->setFocusPolicy(Qt::NoFocus);
+    foot->addWidget(maker, 0, 7);
+    foot->addWidget(label(QStringLiteral("lbl_16"), S("备注："), this), 1, 0);
+    foot->addWidget(box(fields_, QStringLiteral("txtField"), 8, this), 1, 1, 1, 7);
+    root->addLayout(foot);
+
+    // Carried, not shown.
+    auto* hidden = new QFrame(this);
+    hidden->setObjectName(QStringLiteral("Picture2"));
+    hidden->hide();
+    box(goods_, QStringLiteral("txtGoods"), 1, hidden);
+    box(goods_, QStringLiteral("txtGoods"), 2, hidden);
+    box(custs_, QStringLiteral("txtCust"), 0, hidden);
+    box(custs_, QStringLiteral("txtCust"), 1, hidden);
+    box(fields_, QStringLiteral("txtField"), 13, hidden);
+    auto* esc = new QPushButton(QStringLiteral("Esc"), hidden);
+    esc->setObjectName(QStringLiteral("Cmd_0"));
+    cmds_.insert(0, esc);
+    connect(esc, &QPushButton::clicked, this, [this] { click(0); });
+
+    // Enter walks the focus codes; it never presses a button of its own accord.
+    for (QPushButton* b : std::as_const(cmds_)) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QLineEdit* b : std::as_const(fields_)) InstallEntryField(b);
+    for (QLineEdit* b : std::as_const(details_)) InstallEntryField(b);
+    for (auto* array : {&fields_, &details_})
+        for (QLineEdit* b : std::as_const(*array))
+            connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
+    // Out of the tab order: never unlocked.
+    for (int i : {0, 1, 2, 6, 12, 13}) field(i)->setProperty(kTabless, true);
+
+    buildToolbar();
+    resize(960, 640);
+}
+
+void LineBillForm::buildToolbar()
+{
+    struct Entry {
+        const char* key;
+        const char* caption;
+        const char* tip;
+    };
+    const Entry entries[] = {
+        {"上一张", " 上一张 ", "指向上一张"}, {"下一张", "下一张", "指向下一张"}, {"定位", "定位单据", "快速定位"}, {"|", "", ""},
+        {"保存", "保存(F2)", "保存"},       {"打印", " 打印 ", "打印"},          {"调阅", "调阅", ""},         {"|", "", ""},
+        {"增加", " 增加(F7) ", "增加"},     {"修改", "修改(F8)", "修改"},        {"删除", "删除(DEL)", "删除一条"},
+        {"取消", "取消", "取消增加/修改"},  {"|", "", ""},                      {"设置", "系统设置", "系统设置"},
+        {"关闭", "关闭", "关闭"},
+    };
+    for (const Entry& e : entries) {
+        const QString key = S(e.key);
+        if (key == u"|") {
+            toolbar_->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(S(e.caption), this);
+        a->setObjectName(key);
+        a->setToolTip(S(e.tip));
+        actions_.insert(key, a);
+        connect(a, &QAction::triggered, this, [this, key] { toolbarKey(key); });
+        if (key == u"定位" || key == u"打印") {
+            auto* menu = new QMenu(this);
+            const QList<std::pair<const char*, const char*>> items =
+                key == u"定位" ? QList<std::pair<const char*, const char*>>{{"首张单", "首张单"}, {"末张单", "末张单"}, {"指定单号", "指定单号"}}
+                               : QList<std::pair<const char*, const char*>>{
+                                     {"单据打印", "打印"}, {"打印预览", "预览"}, {"输出PDF", "PDF"}, {"页面设置", "页面"}};
+            for (const auto& [text, itemKey] : items) {
+                QAction* item = menu->addAction(S(text));
+                item->setObjectName(S("menu_") + S(itemKey));
+                const QString k = S(itemKey);
+                connect(item, &QAction::triggered, this, [this, k] { menuKey(k); });
+            }
+            a->setMenu(menu);
+            toolbar_->addAction(a);
+            if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+        } else {
+            toolbar_->addAction(a);
+        }
+        if (key == u"增加" || key == u"修改") a->setCheckable(true);
+        if (key == u"调阅") a->setVisible(false);
+    }
+}
+
+// ---- Kinds -------------------------------------------------------------------------------------
+
+void LineBillForm::applyKind(const LineBillKind& k)
+{
+    kind_ = k;
+    title_->setText(k.title);
+    QPalette p = title_->palette();
+    p.setColor(QPalette::WindowText, k.titleRed ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
+    title_->setPalette(p);
+    args_.Group = k.word;
+    labels_.value(QStringLiteral("lblStorage"))->setText(k.storageLabel);
+    labels_.value(QStringLiteral("lbl_13"))->setText(k.cashLabel);
+    labels_.value(QStringLiteral("lbl_17"))->setText(k.personLabel);
+    labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
+    supplierRow_->setVisible(k.supplier);
+    cashRow_->setVisible(!k.cashLabel.isEmpty());
+    detail(1)->setProperty(kTabless, !k.priceTyped);
+    const bool wordList = !k.switchWords.isEmpty();
+    combo(1)->setVisible(wordList);
+    field(2)->setVisible(!wordList);
+
+    const QList<Codes> shared = {{1, 501, -1}, {501, 2, 1}, {2, 3, 501}, {3, 4, 2}, {4, 0, 3},
+                                 {6, 0, 0},    {101, 102, 100}, {102, 103, 101}, {10, 11, 500}, {11, 8, 10},
+                                 {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
+    const QList<Codes> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
+                                   {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
+    const QList<Codes> receiving = {{0, 503, 4}, {503, 100, 0}, {5, 600, 503},  {600, 100, 503}, {100, 101, 5},
+                                    {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+    const auto controlOf = [this](int code) -> QWidget* {
+        if (code < 100) return field(code);
+        if (code < 200) return detail(code - 100);
+        if (code >= 500 && code < 600) return combo(code - 500);
+        if (code == 600) return partnerList_;
+        if (code >= 700) return cmd(code - 700);
+        return nullptr;
+    };
+    for (const QList<Codes>* table : {&shared, k.supplier ? &purchase : &receiving})
+        for (const Codes& c : *table)
+            if (QWidget* w = controlOf(c.code)) SetFocusCodes(w, c.next, c.prev);
+
+    const QString name = args_.BillName;
+    const QList<std::pair<const char*, QString>> tips = {
+        {"上一张", S("指向上一张") + name}, {"下一张", S("指向下一张") + name}, {"定位", S("快速定位") + name},
+        {"打印", S("打印") + name},          {"增加", S("增加") + name + S("明细")}, {"修改", S("修改") + name + S("明细")},
+        {"删除", S("删除一条") + name + S("明细")}, {"取消", S("取消增加/修改") + name + S("明细")}};
+    for (const auto& [key, tip] : tips) action(S(key))->setToolTip(tip);
+    if (grid_->columnCount() == kColumns) {
+        const QStringList heads = {S("NO."), S("商品编码"), S("商品名称"), S("计量单位"), k.priceHeader,
+                                   S("数量"), S("金额"), S("备注"), QString()};
+        grid_->setHorizontalHeaderLabels(heads);
+    }
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+QString LineBillForm::errorTitle() const { return args_.BillName; }
+
+void LineBillForm::load()
+{
+    QString error;
+    const auto finish = [&] {
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
+        args_.Mode = QStringLiteral("ERROR");
+    };
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        error = S("打开帐套数据库失败！") + kCrLf + use_->error();
+        return finish();
+    }
+    args_.Mode = args_.Mode.trimmed().toUpper();
+    for (QString* f : {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.BillName}) *f = f->trimmed();
+    const std::optional<LineBillKind> k = kinds_.byName ? kinds_.byName(args_.BillName) : std::nullopt;
+    if (!k) {
+        error = S("制定单据名称错误！");
+        return finish();
+    }
+    if (!HasRight(k->rightCode, G().OperatorRights)) {
+        error = NoRightText(k->rightName);
+        return finish();
+    }
+    applyKind(*k);
+    setWindowTitle(k->title);
+    action(QStringLiteral("设置"))->setEnabled(G().OperatorLevel == u"A");
+    field(2)->setText(args_.Group);
+
+    Connection& c = use_->connection();
+    try {
+        if (kind_.supplier) {
+            const Recordset custs = c.query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
+            for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
+            partnerList_->setCurrentIndex(-1);
+        }
+        const Recordset people = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
+        for (int i = 0; i < people.rowCount(); ++i) combo(0)->addItem(people.at(i, 0).toString());
+        combo(0)->setCurrentIndex(-1);
+        Recordset groups = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+                                   {kind_.billType});
+        for (int i = 0; i < groups.rowCount(); ++i) {
+            groups.setPosition(i);
+            printSettings_ = groups.text(QStringLiteral("FPrnSetup"));
+            combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
+        }
+        combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
+        const Recordset stores = c.query(QStringLiteral("SELECT FStorageNo, FName, FStartup FROM MMStorage ORDER BY FStorageNo"));
+        int startup = -1;
+        for (int i = 0; i < stores.rowCount(); ++i) {
+            const QString no = stores.at(i, 0).toString().left(3).leftJustified(3, u' ');
+            combo(3)->addItem(no + QStringLiteral("|") + stores.at(i, 1).toString());
+            if (stores.at(i, 2).toBool()) startup = i;
+        }
+        combo(3)->setCurrentIndex(startup);
+    } catch (const DbError& e) {
+        error = e.description();
+        return finish();
+    }
+    QList<QWidget*> header, editors;
+    const QHash<int, QString> headerColumns = {
+        {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")},
+        {8, S("FNote")},      {10, S("F发货人")}, {11, S("F收货人")}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+    for (auto it = headerColumns.begin(); it != headerColumns.end(); ++it) {
+        setDataField(field(it.key()), it.value());
+        header << field(it.key());
+    }
+    const QStringList detailColumns = {S("FIncode"), S("FInprc"), S("FQty"), S("FNote")};
+    for (int i = 0; i < 4; ++i) {
+        setDataField(detail(i), detailColumns[i]);
+        editors << detail(i);
+    }
+    error = BindFieldTypes(c, kind_.headerTable, header, false);
+    if (error.isEmpty()) error = BindFieldTypes(c, kind_.detailTable, editors, false);
+    if (!error.isEmpty()) return finish();
+    setFieldTag(field(1), DigitsOnlyTag);
+    setFieldTag(field(4), QStringLiteral("7"));
+    setFieldTag(field(7), QStringLiteral("6"));
+    detail(0)->setMaxLength(20);
+    SetupGrid();
+
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    if (args_.Mode == BillFormMode::New) {
+        args_.Period = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
+        if (!NewBill()) {
+            LockHeader(true);
+            LockDetail(true);
+        }
+    } else if (args_.Mode == BillFormMode::Browse) {
+        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
+        QString word = args_.Group, number = args_.Num;
+        if (!args_.Num.isEmpty()) {
+            if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
+                // A bill asked for that is not there (or did not load whole) is refused, never half shown.
+                ui::MsgBox(S("'") + args_.Group + S("-") + args_.Num + S("'号") + args_.BillName + S("不存在！"),
+                           ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
+                args_.Mode = QStringLiteral("ERROR");
+                return;
+            }
+        } else if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+            ClearBill();
+        }
+        EndLineEdit();
+    }
+}
+
+// ---- Header roles ------------------------------------------------------------------------------
+
+void LineBillForm::setModeCaption(const QString& mode)
+{
+    setWindowTitle(title_->text() + QStringLiteral(" - ") + mode);
+    args_.Mode = mode;
+    QAction* save = action(QStringLiteral("保存"));
+    if (mode == BillFormMode::New) {
+        save->setText(S("保存(F2)"));
+        save->setToolTip(S("保存") + args_.BillName);
+    } else {
+        save->setText(S("开单"));
+        save->setToolTip(args_.BillName + S("开单"));
+    }
+    periodButton_->setEnabled(mode == BillFormMode::Browse);
+}
+
+bool LineBillForm::NewBill()
+{
+    if (!HasRight(kind_.rightCode, G().OperatorRights)) {
+        ui::MsgBox(NoRightText(kind_.rightName), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        return false;
+    }
+    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) {
+        ui::MsgBox(kind_.closedText, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        return false;
+    }
+    QString date = args_.Mode == BillFormMode::New ? field(4)->text().trimmed() : QString();
+    if (date.isEmpty() || !BillForm::dateText(date)) date = BillForm::today();
+    setModeCaption(BillFormMode::New);
+    SetupGrid();
+    for (int i : {0, 3, 5, 6, 7, 8, 9, 10, 11, 13}) field(i)->clear();
+    field(4)->setText(*BillForm::dateText(date));
+    partnerList_->setCurrentIndex(-1);
+    partnerList_->setEditText(QString());
+    keep_->clear();
+    for (QLineEdit* b : std::as_const(details_)) b->clear();
+    for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    for (QLineEdit* b : std::as_const(custs_)) b->clear();
+    combo(0)->setCurrentIndex(-1);
+    combo(3)->setCurrentIndex(-1);
+    field(1)->setText(QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()));
+    field(2)->setText(kind_.word);
+    field(12)->setText(G().OperatorName);
+    keepLabel_->hide();
+    keep_->hide();
+    PreviewBillNo();
+    LockHeader(false);
+    action(QStringLiteral("增加"))->setChecked(true);
+    action(QStringLiteral("修改"))->setChecked(false);
+    if (BeginAddLine()) FocusByCode(100);
+    KeyNav(field(0), QStringLiteral("ENTER"));
+    SetToolbarState();
+    return true;
+}
+
+void LineBillForm::PreviewBillNo()
+{
+    int serial = 0, number = 0;
+    if (AllocBillNumbers(QString(), kind_.billType, field(2)->text(), serial, number).isEmpty()) {
+        field(0)->setText(QString::number(serial));
+        field(3)->setText(QString::number(number));
+    } else {
+        field(0)->clear();
+        field(3)->clear();
+    }
+}
+
+void LineBillForm::ClearBill()
+{
+    for (int i = 3; i <= 13; ++i) field(i)->clear();
+    for (QLineEdit* b : std::as_const(details_)) b->clear();
+    for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    partnerList_->setEditText(QString());
+    keep_->clear();
+    SetupGrid();
+}
+
+void LineBillForm::SetupGrid()
+{
+    lineCount_ = 0;
+    grid_->clearContents();
+    grid_->setRowCount(visibleRows_);
+}
+
+void LineBillForm::LockHeader(bool locked)
+{
+    for (QLineEdit* b : std::as_const(fields_)) {
+        if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
+        setChanged(b, false);
+    }
+    for (int i : {0, 1, 3}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
+    partnerList_->setEnabled(!locked);
+    spinner_->setEnabled(!locked);
+}
+
+void LineBillForm::LockDetail(bool locked)
+{
+    for (QLineEdit* b : std::as_const(details_)) {
+        if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
+        setChanged(b, false);
+    }
+    cmd(2)->setEnabled(!locked);
+}
+
+bool LineBillForm::ConfirmAbandon()
+{
+    if (args_.Mode == BillFormMode::New && lineCount_ > 0
+        && ui::MsgBox(S("放弃本") + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
+               != ui::Answer::Yes)
+        return false;
+    if (args_.Mode == BillFormMode::New) ClearBill();
+    return true;
+}
+
+// ---- Lines -------------------------------------------------------------------------------------
+
+int LineBillForm::places(const char* setting, int fallback) const
+{
+    const QVariant v = GetAisSetting(QString::fromLatin1(setting));
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok && !v.isNull() ? std::clamp(n, 0, 4) : fallback;
+}
+
+QString LineBillForm::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = grid_->item(row - 1, column);
+    return item ? item->text() : QString();
+}
+
+void LineBillForm::setLine(int row, const QStringList& columns)
+{
+    if (grid_->rowCount() < row) grid_->setRowCount(row);
+    for (int c = 0; c < kColumns; ++c) {
+        auto* item = new QTableWidgetItem(columns.value(c));
+        if (c >= 4 && c <= 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (c == 0 || c == 3) item->setTextAlignment(Qt::AlignCenter);
+        grid_->setItem(row - 1, c, item);
+    }
+}
+
+bool LineBillForm::BeginAddLine()
+{
+    lineMode_ = LineMode::Add;
+    grid_->setCurrentCell(std::max(lineCount_, 1) - 1, 0);
+    for (QLineEdit* b : std::as_const(details_)) b->clear();
+    for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    LockDetail(false);
+    SetToolbarState();
+    return true;
+}
+
+bool LineBillForm::BeginEditLine()
+{
+    lineMode_ = LineMode::Edit;
+    LockDetail(false);
+    FocusByCode(100);
+    SetToolbarState();
+    return true;
+}
+
+void LineBillForm::EndLineEdit()
+{
+    lineMode_ = LineMode::Browse;
+    LockDetail(true);
+    SetToolbarState();
+    grid_->setFocus();
+}
+
+bool LineBillForm::CommitLine()
+{
+    if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
+        detail(0)->setText(withoutBreaks(detail(0)->text()));
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(S("没有指定商品！"), 100);
+        Decimal qty, price, amount;
+        try {
+            qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
+            price = numberOf(detail(1)->text()).roundedHalfUp(places("FDecimalInprc", 2));
+            if (qty.isZero()) return refuse(S("数量不能为零。"), 102);
+            amount = (qty * price).roundedHalfUp(places("FDecimalJE", 2));
+        } catch (const DecimalRangeError&) {
+            ui::MsgBox(S("进货金额超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            return false;
+        }
+        int row = 0;
+        if (lineMode_ == LineMode::Add) {
+            row = ++lineCount_;
+        } else {
+            row = grid_->currentRow() + 1;
+            if (row < 1 || row > lineCount_) return false;
+        }
+        setLine(row, {QString::number(row), detail(0)->text().trimmed(), goods(0)->text(), goods(1)->text(),
+                      price.toString(places("FDecimalInprc", 2)), qty.toString(places("FDecimalQty", 2)),
+                      amount.toString(places("FDecimalJE", 2)), detail(3)->text(), goods(2)->text()});
+    } else if (lineMode_ == LineMode::Delete) {
+        const int row = grid_->currentRow();
+        grid_->removeRow(row);
+        --lineCount_;
+        if (grid_->rowCount() < visibleRows_) grid_->setRowCount(visibleRows_);
+        for (int r = 1; r <= lineCount_; ++r) grid_->item(r - 1, 0)->setText(QString::number(r));
+    }
+    Decimal total;
+    for (int r = 1; r <= lineCount_; ++r) total = total + numberOf(cell(r, 6));
+    field(6)->setText(fixed(total, places("FDecimalJE", 2)));
+    UpdateTotals();
+    return true;
+}
+
+bool LineBillForm::DeleteLine()
+{
+    const int row = grid_->currentRow() + 1;
+    if (row < 1 || row > lineCount_) return false;
+    const QString kept = lineMode_;
+    lineMode_ = LineMode::Delete;
+    CommitLine();
+    lineMode_ = kept;
+    ShowLine(std::min(lineCount_, row));
+    grid_->setFocus();
+    SetToolbarState();
+    return true;
+}
+
+bool LineBillForm::ShowLine(int row)
+{
+    if (row <= 0 || row > grid_->rowCount()) {
+        for (QLineEdit* b : std::as_const(details_)) b->clear();
+        for (QLineEdit* b : std::as_const(goods_)) b->clear();
+        return false;
+    }
+    {
+        const QSignalBlocker block(grid_);
+        grid_->setCurrentCell(row - 1, 0);
+    }
+    grid_->scrollToItem(grid_->item(row - 1, 0));
+    detail(0)->setText(cell(row, 1));
+    detail(1)->setText(cell(row, 4));
+    detail(2)->setText(cell(row, 5));
+    detail(3)->setText(cell(row, 7));
+    goods(0)->setText(cell(row, 2));
+    goods(1)->setText(cell(row, 3));
+    goods(2)->setText(cell(row, 8));
+    return true;
+}
+
+void LineBillForm::UpdateTotals()
+{
+    if (kind_.cashLabel.isEmpty()) return;
+    Decimal total, cash;
+    try {
+        total = numberOf(field(6)->text());
+        cash = numberOf(field(7)->text());
+    } catch (const DecimalRangeError&) {
+        return;
+    }
+    const Decimal owed = total - cash;
+    keep_->setText(owed.isZero() ? QString() : twoToFour(kind_.sign < 0 ? -owed : owed));
+    const bool shown = !owed.isZero();
+    keepLabel_->setVisible(shown);
+    keep_->setVisible(shown);
+}
+
+// ---- Lookups -----------------------------------------------------------------------------------
+
+bool LineBillForm::FindGoods(const QString& code)
+{
+    const QString c = code.trimmed();
+    bool found = true;
+    const auto empty = [this] {
+        detail(0)->clear();
+        detail(1)->clear();
+        for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    };
+    if (c.isEmpty()) {
+        empty();
+    } else {
+        try {
+            Connection& db = use_->connection();
+            Recordset r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FIncode = ?"), {c});
+            if (r.isEmpty()) r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FBarCode = ?"), {c});
+            if (r.isEmpty()) {
+                ui::MsgBox(S("此商品没有入库！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                empty();
+                found = false;
+            } else {
+                detail(0)->setText(r.text(QStringLiteral("FIncode")));
+                goods(0)->setText(r.text(QStringLiteral("FName")));
+                goods(1)->setText(r.text(QStringLiteral("FUnit")));
+                goods(2)->setText(r.text(QStringLiteral("FFlag")));
+                detail(1)->setText(r.decimal(kind_.goodsPrice).toString());
+            }
+        } catch (const std::exception& e) {
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            ui::MsgBox(db ? db->description() : QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+            return false;
+        }
+    }
+    setChanged(detail(0), false);
+    setChanged(detail(1), false);
+    return found;
+}
+
+bool LineBillForm::FindCust(const QString& column, const QString& value)
+{
+    const QString v = value.trimmed();
+    const auto empty = [this] {
+        partnerList_->setEditText(QString());
+        field(5)->clear();
+        custs_.value(0)->clear();
+        custs_.value(1)->clear();
+    };
+    bool found = true;
+    if (v.isEmpty()) {
+        empty();
+    } else {
+        try {
+            // The column is one of the form's own two, never a typed text.
+            const QString where = column.compare(QStringLiteral("FName"), Qt::CaseInsensitive) == 0 ? S("FName") : S("FNo");
+            const Recordset r = use_->connection().query(S("SELECT FNo, FName, FFlag FROM MMCust WHERE ") + where + S(" = ?"), {v});
+            if (r.isEmpty()) {
+                ui::MsgBox(S("没有此供应商！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                empty();
+                found = false;
+            } else {
+                if (r.text(S("FNo")) != field(5)->text()) field(5)->setText(r.text(S("FNo")));
+                const int i = partnerList_->findText(r.text(S("FName")));
+                if (i >= 0) partnerList_->setCurrentIndex(i);
+                partnerList_->setEditText(r.text(S("FName")));
+                custs_.value(0)->setText(r.text(S("FName")));
+                custs_.value(1)->setText(r.text(S("FFlag")));
+            }
+        } catch (const DbError& e) {
+            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+            return false;
+        }
+    }
+    setChanged(field(5), false);
+    setChanged(partnerList_, false);
+    return found;
+}
+
+bool LineBillForm::FindEmployee(const QString& column, const QString& value)
+{
+    const QString v = value.trimmed();
+    Recordset r;
+    try {
+        const QString where = column.compare(QStringLiteral("FNAME"), Qt::CaseInsensitive) == 0 ? S("FName") : S("FNo");
+        if (!v.isEmpty()) r = use_->connection().query(S("SELECT FName FROM MMEmployee WHERE ") + where + S(" = ?"), {v});
+    } catch (const DbError& e) {
+        ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+        return false;
+    }
+    if (r.isEmpty()) {
+        if (!v.isEmpty()) ui::MsgBox(S("此员工不存在！"), ui::Buttons::Ok, ui::Icon::Information, G().ProductName);
+        field(9)->clear();
+        combo(0)->setCurrentIndex(-1);
+        return false;
+    }
+    const QString name = r.text(S("FName"));
+    if (name != field(9)->text()) field(9)->setText(name);
+    const int i = combo(0)->findText(name);
+    if (i >= 0) combo(0)->setCurrentIndex(i);
+    return true;
+}
+
+// ---- Checks and keys ---------------------------------------------------------------------------
+
+bool LineBillForm::changed(QWidget* w) const { return w && w->property(kChanged).toBool(); }
+void LineBillForm::setChanged(QWidget* w, bool on)
+{
+    if (w) w->setProperty(kChanged, on);
+}
+void LineBillForm::resetChanged()
+{
+    for (auto* array : {&fields_, &details_, &goods_, &custs_})
+        for (QLineEdit* b : std::as_const(*array)) setChanged(b, false);
+}
+
+bool LineBillForm::refuse(const QString& text, int focus)
+{
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    if (focus >= 0) FocusByCode(focus);
+    return false;
+}
+
+bool LineBillForm::ValidateField(QWidget* control)
+{
+    if (!control || !changed(control)) return true;
+    bool ok = true;
+    const auto info = [](const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, S("提示")); };
+    const auto range = [&](QLineEdit* box, const char* setting, const char* message) {
+        try {
+            const Decimal v = numberOf(box->text());
+            box->setText(fixed(v, places(setting, 2)));
+        } catch (const DecimalRangeError&) {
+            box->clear();
+            info(S(message));
+            ok = false;
+        }
+    };
+    if (control == partnerList_) {
+        ok = !kind_.supplier || FindCust(QStringLiteral("FName"), partnerList_->currentText());
+    } else if (control == field(4)) {
+        if (const auto d = BillForm::dateText(field(4)->text())) {
+            field(4)->setText(*d);
+        } else {
+            info(S("输入单据日期无效。"));
+            field(4)->setText(BillForm::today());
+            ok = false;
+        }
+    } else if (control == field(5)) {
+        ok = !kind_.supplier || FindCust(QStringLiteral("FNO"), field(5)->text());
+    } else if (control == field(7)) {
+        try {
+            const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
+            const QString refused = CheckCashAgainstTotal(cash, numberOf(field(6)->text()));
+            if (!refused.isEmpty()) {
+                field(7)->clear();
+                info(refused);
+                ok = false;
+            } else {
+                field(7)->setText(cash.isZero() ? QString() : fixed(cash, places("FDecimalJE", 2)));
+            }
+        } catch (const DecimalRangeError&) {
+            field(7)->clear();
+            info(DecimalRangeError::message());
+            ok = false;
+        }
+        UpdateTotals();
+    } else if (control == field(9)) {
+        if (field(9)->text().trimmed().isEmpty()) combo(0)->setCurrentIndex(-1);
+        else if (kind_.personLookup) ok = FindEmployee(QStringLiteral("FNO"), field(9)->text());
+    } else if (control == detail(0)) {
+        ok = FindGoods(withoutBreaks(detail(0)->text()));
+    } else if (control == detail(1)) {
+        range(detail(1), "FDecimalInprc", "进货单价超出范围。");
+    } else if (control == detail(2)) {
+        range(detail(2), "FDecimalQty", "进货数量超出范围。");
+    }
+    resetChanged();
+    if (!ok) setChanged(control, true);
+    return ok;
+}
+
+QWidget* LineBillForm::FocusByCode(int code) { return FocusControlByCode(this, code); }
+
+void LineBillForm::KeyNav(QWidget* control, const QString& direction)
+{
+    if (!ValidateField(control)) return;
+    if (direction == u"ENTER" && control == detail(3)) {
+        FocusByCode(701);
+        return;
+    }
+    FollowFocusCodes(this, control, direction);
+}
+
+bool LineBillForm::keyDown(QKeyEvent* e)
+{
+    QWidget* active = FocusCodeControl(this, QApplication::focusWidget());
+    switch (e->key()) {
+    case Qt::Key_F1:
+        ui::MsgBox(S("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　\n\rＦ２　　　保存／开单　　　Ｆ８　　　修改明细\n\r"
+                     "Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细\n\rＦ４　　　结算　　　　　　"),
+                   ui::Buttons::Ok, ui::Icon::Information, S("帮助"));
+        return true;
+    case Qt::Key_F2:
+        toolbarKey(QStringLiteral("保存"));
+        return true;
+    case Qt::Key_F3:
+        if (cmd(2)->isEnabled()) click(2);
+        return true;
+    case Qt::Key_F4:
+        if (!NoKeyModifiers(e)) return false;
+        if (!kind_.cashLabel.isEmpty()) FocusByCode(7);
+        return true;
+    case Qt::Key_F7:
+    case Qt::Key_F8: {
+        const QString key = e->key() == Qt::Key_F7 ? QStringLiteral("增加") : QStringLiteral("修改");
+        if (action(key)->isEnabled()) {
+            action(QStringLiteral("增加"))->setChecked(key == u"增加");
+            action(QStringLiteral("修改"))->setChecked(key == u"修改");
+            toolbarKey(key);
+        }
+        return true;
+    }
+    case Qt::Key_F11:
+        SetToolbarState();
+        return true;
+    case Qt::Key_Plus:
+        if (!(e->modifiers() & Qt::KeypadModifier)) return false;
+        if (ValidateField(active) && cmd(1)->isEnabled()) {
+            QApplication::processEvents();
+            click(1);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (!NoKeyModifiers(e) || !active) return false;
+        KeyNav(active, e->key() == Qt::Key_Up ? QStringLiteral("UP") : e->key() == Qt::Key_Down ? QStringLiteral("DOWN")
+                                                                                                 : QStringLiteral("ENTER"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (watched == grid_ && e->key() == Qt::Key_Delete) {
+            DeleteLine();
+            return true;
+        }
+        if (keyDown(e)) return true;
+    }
+    if (event->type() == QEvent::FocusOut && args_.Mode == BillFormMode::New) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* box = w == partnerList_->lineEdit() ? partnerList_ : w;
+        if (box && changed(box) && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            QPointer<QWidget> guard(box);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard && changed(guard) && !ValidateField(guard)) guard->setFocus();
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+void LineBillForm::click(int index)
+{
+    switch (index) {
+    case 0:
+        if (lineMode_ == LineMode::Edit) {
+            EndLineEdit();
+            FocusByCode(kind_.escFocus);
+        } else if (lineMode_ != LineMode::Delete) {
+            closeForm();
+        }
+        return;
+    case 1:
+        if (args_.Mode == BillFormMode::Browse) return;
+        if (lineMode_ == LineMode::Add) {
+            if (CommitLine() && BeginAddLine()) FocusByCode(100);
+        } else if (lineMode_ == LineMode::Edit) {
+            if (CommitLine()) FocusByCode(100);
+        }
+        SetToolbarState();
+        return;
+    case 2:
+        pickGoods();
+        return;
+    case 3:
+        pickSupplier();
+        return;
+    default:
+        return;
+    }
+}
+
+void LineBillForm::pickGoods()
+{
+    detail(0)->setText(withoutBreaks(detail(0)->text()));
+    const QString code = PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed());
+    if (code.isEmpty()) return;
+    FindGoods(code);
+    FocusByCode(kind_.priceTyped ? 101 : 102);
+}
+
+void LineBillForm::pickSupplier()
+{
+    MasterListArgs args;
+    args.Kind = QStringLiteral("MMCust");
+    args.Mode = S("获取编码");
+    args.Pick1 = field(5)->text();
+    OpenMasterList(args, this);
+    if (args.Result.contains(u"OK")) {
+        FindCust(QStringLiteral("FNO"), args.Pick1);
+        FocusByCode(5);
+    }
+    if (args.Result.contains(u"UPDATE")) {
+        const QString shown = partnerList_->currentText();
+        partnerList_->clear();
+        const Recordset custs = use_->connection().query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
+        for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
+        partnerList_->setEditText(shown);
+    }
+}
+
+void LineBillForm::chooseWord(const QString& word)
+{
+    if (kind_.switchWords.isEmpty() || !kind_.switchWords.contains(word)) {
+        field(2)->setText(word);
+        return;
+    }
+    const std::optional<LineBillKind> k = kinds_.byWord ? kinds_.byWord(word) : std::nullopt;
+    const auto back = [this] {
+        const QSignalBlocker block(combo(1));
+        combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
+    };
+    if (!k) return back();
+    if (!HasRight(k->rightCode, G().OperatorRights)) {
+        ui::MsgBox(NoRightText(k->rightName), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+        return back();
+    }
+    // An unsaved bill is given up only when the user says so.
+    if (!ConfirmAbandon()) return back();
+    applyKind(*k);
+    field(2)->setText(k->word);
+    NewBill();
+}
+
+void LineBillForm::periodButton()
+{
+    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true));
+}
+
+void LineBillForm::choosePeriod(int periodCode)
+{
+    field(1)->setText(periodCode == 0 ? S("全部") : QString::number(periodCode));
+    if (args_.Mode == BillFormMode::Browse) {
+        args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
+        QString word = args_.Group, number;
+        if (OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) EndLineEdit();
+        else ClearBill();
+    }
+    SetToolbarState();
+}
+
+void LineBillForm::spin(int value)
+{
+    if (value == 0) return;
+    const int n = std::max(0, leadingInt(field(3)->text()) + value);
+    const QSignalBlocker block(spinner_);
+    spinner_->setValue(0);
+    field(3)->setText(QString::number(n));
+}
+
+// ---- Toolbar, browsing, saving and printing ----------------------------------------------------
+
+void LineBillForm::SetToolbarState()
+{
+    const bool adding = args_.Mode == BillFormMode::New;
+    if (adding) {
+        cmd(2)->setEnabled(lineMode_ != LineMode::Browse);
+        for (const char* k : {"打印", "增加", "修改", "删除"}) action(S(k))->setEnabled(true);
+    } else if (args_.Mode == BillFormMode::Browse) {
+        cmd(2)->setEnabled(false);
+        action(S("保存"))->setEnabled(true);
+        action(S("打印"))->setEnabled(lineCount_ > 0);
+        for (const char* k : {"增加", "修改", "删除"}) action(S(k))->setEnabled(false);
+    }
+}
+
+void LineBillForm::toolbarKey(const QString& key)
+{
+    if (key == u"保存") {
+        if (args_.Mode == BillFormMode::New) {
+            if (SaveBill()) {
+                if (GetParamLine(printSettings_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T") PrintBill();
+                NewBill();
+            }
+        } else if (args_.Mode == BillFormMode::Browse) {
+            NewBill();
+        }
+    } else if (key == u"打印") {
+        return menuKey(QStringLiteral("打印"));
+    } else if (key == u"增加") {
+        if (BeginAddLine()) FocusByCode(100);
+    } else if (key == u"修改") {
+        ShowLine(grid_->currentRow() + 1);
+        if (BeginEditLine()) FocusByCode(100);
+    } else if (key == u"删除") {
+        DeleteLine();
+    } else if (key == u"设置") {
+        OpenOptions(QStringLiteral("1"));
+    } else if (key == u"关闭") {
+        closeForm();
+        return;
+    } else if (key == u"定位") {
+        return menuKey(QStringLiteral("指定单号"));
+    } else if (key == u"上一张" || key == u"下一张") {
+        const bool next = key == u"下一张" && args_.Mode == BillFormMode::Browse;
+        if (key == u"下一张" && args_.Mode != BillFormMode::Browse && args_.Mode != BillFormMode::New) return;
+        QString word = args_.Group, number;
+        if (OpenBill(next ? QStringLiteral("NEXT") : QStringLiteral("PREV"), args_.Period, word, number,
+                     leadingInt(field(0)->text())))
+            EndLineEdit();
+    }
+    SetToolbarState();
+}
+
+void LineBillForm::menuKey(const QString& key)
+{
+    if (key == u"打印" || key == u"预览" || key == u"PDF") {
+        if (!action(QStringLiteral("保存"))->isEnabled()) return;
+        QString pdf;
+        if (key == u"PDF") {
+            const auto file = ui::SaveFileName(S("另存为"), kind_.billName + field(3)->text() + QStringLiteral(".pdf"),
+                                               QStringLiteral("PDF (*.pdf)"));
+            if (!file || file->trimmed().isEmpty()) return;
+            pdf = *file;
+        }
+        const QString output = key == u"打印" ? QString() : key;
+        if (args_.Mode == BillFormMode::New) {
+            if (SaveBill()) {
+                PrintBill(output + (pdf.isEmpty() ? QString() : QStringLiteral("\n") + pdf));
+                NewBill();
+            }
+        } else if (args_.Mode == BillFormMode::Browse) {
+            PrintBill(output + (pdf.isEmpty() ? QString() : QStringLiteral("\n") + pdf));
+        }
+    } else if (key == u"页面") {
+        if (BillServices().printSetup) {
+            QString settings = printSettings_;
+            BillServices().printSetup(kind_.billType, settings);
+            printSettings_ = settings;
+        } else {
+            ui::MsgBox(S("打印设置功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+        }
+    } else if (key == u"首张单" || key == u"末张单") {
+        QString word = args_.Group, number;
+        if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), args_.Period, word, number, 0))
+            EndLineEdit();
+    } else if (key == u"指定单号") {
+        locate();
+    }
+    SetToolbarState();
+}
+
+void LineBillForm::locate()
+{
+    const QString name = args_.BillName;
+    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入") + name + S("号码。\r\n\n（注意：") + name + S("号码为数字格式）"),
+                                     S("查找指定") + name);
+    if (!answer || answer->trimmed().isEmpty()) return;
+    QString word = args_.Group, number = answer->trimmed();
+    if (OpenBill(QString(), args_.Period, word, number, 0)) EndLineEdit();
+    else ui::MsgBox(S("指定的") + name + S("不存在。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+}
+
+bool LineBillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
+{
+    if (!ConfirmAbandon()) return false;
+    setModeCaption(BillFormMode::Browse);
+    LockHeader(true);
+    LockDetail(true);
+    const QString title = args_.BillName + S("查询");
+    const auto stop = [&](const QString& text) {
+        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, title);
+        return false;
+    };
+    QString dir = direction.trimmed().toUpper();
+    word = word.trimmed();
+    number = QString::number(leadingInt(number));
+    if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
+    QString periodWhere = QStringLiteral(" WHERE 1 = 1");
+    QVariantList binds;
+    if (period != u"*") {
+        periodWhere = QStringLiteral(" WHERE FPeriod = ?");
+        binds << leadingInt(period);
+    }
+    Connection& c = use_->connection();
+    Recordset head;
+    Recordset lines;
+    try {
+        if (!dir.isEmpty()) {
+            QString sql;
+            QVariantList b = binds;
+            if (dir == u"TOP") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
+            else if (dir == u"END") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
+            else if (dir == u"NEXT") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
+            else if (dir == u"PREV") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
+            else return false;
+            sql += kind_.headerTable + periodWhere;
+            if (dir == u"NEXT" || dir == u"PREV") {
+                sql += dir == u"NEXT" ? QStringLiteral(" AND FSerialNum > ?") : QStringLiteral(" AND FSerialNum < ?");
+                b << serial;
+            }
+            if (!word.isEmpty()) {
+                sql += QStringLiteral(" AND FGroup = ?");
+                b << word;
+            }
+            QVariant found;
+            try {
+                found = c.scalar(sql, b);
+            } catch (const DbError&) {
+                return stop(S("程序在执行OPTION操作时发生错误。"));
+            }
+            if (found.isNull()) return false;
+            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE FSerialNum = ?"),
+                           {found.toInt()});
+        } else {
+            QVariantList b = binds;
+            b << word << number;
+            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + periodWhere
+                               + QStringLiteral(" AND FGroup = ? AND FNum = ?"),
+                           b);
+        }
+    } catch (const DbError& e) {
+        return stop(S("程序在执行打开指定单号操作时发生错误。") + kCrLf + e.description());
+    }
+    if (head.isEmpty()) return false;
+    // The lines by the bill's own period, word and number: the bill is shown whole or not at all.
+    try {
+        lines = c.query(QStringLiteral("SELECT * FROM ") + kind_.detailView
+                            + QStringLiteral(" WHERE FPeriod = ? AND FGroup = ? AND FNum = ? ORDER BY FSerialNum2"),
+                        {head.integer(S("FPeriod")), head.text(S("FGroup")), head.text(S("FNum"))});
+    } catch (const DbError& e) {
+        return stop(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description());
+    }
+    // A bill of the other kind of this form shows as that kind.
+    const QString group = head.text(S("FGroup"));
+    if (group != kind_.word && kinds_.byWord) {
+        if (const auto k = kinds_.byWord(group)) {
+            applyKind(*k);
+            setModeCaption(BillFormMode::Browse);
+            const QSignalBlocker block(combo(1));
+            combo(1)->setCurrentIndex(combo(1)->findText(group));
+        }
+    }
+    word = group;
+    number = head.text(S("FNum"));
+    const Decimal sign = Decimal::fromInt(kind_.sign);
+    field(0)->setText(head.text(S("FSerialNum")));
+    field(1)->setText(head.text(S("FPeriod")));
+    field(2)->setText(group);
+    field(3)->setText(number);
+    field(4)->setText(head.text(S("FDate")).left(10));
+    field(5)->setText(head.text(kind_.supplier ? S("FCustNo") : S("FDeptNo")));
+    field(6)->setText(twoToFour(head.decimal(S("FIamt")) * sign));
+    field(7)->setText(kind_.supplier ? twoToFour(head.decimal(S("FPayment")) * sign) : QString());
+    field(8)->setText(head.text(S("FNote")));
+    field(9)->setText(head.text(kind_.personColumn));
+    field(10)->setText(head.text(S("F发货人")));
+    field(11)->setText(head.text(S("F收货人")));
+    field(12)->setText(head.text(S("F制单人")));
+    field(13)->setText(head.text(S("FStorageNo")));
+    const int person = combo(0)->findText(field(9)->text());
+    combo(0)->setCurrentIndex(person);
+    if (kind_.supplier) {
+        const Recordset cust = c.query(QStringLiteral("SELECT FName, FFlag FROM MMCust WHERE FNo = ?"), {field(5)->text()});
+        partnerList_->setEditText(cust.isEmpty() ? QString() : cust.text(S("FName")));
+        custs_.value(0)->setText(cust.isEmpty() ? QString() : cust.text(S("FName")));
+        custs_.value(1)->setText(cust.isEmpty() ? QString() : cust.text(S("FFlag")));
+    }
+    int store = -1;
+    for (int i = 0; i < combo(3)->count() && store < 0; ++i)
+        if (combo(3)->itemText(i).left(3).trimmed() == field(13)->text()) store = i;
+    {
+        const QString keepCode = field(13)->text();
+        combo(3)->setCurrentIndex(store);
+        field(13)->setText(keepCode);
+    }
+    UpdateTotals();
+    SetupGrid();
+    for (int i = 0; i < lines.rowCount(); ++i) {
+        lines.setPosition(i);
+        ++lineCount_;
+        setLine(lineCount_, {QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
+                             lines.text(S("FUnit")), twoToFour(lines.decimal(S("FInprc"))),
+                             (lines.decimal(S("FQty")) * sign).toString(), twoToFour(lines.decimal(S("FIamt")) * sign),
+                             lines.text(S("FNote")), lines.text(S("FFlag"))});
+    }
+    resetChanged();
+    return true;
+}
+
+bool LineBillForm::SaveBill()
+{
+    for (int i = 1; i <= 13; ++i) field(i)->setText(field(i)->text().trimmed());
+    const auto rule = [](const char* setting) {
+        return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
+    };
+    if (lineCount_ < 1) return refuse(kind_.linesMissing, 0);
+    if (field(0)->text().trimmed().isEmpty()) return refuse(S("单据顺序号未指定！"), 0);
+    if (field(1)->text().isEmpty()) return refuse(S("单据期间未指定！"), -1);
+    if (field(2)->text().isEmpty()) return refuse(S("单据字未指定！"), 2);
+    if (field(3)->text().isEmpty()) return refuse(S("单据号未指定！"), 3);
+    if (field(4)->text().isEmpty()) return refuse(S("单据日期未指定！"), 4);
+    if (kind_.supplier && rule("FInputCustRule") && field(5)->text().isEmpty()) return refuse(S("单据供应商未指定！"), 600);
+    if (field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), 503);
+    if (rule("FInputEmployeeRule") && field(9)->text().isEmpty()) return refuse(kind_.personMissing, 500);
+
+    StockBill bill;
+    try {
+        bill.period = leadingInt(field(1)->text());
+        bill.date = field(4)->text();
+        bill.storageNo = field(13)->text();
+        bill.partnerNo = field(5)->text();
+        bill.note = field(8)->text();
+        bill.maker = field(12)->text();
+        bill.columns = {{kind_.personColumn, field(9)->text()}, {S("F发货人"), field(10)->text()}, {S("F收货人"), field(11)->text()}};
+        for (int r = 1; r <= lineCount_; ++r)
+            bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
+                                        cell(r, 7).trimmed(), cell(r, 8)};
+        // The total is the lines' sum whatever the box shows; the cash goes with it.
+        const Decimal total = StockBillTotal(bill.lines, places("FDecimalJE", 2));
+        field(6)->setText(fixed(total, places("FDecimalJE", 2)));
+        if (kind_.supplier && !kind_.cashLabel.isEmpty()) {
+            bill.cash = numberOf(field(7)->text());
+            const QString refused = CheckCashAgainstTotal(bill.cash, total);
+            if (!refused.isEmpty()) return refuse(refused, 7);
+        }
+    } catch (const DecimalRangeError&) {
+        return refuse(DecimalRangeError::message(), -1);
+    }
+    if (!kind_.save) return refuse(S("单据保存功能没有安装！"), -1);
+    const BillSaveResult r = kind_.save(bill);
+    if (r.serial > 0) field(0)->setText(QString::number(r.serial));
+    if (r.number > 0) field(3)->setText(QString::number(r.number));
+    if (!r.ok) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        return false;
+    }
+    ui::MsgBox(S("［") + kind_.billName + S("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    return true;
+}
+
+void LineBillForm::PrintBill(const QString& output)
+{
+    if (GetParamLine(printSettings_, QStringLiteral("DR"), S("普通")) != S("普通")) {
+        ui::MsgBox(S("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, S("单据打印"));
+        return;
+    }
+    if (!BillServices().stockPage) {
+        ui::MsgBox(S("打印功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    const QStringList parts = output.split(u'\n');
+    BillServices().stockPage(kind_.billName, leadingInt(field(0)->text()), printSettings_, parts.value(0), parts.value(1));
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void LineBillForm::reject()
+{
+    if (closing_) return QDialog::reject();
+    click(0);
+}
+
+bool LineBillForm::closeForm()
+{
+    // Giving up an unsaved bill is asked first.
+    if (isVisible() && args_.Mode == BillFormMode::New && !ConfirmAbandon()) return false;
+    closing_ = true;
+    QDialog::reject();
+    return true;
+}
+
+void LineBillForm::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || closeForm()) event->accept();
+    else event->ignore();
+}
+
+bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args)
+{
+    form.load();
+    if (args.Mode == u"ERROR") return false;
+    ui::ShowModal(form);
+    return true;
+}
+
+} // namespace salon::cards

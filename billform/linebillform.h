@@ -1,0 +1,209 @@
+#pragma once
+// The line-editing bill form: the modal window of the bills made of goods lines (purchase and
+// its return, receiving and its return, and the stock bills built like them). A header (period,
+// word, number, date, serial, warehouse, partner), a grid of lines that only the one editor row
+// below it fills, the total with the cash paid now and the rest on account, a footer (person,
+// sender, receiver, maker, remark) and a toolbar for saving, printing and browsing saved bills.
+//
+// Everything that sets one bill kind apart is its description, LineBillKind: names, right, word,
+// sign, tables, labels, the price column and its lookup, which header parts are shown, and the
+// save. A new kind is a description and a save, never a copy of the form.
+#include "billform.h"
+#include "billformsave.h"
+#include "linebill.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+
+namespace salon {
+class AisUse;
+}
+
+namespace salon::cards {
+
+struct LineBillKind {
+    QString billName;     // "进货单": messages, tooltips, the print's kind
+    QString rightCode;    // "JH"
+    QString rightName;    // "进货": "您无“进货”权限！"
+    QString word;         // "进"
+    int sign = 1;
+    QString title;        // the heading ("进 货 单")
+    bool titleRed = false;
+    QString billType;     // numbering and print settings ("进货单")
+    QString headerTable;  // "ICJinhuo"
+    QString detailTable;  // "ICJinhuoDetail": the editors' field types
+    QString detailView;   // "JinhuoDetail": the lines of a shown bill
+    QString storageLabel = QStringLiteral("仓库：");
+    // Purchases: the supplier (code box, name list, picker) and the cash box with this label.
+    bool supplier = false;
+    QString cashLabel;
+    // The person of the footer: its label and column; `personLookup` looks the name up in the
+    // employees (the purchase's buyer), else the chosen name is copied.
+    QString personLabel;
+    QString personColumn;
+    bool personLookup = false;
+    QString personMissing;   // "业务员未指定！"
+    // The price editor: its label, the grid's heading, whether it is typed, and the goods column
+    // the goods lookup fills it from.
+    QString priceLabel = QStringLiteral("单价");
+    QString priceHeader = QStringLiteral("单价");
+    bool priceTyped = true;
+    QString goodsPrice = QStringLiteral("FInprc");
+    QString goodsListKind = QStringLiteral("MMGoods");
+    QString linesMissing;    // "没有进货明细！"
+    QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
+    int escFocus = 7;        // where Esc leaves a line change
+    // The words of the word list that switch the form to another kind (none: the list stays hidden).
+    QStringList switchWords;
+    // The save: numbers the bill and writes it in one transaction.
+    std::function<BillSaveResult(const StockBill& bill)> save;
+};
+
+// The kinds a form serves, by bill name and by word.
+struct LineBillKinds {
+    std::function<std::optional<LineBillKind>(const QString& billName)> byName;
+    std::function<std::optional<LineBillKind>(const QString& word)> byWord;
+};
+
+namespace LineMode {
+inline const QString Browse = QStringLiteral("浏览");
+inline const QString Add = QStringLiteral("增加");
+inline const QString Edit = QStringLiteral("修改");
+inline const QString Delete = QStringLiteral("删除");
+} // namespace LineMode
+
+class LineBillForm : public QDialog {
+    Q_OBJECT
+public:
+    LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent = nullptr);
+    ~LineBillForm() override;
+
+    // Loads; a refusal shows its message and writes "ERROR" into args.Mode.
+    void load();
+
+    // Roles.
+    bool NewBill();
+    bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
+    bool ConfirmAbandon();
+    void ClearBill();
+    void SetupGrid();
+    bool BeginAddLine();
+    bool BeginEditLine();
+    void EndLineEdit();
+    bool CommitLine();
+    bool DeleteLine();
+    bool ShowLine(int row);
+    void LockHeader(bool locked);
+    void LockDetail(bool locked);
+    bool FindGoods(const QString& code);
+    bool FindCust(const QString& column, const QString& value);
+    bool FindEmployee(const QString& column, const QString& value);
+    bool ValidateField(QWidget* control);
+    QWidget* FocusByCode(int code);
+    void KeyNav(QWidget* control, const QString& direction);
+    void UpdateTotals();
+    void SetToolbarState();
+    void PreviewBillNo();
+    bool SaveBill();
+    void PrintBill(const QString& output = {});
+
+    // The toolbar: a button by key, an entry of a button's menu by key.
+    void toolbarKey(const QString& key);
+    void menuKey(const QString& key);
+    // A choice in the word list (by the user).
+    void chooseWord(const QString& word);
+    void choosePeriod(int periodCode);
+
+    const LineBillKind& kind() const { return kind_; }
+    const QString& lineMode() const { return lineMode_; }
+    int lineCount() const { return lineCount_; }
+    const QString& printSettings() const { return printSettings_; }
+    QLineEdit* field(int i) const { return fields_.value(i); }
+    QLineEdit* detail(int i) const { return details_.value(i); }
+    QLineEdit* goods(int i) const { return goods_.value(i); }
+    QComboBox* combo(int i) const { return combos_.value(i); }
+    QComboBox* partnerList() const { return partnerList_; }
+    QPushButton* cmd(int i) const { return cmds_.value(i); }
+    QTableWidget* grid() const { return grid_; }
+    QLineEdit* keepBox() const { return keep_; }
+    QAction* action(const QString& key) const { return actions_.value(key); }
+    QLabel* titleLabel() const { return title_; }
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void buildToolbar();
+    void applyKind(const LineBillKind& kind);
+    bool keyDown(QKeyEvent* key);
+    void click(int index);
+    void pickGoods();
+    void pickSupplier();
+    void periodButton();
+    void spin(int value);
+    void locate();
+    bool closeForm();
+    void setLine(int row, const QStringList& columns);
+    QString cell(int row, int column) const;
+    bool changed(QWidget* w) const;
+    void setChanged(QWidget* w, bool on);
+    void resetChanged();
+    bool refuse(const QString& text, int focus);
+    int places(const char* setting, int fallback) const;
+    void setModeCaption(const QString& mode);
+    QString errorTitle() const;
+
+    BillFormArgs& args_;
+    LineBillKinds kinds_;
+    LineBillKind kind_;
+    QString lineMode_ = LineMode::Browse;
+    int lineCount_ = 0;
+    int visibleRows_ = 6;
+    QString printSettings_;
+    bool closing_ = false;
+    bool listClick_ = false;  // a word chosen by the form itself
+    QHash<int, QLineEdit*> fields_;
+    QHash<int, QLineEdit*> details_;
+    QHash<int, QLineEdit*> goods_;
+    QHash<int, QLineEdit*> custs_;
+    QHash<int, QComboBox*> combos_;
+    QHash<int, QPushButton*> cmds_;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QLabel*> labels_;
+    QComboBox* partnerList_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QLineEdit* keep_ = nullptr;
+    QLabel* keepLabel_ = nullptr;
+    QLabel* title_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QToolButton* periodButton_ = nullptr;
+    QScrollBar* spinner_ = nullptr;
+    QWidget* supplierRow_ = nullptr;
+    QWidget* cashRow_ = nullptr;
+    std::unique_ptr<AisUse> use_;
+    std::unique_ptr<QMenu> periodMenu_;
+};
+
+// Loads the form and shows it modally unless it refused to load; true when it was shown.
+bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args);
+
+} // namespace salon::cards

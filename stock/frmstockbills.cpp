@@ -1,0 +1,119 @@
+#include "frmstockbills.h"
+
+#include "aisconnection.h"
+#include "dispatcher.h"
+#include "reportwindow.h"
+#include "stockbillkinds.h"
+#include "stockbillsave.h"
+
+namespace salon::stock {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::function<cards::BillSaveResult(const StockBill&)> saveOf(const StockBillKind& kind)
+{
+    return [kind](const StockBill& bill) {
+        return SaveStockBill(AisConnection(), kind, bill, StockDecimals::fromAisSettings());
+    };
+}
+
+cards::LineBillKind shared(const StockBillKind& k)
+{
+    cards::LineBillKind d;
+    d.billName = k.billName;
+    d.word = k.word;
+    d.sign = k.sign;
+    d.titleRed = k.sign < 0;
+    d.billType = k.billType;
+    d.headerTable = k.headerTable;
+    d.detailTable = k.detailTable;
+    d.detailView = k.headerTable.mid(2) + S("Detail");
+    d.linesMissing = k.linesMissing;
+    d.save = saveOf(k);
+    return d;
+}
+
+} // namespace
+
+std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
+{
+    int sign = 0;
+    if (nameOrWord == u"进货单" || nameOrWord == u"进") sign = 1;
+    if (nameOrWord == S("进货退货单") || nameOrWord == S("退进")) sign = -1;
+    if (!sign) return std::nullopt;
+    cards::LineBillKind d = shared(PurchaseKind(sign));
+    d.rightCode = sign > 0 ? S("JH") : S("TH");
+    d.rightName = sign > 0 ? S("进货") : S("退货");
+    d.title = sign > 0 ? S("进 货 单") : S("进货退货单");
+    d.storageLabel = sign > 0 ? S("进货仓：") : S("退货仓：");
+    d.supplier = true;
+    d.cashLabel = sign > 0 ? S("现金付款(F4)") : S("现金收款(F4)");
+    d.personLabel = S("采购：");
+    d.personColumn = S("F业务员");
+    d.personLookup = true;
+    d.personMissing = S("业务员未指定！");
+    d.closedText = S("本帐套为往年数据，不能进行进退货操作。");
+    d.escFocus = 7;
+    return d;
+}
+
+std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
+{
+    int sign = 0;
+    if (nameOrWord == u"入库单" || nameOrWord == u"入") sign = 1;
+    if (nameOrWord == S("入库退入单") || nameOrWord == S("退入")) sign = -1;
+    if (!sign) return std::nullopt;
+    cards::LineBillKind d = shared(ReceivingKind(sign));
+    d.rightCode = sign > 0 ? S("RK") : S("RKTR");
+    d.rightName = sign > 0 ? S("产品入库") : S("产品入库退入");
+    d.title = sign > 0 ? S("产品入库单") : S("入库退入单");
+    d.personLabel = S("经办人：");
+    d.personColumn = S("FEmployee");
+    d.personMissing = S("经办人未指定！");
+    d.priceLabel = S("成本价");
+    d.priceHeader = S("综合成本价");
+    d.priceTyped = false;
+    d.goodsPrice = S("FAvgInprc");
+    d.goodsListKind = S("Stock");
+    d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
+    d.escFocus = 500;
+    d.switchWords = {S("入"), S("退入")};
+    return d;
+}
+
+cards::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
+cards::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
+
+void OpenStockBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                   const QString& period)
+{
+    cards::BillFormArgs args = cards::MakeBillFormArgs(billName, mode, word, number, period);
+    const bool purchase = PurchaseBillKind(billName).has_value();
+    cards::LineBillForm form(args, purchase ? PurchaseKinds() : ReceivingKinds());
+    cards::OpenLineBillForm(form, args);
+}
+
+void RegisterStockBillCommands()
+{
+    const std::pair<const char*, const char*> words[] = {
+        {"进货开单", "进货单"}, {"进货退货", "进货退货单"}, {"商品入库", "入库单"}};
+    for (const auto& [word, bill] : words) {
+        const QString billName = S(bill);
+        RegisterCommand(S(word), [billName](const QString&) {
+            OpenStockBill(billName, cards::BillFormMode::New);
+            return QString();
+        });
+    }
+    // The drill-down of a report row: the bill of the row's word, browsed.
+    const auto opener = [](const char* plusName, const char* minusName, const char* minusWord) {
+        const QString plus = S(plusName), minus = S(minusName), minusW = S(minusWord);
+        return [plus, minus, minusW](const QString& period, const QString& group, const QString& num, QWidget*) {
+            OpenStockBill(group.trimmed() == minusW ? minus : plus, cards::BillFormMode::Browse, group, num, period);
+        };
+    };
+    for (const char* key : {"JINHUO", "JINHUODETAIL"}) SetReportBillOpener(S(key), opener("进货单", "进货退货单", "退进"));
+    for (const char* key : {"RUKU", "RUKUDETAIL"}) SetReportBillOpener(S(key), opener("入库单", "入库退入单", "退入"));
+}
+
+} // namespace salon::stock

@@ -1,0 +1,194 @@
+#include "stockbillsave.h"
+
+#include "billnumbers.h"
+#include "dialect.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace salon {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString duplicateText(const QString& word, const QString& number)
+{
+    return S("［") + word + S(" - ") + number + S("］号单据已经存在！");
+}
+
+// "(进：洗发水等...)  remark", cut to 30 characters.
+QString ledgerNote(const StockBillKind& kind, const StockBill& bill)
+{
+    QString note = S("(") + kind.word + S("：") + (bill.lines.isEmpty() ? QString() : bill.lines.first().name)
+                 + (bill.lines.size() > 1 ? S("等...") : QString()) + S(")  ") + bill.note;
+    return note.left(30);
+}
+
+} // namespace
+
+cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+                                    const StockDecimals& decimals, const std::function<void(const QString&)>& onStep)
+{
+    const auto step = [&](const QString& text) {
+        if (onStep) onStep(text);
+    };
+    const Decimal sign = Decimal::fromInt(kind.sign);
+    Decimal total;
+    try {
+        total = StockBillTotal(bill.lines, decimals.amount);
+    } catch (const DecimalRangeError& e) {
+        return {false, e.message()};
+    }
+    if (bill.lines.isEmpty()) return {false, kind.linesMissing};
+    if (kind.payable) {
+        const QString cash = CheckCashAgainstTotal(bill.cash, total);
+        if (!cash.isEmpty()) return {false, cash};
+    }
+
+    return cards::RunBillSave(c, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+        const QString lock = dialect::forUpdate(c.engine());
+        // Counters first: every counter row of the bill types the save numbers, in ascending (bill
+        // type, word) order, as every posting takes them.
+        step(S("counters"));
+        if (!lock.isEmpty()) {
+            QVariantList types{kind.billType};
+            if (kind.payable) types << S("付款单");
+            if (!save.step(S("更新单据号失败！"), QString(), [&] {
+                    c.query(S("SELECT FBillType, FGroup FROM MMBillGroup WHERE FBillType IN (")
+                                + QStringList(QList<QString>(types.size(), S("?"))).join(S(", "))
+                                + S(") ORDER BY FBillType, FGroup") + lock,
+                            types);
+                }))
+                return false;
+        }
+
+        // The header.
+        const QString headerFailure = S("存入主") + kind.billType + S("表失败！");
+        int serial = 0, number = 0;
+        QString numberText;
+        step(S("header"));
+        const bool headerOk = save.numbered(
+            kind.billType, kind.word, headerFailure,
+            [&](int s, const QString& n) {
+                QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"), S("FStorageNo"),
+                                 S("FIamt"), S("FNote"), S("F制单人"), S("FFlag")};
+                QVariantList values{s, bill.period, kind.word, n, bill.date, bill.storageNo,
+                                    (sign * total).toVariant(), bill.note, bill.maker, QString()};
+                if (!kind.partnerColumn.isEmpty()) {
+                    cols << kind.partnerColumn;
+                    values << bill.partnerNo;
+                }
+                if (kind.payable) {
+                    cols << S("FPayment");
+                    values << (sign * bill.cash).toVariant();
+                }
+                for (const auto& [column, value] : bill.columns) {
+                    cols << column;
+                    values << value;
+                }
+                const QString marks = QStringList(QList<QString>(cols.size(), S("?"))).join(S(", "));
+                if (c.exec(S("INSERT INTO ") + kind.headerTable + S(" (") + cols.join(S(", ")) + S(") VALUES (") + marks
+                               + S(")"),
+                           values)
+                    != 1)
+                    throw DbError(S("没有写入单据。"));
+                numberText = n;
+            },
+            &serial, &number);
+        result.serial = serial;
+        result.number = number;
+        if (!headerOk) return false;
+
+        // The payable and the cash in the supplier's ledger.
+        if (kind.payable) {
+            const QString note = ledgerNote(kind, bill);
+            const auto ledger = [&](const QString& word, Decimal amount) {
+                int ls = 0, ln = 0;
+                return save.numbered(
+                    S("付款单"), word, S("保存［付款单］表失败！"),
+                    [&](int s, const QString& n) {
+                        if (c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, "
+                                     "FGroup0, FNum0, FDate, FCustNo, FAmount, FNote, F制单人, FFlag) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                   {s, bill.period, word, n, serial, bill.period, kind.word, numberText, bill.date,
+                                    bill.partnerNo, amount.toVariant(), note, bill.maker})
+                            != 1)
+                            throw DbError(S("没有写入付款单。"));
+                    },
+                    &ls, &ln);
+            };
+            step(S("payable"));
+            if (!ledger(S("应付"), -(sign * total))) return false;
+            if (!bill.cash.isZero()) {
+                step(S("payment"));
+                if (!ledger(S("付"), sign * bill.cash)) return false;
+            }
+        }
+
+        // Stock: the goods rows taken in ascending code, then line by line with their warehouse rows.
+        QStringList codes;
+        for (const StockBillLine& l : bill.lines)
+            if (!codes.contains(l.incode.trimmed(), Qt::CaseInsensitive)) codes << l.incode.trimmed();
+        std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        if (!lock.isEmpty()) {
+            step(S("goods"));
+            QVariantList binds;
+            for (const QString& code : codes) binds << code;
+            if (!save.step(S("更新商品库存库失败！"), QString(), [&] {
+                    c.query(S("SELECT FIncode FROM ICGoods_Stock WHERE FIncode IN (")
+                                + QStringList(QList<QString>(codes.size(), S("?"))).join(S(", "))
+                                + S(") ORDER BY FIncode") + lock,
+                            binds);
+                }))
+                return false;
+        }
+        StockPosting posting(c, decimals);
+        const QString lineFailure = S("存储") + kind.billType + S("明细表失败！");
+        for (int i = 0; i < bill.lines.size(); ++i) {
+            const StockBillLine& l = bill.lines[i];
+            Decimal amount;
+            try {
+                amount = StockLineAmount(l, decimals.amount);
+            } catch (const DecimalRangeError& e) {
+                return save.fail(lineFailure + kCrLf + e.message());
+            }
+            step(S("stock ") + QString::number(i + 1));
+            const QString e = posting.post({l.incode.trimmed(), bill.storageNo, sign * l.qty, sign * amount, l.price,
+                                            l.goodsMark});
+            if (!e.isEmpty()) return save.fail(e);
+            step(S("line ") + QString::number(i + 1));
+            if (!save.step(lineFailure, duplicateText(kind.word, numberText), [&] {
+                    if (c.exec(S("INSERT INTO ") + kind.detailTable
+                                   + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                               {i + 1, bill.period, kind.word, numberText, l.incode.trimmed(), l.price.toVariant(),
+                                (sign * l.qty).toVariant(), (sign * amount).toVariant(), l.note.trimmed()})
+                        != 1)
+                        throw DbError(S("没有写入明细。"));
+                }))
+                return false;
+        }
+
+        // The marks: one conditional update each, whatever the bill learned of them.
+        if (!kind.partnerTable.isEmpty() && !bill.partnerNo.isEmpty()) {
+            step(S("partner"));
+            const QString text = kind.partnerTable == u"MMCust" ? S("更新供应商信息表失败！") : S("更新部门信息表失败！");
+            if (!save.step(text, QString(), [&] {
+                    c.exec(S("UPDATE ") + kind.partnerTable
+                               + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                           {bill.partnerNo});
+                }))
+                return false;
+        }
+        step(S("storage"));
+        return save.step(S("更新仓库信息表失败！"), QString(), [&] {
+            c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                   {bill.storageNo});
+        });
+    });
+}
+
+} // namespace salon

@@ -1,0 +1,44 @@
+#pragma once
+// The save of a stock bill (purchase, purchase return, receiving, receiving return, and the kinds
+// that follow them): one transaction on one connection that numbers the header, posts every line
+// through the stock rule and inserts it, books the purchase's payable and cash in CAPayment and
+// marks the partner and the warehouse referenced. A kind is a description (StockBillKind); the
+// save is one.
+//
+// Lock order of the save: the bill-number counters of every bill type it numbers (ascending bill
+// type and word), then the goods rows in ascending goods code, then their warehouse rows (the
+// stock rule, line by line), then the marks and plain inserts. Every failure rolls everything back.
+#include "billformsave.h"
+#include "linebill.h"
+#include "db.h"
+#include "decimal.h"
+#include "stockposting.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace salon {
+
+// What sets one kind of stock bill apart.
+struct StockBillKind {
+    QString billName;      // "进货单", "进货退货单", …: the success box names it
+    QString billType;      // numbering and print settings ("进货单")
+    QString headerTable;   // "ICJinhuo"
+    QString detailTable;   // "ICJinhuoDetail"
+    QString word;          // "进"
+    int sign = 1;
+    QString linesMissing;  // "没有进货明细！"
+    bool payable = false;  // books the payable and the cash in CAPayment
+    QString partnerTable;  // "MMCust" or "MMDept": marked referenced by FNo
+    QString partnerColumn; // its header column: "FCustNo" or "FDeptNo"
+};
+
+// Saves the bill. The result's serial and number are those it was saved under (of the last
+// attempt on failure); its message the step's text, CR LF and the detail.
+// `onStep`, when set, hears each step's text before the step runs (tests stop a save there).
+cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+                                    const StockDecimals& decimals,
+                                    const std::function<void(const QString& step)>& onStep = {});
+
+} // namespace salon

@@ -1,0 +1,559 @@
+#include "aisconnection.h"
+#include "billform.h"
+#include "billformprinting.h"
+#include "cardseams.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "enginetest.h"
+#include "formdriving.h"
+#include "storedrows.h"
+#include "frmstockbills.h"
+#include "globals.h"
+#include "linebillform.h"
+#include "printer.h"
+#include "reportwindow.h"
+#include "settings.h"
+#include "stockbillkinds.h"
+#include "stockbillsave.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+} // namespace
+
+class StockBillForms : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        G().OperatorRights = QStringLiteral("ALL=T");
+        G().OperatorLevel = QStringLiteral("A");
+        G().OperatorName = S("小王");
+        G().ProductName = S("美发管理");
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        ASSERT_TRUE(LoadAisSettings());
+        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
+        Connection& c = AisConnection();
+        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '二号仓', 'N')"));
+        c.exec(S("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('C1', '丽人用品', 'N'), ('C2', '美妆批发', 'Y')"));
+        c.exec(S("INSERT INTO MMDept (FNo, FName) VALUES ('D1', '美发部')"));
+        c.exec(S("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '王采购'), ('E2', '李经办')"));
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FBarCode, FFlag, FQty, FIamt, FAvgInprc) VALUES "
+                 "('G1', '洗发水', '瓶', 5, '6901', 'N', 0, 0, 0), ('G2', '护发素', '支', 2.5, '6902', 'Y', 4, 12, 3)"));
+        print::ConnectBillFormPrinting();
+    }
+    void TearDown() override
+    {
+        BillServices() = {};
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    static void show(QDialog& d) { test::ShowActive(d); }
+    static void typeEnter(QLineEdit* box, const QString& text) { test::TypeEnter(box, text); }
+    static void choose(QComboBox* list, const QString& startOfText)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).startsWith(startOfText)) {
+                list->setCurrentIndex(i);
+                Q_EMIT list->activated(i);
+                return;
+            }
+        FAIL() << "no entry " << startOfText.toStdString();
+    }
+    // One line through the editors: code (lookup), price when typed, quantity, and ＋.
+    static void addLine(LineBillForm& f, const char* code, const char* price, const char* qty, const char* note = "")
+    {
+        typeEnter(f.detail(0), S(code));
+        if (!f.detail(1)->isReadOnly()) typeEnter(f.detail(1), S(price));
+        typeEnter(f.detail(2), S(qty));
+        typeEnter(f.detail(3), S(note));
+        ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));  // Enter in the note goes to ＋
+        f.cmd(1)->click();
+    }
+    QStringList rows(const char* sql) { return test::StoredRows(AisConnection(), sql); }
+    QStringList gridRow(LineBillForm& f, int row)
+    {
+        QStringList out;
+        for (int c = 0; c < 8; ++c) out << (f.grid()->item(row, c) ? f.grid()->item(row, c)->text() : QString());
+        return out;
+    }
+    // A purchase of two lines with 30 paid, made through the form.
+    void purchaseThroughTheForm(LineBillForm& f)
+    {
+        choose(f.combo(3), S("001"));
+        typeEnter(f.field(5), S("C1"));
+        EXPECT_EQ(f.partnerList()->currentText(), S("丽人用品"));
+        addLine(f, "G1", "5", "10", "first");
+        addLine(f, "6902", "2.5", "4");  // by bar code
+        choose(f.combo(0), S("王采购"));
+        typeEnter(f.field(7), S("30"));
+        typeEnter(f.field(10), S("sender"));
+    }
+    std::unique_ptr<AisUse> use_;
+};
+
+// A purchase through the form's controls: lines, totals, cash, save, and every stored row.
+TEST_P(StockBillForms, PurchaseSavedThroughTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    show(f);
+    EXPECT_EQ(f.windowTitle(), S("进 货 单 - 开单"));
+    EXPECT_EQ(f.field(0)->text(), S("1"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    EXPECT_EQ(f.field(12)->text(), S("小王"));
+    // A new bill starts with a line begun and the focus on the warehouse list.
+    EXPECT_EQ(f.lineMode(), LineMode::Add);
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
+
+    purchaseThroughTheForm(f);
+    EXPECT_EQ(f.lineCount(), 2);
+    EXPECT_EQ(gridRow(f, 0), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("10.00"), S("50.00"), S("first")}));
+    EXPECT_EQ(gridRow(f, 1), (QStringList{S("2"), S("G2"), S("护发素"), S("支"), S("2.50"), S("4.00"), S("10.00"), S("")}));
+    EXPECT_EQ(f.field(6)->text(), S("60.00"));
+    EXPECT_TRUE(f.field(6)->isReadOnly());  // shown, never typed
+    EXPECT_EQ(f.field(7)->text(), S("30.00"));
+    EXPECT_EQ(f.keepBox()->text(), S("30.00"));
+    EXPECT_TRUE(f.keepBox()->isVisible());
+
+    // F2 saves; the success box names the kind saved; a new bill follows with the next numbers.
+    script.message(S("［进货单］保存成功！"));
+    QTest::keyClick(f.detail(0), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    EXPECT_EQ(f.lineCount(), 0);
+
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, F业务员, F发货人, "
+                   "F收货人, F制单人 FROM ICJinhuo"),
+              QStringList{S("1|202612|进|1|") + BillForm::today() + S("|001|C1|60|30|王采购|sender||小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote FROM ICJinhuoDetail ORDER BY FSerialNum2"),
+              (QStringList{S("1|进|1|G1|5|10|50|first"), S("2|进|1|G2|2.5|4|10|")}));
+    EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock ORDER BY FIncode"),
+              (QStringList{S("G1|10|50|5|5|Y"), S("G2|8|22|2.75|2.5|Y")}));
+    EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode"),
+              (QStringList{S("G1|001|10|50"), S("G2|001|4|11")}));
+    EXPECT_EQ(rows("SELECT FGroup, FGroup0, FNum0, FCustNo, FAmount, FNote FROM CAPayment ORDER BY FSerialNum"),
+              (QStringList{S("应付|进|1|C1|-60|(进：洗发水等...)  "), S("付|进|1|C1|30|(进：洗发水等...)  ")}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMCust ORDER BY FNo"), (QStringList{S("C1|Y"), S("C2|Y")}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
+}
+
+// What the form refuses: the cash against the total, missing lines and warehouse, and lines.
+TEST_P(StockBillForms, PurchaseRefusals)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    script.message(S("没有进货明细！"));
+    f.toolbarKey(S("保存"));
+    // Goods that do not exist, a line without goods, a line without a quantity.
+    script.message(S("此商品没有入库！"));
+    typeEnter(f.detail(0), S("NOPE"));
+    EXPECT_EQ(f.detail(0)->text(), QString());
+    script.message(S("没有指定商品！"));
+    f.cmd(1)->click();
+    typeEnter(f.detail(0), S("G1"));
+    script.message(S("数量不能为零。"));
+    f.cmd(1)->click();
+    EXPECT_EQ(f.lineCount(), 0);
+    addLine(f, "G1", "5", "2");
+    // Cash of the other sign, cash beyond the total: refused and emptied.
+    script.message(S("结算金额方向与合计金额不符，请重新输入。"));
+    typeEnter(f.field(7), S("-5"));
+    EXPECT_EQ(f.field(7)->text(), QString());
+    script.message(S("结算金额不能大于合计金额，请重新输入。"));
+    typeEnter(f.field(7), S("10.01"));
+    EXPECT_EQ(f.field(7)->text(), QString());
+    typeEnter(f.field(7), S("10"));
+    EXPECT_FALSE(f.keepBox()->isVisible());
+    script.message(S("仓库未指定！"));
+    f.toolbarKey(S("保存"));
+    // A typed box is checked when the focus leaves it, however it leaves; a refusal keeps it there.
+    f.field(5)->setFocus();
+    QTest::keyClicks(f.field(5), S("ZZ"));
+    script.message(S("没有此供应商！"));
+    f.field(8)->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    // Changing a line: shown in the editors, committed in place; Esc while changing only cancels.
+    f.grid()->setCurrentCell(0, 0);
+    f.toolbarKey(S("修改"));
+    EXPECT_EQ(f.lineMode(), LineMode::Edit);
+    EXPECT_EQ(f.detail(2)->text(), S("2.00"));
+    typeEnter(f.detail(2), S("3"));
+    f.cmd(1)->click();
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("5.00"), S("3.00"), S("15.00")}));
+    EXPECT_EQ(f.field(6)->text(), S("15.00"));
+    f.cmd(0)->click();
+    EXPECT_EQ(f.lineMode(), LineMode::Browse);
+    EXPECT_TRUE(f.isVisible());
+    // The goods picker fills the line from the code chosen.
+    f.toolbarKey(S("增加"));
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return S("G2");
+    };
+    typeEnter(f.detail(0), QString());
+    f.cmd(2)->click();
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("MMGoods||"));
+    EXPECT_EQ(f.goods(0)->text(), S("护发素"));
+    EXPECT_EQ(f.detail(1)->text(), S("2.5"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(1));
+    // Deleting the only line empties the total; closing with lines asks first.
+    f.grid()->setCurrentCell(0, 0);
+    f.toolbarKey(S("删除"));
+    EXPECT_EQ(f.lineCount(), 0);
+    EXPECT_EQ(f.field(6)->text(), S("0.00"));
+    addLine(f, "G1", "5", "2");
+    script.message(S("放弃本进货单的保存吗？"), ui::Answer::No);
+    f.toolbarKey(S("关闭"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
+}
+
+// Each of the four kinds through its form: saved with the kind's sign and word, browsed back
+// unsigned, printed under its own title.
+TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
+{
+    struct Kind {
+        const char* name;
+        bool purchase;
+        const char* header;  // the stored header: word, number, total (and cash)
+        const char* printTitle;
+    };
+    const Kind kinds[] = {
+        {"进货单", true, "进|1|10|2", "进货单"},
+        {"进货退货单", true, "退进|1|-10|-2", "进货退货单"},
+        {"入库单", false, "入|1|6", "产品入库单"},
+        {"入库退入单", false, "退入|1|-6", "入库退入单"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        test::DialogScript script;
+        const auto kinds = k.purchase ? stock::PurchaseKinds() : stock::ReceivingKinds();
+        BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, kinds);
+        f.load();
+        show(f);
+        choose(f.combo(3), S("001"));
+        addLine(f, "G2", "5", "2");
+        if (k.purchase) typeEnter(f.field(7), S("2"));
+        script.message(S("［") + S(k.name) + S("］保存成功！"));
+        f.toolbarKey(S("保存"));
+        EXPECT_TRUE(script.finished());
+        const char* sql = k.purchase ? "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC"
+                                     : "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
+        EXPECT_EQ(rows(sql).value(0), S(k.header));
+        f.hide();
+
+        const QString word = S(k.header).section(u'|', 0, 0);
+        BillFormArgs browse = MakeBillFormArgs(S(k.name), BillFormMode::Browse, word, S("1"), S("*"));
+        LineBillForm b(browse, kinds);
+        b.load();
+        ASSERT_EQ(browse.Mode, BillFormMode::Browse);
+        EXPECT_EQ(b.field(2)->text(), word);
+        EXPECT_EQ(gridRow(b, 0).mid(1, 1), QStringList{S("G2")});
+        EXPECT_FALSE(b.field(6)->text().startsWith(u'-'));
+        print::PrintCapture capture;
+        b.menuKey(S("打印"));
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S(k.printTitle));
+    }
+}
+
+// The keyboard walk of the purchase form: Enter, Down and Up follow the focus codes, passing over
+// hidden controls; Enter on ＋ moves on without committing; the spinner never goes below 0.
+TEST_P(StockBillForms, KeyboardWalk)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    struct Step {
+        const char* name;
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    const Step steps[] = {
+        {"date to serial", f.field(4), Qt::Key_Return, f.field(0)},
+        {"serial to warehouse", f.field(0), Qt::Key_Return, f.combo(3)},
+        {"warehouse to supplier code", f.combo(3), Qt::Key_Return, f.field(5)},
+        {"supplier code to supplier list", f.field(5), Qt::Key_Down, f.partnerList()},
+        {"goods code up to supplier code", f.detail(0), Qt::Key_Up, f.field(5)},
+        {"note to ＋", f.detail(3), Qt::Key_Return, f.cmd(1)},
+        {"＋ to cash", f.cmd(1), Qt::Key_Return, f.field(7)},
+        {"cash down past the hidden buyer box", f.field(7), Qt::Key_Down, f.combo(0)},
+        {"cash up to the note", f.field(7), Qt::Key_Up, f.detail(3)},
+        {"remark up to receiver", f.field(8), Qt::Key_Up, f.field(11)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.from->setFocus();
+        QTest::keyClick(s.from, s.key);
+        EXPECT_EQ(QApplication::focusWidget() == f.partnerList()->lineEdit() ? f.partnerList() : QApplication::focusWidget(),
+                  s.to);
+    }
+    EXPECT_EQ(f.lineCount(), 0);  // Enter on ＋ committed nothing
+    f.field(3)->setText(S("1"));
+    f.findChild<QScrollBar*>(S("VScroll1"))->setValue(-3);
+    EXPECT_EQ(f.field(3)->text(), S("0"));
+    // A box left without typing runs no rule, a typed one does.
+    f.field(4)->setText(S("not a date"));
+    QTest::keyClick(f.field(4), Qt::Key_Return);
+    script.message(S("输入单据日期无效。"));
+    typeEnter(f.field(4), S("2026-13-40"));
+    EXPECT_EQ(f.field(4)->text(), BillForm::today());
+    EXPECT_TRUE(script.finished());
+}
+
+// Saved bills: opened by number, navigated, shown unsigned, located, refused when missing, printed.
+TEST_P(StockBillForms, BrowsingNavigationAndPrint)
+{
+    const auto save = [&](int sign, const char* qty, const char* price) {
+        StockBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.storageNo = S("001");
+        b.partnerNo = S("C2");
+        b.maker = S("小王");
+        b.lines = {{S("G1"), S("洗发水"), D(price), D(qty), QString(), S("N")}};
+        const auto r = SaveStockBill(AisConnection(), PurchaseKind(sign), b, {2, 2, 4});
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    };
+    save(1, "3", "5");
+    save(1, "4", "5");
+    save(-1, "2", "6");
+
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1"), S("*"));
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    EXPECT_EQ(f.windowTitle(), S("进 货 单 - 浏览"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    EXPECT_EQ(f.partnerList()->currentText(), S("美妆批发"));
+    EXPECT_FALSE(f.action(S("增加"))->isEnabled());
+    f.toolbarKey(S("下一张"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    f.toolbarKey(S("下一张"));  // the return is of another word: the last 进 bill stays
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    script.input(S("002"));
+    f.toolbarKey(S("定位"));
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    script.input(S("abc")).message(S("指定的进货单不存在。"));
+    f.menuKey(S("指定单号"));
+    // A period without bills empties the form; all periods show the first bill again.
+    f.choosePeriod(202611);
+    EXPECT_EQ(f.field(3)->text(), QString());
+    EXPECT_EQ(f.lineCount(), 0);
+    f.choosePeriod(0);
+    EXPECT_EQ(f.field(1)->text(), S("202612"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    f.toolbarKey(S("下一张"));
+
+    // Printing the shown bill: on the page, in the preview's place and as PDF.
+    {
+        print::PrintCapture capture;
+        f.menuKey(S("打印"));
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("进货单"));
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(1), S("单号：进-2"));
+    }
+    const QString pdf = home_->filePath(S("bill.pdf"));
+    script.saveFile(pdf);
+    f.menuKey(S("PDF"));
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // The return browses unsigned, under its own kind.
+    BillFormArgs back = MakeBillFormArgs(S("进货退货单"), BillFormMode::Browse, S("退进"), S("1"), S("*"));
+    LineBillForm r(back, stock::PurchaseKinds());
+    r.load();
+    ASSERT_EQ(back.Mode, BillFormMode::Browse);
+    EXPECT_EQ(r.titleLabel()->text(), S("进货退货单"));
+    EXPECT_EQ(gridRow(r, 0).mid(4, 3), (QStringList{S("6.00"), S("2"), S("12.00")}));
+    EXPECT_EQ(r.field(6)->text(), S("12.00"));
+
+    // A bill that is not there is refused, never half shown.
+    BillFormArgs missing = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("9"), S("*"));
+    LineBillForm m(missing, stock::PurchaseKinds());
+    script.message(S("'进-9'号进货单不存在！"));
+    m.load();
+    EXPECT_EQ(missing.Mode, S("ERROR"));
+
+    // The print settings dialog edits the form's settings text.
+    QString dialogName;
+    script.form([&](QDialog& d) {
+        dialogName = d.objectName();
+        return 0;
+    });
+    f.menuKey(S("页面"));
+    EXPECT_FALSE(dialogName.isEmpty());
+
+    // A print style other than the page is refused.
+    AisConnection().exec(S("UPDATE MMBillGroup SET FPrnSetup = 'DR=58mm' WHERE FBillType = '进货单'"));
+    BillFormArgs styled = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1"), S("*"));
+    LineBillForm p(styled, stock::PurchaseKinds());
+    p.load();
+    script.message(S("指定打印模式不存在！"));
+    p.menuKey(S("打印"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The receiving bill: its word list switches kinds (asking before an unsaved bill goes), the cost
+// comes from the goods, no ledger row is written, and the success box names the kind saved.
+TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    show(f);
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    EXPECT_TRUE(f.combo(1)->isVisible());
+    EXPECT_FALSE(f.partnerList()->isVisible());
+    choose(f.combo(3), S("002"));
+    addLine(f, "G2", "", "2");
+    EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));
+
+    // Switching the word with a line entered asks; No keeps the bill and the word.
+    script.message(S("放弃本入库单的保存吗？"), ui::Answer::No);
+    choose(f.combo(1), S("退入"));
+    EXPECT_EQ(f.combo(1)->currentText(), S("入"));
+    EXPECT_EQ(f.lineCount(), 1);
+    choose(f.combo(0), S("李经办"));
+    script.message(S("［入库单］保存成功！"));
+    f.toolbarKey(S("保存"));
+
+    script.message(S("放弃本入库单的保存吗？"), ui::Answer::Yes);
+    addLine(f, "G2", "", "1");
+    choose(f.combo(1), S("退入"));
+    EXPECT_EQ(f.titleLabel()->text(), S("入库退入单"));
+    EXPECT_EQ(f.field(2)->text(), S("退入"));
+    EXPECT_EQ(f.lineCount(), 0);
+    choose(f.combo(3), S("002"));
+    addLine(f, "G2", "", "1");
+    script.message(S("［入库退入单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FDeptNo, FIamt, FEmployee, F制单人 FROM ICRuku ORDER BY FSerialNum"),
+              (QStringList{S("入|1|002||6|李经办|小王"), S("退入|1|002||-3||小王")}));
+    EXPECT_EQ(rows("SELECT FGroup, FSerialNum, FIncode, FInprc, FQty, FIamt FROM ICRukuDetail ORDER BY FSerialNum2"),
+              (QStringList{S("入|1|G2|3|2|6"), S("退入|1|G2|3|-1|-3")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("5|15|3|3")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("002|1|3")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
+
+    // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
+    stock::RegisterStockBillCommands();
+    script.form([&](QDialog& d) {
+        auto& shown = static_cast<LineBillForm&>(d);
+        EXPECT_EQ(shown.titleLabel()->text(), S("入库退入单"));
+        EXPECT_EQ(shown.windowTitle(), S("入库退入单 - 浏览"));
+        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3.00"), S("1"), S("3.00")}));
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("RUKUDETAIL"), S("202612"), S("退入"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+}
+
+// Rights, the command words of the main window, and a past year's account set.
+TEST_P(StockBillForms, RightsCommandsAndClosedYear)
+{
+    test::DialogScript script;
+    G().OperatorRights = QStringLiteral("JH=T");
+    BillFormArgs args = MakeBillFormArgs(S("进货退货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    script.message(S("您无“退货”权限！"));
+    f.load();
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    BillFormArgs odd = MakeBillFormArgs(S("出货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm g(odd, stock::PurchaseKinds());
+    script.message(S("制定单据名称错误！"));
+    g.load();
+    EXPECT_EQ(odd.Mode, S("ERROR"));
+
+    G().OperatorRights = QStringLiteral("ALL=T");
+    stock::RegisterStockBillCommands();
+    for (const char* word : {"进货开单", "进货退货", "商品入库"}) {
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(IsCommandConnected(S(word)));
+        QString title;
+        script.form([&](QDialog& d) {
+            title = d.windowTitle();
+            return 0;
+        });
+        EXPECT_EQ(DispatchCommand(S(word)), DispatchOutcome::Done);
+        EXPECT_TRUE(title.endsWith(S(" - 开单"))) << title.toStdString();
+    }
+
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+    BillFormArgs closed = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm c(closed, stock::ReceivingKinds());
+    script.message(S("本帐套为往年数据，不能进行进入库操作。"));
+    c.load();
+    EXPECT_EQ(closed.Mode, BillFormMode::New);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(StockBillForms, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty() || engine() != Engine::SQLite) GTEST_SKIP() << "SALON_SCREENSHOTS not set";
+    test::DialogScript script;
+    {
+        BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::PurchaseKinds());
+        f.load();
+        show(f);
+        purchaseThroughTheForm(f);
+        typeEnter(f.field(11), S("receiver"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/purchase-bill.png")));
+    }
+    {
+        BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::ReceivingKinds());
+        f.load();
+        show(f);
+        choose(f.combo(3), S("001"));
+        addLine(f, "G2", "", "6", "restock");
+        addLine(f, "G1", "", "2");
+        choose(f.combo(0), S("李经办"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/receiving-bill.png")));
+    }
+}
+
+SALON_ENGINE_TESTS(StockBillForms);
