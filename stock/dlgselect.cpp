@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "formutilities.h"
 #include "utilities.h"
 
 #include <QButtonGroup>

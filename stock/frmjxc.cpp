@@ -10,6 +10,7 @@
 #include "reportprint.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "formutilities.h"
 #include "utilities.h"
 
 #include <QHBoxLayout>

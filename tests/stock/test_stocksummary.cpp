@@ -8,6 +8,7 @@
 #include "dispatcher.h"
 #include "dlgselect.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "frmjxc.h"
 #include "globals.h"
 #include "periodclose.h"
