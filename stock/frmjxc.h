@@ -26,11 +26,6 @@ struct StockSummaryArgs {
 inline constexpr int kSummaryReportId = 80001;
 QString DefaultSummaryPrintSettings();
 
-// The window's amount texts: the money format of the settings (FCurrencyFormat, e.g. "￥0.00": the
-// text around the digits kept, the decimals of its pattern, "," groups thousands), or without one
-// the value with the decimals of amounts.
-QString FormatSummaryAmount(Decimal value, const QString& moneyFormat, int amountDecimals);
-
 class frmJXC : public QDialog {
     Q_OBJECT
 public:
