@@ -483,7 +483,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
         if (code >= 700) return cmd(code - 700);
         return nullptr;
     };
-    const QList<Codes> revaluation = {{0, 100, 4}, {102, 104, 101}, {104, 103, 100}, {103, 500, 104}};
+    // The quantity and the old cost only show: the code goes straight on to the new cost.
+    const QList<Codes> revaluation = {{0, 100, 4}, {100, 104, 5}, {104, 103, 100}, {103, 500, 104}};
     QList<const QList<Codes>*> tables = {&shared, k.supplier ? &purchase : &receiving};
     if (k.revaluation) tables << &revaluation;
     for (const QList<Codes>* table : tables)
@@ -604,6 +605,7 @@ void LineBillForm::load()
         }
     } else if (args_.Mode == BillFormMode::Browse) {
         args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
+        if (!args_.Num.isEmpty()) args_.Num = QString::number(leadingInt(args_.Num));  // "0012" asks for 12
         QString word = args_.Group, number = args_.Num;
         if (!args_.Num.isEmpty()) {
             if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
