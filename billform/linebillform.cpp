@@ -1474,6 +1474,7 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     } catch (const DbError& e) {
         return stop(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description());
     }
+    if (lines.isEmpty()) return false;  // a bill without lines counts as missing
     // A bill of the other kind of this form shows as that kind.
     const QString group = head.text(S("FGroup"));
     if (group != kind_.word && kinds_.byWord) {

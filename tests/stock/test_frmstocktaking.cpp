@@ -114,6 +114,17 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
     choose(f.combo(3), S("001"));
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
+    // The goods picker lists the stock goods with the bill's warehouse chosen; the count is next.
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return S("G2");
+    };
+    f.cmd(2)->click();
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock||001"));
+    EXPECT_EQ(f.detail(1)->text(), S("2.5"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(2));
     countLine(f, "6902", "3");
     countLine(f, "G1", "-4");  // the same goods again
     countLine(f, "G2", "");    // an empty count is a line of 0
@@ -269,6 +280,10 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(OpenReportBill(S("TIAOJIA"), S("202612"), S("调价"), S("1"), nullptr));
     script.message(S("'调价-9'号调价单不存在！"));
     EXPECT_TRUE(OpenReportBill(S("TIAOJIADETAIL"), S("202612"), S("调价"), S("0009"), nullptr));
+    // A header whose lines are gone is not shown half.
+    AisConnection().exec(S("DELETE FROM ICPandianDetail"));
+    script.message(S("'盘点-1'号盘点单不存在！"));
+    EXPECT_TRUE(OpenReportBill(S("PANDIAN"), S("202612"), S("盘点"), S("1"), nullptr));
     EXPECT_TRUE(script.finished());
 }
 
