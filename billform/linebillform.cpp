@@ -1545,7 +1545,7 @@ bool LineBillForm::SaveBill()
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
     };
-    if (lineCount_ < 1) return refuse(kind_.linesMissing, 0);
+    if (lineCount_ < 1) return refuse(kind_.linesMissing, kind_.linesMissingFocus);
     if (field(0)->text().trimmed().isEmpty()) return refuse(S("单据顺序号未指定！"), 0);
     if (field(1)->text().isEmpty()) return refuse(S("单据期间未指定！"), -1);
     if (field(2)->text().isEmpty()) return refuse(S("单据字未指定！"), 2);

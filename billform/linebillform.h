@@ -77,6 +77,7 @@ struct LineBillKind {
     QString footer1Label = QStringLiteral("发货："), footer1Column = QStringLiteral("F发货人");
     QString footer2Label = QStringLiteral("收货："), footer2Column = QStringLiteral("F收货人");
     QString linesMissing;    // "没有进货明细！"
+    int linesMissingFocus = 0;  // where that refusal puts the focus
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change
     // The words of the word list that switch the form to another kind (none: the list stays hidden).

@@ -21,6 +21,7 @@ cards::LineBillKind shared(const StockBillKind& k)
     d.detailTable = k.detailTable;
     d.detailView = k.headerTable.mid(2) + S("Detail");
     d.linesMissing = k.linesMissing;
+    d.linesMissingFocus = 100;  // the goods code of the line being entered
     d.goodsListKind = S("Stock");
     d.footer1Label = S("审核：");
     d.footer1Column = S("F审核人");

@@ -108,6 +108,7 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
 
     script.message(S("没有盘点明细！"));
     f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
     countLine(f, "G1", "-2", "破损");
     script.message(S("仓库未指定！"));
     f.toolbarKey(S("保存"));
