@@ -1039,13 +1039,13 @@ bool LineBillForm::ValidateField(QWidget* control)
     if (!control || !changed(control)) return true;
     bool ok = true;
     const auto info = [](const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, S("提示")); };
-    const auto range = [&](QLineEdit* box, const char* setting, const char* message) {
+    const auto range = [&](QLineEdit* box, const char* setting, const QString& message, int fallback = 2) {
         try {
             const Decimal v = numberOf(box->text());
-            box->setText(fixed(v, places(setting, 2)));
+            box->setText(fixed(v, places(setting, fallback)));
         } catch (const DecimalRangeError&) {
             box->clear();
-            info(S(message));
+            info(message);
             ok = false;
         }
     };
@@ -1084,17 +1084,11 @@ bool LineBillForm::ValidateField(QWidget* control)
     } else if (control == detail(0)) {
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
-        range(detail(1), "FDecimalInprc", "进货单价超出范围。");
+        range(detail(1), "FDecimalInprc", S("进货单价超出范围。"));
     } else if (control == detail(2)) {
-        range(detail(2), "FDecimalQty", "进货数量超出范围。");
+        range(detail(2), "FDecimalQty", kind_.qtyRangeText);
     } else if (control == detail(4)) {
-        try {
-            detail(4)->setText(fixed(numberOf(detail(4)->text()), places("FDecimalAvgPrc", 4)));
-        } catch (const DecimalRangeError&) {
-            detail(4)->clear();
-            info(DecimalRangeError::message());
-            ok = false;
-        }
+        range(detail(4), "FDecimalAvgPrc", args_.BillName + S("价超出范围。"), 4);
     }
     resetChanged();
     if (!ok) setChanged(control, true);

@@ -47,6 +47,7 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
     d.priceTyped = false;
     d.goodsPrice = S("FAvgInprc");
     d.qtyLabel = S("盈亏数量");
+    d.qtyRangeText = S("盘点数量超出范围。");
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
     d.zeroQuantity = true;
     d.amountColumn = S("FInIamt");

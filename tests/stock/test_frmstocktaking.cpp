@@ -288,6 +288,57 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(script.finished());
 }
 
+// The typed numbers of both forms: rounded to their places, refused beyond every amount; the keys
+// that leave the line note.
+TEST_P(StocktakingForms, FieldChecksAndKeys)
+{
+    test::DialogScript script;
+    BillFormArgs countArgs = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+    LineBillForm count(countArgs, stock::StocktakingKinds());
+    count.load();
+    test::ShowActive(count);
+    typeEnter(count.detail(0), S("G1"));
+    const struct {
+        const char* typed;
+        const char* shown;  // nullptr: refused with the message
+    } quantities[] = {{"-3.456", "-3.46"}, {"12abc", "12.00"}, {"", "0.00"}, {"999999999999999", nullptr}};
+    for (const auto& q : quantities) {
+        SCOPED_TRACE(q.typed);
+        if (!q.shown) script.message(S("盘点数量超出范围。"));
+        typeEnter(count.detail(2), S(q.typed));
+        EXPECT_EQ(count.detail(2)->text(), q.shown ? S(q.shown) : QString());
+        EXPECT_EQ(QApplication::focusWidget(), q.shown ? count.detail(3) : count.detail(2));
+    }
+    count.detail(3)->setFocus();
+    QTest::keyClick(count.detail(3), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), count.combo(0));
+    script.message(S("ＤＥＬ　　删除明细"));
+    QTest::keyClick(count.detail(0), Qt::Key_F1);
+    EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
+    count.hide();
+
+    BillFormArgs costArgs = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
+    LineBillForm cost(costArgs, stock::PriceAdjustmentKinds());
+    cost.load();
+    test::ShowActive(cost);
+    typeEnter(cost.detail(0), S("G1"));
+    script.message(S("调价单价超出范围。"));
+    typeEnter(cost.detail(4), S("999999999999999"));
+    EXPECT_EQ(cost.detail(4)->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(4));
+    typeEnter(cost.detail(4), S("7.125"));
+    EXPECT_EQ(cost.detail(4)->text(), S("7.13"));
+    cost.detail(4)->setFocus();
+    QTest::keyClick(cost.detail(4), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(0));
+    typeEnter(cost.detail(3), S("note"));
+    EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
+    cost.detail(3)->setFocus();
+    QTest::keyClick(cost.detail(3), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(10));
+    EXPECT_TRUE(script.finished());
+}
+
 // Merolin's words open new bills; each form needs its right; a past year's account set takes none.
 TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
 {
