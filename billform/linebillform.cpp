@@ -446,6 +446,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_17"))->setText(k.personLabel);
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
     labels_.value(QStringLiteral("lbl_11"))->setText(k.qtyLabel);
+    action(QStringLiteral("设置"))->setVisible(k.settingsButton);
     supplierRow_->setVisible(k.supplier);
     cashRow_->setVisible(!k.cashLabel.isEmpty());
     storageRow_->setVisible(!k.storageLabel.isEmpty());

@@ -81,6 +81,7 @@ struct LineBillKind {
     int linesMissingFocus = 0;  // where that refusal puts the focus
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change
+    bool settingsButton = true;  // the toolbar's 系统设置
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
     // The save: numbers the bill and writes it in one transaction.

@@ -28,6 +28,7 @@ cards::LineBillKind shared(const StockBillKind& k)
     d.footer2Label.clear();
     d.footer2Column.clear();
     d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
+    d.settingsButton = false;
     return d;
 }
 

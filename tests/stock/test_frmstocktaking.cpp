@@ -105,6 +105,7 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_TRUE(f.combo(0)->isVisible());
     EXPECT_FALSE(f.field(11)->isVisible());
     EXPECT_EQ(f.grid()->horizontalHeaderItem(5)->text(), S("盈亏数量"));
+    EXPECT_FALSE(f.action(S("设置"))->isVisible());
 
     script.message(S("没有盘点明细！"));
     f.toolbarKey(S("保存"));
