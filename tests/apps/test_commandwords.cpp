@@ -115,4 +115,6 @@ TEST(CommandWords, EveryCommandOfTheBoardReachesAHandler)
     check(kCashDrawerKey);
     check(kIconDoubleClickKey);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // The front desk shows stored stock bills from its reports only: it has no words for new ones.
+    for (const char* word : {"库存盘点", "存货调价"}) EXPECT_FALSE(IsCommandConnected(QString::fromUtf8(word))) << word;
 }
