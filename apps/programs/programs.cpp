@@ -3,6 +3,7 @@
 #include "accountcommands.h"
 #include "frmjxc.h"
 #include "frmstockbills.h"
+#include "frmstocktaking.h"
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
@@ -87,6 +88,7 @@ void SetUpBackOffice()
     accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
     stock::RegisterStockSummaryCommand();
+    stock::RegisterStocktakingCommands(true);
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
@@ -124,6 +126,7 @@ void SetUpFrontDesk()
     RegisterCheckoutCommands();
     ConnectSalesForm();
     InstallReportWindow();
+    stock::RegisterStocktakingCommands(false);
     ConnectSalesGoodsPicker();
 }
 
