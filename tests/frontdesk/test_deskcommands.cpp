@@ -203,6 +203,21 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     board->lineButtonClick(0);
     EXPECT_EQ(capture.rawJobs.size(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+
+    // On a page printer the ticket has the same rows.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单打印'"));
+    LoadAisSettings();
+    board->setAddSlipPrintSettings(QStringLiteral("PL=P"));
+    s.form(answer([&](DlgPosSet& d) {
+        type(d, AddField::Code, QStringLiteral("S001"));
+        type(d, AddField::Waiter, QStringLiteral("08"));
+    }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList page = capture.pageJobs.first().pageLines(0);
+    EXPECT_EQ(page.filter(QStringLiteral("商品名称:洗发")).size(), 1) << page.join(u'\n').toStdString();
+    EXPECT_EQ(page.filter(QStringLiteral("服务生:小周")).size(), 1) << page.join(u'\n').toStdString();
     board->close();
 }
 
