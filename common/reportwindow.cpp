@@ -12,6 +12,11 @@ ReportWindowOpener& reportOpener()
     static ReportWindowOpener opener;
     return opener;
 }
+ReportChildOpener& childOpener()
+{
+    static ReportChildOpener opener;
+    return opener;
+}
 ReverseCheckoutOpener& reverseOpener()
 {
     static ReverseCheckoutOpener opener;
@@ -35,6 +40,10 @@ void OpenReportWindow(ReportArgs& args, QWidget* parent)
     }
     reportOpener()(args, parent);
 }
+
+void SetReportChildOpener(ReportChildOpener opener) { childOpener() = std::move(opener); }
+
+bool OpenReportChild(const QString& mode, int reportId) { return childOpener() && childOpener()(mode, reportId); }
 
 void SetReverseCheckoutOpener(ReverseCheckoutOpener opener) { reverseOpener() = std::move(opener); }
 

@@ -32,6 +32,13 @@ void SetReportWindowOpener(ReportWindowOpener opener);
 // "ERROR" into args.Mode.
 void OpenReportWindow(ReportArgs& args, QWidget* parent);
 
+// The back office's report child window (the report centre and the navigation page's reports):
+// opened modeless on a report id, "BROWSER" runs it, "SETUP" opens its designer first. Answers
+// false when none is installed or the window refused to open (after its own message).
+using ReportChildOpener = std::function<bool(const QString& mode, int reportId)>;
+void SetReportChildOpener(ReportChildOpener opener);
+bool OpenReportChild(const QString& mode, int reportId);
+
 // The reverse checkout a report window starts on a chosen checkout bill (installed by the front
 // desk, which opens the sales bill form in its reverse-checkout mode). Answers false when none is
 // installed or the bill form refused.

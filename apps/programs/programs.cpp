@@ -97,7 +97,7 @@ void SetUpBackOffice()
     rules::RegisterRuleCommands();
     rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
-    InstallReportWindow();
+    InstallReportWindow(true);
     RegisterPeriodCommands();
 }
 

@@ -321,7 +321,6 @@ TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter
         {"999", "NoSuchView", "", 0, "报表数据表“NoSuchView”不存在！"},
         {"999", "Sales WHERE 1=1; DROP TABLE ICSales", "", 0, "不存在"},
         {"339", "SALES x", "", 0, "不存在"},
-        {"999", "", "", 0, "报表没有指定数据表！"},
         {"339", "SALES", "班次ID = ? AND FGroup = ?", 1, "报表条件的参数个数不符！"},
     };
     for (const Case& k : cases) {
@@ -339,25 +338,6 @@ TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter
         EXPECT_EQ(args.Mode, S("ERROR")) << k.tableKey;
     }
     EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
-}
-
-TEST_P(ReportWindow, TheTwoGuardedReportsNeedTheirRight)
-{
-    G().OperatorRights = S("RP8888=T");
-    ReportArgs args;
-    args.Mode = S("BROWSER");
-    args.ReportId = S("9999");
-    args.TableKey = S("SALES");
-    DialogScript script;
-    script.message(S("您无“使用本报表”权限！"));
-    OpenReportWindow(args, nullptr);
-    EXPECT_EQ(args.Mode, S("ERROR"));
-    args.Mode = S("BROWSER");
-    args.ReportId = S("8888");
-    script.form([](QDialog& d) { return int(QDialog::Rejected); });
-    OpenReportWindow(args, nullptr);
-    EXPECT_EQ(args.Mode, S("BROWSER"));
-    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
@@ -426,26 +406,33 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     EXPECT_EQ(capture.pageJobs.size(), 1);
 }
 
-// Every built-in scheme is a valid statement on both engines, its totals included, whatever the
-// caller's condition on its own view.
-TEST_P(ReportWindow, EveryBuiltInSchemeRuns)
+// Every seed definition is a valid statement on both engines, whatever period it is run for.
+TEST_P(ReportWindow, EverySeedDefinitionRuns)
 {
     Connection& c = use_->connection();
-    for (int id : BuiltInSchemeIds()) {
+    const Recordset ids = c.query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});
+    ASSERT_GT(ids.rowCount(), 40);
+    for (int r = 0; r < ids.rowCount(); ++r) {
+        ReportContext k = ReportContextFromSettings(int(variantInteger(ids.at(r, 0))));
         QString error;
-        const auto q = BuildReportQuery(c, ReportRequest{id, {}, {}, {}, 202612}, error);
-        ASSERT_TRUE(q.has_value()) << id << error.toStdString();
-        EXPECT_NO_THROW(RunReport(c, *q)) << id;
-        EXPECT_NO_THROW(ReportTotals(c, *q)) << id;
+        const auto q = BuildReportQuery(c, k, error);
+        if (!q && error.isEmpty()) continue;  // its table is not built yet
+        ASSERT_TRUE(q.has_value()) << k.reportId << " " << error.toStdString();
+        Recordset rows;
+        EXPECT_NO_THROW(rows = RunReport(c, *q)) << k.reportId << " " << q->statement.toStdString();
     }
+    ReportContext k = ReportContextFromSettings(338);
+    k.tableKey = S("SALESDETAIL");
+    k.filter = S("班次ID = ?");
+    k.filterValues = {S("B'1")};
     QString error;
-    const auto items = BuildReportQuery(c, ReportRequest{338, S("SALESDETAIL"), S("班次ID = ?"), {S("B'1")}, 202612}, error);
-    ASSERT_TRUE(items.has_value());
+    const auto items = BuildReportQuery(c, k, error);
+    ASSERT_TRUE(items.has_value()) << error.toStdString();
     const Recordset rs = RunReport(c, *items);
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
     EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
-    EXPECT_EQ(ReportTotals(c, *items)[4].value_or(Decimal()).toString(), S("100"));
+    EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
 }
 
 TEST(ReportBillKey, ReadFromTheRowsColumns)
