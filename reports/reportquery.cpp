@@ -375,7 +375,9 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             operand = TranslatedExpr{sql, ExprType::Number};
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
-            if (symbol == u"GROUP") groupBy << e->sql;
+            // A constant needs no grouping (and PostgreSQL refuses to group by one).
+            QString constant;
+            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
         }
         // Group criterion on the (aggregated) value.
         if (!symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
