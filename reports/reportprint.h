@@ -26,8 +26,9 @@ struct ReportPrintData {
 // The report's print style (key DR; an empty value is the plain report). Only "普通报表" prints.
 bool IsPlainReportStyle(const QString& settingsText);
 
-// Lays the report out and sends it to the job's output (printer, preview or PDF). Columns wider
-// than the paper are narrowed in proportion to fit it. False after a failure was shown.
+// Lays the report out and sends it to the job's output (printer, preview or PDF). A table wider
+// than the paper prints in bands of whole columns, each band on its own pages (rows, then its part
+// of the totals row), numbered through all of them. False after a failure was shown.
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options);
 
 } // namespace salon::reports

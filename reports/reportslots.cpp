@@ -9,9 +9,13 @@ namespace salon::reports {
 
 namespace {
 
-const QString kOwn = QStringLiteral("FSlotID = ? AND FHost = ? AND FPid = ? AND FStarted = ? AND FSession = ?");
+const QString kOwn = QStringLiteral("FSlotID = ? AND COALESCE(FHost, '') = ? AND FPid = ? AND COALESCE(FStarted, '') = ? "
+                                    "AND COALESCE(FSession, '') = ?");
 
-QVariantList ownBinds(int slotId, const ProgramHolder& h) { return {slotId, h.host, h.pid, h.started, h.session}; }
+// A text as stored: never Null.
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+QVariantList ownBinds(int slotId, const ProgramHolder& h) { return {slotId, text(h.host), h.pid, text(h.started), text(h.session)}; }
 
 // Frees a slot of the holder given, its copy with it, in one transaction; false when the holder no
 // longer holds it.
@@ -51,7 +55,7 @@ int ClaimReportSlot(Connection& c, const QString& posNo)
             Transaction t(c);
             c.exec(QStringLiteral("INSERT INTO MMReportSlot (FSlotID, FPosNo, FHost, FPid, FStarted, FSession, FSince) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {id, posNo, h.host, h.pid, h.started, h.session, now});
+                   {id, text(posNo), text(h.host), h.pid, text(h.started), text(h.session), now});
             // Rows a program left behind under the id before its slot was cleared.
             c.exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {id});
             t.commit();
