@@ -322,6 +322,19 @@ void FrmReportClone::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool FrmReportClone::event(QEvent* event)
+{
+    // The child window takes the place of the main window's toolbar while it is active; the
+    // navigation page puts the toolbar back.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        if (form_ == Form::Child)
+            if (QWidget* main = dynamic_cast<QWidget*>(MainForm()))
+                if (QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"))) bar->hide();
+        grid_->setFocus();
+    }
+    return QDialog::event(event);
+}
+
 void FrmReportClone::closeWindow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
