@@ -298,12 +298,16 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     desks.ReportId = S("999");
     desks.TableKey = S("mmdesk");
     use_->connection().exec(S("INSERT INTO MMDesk (台号, 名称, 押金) VALUES ('A01', '王', 50)"));
+    // A word that is no bill kind of the sales form is refused, never opened as another kind.
+    bill(6, 202612, "怪", "0008", "B'1", "1", "0", "A09");
     DialogScript script;
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         doubleClick(w, rowOf(w, "FNum", S("0001")));
+        doubleClick(w, rowOf(w, "FGroup", S("怪")));
         return int(QDialog::Rejected);
     });
+    script.message(S("单字“怪”不是本报表可调阅的单据"));
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         // No scheme for the id: every column of the view, numbers summed.
