@@ -49,9 +49,9 @@ int charsOfType(const ColumnType& t)
     return 10;
 }
 
-// Twips of a column of n characters in the grid's font (9 points: half-width characters of 4.5
+// Twips of a column of n characters in the grid's font (12 points: half-width characters of 6
 // points, 20 twips a point).
-int twipsOfChars(int chars) { return (std::max(chars, 2) + 1) * 90; }
+int twipsOfChars(int chars) { return (std::max(chars, 2) + 1) * 120; }
 
 // A piece of SQL with its bound values in order.
 struct Sql {
@@ -401,7 +401,12 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const QString display = col.display.trimmed().toUpper();
         if (display.isEmpty() || display == u"NO") rc.width = 0;
         else if (col.width > 0) rc.width = col.width;
-        else rc.width = twipsOfChars(field ? std::max(field->showLen, 4) : 12);
+        else {
+            // A date and time needs its 16 characters whatever the dictionary says.
+            const TypeClass cls = classOf(rc.type);
+            const int least = cls == TypeClass::DateTime ? 17 : cls == TypeClass::Date ? 11 : 4;
+            rc.width = twipsOfChars(field ? std::max(field->showLen, least) : std::max(12, least));
+        }
         rc.total = col.total == u"合计";
         if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
         if (rc.type == FieldType::Currency && fieldType == FieldType::Currency && moneyFormat && symbol != u"计数")

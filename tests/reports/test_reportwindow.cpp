@@ -380,7 +380,10 @@ TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const QString page = capture.pageJobs[0].text();
     EXPECT_TRUE(page.contains(S("本班结帐单"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(S("第1页  共2页"))) << page.toStdString();  // the columns need two bands
+    // The columns are wider than the paper: they print in bands, on pages numbered through.
+    const qsizetype pages = capture.pageJobs[0].pages.size();
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(page.contains(QStringLiteral("第1页  共%1页").arg(pages))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("实收金额"))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("合计")));
     EXPECT_TRUE(page.contains(S("99.50")));
@@ -597,19 +600,23 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
 // holds its own slot, and nothing is left once both are done.
 TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
 {
-    std::latch start(2);
+    std::latch start(2), held(2);
     QString failures[2];
     int slots[2] = {};
     int rows[2] = {};
     const char* shifts[2] = {"B'1", "B2"};
     const auto run = [&](int i) {
+        // A failing workstation still passes both meeting points, so the other never waits for it.
+        bool started = false, claimed = false;
         try {
             Connection c;
             if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
+            started = true;
             start.arrive_and_wait();
             slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
+            claimed = true;
+            held.arrive_and_wait();  // both hold their slots while they run the report
             ReportContext k = ReportContextFromSettings(339);
-            k.schemeId = 339;
             k.filter = S("班次ID = ?");
             k.filterValues = {S(shifts[i])};
             QString error;
@@ -619,6 +626,8 @@ TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
             reports::ReleaseReportSlot(c, slots[i]);
         } catch (const std::exception& e) {
             failures[i] = QString::fromUtf8(e.what());
+            if (!started) start.count_down();
+            if (!claimed) held.count_down();
         }
     };
     std::thread a(run, 0), b(run, 1);
