@@ -196,8 +196,7 @@ bool FrmReportClone::load()
             QString error;
             if (refreshReport(error)) break;
             if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
-            if (!openWizard(false)) return fail({});
-            if (query_) break;
+            if (!openWizard(false, false)) return fail({});
         }
     }
     setTitle();
@@ -370,8 +369,9 @@ void FrmReportClone::choosePeriod()
 }
 
 // The query wizard on the definition shown; its 确定 stores the changed definition under the
-// window's slot, which the window shows from then on. False when it was cancelled or refused.
-bool FrmReportClone::openWizard(bool conditions)
+// window's slot, which the window shows from then on (run at once with `refresh`). False when it
+// was cancelled or refused.
+bool FrmReportClone::openWizard(bool conditions, bool refresh)
 {
     reports::QueryWizardArgs a;
     a.ReportId = QString::number(schemeId_);
@@ -382,7 +382,7 @@ bool FrmReportClone::openWizard(bool conditions)
     if (conditions) a.Mode = QStringLiteral("Condition");
     if (reports::OpenQueryWizard(a, this) != u"OK") return false;
     schemeId_ = slotId_;
-    refreshOrShow();
+    if (refresh) refreshOrShow();
     return true;
 }
 

@@ -65,7 +65,7 @@ private:
     void pickBill();
     void reverseCheckout();
     void choosePeriod();
-    bool openWizard(bool conditions);
+    bool openWizard(bool conditions, bool refresh = true);
     void printReport(const QString& mode);
     void editPrintSettings(const QString& page, bool thenPrint);
     void exportReport();

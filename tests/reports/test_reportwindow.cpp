@@ -462,6 +462,10 @@ TEST_P(ReportWindow, EverySeedDefinitionRuns)
 TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
 {
     Connection& c = use_->connection();
+    // The window creates no stored object in the shared database.
+    const QString objects = engine() == Engine::SQLite ? S("SELECT COUNT(*) FROM sqlite_master")
+                                                        : S("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace");
+    const int before = c.scalar(objects).toInt();
     ReportArgs args = shiftBills();
     int slot = 0;
     DialogScript script;
@@ -477,6 +481,7 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
         EXPECT_EQ(w.dataRows(), 1);
         EXPECT_EQ(cell(w.grid(), 0, columnOf(w, "FNum")), S("0001"));
         EXPECT_EQ(ReadReportDefinition(c, 339).general.size(), 0);
+        EXPECT_EQ(c.scalar(objects).toInt(), before);
         // The second entry starts from the copy.
         action(w, "条件")->trigger();
         return int(QDialog::Rejected);
@@ -502,6 +507,28 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {slot}).toInt(), 0);
+}
+
+// A report that cannot be built shows why and opens the designer; cancelling it closes quietly.
+TEST_P(ReportWindow, AReportThatCannotBeBuiltOpensTheDesigner)
+{
+    WriteReportDefinition(use_->connection(), 461, ReportDefinition{S("无输出"), 0, S("SALES"), {}, {}, {}, {}, {}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("461");
+    DialogScript script;
+    script.message(S("查询方案未指定输出字段。"));
+    script.form([](QDialog& d) {
+        auto& q = static_cast<DlgCtSQL&>(d);
+        EXPECT_FALSE(q.conditionMode());
+        EXPECT_EQ(q.titleBox()->text(), S("无输出"));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
 }
 
 // The period command runs the report for the period and comparison chosen; 刷新 keeps the totals
