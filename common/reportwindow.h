@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -55,5 +56,9 @@ using ReportBillOpener =
 void SetReportBillOpener(const QString& tableKey, ReportBillOpener opener);
 bool OpenReportBill(const QString& tableKey, const QString& period, const QString& group, const QString& num,
                     QWidget* parent);
+
+// The bill kind a row of a table key opens (调阅) by its word: "" for a key whose rows open no bill
+// form (JRJC, keys of no bills), std::nullopt for a word that is no bill of the key's form.
+std::optional<QString> ReportBillKindName(const QString& tableKey, const QString& word);
 
 } // namespace salon

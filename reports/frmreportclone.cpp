@@ -419,7 +419,7 @@ void FrmReportClone::openRowBill()
         return;
     }
     const reports::ReportBillKey bill = rowBillKey(row);
-    const std::optional<QString> kind = reports::DrillDownBillName(key, bill.group);
+    const std::optional<QString> kind = ReportBillKindName(key, bill.group);
     // A word that names no bill of the key's form is refused, never opened as some other kind.
     if (!kind) return refuse(QStringLiteral("调入单据失败！\r\n单字“") + bill.group + QStringLiteral("”不是本报表可调阅的单据。"));
     if (kind->isEmpty() || !OpenReportBill(key, QString::number(bill.period), bill.group, bill.num, this))

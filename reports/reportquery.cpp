@@ -581,41 +581,4 @@ QString BillKeyCaption(const ReportBillKey& key)
     return SetParamLine(text, S("FNum"), key.num);
 }
 
-std::optional<QString> DrillDownBillName(const QString& tableKey, const QString& word)
-{
-    using Words = QVector<std::pair<const char*, const char*>>;
-    // Keys whose form takes one kind whatever the word ("*"), and keys whose word names the kind.
-    static const QHash<QString, Words> kinds{
-        {S("CAGATHERING"), {{"应收", "应收帐款单"}, {"*", "挂帐结算单"}}},
-        {S("CAPAYMENT"), {{"应付", "应付帐款单"}, {"*", "现金付款单"}}},
-        {S("DIAOBO"), {{"*", "调拨单"}}},
-        {S("DIAOBODETAIL"), {{"*", "调拨单"}}},
-        {S("GLINGATHER"), {{"*", "其他收入单"}}},
-        {S("GLPAYOUT"), {{"*", "费用支出单"}}},
-        {S("ICCARDADD"), {{"充", "充值单"}, {"减", "减值单"}}},
-        {S("ICCARDINIT"), {{"*", "初始化单"}}},
-        {S("ICCARDSEND"), {{"*", "销售单"}}},
-        {S("CARDCNTADD"), {{"*", "充减单"}}},
-        {S("JINHUO"), {{"进", "进货单"}, {"退进", "进货退货单"}}},
-        {S("JINHUODETAIL"), {{"进", "进货单"}, {"退进", "进货退货单"}}},
-        {S("LING"), {{"领", "领料单"}, {"退领", "退料单"}}},
-        {S("LINGDETAIL"), {{"领", "领料单"}, {"退领", "退料单"}}},
-        {S("PANDIAN"), {{"*", "盘点单"}}},
-        {S("PANDIANDETAIL"), {{"*", "盘点单"}}},
-        {S("RUKU"), {{"入", "入库单"}, {"退入", "入库退入单"}}},
-        {S("RUKUDETAIL"), {{"入", "入库单"}, {"退入", "入库退入单"}}},
-        {S("TIAOJIA"), {{"*", "调价单"}}},
-        {S("TIAOJIADETAIL"), {{"*", "调价单"}}},
-        {S("SALES"), {{"销", "销售单"}, {"退销", "销售退货单"}, {"消费", "顾客结帐单"}, {"退消", "顾客消费退单"},
-                      {"退台", "顾客取消单"}, {"退客", "顾客取消单"}, {"外卖", "销售单"}, {"退卖", "销售退货单"}}},
-        {S("SALESDETAIL"), {{"销", "销售单"}, {"退销", "销售退货单"}, {"消费", "顾客结帐单"}, {"退消", "顾客消费退单"},
-                            {"退台", "顾客取消单"}, {"退客", "顾客取消单"}, {"外卖", "销售单"}, {"退卖", "销售退货单"}}},
-    };
-    const auto it = kinds.constFind(tableKey.trimmed().toUpper());
-    if (it == kinds.constEnd()) return QString();
-    for (const auto& [w, name] : *it)
-        if (S(w) == u"*" || S(w) == word.trimmed()) return S(name);
-    return std::nullopt;
-}
-
 } // namespace salon::reports

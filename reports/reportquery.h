@@ -108,8 +108,4 @@ ReportBillKey ReadBillKey(const QStringList& fields, const QStringList& cells);
 // The bill handed back by 选择单据: lines FPeriod, FGroup and FNum.
 QString BillKeyCaption(const ReportBillKey& key);
 
-// The bill kind a row of a table key opens (调阅): "" for a key whose rows open no bill form
-// (JRJC, keys of no bills), std::nullopt for a word that is no bill of the key's form.
-std::optional<QString> DrillDownBillName(const QString& tableKey, const QString& word);
-
 } // namespace salon::reports
