@@ -10,7 +10,7 @@
 #include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QCursor>
