@@ -5,7 +5,6 @@
 #include "globals.h"
 #include "objectscripts.h"
 #include "params.h"
-#include "printsettings.h"
 #include "reportdefinition.h"
 #include "reporttables.h"
 #include "settings.h"
@@ -309,7 +308,6 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     ReportQuery q;
     const QString callerKey = k.tableKey.trimmed();
     const ReportDefinition d = ReadReportDefinition(c, k.schemeId);
-    q.printSettings = print::LoadPrintSettings(c, QString::number(k.reportId));
     q.settings = d.reportSettings;
     q.rowHeight = d.titleHeight;
     q.fromDefinition = !d.tableKey.trimmed().isEmpty();

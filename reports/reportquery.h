@@ -41,7 +41,7 @@ struct ReportColumn {
 // What the window gives the query besides the definition.
 struct ReportContext {
     int schemeId = 0;           // the definition shown: the report's own id or the window's slot copy
-    int reportId = 0;           // the report's own id (its print settings)
+    int reportId = 0;           // the report's own id
     QString tableKey;           // the caller's key: the source of a report without a definition
     QString filter;             // the caller's extra condition with "?" placeholders
     QVariantList filterValues;  // bound to the placeholders in order
@@ -67,7 +67,6 @@ struct ReportQuery {
     QString statement;
     QVariantList binds;
     QString settings;       // the report settings text (FORMAT-CURRENCY)
-    QString printSettings;  // the report's print settings text
     int rowHeight = 0;      // twips of the title row; 0 leaves the default
     bool fromDefinition = false;
 };
