@@ -23,8 +23,7 @@ namespace {
 
 // The back office's words still waiting for their forms: the stock bills.
 const QSet<QString> kWaiting{
-    QStringLiteral("领料"),     QStringLiteral("退料"),         QStringLiteral("仓库调拨"),
-    QStringLiteral("库存盘点"), QStringLiteral("存货调价"), QStringLiteral("进销存汇总表"),
+    QStringLiteral("领料"), QStringLiteral("退料"), QStringLiteral("仓库调拨"), QStringLiteral("进销存汇总表"),
 };
 
 // The word a menu caption sends: its text up to the first "(" (the dispatcher's own reduction).
@@ -113,4 +112,6 @@ TEST(CommandWords, EveryCommandOfTheBoardReachesAHandler)
     check(kCashDrawerKey);
     check(kIconDoubleClickKey);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // The front desk shows stored stock bills from its reports only: it has no words for new ones.
+    for (const char* word : {"库存盘点", "存货调价"}) EXPECT_FALSE(IsCommandConnected(QString::fromUtf8(word))) << word;
 }
