@@ -1,7 +1,9 @@
 #include "linebillform.h"
 
 #include "aisconnection.h"
+#include "billnavigation.h"
 #include "billnumbers.h"
+#include "billprintstyles.h"
 #include "cardseams.h"
 #include "entryfields.h"
 #include "focuscodes.h"
@@ -1352,46 +1354,31 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     word = word.trimmed();
     number = QString::number(leadingInt(number));
     if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
-    QString periodWhere = QStringLiteral(" WHERE 1 = 1");
-    QVariantList binds;
-    if (period != u"*") {
-        periodWhere = QStringLiteral(" WHERE FPeriod = ?");
-        binds << leadingInt(period);
-    }
     Connection& c = use_->connection();
     Recordset head;
     Recordset lines;
     try {
         if (!dir.isEmpty()) {
-            QString sql;
-            QVariantList b = binds;
-            if (dir == u"TOP") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-            else if (dir == u"END") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-            else if (dir == u"NEXT") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-            else if (dir == u"PREV") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-            else return false;
-            sql += kind_.headerTable + periodWhere;
-            if (dir == u"NEXT" || dir == u"PREV") {
-                sql += dir == u"NEXT" ? QStringLiteral(" AND FSerialNum > ?") : QStringLiteral(" AND FSerialNum < ?");
-                b << serial;
-            }
+            if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
+            StoredBillScope scope{kind_.headerTable, period, {}, {}};
             if (!word.isEmpty()) {
-                sql += QStringLiteral(" AND FGroup = ?");
-                b << word;
+                scope.wordCondition = QStringLiteral(" AND FGroup = ?");
+                scope.wordBinds << word;
             }
-            QVariant found;
+            std::optional<int> found;
             try {
-                found = c.scalar(sql, b);
+                found = FindStoredBillSerial(c, scope, dir, serial);
             } catch (const DbError&) {
                 return stop(S("程序在执行OPTION操作时发生错误。"));
             }
-            if (found.isNull()) return false;
+            if (!found) return false;
             head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE FSerialNum = ?"),
-                           {found.toInt()});
+                           {*found});
         } else {
-            QVariantList b = binds;
+            QVariantList b;
+            const QString periodWhere = PeriodCondition(period, b);
             b << word << number;
-            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + periodWhere
+            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE ") + periodWhere
                                + QStringLiteral(" AND FGroup = ? AND FNum = ?"),
                            b);
         }
@@ -1517,7 +1504,7 @@ bool LineBillForm::SaveBill()
 
 void LineBillForm::PrintBill(const QString& output)
 {
-    if (GetParamLine(printSettings_, QStringLiteral("DR"), S("普通")) != S("普通")) {
+    if (!BillPrintStyleOf(printSettings_, PagePrintStyle()).page()) {
         ui::MsgBox(S("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, S("单据打印"));
         return;
     }

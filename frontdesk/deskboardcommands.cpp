@@ -1,6 +1,7 @@
 #include "deskboardcommands.h"
 
 #include "aisconnection.h"
+#include "billprintstyles.h"
 #include "boardcommands.h"
 #include "deskboard.h"
 #include "deskcommands.h"
@@ -13,6 +14,7 @@
 #include "params.h"
 #include "frmcardadd.h"
 #include "frmcardcntadd.h"
+#include "frmsales.h"
 #include "frmpassword.h"
 #include "printer.h"
 #include "prompts.h"
@@ -167,8 +169,8 @@ void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString&
     l.rebateRate = line.discount.value_or(Decimal::fromInt(-1));
     l.technician = line.technicianName;
     r.lines.append(l);
-    print::PrintReceipt(r, settings, GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L")),
-                        GetParamLine(settings, QStringLiteral("DR"), QStringLiteral("58mm")), print::ReceiptContext::fromSettings());
+    const cards::BillPrintStyle style = cards::BillPrintStyleOf(settings, QStringLiteral("58mm"));
+    print::PrintReceipt(r, settings, style.backEnd, style.style, print::ReceiptContext::fromSettings());
 }
 
 } // namespace
@@ -289,13 +291,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
 bool PrintMX(FrmPos& board, const QString& tag)
 {
     const QString settings = board.addSlipPrintSettings();
-    const QString style = GetParamLine(settings, QStringLiteral("DR"), QStringLiteral("75mm"));
-    if (style != u"58mm" && style != u"75mm" && style != u"120mm") {
-        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("加单打印"));
-        return false;
-    }
-    return print::PrintSalesReceipt(QStringLiteral("加单单"), tag, settings, std::nullopt,
-                                    GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L")), style);
+    const auto style = SalesReceiptStyle(settings, QStringLiteral("加单打印"));
+    if (!style) return false;
+    return print::PrintSalesReceipt(QStringLiteral("加单单"), tag, settings, std::nullopt, style->backEnd, style->style);
 }
 
 void GiftConsumptionLine(FrmPos& board)

@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "billformsave.h"
+#include "billprintstyles.h"
 #include "cardseams.h"
 #include "carddata.h"
 #include "dlgprnsetup.h"
@@ -81,16 +82,14 @@ bool isReturnWord(const QString& word) { return word == QStringLiteral("退消")
 
 void SetSalesGoodsPicker(SalesGoodsPicker picker) { goodsPicker() = std::move(picker); }
 
-std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title)
 {
-    ReceiptStyle r;
-    r.style = GetParamLine(settingsText, QStringLiteral("DR"), QStringLiteral("75mm"));
-    if (r.style != QStringLiteral("58mm") && r.style != QStringLiteral("75mm") && r.style != QStringLiteral("120mm")) {
-        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+    const cards::BillPrintStyle r = cards::BillPrintStyleOf(settingsText, QStringLiteral("75mm"));
+    if (!r.receipt()) {
+        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, title);
         return std::nullopt;
     }
-    r.backEnd = GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"));
-    return r;
+    return ReceiptStyle{r.style, r.backEnd};
 }
 
 QString SalesReceiptKind(const SalesDraft& d)

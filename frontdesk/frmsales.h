@@ -262,11 +262,12 @@ private:
 };
 
 // The receipt style and back end of the sales bill's print settings (keys DR, default "75mm", and
-// PL, default "L"); std::nullopt after "不支持指定打印模式！" for a style that is no receipt width.
+// PL, default "L"); std::nullopt after "不支持指定打印模式！" (titled `title`) for a style that is
+// no receipt width.
 struct ReceiptStyle {
     QString style, backEnd;
 };
-std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText);
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title = QStringLiteral("单据打印"));
 // The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
 // "销售退货单", by its word.
 QString SalesReceiptKind(const SalesDraft& draft);
