@@ -232,7 +232,7 @@ QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
     }
     if (AskDeskDialog() != u"OK") return {};
     GuestRegistration g{kind, DeskValue(0), DeskValue(1), DeskValue(2), walkIn ? DeskValue(3) : DeskValue(5), walkIn ? DeskValue(4) : DeskValue(6)};
-    const DeskOutcome done = RegisterGuest(c, g);
+    const DeskOutcome done = RegisterGuest(c, ProgramWorkContext(), g);
     if (!done.ok) {
         ui::MsgBox(done.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("顾客登记"));
         return {};
@@ -274,7 +274,7 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         line.note = DeskValue(AddField::Note);
         line.type = type;
         AddedLine added;
-        const DeskOutcome done = AddLine(AisConnection(), line, &added);
+        const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), line, &added);
         if (!done.ok) {
             Fail(board, done.message);
             continue;
@@ -330,7 +330,7 @@ void ReturnConsumptionLine(FrmPos& board)
     DeskValue(2) = s->qtyText;
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done =
-        ReturnLine(AisConnection(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
+        ReturnLine(AisConnection(), ProgramWorkContext(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
     Finish(board, done, s->line.tag);
 }
 
@@ -401,7 +401,7 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
         }
         if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return QStringLiteral("FAIL");
-        const DeskOutcome done = CancelRegistration(c, desk->tag, reason, lines);
+        const DeskOutcome done = CancelRegistration(c, ProgramWorkContext(), desk->tag, reason, lines);
         if (done.ok) {
             board.refreshAfterCommand('A', desk->tag);
             return QStringLiteral("空闲");

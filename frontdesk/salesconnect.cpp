@@ -366,21 +366,6 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
     return s;
 }
 
-void WriteCancelBill(Connection& c, const CancelledDesk& desk)
-{
-    CancelBill bill;
-    bill.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    bill.at = QDateTime::currentDateTime();
-    bill.storageNo = G().StorageNo;
-    bill.reason = desk.reason;
-    bill.operatorName = G().OperatorName;
-    bill.posNo = G().PosNo;
-    bill.shiftId = G().ShiftInfo.ShiftId;
-    bill.deskNo = desk.tag;
-    bill.openTime = desk.openTime;
-    PostCancelBill(c, bill);
-}
-
 void ConnectSalesForm()
 {
     SetCancelBillWriter(WriteCancelBill);
