@@ -9,6 +9,7 @@
 #include "focuscodes.h"
 #include "formutilities.h"
 #include "globals.h"
+#include "lookups.h"
 #include "masterlistargs.h"
 #include "params.h"
 #include "settings.h"
@@ -522,8 +523,7 @@ void LineBillForm::load()
             for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
             partnerList_->setCurrentIndex(-1);
         }
-        const Recordset people = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
-        for (int i = 0; i < people.rowCount(); ++i) combo(0)->addItem(people.at(i, 0).toString());
+        combo(0)->addItems(EmployeeNames(c));
         combo(0)->setCurrentIndex(-1);
         Recordset groups = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
                                    {kind_.billType});
@@ -533,12 +533,10 @@ void LineBillForm::load()
             combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
-        const Recordset stores = c.query(QStringLiteral("SELECT FStorageNo, FName, FStartup FROM MMStorage ORDER BY FStorageNo"));
         int startup = -1;
-        for (int i = 0; i < stores.rowCount(); ++i) {
-            const QString no = stores.at(i, 0).toString().left(3).leftJustified(3, u' ');
-            combo(3)->addItem(no + QStringLiteral("|") + stores.at(i, 1).toString());
-            if (stores.at(i, 2).toBool()) startup = i;
+        for (const Warehouse& w : Warehouses(c)) {
+            if (w.startup) startup = combo(3)->count();
+            combo(3)->addItem(WarehouseListItem(w));
         }
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {

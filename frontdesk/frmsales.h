@@ -180,6 +180,9 @@ private:
     bool findClient(const QString& column, const QString& value);
     bool findGoods(const QString& code);
     bool findEmployee(const QString& column, const QString& value);
+    // The workstation of a number: the box takes its number and the workstation list its name;
+    // false after "此工作端不存在！" (none for an empty number), the box emptied.
+    bool findPos(const QString& posNo);
     void pickGoods();
     bool validateAmount(QLineEdit* box, int way);
     bool validateCardAmount();
@@ -226,6 +229,7 @@ private:
     QLineEdit* date_ = nullptr;
     QLineEdit* operator_ = nullptr;
     QLineEdit* pos_ = nullptr;
+    QComboBox* workstations_ = nullptr;
     QComboBox* storage_ = nullptr;
     QLineEdit* card_ = nullptr;
     QLabel* cardInfo_ = nullptr;

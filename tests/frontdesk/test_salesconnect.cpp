@@ -15,6 +15,7 @@
 #include "salesposting.h"
 #include "settings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -431,6 +432,47 @@ TEST_P(SalesFormPosting, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     EXPECT_EQ(values(bill), (QStringList{S("200706"), S("TK-T2-") + QDate::currentDate().toString(S("yyyyMMdd")) + S("0001"),
                                              S("T2"), S("Bob"), S("S7"), S("002")}));
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")), ownCounter);
+}
+
+// A stored bill's workstation is looked up as the bill is shown: the workstation list takes its
+// name; a workstation that is gone is said, and its box left empty.
+TEST_P(SalesFormPosting, AStoredBillsWorkstationIsLookedUp)
+{
+    c().exec(S("UPDATE MMPos SET FName = '收银一号' WHERE FPosNo = ?"), {G().PosNo});
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    QStringList sold;
+    for (int i = 0; i < 2; ++i) {
+        enterLine(form, "C01", "1");
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+        sold << form.draft().billNo;
+        form.command(S("保存"));
+    }
+    c().exec(S("UPDATE ICSales SET FPosNo = 'GONE' WHERE FNum = ?"), {sold[1]});
+    auto* list = form.findChild<QComboBox*>(S("工作端列表"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+
+    const auto press = [&](const char* key) {
+        QAction* a = form.findChild<QAction*>(S(key));
+        if (!a) a = form.findChild<QAction*>(S("menu_") + S(key));
+        ASSERT_NE(a, nullptr) << key;
+        a->trigger();
+    };
+    press("首张单");
+    EXPECT_EQ(form.text(S("单据号")), sold[0]);
+    EXPECT_EQ(form.text(S("工作端")), G().PosNo);
+    EXPECT_EQ(list->currentText(), S("收银一号"));
+
+    script.message(S("此工作端不存在！"));
+    press("下一张");
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[2].icon, ui::Icon::Critical);
+    EXPECT_EQ(form.text(S("单据号")), sold[1]);
+    EXPECT_EQ(form.text(S("工作端")), QString());
 }
 
 TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
