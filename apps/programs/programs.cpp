@@ -1,7 +1,9 @@
 #include "programs.h"
 
 #include "accountcommands.h"
+#include "frmjxc.h"
 #include "frmstockbills.h"
+#include "frmstocktaking.h"
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
@@ -85,6 +87,8 @@ void SetUpBackOffice()
     cards::RegisterCardCommands();
     accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
+    stock::RegisterStockSummaryCommand();
+    stock::RegisterStocktakingCommands(true);
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
@@ -122,6 +126,7 @@ void SetUpFrontDesk()
     RegisterCheckoutCommands();
     ConnectSalesForm();
     InstallReportWindow();
+    stock::RegisterStocktakingCommands(false);
     ConnectSalesGoodsPicker();
 }
 
