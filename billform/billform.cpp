@@ -1,7 +1,9 @@
 #include "billform.h"
 
 #include "aisconnection.h"
+#include "billnavigation.h"
 #include "billnumbers.h"
+#include "billprintstyles.h"
 #include "cardseams.h"
 #include "focuscodes.h"
 #include "entryfields.h"
@@ -587,31 +589,19 @@ bool BillForm::OpenBill(const QString& direction, const QString& period, QString
     number = QString::number(leadingInt(number));
     if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
 
-    QString where = period == u"*" ? QStringLiteral("FPeriod > -1") : QStringLiteral("FPeriod = ?");
-    QVariantList binds;
-    if (period != u"*") binds << leadingInt(period);
-    QString fetchWhere = where;
-    QVariantList fetchBinds = binds;
-    if (!word.isEmpty()) where += wordCondition(word, binds);
+    QVariantList fetchBinds;
+    const QString fetchWhere = PeriodCondition(period, fetchBinds);
     Connection& c = AisConnection();
     int found = serial;
     if (!dir.isEmpty()) {
-        QString sql;
-        if (dir == u"TOP") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-        else if (dir == u"END") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-        else if (dir == u"NEXT") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-        else if (dir == u"PREV") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-        else return false;
+        if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
         // The table is the kind's own, never a text from outside.
-        sql += kind_.table + QStringLiteral(" WHERE ") + where;
-        if (dir == u"NEXT") sql += QStringLiteral(" AND FSerialNum > ?");
-        if (dir == u"PREV") sql += QStringLiteral(" AND FSerialNum < ?");
-        QVariantList b = binds;
-        if (dir == u"NEXT" || dir == u"PREV") b << serial;
+        StoredBillScope scope{kind_.table, period, {}, {}};
+        if (!word.isEmpty()) scope.wordCondition = wordCondition(word, scope.wordBinds);
         try {
-            const QVariant v = c.scalar(sql, b);
-            if (!v.isValid() || v.isNull()) return false;
-            found = int(variantInteger(v));
+            const std::optional<int> next = FindStoredBillSerial(c, scope, dir, serial);
+            if (!next) return false;
+            found = *next;
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("程序在执行OPTION操作时发生错误。\r") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        windowTitle());
@@ -682,13 +672,12 @@ void BillForm::KeyNav(QWidget* control, const QString& direction)
 void BillForm::PrintBill()
 {
     if (!kind_.prints) return;
-    const QString style = GetParamLine(printSettings_, QStringLiteral("DR"), defaultPrintStyle());
-    if (style != u"普通" && style != u"58mm" && style != u"75mm" && style != u"120mm") {
+    const BillPrintStyle style = BillPrintStyleOf(printSettings_, defaultPrintStyle());
+    if (!style.known()) {
         ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
         return;
     }
-    BillPrintRequest request{kind_.billType, style, leadingInt(field(0)->text()), printSettings_,
-                             GetParamLine(printSettings_, QStringLiteral("PL"), QStringLiteral("L"))};
+    BillPrintRequest request{kind_.billType, style.style, leadingInt(field(0)->text()), printSettings_, style.backEnd};
     const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
     if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
 }

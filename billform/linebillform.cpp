@@ -1,12 +1,15 @@
 #include "linebillform.h"
 
 #include "aisconnection.h"
+#include "billnavigation.h"
 #include "billnumbers.h"
+#include "billprintstyles.h"
 #include "cardseams.h"
 #include "entryfields.h"
 #include "focuscodes.h"
 #include "formutilities.h"
 #include "globals.h"
+#include "lookups.h"
 #include "masterlistargs.h"
 #include "params.h"
 #include "settings.h"
@@ -550,8 +553,7 @@ void LineBillForm::load()
             for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
             partnerList_->setCurrentIndex(-1);
         }
-        const Recordset people = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
-        for (int i = 0; i < people.rowCount(); ++i) combo(0)->addItem(people.at(i, 0).toString());
+        combo(0)->addItems(EmployeeNames(c));
         combo(0)->setCurrentIndex(-1);
         Recordset groups = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
                                    {kind_.billType});
@@ -561,12 +563,10 @@ void LineBillForm::load()
             combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
-        const Recordset stores = c.query(QStringLiteral("SELECT FStorageNo, FName, FStartup FROM MMStorage ORDER BY FStorageNo"));
         int startup = -1;
-        for (int i = 0; i < stores.rowCount(); ++i) {
-            const QString no = stores.at(i, 0).toString().left(3).leftJustified(3, u' ');
-            combo(3)->addItem(no + QStringLiteral("|") + stores.at(i, 1).toString());
-            if (stores.at(i, 2).toBool()) startup = i;
+        for (const Warehouse& w : Warehouses(c)) {
+            if (w.startup) startup = combo(3)->count();
+            combo(3)->addItem(WarehouseListItem(w));
         }
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {
@@ -1415,46 +1415,31 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     word = word.trimmed();
     number = QString::number(leadingInt(number));
     if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
-    QString periodWhere = QStringLiteral(" WHERE 1 = 1");
-    QVariantList binds;
-    if (period != u"*") {
-        periodWhere = QStringLiteral(" WHERE FPeriod = ?");
-        binds << leadingInt(period);
-    }
     Connection& c = use_->connection();
     Recordset head;
     Recordset lines;
     try {
         if (!dir.isEmpty()) {
-            QString sql;
-            QVariantList b = binds;
-            if (dir == u"TOP") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-            else if (dir == u"END") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-            else if (dir == u"NEXT") sql = QStringLiteral("SELECT MIN(FSerialNum) FROM ");
-            else if (dir == u"PREV") sql = QStringLiteral("SELECT MAX(FSerialNum) FROM ");
-            else return false;
-            sql += kind_.headerTable + periodWhere;
-            if (dir == u"NEXT" || dir == u"PREV") {
-                sql += dir == u"NEXT" ? QStringLiteral(" AND FSerialNum > ?") : QStringLiteral(" AND FSerialNum < ?");
-                b << serial;
-            }
+            if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
+            StoredBillScope scope{kind_.headerTable, period, {}, {}};
             if (!word.isEmpty()) {
-                sql += QStringLiteral(" AND FGroup = ?");
-                b << word;
+                scope.wordCondition = QStringLiteral(" AND FGroup = ?");
+                scope.wordBinds << word;
             }
-            QVariant found;
+            std::optional<int> found;
             try {
-                found = c.scalar(sql, b);
+                found = FindStoredBillSerial(c, scope, dir, serial);
             } catch (const DbError&) {
                 return stop(S("程序在执行OPTION操作时发生错误。"));
             }
-            if (found.isNull()) return false;
+            if (!found) return false;
             head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE FSerialNum = ?"),
-                           {found.toInt()});
+                           {*found});
         } else {
-            QVariantList b = binds;
+            QVariantList b;
+            const QString periodWhere = PeriodCondition(period, b);
             b << word << number;
-            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + periodWhere
+            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE ") + periodWhere
                                + QStringLiteral(" AND FGroup = ? AND FNum = ?"),
                            b);
         }
@@ -1597,7 +1582,7 @@ bool LineBillForm::SaveBill()
 
 void LineBillForm::PrintBill(const QString& output)
 {
-    if (GetParamLine(printSettings_, QStringLiteral("DR"), S("普通")) != S("普通")) {
+    if (!BillPrintStyleOf(printSettings_, PagePrintStyle()).page()) {
         ui::MsgBox(S("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, S("单据打印"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "deskboardcommands.h"
 
 #include "aisconnection.h"
+#include "billprintstyles.h"
 #include "boardcommands.h"
 #include "deskboard.h"
 #include "deskcommands.h"
@@ -13,6 +14,7 @@
 #include "params.h"
 #include "frmcardadd.h"
 #include "frmcardcntadd.h"
+#include "frmsales.h"
 #include "frmpassword.h"
 #include "printer.h"
 #include "printsettings.h"
@@ -287,7 +289,7 @@ QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
     }
     if (AskDeskDialog() != u"OK") return {};
     GuestRegistration g{kind, DeskValue(0), DeskValue(1), DeskValue(2), walkIn ? DeskValue(3) : DeskValue(5), walkIn ? DeskValue(4) : DeskValue(6)};
-    const DeskOutcome done = RegisterGuest(c, g);
+    const DeskOutcome done = RegisterGuest(c, ProgramWorkContext(), g);
     if (!done.ok) {
         ui::MsgBox(done.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("顾客登记"));
         return {};
@@ -329,7 +331,7 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         line.note = DeskValue(AddField::Note);
         line.type = type;
         AddedLine added;
-        const DeskOutcome done = AddLine(AisConnection(), line, &added);
+        const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), line, &added);
         if (!done.ok) {
             Fail(board, done.message);
             continue;
@@ -346,13 +348,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
 bool PrintMX(FrmPos& board, const QString& tag)
 {
     const QString settings = board.addSlipPrintSettings();
-    const QString style = GetParamLine(settings, QStringLiteral("DR"), QStringLiteral("75mm"));
-    if (style != u"58mm" && style != u"75mm" && style != u"120mm") {
-        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("加单打印"));
-        return false;
-    }
-    return print::PrintSalesReceipt(QStringLiteral("加单单"), tag, settings, std::nullopt,
-                                    GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L")), style);
+    const auto style = SalesReceiptStyle(settings, QStringLiteral("加单打印"));
+    if (!style) return false;
+    return print::PrintSalesReceipt(QStringLiteral("加单单"), tag, settings, std::nullopt, style->backEnd, style->style);
 }
 
 void GiftConsumptionLine(FrmPos& board)
@@ -389,7 +387,7 @@ void ReturnConsumptionLine(FrmPos& board)
     DeskValue(2) = s->qtyText;
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done =
-        ReturnLine(AisConnection(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
+        ReturnLine(AisConnection(), ProgramWorkContext(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
     Finish(board, done, s->line.tag);
 }
 
@@ -475,7 +473,7 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
         }
         if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return QStringLiteral("FAIL");
-        const DeskOutcome done = CancelRegistration(c, desk->tag, reason, lines);
+        const DeskOutcome done = CancelRegistration(c, ProgramWorkContext(), desk->tag, reason, lines);
         if (done.ok) {
             board.refreshAfterCommand('A', desk->tag);
             return QStringLiteral("空闲");

@@ -20,10 +20,10 @@ QString NowText(const char* format) { return QDateTime::currentDateTime().toStri
 int AmountPlaces() { return int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))); }
 
 // A head-count row of this workstation's operator and shift.
-void LogHeadCount(Connection& c, const QString& tag, const QString& property, const QString& action, const QString& time)
+void LogHeadCount(Connection& c, const WorkContext& at, const QString& tag, const QString& property, const QString& action,
+                  const QString& time)
 {
-    InsertHeadCount(c, {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), time, tag, property, action,
-                        G().ShiftInfo.ShiftId, G().OperatorNo, G().OperatorName});
+    InsertHeadCount(c, {at.period, time, tag, property, action, at.shiftId, at.operatorNo, at.operatorName});
 }
 
 // The card ledger's view of what the count cards hold.
@@ -147,15 +147,15 @@ QString FormatClientNumber(qint64 number) { return QString::number(number).right
 
 qint64 NextClientSN(Connection& c) { return variantInteger(c.scalar(QStringLiteral("SELECT FClientSN FROM MMAisSet"))); }
 
-DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& g)
+DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegistration& g)
 {
     const QString now = NowText("yyyy-MM-dd hh:mm");
     try {
         Transaction tx(c);
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
                               "操作员, 班次ID, 提前退牌ID, 属性2) VALUES (?, ?, ?, ?, ?, '占用', ?, '', '', 0, 0, '', ?, ?, ?, 0, ?)"),
-               {g.tag, g.name, g.sex, g.property, g.note, now, G().PosNo, G().OperatorName, G().ShiftInfo.ShiftId, g.kind});
-        LogHeadCount(c, g.tag, g.property, QStringLiteral("来客"), now);
+               {g.tag, g.name, g.sex, g.property, g.note, now, at.posNo, at.operatorName, at.shiftId, g.kind});
+        LogHeadCount(c, at, g.tag, g.property, QStringLiteral("来客"), now);
         if (g.kind == u"散客") {
             // The number the tag begins with moves the counter on; a lower one leaves it alone.
             const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
@@ -172,7 +172,7 @@ DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& g)
 
 void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
 
-DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
+DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added)
 {
     TagHold hold(c, line.tag);
     if (auto refused = hold.claimOr(QStringLiteral("，不能加单！"))) return *refused;
@@ -205,7 +205,7 @@ DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added)
                               "操作员, FPosNo, FStorageNo, FJSNo, FFWSNo, 状态, FNote, FJSName, FFWSName, 类型, FGUID, FBJ) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?)"),
                {line.tag, line.incode, a.price.toVariant(), a.price.toVariant(), line.qty.toVariant(), a.amount.toVariant(), rebate,
-                NowText("yyyy-MM-dd hh:mm:ss"), G().OperatorName, G().PosNo, G().StorageNo, line.technicianNo, line.waiterNo,
+                NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName, at.posNo, at.storageNo, line.technicianNo, line.waiterNo,
                 line.note, line.technicianName, line.waiterName, line.type.isEmpty() ? QStringLiteral("加单") : line.type, a.guid,
                 a.paidByCount ? QStringLiteral("计次") : QString(QStringLiteral(""))});
         tx.commit();
@@ -236,7 +236,8 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
     return {};
 }
 
-DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines)
+DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
+                       bool keepReturnedLines)
 {
     TagHold hold(c, line.tag);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
@@ -268,8 +269,8 @@ DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const 
                                       "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
                        {line.tag, s.incode, s.priceOriginal.toVariant(), s.price.toVariant(), (-qty).toVariant(),
-                        (-AmountOfPart(s, qty)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), G().OperatorName,
-                        G().PosNo, G().StorageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
+                        (-AmountOfPart(s, qty)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
+                        at.posNo, at.storageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
                         s.mark});
         } else {
             const Decimal left = s.qty - qty;
@@ -312,7 +313,8 @@ int OwnedLineCount(Connection& c, const QString& tag)
     return int(variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {tag, tag})));
 }
 
-DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines)
+DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
+                               int confirmedLines)
 {
     TagHold hold(c, tag);
     if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
@@ -325,9 +327,9 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
         if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
-        if (cancelBills()) cancelBills()(c, desk);
+        if (cancelBills()) cancelBills()(c, at, desk);
         step = QStringLiteral("更新人数统计表失败！");
-        LogHeadCount(c, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
+        LogHeadCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
         step = QStringLiteral("清除顾客消费记录失败！");
         c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         step = QStringLiteral("取消顾客登记失败！");

@@ -6,6 +6,7 @@
 // meanwhile on another workstation is reported instead of overwritten.
 #include "db.h"
 #include "decimal.h"
+#include "workcontext.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,8 +36,9 @@ struct GuestRegistration {
 };
 // Puts the guest on the board: the desk row ("占用") and its arrival in the head counts; for a
 // walk-in the counter moves on past the number the registered tag begins with, and never back.
-// Refused when the tag is on the board already.
-DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& guest);
+// Refused when the tag is on the board already. `at`: who registers, where and in which period
+// (so in every rule below that writes them).
+DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegistration& guest);
 
 // ---- Lines ----
 
@@ -65,7 +67,7 @@ struct AddedLine {
 // Adds one open line to a tag. On a member's tag a normal line of an item the card still holds
 // counts for is priced from the card and paid by count, when what remains (less the counts the
 // tag's open lines already take) covers the quantity; a free line stays free.
-DeskOutcome AddLine(Connection& c, const NewLine& line, AddedLine* added = nullptr);
+DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added = nullptr);
 
 // A line as the board's list showed it.
 struct ShownLine {
@@ -79,7 +81,8 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 // type "退单" is added; otherwise the line is reduced (deleted at zero). The price, the discount
 // and a free line's zero amount stay the line's own. Refused for a returned or settled line and
 // for more than the tag holds of the item (its own lines and the lines moved onto it).
-DeskOutcome ReturnLine(Connection& c, const ShownLine& line, Decimal qty, const QString& reason, bool keepReturnedLines);
+DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
+                       bool keepReturnedLines);
 // Sets the technician and the waiter of a line (an empty number clears that person).
 DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName);
@@ -92,13 +95,14 @@ struct CancelledDesk {
 };
 // Writes the zero bill of a cancelled registration inside the cancellation's transaction (its
 // number and the workstation's counter with it). Throws DbError to stop the cancellation.
-using CancelBillWriter = std::function<void(Connection&, const CancelledDesk&)>;
+using CancelBillWriter = std::function<void(Connection&, const WorkContext&, const CancelledDesk&)>;
 void SetCancelBillWriter(CancelBillWriter writer);
 
 // Takes a registration off the board: its zero bill, a "退客" head-count row, the desk row and its
 // lines (its own and the lines moved onto it). `confirmedLines` is the number of lines the cashier
 // agreed to delete; a tag that holds more by now is refused with an empty message (ask again).
-DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString& reason, int confirmedLines);
+DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
+                               int confirmedLines);
 // The number of lines that belong to a tag.
 int OwnedLineCount(Connection& c, const QString& tag);
 

@@ -2,12 +2,14 @@
 
 #include "aisconnection.h"
 #include "billformsave.h"
+#include "billprintstyles.h"
 #include "cardseams.h"
 #include "carddata.h"
 #include "dlgprnsetup.h"
 #include "formutilities.h"
 #include "frmlogin.h"
 #include "globals.h"
+#include "lookups.h"
 #include "params.h"
 #include "profile.h"
 #include "prompts.h"
@@ -81,16 +83,14 @@ bool isReturnWord(const QString& word) { return word == QStringLiteral("退消")
 
 void SetSalesGoodsPicker(SalesGoodsPicker picker) { goodsPicker() = std::move(picker); }
 
-std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText)
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title)
 {
-    ReceiptStyle r;
-    r.style = GetParamLine(settingsText, QStringLiteral("DR"), QStringLiteral("75mm"));
-    if (r.style != QStringLiteral("58mm") && r.style != QStringLiteral("75mm") && r.style != QStringLiteral("120mm")) {
-        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+    const cards::BillPrintStyle r = cards::BillPrintStyleOf(settingsText, QStringLiteral("75mm"));
+    if (!r.receipt()) {
+        ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, title);
         return std::nullopt;
     }
-    r.backEnd = GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"));
-    return r;
+    return ReceiptStyle{r.style, r.backEnd};
 }
 
 QString SalesReceiptKind(const SalesDraft& d)
@@ -266,17 +266,16 @@ void FrmSales::loadLists()
                                {QStringLiteral("销货单")})
                           .toString();
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
-        Recordset rs = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const QString no = rs.text(QStringLiteral("FStorageNo")).trimmed();
-            storage_->addItem(no.leftJustified(3, u' ', true) + u'|' + rs.text(QStringLiteral("FName")), no);
-            if (no == G().StorageNo.trimmed()) storage_->setCurrentIndex(storage_->count() - 1);
+        for (const Warehouse& w : Warehouses(c)) {
+            storage_->addItem(WarehouseListItem(w), w.no);
+            if (w.no == G().StorageNo.trimmed()) storage_->setCurrentIndex(storage_->count() - 1);
         }
         employee_->addItem(QString());
-        rs = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
-        for (; !rs.eof(); rs.moveNext()) employee_->addItem(rs.text(QStringLiteral("FName")));
+        employee_->addItems(EmployeeNames(c));
+        for (const Workstation& w : Workstations(c)) workstations_->addItem(w.name, w.no);
+        workstations_->setCurrentIndex(-1);
         clientName_->addItem(QString());
-        rs = c.query(QStringLiteral("SELECT FName FROM MMClient ORDER BY FName"));
+        Recordset rs = c.query(QStringLiteral("SELECT FName FROM MMClient ORDER BY FName"));
         for (; !rs.eof(); rs.moveNext()) clientName_->addItem(rs.text(QStringLiteral("FName")));
         clientName_->setCurrentIndex(0);
     } catch (const DbError& e) {
@@ -441,6 +440,11 @@ void FrmSales::build()
     period_->setMaximumWidth(70);
     operator_ = addBox("操作员", 12, true);
     pos_ = addBox("工作端", 19, true);
+    // The workstations' names: kept with the bill's values, not shown; a looked-up workstation
+    // selects its name.
+    workstations_ = new QComboBox(this);
+    workstations_->setObjectName(QStringLiteral("工作端列表"));
+    workstations_->hide();
     storage_ = new QComboBox(this);
     storage_->setObjectName(QStringLiteral("仓库"));
     codes_.insert(504, storage_);
@@ -753,6 +757,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     date_->setText(draft_.date);
     word_->setText(draft_.calc.word);
     if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
+    findPos(draft_.posNo);
     {
         const QSignalBlocker b(roundBox_);
         roundBox_->setChecked(!draft_.calc.roundOff.isZero());
@@ -1062,6 +1067,28 @@ bool FrmSales::findClient(const QString& column, const QString& value)
     clientNo_->setModified(false);
     clientName_->lineEdit()->setModified(false);
     return found;
+}
+
+bool FrmSales::findPos(const QString& posNo)
+{
+    try {
+        AisUse use(false);
+        const std::optional<Workstation> w = FindWorkstation(use.connection(), posNo);
+        if (!w) {
+            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), windowTitle());
+            pos_->clear();
+            return false;
+        }
+        if (pos_->text() != w->no) pos_->setText(w->no);
+        if (workstations_->currentText() != w->name) {
+            const int i = workstations_->findText(w->name);
+            if (i >= 0) workstations_->setCurrentIndex(i);
+        }
+        return true;
+    } catch (const DbError& e) {
+        ui::ShowCritical(e.description(), windowTitle());
+        return false;
+    }
 }
 
 bool FrmSales::findEmployee(const QString& column, const QString& value)

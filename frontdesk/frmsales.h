@@ -180,6 +180,9 @@ private:
     bool findClient(const QString& column, const QString& value);
     bool findGoods(const QString& code);
     bool findEmployee(const QString& column, const QString& value);
+    // The workstation of a number: the box takes its number and the workstation list its name;
+    // false after "此工作端不存在！" (none for an empty number), the box emptied.
+    bool findPos(const QString& posNo);
     void pickGoods();
     bool validateAmount(QLineEdit* box, int way);
     bool validateCardAmount();
@@ -226,6 +229,7 @@ private:
     QLineEdit* date_ = nullptr;
     QLineEdit* operator_ = nullptr;
     QLineEdit* pos_ = nullptr;
+    QComboBox* workstations_ = nullptr;
     QComboBox* storage_ = nullptr;
     QLineEdit* card_ = nullptr;
     QLabel* cardInfo_ = nullptr;
@@ -262,11 +266,12 @@ private:
 };
 
 // The receipt style and back end of the sales bill's print settings (keys DR, default "75mm", and
-// PL, default "L"); std::nullopt after "不支持指定打印模式！" for a style that is no receipt width.
+// PL, default "L"); std::nullopt after "不支持指定打印模式！" (titled `title`) for a style that is
+// no receipt width.
 struct ReceiptStyle {
     QString style, backEnd;
 };
-std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText);
+std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title = QStringLiteral("单据打印"));
 // The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
 // "销售退货单", by its word.
 QString SalesReceiptKind(const SalesDraft& draft);

@@ -1,6 +1,7 @@
 #include "salesconnect.h"
 
 #include "aisconnection.h"
+#include "billnavigation.h"
 #include "boardcommands.h"
 #include "globals.h"
 #include "salesposting.h"
@@ -187,30 +188,18 @@ std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QStri
     const QString word = wordText.trimmed();
     QString direction = directionText.trimmed().toUpper();
     if (direction.isEmpty() && word.isEmpty()) direction = QStringLiteral("TOP");
-    const bool anyPeriod = period.trimmed().isEmpty() || period.trimmed() == QStringLiteral("*");
-    QString where = anyPeriod ? QStringLiteral("FPeriod > ?") : QStringLiteral("FPeriod = ?");
-    QVariantList values{anyPeriod ? -1 : period.trimmed().toInt()};
+    QVariantList values;
+    QString where = cards::PeriodCondition(period, values);
     if (!direction.isEmpty()) {
-        QString search = where;
-        QVariantList searchValues = values;
+        cards::StoredBillScope scope{QStringLiteral("ICSales"), period, {}, {}};
         if (!word.isEmpty()) {
-            search += QStringLiteral(" AND FGroup = ?");
-            searchValues << word;
+            scope.wordCondition = QStringLiteral(" AND FGroup = ?");
+            scope.wordBinds << word;
         }
-        QString pick;
-        if (direction == QStringLiteral("TOP")) pick = QStringLiteral("MIN(FSerialNum)");
-        else if (direction == QStringLiteral("END")) pick = QStringLiteral("MAX(FSerialNum)");
-        else if (direction == QStringLiteral("NEXT")) pick = QStringLiteral("MIN(FSerialNum)"), search += QStringLiteral(" AND FSerialNum > ?");
-        else if (direction == QStringLiteral("PREV")) pick = QStringLiteral("MAX(FSerialNum)"), search += QStringLiteral(" AND FSerialNum < ?");
-        if (!pick.isEmpty()) {
-            if (direction == QStringLiteral("NEXT") || direction == QStringLiteral("PREV")) searchValues << serial;
-            const QVariant found = c.scalar(QStringLiteral("SELECT ") + pick + QStringLiteral(" FROM ICSales WHERE ") + search,
-                                            searchValues);
-            serial = found.isNull() ? 0 : found.toInt();
-            if (serial == 0) return std::nullopt;
-        }
+        const std::optional<int> found = cards::FindStoredBillSerial(c, scope, direction, serial);
+        if (!found || *found == 0) return std::nullopt;
         where += QStringLiteral(" AND FSerialNum = ?");
-        values << serial;
+        values << *found;
     } else {
         where += QStringLiteral(" AND FGroup = ? AND FNum = ?");
         values << word << number.trimmed();
@@ -225,12 +214,12 @@ std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QStri
 
 bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& d)
 {
-    const bool anyPeriod = period.trimmed().isEmpty() || period.trimmed() == QStringLiteral("*");
-    const QString periodFilter = anyPeriod ? QStringLiteral("FPeriod > ?") : QStringLiteral("FPeriod = ?");
-    const QVariant periodValue = anyPeriod ? -1 : period.trimmed().toInt();
+    QVariantList values;
+    const QString periodFilter = cards::PeriodCondition(period, values);
+    values << group.trimmed() << num.trimmed();
     const Recordset h = c.query(QStringLiteral("SELECT * FROM ICSales WHERE ") + periodFilter
                                     + QStringLiteral(" AND FGroup = ? AND FNum = ? ORDER BY FSerialNum"),
-                                {periodValue, group.trimmed(), num.trimmed()});
+                                values);
     if (h.rowCount() == 0) return false;
     // The form shows every amount positive; a return bill is stored negative.
     const Decimal sign = Decimal::fromInt(DirectionOf(h.text(QStringLiteral("FGroup"))));
@@ -376,21 +365,6 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
     };
     s.print = SalesReceiptPrinter();
     return s;
-}
-
-void WriteCancelBill(Connection& c, const CancelledDesk& desk)
-{
-    CancelBill bill;
-    bill.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    bill.at = QDateTime::currentDateTime();
-    bill.storageNo = G().StorageNo;
-    bill.reason = desk.reason;
-    bill.operatorName = G().OperatorName;
-    bill.posNo = G().PosNo;
-    bill.shiftId = G().ShiftInfo.ShiftId;
-    bill.deskNo = desk.tag;
-    bill.openTime = desk.openTime;
-    PostCancelBill(c, bill);
 }
 
 void ConnectSalesForm()

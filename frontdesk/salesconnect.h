@@ -37,10 +37,6 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
 // A desk checkout's bill closes its settled desks as `closing` says.
 FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing = std::nullopt);
 
-// The zero bill of a cancelled registration, numbered at the workstation like the sales bills.
-struct CancelledDesk;
-void WriteCancelBill(Connection& c, const CancelledDesk& desk);
-
 // Installs the real form behind the sales command and the desk checkout, and the cancellation
 // bill writer; called once at program start-up.
 void ConnectSalesForm();

@@ -6,6 +6,7 @@
 #include "cardvalue.h"
 #include "catalog.h"
 #include "postinglocks.h"
+#include "deskcommands.h"
 #include "dialect.h"
 #include "globals.h"
 #include "settings.h"
@@ -686,6 +687,12 @@ void SalesPosting::restoreDesks(const SalesBill& b)
 
 void PostCancelBill(Connection& c, const CancelBill& bill)
 {
+    // The workstation's row (its last bill number) before the desk the cancellation removes, in
+    // the one lock order of the postings.
+    PostingLocks locks;
+    locks.workstation = bill.posNo.trimmed();
+    locks.desks << bill.deskNo.trimmed();
+    ClaimPostingLocks(c, locks);
     const QVariant code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
     if (code.isNull() || code.toString().trimmed().isEmpty())
         throw DbError(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
@@ -707,6 +714,21 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     b.deskStart = bill.openTime;
     InsertSalesHeader(c, b, QString());
     c.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {*number, bill.posNo});
+}
+
+void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk)
+{
+    CancelBill bill;
+    bill.period = int(at.period);
+    bill.at = QDateTime::currentDateTime();
+    bill.storageNo = at.storageNo;
+    bill.reason = desk.reason;
+    bill.operatorName = at.operatorName;
+    bill.posNo = at.posNo;
+    bill.shiftId = at.shiftId;
+    bill.deskNo = desk.tag;
+    bill.openTime = desk.openTime;
+    PostCancelBill(c, bill);
 }
 
 } // namespace salon

@@ -112,4 +112,10 @@ struct CancelBill {
 };
 void PostCancelBill(Connection& c, const CancelBill& bill);
 
+// The cancellation's writer of that bill (SetCancelBillWriter): numbered at the workstation of
+// `at`, by its operator, in its period and shift, now.
+struct CancelledDesk;
+struct WorkContext;
+void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk);
+
 } // namespace salon

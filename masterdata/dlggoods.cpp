@@ -407,9 +407,7 @@ void dlgGoods_Dlg::openClassList(bool subClasses)
         cboClass_->clear();
         cboClass_->addItem(QString());
         AisUse use(false);
-        const Recordset rows = use.connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            cboClass_->addItem(variantText(rows.at(r, 0)));
+        cboClass_->addItems(GoodsClasses(use.connection()));
         const int at = cboClass_->findText(current);
         cboClass_->setCurrentIndex(at > 0 ? at : 0);
         filling_ = false;

@@ -153,12 +153,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         cboClass_->addItem(QString());
         cboClass_->addItems(GoodsClasses(c));
         cboClass_->setCurrentIndex(0);
-        const Recordset storages = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
         cboStorage_->addItem(QStringLiteral("   |全部仓库"), QString());
-        for (int r = 0; r < storages.rowCount(); ++r) {
-            const QString no = variantText(storages.at(r, 0));
-            cboStorage_->addItem(no.left(3).leftJustified(3) + QStringLiteral("|") + variantText(storages.at(r, 1)), no);
-        }
+        for (const Warehouse& w : Warehouses(c)) cboStorage_->addItem(WarehouseListItem(w), w.no);
         cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
 
         const QString& w = args_.Kind;

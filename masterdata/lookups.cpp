@@ -27,4 +27,40 @@ QStringList GoodsSubclasses(Connection& c, const QString& goodsClass)
     return column(c.query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No, FClass2"), {goodsClass}));
 }
 
+QStringList EmployeeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"))); }
+
+QVector<Warehouse> Warehouses(Connection& c)
+{
+    QVector<Warehouse> out;
+    Recordset r = c.query(QStringLiteral("SELECT FStorageNo, FName, FStartup FROM MMStorage ORDER BY FStorageNo"));
+    for (; !r.eof(); r.moveNext())
+        out.append({r.text(QStringLiteral("FStorageNo")).trimmed(), r.text(QStringLiteral("FName")), r.boolean(QStringLiteral("FStartup"))});
+    return out;
+}
+
+QString WarehouseListItem(const Warehouse& w) { return w.no.left(3).leftJustified(3, u' ') + u'|' + w.name; }
+
+namespace {
+QVector<Workstation> workstations(Recordset r)
+{
+    QVector<Workstation> out;
+    for (; !r.eof(); r.moveNext())
+        out.append({r.text(QStringLiteral("FPosNo")), r.text(QStringLiteral("FName")), r.text(QStringLiteral("FStorageNo"))});
+    return out;
+}
+} // namespace
+
+QVector<Workstation> Workstations(Connection& c)
+{
+    return workstations(c.query(QStringLiteral("SELECT FPosNo, FName, FStorageNo FROM MMPos ORDER BY FPosNo")));
+}
+
+std::optional<Workstation> FindWorkstation(Connection& c, const QString& posNo)
+{
+    const QVector<Workstation> found =
+        workstations(c.query(QStringLiteral("SELECT FPosNo, FName, FStorageNo FROM MMPos WHERE FPosNo = ?"), {posNo.trimmed()}));
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
 } // namespace salon

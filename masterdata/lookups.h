@@ -4,6 +4,8 @@
 #include "db.h"
 
 #include <QStringList>
+#include <QVector>
+#include <optional>
 
 namespace salon {
 
@@ -13,5 +15,24 @@ QStringList DeskProperties(Connection& c);
 QStringList GoodsClasses(Connection& c);
 // The subclasses of a goods class (MMClass2), by their number.
 QStringList GoodsSubclasses(Connection& c, const QString& goodsClass);
+// The employees' names (MMEmployee), by their number: the salesperson and handler lists.
+QStringList EmployeeNames(Connection& c);
+
+struct Warehouse {
+    QString no, name;
+    bool startup = false;  // the warehouse a new stock bill starts with
+};
+// The warehouses (MMStorage), by their number.
+QVector<Warehouse> Warehouses(Connection& c);
+// A warehouse as the lists show it: its number in exactly three characters, "|" and its name.
+QString WarehouseListItem(const Warehouse& w);
+
+struct Workstation {
+    QString no, name, storageNo;
+};
+// The workstations (MMPos), by their number.
+QVector<Workstation> Workstations(Connection& c);
+// The workstation of a number (outer blanks ignored); none when there is no such workstation.
+std::optional<Workstation> FindWorkstation(Connection& c, const QString& posNo);
 
 } // namespace salon

@@ -1,6 +1,7 @@
 #include "billprints.h"
 
 #include "aisconnection.h"
+#include "billprintstyles.h"
 #include "capitals.h"
 #include "db.h"
 #include "params.h"
@@ -456,10 +457,10 @@ bool PrintCashBill(const QString& billType, int serial, const QString& settingsT
         ui::ShowInfo(QStringLiteral("［") + billType + QStringLiteral("］没有打印格式！"), QStringLiteral("单据打印"));
         return false;
     }
-    const QString style =
-        GetParamLine(settingsText, QStringLiteral("DR"), isCashBill(*bill) ? QStringLiteral("普通") : QStringLiteral("58mm"));
-    if (style == u"普通") return PrintCashBillPage(*bill, serial, settingsText, options);
-    if (style == u"58mm" || style == u"75mm" || style == u"120mm")
+    const cards::BillPrintStyle style =
+        cards::BillPrintStyleOf(settingsText, isCashBill(*bill) ? cards::PagePrintStyle() : QStringLiteral("58mm"));
+    if (style.page()) return PrintCashBillPage(*bill, serial, settingsText, options);
+    if (style.receipt())
         return PrintCashBillLine(*bill, serial, settingsText, PrintSettings(settingsText).value(QStringLiteral("PL")),
                                  options);
     ui::ShowInfo(QStringLiteral("指定打印模式不存在！"), QStringLiteral("单据打印"));

@@ -1,5 +1,6 @@
 #include "printsettings.h"
 
+#include "billprintstyles.h"
 #include "db.h"
 #include "globals.h"
 #include "params.h"
@@ -127,12 +128,14 @@ BillTypeLayout LayoutOfBillType(const QString& billType)
                   balance = QStringLiteral("卡余额"), discount = QStringLiteral("单品折扣");
     if (IsReportType(t))
         return {{QStringLiteral("普通报表")}, {"BGX", "BZDW", "YM", "CZY", "DYSJ"}, true, false};
-    if (t == u"加单单") return {{"58mm", "75mm", "120mm"}, {align, tech, discount}, false, true};
-    if (t == u"销货单") return {{"58mm", "75mm", "120mm", "158mm"}, {align, tech, balance, discount}, false, true};
+    const QStringList& receipts = cards::ReceiptPrintStyles();
+    const QString page = cards::PagePrintStyle();
+    if (t == u"加单单") return {receipts, {align, tech, discount}, false, true};
+    if (t == u"销货单") return {receipts + QStringList{QStringLiteral("158mm")}, {align, tech, balance, discount}, false, true};
     static const QStringList stockBills{"进货单", "调拨单", "库存变动单", "领料单", "盘点单", "入库单"};
-    if (stockBills.contains(t)) return {{QStringLiteral("普通")}, {align}, false, true};
-    if (t == u"调价单" || t == u"交班单") return {{QStringLiteral("普通")}, {}, false, true};
-    return {{QStringLiteral("普通"), "58mm", "75mm"}, {}, false, false};
+    if (stockBills.contains(t)) return {{page}, {align}, false, true};
+    if (t == u"调价单" || t == u"交班单") return {{page}, {}, false, true};
+    return {{page, receipts[0], receipts[1]}, {}, false, false};
 }
 
 QString LoadPrintSettings(Connection& connection, const QString& billType)

@@ -4,6 +4,7 @@
 #include "aisconnection.h"
 #include "cardseams.h"
 #include "catalog.h"
+#include "lookups.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "formutilities.h"
@@ -168,9 +169,8 @@ bool dlgSelect::load()
             if (col.name.compare(u"FIncode", Qt::CaseInsensitive) == 0) codeSize = col.size;
         txtIncode_->setMaxLength(codeSize > 0 ? codeSize : 20);
 
-        const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1"));
         class_->clear();
-        for (int i = 0; i < classes.rowCount(); ++i) class_->addItem(variantText(classes.at(i, 0)));
+        class_->addItems(GoodsClasses(c));
         class_->setCurrentIndex(-1);
         if (scope_ == 2) {
             class_->setCurrentText(args_.Code);
@@ -181,11 +181,9 @@ bool dlgSelect::load()
         storage_->clear();
         storage_->addItem(AllStoragesItem());
         const QString chosen = StorageNoOfItem(args_.Storage);
-        const Recordset stores = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
-        for (int i = 0; i < stores.rowCount(); ++i) {
-            const QString no = variantText(stores.at(i, 0));
-            storage_->addItem(no.left(3).leftJustified(3, u' ') + u'|' + variantText(stores.at(i, 1)));
-            if (!chosen.isEmpty() && no.left(3).trimmed() == chosen) storage_->setCurrentIndex(storage_->count() - 1);
+        for (const Warehouse& w : Warehouses(c)) {
+            storage_->addItem(WarehouseListItem(w));
+            if (!chosen.isEmpty() && w.no.left(3).trimmed() == chosen) storage_->setCurrentIndex(storage_->count() - 1);
         }
         if (chosen.isEmpty()) storage_->setCurrentIndex(0);
     } catch (const DbError& e) {
@@ -211,9 +209,7 @@ void dlgSelect::loadSubClasses()
 {
     subClass_->clear();
     try {
-        const Recordset r = AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ?"),
-                                                  {class_->currentText()});
-        for (int i = 0; i < r.rowCount(); ++i) subClass_->addItem(variantText(r.at(i, 0)));
+        subClass_->addItems(GoodsSubclasses(AisConnection(), class_->currentText()));
     } catch (const DbError& e) {
         ui::ShowCritical(S("读取小类失败！\r\n") + e.description(), kTitle);
     }

@@ -111,7 +111,7 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
     for (const Case& k : {Case{"005", 51, true}, Case{"A12", 51, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
         const QString tag = QString::fromUtf8(k.tag);
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
-        const DeskOutcome done = RegisterGuest(c(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
+        const DeskOutcome done = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
         EXPECT_EQ(done.ok, k.registered) << k.tag;
         if (!k.registered) {
             EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
@@ -236,7 +236,7 @@ TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
         l.qty = Decimal::fromInt(qty);
         l.amount = Decimal::fromInt(30 * qty);
         l.type = kind;
-        return AddLine(c(), l, &added);
+        return AddLine(c(), ProgramWorkContext(), l, &added);
     };
     struct Case {
         const char* tag;
@@ -312,7 +312,7 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     // Refusals first: nothing changes.
     EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
     EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
-    EXPECT_TRUE(ReturnLine(c(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
+    EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
         QStringLiteral("已经“退单”")));
     // A quantity that is no longer the one shown: changed meanwhile.
     EXPECT_FALSE(GiftLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
@@ -324,13 +324,13 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     EXPECT_EQ(line(QStringLiteral("f")).text(QStringLiteral("FNote")), QStringLiteral("RN"));
 
     // A part of a discounted line comes back at its own discounted price.
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(3)}, Decimal::fromInt(1), QStringLiteral("x"), false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(3)}, Decimal::fromInt(1), QStringLiteral("x"), false).ok);
     Recordset d = line(QStringLiteral("d"));
     EXPECT_EQ(d.decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(d.decimal(QStringLiteral("FIamt")), Decimal::fromInt(54));
     // Kept returns: a counter-line at the line's price; a free line's counter-line credits nothing.
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(1), QStringLiteral("y"), true).ok);
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, true).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(1), QStringLiteral("y"), true).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, true).ok);
     Recordset back = c().query(QStringLiteral("SELECT FIncode, FQty, FIamt, FRebateRate FROM ICSalesingDetail WHERE 类型 = '退单' AND FGUID "
                                               "NOT IN ('r') ORDER BY FIamt"));
     ASSERT_EQ(back.rowCount(), 2);
@@ -340,20 +340,20 @@ TEST_P(DeskCommands, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettled
     EXPECT_EQ(back.decimal(QStringLiteral("FQty")), Decimal::fromInt(-1));
     EXPECT_EQ(back.decimal(QStringLiteral("FIamt")), Decimal());
     // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
-    const DeskOutcome tooMany = ReturnLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
+    const DeskOutcome tooMany = ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
     EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
     // A line moved in from another tag counts for this tag, and a timed service is zeroed.
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
     EXPECT_EQ(line(QStringLiteral("m")).decimal(QStringLiteral("FQty")), Decimal());
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
     Recordset t = line(QStringLiteral("t"));
     EXPECT_EQ(t.decimal(QStringLiteral("FQty")), Decimal());
     EXPECT_EQ(t.text(QStringLiteral("类型")), QStringLiteral("退单"));
     EXPECT_EQ(t.text(QStringLiteral("结束时间")), t.text(QStringLiteral("开始时间")));
     // The whole of a line without kept returns deletes it.
-    ASSERT_TRUE(ReturnLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).ok);
     EXPECT_TRUE(line(QStringLiteral("f")).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
 }
@@ -540,7 +540,7 @@ TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
     movedIn.movedTo = QStringLiteral("#001");
     insertLine(c(), movedIn);
     QStringList bills;
-    SetCancelBillWriter([&](Connection& conn, const CancelledDesk& d) {
+    SetCancelBillWriter([&](Connection& conn, const WorkContext&, const CancelledDesk& d) {
         EXPECT_TRUE(conn.inTransaction());
         bills << d.tag + u'|' + d.reason;
     });
@@ -569,8 +569,8 @@ TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
     EXPECT_EQ(bills, QStringList{QStringLiteral("#001|走错")});
 
     // A tag without lines goes without the question; a missing tag is refused.
-    EXPECT_TRUE(CancelRegistration(c(), QStringLiteral("M001"), {}, 0).ok);
-    EXPECT_FALSE(CancelRegistration(c(), QStringLiteral("M001"), {}, 0).ok);
+    EXPECT_TRUE(CancelRegistration(c(), ProgramWorkContext(), QStringLiteral("M001"), {}, 0).ok);
+    EXPECT_FALSE(CancelRegistration(c(), ProgramWorkContext(), QStringLiteral("M001"), {}, 0).ok);
     board->close();
 }
 
@@ -685,7 +685,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
         }
         // Held for this dialog: no other command takes them meanwhile.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ? AND 锁定 = '锁定'"), {mark}), 2);
-        EXPECT_FALSE(AddLine(c(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
+        EXPECT_FALSE(AddLine(c(), ProgramWorkContext(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
         EXPECT_EQ(d.chosen()->rowCount(), 2);
         d.pressOk();
         return d.result();
@@ -782,7 +782,7 @@ TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)
         DeskOutcome outcomes[2];
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
             const ShownLine shown{QStringLiteral("#001"), guid, Decimal::fromInt(3)};
-            outcomes[i] = i == 0 ? ReturnLine(conn, shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, shown, {});
+            outcomes[i] = i == 0 ? ReturnLine(conn, ProgramWorkContext(), shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, shown, {});
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));
         // Each change that was reported done is in the line; the other was told why not. A gift
@@ -803,14 +803,14 @@ TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)
         DeskOutcome outcomes[2];
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
             if (i == 0) {
-                outcomes[0] = CancelRegistration(conn, tag, {}, 1);
+                outcomes[0] = CancelRegistration(conn, ProgramWorkContext(), tag, {}, 1);
             } else {
                 NewLine n;
                 n.tag = tag;
                 n.incode = QStringLiteral("S001");
                 n.qty = Decimal::fromInt(1);
                 n.type = QStringLiteral("加单");
-                outcomes[1] = AddLine(conn, n);
+                outcomes[1] = AddLine(conn, ProgramWorkContext(), n);
             }
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));

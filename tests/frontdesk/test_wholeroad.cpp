@@ -195,7 +195,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     ASSERT_EQ(board->selectedTag(), walkIn);
 
     // The member comes with the card as the tag's number, then a haircut and a bottle on the tag.
-    ASSERT_TRUE(RegisterGuest(c(), {S("会员"), kCard, S("李四"), S("男"), S("大厅"), {}}).ok);
+    ASSERT_TRUE(RegisterGuest(c(), ProgramWorkContext(), {S("会员"), kCard, S("李四"), S("男"), S("大厅"), {}}).ok);
     board->refreshBoard();
     board->ShowDeskInfo(kCard);
     s.form(addItem("C01", "1"));
