@@ -9,5 +9,9 @@ namespace salon {
 StockBillKind PurchaseKind(int sign);
 // 入库单 (+1) or 入库退入单 (-1).
 StockBillKind ReceivingKind(int sign);
+// 调拨单: from one warehouse to another at the goods' average cost.
+StockBillKind TransferKind();
+// 领料单 (+1: out of the warehouse to a department) or 退料单 (-1: back in).
+StockBillKind RequisitionKind(int sign);
 
 } // namespace salon
