@@ -18,14 +18,49 @@ StockDecimals StockDecimals::fromAisSettings()
     return {places("FDecimalQty", 2), places("FDecimalJE", 2), places("FDecimalAvgPrc", 4)};
 }
 
+namespace {
+
+// "" when `body` ran through, else the step's text with the failure's description after CR LF.
+template <typename Body>
+QString guarded(QString& step, Body body)
+{
+    try {
+        return body();
+    } catch (const DbError& e) {
+        return step + QStringLiteral("\r\n") + e.description();
+    } catch (const DecimalRangeError& e) {
+        return step + QStringLiteral("\r\n") + e.message();
+    }
+}
+
+} // namespace
+
+bool StockPosting::addToStore(const QString& incode, const QString& storageNo, Decimal qty, Decimal average)
+{
+    // The warehouse row is made sure of first and then taken: two first postings of one goods to
+    // one warehouse never collide on the insert, and the row is read and written back under the
+    // transaction's lock.
+    c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                           "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
+            {incode, storageNo});
+    const Recordset store =
+        c_.query(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + dialect::forUpdate(c_.engine()),
+                 {incode, storageNo});
+    if (store.isEmpty()) return false;
+    const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + qty;
+    const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
+    return c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                   {storeQty.toVariant(), storeValue.toVariant(), incode, storageNo})
+        == 1;
+}
+
 QString StockPosting::post(const StockLine& line)
 {
     QString step = QStringLiteral("更新商品库存库失败！");
-    try {
-        const QString lock = dialect::forUpdate(c_.engine());
+    return guarded(step, [&]() -> QString {
         const Recordset goods = c_.query(
             QStringLiteral("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
-                + lock,
+                + dialect::forUpdate(c_.engine()),
             {line.incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
         const Decimal qty = (goods.decimal(QStringLiteral("FQty")) + line.qty).roundedHalfUp(decimals_.qty);
@@ -43,30 +78,11 @@ QString StockPosting::post(const StockLine& line)
         binds << line.incode;
         if (c_.exec(sql, binds) != 1) return step;
 
-        // The warehouse row is made sure of first and then taken: two first postings of one goods
-        // to one warehouse never collide on the insert, and the row is read and written back under
-        // the transaction's lock.
         step = QStringLiteral("发生错误，存储仓库库存失败！");
-        c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                               "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
-                {line.incode, line.storageNo});
-        const Recordset store =
-            c_.query(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + lock,
-                     {line.incode, line.storageNo});
-        if (store.isEmpty()) return step;
-        const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + line.qty;
-        const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
-        if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                    {storeQty.toVariant(), storeValue.toVariant(), line.incode, line.storageNo})
-            != 1)
-            return step;
+        if (!addToStore(line.incode, line.storageNo, line.qty, average)) return step;
         lastAverage_ = average;
-    } catch (const DbError& e) {
-        return step + QStringLiteral("\r\n") + e.description();
-    } catch (const DecimalRangeError& e) {
-        return step + QStringLiteral("\r\n") + e.message();
-    }
-    return {};
+        return {};
+    });
 }
 
 QString StockPosting::move(const QString& incode, const QString& from, const QString& to, Decimal qty)
@@ -74,45 +90,26 @@ QString StockPosting::move(const QString& incode, const QString& from, const QSt
     if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0)
         return QStringLiteral("不能在同一个仓库中调拨商品！");
     QString step = QStringLiteral("更新商品库存表失败！");
-    try {
-        const QString lock = dialect::forUpdate(c_.engine());
-        const Recordset goods = c_.query(
-            QStringLiteral("SELECT FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1") + lock, {incode});
+    return guarded(step, [&]() -> QString {
+        const Recordset goods =
+            c_.query(QStringLiteral("SELECT FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
+                         + dialect::forUpdate(c_.engine()),
+                     {incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
-        const Decimal average = goods.decimal(QStringLiteral("FAvgInprc")).roundedHalfUp(4);
+        const Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
         if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {incode}) != 1) return step;
 
-        // Both warehouse rows made sure of, then taken in ascending code (the one order of every
-        // posting), then each revalued at the average.
+        // The two warehouse rows in ascending code, the one order of every posting.
         step = QStringLiteral("更新商品仓库库存表失败！");
-        QStringList stores{from, to};
-        std::sort(stores.begin(), stores.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        for (const QString& store : stores)
-            c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                                   "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
-                    {incode, store});
-        const Recordset rows = c_.query(QStringLiteral("SELECT FStorageNo, FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo IN (?, ?) "
-                                                       "ORDER BY FStorageNo")
-                                            + lock,
-                                        {incode, stores[0], stores[1]});
-        if (rows.rowCount() != 2) return step;
-        for (int i = 0; i < 2; ++i) {
-            const QString store = rows.at(i, 0).toString();
-            const bool out = store.compare(from, Qt::CaseInsensitive) == 0;
-            const Decimal newQty = Decimal::fromVariant(rows.at(i, 1)) + (out ? -qty : qty);
-            const Decimal newValue = (newQty * average).roundedHalfUp(decimals_.amount);
-            if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                        {newQty.toVariant(), newValue.toVariant(), incode, store})
-                != 1)
-                return step;
-        }
+        const bool fromFirst = from.compare(to, Qt::CaseInsensitive) < 0;
+        const std::pair<QString, Decimal> first{fromFirst ? from : to, fromFirst ? -qty : qty};
+        const std::pair<QString, Decimal> second{fromFirst ? to : from, fromFirst ? qty : -qty};
+        if (!addToStore(incode, first.first, first.second, average)
+            || !addToStore(incode, second.first, second.second, average))
+            return step;
         lastAverage_ = average;
-    } catch (const DbError& e) {
-        return step + QStringLiteral("\r\n") + e.description();
-    } catch (const DecimalRangeError& e) {
-        return step + QStringLiteral("\r\n") + e.message();
-    }
-    return {};
+        return {};
+    });
 }
 
 } // namespace salon

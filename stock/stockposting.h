@@ -48,6 +48,9 @@ public:
     Decimal lastAverage() const { return lastAverage_; }
 
 private:
+    // The goods' row in one warehouse: made sure of, taken, `qty` added and valued at `average`.
+    bool addToStore(const QString& incode, const QString& storageNo, Decimal qty, Decimal average);
+
     Connection& c_;
     StockDecimals decimals_;
     Decimal lastAverage_;
