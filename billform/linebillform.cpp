@@ -181,17 +181,23 @@ void LineBillForm::build()
     head->addWidget(serial);
     root->addLayout(head);
 
-    // Warehouse and partner.
+    // Warehouse(s) and partner. A warehouse list puts the code of its entry into its hidden box:
+    // Combo_3 the bill's warehouse (a transfer's target), Combo_4 a transfer's source.
     auto* partner = new QHBoxLayout;
+    const auto storageList = [&](int index) {
+        auto* list = new QComboBox(this);
+        list->setObjectName(QStringLiteral("Combo_") + QString::number(index));
+        list->setMinimumWidth(160);
+        combos_.insert(index, list);
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list, index](int i) {
+            field(index == 4 || !kind_.transfer ? 13 : 14)->setText(i < 0 ? QString() : list->itemText(i).left(3).trimmed());
+        });
+        return list;
+    };
+    partner->addWidget(label(QStringLiteral("Label27"), S("调出仓："), this));
+    partner->addWidget(storageList(4));
     partner->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), this));
-    auto* storage = new QComboBox(this);
-    storage->setObjectName(QStringLiteral("Combo_3"));
-    storage->setMinimumWidth(160);
-    combos_.insert(3, storage);
-    connect(storage, &QComboBox::currentIndexChanged, this, [this, storage](int i) {
-        field(13)->setText(i < 0 ? QString() : storage->itemText(i).left(3).trimmed());
-    });
-    partner->addWidget(storage);
+    partner->addWidget(storageList(3));
     partner->addSpacing(16);
     supplierRow_ = new QWidget(this);
     auto* sup = new QHBoxLayout(supplierRow_);
@@ -356,6 +362,9 @@ void LineBillForm::build()
     box(custs_, QStringLiteral("txtCust"), 0, hidden);
     box(custs_, QStringLiteral("txtCust"), 1, hidden);
     box(fields_, QStringLiteral("txtField"), 13, hidden);
+    box(fields_, QStringLiteral("txtField"), 14, hidden);
+    box(depts_, QStringLiteral("txtDept"), 0, hidden);
+    box(depts_, QStringLiteral("txtDept"), 1, hidden);
     auto* esc = new QPushButton(QStringLiteral("Esc"), hidden);
     esc->setObjectName(QStringLiteral("Cmd_0"));
     cmds_.insert(0, esc);
@@ -372,7 +381,7 @@ void LineBillForm::build()
         for (QLineEdit* b : std::as_const(*array))
             connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
     // Out of the tab order: never unlocked.
-    for (int i : {0, 1, 2, 6, 12, 13}) field(i)->setProperty(kTabless, true);
+    for (int i : {0, 1, 2, 6, 12, 13, 14}) field(i)->setProperty(kTabless, true);
 
     buildToolbar();
     resize(960, 640);
@@ -441,7 +450,14 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_13"))->setText(k.cashLabel);
     labels_.value(QStringLiteral("lbl_17"))->setText(k.personLabel);
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
-    supplierRow_->setVisible(k.supplier);
+    labels_.value(QStringLiteral("lbl_19"))->setText(k.receiverLabel);
+    labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
+    combo(4)->setVisible(k.transfer);
+    // One partner row: the supplier's code, name list and picker, or the department's code and names.
+    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : S("部门码："));
+    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : S("部门名称："));
+    cmd(3)->setVisible(k.supplier);
+    supplierRow_->setVisible(k.supplier || k.department);
     cashRow_->setVisible(!k.cashLabel.isEmpty());
     detail(1)->setProperty(kTabless, !k.priceTyped);
     const bool wordList = !k.switchWords.isEmpty();
@@ -453,8 +469,11 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                  {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
     const QList<Codes> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
                                    {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
-    const QList<Codes> receiving = {{0, 503, 4}, {503, 100, 0}, {5, 600, 503},  {600, 100, 503}, {100, 101, 5},
+    // The department's code and names follow the warehouse where the kind shows them.
+    const QList<Codes> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
                                     {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+    const QList<Codes> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
+                                   {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
@@ -463,7 +482,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         if (code >= 700) return cmd(code - 700);
         return nullptr;
     };
-    for (const QList<Codes>* table : {&shared, k.supplier ? &purchase : &receiving})
+    for (const QList<Codes>* table : {&shared, k.supplier ? &purchase : k.transfer ? &transfer : &receiving})
         for (const Codes& c : *table)
             if (QWidget* w = controlOf(c.code)) SetFocusCodes(w, c.next, c.prev);
 
@@ -514,11 +533,8 @@ void LineBillForm::load()
 
     Connection& c = use_->connection();
     try {
-        if (kind_.supplier) {
-            const Recordset custs = c.query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
-            for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
-            partnerList_->setCurrentIndex(-1);
-        }
+        fillPartnerList();
+        partnerList_->setCurrentIndex(-1);
         const Recordset people = c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"));
         for (int i = 0; i < people.rowCount(); ++i) combo(0)->addItem(people.at(i, 0).toString());
         combo(0)->setCurrentIndex(-1);
@@ -534,7 +550,7 @@ void LineBillForm::load()
         int startup = -1;
         for (int i = 0; i < stores.rowCount(); ++i) {
             const QString no = stores.at(i, 0).toString().left(3).leftJustified(3, u' ');
-            combo(3)->addItem(no + QStringLiteral("|") + stores.at(i, 1).toString());
+            for (int list : {3, 4}) combo(list)->addItem(no + QStringLiteral("|") + stores.at(i, 1).toString());
             if (stores.at(i, 2).toBool()) startup = i;
         }
         combo(3)->setCurrentIndex(startup);
@@ -543,9 +559,12 @@ void LineBillForm::load()
         return finish();
     }
     QList<QWidget*> header, editors;
-    const QHash<int, QString> headerColumns = {
+    QHash<int, QString> headerColumns = {
         {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")},
-        {8, S("FNote")},      {10, S("F发货人")}, {11, S("F收货人")}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+        {8, S("FNote")},      {10, S("F发货人")}, {11, kind_.receiverColumn}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+    if (kind_.transfer) headerColumns.insert(14, S("FStorageNo2"));
+    if (kind_.supplier) headerColumns.insert(5, S("FCustNo"));
+    if (kind_.department) headerColumns.insert(5, S("FDeptNo"));
     for (auto it = headerColumns.begin(); it != headerColumns.end(); ++it) {
         setDataField(field(it.key()), it.value());
         header << field(it.key());
@@ -621,16 +640,16 @@ bool LineBillForm::NewBill()
     if (date.isEmpty() || !BillForm::dateText(date)) date = BillForm::today();
     setModeCaption(BillFormMode::New);
     SetupGrid();
-    for (int i : {0, 3, 5, 6, 7, 8, 9, 10, 11, 13}) field(i)->clear();
+    for (int i : {0, 3, 5, 6, 7, 8, 9, 10, 11, 13, 14}) field(i)->clear();
     field(4)->setText(*BillForm::dateText(date));
     partnerList_->setCurrentIndex(-1);
     partnerList_->setEditText(QString());
     keep_->clear();
     for (QLineEdit* b : std::as_const(details_)) b->clear();
     for (QLineEdit* b : std::as_const(goods_)) b->clear();
-    for (QLineEdit* b : std::as_const(custs_)) b->clear();
-    combo(0)->setCurrentIndex(-1);
-    combo(3)->setCurrentIndex(-1);
+    for (auto* array : {&custs_, &depts_})
+        for (QLineEdit* b : std::as_const(*array)) b->clear();
+    for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     field(1)->setText(QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()));
     field(2)->setText(kind_.word);
     field(12)->setText(G().OperatorName);
@@ -660,9 +679,9 @@ void LineBillForm::PreviewBillNo()
 
 void LineBillForm::ClearBill()
 {
-    for (int i = 3; i <= 13; ++i) field(i)->clear();
-    for (QLineEdit* b : std::as_const(details_)) b->clear();
-    for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    for (int i = 3; i <= 14; ++i) field(i)->clear();
+    for (auto* array : {&details_, &goods_, &depts_})
+        for (QLineEdit* b : std::as_const(*array)) b->clear();
     partnerList_->setEditText(QString());
     keep_->clear();
     SetupGrid();
@@ -681,7 +700,7 @@ void LineBillForm::LockHeader(bool locked)
         if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
         setChanged(b, false);
     }
-    for (int i : {0, 1, 3}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
+    for (int i : {0, 1, 3, 4}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
     partnerList_->setEnabled(!locked);
     spinner_->setEnabled(!locked);
 }
@@ -698,7 +717,7 @@ void LineBillForm::LockDetail(bool locked)
 bool LineBillForm::ConfirmAbandon()
 {
     if (args_.Mode == BillFormMode::New && lineCount_ > 0
-        && ui::MsgBox(S("放弃本") + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
+        && ui::MsgBox(kind_.abandonQuestion + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
                != ui::Answer::Yes)
         return false;
     if (args_.Mode == BillFormMode::New) ClearBill();
@@ -764,7 +783,7 @@ bool LineBillForm::CommitLine()
 {
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
-        if (detail(0)->text().trimmed().isEmpty()) return refuse(S("没有指定商品！"), 100);
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100);
         Decimal qty, price, amount;
         try {
             qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
@@ -772,7 +791,7 @@ bool LineBillForm::CommitLine()
             if (qty.isZero()) return refuse(S("数量不能为零。"), 102);
             amount = (qty * price).roundedHalfUp(places("FDecimalJE", 2));
         } catch (const DecimalRangeError&) {
-            ui::MsgBox(S("进货金额超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            ui::MsgBox(kind_.amountRange, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
             return false;
         }
         int row = 0;
@@ -871,7 +890,7 @@ bool LineBillForm::FindGoods(const QString& code)
             Recordset r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FIncode = ?"), {c});
             if (r.isEmpty()) r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FBarCode = ?"), {c});
             if (r.isEmpty()) {
-                ui::MsgBox(S("此商品没有入库！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                ui::MsgBox(kind_.goodsMissing, ui::Buttons::Ok, ui::Icon::Critical, kind_.goodsMissingTitle);
                 empty();
                 found = false;
             } else {
@@ -894,23 +913,35 @@ bool LineBillForm::FindGoods(const QString& code)
 
 bool LineBillForm::FindCust(const QString& column, const QString& value)
 {
+    return findPartner(QStringLiteral("MMCust"), column, value, S("没有此供应商！"), custs_);
+}
+
+bool LineBillForm::FindDept(const QString& column, const QString& value)
+{
+    return findPartner(QStringLiteral("MMDept"), column, value, S("没有此部门！"), depts_);
+}
+
+bool LineBillForm::findPartner(const QString& table, const QString& column, const QString& value, const QString& missing,
+                               QHash<int, QLineEdit*>& boxes)
+{
     const QString v = value.trimmed();
-    const auto empty = [this] {
+    const auto empty = [&] {
         partnerList_->setEditText(QString());
         field(5)->clear();
-        custs_.value(0)->clear();
-        custs_.value(1)->clear();
+        boxes.value(0)->clear();
+        boxes.value(1)->clear();
     };
     bool found = true;
     if (v.isEmpty()) {
         empty();
     } else {
         try {
-            // The column is one of the form's own two, never a typed text.
+            // The table and column are the form's own, never a typed text.
             const QString where = column.compare(QStringLiteral("FName"), Qt::CaseInsensitive) == 0 ? S("FName") : S("FNo");
-            const Recordset r = use_->connection().query(S("SELECT FNo, FName, FFlag FROM MMCust WHERE ") + where + S(" = ?"), {v});
+            const Recordset r =
+                use_->connection().query(S("SELECT FNo, FName, FFlag FROM ") + table + S(" WHERE ") + where + S(" = ?"), {v});
             if (r.isEmpty()) {
-                ui::MsgBox(S("没有此供应商！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
                 empty();
                 found = false;
             } else {
@@ -918,8 +949,8 @@ bool LineBillForm::FindCust(const QString& column, const QString& value)
                 const int i = partnerList_->findText(r.text(S("FName")));
                 if (i >= 0) partnerList_->setCurrentIndex(i);
                 partnerList_->setEditText(r.text(S("FName")));
-                custs_.value(0)->setText(r.text(S("FName")));
-                custs_.value(1)->setText(r.text(S("FFlag")));
+                boxes.value(0)->setText(r.text(S("FName")));
+                boxes.value(1)->setText(r.text(S("FFlag")));
             }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
@@ -964,7 +995,7 @@ void LineBillForm::setChanged(QWidget* w, bool on)
 }
 void LineBillForm::resetChanged()
 {
-    for (auto* array : {&fields_, &details_, &goods_, &custs_})
+    for (auto* array : {&fields_, &details_, &goods_, &custs_, &depts_})
         for (QLineEdit* b : std::as_const(*array)) setChanged(b, false);
 }
 
@@ -991,7 +1022,8 @@ bool LineBillForm::ValidateField(QWidget* control)
         }
     };
     if (control == partnerList_) {
-        ok = !kind_.supplier || FindCust(QStringLiteral("FName"), partnerList_->currentText());
+        if (kind_.supplier) ok = FindCust(QStringLiteral("FName"), partnerList_->currentText());
+        else if (kind_.department) ok = FindDept(QStringLiteral("FName"), partnerList_->currentText());
     } else if (control == field(4)) {
         if (const auto d = BillForm::dateText(field(4)->text())) {
             field(4)->setText(*d);
@@ -1001,7 +1033,8 @@ bool LineBillForm::ValidateField(QWidget* control)
             ok = false;
         }
     } else if (control == field(5)) {
-        ok = !kind_.supplier || FindCust(QStringLiteral("FNO"), field(5)->text());
+        if (kind_.supplier) ok = FindCust(QStringLiteral("FNO"), field(5)->text());
+        else if (kind_.department) ok = FindDept(QStringLiteral("FNO"), field(5)->text());
     } else if (control == field(7)) {
         try {
             const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
@@ -1177,11 +1210,22 @@ void LineBillForm::pickSupplier()
     }
     if (args.Result.contains(u"UPDATE")) {
         const QString shown = partnerList_->currentText();
-        partnerList_->clear();
-        const Recordset custs = use_->connection().query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
-        for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
+        try {
+            fillPartnerList();
+        } catch (const DbError& e) {
+            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+        }
         partnerList_->setEditText(shown);
     }
+}
+
+void LineBillForm::fillPartnerList()
+{
+    partnerList_->clear();
+    if (!kind_.supplier && !kind_.department) return;
+    const Recordset names = use_->connection().query(kind_.supplier ? QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo")
+                                                                    : QStringLiteral("SELECT FName FROM MMDept ORDER BY FNo"));
+    for (int i = 0; i < names.rowCount(); ++i) partnerList_->addItem(names.at(i, 0).toString());
 }
 
 void LineBillForm::chooseWord(const QString& word)
@@ -1424,15 +1468,16 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     field(2)->setText(group);
     field(3)->setText(number);
     field(4)->setText(head.text(S("FDate")).left(10));
-    field(5)->setText(head.text(kind_.supplier ? S("FCustNo") : S("FDeptNo")));
-    field(6)->setText(twoToFour(head.decimal(S("FIamt")) * sign));
+    field(5)->setText(kind_.supplier ? head.text(S("FCustNo")) : kind_.department ? head.text(S("FDeptNo")) : QString());
+    field(6)->setText(twoToFour(head.decimal(kind_.amountColumn) * sign));
     field(7)->setText(kind_.supplier ? twoToFour(head.decimal(S("FPayment")) * sign) : QString());
     field(8)->setText(head.text(S("FNote")));
     field(9)->setText(head.text(kind_.personColumn));
     field(10)->setText(head.text(S("F发货人")));
-    field(11)->setText(head.text(S("F收货人")));
+    field(11)->setText(head.text(kind_.receiverColumn));
     field(12)->setText(head.text(S("F制单人")));
     field(13)->setText(head.text(S("FStorageNo")));
+    field(14)->setText(kind_.transfer ? head.text(S("FStorageNo2")) : QString());
     const int person = combo(0)->findText(field(9)->text());
     combo(0)->setCurrentIndex(person);
     if (kind_.supplier) {
@@ -1441,14 +1486,24 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
         custs_.value(0)->setText(cust.isEmpty() ? QString() : cust.text(S("FName")));
         custs_.value(1)->setText(cust.isEmpty() ? QString() : cust.text(S("FFlag")));
     }
-    int store = -1;
-    for (int i = 0; i < combo(3)->count() && store < 0; ++i)
-        if (combo(3)->itemText(i).left(3).trimmed() == field(13)->text()) store = i;
-    {
-        const QString keepCode = field(13)->text();
-        combo(3)->setCurrentIndex(store);
-        field(13)->setText(keepCode);
+    // A warehouse list shows the entry of its code, or nothing for a code it lacks (a warehouse
+    // deleted since); its box keeps the stored code.
+    const auto selectStore = [this](int list, int box) {
+        const QString code = field(box)->text();
+        int store = -1;
+        for (int i = 0; i < combo(list)->count() && store < 0; ++i)
+            if (combo(list)->itemText(i).left(3).trimmed() == code) store = i;
+        combo(list)->setCurrentIndex(store);
+        field(box)->setText(code);
+    };
+    if (kind_.transfer) {
+        selectStore(4, 13);
+        selectStore(3, 14);
+    } else {
+        selectStore(3, 13);
     }
+    // A department missing since says so; the bill still shows.
+    if (kind_.department) FindDept(QStringLiteral("FNO"), field(5)->text());
     UpdateTotals();
     SetupGrid();
     for (int i = 0; i < lines.rowCount(); ++i) {
@@ -1456,7 +1511,7 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
         ++lineCount_;
         setLine(lineCount_, {QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
                              lines.text(S("FUnit")), twoToFour(lines.decimal(S("FInprc"))),
-                             (lines.decimal(S("FQty")) * sign).toString(), twoToFour(lines.decimal(S("FIamt")) * sign),
+                             (lines.decimal(S("FQty")) * sign).toString(), twoToFour(lines.decimal(kind_.amountColumn) * sign),
                              lines.text(S("FNote")), lines.text(S("FFlag"))});
     }
     resetChanged();
@@ -1465,29 +1520,39 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
 
 bool LineBillForm::SaveBill()
 {
-    for (int i = 1; i <= 13; ++i) field(i)->setText(field(i)->text().trimmed());
+    for (int i = 1; i <= 14; ++i) field(i)->setText(field(i)->text().trimmed());
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
     };
-    if (lineCount_ < 1) return refuse(kind_.linesMissing, 0);
-    if (field(0)->text().trimmed().isEmpty()) return refuse(S("单据顺序号未指定！"), 0);
+    if (lineCount_ < 1) return refuse(kind_.linesMissing, kind_.linesMissingFocus);
+    if (field(0)->text().trimmed().isEmpty()) return refuse(kind_.serialMissing, 0);
     if (field(1)->text().isEmpty()) return refuse(S("单据期间未指定！"), -1);
     if (field(2)->text().isEmpty()) return refuse(S("单据字未指定！"), 2);
     if (field(3)->text().isEmpty()) return refuse(S("单据号未指定！"), 3);
     if (field(4)->text().isEmpty()) return refuse(S("单据日期未指定！"), 4);
     if (kind_.supplier && rule("FInputCustRule") && field(5)->text().isEmpty()) return refuse(S("单据供应商未指定！"), 600);
-    if (field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), 503);
-    if (rule("FInputEmployeeRule") && field(9)->text().isEmpty()) return refuse(kind_.personMissing, 500);
+    if (kind_.departmentRule && rule("FInputDeptRule") && field(5)->text().isEmpty()) return refuse(S("单据部门未指定！"), 5);
+    if (!kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty())
+        return refuse(kind_.personMissing, 500);
+    if (field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), kind_.transfer ? 504 : 503);
+    if (kind_.transfer) {
+        if (field(14)->text().isEmpty()) return refuse(S("到仓库未指定！"), 503);
+        // A warehouse code is one code whatever its letter case.
+        if (field(13)->text().compare(field(14)->text(), Qt::CaseInsensitive) == 0)
+            return refuse(S("不能在同一个仓库中调拨商品！"), 503);
+    }
 
     StockBill bill;
     try {
         bill.period = leadingInt(field(1)->text());
         bill.date = field(4)->text();
         bill.storageNo = field(13)->text();
-        bill.partnerNo = field(5)->text();
+        bill.storageNo2 = field(14)->text();
+        bill.partnerNo = kind_.supplier || kind_.department ? field(5)->text() : QString();
         bill.note = field(8)->text();
         bill.maker = field(12)->text();
-        bill.columns = {{kind_.personColumn, field(9)->text()}, {S("F发货人"), field(10)->text()}, {S("F收货人"), field(11)->text()}};
+        bill.columns = {{kind_.personColumn, field(9)->text()}, {S("F发货人"), field(10)->text()},
+                        {kind_.receiverColumn, field(11)->text()}};
         for (int r = 1; r <= lineCount_; ++r)
             bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
                                         cell(r, 7).trimmed(), cell(r, 8)};

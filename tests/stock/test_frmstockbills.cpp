@@ -237,39 +237,45 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
 }
 
-// Each of the four kinds through its form: saved with the kind's sign and word, browsed back
-// unsigned, printed under its own title.
+// Each kind through its form: saved with the kind's sign and word, browsed back unsigned, printed
+// under its own title.
 TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
 {
     struct Kind {
         const char* name;
-        bool purchase;
-        const char* header;  // the stored header: word, number, total (and cash)
+        const char* sql;     // the stored header: word, number, total (and cash)
+        const char* header;
         const char* printTitle;
     };
+    const char* purchases = "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC";
+    const char* receipts = "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
+    const char* requisitions = "SELECT FGroup, FNum, FInIamt FROM ICLing ORDER BY FSerialNum DESC";
     const Kind kinds[] = {
-        {"进货单", true, "进|1|10|2", "进货单"},
-        {"进货退货单", true, "退进|1|-10|-2", "进货退货单"},
-        {"入库单", false, "入|1|6", "产品入库单"},
-        {"入库退入单", false, "退入|1|-6", "入库退入单"},
+        {"进货单", purchases, "进|1|10|2", "进货单"},
+        {"进货退货单", purchases, "退进|1|-10|-2", "进货退货单"},
+        {"入库单", receipts, "入|1|6", "产品入库单"},
+        {"入库退入单", receipts, "退入|1|-6", "入库退入单"},
+        {"调拨单", "SELECT FGroup, FNum, FInIamt FROM ICDiaoBo", "调|1|6", "仓库调拨单"},
+        {"领料单", requisitions, "领|1|6", "领 料 单"},
+        {"退料单", requisitions, "退领|1|-6", "退 料 单"},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         test::DialogScript script;
-        const auto kinds = k.purchase ? stock::PurchaseKinds() : stock::ReceivingKinds();
+        const auto kinds = stock::StockBillKindsOf(S(k.name));
         BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
         LineBillForm f(args, kinds);
         f.load();
         show(f);
+        const bool purchase = f.kind().supplier;
+        if (f.kind().transfer) choose(f.combo(4), S("002"));
         choose(f.combo(3), S("001"));
         addLine(f, "G2", "5", "2");
-        if (k.purchase) typeEnter(f.field(7), S("2"));
+        if (purchase) typeEnter(f.field(7), S("2"));
         script.message(S("［") + S(k.name) + S("］保存成功！"));
         f.toolbarKey(S("保存"));
         EXPECT_TRUE(script.finished());
-        const char* sql = k.purchase ? "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC"
-                                     : "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
-        EXPECT_EQ(rows(sql).value(0), S(k.header));
+        EXPECT_EQ(rows(k.sql).value(0), S(k.header));
         f.hide();
 
         const QString word = S(k.header).section(u'|', 0, 0);
@@ -430,7 +436,8 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
 }
 
 // The receiving bill: its word list switches kinds (asking before an unsaved bill goes), the cost
-// comes from the goods, no ledger row is written, and the success box names the kind saved.
+// comes from the goods, the department is looked up by code or name, no ledger row is written,
+// and the success box names the kind saved.
 TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
 {
     test::DialogScript script;
@@ -440,8 +447,21 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     show(f);
     EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
     EXPECT_TRUE(f.combo(1)->isVisible());
-    EXPECT_FALSE(f.partnerList()->isVisible());
+    EXPECT_FALSE(f.cmd(3)->isVisible());  // no supplier picker
+    // The warehouse leads to the department: a code that is not there is refused and emptied, a
+    // known one fills the name list and the hidden name and mark.
     choose(f.combo(3), S("002"));
+    QTest::keyClick(f.combo(3), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    script.message(S("没有此部门！"));
+    typeEnter(f.field(5), S("D9"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    typeEnter(f.field(5), S("d1"));
+    EXPECT_EQ(f.field(5)->text(), S("D1"));
+    EXPECT_EQ(f.partnerList()->currentText(), S("美发部"));
+    EXPECT_EQ(f.dept(0)->text(), S("美发部"));
+    EXPECT_EQ(QApplication::focusWidget(), f.partnerList());
     addLine(f, "G2", "", "2");
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
     EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));
@@ -468,12 +488,13 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_TRUE(script.finished());
 
     EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FDeptNo, FIamt, FEmployee, F制单人 FROM ICRuku ORDER BY FSerialNum"),
-              (QStringList{S("入|1|002||6|李经办|小王"), S("退入|1|002||-3||小王")}));
+              (QStringList{S("入|1|002|D1|6|李经办|小王"), S("退入|1|002||-3||小王")}));
     EXPECT_EQ(rows("SELECT FGroup, FSerialNum, FIncode, FInprc, FQty, FIamt FROM ICRukuDetail ORDER BY FSerialNum2"),
               (QStringList{S("入|1|G2|3|2|6"), S("退入|1|G2|3|-1|-3")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("5|15|3|3")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("002|1|3")});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
 
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
