@@ -105,6 +105,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     costPriced(d);
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.escFocus = -1;
+    d.linesMissingFocus = 100;
     return d;
 }
 
