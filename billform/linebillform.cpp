@@ -787,7 +787,10 @@ bool LineBillForm::CommitLine()
         Decimal qty, price, amount;
         try {
             qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
-            price = numberOf(detail(1)->text()).roundedHalfUp(places("FDecimalInprc", 2));
+            // A typed price is rounded to the price's places; a cost the goods lookup filled is the
+            // goods' average as it stands, so the line is valued at the cost the stock carries.
+            price = numberOf(detail(1)->text());
+            if (kind_.priceTyped) price = price.roundedHalfUp(places("FDecimalInprc", 2));
             if (qty.isZero()) return refuse(S("数量不能为零。"), 102);
             amount = (qty * price).roundedHalfUp(places("FDecimalJE", 2));
         } catch (const DecimalRangeError&) {
@@ -802,7 +805,8 @@ bool LineBillForm::CommitLine()
             if (row < 1 || row > lineCount_) return false;
         }
         setLine(row, {QString::number(row), detail(0)->text().trimmed(), goods(0)->text(), goods(1)->text(),
-                      price.toString(places("FDecimalInprc", 2)), qty.toString(places("FDecimalQty", 2)),
+                      kind_.priceTyped ? price.toString(places("FDecimalInprc", 2)) : twoToFour(price),
+                      qty.toString(places("FDecimalQty", 2)),
                       amount.toString(places("FDecimalJE", 2)), detail(3)->text(), goods(2)->text()});
     } else if (lineMode_ == LineMode::Delete) {
         const int row = grid_->currentRow();

@@ -634,6 +634,16 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const QString page = capture.pageJobs[0].pageLines(0).join(u'\n');
     EXPECT_TRUE(page.contains(S("调出仓：总仓")) && page.contains(S("调入仓：二号仓"))) << page.toStdString();
+
+    // A cost of four places is the goods' average as it stands: 3 at 2.4567 come to 7.37.
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.4567 WHERE FIncode = 'G1'"));
+    f.toolbarKey(S("保存"));  // 开单
+    addLine(f, "G1", "", "3");
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("2.4567"), S("3.00"), S("7.37")}));
+    EXPECT_EQ(f.field(6)->text(), S("7.37"));
+    script.message(S("放弃本调拨单的保存吗？"), ui::Answer::Yes);
+    f.toolbarKey(S("关闭"));
+    EXPECT_TRUE(script.finished());
 }
 
 // The requisition bill through its form: the word is the kind's, the department is looked up by
