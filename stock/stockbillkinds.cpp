@@ -47,6 +47,7 @@ StockBillKind TransferKind()
     k.amountColumn = S("FInIamt");
     k.transfer = true;
     k.lineFailure = S("更新库存调拨明细表失败！");
+    k.personColumn = S("FEmployee");
     return k;
 }
 
@@ -60,6 +61,7 @@ StockBillKind RequisitionKind(int sign)
     k.stockSign = -1;
     k.lineFailure = S("更新领料明细表失败！");
     k.goodsMissing = S("商品编码不存在！");
+    k.personColumn = S("FEmployee");
     return k;
 }
 

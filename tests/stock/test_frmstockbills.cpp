@@ -703,6 +703,13 @@ TEST_P(StockBillForms, RequisitionAndReturnThroughTheForm)
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("2|6|3|2.5")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|-2|-6")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    // Printed back with its warehouse and department.
+    f.toolbarKey(S("上一张"));
+    print::PrintCapture capture;
+    f.menuKey(S("打印"));
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QString page = capture.pageJobs[0].pageLines(0).join(u'\n');
+    EXPECT_TRUE(page.contains(S("领料仓：总仓")) && page.contains(S("部门：美发部"))) << page.toStdString();
     f.hide();
 
     // The return: its own kind, title in red, the stock back in.

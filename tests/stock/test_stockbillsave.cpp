@@ -247,6 +247,8 @@ protected:
         c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 25, FAvgInprc = 2.5, FInprc = 3 WHERE FIncode = 'G1'"));
         c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
                    "VALUES ('G1', '001', 10, 25, 10, 25, 'Y')"));
+        c().exec(S("INSERT INTO MMEmployee (FNo, FName, FFlag) VALUES ('E1', '李经办', 'N'), ('E2', '赵领料', NULL), "
+                   "('E3', '钱审核', 'N')"));
     }
     StockBill transfer(QList<StockBillLine> lines, const char* from = "001", const char* to = "002")
     {
@@ -283,6 +285,7 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FStorageNo"),
               (QStringList{S("001|5|12.5|10|25|Y"), S("002|5|12.5|0|0|N")}));
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|Y")}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|Y"), S("E2|"), S("E3|N")}));
     // The views carry both warehouses and the goods.
     EXPECT_EQ(rows("SELECT FStorageName, FStorageName2, FInIamt FROM Diaobo"), QStringList{S("总仓|二号仓|15")});
     EXPECT_EQ(rows("SELECT FName, FUnit, FStorageNo, FStorageNo2, FQty, FInIamt FROM DiaoboDetail ORDER BY FSerialNum2"),
@@ -314,6 +317,7 @@ TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
               QStringList{S("6|15|2.5|3|Y")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|6|15")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|Y"), S("E3|N")}));
     EXPECT_EQ(rows("SELECT FDeptName, FStorageName FROM Ling"), QStringList{S("美发部|总仓")});
 
     const auto back = save(RequisitionKind(-1), requisition({Line("G1", "x", "2.5", "1")}));
@@ -339,7 +343,7 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
         return rows("SELECT COUNT(*) FROM ICDiaoBo") + rows("SELECT COUNT(*) FROM ICDiaoboDetail") + rows("SELECT COUNT(*) FROM ICLing")
              + rows("SELECT COUNT(*) FROM ICLingDetail") + rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY 1, 2")
              + rows("SELECT FQty, FIamt, FFlag FROM ICGoods_Stock ORDER BY FIncode") + rows("SELECT FFlag FROM MMDept")
-             + rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo")
+             + rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo") + rows("SELECT FFlag FROM MMEmployee ORDER BY FNo")
              + rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup ORDER BY FBillType, FGroup");
     };
     const QStringList before = footprint();
