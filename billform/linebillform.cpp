@@ -441,6 +441,7 @@ void LineBillForm::buildToolbar()
 void LineBillForm::applyKind(const LineBillKind& k)
 {
     kind_ = k;
+    visibleRows_ = k.minRows;
     title_->setText(k.title);
     QPalette p = title_->palette();
     p.setColor(QPalette::WindowText, k.titleRed ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
@@ -1514,7 +1515,8 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
         lines.setPosition(i);
         ++lineCount_;
         setLine(lineCount_, {QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
-                             lines.text(S("FUnit")), twoToFour(lines.decimal(S("FInprc"))),
+                             lines.text(S("FUnit")),
+                             kind_.plainPrice ? lines.decimal(S("FInprc")).toString() : twoToFour(lines.decimal(S("FInprc"))),
                              (lines.decimal(S("FQty")) * sign).toString(), twoToFour(lines.decimal(kind_.amountColumn) * sign),
                              lines.text(S("FNote")), lines.text(S("FFlag"))});
     }
@@ -1535,10 +1537,12 @@ bool LineBillForm::SaveBill()
     if (field(3)->text().isEmpty()) return refuse(S("单据号未指定！"), 3);
     if (field(4)->text().isEmpty()) return refuse(S("单据日期未指定！"), 4);
     if (kind_.supplier && rule("FInputCustRule") && field(5)->text().isEmpty()) return refuse(S("单据供应商未指定！"), 600);
+    // A requisition asks for its department and person before its warehouse, the others the other way.
+    const bool personMissing = !kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty();
     if (kind_.departmentRule && rule("FInputDeptRule") && field(5)->text().isEmpty()) return refuse(S("单据部门未指定！"), 5);
-    if (!kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty())
-        return refuse(kind_.personMissing, 500);
+    if (kind_.departmentRule && personMissing) return refuse(kind_.personMissing, 500);
     if (field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), kind_.transfer ? 504 : 503);
+    if (personMissing) return refuse(kind_.personMissing, 500);
     if (kind_.transfer) {
         if (field(14)->text().isEmpty()) return refuse(S("到仓库未指定！"), 503);
         // A warehouse code is one code whatever its letter case.

@@ -75,6 +75,8 @@ struct LineBillKind {
     bool priceTyped = true;
     QString goodsPrice = QStringLiteral("FInprc");
     QString goodsListKind = QStringLiteral("MMGoods");
+    bool plainPrice = false;  // a shown bill's prices as stored (2.5), else with 2 to 4 places (2.50)
+    int minRows = 6;          // the empty grid's rows
     QString linesMissing;    // "没有进货明细！"
     int linesMissingFocus = 0;
     QString serialMissing = QStringLiteral("单据顺序号未指定！");

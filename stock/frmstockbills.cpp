@@ -103,6 +103,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
     costPriced(d);
+    d.minRows = 7;
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.escFocus = -1;
     d.linesMissingFocus = 100;
@@ -128,6 +129,8 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.personColumn = S("FEmployee");
     d.personMissing = S("领料人未指定！");
     costPriced(d);
+    d.minRows = 7;
+    d.plainPrice = true;
     d.closedText = S("本帐套为往年数据，不能进行领料操作。");
     d.escFocus = -1;
     d.linesMissingFocus = 100;

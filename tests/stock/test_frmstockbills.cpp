@@ -740,7 +740,9 @@ TEST_P(StockBillForms, RequisitionAndReturnThroughTheForm)
     script.form([&](QDialog& d) {
         auto& shown = static_cast<LineBillForm&>(d);
         EXPECT_EQ(shown.windowTitle(), S("退 料 单 - 浏览"));
-        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3.00"), S("1"), S("3.00")}));
+        // Prices as stored, amounts with two to four places, quantities unsigned; seven rows.
+        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3"), S("1"), S("3.00")}));
+        EXPECT_EQ(shown.grid()->rowCount(), 7);
         EXPECT_EQ(shown.field(6)->text(), S("3.00"));
         return 0;
     });
