@@ -635,6 +635,16 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     const QString page = capture.pageJobs[0].pageLines(0).join(u'\n');
     EXPECT_TRUE(page.contains(S("调出仓：总仓")) && page.contains(S("调入仓：二号仓"))) << page.toStdString();
 
+    // The report's drill-down opens it browsed.
+    stock::RegisterStockBillCommands();
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("仓库调拨单 - 浏览"));
+        EXPECT_EQ(static_cast<LineBillForm&>(d).combo(3)->currentText(), S("002|二号仓"));
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("DIAOBO"), S("202612"), S("调"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+
     // A cost of four places is the goods' average as it stands: 3 at 2.4567 come to 7.37.
     AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.4567 WHERE FIncode = 'G1'"));
     f.toolbarKey(S("保存"));  // 开单
