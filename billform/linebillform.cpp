@@ -494,7 +494,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         {"删除", S("删除一条") + name + S("明细")}, {"取消", S("取消增加/修改") + name + S("明细")}};
     for (const auto& [key, tip] : tips) action(S(key))->setToolTip(tip);
     if (grid_->columnCount() == kColumns) {
-        const QStringList heads = {S("NO."), S("商品编码"), S("商品名称"), S("计量单位"), k.priceHeader,
+        const QStringList heads = {S("NO."), k.codeHeader, k.nameHeader, S("计量单位"), k.priceHeader,
                                    S("数量"), S("金额"), S("备注"), QString()};
         grid_->setHorizontalHeaderLabels(heads);
     }

@@ -71,6 +71,8 @@ struct LineBillKind {
     // The price editor: its label, the grid's heading, whether it is typed, and the goods column
     // the goods lookup fills it from.
     QString priceLabel = QStringLiteral("单价");
+    QString codeHeader = QStringLiteral("商品编码");
+    QString nameHeader = QStringLiteral("商品名称");
     QString priceHeader = QStringLiteral("单价");
     bool priceTyped = true;
     QString goodsPrice = QStringLiteral("FInprc");

@@ -104,6 +104,8 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.personColumn = S("FEmployee");
     costPriced(d);
     d.minRows = 7;
+    d.codeHeader = S("编码");
+    d.nameHeader = S("名称");
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.escFocus = -1;
     d.linesMissingFocus = 100;
@@ -130,6 +132,8 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.personMissing = S("领料人未指定！");
     costPriced(d);
     d.minRows = 7;
+    d.codeHeader = S("编码");
+    d.nameHeader = S("名称");
     d.plainPrice = true;
     d.closedText = S("本帐套为往年数据，不能进行领料操作。");
     d.escFocus = -1;

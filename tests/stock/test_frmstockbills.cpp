@@ -572,6 +572,8 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     EXPECT_FALSE(f.partnerList()->isVisible());
     EXPECT_FALSE(f.combo(1)->isVisible());
     EXPECT_TRUE(f.field(2)->isReadOnly());
+    EXPECT_EQ(f.grid()->horizontalHeaderItem(1)->text() + f.grid()->horizontalHeaderItem(4)->text(), S("编码成本单价"));
+    EXPECT_EQ(f.grid()->rowCount(), 7);
     // A new bill starts on the source warehouse; Enter goes on to the target, then to the goods.
     EXPECT_EQ(QApplication::focusWidget(), f.combo(4));
     QTest::keyClick(f.combo(4), Qt::Key_Return);
