@@ -5,6 +5,7 @@
 #include "cardseams.h"
 #include "entryfields.h"
 #include "focuscodes.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "masterlistargs.h"
 #include "params.h"

@@ -5,6 +5,7 @@
 #include "cardseams.h"
 #include "carddata.h"
 #include "dlgprnsetup.h"
+#include "formutilities.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "params.h"
