@@ -104,8 +104,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.personColumn = S("FEmployee");
     costPriced(d);
     d.minRows = 7;
-    d.codeHeader = S("编码");
-    d.nameHeader = S("名称");
+    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.escFocus = -1;
     d.linesMissingFocus = 100;
@@ -125,15 +124,14 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.storageLabel = sign > 0 ? S("领料仓：") : S("退进仓：");
     d.department = true;
     d.departmentRule = true;
-    d.receiverLabel = S("审核：");
-    d.receiverColumn = S("F审核人");
+    d.footer2Label = S("审核：");
+    d.footer2Column = S("F审核人");
     d.personLabel = sign > 0 ? S("领料人：") : S("退料人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("领料人未指定！");
     costPriced(d);
     d.minRows = 7;
-    d.codeHeader = S("编码");
-    d.nameHeader = S("名称");
+    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.plainPrice = true;
     d.closedText = S("本帐套为往年数据，不能进行领料操作。");
     d.escFocus = -1;

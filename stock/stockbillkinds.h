@@ -1,5 +1,5 @@
 #pragma once
-// The stock bill kinds of purchasing and receiving as their save sees them. The forms' own
+// The stock bill kinds as their saves see them. The forms' own
 // descriptions (labels, columns, lookups) build on these.
 #include "stockbillsave.h"
 
@@ -13,5 +13,8 @@ StockBillKind ReceivingKind(int sign);
 StockBillKind TransferKind();
 // 领料单 (+1: out of the warehouse to a department) or 退料单 (-1: back in).
 StockBillKind RequisitionKind(int sign);
+// 盘点单 and 调价单 (saved by stocktakingsave.h).
+StockBillKind StocktakingKind();
+StockBillKind PriceAdjustmentKind();
 
 } // namespace salon
