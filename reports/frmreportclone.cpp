@@ -27,14 +27,6 @@ const QString kReverse = QStringLiteral("反结帐");
 const QString kPick = QStringLiteral("选择单据");
 const QColor kHighlight(0xDB, 0xDF, 0xFD);
 
-// Characters a file name cannot hold, taken out of the proposed export name.
-QString fileNameOf(QString title)
-{
-    title.replace(u'\\', u'-').replace(u'/', u'_').replace(u'|', u'_');
-    for (const QChar ch : QStringLiteral(":*?<>\"")) title.remove(ch);
-    return title.trimmed();
-}
-
 } // namespace
 
 FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -333,21 +325,9 @@ void FrmReportClone::printReport(const QString& mode)
     if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表打印"));
     if (!reports::IsPlainReportStyle(printSettings_))
         return ui::ShowInfo(QStringLiteral("指定报表打印模式不存在！"), QStringLiteral("报表打印"));
-    print::JobOptions options;
-    if (mode == u"预览") {
-        options.output = print::PageOutput::Preview;
-    } else if (mode == u"PDF") {
-        const std::optional<QString> file =
-            ui::SaveFileName(QStringLiteral("另存为"), fileNameOf(lblBT_->text()) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-        if (!file || file->trimmed().isEmpty()) return;
-        options.output = print::PageOutput::Pdf;
-        options.pdfFile = *file;
-    }
-    reports::ReportPrintData data;
-    data.title = lblBT_->text();
-    data.company = GetAisSetting(QStringLiteral("FPrjName")).toString();
-    data.operatorName = G().OperatorName;
-    data.date = print::PrintNow().date();
+    const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
+    if (!options) return;
+    reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
     for (int c = 0; c < query_->columns.size(); ++c) {
         data.captions << query_->columns[c].caption;
@@ -361,13 +341,13 @@ void FrmReportClone::printReport(const QString& mode)
     };
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
-    reports::PrintReportPages(data, printSettings_, options);
+    reports::PrintReportPages(data, printSettings_, *options);
 }
 
 void FrmReportClone::exportReport()
 {
     if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表导出"));
-    const std::optional<QString> path = AskExportFileName(fileNameOf(query_->title));
+    const std::optional<QString> path = AskExportFileName(FileNameOfTitle(query_->title));
     if (!path) return;
     QStringList captions;
     for (const reports::ReportColumn& c : query_->columns)

@@ -1,6 +1,10 @@
 #include "reportprint.h"
 
+#include "export.h"
+#include "globals.h"
 #include "printsettings.h"
+#include "settings.h"
+#include "uiseam.h"
 
 #include <algorithm>
 #include <numeric>
@@ -45,6 +49,31 @@ bool IsPlainReportStyle(const QString& settingsText)
     return style.isEmpty() || style == u"普通报表";
 }
 
+std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title)
+{
+    print::JobOptions options;
+    if (mode == u"预览") {
+        options.output = print::PageOutput::Preview;
+    } else if (mode == u"PDF") {
+        const std::optional<QString> file =
+            ui::SaveFileName(QStringLiteral("另存为"), FileNameOfTitle(title) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+        if (!file || file->trimmed().isEmpty()) return std::nullopt;
+        options.output = print::PageOutput::Pdf;
+        options.pdfFile = *file;
+    }
+    return options;
+}
+
+ReportPrintData ReportPrintHead(const QString& title)
+{
+    ReportPrintData data;
+    data.title = title;
+    data.company = GetAisSetting(QStringLiteral("FPrjName")).toString();
+    data.operatorName = G().OperatorName;
+    data.date = print::PrintNow().date();
+    return data;
+}
+
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options)
 {
     const print::PrintSettings s(settingsText);
@@ -84,9 +113,12 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int lineH = job->lineHeight();
     job->setFont(f.body);
     const int rowH = std::max(job->lineHeight() + twips(1), twips(number(s, "XJ1", 6)));
+    const bool grouped = std::any_of(data.groups.begin(), data.groups.end(),
+                                     [](const QString& g) { return !g.isEmpty() && g != u"ONLY"; });
     job->setFont(f.header);
-    const int headerH = std::max(job->lineHeight() + twips(1), twips(number(s, "YBT1", 7)));
-    const int headBlock = titleH + twips(number(s, "BT1", 2)) + lineH + twips(2) + headerH;
+    // YBT1 is the height of the whole heading: one row, or two halves.
+    const int headerH = std::max(job->lineHeight() + twips(1), twips(number(s, "YBT1", 7)) / (grouped ? 2 : 1));
+    const int headBlock = titleH + twips(number(s, "BT1", 2)) + lineH + twips(2) + headerH * (grouped ? 2 : 1);
     const int footBlock = (data.totals.isEmpty() ? 0 : 2 * rowH) + twips(3) + lineH;
 
     // Page breaks: the rows that fit under each page's head; the footer goes where it fits.
@@ -126,6 +158,28 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         }
         down(height);
     };
+    // The upper heading row: each run of neighbouring printed columns of one group word gets the
+    // word centred over the run; a column without a group its own caption.
+    const auto groupCells = [&]() {
+        job->setFont(f.header);
+        int x = 0;
+        for (int c = 0; c < widths.size();) {
+            const QString g = data.groups.value(c);
+            const bool single = g.isEmpty() || g == u"ONLY";
+            int w = 0, last = c;
+            for (int k = c; k < widths.size() && (k == c || (!single && data.groups.value(k) == g)); ++k) {
+                w += std::max(0, widths[k]);
+                last = k;
+            }
+            if (w > 0) {
+                const QString t = fitted(*job, single ? data.captions.value(c).trimmed() : g, w - twips(1));
+                if (!t.isEmpty()) at(x + (w - job->width(t)) / 2, t);
+            }
+            x += w;
+            c = last + 1;
+        }
+        down(headerH);
+    };
 
     for (int p = 0; p < pages; ++p) {
         const int pageNo = p + 1;
@@ -141,7 +195,15 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             at(std::max(0, tableW - job->width(page)), page);
         }
         down(lineH + twips(2));
-        cells(data.captions, f.header, headerH, true);
+        if (grouped) {
+            groupCells();
+            QStringList lower = data.captions;
+            for (int c = 0; c < lower.size(); ++c)
+                if (data.groups.value(c).isEmpty() || data.groups.value(c) == u"ONLY") lower[c].clear();
+            cells(lower, f.header, headerH, true);
+        } else {
+            cells(data.captions, f.header, headerH, true);
+        }
         const int end = p + 1 < pages ? firstRow[p + 1] : int(data.rows.size());
         for (int r = firstRow[p]; r < end; ++r) cells(data.rows[r], f.body, rowH, false);
         if (p + 1 == pages) {

@@ -22,9 +22,9 @@ using namespace salon;
 namespace {
 
 // The back office's words still waiting for their forms: the report centre (its menu and navigation
-// slots) and the stock bills.
+// slots).
 const QSet<QString> kWaiting{
-    QStringLiteral("报表中心"), QStringLiteral("进销存汇总表"),
+    QStringLiteral("报表中心"),
 };
 // The navigation page's report popup answers 设计报表 itself until report design is built.
 
