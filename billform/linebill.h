@@ -25,6 +25,7 @@ struct StockBill {
     int period = 0;
     QString date;
     QString storageNo;
+    QString storageNo2;    // transfers: the warehouse the goods go to
     QString partnerNo;     // FCustNo or FDeptNo
     Decimal cash;          // purchases: paid (or taken back) now
     QString note;

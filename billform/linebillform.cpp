@@ -186,20 +186,26 @@ void LineBillForm::build()
     head->addWidget(serial);
     root->addLayout(head);
 
-    // Warehouse and partner.
+    // Warehouse(s) and partner. A warehouse list puts the code of its entry into its hidden box:
+    // Combo_3 the bill's warehouse (a transfer's target), Combo_4 a transfer's source.
     auto* partner = new QHBoxLayout;
     storageRow_ = new QWidget(this);
     auto* storageLine = new QHBoxLayout(storageRow_);
     storageLine->setContentsMargins(0, 0, 0, 0);
+    const auto storageList = [&](int index) {
+        auto* list = new QComboBox(storageRow_);
+        list->setObjectName(QStringLiteral("Combo_") + QString::number(index));
+        list->setMinimumWidth(160);
+        combos_.insert(index, list);
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list, index](int i) {
+            field(index == 4 || !kind_.transfer ? 13 : 14)->setText(i < 0 ? QString() : list->itemText(i).left(3).trimmed());
+        });
+        return list;
+    };
+    storageLine->addWidget(label(QStringLiteral("Label27"), S("调出仓："), storageRow_));
+    storageLine->addWidget(storageList(4));
     storageLine->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), storageRow_));
-    auto* storage = new QComboBox(storageRow_);
-    storage->setObjectName(QStringLiteral("Combo_3"));
-    storage->setMinimumWidth(160);
-    combos_.insert(3, storage);
-    connect(storage, &QComboBox::currentIndexChanged, this, [this, storage](int i) {
-        field(13)->setText(i < 0 ? QString() : storage->itemText(i).left(3).trimmed());
-    });
-    storageLine->addWidget(storage);
+    storageLine->addWidget(storageList(3));
     partner->addWidget(storageRow_);
     partner->addSpacing(16);
     supplierRow_ = new QWidget(this);
@@ -364,6 +370,9 @@ void LineBillForm::build()
     box(custs_, QStringLiteral("txtCust"), 0, hidden);
     box(custs_, QStringLiteral("txtCust"), 1, hidden);
     box(fields_, QStringLiteral("txtField"), 13, hidden);
+    box(fields_, QStringLiteral("txtField"), 14, hidden);
+    box(depts_, QStringLiteral("txtDept"), 0, hidden);
+    box(depts_, QStringLiteral("txtDept"), 1, hidden);
     auto* esc = new QPushButton(QStringLiteral("Esc"), hidden);
     esc->setObjectName(QStringLiteral("Cmd_0"));
     cmds_.insert(0, esc);
@@ -380,7 +389,7 @@ void LineBillForm::build()
         for (QLineEdit* b : std::as_const(*array))
             connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
     // Out of the tab order: never unlocked.
-    for (int i : {0, 1, 2, 6, 12, 13}) field(i)->setProperty(kTabless, true);
+    for (int i : {0, 1, 2, 6, 12, 13, 14}) field(i)->setProperty(kTabless, true);
 
     buildToolbar();
     resize(960, 640);
@@ -440,6 +449,7 @@ void LineBillForm::buildToolbar()
 void LineBillForm::applyKind(const LineBillKind& k)
 {
     kind_ = k;
+    visibleRows_ = k.minRows;
     title_->setText(k.title);
     QPalette p = title_->palette();
     p.setColor(QPalette::WindowText, k.titleRed ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
@@ -451,7 +461,13 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
     labels_.value(QStringLiteral("lbl_11"))->setText(k.qtyLabel);
     action(QStringLiteral("设置"))->setVisible(k.settingsButton);
-    supplierRow_->setVisible(k.supplier);
+    labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
+    combo(4)->setVisible(k.transfer);
+    // One partner row: the supplier's code, name list and picker, or the department's code and names.
+    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : S("部门码："));
+    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : S("部门名称："));
+    cmd(3)->setVisible(k.supplier);
+    supplierRow_->setVisible(k.supplier || k.department);
     cashRow_->setVisible(!k.cashLabel.isEmpty());
     storageRow_->setVisible(!k.storageLabel.isEmpty());
     labels_.value(QStringLiteral("lbl_17"))->setVisible(!k.personLabel.isEmpty());
@@ -478,8 +494,11 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                  {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
     const QList<Codes> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
                                    {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
-    const QList<Codes> receiving = {{0, 503, 4}, {503, 100, 0}, {5, 600, 503},  {600, 100, 503}, {100, 101, 5},
+    // The department's code and names follow the warehouse where the kind shows them.
+    const QList<Codes> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
                                     {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+    const QList<Codes> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
+                                   {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
@@ -490,7 +509,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     };
     // The quantity and the old cost only show: the code goes straight on to the new cost.
     const QList<Codes> revaluation = {{0, 100, 4}, {100, 104, 5}, {104, 103, 100}, {103, 500, 104}};
-    QList<const QList<Codes>*> tables = {&shared, k.supplier ? &purchase : &receiving};
+    QList<const QList<Codes>*> tables = {&shared, k.supplier ? &purchase : k.transfer ? &transfer : &receiving};
     if (k.revaluation) tables << &revaluation;
     for (const QList<Codes>* table : tables)
         for (const Codes& c : *table)
@@ -548,11 +567,8 @@ void LineBillForm::load()
 
     Connection& c = use_->connection();
     try {
-        if (kind_.supplier) {
-            const Recordset custs = c.query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
-            for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
-            partnerList_->setCurrentIndex(-1);
-        }
+        fillPartnerList();
+        partnerList_->setCurrentIndex(-1);
         combo(0)->addItems(EmployeeNames(c));
         combo(0)->setCurrentIndex(-1);
         Recordset groups = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
@@ -566,7 +582,7 @@ void LineBillForm::load()
         int startup = -1;
         for (const Warehouse& w : Warehouses(c)) {
             if (w.startup) startup = combo(3)->count();
-            combo(3)->addItem(WarehouseListItem(w));
+            for (int list : {3, 4}) combo(list)->addItem(WarehouseListItem(w));
         }
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {
@@ -574,9 +590,12 @@ void LineBillForm::load()
         return finish();
     }
     QList<QWidget*> header, editors;
-    const QHash<int, QString> headerColumns = {
+    QHash<int, QString> headerColumns = {
         {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")}, {8, S("FNote")},
         {10, kind_.footer1Column}, {11, kind_.footer2Column}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+    if (kind_.transfer) headerColumns.insert(14, S("FStorageNo2"));
+    if (kind_.supplier) headerColumns.insert(5, S("FCustNo"));
+    if (kind_.department) headerColumns.insert(5, S("FDeptNo"));
     for (auto it = headerColumns.begin(); it != headerColumns.end(); ++it) {
         setDataField(field(it.key()), it.value());
         header << field(it.key());
@@ -655,16 +674,16 @@ bool LineBillForm::NewBill()
     if (date.isEmpty() || !BillForm::dateText(date)) date = BillForm::today();
     setModeCaption(BillFormMode::New);
     SetupGrid();
-    for (int i : {0, 3, 5, 6, 7, 8, 9, 10, 11, 13}) field(i)->clear();
+    for (int i : {0, 3, 5, 6, 7, 8, 9, 10, 11, 13, 14}) field(i)->clear();
     field(4)->setText(*BillForm::dateText(date));
     partnerList_->setCurrentIndex(-1);
     partnerList_->setEditText(QString());
     keep_->clear();
     for (QLineEdit* b : std::as_const(details_)) b->clear();
     for (QLineEdit* b : std::as_const(goods_)) b->clear();
-    for (QLineEdit* b : std::as_const(custs_)) b->clear();
-    combo(0)->setCurrentIndex(-1);
-    combo(3)->setCurrentIndex(-1);
+    for (auto* array : {&custs_, &depts_})
+        for (QLineEdit* b : std::as_const(*array)) b->clear();
+    for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     field(1)->setText(QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()));
     field(2)->setText(kind_.word);
     field(12)->setText(G().OperatorName);
@@ -694,9 +713,9 @@ void LineBillForm::PreviewBillNo()
 
 void LineBillForm::ClearBill()
 {
-    for (int i = 3; i <= 13; ++i) field(i)->clear();
-    for (QLineEdit* b : std::as_const(details_)) b->clear();
-    for (QLineEdit* b : std::as_const(goods_)) b->clear();
+    for (int i = 3; i <= 14; ++i) field(i)->clear();
+    for (auto* array : {&details_, &goods_, &depts_})
+        for (QLineEdit* b : std::as_const(*array)) b->clear();
     partnerList_->setEditText(QString());
     keep_->clear();
     SetupGrid();
@@ -715,7 +734,7 @@ void LineBillForm::LockHeader(bool locked)
         if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
         setChanged(b, false);
     }
-    for (int i : {0, 1, 3}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
+    for (int i : {0, 1, 3, 4}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
     partnerList_->setEnabled(!locked);
     spinner_->setEnabled(!locked);
 }
@@ -732,7 +751,7 @@ void LineBillForm::LockDetail(bool locked)
 bool LineBillForm::ConfirmAbandon()
 {
     if (args_.Mode == BillFormMode::New && lineCount_ > 0
-        && ui::MsgBox(S("放弃本") + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
+        && ui::MsgBox(kind_.abandonQuestion + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
                != ui::Answer::Yes)
         return false;
     if (args_.Mode == BillFormMode::New) ClearBill();
@@ -799,7 +818,7 @@ bool LineBillForm::CommitLine()
 {
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
-        if (detail(0)->text().trimmed().isEmpty()) return refuse(S("没有指定商品！"), 100);
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100);
         const QString code = detail(0)->text().trimmed();
         if (kind_.oneLinePerGoods)
             for (int r = 1; r <= lineCount_; ++r)
@@ -818,14 +837,20 @@ bool LineBillForm::CommitLine()
                            ((cost - oldCost) * qty).roundedHalfUp(amountPlaces).toString(amountPlaces)};
             } else {
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
-                const Decimal price = numberOf(detail(1)->text()).roundedHalfUp(places("FDecimalInprc", 2));
+                // A typed price is rounded to the price's places; a cost the goods lookup filled is the
+                // goods' average as it stands, so the line is valued at the cost the stock carries.
+                Decimal price = numberOf(detail(1)->text());
+                if (kind_.priceTyped) price = price.roundedHalfUp(places("FDecimalInprc", 2));
                 if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
-                numbers = {price.toString(places("FDecimalInprc", 2)), qty.toString(places("FDecimalQty", 2)),
+                numbers = {kind_.priceTyped ? price.toString(places("FDecimalInprc", 2)) : twoToFour(price),
+                           qty.toString(places("FDecimalQty", 2)),
                            (qty * price).roundedHalfUp(amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
-            ui::MsgBox(kind_.supplier ? S("进货金额超出范围。") : DecimalRangeError::message(), ui::Buttons::Ok,
-                       ui::Icon::Information, S("提示"));
+            const QString range = !kind_.amountRange.isEmpty() ? kind_.amountRange
+                                  : kind_.supplier             ? S("进货金额超出范围。")
+                                                               : DecimalRangeError::message();
+            ui::MsgBox(range, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
             return false;
         }
         int row = 0;
@@ -926,7 +951,7 @@ bool LineBillForm::FindGoods(const QString& code)
             Recordset r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FIncode = ?"), {c});
             if (r.isEmpty()) r = db.query(QStringLiteral("SELECT * FROM MMGoods WHERE FBarCode = ?"), {c});
             if (r.isEmpty()) {
-                ui::MsgBox(S("此商品没有入库！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                ui::MsgBox(kind_.goodsMissing, ui::Buttons::Ok, ui::Icon::Critical, kind_.goodsMissingTitle);
                 empty();
                 found = false;
             } else {
@@ -955,23 +980,35 @@ bool LineBillForm::FindGoods(const QString& code)
 
 bool LineBillForm::FindCust(const QString& column, const QString& value)
 {
+    return findPartner(QStringLiteral("MMCust"), column, value, S("没有此供应商！"), custs_);
+}
+
+bool LineBillForm::FindDept(const QString& column, const QString& value)
+{
+    return findPartner(QStringLiteral("MMDept"), column, value, S("没有此部门！"), depts_);
+}
+
+bool LineBillForm::findPartner(const QString& table, const QString& column, const QString& value, const QString& missing,
+                               QHash<int, QLineEdit*>& boxes)
+{
     const QString v = value.trimmed();
-    const auto empty = [this] {
+    const auto empty = [&] {
         partnerList_->setEditText(QString());
         field(5)->clear();
-        custs_.value(0)->clear();
-        custs_.value(1)->clear();
+        boxes.value(0)->clear();
+        boxes.value(1)->clear();
     };
     bool found = true;
     if (v.isEmpty()) {
         empty();
     } else {
         try {
-            // The column is one of the form's own two, never a typed text.
+            // The table and column are the form's own, never a typed text.
             const QString where = column.compare(QStringLiteral("FName"), Qt::CaseInsensitive) == 0 ? S("FName") : S("FNo");
-            const Recordset r = use_->connection().query(S("SELECT FNo, FName, FFlag FROM MMCust WHERE ") + where + S(" = ?"), {v});
+            const Recordset r =
+                use_->connection().query(S("SELECT FNo, FName, FFlag FROM ") + table + S(" WHERE ") + where + S(" = ?"), {v});
             if (r.isEmpty()) {
-                ui::MsgBox(S("没有此供应商！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+                ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
                 empty();
                 found = false;
             } else {
@@ -979,8 +1016,8 @@ bool LineBillForm::FindCust(const QString& column, const QString& value)
                 const int i = partnerList_->findText(r.text(S("FName")));
                 if (i >= 0) partnerList_->setCurrentIndex(i);
                 partnerList_->setEditText(r.text(S("FName")));
-                custs_.value(0)->setText(r.text(S("FName")));
-                custs_.value(1)->setText(r.text(S("FFlag")));
+                boxes.value(0)->setText(r.text(S("FName")));
+                boxes.value(1)->setText(r.text(S("FFlag")));
             }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
@@ -1025,7 +1062,7 @@ void LineBillForm::setChanged(QWidget* w, bool on)
 }
 void LineBillForm::resetChanged()
 {
-    for (auto* array : {&fields_, &details_, &goods_, &custs_})
+    for (auto* array : {&fields_, &details_, &goods_, &custs_, &depts_})
         for (QLineEdit* b : std::as_const(*array)) setChanged(b, false);
 }
 
@@ -1052,7 +1089,8 @@ bool LineBillForm::ValidateField(QWidget* control)
         }
     };
     if (control == partnerList_) {
-        ok = !kind_.supplier || FindCust(QStringLiteral("FName"), partnerList_->currentText());
+        if (kind_.supplier) ok = FindCust(QStringLiteral("FName"), partnerList_->currentText());
+        else if (kind_.department) ok = FindDept(QStringLiteral("FName"), partnerList_->currentText());
     } else if (control == field(4)) {
         if (const auto d = BillForm::dateText(field(4)->text())) {
             field(4)->setText(*d);
@@ -1062,7 +1100,8 @@ bool LineBillForm::ValidateField(QWidget* control)
             ok = false;
         }
     } else if (control == field(5)) {
-        ok = !kind_.supplier || FindCust(QStringLiteral("FNO"), field(5)->text());
+        if (kind_.supplier) ok = FindCust(QStringLiteral("FNO"), field(5)->text());
+        else if (kind_.department) ok = FindDept(QStringLiteral("FNO"), field(5)->text());
     } else if (control == field(7)) {
         try {
             const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
@@ -1241,11 +1280,22 @@ void LineBillForm::pickSupplier()
     }
     if (args.Result.contains(u"UPDATE")) {
         const QString shown = partnerList_->currentText();
-        partnerList_->clear();
-        const Recordset custs = use_->connection().query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"));
-        for (int i = 0; i < custs.rowCount(); ++i) partnerList_->addItem(custs.at(i, 0).toString());
+        try {
+            fillPartnerList();
+        } catch (const DbError& e) {
+            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+        }
         partnerList_->setEditText(shown);
     }
+}
+
+void LineBillForm::fillPartnerList()
+{
+    partnerList_->clear();
+    if (!kind_.supplier && !kind_.department) return;
+    const Recordset names = use_->connection().query(kind_.supplier ? QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo")
+                                                                    : QStringLiteral("SELECT FName FROM MMDept ORDER BY FNo"));
+    for (int i = 0; i < names.rowCount(); ++i) partnerList_->addItem(names.at(i, 0).toString());
 }
 
 void LineBillForm::chooseWord(const QString& word)
@@ -1485,6 +1535,7 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     field(11)->setText(optional(kind_.footer2Column));
     field(12)->setText(head.text(S("F制单人")));
     field(13)->setText(optional(S("FStorageNo")));
+    field(14)->setText(optional(S("FStorageNo2")));
     const int person = combo(0)->findText(field(9)->text());
     combo(0)->setCurrentIndex(person);
     if (kind_.supplier) {
@@ -1493,14 +1544,24 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
         custs_.value(0)->setText(cust.isEmpty() ? QString() : cust.text(S("FName")));
         custs_.value(1)->setText(cust.isEmpty() ? QString() : cust.text(S("FFlag")));
     }
-    int store = -1;
-    for (int i = 0; i < combo(3)->count() && store < 0; ++i)
-        if (combo(3)->itemText(i).left(3).trimmed() == field(13)->text()) store = i;
-    {
-        const QString keepCode = field(13)->text();
-        combo(3)->setCurrentIndex(store);
-        field(13)->setText(keepCode);
+    // A warehouse list shows the entry of its code, or nothing for a code it lacks (a warehouse
+    // deleted since); its box keeps the stored code.
+    const auto selectStore = [this](int list, int box) {
+        const QString code = field(box)->text();
+        int store = -1;
+        for (int i = 0; i < combo(list)->count() && store < 0; ++i)
+            if (combo(list)->itemText(i).left(3).trimmed() == code) store = i;
+        combo(list)->setCurrentIndex(store);
+        field(box)->setText(code);
+    };
+    if (kind_.transfer) {
+        selectStore(4, 13);
+        selectStore(3, 14);
+    } else {
+        selectStore(3, 13);
     }
+    // A department missing since says so; the bill still shows.
+    if (kind_.department) FindDept(QStringLiteral("FNO"), field(5)->text());
     UpdateTotals();
     SetupGrid();
     for (int i = 0; i < lines.rowCount(); ++i) {
@@ -1510,7 +1571,8 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
             kind_.revaluation
                 ? QStringList{lines.decimal(S("FQty")).toString(), lines.decimal(S("FAvgInprc0")).toString(),
                               lines.decimal(S("FAvgInprc")).toString(), twoToFour(lines.decimal(S("FIamt")))}
-                : QStringList{twoToFour(lines.decimal(S("FInprc"))), (lines.decimal(S("FQty")) * sign).toString(),
+                : QStringList{kind_.plainPrice ? lines.decimal(S("FInprc")).toString() : twoToFour(lines.decimal(S("FInprc"))),
+                              (lines.decimal(S("FQty")) * sign).toString(),
                               twoToFour(lines.decimal(kind_.amountColumn) * sign)};
         setLine(lineCount_, QStringList{QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
                                         lines.text(S("FUnit"))}
@@ -1522,27 +1584,38 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
 
 bool LineBillForm::SaveBill()
 {
-    for (int i = 1; i <= 13; ++i) field(i)->setText(field(i)->text().trimmed());
+    for (int i = 1; i <= 14; ++i) field(i)->setText(field(i)->text().trimmed());
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
     };
     if (lineCount_ < 1) return refuse(kind_.linesMissing, kind_.linesMissingFocus);
-    if (field(0)->text().trimmed().isEmpty()) return refuse(S("单据顺序号未指定！"), 0);
+    if (field(0)->text().trimmed().isEmpty()) return refuse(kind_.serialMissing, 0);
     if (field(1)->text().isEmpty()) return refuse(S("单据期间未指定！"), -1);
     if (field(2)->text().isEmpty()) return refuse(S("单据字未指定！"), 2);
     if (field(3)->text().isEmpty()) return refuse(S("单据号未指定！"), 3);
     if (field(4)->text().isEmpty()) return refuse(S("单据日期未指定！"), 4);
     if (kind_.supplier && rule("FInputCustRule") && field(5)->text().isEmpty()) return refuse(S("单据供应商未指定！"), 600);
-    if (!kind_.storageLabel.isEmpty() && field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), 503);
-    if (!kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty())
-        return refuse(kind_.personMissing, 500);
+    // A requisition asks for its department and person before its warehouse, the others the other way.
+    const bool personMissing = !kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty();
+    if (kind_.departmentRule && rule("FInputDeptRule") && field(5)->text().isEmpty()) return refuse(S("单据部门未指定！"), 5);
+    if (kind_.departmentRule && personMissing) return refuse(kind_.personMissing, 500);
+    if (!kind_.storageLabel.isEmpty() && field(13)->text().isEmpty())
+        return refuse(S("仓库未指定！"), kind_.transfer ? 504 : 503);
+    if (personMissing) return refuse(kind_.personMissing, 500);
+    if (kind_.transfer) {
+        if (field(14)->text().isEmpty()) return refuse(S("到仓库未指定！"), 503);
+        // A warehouse code is one code whatever its letter case.
+        if (field(13)->text().compare(field(14)->text(), Qt::CaseInsensitive) == 0)
+            return refuse(S("不能在同一个仓库中调拨商品！"), 503);
+    }
 
     StockBill bill;
     try {
         bill.period = leadingInt(field(1)->text());
         bill.date = field(4)->text();
         bill.storageNo = field(13)->text();
-        bill.partnerNo = field(5)->text();
+        bill.storageNo2 = field(14)->text();
+        bill.partnerNo = kind_.supplier || kind_.department ? field(5)->text() : QString();
         bill.note = field(8)->text();
         bill.maker = field(12)->text();
         const QList<std::pair<QString, int>> columns = {

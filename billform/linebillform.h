@@ -49,9 +49,16 @@ struct LineBillKind {
     QString detailTable;  // "ICJinhuoDetail": the editors' field types
     QString detailView;   // "JinhuoDetail": the lines of a shown bill
     QString storageLabel = QStringLiteral("仓库：");  // none: the bill has no warehouse
+    // Transfers: a second warehouse list, "调出仓：" (the bill's FStorageNo) before the one of
+    // `storageLabel` ("调入仓：", FStorageNo2).
+    bool transfer = false;
     // Purchases: the supplier (code box, name list, picker) and the cash box with this label.
     bool supplier = false;
     QString cashLabel;
+    // The department (code box and name list, looked up in MMDept), required when setting
+    // FInputDeptRule reads "必须输入" and `departmentRule` is set.
+    bool department = false;
+    bool departmentRule = false;
     // The person of the footer: its label and column; `personLookup` looks the name up in the
     // employees (the purchase's buyer), else the chosen name is copied.
     QString personLabel;     // none: the bill has no person
@@ -79,6 +86,14 @@ struct LineBillKind {
     QString footer2Label = QStringLiteral("收货："), footer2Column = QStringLiteral("F收货人");
     QString linesMissing;    // "没有进货明细！"
     int linesMissingFocus = 0;  // where that refusal puts the focus
+    bool plainPrice = false;  // a shown bill's prices as stored (2.5), else with 2 to 4 places (2.50)
+    int minRows = 6;          // the empty grid's rows
+    QString serialMissing = QStringLiteral("单据顺序号未指定！");
+    QString codeMissing = QStringLiteral("没有指定商品！");
+    QString amountRange;     // a line beyond every amount; none: the purchase's or the range's own text
+    QString goodsMissing = QStringLiteral("此商品没有入库！");
+    QString goodsMissingTitle = QStringLiteral("提示");
+    QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change
     bool settingsButton = true;  // the toolbar's 系统设置
@@ -126,6 +141,7 @@ public:
     void LockDetail(bool locked);
     bool FindGoods(const QString& code);
     bool FindCust(const QString& column, const QString& value);
+    bool FindDept(const QString& column, const QString& value);
     bool FindEmployee(const QString& column, const QString& value);
     bool ValidateField(QWidget* control);
     QWidget* FocusByCode(int code);
@@ -150,6 +166,7 @@ public:
     QLineEdit* field(int i) const { return fields_.value(i); }
     QLineEdit* detail(int i) const { return details_.value(i); }
     QLineEdit* goods(int i) const { return goods_.value(i); }
+    QLineEdit* dept(int i) const { return depts_.value(i); }
     QComboBox* combo(int i) const { return combos_.value(i); }
     QComboBox* partnerList() const { return partnerList_; }
     QPushButton* cmd(int i) const { return cmds_.value(i); }
@@ -172,6 +189,9 @@ private:
     void click(int index);
     void pickGoods();
     void pickSupplier();
+    void fillPartnerList();
+    bool findPartner(const QString& table, const QString& column, const QString& value, const QString& missing,
+                     QHash<int, QLineEdit*>& boxes);
     void periodButton();
     void spin(int value);
     void locate();
@@ -199,6 +219,7 @@ private:
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;
     QHash<int, QLineEdit*> custs_;
+    QHash<int, QLineEdit*> depts_;
     QHash<int, QComboBox*> combos_;
     QHash<int, QPushButton*> cmds_;
     QHash<QString, QAction*> actions_;

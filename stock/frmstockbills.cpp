@@ -28,10 +28,21 @@ cards::LineBillKind shared(const StockBillKind& k)
     d.billType = k.billType;
     d.headerTable = k.headerTable;
     d.detailTable = k.detailTable;
-    d.detailView = k.headerTable.mid(2) + S("Detail");
+    d.detailView = k.detailTable.mid(2);
+    d.amountColumn = k.amountColumn;
     d.linesMissing = k.linesMissing;
     d.save = saveOf(k);
     return d;
+}
+
+// The stock bills priced at the goods' average cost, which the goods lookup fills and nobody types.
+void costPriced(cards::LineBillKind& d)
+{
+    d.priceLabel = S("成本价");
+    d.priceHeader = S("成本单价");
+    d.priceTyped = false;
+    d.goodsPrice = S("FAvgInprc");
+    d.goodsListKind = S("Stock");
 }
 
 } // namespace
@@ -71,33 +82,95 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("经办人未指定！");
-    d.priceLabel = S("成本价");
+    d.department = true;
+    costPriced(d);
     d.priceHeader = S("综合成本价");
-    d.priceTyped = false;
-    d.goodsPrice = S("FAvgInprc");
-    d.goodsListKind = S("Stock");
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.switchWords = {S("入"), S("退入")};
     return d;
 }
 
+std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
+{
+    if (nameOrWord != u"调拨单" && nameOrWord != u"调") return std::nullopt;
+    cards::LineBillKind d = shared(TransferKind());
+    d.rightCode = S("CKDB");
+    d.rightName = S("仓库调拨");
+    d.title = S("仓库调拨单");
+    d.transfer = true;
+    d.storageLabel = S("调入仓：");
+    d.personLabel = S("经办人：");
+    d.personColumn = S("FEmployee");
+    costPriced(d);
+    d.minRows = 7;
+    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
+    d.escFocus = -1;
+    d.linesMissingFocus = 100;
+    return d;
+}
+
+std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord)
+{
+    int sign = 0;
+    if (nameOrWord == u"领料单" || nameOrWord == u"领") sign = 1;
+    if (nameOrWord == u"退料单" || nameOrWord == S("退领")) sign = -1;
+    if (!sign) return std::nullopt;
+    cards::LineBillKind d = shared(RequisitionKind(sign));
+    d.rightCode = sign > 0 ? S("LL") : S("TL");
+    d.rightName = sign > 0 ? S("领料") : S("退料");
+    d.title = sign > 0 ? S("领 料 单") : S("退 料 单");
+    d.storageLabel = sign > 0 ? S("领料仓：") : S("退进仓：");
+    d.department = true;
+    d.departmentRule = true;
+    d.footer2Label = S("审核：");
+    d.footer2Column = S("F审核人");
+    d.personLabel = sign > 0 ? S("领料人：") : S("退料人：");
+    d.personColumn = S("FEmployee");
+    d.personMissing = S("领料人未指定！");
+    costPriced(d);
+    d.minRows = 7;
+    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    d.plainPrice = true;
+    d.closedText = S("本帐套为往年数据，不能进行领料操作。");
+    d.escFocus = -1;
+    d.linesMissingFocus = 100;
+    d.serialMissing = S("单据流水号未指定！");
+    d.codeMissing = S("没有指定领料项！");
+    d.amountRange = S("领料金额超出范围。");
+    d.goodsMissing = S("此商品编码不存在！");
+    d.goodsMissingTitle = S("查找商品");
+    d.abandonQuestion = S("放弃正在编辑");
+    return d;
+}
+
 cards::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
 cards::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
+cards::LineBillKinds TransferKinds() { return {TransferBillKind, TransferBillKind}; }
+cards::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
+
+cards::LineBillKinds StockBillKindsOf(const QString& billName)
+{
+    if (PurchaseBillKind(billName)) return PurchaseKinds();
+    if (TransferBillKind(billName)) return TransferKinds();
+    if (RequisitionBillKind(billName)) return RequisitionKinds();
+    return ReceivingKinds();
+}
 
 void OpenStockBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                    const QString& period)
 {
     cards::BillFormArgs args = cards::MakeBillFormArgs(billName, mode, word, number, period);
-    const bool purchase = PurchaseBillKind(billName).has_value();
-    cards::LineBillForm form(args, purchase ? PurchaseKinds() : ReceivingKinds());
+    cards::LineBillForm form(args, StockBillKindsOf(billName));
     cards::OpenLineBillForm(form, args);
 }
 
 void RegisterStockBillCommands()
 {
     const std::pair<const char*, const char*> words[] = {
-        {"进货开单", "进货单"}, {"进货退货", "进货退货单"}, {"商品入库", "入库单"}};
+        {"进货开单", "进货单"}, {"进货退货", "进货退货单"}, {"商品入库", "入库单"},
+        {"仓库调拨", "调拨单"}, {"领料", "领料单"},         {"退料", "退料单"}};
     for (const auto& [word, bill] : words) {
         const QString billName = S(bill);
         RegisterCommand(S(word), [billName](const QString&) {
@@ -114,6 +187,8 @@ void RegisterStockBillCommands()
     };
     for (const char* key : {"JINHUO", "JINHUODETAIL"}) SetReportBillOpener(S(key), opener("进货单", "进货退货单", "退进"));
     for (const char* key : {"RUKU", "RUKUDETAIL"}) SetReportBillOpener(S(key), opener("入库单", "入库退入单", "退入"));
+    for (const char* key : {"DIAOBO", "DIAOBODETAIL"}) SetReportBillOpener(S(key), opener("调拨单", "调拨单", ""));
+    for (const char* key : {"LING", "LINGDETAIL"}) SetReportBillOpener(S(key), opener("领料单", "退料单", "退领"));
 }
 
 } // namespace salon::stock

@@ -1,6 +1,7 @@
 #pragma once
-// The stock bill kinds of the line-editing bill form: purchase (进货单, 进货退货单) and receiving
-// (入库单, 入库退入单), their openers, the main window's command words and the report drill-down.
+// The stock bill kinds of the line-editing bill form: purchase (进货单, 进货退货单), receiving
+// (入库单, 入库退入单), transfer (调拨单) and requisition (领料单, 退料单), their openers, the main
+// window's command words and the report drill-down.
 #include "linebillform.h"
 
 #include <optional>
@@ -10,14 +11,21 @@ namespace salon::stock {
 // The form's description of a kind by bill name or by word; none for a name or word it lacks.
 std::optional<cards::LineBillKind> PurchaseBillKind(const QString& billNameOrWord);
 std::optional<cards::LineBillKind> ReceivingBillKind(const QString& billNameOrWord);
+std::optional<cards::LineBillKind> TransferBillKind(const QString& billNameOrWord);
+std::optional<cards::LineBillKind> RequisitionBillKind(const QString& billNameOrWord);
 cards::LineBillKinds PurchaseKinds();
 cards::LineBillKinds ReceivingKinds();
+cards::LineBillKinds TransferKinds();
+cards::LineBillKinds RequisitionKinds();
+// The kinds of the form that serves a bill name (the receiving kinds for a name of none).
+cards::LineBillKinds StockBillKindsOf(const QString& billName);
 
 // Opens a kind's form: mode "开单" or "浏览" (a bill of word and number in period).
 void OpenStockBill(const QString& billName, const QString& mode, const QString& word = {}, const QString& number = {},
                    const QString& period = {});
 
-// 进货开单, 进货退货, 商品入库; the report tables JINHUO, JINHUODETAIL, RUKU and RUKUDETAIL open their bills.
+// 进货开单, 进货退货, 商品入库, 仓库调拨, 领料, 退料; the report tables of these bills (JINHUO, RUKU,
+// DIAOBO, LING and their detail tables) open their bills.
 void RegisterStockBillCommands();
 
 } // namespace salon::stock

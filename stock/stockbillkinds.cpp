@@ -2,19 +2,29 @@
 
 namespace salon {
 namespace {
+
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// What every kind names: the bill, its type and tables, its word and sign, the empty bill's message.
+StockBillKind base(const char* name, const char* type, const char* table, const char* word, int sign, const char* linesMissing)
+{
+    StockBillKind k;
+    k.billName = S(name);
+    k.billType = S(type);
+    k.headerTable = S(table);
+    k.detailTable = S(table) + S("Detail");
+    k.word = S(word);
+    k.sign = sign < 0 ? -1 : 1;
+    k.linesMissing = S(linesMissing);
+    return k;
+}
+
 } // namespace
 
 StockBillKind PurchaseKind(int sign)
 {
-    StockBillKind k;
-    k.billName = sign < 0 ? S("进货退货单") : S("进货单");
-    k.billType = S("进货单");
-    k.headerTable = S("ICJinhuo");
-    k.detailTable = S("ICJinhuoDetail");
-    k.word = sign < 0 ? S("退进") : S("进");
-    k.sign = sign < 0 ? -1 : 1;
-    k.linesMissing = S("没有进货明细！");
+    StockBillKind k = sign < 0 ? base("进货退货单", "进货单", "ICJinhuo", "退进", -1, "没有进货明细！")
+                               : base("进货单", "进货单", "ICJinhuo", "进", 1, "没有进货明细！");
     k.payable = true;
     k.partnerTable = S("MMCust");
     k.partnerColumn = S("FCustNo");
@@ -23,16 +33,35 @@ StockBillKind PurchaseKind(int sign)
 
 StockBillKind ReceivingKind(int sign)
 {
-    StockBillKind k;
-    k.billName = sign < 0 ? S("入库退入单") : S("入库单");
-    k.billType = S("入库单");
-    k.headerTable = S("ICRuku");
-    k.detailTable = S("ICRukuDetail");
-    k.word = sign < 0 ? S("退入") : S("入");
-    k.sign = sign < 0 ? -1 : 1;
-    k.linesMissing = S("没有入库明细！");
+    StockBillKind k = sign < 0 ? base("入库退入单", "入库单", "ICRuku", "退入", -1, "没有入库明细！")
+                               : base("入库单", "入库单", "ICRuku", "入", 1, "没有入库明细！");
     k.partnerTable = S("MMDept");
     k.partnerColumn = S("FDeptNo");
+    return k;
+}
+
+StockBillKind TransferKind()
+{
+    StockBillKind k = base("调拨单", "调拨单", "ICDiaoBo", "调", 1, "没有调拨明细！");
+    k.detailTable = S("ICDiaoboDetail");
+    k.amountColumn = S("FInIamt");
+    k.transfer = true;
+    k.lineFailure = S("更新库存调拨明细表失败！");
+    k.personColumn = S("FEmployee");
+    return k;
+}
+
+StockBillKind RequisitionKind(int sign)
+{
+    StockBillKind k = sign < 0 ? base("退料单", "领料单", "ICLing", "退领", -1, "没有领料明细！")
+                               : base("领料单", "领料单", "ICLing", "领", 1, "没有领料明细！");
+    k.partnerTable = S("MMDept");
+    k.partnerColumn = S("FDeptNo");
+    k.amountColumn = S("FInIamt");
+    k.stockSign = -1;
+    k.lineFailure = S("更新领料明细表失败！");
+    k.goodsMissing = S("商品编码不存在！");
+    k.personColumn = S("FEmployee");
     return k;
 }
 

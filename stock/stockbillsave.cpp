@@ -41,6 +41,8 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
         return {false, e.message()};
     }
     if (bill.lines.isEmpty()) return {false, kind.linesMissing};
+    if (kind.transfer && bill.storageNo.trimmed().compare(bill.storageNo2.trimmed(), Qt::CaseInsensitive) == 0)
+        return {false, S("不能在同一个仓库中调拨商品！")};
     if (kind.payable) {
         const QString cash = CheckCashAgainstTotal(bill.cash, total);
         if (!cash.isEmpty()) return {false, cash};
@@ -72,12 +74,16 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
             kind.billType, kind.word, headerFailure,
             [&](int s, const QString& n) {
                 QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"), S("FStorageNo"),
-                                 S("FIamt"), S("FNote"), S("F制单人"), S("FFlag")};
+                                 kind.amountColumn, S("FNote"), S("F制单人"), S("FFlag")};
                 QVariantList values{s, bill.period, kind.word, n, bill.date, bill.storageNo,
                                     (sign * total).toVariant(), bill.note, bill.maker, QString()};
                 if (!kind.partnerColumn.isEmpty()) {
                     cols << kind.partnerColumn;
                     values << bill.partnerNo;
+                }
+                if (kind.transfer) {
+                    cols << S("FStorageNo2");
+                    values << bill.storageNo2;
                 }
                 if (kind.payable) {
                     cols << S("FPayment");
@@ -146,7 +152,9 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 return false;
         }
         StockPosting posting(c, decimals);
-        const QString lineFailure = S("存储") + kind.billType + S("明细表失败！");
+        const QString lineFailure =
+            kind.lineFailure.isEmpty() ? S("存储") + kind.billType + S("明细表失败！") : kind.lineFailure;
+        const Decimal stockSign = Decimal::fromInt(kind.stockSign);
         for (int i = 0; i < bill.lines.size(); ++i) {
             const StockBillLine& l = bill.lines[i];
             Decimal amount;
@@ -156,14 +164,22 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 return save.fail(lineFailure + kCrLf + e.message());
             }
             step(S("stock ") + QString::number(i + 1));
-            const QString e = posting.post({l.incode.trimmed(), bill.storageNo, sign * l.qty, sign * amount, l.price,
-                                            l.goodsMark});
+            // The one stock rule: a transfer moves the quantity between the two warehouses at the
+            // goods' average; every other line enters (or leaves) the bill's warehouse. Only a
+            // bill that enters stock records its price as the goods' last price.
+            QString e = kind.transfer
+                          ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
+                          : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
+                                          stockSign * sign * amount,
+                                          kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
+                                          l.goodsMark});
+            if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
             if (!e.isEmpty()) return save.fail(e);
             step(S("line ") + QString::number(i + 1));
             if (!save.step(lineFailure, duplicateText(kind.word, numberText), [&] {
                     if (c.exec(S("INSERT INTO ") + kind.detailTable
-                                   + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                                   + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, ") + kind.amountColumn
+                                   + S(", FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
                                {i + 1, bill.period, kind.word, numberText, l.incode.trimmed(), l.price.toVariant(),
                                 (sign * l.qty).toVariant(), (sign * amount).toVariant(), l.note.trimmed()})
                         != 1)
@@ -183,10 +199,23 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 }))
                 return false;
         }
+        if (!kind.personColumn.isEmpty()) {
+            QString person;
+            for (const auto& [column, value] : bill.columns)
+                if (column == kind.personColumn) person = value.trimmed();
+            if (!person.isEmpty()) {
+                step(S("person"));
+                if (!save.step(S("更新员工信息表失败！"), QString(), [&] {
+                        c.exec(S("UPDATE MMEmployee SET FFlag = 'Y' WHERE FName = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                               {person});
+                    }))
+                    return false;
+            }
+        }
         step(S("storage"));
         return save.step(S("更新仓库信息表失败！"), QString(), [&] {
-            c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                   {bill.storageNo});
+            c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                   {bill.storageNo, kind.transfer ? bill.storageNo2 : bill.storageNo});
         });
     });
 }

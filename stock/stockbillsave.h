@@ -32,6 +32,12 @@ struct StockBillKind {
     bool payable = false;  // books the payable and the cash in CAPayment
     QString partnerTable;  // "MMCust" or "MMDept": marked referenced by FNo
     QString partnerColumn; // its header column: "FCustNo" or "FDeptNo"
+    QString amountColumn = QStringLiteral("FIamt"); // the amount of header and lines ("FInIamt")
+    int stockSign = 1;     // -1: the bill's quantities leave the warehouse (requisitions)
+    bool transfer = false; // moves the lines from storageNo to storageNo2 at the goods' average
+    QString lineFailure;   // the line insert's step text; "" gives "存储" + billType + "明细表失败！"
+    QString goodsMissing;  // replaces the stock rule's "库存商品编码不存在！" when set
+    QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
 };
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last

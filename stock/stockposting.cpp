@@ -53,6 +53,34 @@ QString StockPosting::post(const StockLine& line)
     return {};
 }
 
+QString StockPosting::move(const QString& incode, const QString& from, const QString& to, Decimal qty)
+{
+    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("不能在同一个仓库中调拨商品！");
+    QString step = QStringLiteral("更新商品库存表失败！");
+    try {
+        const Recordset goods =
+            c_.query(QStringLiteral("SELECT FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
+                         + dialect::forUpdate(c_.engine()),
+                     {incode});
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        const Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
+        if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {incode}) != 1) return step;
+
+        // The two warehouse rows in ascending code, the one order of every posting.
+        step = QStringLiteral("更新商品仓库库存表失败！");
+        const bool fromFirst = from.compare(to, Qt::CaseInsensitive) < 0;
+        const std::pair<QString, Decimal> first{fromFirst ? from : to, fromFirst ? -qty : qty};
+        const std::pair<QString, Decimal> second{fromFirst ? to : from, fromFirst ? qty : -qty};
+        if (!moveStorage(incode, first.first, first.second, average) || !moveStorage(incode, second.first, second.second, average))
+            return step;
+        lastAverage_ = average;
+    } catch (const std::exception& e) {
+        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+    }
+    return {};
+}
+
 bool StockPosting::moveStorage(const QString& incode, const QString& storageNo, Decimal qty, Decimal average)
 {
     // The warehouse row is made sure of first and then taken: two first postings of one goods to

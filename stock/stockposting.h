@@ -52,6 +52,12 @@ public:
     // A goods without a stock row fails with "库存商品编码不存在！".
     QString post(const StockLine& line);
 
+    // Moves `qty` of a goods from one warehouse to another at the goods' average cost: the goods'
+    // totals stay (only its referenced mark is set), each warehouse row is made sure of, taken in
+    // ascending warehouse code and revalued at its new quantity times the average. Same failures
+    // as post(); "不能在同一个仓库中调拨商品！" when both warehouses are one.
+    QString move(const QString& incode, const QString& from, const QString& to, Decimal qty);
+
     // A stocktaking line: the counted gain (+) or loss (-) of the goods in one warehouse, valued at
     // the goods' average as the transaction finds it; the average stays as it is, also when the
     // quantity comes to 0. A warehouse without a row gets one. The mark and the lock as in post.

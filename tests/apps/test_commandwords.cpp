@@ -21,9 +21,8 @@ using namespace salon;
 
 namespace {
 
-// The back office's words still waiting for their forms: the stock bills.
+// The back office's words still waiting for their forms: none now.
 const QSet<QString> kWaiting{
-    QStringLiteral("领料"), QStringLiteral("退料"), QStringLiteral("仓库调拨"),
 };
 
 // The word a menu caption sends: its text up to the first "(" (the dispatcher's own reduction).

@@ -209,39 +209,45 @@ TEST_P(StockBillForms, PurchaseRefusals)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
 }
 
-// Each of the four kinds through its form: saved with the kind's sign and word, browsed back
-// unsigned, printed under its own title.
+// Each kind through its form: saved with the kind's sign and word, browsed back unsigned, printed
+// under its own title.
 TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
 {
     struct Kind {
         const char* name;
-        bool purchase;
-        const char* header;  // the stored header: word, number, total (and cash)
+        const char* sql;     // the stored header: word, number, total (and cash)
+        const char* header;
         const char* printTitle;
     };
+    const char* purchases = "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC";
+    const char* receipts = "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
+    const char* requisitions = "SELECT FGroup, FNum, FInIamt FROM ICLing ORDER BY FSerialNum DESC";
     const Kind kinds[] = {
-        {"进货单", true, "进|1|10|2", "进货单"},
-        {"进货退货单", true, "退进|1|-10|-2", "进货退货单"},
-        {"入库单", false, "入|1|6", "产品入库单"},
-        {"入库退入单", false, "退入|1|-6", "入库退入单"},
+        {"进货单", purchases, "进|1|10|2", "进货单"},
+        {"进货退货单", purchases, "退进|1|-10|-2", "进货退货单"},
+        {"入库单", receipts, "入|1|6", "产品入库单"},
+        {"入库退入单", receipts, "退入|1|-6", "入库退入单"},
+        {"调拨单", "SELECT FGroup, FNum, FInIamt FROM ICDiaoBo", "调|1|6", "仓库调拨单"},
+        {"领料单", requisitions, "领|1|6", "领 料 单"},
+        {"退料单", requisitions, "退领|1|-6", "退 料 单"},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         test::DialogScript script;
-        const auto kinds = k.purchase ? stock::PurchaseKinds() : stock::ReceivingKinds();
+        const auto kinds = stock::StockBillKindsOf(S(k.name));
         BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
         LineBillForm f(args, kinds);
         f.load();
         show(f);
+        const bool purchase = f.kind().supplier;
+        if (f.kind().transfer) choose(f.combo(4), S("002"));
         choose(f.combo(3), S("001"));
         addLine(f, "G2", "5", "2");
-        if (k.purchase) typeEnter(f.field(7), S("2"));
+        if (purchase) typeEnter(f.field(7), S("2"));
         script.message(S("［") + S(k.name) + S("］保存成功！"));
         f.toolbarKey(S("保存"));
         EXPECT_TRUE(script.finished());
-        const char* sql = k.purchase ? "SELECT FGroup, FNum, FIamt, FPayment FROM ICJinhuo ORDER BY FSerialNum DESC"
-                                     : "SELECT FGroup, FNum, FIamt FROM ICRuku ORDER BY FSerialNum DESC";
-        EXPECT_EQ(rows(sql).value(0), S(k.header));
+        EXPECT_EQ(rows(k.sql).value(0), S(k.header));
         f.hide();
 
         const QString word = S(k.header).section(u'|', 0, 0);
@@ -402,7 +408,8 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
 }
 
 // The receiving bill: its word list switches kinds (asking before an unsaved bill goes), the cost
-// comes from the goods, no ledger row is written, and the success box names the kind saved.
+// comes from the goods, the department is looked up by code or name, no ledger row is written,
+// and the success box names the kind saved.
 TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
 {
     test::DialogScript script;
@@ -412,8 +419,21 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     show(f);
     EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
     EXPECT_TRUE(f.combo(1)->isVisible());
-    EXPECT_FALSE(f.partnerList()->isVisible());
+    EXPECT_FALSE(f.cmd(3)->isVisible());  // no supplier picker
+    // The warehouse leads to the department: a code that is not there is refused and emptied, a
+    // known one fills the name list and the hidden name and mark.
     choose(f.combo(3), S("002"));
+    QTest::keyClick(f.combo(3), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    script.message(S("没有此部门！"));
+    typeEnter(f.field(5), S("D9"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    typeEnter(f.field(5), S("d1"));
+    EXPECT_EQ(f.field(5)->text(), S("D1"));
+    EXPECT_EQ(f.partnerList()->currentText(), S("美发部"));
+    EXPECT_EQ(f.dept(0)->text(), S("美发部"));
+    EXPECT_EQ(QApplication::focusWidget(), f.partnerList());
     addLine(f, "G2", "", "2");
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
     EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));
@@ -440,12 +460,13 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_TRUE(script.finished());
 
     EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FDeptNo, FIamt, FEmployee, F制单人 FROM ICRuku ORDER BY FSerialNum"),
-              (QStringList{S("入|1|002||6|李经办|小王"), S("退入|1|002||-3||小王")}));
+              (QStringList{S("入|1|002|D1|6|李经办|小王"), S("退入|1|002||-3||小王")}));
     EXPECT_EQ(rows("SELECT FGroup, FSerialNum, FIncode, FInprc, FQty, FIamt FROM ICRukuDetail ORDER BY FSerialNum2"),
               (QStringList{S("入|1|G2|3|2|6"), S("退入|1|G2|3|-1|-3")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("5|15|3|3")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("002|1|3")});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
 
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
@@ -470,6 +491,13 @@ TEST_P(StockBillForms, RightsCommandsAndClosedYear)
     script.message(S("您无“退货”权限！"));
     f.load();
     EXPECT_EQ(args.Mode, S("ERROR"));
+    for (const auto& [bill, refusal] : {std::pair{"调拨单", "您无“仓库调拨”权限！"}, {"领料单", "您无“领料”权限！"}}) {
+        BillFormArgs refused = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm r(refused, stock::StockBillKindsOf(S(bill)));
+        script.message(S(refusal));
+        r.load();
+        EXPECT_EQ(refused.Mode, S("ERROR"));
+    }
     BillFormArgs odd = MakeBillFormArgs(S("出货单"), BillFormMode::New, {}, {}, {});
     LineBillForm g(odd, stock::PurchaseKinds());
     script.message(S("制定单据名称错误！"));
@@ -478,7 +506,7 @@ TEST_P(StockBillForms, RightsCommandsAndClosedYear)
 
     G().OperatorRights = QStringLiteral("ALL=T");
     stock::RegisterStockBillCommands();
-    for (const char* word : {"进货开单", "进货退货", "商品入库"}) {
+    for (const char* word : {"进货开单", "进货退货", "商品入库", "仓库调拨", "领料", "退料"}) {
         SCOPED_TRACE(word);
         EXPECT_TRUE(IsCommandConnected(S(word)));
         QString title;
@@ -496,6 +524,213 @@ TEST_P(StockBillForms, RightsCommandsAndClosedYear)
     script.message(S("本帐套为往年数据，不能进行进入库操作。"));
     c.load();
     EXPECT_EQ(closed.Mode, BillFormMode::New);
+    EXPECT_TRUE(script.finished());
+}
+
+// The transfer bill through its form: two warehouse lists, the refusals of its save in their
+// order, the goods moved at their average, and the bill browsed and printed back.
+TEST_P(StockBillForms, TransferThroughTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::TransferKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    show(f);
+    EXPECT_EQ(f.windowTitle(), S("仓库调拨单 - 开单"));
+    EXPECT_EQ(f.findChild<QLabel*>(S("Label27"))->text(), S("调出仓："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblStorage"))->text(), S("调入仓："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lbl_17"))->text(), S("经办人："));
+    EXPECT_FALSE(f.partnerList()->isVisible());
+    EXPECT_FALSE(f.combo(1)->isVisible());
+    EXPECT_TRUE(f.field(2)->isReadOnly());
+    EXPECT_EQ(f.grid()->horizontalHeaderItem(1)->text() + f.grid()->horizontalHeaderItem(4)->text(), S("编码成本单价"));
+    EXPECT_EQ(f.grid()->rowCount(), 7);
+    // A new bill starts on the source warehouse; Enter goes on to the target, then to the goods.
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(4));
+    QTest::keyClick(f.combo(4), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
+    QTest::keyClick(f.combo(3), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+
+    script.message(S("没有调拨明细！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    addLine(f, "G2", "", "2", "restock");
+    EXPECT_TRUE(f.detail(1)->isReadOnly());
+    EXPECT_EQ(gridRow(f, 0), (QStringList{S("1"), S("G2"), S("护发素"), S("支"), S("3.00"), S("2.00"), S("6.00"), S("restock")}));
+    struct Refusal {
+        const char* from;  // the source chosen before saving ("" none)
+        const char* to;
+        const char* message;
+        QWidget* focus;
+    };
+    const Refusal refusals[] = {
+        {"", "", "仓库未指定！", f.combo(4)},
+        {"001", "", "到仓库未指定！", f.combo(3)},
+        {"001", "001", "不能在同一个仓库中调拨商品！", f.combo(3)},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message);
+        if (*r.from) choose(f.combo(4), S(r.from));
+        if (*r.to) choose(f.combo(3), S(r.to));
+        script.message(S(r.message));
+        f.toolbarKey(S("保存"));
+        EXPECT_EQ(QApplication::focusWidget(), r.focus);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICDiaoBo"), QStringList{S("0")});
+    choose(f.combo(3), S("002"));
+    choose(f.combo(0), S("李经办"));
+    typeEnter(f.field(11), S("recv"));
+    script.message(S("［调拨单］保存成功！"));
+    QTest::keyClick(f.detail(0), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FStorageNo, FStorageNo2, FInIamt, FEmployee, F收货人, F制单人 "
+                   "FROM ICDiaoBo"),
+              QStringList{S("1|202612|调|1|001|002|6|李经办|recv|小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FInprc, FQty, FInIamt, FNote FROM ICDiaoboDetail"),
+              QStringList{S("1|G2|3|2|6|restock")});
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("4|12|3|2.5")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("001|-2|-6"), S("002|2|6")}));
+    EXPECT_EQ(rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("Y"), S("Y")}));
+
+    // Back to the bill just saved: both warehouses shown, printed with their names.
+    f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.windowTitle(), S("仓库调拨单 - 浏览"));
+    EXPECT_EQ(f.combo(4)->currentText(), S("001|总仓"));
+    EXPECT_EQ(f.combo(3)->currentText(), S("002|二号仓"));
+    EXPECT_EQ(f.field(6)->text(), S("6.00"));
+    EXPECT_EQ(f.field(11)->text(), S("recv"));
+    print::PrintCapture capture;
+    f.menuKey(S("打印"));
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QString page = capture.pageJobs[0].pageLines(0).join(u'\n');
+    EXPECT_TRUE(page.contains(S("调出仓：总仓")) && page.contains(S("调入仓：二号仓"))) << page.toStdString();
+
+    // The report's drill-down opens it browsed.
+    stock::RegisterStockBillCommands();
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), S("仓库调拨单 - 浏览"));
+        EXPECT_EQ(static_cast<LineBillForm&>(d).combo(3)->currentText(), S("002|二号仓"));
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("DIAOBO"), S("202612"), S("调"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+
+    // A cost of four places is the goods' average as it stands: 3 at 2.4567 come to 7.37.
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.4567 WHERE FIncode = 'G1'"));
+    f.toolbarKey(S("保存"));  // 开单
+    addLine(f, "G1", "", "3");
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("2.4567"), S("3.00"), S("7.37")}));
+    EXPECT_EQ(f.field(6)->text(), S("7.37"));
+    script.message(S("放弃本调拨单的保存吗？"), ui::Answer::Yes);
+    f.toolbarKey(S("关闭"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The requisition bill through its form: the word is the kind's, the department is looked up by
+// code or name and required by the setting, the stock leaves through the one rule; its return
+// puts it back and browses unsigned.
+TEST_P(StockBillForms, RequisitionAndReturnThroughTheForm)
+{
+    ASSERT_TRUE(SetAisSetting(S("FInputDeptRule"), S("必须输入")));
+    ASSERT_TRUE(SetAisSetting(S("FInputEmployeeRule"), S("必须输入")));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("领料单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::RequisitionKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    show(f);
+    EXPECT_EQ(f.titleLabel()->text(), S("领 料 单"));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblStorage"))->text(), S("领料仓："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lbl_17"))->text(), S("领料人："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lbl_19"))->text(), S("审核："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblCust"))->text(), S("部门名称："));
+    // The word box shows the kind's word and takes none typed: a return is a kind of its own.
+    EXPECT_EQ(f.field(2)->text(), S("领"));
+    EXPECT_TRUE(f.field(2)->isReadOnly());
+
+    script.message(S("没有领料明细！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    script.message(S("此商品编码不存在！"));
+    typeEnter(f.detail(0), S("NOPE"));
+    script.message(S("没有指定领料项！"));
+    f.cmd(1)->click();
+    addLine(f, "G2", "", "2");
+    EXPECT_TRUE(script.finished());
+
+    script.message(S("单据部门未指定！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+    // A department chosen by name fills its code at once.
+    choose(f.partnerList(), S("美发部"));
+    EXPECT_EQ(f.field(5)->text(), S("D1"));
+    script.message(S("领料人未指定！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(0));
+    choose(f.combo(0), S("李经办"));
+    script.message(S("仓库未指定！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
+    choose(f.combo(3), S("001"));
+    typeEnter(f.field(11), S("qian"));
+    script.message(S("［领料单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FStorageNo, FDeptNo, FInIamt, FEmployee, F审核人, F制单人 FROM ICLing"),
+              QStringList{S("1|领|1|001|D1|6|李经办|qian|小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FIncode, FInprc, FQty, FInIamt FROM ICLingDetail"), QStringList{S("1|领|G2|3|2|6")});
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("2|6|3|2.5")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|-2|-6")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    // Printed back with its warehouse and department.
+    f.toolbarKey(S("上一张"));
+    print::PrintCapture capture;
+    f.menuKey(S("打印"));
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QString page = capture.pageJobs[0].pageLines(0).join(u'\n');
+    EXPECT_TRUE(page.contains(S("领料仓：总仓")) && page.contains(S("部门：美发部"))) << page.toStdString();
+    f.hide();
+
+    // The return: its own kind, title in red, the stock back in.
+    BillFormArgs backArgs = MakeBillFormArgs(S("退料单"), BillFormMode::New, {}, {}, {});
+    LineBillForm back(backArgs, stock::RequisitionKinds());
+    back.load();
+    show(back);
+    EXPECT_EQ(back.titleLabel()->text(), S("退 料 单"));
+    EXPECT_EQ(back.titleLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(back.findChild<QLabel*>(S("lblStorage"))->text(), S("退进仓："));
+    EXPECT_EQ(back.field(2)->text(), S("退领"));
+    choose(back.combo(3), S("001"));
+    typeEnter(back.field(5), S("D1"));
+    choose(back.combo(0), S("李经办"));
+    addLine(back, "G2", "", "1");
+    script.message(S("［退料单］保存成功！"));
+    back.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FGroup, FNum, FInIamt FROM ICLing ORDER BY FSerialNum"), (QStringList{S("领|1|6"), S("退领|1|-3")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("3|9")});
+    back.hide();
+
+    // The report's drill-down opens the return as its kind, unsigned; a department deleted since
+    // says so and the bill still shows.
+    AisConnection().exec(S("DELETE FROM MMDept"));
+    stock::RegisterStockBillCommands();
+    script.message(S("没有此部门！"));
+    script.form([&](QDialog& d) {
+        auto& shown = static_cast<LineBillForm&>(d);
+        EXPECT_EQ(shown.windowTitle(), S("退 料 单 - 浏览"));
+        // Prices as stored, amounts with two to four places, quantities unsigned; seven rows.
+        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3"), S("1"), S("3.00")}));
+        EXPECT_EQ(shown.grid()->rowCount(), 7);
+        EXPECT_EQ(shown.field(6)->text(), S("3.00"));
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("LINGDETAIL"), S("202612"), S("退领"), S("1"), nullptr));
     EXPECT_TRUE(script.finished());
 }
 
@@ -520,11 +755,40 @@ TEST_P(StockBillForms, Screenshots)
         f.load();
         show(f);
         choose(f.combo(3), S("001"));
+        typeEnter(f.field(5), S("D1"));
         addLine(f, "G2", "", "6", "restock");
         addLine(f, "G1", "", "2");
         choose(f.combo(0), S("李经办"));
         QTest::qWait(50);
         ASSERT_TRUE(f.grab().save(folder + S("/receiving-bill.png")));
+    }
+    {
+        BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
+        AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 4.8 WHERE FIncode = 'G1'"));
+        LineBillForm f(args, stock::TransferKinds());
+        f.load();
+        show(f);
+        choose(f.combo(4), S("001"));
+        choose(f.combo(3), S("002"));
+        addLine(f, "G2", "", "3", "to the branch");
+        addLine(f, "G1", "", "5");
+        choose(f.combo(0), S("李经办"));
+        typeEnter(f.field(10), S("sender"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/transfer-bill.png")));
+    }
+    {
+        BillFormArgs args = MakeBillFormArgs(S("领料单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::RequisitionKinds());
+        f.load();
+        show(f);
+        choose(f.combo(3), S("001"));
+        typeEnter(f.field(5), S("D1"));
+        addLine(f, "G2", "", "2", "colour work");
+        choose(f.combo(0), S("李经办"));
+        typeEnter(f.field(11), S("approver"));
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/requisition-bill.png")));
     }
 }
 

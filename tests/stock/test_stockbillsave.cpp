@@ -235,3 +235,170 @@ TEST_P(StockBillSaving, ASaveKilledAtAnyStepLeavesNothing)
 }
 
 SALON_ENGINE_TESTS(StockBillSaving);
+
+// The bills that move stock inside the business: goods G1 holds 10 at 25 (average 2.5) in 001.
+class MovingStock : public StockBillSaving {
+protected:
+    void SetUp() override
+    {
+        StockBillSaving::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('002', '二号仓', 'N')"));
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = 25, FAvgInprc = 2.5, FInprc = 3 WHERE FIncode = 'G1'"));
+        c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                   "VALUES ('G1', '001', 10, 25, 10, 25, 'Y')"));
+        c().exec(S("INSERT INTO MMEmployee (FNo, FName, FFlag) VALUES ('E1', '李经办', 'N'), ('E2', '赵领料', NULL), "
+                   "('E3', '钱审核', 'N')"));
+    }
+    StockBill transfer(QList<StockBillLine> lines, const char* from = "001", const char* to = "002")
+    {
+        StockBill b = bill(std::move(lines));
+        b.storageNo = S(from);
+        b.storageNo2 = S(to);
+        b.partnerNo.clear();
+        b.columns = {{S("FEmployee"), S("李经办")}, {S("F发货人"), S("甲")}, {S("F收货人"), S("乙")}};
+        return b;
+    }
+    StockBill requisition(QList<StockBillLine> lines)
+    {
+        StockBill b = bill(std::move(lines));
+        b.partnerNo = S("D1");
+        b.columns = {{S("FEmployee"), S("赵领料")}, {S("F发货人"), S("甲")}, {S("F审核人"), S("钱审核")}};
+        return b;
+    }
+};
+
+// A transfer moves the quantity between the warehouses at the goods' average, whatever the line's
+// price; the goods' totals stay; the line rows keep the grid's price and amount.
+TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
+{
+    const auto r = save(TransferKind(), transfer({Line("G1", "x", "3", "4", "一"), Line("G1", "x", "3", "1")}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt, FNote, FEmployee, "
+                   "F发货人, F收货人, F制单人, FFlag FROM ICDiaoBo"),
+              QStringList{S("1|202612|调|1|2026-12-16|001|002|15|月初补货|李经办|甲|乙|小王|")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote, FFlag FROM ICDiaoboDetail "
+                   "ORDER BY FSerialNum2"),
+              (QStringList{S("1|202612|调|1|G1|3|4|12|一|"), S("2|202612|调|1|G1|3|1|3||")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"),
+              QStringList{S("10|25|2.5|3|Y")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("001|5|12.5|10|25|Y"), S("002|5|12.5|0|0|N")}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|Y")}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|Y"), S("E2|"), S("E3|N")}));
+    // The views carry both warehouses and the goods.
+    EXPECT_EQ(rows("SELECT FStorageName, FStorageName2, FInIamt FROM Diaobo"), QStringList{S("总仓|二号仓|15")});
+    EXPECT_EQ(rows("SELECT FName, FUnit, FStorageNo, FStorageNo2, FQty, FInIamt FROM DiaoboDetail ORDER BY FSerialNum2"),
+              (QStringList{S("G1洗发水|瓶|001|002|4|12"), S("G1洗发水|瓶|001|002|1|3")}));
+
+    // Out of a warehouse that never held the goods, with whole amounts: a negative row, valued at
+    // the average rounded to the amount's places.
+    c().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.3333 WHERE FIncode = 'G1'"));
+    c().exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('003', '三号仓')"));
+    ASSERT_TRUE(SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "6")}, "003", "001"), {2, 0, 4}).ok);
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FQty0, FFlag FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("001|11|26|10|Y"), S("002|5|12.5|0|N"), S("003|-6|-14|0|N")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("10|25")});
+}
+
+// A requisition takes stock out through the one stock rule and a return puts it back; the stored
+// quantities and amounts carry the kind's sign; the department is marked whatever its mark was.
+TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
+{
+    const auto r = save(RequisitionKind(1), requisition({Line("G1", "x", "2.5", "4", "染发")}));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FDeptNo, FInIamt, FNote, FEmployee, F发货人, "
+                   "F审核人, F制单人, FFlag FROM ICLing"),
+              QStringList{S("1|202612|领|1|2026-12-16|001|D1|10|月初补货|赵领料|甲|钱审核|小王|")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote FROM ICLingDetail"),
+              QStringList{S("1|领|1|G1|2.5|4|10|染发")});
+    // The last purchase price stays: a requisition buys nothing.
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"),
+              QStringList{S("6|15|2.5|3|Y")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|6|15")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|Y"), S("E3|N")}));
+    EXPECT_EQ(rows("SELECT FDeptName, FStorageName FROM Ling"), QStringList{S("美发部|总仓")});
+
+    const auto back = save(RequisitionKind(-1), requisition({Line("G1", "x", "2.5", "1")}));
+    ASSERT_TRUE(back.ok) << back.message.toStdString();
+    EXPECT_EQ(rows("SELECT FGroup, FNum, FInIamt FROM ICLing ORDER BY FSerialNum"), (QStringList{S("领|1|10"), S("退领|1|-2.5")}));
+    EXPECT_EQ(rows("SELECT FGroup, FQty, FInIamt FROM LingDetail ORDER BY FSerialNum2"), (QStringList{S("领|4|10"), S("退领|-1|-2.5")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("7|17.5|2.5")});
+
+    // Taking the whole stock keeps the average (the one rule), whatever the line's price; a
+    // warehouse without the goods goes negative.
+    StockBill all = requisition({Line("G1", "x", "9", "7")});
+    all.storageNo = S("002");
+    ASSERT_TRUE(save(RequisitionKind(1), all).ok);
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("0|-45.5|2.5")});
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FFlag FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("001|7|17.5|Y"), S("002|-7|-17.5|N")}));
+}
+
+// What the two kinds refuse leaves nothing behind.
+TEST_P(MovingStock, RefusalsLeaveNothing)
+{
+    const auto footprint = [&] {
+        return rows("SELECT COUNT(*) FROM ICDiaoBo") + rows("SELECT COUNT(*) FROM ICDiaoboDetail") + rows("SELECT COUNT(*) FROM ICLing")
+             + rows("SELECT COUNT(*) FROM ICLingDetail") + rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY 1, 2")
+             + rows("SELECT FQty, FIamt, FFlag FROM ICGoods_Stock ORDER BY FIncode") + rows("SELECT FFlag FROM MMDept")
+             + rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo") + rows("SELECT FFlag FROM MMEmployee ORDER BY FNo")
+             + rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup ORDER BY FBillType, FGroup");
+    };
+    const QStringList before = footprint();
+    struct Case {
+        const char* name;
+        StockBillKind kind;
+        StockBill bill;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"transfer without lines", TransferKind(), transfer({}), "没有调拨明细！"},
+        {"transfer into its own warehouse", TransferKind(), transfer({Line("G1", "x", "1", "1")}, "001", "001"),
+         "不能在同一个仓库中调拨商品！"},
+        {"transfer goods missing at line 2", TransferKind(), transfer({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}),
+         "库存商品编码不存在！"},
+        {"requisition without lines", RequisitionKind(1), requisition({}), "没有领料明细！"},
+        {"requisition goods missing at line 2", RequisitionKind(1),
+         requisition({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}), "商品编码不存在！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto r = save(k.kind, k.bill);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.section(S("\r\n"), 0, 0), S(k.message));
+        EXPECT_EQ(footprint(), before);
+        EXPECT_FALSE(c().inTransaction());
+    }
+}
+
+// Two workstations each transfer one unit from 001 to 002 100 times while a third requisitions
+// from 001: every warehouse row is the sum of the lines that touched it, and the goods' totals are
+// the warehouse rows.
+TEST_P(MovingStock, TransfersAndRequisitionsAtOnceLoseNothing)
+{
+    c().exec(S("UPDATE ICGoods_Stock SET FQty = 1000, FIamt = 2000, FAvgInprc = 2 WHERE FIncode = 'G1'"));
+    c().exec(S("UPDATE ICStorage SET FQty = 1000, FIamt = 2000 WHERE FIncode = 'G1'"));
+    const QStringList failures = test::RunAtOnce(accountSet_, 3, [&](int w, Connection& conn) {
+        for (int i = 0; i < 100; ++i) {
+            const auto r = w < 2 ? SaveStockBill(conn, TransferKind(), transfer({Line("G1", "x", "2", "1")}), {2, 2, 4})
+                                 : SaveStockBill(conn, RequisitionKind(1), requisition({Line("G1", "x", "2", "1")}), {2, 2, 4});
+            if (!r.ok) throw DbError(r.message);
+        }
+    });
+    EXPECT_EQ(failures.join(QString()), QString());
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("001|700|1400"), S("002|200|400")}));
+    const QStringList lines = rows("SELECT (SELECT 1000 - SUM(FQty) FROM DiaoboDetail WHERE FStorageNo = '001') "
+                                   "- (SELECT SUM(FQty) FROM LingDetail WHERE FStorageNo = '001') AS sum1, "
+                                   "(SELECT SUM(FQty) FROM DiaoboDetail WHERE FStorageNo2 = '002') AS sum2");
+    EXPECT_EQ(lines, QStringList{S("700|200")});
+    EXPECT_EQ(rows("SELECT g.FQty - SUM(s.FQty) AS sum1, g.FIamt - SUM(s.FIamt) AS sum2 FROM ICGoods_Stock g "
+                   "JOIN ICStorage s ON s.FIncode = g.FIncode WHERE g.FIncode = 'G1' GROUP BY g.FQty, g.FIamt"),
+              QStringList{S("0|0")});
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT FNum), COUNT(*) FROM ICDiaoBo"), QStringList{S("200|200")});
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT FNum), COUNT(*) FROM ICLing"), QStringList{S("100|100")});
+}
+
+SALON_ENGINE_TESTS(MovingStock);
