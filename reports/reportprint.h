@@ -37,8 +37,9 @@ std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QS
 // The head of a report's print: its title, the account set's name, the operator and today's date.
 ReportPrintData ReportPrintHead(const QString& title);
 
-// Lays the report out and sends it to the job's output (printer, preview or PDF). Columns wider
-// than the paper are narrowed in proportion to fit it. False after a failure was shown.
+// Lays the report out and sends it to the job's output (printer, preview or PDF). A table wider
+// than the paper prints in bands of whole columns, each band on its own pages (rows, then its part
+// of the totals row), numbered through all of them. False after a failure was shown.
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options);
 
 } // namespace salon::reports

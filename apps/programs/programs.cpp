@@ -101,7 +101,7 @@ void SetUpBackOffice()
     rules::RegisterRuleCommands();
     rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
-    InstallReportWindow();
+    InstallReportWindow(true);
     RegisterPeriodCommands();
 }
 
