@@ -1,7 +1,6 @@
 #include "deskboardcommands.h"
 
 #include "aisconnection.h"
-#include "billprintstyles.h"
 #include "boardcommands.h"
 #include "deskboard.h"
 #include "deskcommands.h"
