@@ -2,6 +2,7 @@
 
 #include "dispatcher.h"
 #include "dlgprnsetup.h"
+#include "entryfields.h"
 #include "export.h"
 #include "globals.h"
 #include "params.h"
@@ -142,6 +143,7 @@ void frmJXC::build()
     grid_->setColumnWidth(0, 600 / kTwipsPerPixel);
     for (int c = 0; c < cols.size(); ++c) grid_->setColumnWidth(c + 1, cols[c].widthTwips / kTwipsPerPixel);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) { moveMarker(row); });
+    InstallGridWheelPaging(grid_);
     root->addWidget(grid_, 1);
 
     auto* bar = new QWidget(this);
@@ -262,7 +264,7 @@ void frmJXC::fillGrid()
     grid_->setUpdatesEnabled(false);
     grid_->clearContents();
     markedRow_ = -1;
-    grid_->setRowCount(std::max<int>(1, int(rows_.size())));
+    padRows();
     for (int r = 0; r < rows_.size(); ++r) {
         const StockSummaryRow& row = rows_[r];
         for (int k = 1; k <= kSummaryColumnCount; ++k) {
@@ -290,6 +292,21 @@ void frmJXC::fillGrid()
     grid_->setUpdatesEnabled(true);
     if (!rows_.isEmpty()) grid_->setCurrentCell(0, 1);
     else moveMarker(-1);
+}
+
+// A grid taller than the summary shows empty rows down to its bottom; the summary's rows stay.
+void frmJXC::padRows()
+{
+    if (!grid_) return;
+    const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+    const int visible = (grid_->viewport()->height() + rowHeight - 1) / rowHeight;
+    grid_->setRowCount(std::max({1, int(rows_.size()), visible}));
+}
+
+void frmJXC::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    padRows();
 }
 
 void frmJXC::moveMarker(int row)
@@ -373,6 +390,7 @@ void frmJXC::exportSummary()
     const std::optional<QString> path = AskExportFileName(FileNameOfTitle(title_));
     if (!path) return;
     SetStatusText(S("正在报表导出数据....."), this, MousePointer::Hourglass);
+    std::optional<ui::WaitScope> wait(std::in_place, S("正在进行数据导出，请稍等......"));
     GroupedTable table;
     table.sheetName = title_;
     const QString amountFormat = amountDecimals_ > 0 ? S("0.") + QString(amountDecimals_, u'0') : S("0");
@@ -388,6 +406,7 @@ void frmJXC::exportSummary()
         table.rows << values;
     }
     const bool ok = ExportGroupedTable(*path, table);
+    wait.reset();
     SetStatusText(S("就绪"), this);
     if (ok) ui::MsgBox(S("报表导出完成。"));
 }

@@ -57,6 +57,8 @@ private:
     void build();
     bool chooseRange();
     void fillGrid();
+    void resizeEvent(QResizeEvent* event) override;
+    void padRows();
     void moveMarker(int row);
     void findGoods();
     void editPrintSettings(const QString& page, const QString& thenMode);

@@ -10,6 +10,7 @@
 #include "summaryfixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
 #include <tuple>
 
 using namespace salon;
@@ -43,6 +45,14 @@ QStringList gridRow(const frmJXC& w, int row)
     for (int c = 0; c < w.grid()->columnCount(); ++c)
         if (!w.grid()->isColumnHidden(c)) out << (w.grid()->item(row, c) ? w.grid()->item(row, c)->text() : QString());
     return out;
+}
+
+// The rows that hold a summary row (the grid shows empty rows below them).
+int filledRows(const frmJXC& w)
+{
+    int n = 0;
+    for (int r = 0; r < w.grid()->rowCount(); ++r) n += w.grid()->item(r, 1) && !w.grid()->item(r, 1)->text().isEmpty();
+    return n;
 }
 
 // The range dialog answered with a range: a warehouse (by number), a scope, a class and sub-class.
@@ -122,7 +132,19 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         auto& w = test::as<frmJXC>(d);
         EXPECT_EQ(w.windowTitle(), S("商品进销存汇总表"));
         EXPECT_EQ(w.titleLabel()->text(), S("全部仓库(第202612期)进销存汇总表"));
-        EXPECT_EQ(w.grid()->rowCount(), 4);
+        EXPECT_EQ(filledRows(w), 4);
+        // A window taller than the summary shows empty rows down to the bottom; a smaller one keeps
+        // every summary row.
+        w.show();
+        w.resize(w.width(), 900);
+        QCoreApplication::processEvents();
+        EXPECT_GE(w.grid()->rowCount() * w.grid()->verticalHeader()->defaultSectionSize(), w.grid()->viewport()->height());
+        EXPECT_GT(w.grid()->rowCount(), 4);
+        EXPECT_EQ(filledRows(w), 4);
+        w.resize(w.width(), 200);
+        QCoreApplication::processEvents();
+        EXPECT_GE(w.grid()->rowCount(), 4);
+        EXPECT_EQ(filledRows(w), 4);
         EXPECT_TRUE(w.grid()->isColumnHidden(10));
         EXPECT_TRUE(w.grid()->isColumnHidden(11));
         EXPECT_EQ(gridRow(w, 0), (QStringList{S(" >> "), S("G1"), S("洗发水"), S("瓶"), S("15"), S("60.00"), {}, {}, {}, {}, {}, {},
@@ -158,7 +180,7 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         w.button(S("过滤"))->click();
         EXPECT_EQ(w.titleLabel()->text(), S("总仓(第202612期)进销存汇总表"));
         EXPECT_FALSE(w.grid()->isColumnHidden(10));
-        EXPECT_EQ(w.grid()->rowCount(), 2);
+        EXPECT_EQ(filledRows(w), 2);
         EXPECT_EQ(gridRow(w, 0).mid(1, 5), (QStringList{S("G1"), S("洗发水"), S("瓶"), S("11"), S("44.00")}));
         EXPECT_EQ(gridRow(w, 0).value(17), S("-3.97"));
 
@@ -166,7 +188,7 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         script.form([](QDialog& d) { return int(QDialog::Rejected); });
         w.button(S("过滤"))->click();
         EXPECT_EQ(w.range().storageNo, S("001"));
-        EXPECT_EQ(w.grid()->rowCount(), 2);
+        EXPECT_EQ(filledRows(w), 2);
         w.button(S("关闭"))->click();
         return w.result();
     });
@@ -322,11 +344,22 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
 TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
 {
     const QString file = home_->filePath(S("汇总.xlsx"));
+    // The wait box is up while the workbook is written, and down before the answer is shown.
+    QStringList waits;
+    int open = 0;
+    ui::setWaitShower([&](const QString& text) -> std::function<void()> {
+        waits << text;
+        ++open;
+        return [&] { --open; };
+    });
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { ui::setWaitShower({}); });
     DialogScript script;
     withWindow(script, "   ", [&](frmJXC& w) {
         script.saveFile(file);
         script.message(S("报表导出完成。"));
         w.button(S("导出"))->click();
+        EXPECT_EQ(waits, QStringList{S("正在进行数据导出，请稍等......")});
+        EXPECT_EQ(open, 0);
     });
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(script.shownFileDialogs.value(0).contains(S("|全部仓库(第202612期)进销存汇总表|")));
