@@ -2,6 +2,7 @@
 
 #include "catalog.h"
 #include "dlgprnsetup.h"
+#include "entryfields.h"
 #include "export.h"
 #include "globals.h"
 #include "params.h"
@@ -95,6 +96,7 @@ void FrmReportClone::buildControls()
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("FlexGrid1"));
+    InstallGridWheelPaging(grid_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

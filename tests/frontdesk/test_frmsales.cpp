@@ -2,6 +2,7 @@
 #include "cardswipe.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "frmsales.h"
 #include "globals.h"
 #include "reportwindow.h"
@@ -457,6 +458,40 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         EXPECT_EQ(e->text(), QString::fromUtf8(k.after));
         EXPECT_EQ(QApplication::focusWidget() == e, k.staysInBox);
     }
+}
+
+TEST_P(SalesForm, BoxesTakeTheKeysOfTheirColumnsAndTheirBytes)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    const QString chinese = test::LongChineseText() + test::LongChineseText() + test::LongChineseText();
+    const struct {
+        const char* box;
+        QString keys;
+        QString held;
+    } cases[] = {
+        {"发货人", chinese, chinese.left(10)},      // 20 bytes
+        {"明细备注", chinese, chinese.left(50)},    // 100 bytes
+        {"备注", chinese, chinese},                 // 255 bytes
+        {"编码", chinese, chinese.left(10)},        // 20 bytes
+        {"单价", QStringLiteral("ab12.5.x"), QStringLiteral("12.5")},
+        {"数量", QStringLiteral("a-2b"), QStringLiteral("-2")},
+        {"现金额", QStringLiteral("x10.5"), QStringLiteral("10.5")},
+        {"折扣", QStringLiteral("九a90%"), QStringLiteral("90")},
+        {"积分值", QStringLiteral("p3"), QStringLiteral("3")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.box);
+        QLineEdit* e = box(form, k.box);
+        ASSERT_TRUE(e);
+        e->setReadOnly(false);  // the keys, whatever the price kind leaves open
+        EXPECT_EQ(test::TypedInto(e, k.keys), k.held);
+        e->clear();
+        e->setModified(false);
+    }
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)

@@ -1,7 +1,10 @@
 #include "frmlist.h"
 #include "mdfixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabBar>
@@ -69,6 +72,26 @@ TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
     EXPECT_EQ(w.grid()->cells(3), values({"N", "004", "四号仓"}));
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FFlag FROM MMStorage WHERE FStorageNo = '003'")), QStringLiteral("三号仓N"));
     screenshot(w, QStringLiteral("master-list.png"), w.size());
+}
+
+TEST_P(MasterList, OneWheelNotchOverTheFocusedListTurnsAPage)
+{
+    for (int i = 1; i <= 60; ++i)
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES (?, ?)"),
+             {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("仓%1").arg(i)});
+    dlgSet w(args("MMStorage"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTableWidget* grid = w.grid();
+    grid->setFocus();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->pageStep(), 1);
+    const QPointF at = grid->viewport()->rect().center();
+    QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &notch);
+    EXPECT_EQ(bar->value(), bar->pageStep());
 }
 
 TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
