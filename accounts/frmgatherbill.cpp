@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace salon::accounts {
@@ -43,6 +44,8 @@ FrmGatherBill::FrmGatherBill(BillFormArgs& args, QWidget* parent) : FrmAccountBi
     partners->setObjectName(S("Frame_0"));
     auto* g = new QGridLayout(partners);
     addPartnerRow(partners, g, 0, 702, 9);
+    // 保存并新增 goes back to the maker's box.
+    setCodes(button(1), 703, 8);
     // The card number stands where the partner number stands in the supplier kinds.
     auto* card = addField(9, S("FCardNo"), partners, 6, 4);
     QFont bold = card->font();

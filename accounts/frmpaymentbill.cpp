@@ -91,6 +91,8 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     addMakerBox(8, S("F制单人"), 9, 7);
     footer()->addWidget(new QLabel(S("经办人"), this), 0, 4);
     handler_ = addCombo(4, 9, this, 701, 8);
+    // 保存并新增 goes back to the handler's list.
+    setCodes(button(1), 703, 504);
     footer()->addWidget(handler_, 0, 5);
     footer()->addWidget(addField(9, S("F经办人"), this, 504, 8), 0, 6);
     setTabless(field(9));

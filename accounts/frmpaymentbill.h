@@ -28,6 +28,7 @@ protected:
     void loadLists() override;
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {7, 6}; }
+    QString abandonTitle() const override { return QStringLiteral("询问"); }
     void browseBody() override;
     void lockLists(bool locked) override;
     void showBody(const Recordset& row) override;

@@ -556,7 +556,7 @@ void BillForm::ResetChanged()
 
 bool BillForm::ConfirmAbandon()
 {
-    if (state_ != EditState::Browse && hasEntries() && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), QStringLiteral("提示")))
+    if (state_ != EditState::Browse && hasEntries() && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), abandonTitle()))
         return false;
     state_ = EditState::Browse;
     LockHeader(true);

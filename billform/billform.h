@@ -166,6 +166,8 @@ protected:
     virtual QList<int> abandonBoxes() const = 0;
     // Whether giving the new bill up asks first; by default when one of abandonBoxes() holds text.
     virtual bool hasEntries() const;
+    // The title of the question that gives an unsaved bill up.
+    virtual QString abandonTitle() const { return QStringLiteral("提示"); }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.

@@ -305,7 +305,8 @@ const QStringList& GoodsCodeTables()
         QStringLiteral("ICStorage"),     QStringLiteral("ICGOODS_MARK"),     QStringLiteral("ICCardCnt"),
         QStringLiteral("ICCardCntAdd"),  QStringLiteral("ICSalesingDetail"), QStringLiteral("ICSalesDetail"),
         QStringLiteral("MMTpDetail"),    QStringLiteral("ICStock_Period"),   QStringLiteral("ICStorage_Period"),
-        QStringLiteral("ICJinhuoDetail"), QStringLiteral("ICRukuDetail")};
+        QStringLiteral("ICJinhuoDetail"), QStringLiteral("ICRukuDetail"),     QStringLiteral("ICDiaoboDetail"),
+        QStringLiteral("ICLingDetail"),   QStringLiteral("ICPandianDetail"),  QStringLiteral("ICTiaojiaDetail")};
     return tables;
 }
 

@@ -414,6 +414,17 @@ TEST_P(AccountForms, TheExpenseKindAndItsChecks)
     EXPECT_EQ(f.partnerName()->currentText(), S("丽华供应"));
     QComboBox* type = f.findChild<QComboBox*>(S("Combo_2"));
     EXPECT_TRUE(QApplication::focusWidget() == type || QApplication::focusWidget() == type->lineEdit());
+    // Up from 保存并新增 goes back to the handler's list.
+    f.button(1)->setFocus();
+    QTest::keyClick(f.button(1), Qt::Key_Up);
+    QComboBox* handler = combo(f, "Combo_4");
+    EXPECT_TRUE(QApplication::focusWidget() == handler || QApplication::focusWidget() == handler->lineEdit());
+    // Giving an entered expense up asks under this form's own title.
+    f.field(7)->setText(S("办公用品"));
+    script.message(S("放弃本单据的保存吗？"), ui::Answer::No);
+    EXPECT_FALSE(f.ConfirmAbandon());
+    ASSERT_FALSE(script.shownMessages.isEmpty());
+    EXPECT_EQ(script.shownMessages.last().title, S("询问"));
     EXPECT_TRUE(script.finished());
 }
 

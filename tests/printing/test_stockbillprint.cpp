@@ -92,9 +92,10 @@ TEST_P(StockBillPrint, MissingBillAndUnknownKind)
     test::DialogScript script;
     script.message(u"该单不存在！"_s).message(u"指定打印模式不存在！"_s).message(u"打开盘点单表失败！"_s);
     PrintCapture capture;
+    db().exec(u"DROP VIEW Pandian"_s);
     EXPECT_FALSE(PrintStockBillPage(u"进货单"_s, 99, {}));
     EXPECT_FALSE(PrintStockBillPage(u"销售单"_s, 7, {}));
-    EXPECT_FALSE(PrintStockBillPage(u"盘点单"_s, 7, {}));  // no such view in this account set
+    EXPECT_FALSE(PrintStockBillPage(u"盘点单"_s, 7, {}));  // its view is gone from this account set
     EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 

@@ -1,0 +1,19 @@
+CREATE TABLE ICDiaoBo (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FDate DATETEXT,
+    FStorageNo KEYTEXT(10) NOT NULL,
+    FStorageNo2 KEYTEXT(10) NOT NULL,
+    FInIamt NUMERIC(19,4) DEFAULT 0,
+    FNote VARCHAR(100) DEFAULT '',
+    FEmployee VARCHAR(20) DEFAULT '',
+    F发货人 VARCHAR(20) DEFAULT '',
+    F收货人 VARCHAR(20) DEFAULT '',
+    F制单人 VARCHAR(20) DEFAULT '',
+    FFlag VARCHAR(10) DEFAULT ''
+);
+CREATE UNIQUE INDEX ICDiaoBo_Bill ON ICDiaoBo (FPeriod, FGroup, FNum);
+CREATE INDEX ICDiaoBo_FStorageNo ON ICDiaoBo (FStorageNo);
+CREATE INDEX ICDiaoBo_FStorageNo2 ON ICDiaoBo (FStorageNo2);

@@ -1,0 +1,16 @@
+CREATE TABLE ICPanDian (
+    FSerialNum INTEGER NOT NULL PRIMARY KEY,
+    FPeriod INTEGER NOT NULL,
+    FGroup VARCHAR(10) NOT NULL,
+    FNum VARCHAR(20) NOT NULL,
+    FDate DATETEXT,
+    FStorageNo KEYTEXT(10) DEFAULT '',
+    FInIamt NUMERIC(19,4) DEFAULT 0,
+    FNote VARCHAR(100) DEFAULT '',
+    FEmployee VARCHAR(20) DEFAULT '',
+    F审核人 VARCHAR(20) DEFAULT '',
+    F制单人 VARCHAR(20) DEFAULT '',
+    FFlag VARCHAR(10) DEFAULT ''
+);
+CREATE UNIQUE INDEX ICPanDian_Bill ON ICPanDian (FPeriod, FGroup, FNum);
+CREATE INDEX ICPanDian_FStorageNo ON ICPanDian (FStorageNo);
