@@ -148,7 +148,8 @@ QString HelpText()
 }
 
 // The add-on ticket of one stored line, in the receipt layout of the add-order ticket.
-void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString& unit, const QString& settings)
+// `failing`: whether the last slip of this board failed, so that a failure is said once.
+void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString& unit, const QString& settings, bool& failing)
 {
     print::SalesReceipt r;
     r.kind = QStringLiteral("加单单");
@@ -167,6 +168,7 @@ void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString&
     l.rebateRate = line.discount.value_or(Decimal::fromInt(-1));
     l.technician = line.technicianName;
     r.lines.append(l);
+    const print::FailureSaidOnce once(failing);  // said at the first line, not at every one
     print::PrintReceipt(r, settings, GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L")),
                         GetParamLine(settings, QStringLiteral("DR"), QStringLiteral("58mm")), print::ReceiptContext::fromSettings());
 }
@@ -279,8 +281,11 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         }
         // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
         if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
-            && print::ReceiptPrinterChosen(board.addSlipPrintSettings()))
-            PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings());
+            && print::ReceiptPrinterChosen(board.addSlipPrintSettings())) {
+            bool failing = board.property("salonSlipFailing").toBool();
+            PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings(), failing);
+            board.setProperty("salonSlipFailing", failing);
+        }
         board.setBoardBusy(false);
         Refresh(board, tag);
     }

@@ -460,6 +460,38 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
     }
 }
 
+// The member price is a counter sale's, once a card that grants discounts is read and 会员价设置 is
+// 启用; otherwise the sale price. A desk's lines keep the price they were added with.
+TEST_P(SalesForm, TheMemberPriceWithACardThatGrantsDiscounts)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 168, FSnprcCard = 150 WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FRebateFlag) VALUES "
+                              "('0001', 'M1', '使用', 0, TRUE), ('0002', 'M1', '使用', 0, FALSE)"));
+    }
+    const struct {
+        const char* flag;
+        const char* card;
+        const char* price;
+    } cases[] = {{"启用", "0001", "150.00"}, {"启用", "0002", "168.00"}, {"启用", "", "168.00"}, {"禁用", "0001", "168.00"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.flag) + " " + k.card);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcCardFlag"), QString::fromUtf8(k.flag)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+        type(box(form, "编码"), QStringLiteral("C01"));
+        EXPECT_EQ(box(form, "单价")->text(), QString::fromUtf8(k.price));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 TEST_P(SalesForm, BoxesTakeTheKeysOfTheirColumnsAndTheirBytes)
 {
     SalesFormArgs args;
