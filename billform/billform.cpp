@@ -10,7 +10,7 @@
 #include "settings.h"
 #include "textchecks.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@ namespace salon {
 
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces)
 {
-    return (line.price * line.qty).roundedHalfUp(amountPlaces);
+    return ((line.price - line.basePrice) * line.qty).roundedHalfUp(amountPlaces);
 }
 
 Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces)

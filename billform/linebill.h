@@ -17,6 +17,7 @@ struct StockBillLine {
     Decimal qty;      // unsigned, as shown
     QString note;
     QString goodsMark;
+    Decimal basePrice;  // a revaluation's old cost: the amount is (price - basePrice) x quantity
 };
 
 // The bill as the form holds it. Amounts unsigned; the save signs them.
@@ -33,7 +34,7 @@ struct StockBill {
     QList<StockBillLine> lines;
 };
 
-// A line's amount: price × quantity at `amountPlaces` places (halves away from zero).
+// A line's amount: (price - base price) × quantity at `amountPlaces` places (halves away from zero).
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
 // The bill's total: the sum of the line amounts.
 Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);

@@ -5,6 +5,7 @@
 #include "cardseams.h"
 #include "entryfields.h"
 #include "focuscodes.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "masterlistargs.h"
 #include "params.h"
@@ -35,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace salon::cards {
 namespace {
@@ -43,7 +45,7 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const QString kCrLf = QStringLiteral("\r\n");
 const char* kChanged = "lineFormChanged";
 const char* kTabless = "lineFormTabless";
-constexpr int kColumns = 9;
+constexpr int kColumns = 10;
 
 // A number read from a box: its leading numeric part, 0 for none.
 Decimal numberOf(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
@@ -184,15 +186,19 @@ void LineBillForm::build()
 
     // Warehouse and partner.
     auto* partner = new QHBoxLayout;
-    partner->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), this));
-    auto* storage = new QComboBox(this);
+    storageRow_ = new QWidget(this);
+    auto* storageLine = new QHBoxLayout(storageRow_);
+    storageLine->setContentsMargins(0, 0, 0, 0);
+    storageLine->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), storageRow_));
+    auto* storage = new QComboBox(storageRow_);
     storage->setObjectName(QStringLiteral("Combo_3"));
     storage->setMinimumWidth(160);
     combos_.insert(3, storage);
     connect(storage, &QComboBox::currentIndexChanged, this, [this, storage](int i) {
         field(13)->setText(i < 0 ? QString() : storage->itemText(i).left(3).trimmed());
     });
-    partner->addWidget(storage);
+    storageLine->addWidget(storage);
+    partner->addWidget(storageRow_);
     partner->addSpacing(16);
     supplierRow_ = new QWidget(this);
     auto* sup = new QHBoxLayout(supplierRow_);
@@ -232,9 +238,6 @@ void LineBillForm::build()
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
-    grid_->setColumnHidden(8, true);
-    const int widths[] = {40, 100, 220, 70, 90, 80, 100, 160};
-    for (int i = 0; i < 8; ++i) grid_->setColumnWidth(i, widths[i]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setMinimumHeight(190);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
@@ -263,7 +266,8 @@ void LineBillForm::build()
     editors->addWidget(label(QStringLiteral("lbl_goods"), S("商品名称"), frame), 0, 2);
     editors->addWidget(label(QStringLiteral("lbl_10"), S("单价"), frame), 0, 3);
     editors->addWidget(label(QStringLiteral("lbl_11"), S("数量"), frame), 0, 4);
-    editors->addWidget(label(QStringLiteral("lbl_12"), S("备注"), frame), 0, 5);
+    editors->addWidget(label(QStringLiteral("lbl_14"), S("新价"), frame), 0, 5);
+    editors->addWidget(label(QStringLiteral("lbl_12"), S("备注"), frame), 0, 6);
     QLineEdit* code = box(details_, QStringLiteral("txtDetail"), 0, frame);
     code->setToolTip(S("F3 商品编码查询"));
     editors->addWidget(code, 1, 0);
@@ -280,10 +284,11 @@ void LineBillForm::build()
     name->setFocusPolicy(Qt::NoFocus);
     name->setMinimumWidth(200);
     editors->addWidget(name, 1, 2);
-    for (int i = 1; i <= 3; ++i) {
+    // Price and quantity (a revaluation's quantity and old cost), the new cost, the note.
+    for (int i : {1, 2, 4, 3}) {
         QLineEdit* e = box(details_, QStringLiteral("txtDetail"), i, frame);
-        if (i < 3) e->setAlignment(Qt::AlignRight);
-        editors->addWidget(e, 1, 2 + i);
+        if (i != 3) e->setAlignment(Qt::AlignRight);
+        editors->addWidget(e, 1, i == 4 ? 5 : i == 3 ? 6 : 2 + i);
     }
     auto* plus = new QPushButton(S("＋"), frame);
     plus->setObjectName(QStringLiteral("Cmd_1"));
@@ -291,9 +296,9 @@ void LineBillForm::build()
     plus->setFixedWidth(32);
     cmds_.insert(1, plus);
     connect(plus, &QPushButton::clicked, this, [this] { click(1); });
-    editors->addWidget(plus, 1, 6);
+    editors->addWidget(plus, 1, 7);
     editors->setColumnStretch(2, 3);
-    editors->setColumnStretch(5, 2);
+    editors->setColumnStretch(6, 2);
     root->addWidget(frame);
 
     // Cash now and on account.
@@ -442,9 +447,26 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_13"))->setText(k.cashLabel);
     labels_.value(QStringLiteral("lbl_17"))->setText(k.personLabel);
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
+    labels_.value(QStringLiteral("lbl_11"))->setText(k.qtyLabel);
+    action(QStringLiteral("设置"))->setVisible(k.settingsButton);
     supplierRow_->setVisible(k.supplier);
     cashRow_->setVisible(!k.cashLabel.isEmpty());
-    detail(1)->setProperty(kTabless, !k.priceTyped);
+    storageRow_->setVisible(!k.storageLabel.isEmpty());
+    labels_.value(QStringLiteral("lbl_17"))->setVisible(!k.personLabel.isEmpty());
+    combo(0)->setVisible(!k.personLabel.isEmpty());
+    const QList<std::tuple<const char*, int, QString>> footer = {{"lbl_18", 10, k.footer1Label}, {"lbl_19", 11, k.footer2Label}};
+    for (const auto& [key, box, text] : footer) {
+        labels_.value(S(key))->setText(text);
+        labels_.value(S(key))->setVisible(!text.isEmpty());
+        field(box)->setVisible(!text.isEmpty());
+    }
+    // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
+    detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
+    detail(2)->setProperty(kTabless, k.revaluation);
+    detail(4)->setProperty(kTabless, !k.revaluation);
+    for (int i : {1, 2}) detail(i)->setFrame(!k.revaluation);
+    detail(4)->setVisible(k.revaluation);
+    labels_.value(QStringLiteral("lbl_14"))->setVisible(k.revaluation);
     const bool wordList = !k.switchWords.isEmpty();
     combo(1)->setVisible(wordList);
     field(2)->setVisible(!wordList);
@@ -464,7 +486,11 @@ void LineBillForm::applyKind(const LineBillKind& k)
         if (code >= 700) return cmd(code - 700);
         return nullptr;
     };
-    for (const QList<Codes>* table : {&shared, k.supplier ? &purchase : &receiving})
+    // The quantity and the old cost only show: the code goes straight on to the new cost.
+    const QList<Codes> revaluation = {{0, 100, 4}, {100, 104, 5}, {104, 103, 100}, {103, 500, 104}};
+    QList<const QList<Codes>*> tables = {&shared, k.supplier ? &purchase : &receiving};
+    if (k.revaluation) tables << &revaluation;
+    for (const QList<Codes>* table : tables)
         for (const Codes& c : *table)
             if (QWidget* w = controlOf(c.code)) SetFocusCodes(w, c.next, c.prev);
 
@@ -474,10 +500,15 @@ void LineBillForm::applyKind(const LineBillKind& k)
         {"打印", S("打印") + name},          {"增加", S("增加") + name + S("明细")}, {"修改", S("修改") + name + S("明细")},
         {"删除", S("删除一条") + name + S("明细")}, {"取消", S("取消增加/修改") + name + S("明细")}};
     for (const auto& [key, tip] : tips) action(S(key))->setToolTip(tip);
-    if (grid_->columnCount() == kColumns) {
-        const QStringList heads = {S("NO."), S("商品编码"), S("商品名称"), S("计量单位"), k.priceHeader,
-                                   S("数量"), S("金额"), S("备注"), QString()};
-        grid_->setHorizontalHeaderLabels(heads);
+    const QStringList heads = !k.gridHeads.isEmpty() ? k.gridHeads
+                                                     : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
+                                                                   k.priceHeader, S("数量"), S("金额"), S("备注")};
+    grid_->setHorizontalHeaderLabels(heads);
+    const QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
+                                            : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    for (int c = 0; c < kColumns; ++c) {
+        grid_->setColumnHidden(c, c >= widths.size());
+        if (c < widths.size()) grid_->setColumnWidth(c, widths[c]);
     }
 }
 
@@ -545,14 +576,16 @@ void LineBillForm::load()
     }
     QList<QWidget*> header, editors;
     const QHash<int, QString> headerColumns = {
-        {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")},
-        {8, S("FNote")},      {10, S("F发货人")}, {11, S("F收货人")}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+        {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")}, {8, S("FNote")},
+        {10, kind_.footer1Column}, {11, kind_.footer2Column}, {12, S("F制单人")}, {13, S("FStorageNo")}};
     for (auto it = headerColumns.begin(); it != headerColumns.end(); ++it) {
         setDataField(field(it.key()), it.value());
         header << field(it.key());
     }
-    const QStringList detailColumns = {S("FIncode"), S("FInprc"), S("FQty"), S("FNote")};
-    for (int i = 0; i < 4; ++i) {
+    const QStringList detailColumns = kind_.revaluation
+                                          ? QStringList{S("FIncode"), S("FQty"), S("FAvgInprc0"), S("FNote"), S("FAvgInprc")}
+                                          : QStringList{S("FIncode"), S("FInprc"), S("FQty"), S("FNote")};
+    for (int i = 0; i < detailColumns.size(); ++i) {
         setDataField(detail(i), detailColumns[i]);
         editors << detail(i);
     }
@@ -575,6 +608,7 @@ void LineBillForm::load()
         }
     } else if (args_.Mode == BillFormMode::Browse) {
         args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
+        if (!args_.Num.isEmpty()) args_.Num = QString::number(leadingInt(args_.Num));  // "0012" asks for 12
         QString word = args_.Group, number = args_.Num;
         if (!args_.Num.isEmpty()) {
             if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
@@ -725,9 +759,10 @@ QString LineBillForm::cell(int row, int column) const
 void LineBillForm::setLine(int row, const QStringList& columns)
 {
     if (grid_->rowCount() < row) grid_->setRowCount(row);
+    const int lastNumber = kind_.revaluation ? 7 : 6;
     for (int c = 0; c < kColumns; ++c) {
         auto* item = new QTableWidgetItem(columns.value(c));
-        if (c >= 4 && c <= 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c >= 4 && c <= lastNumber) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         else if (c == 0 || c == 3) item->setTextAlignment(Qt::AlignCenter);
         grid_->setItem(row - 1, c, item);
     }
@@ -766,14 +801,32 @@ bool LineBillForm::CommitLine()
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
         if (detail(0)->text().trimmed().isEmpty()) return refuse(S("没有指定商品！"), 100);
-        Decimal qty, price, amount;
+        const QString code = detail(0)->text().trimmed();
+        if (kind_.oneLinePerGoods)
+            for (int r = 1; r <= lineCount_; ++r)
+                if (cell(r, 1) == code && !(lineMode_ == LineMode::Edit && r == grid_->currentRow() + 1))
+                    return refuse(S("商品编码已经存在！"), 100);
+        const int amountPlaces = places("FDecimalJE", 2);
+        QStringList numbers;  // the priced line's price, quantity and amount; a revaluation's
+                              // quantity, old and new cost and amount
         try {
-            qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
-            price = numberOf(detail(1)->text()).roundedHalfUp(places("FDecimalInprc", 2));
-            if (qty.isZero()) return refuse(S("数量不能为零。"), 102);
-            amount = (qty * price).roundedHalfUp(places("FDecimalJE", 2));
+            if (kind_.revaluation) {
+                const int costPlaces = places("FDecimalAvgPrc", 4);
+                const Decimal qty = numberOf(detail(1)->text());
+                const Decimal oldCost = numberOf(detail(2)->text());
+                const Decimal cost = numberOf(detail(4)->text()).roundedHalfUp(costPlaces);
+                numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
+                           ((cost - oldCost) * qty).roundedHalfUp(amountPlaces).toString(amountPlaces)};
+            } else {
+                const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
+                const Decimal price = numberOf(detail(1)->text()).roundedHalfUp(places("FDecimalInprc", 2));
+                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
+                numbers = {price.toString(places("FDecimalInprc", 2)), qty.toString(places("FDecimalQty", 2)),
+                           (qty * price).roundedHalfUp(amountPlaces).toString(amountPlaces)};
+            }
         } catch (const DecimalRangeError&) {
-            ui::MsgBox(S("进货金额超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            ui::MsgBox(kind_.supplier ? S("进货金额超出范围。") : DecimalRangeError::message(), ui::Buttons::Ok,
+                       ui::Icon::Information, S("提示"));
             return false;
         }
         int row = 0;
@@ -783,9 +836,8 @@ bool LineBillForm::CommitLine()
             row = grid_->currentRow() + 1;
             if (row < 1 || row > lineCount_) return false;
         }
-        setLine(row, {QString::number(row), detail(0)->text().trimmed(), goods(0)->text(), goods(1)->text(),
-                      price.toString(places("FDecimalInprc", 2)), qty.toString(places("FDecimalQty", 2)),
-                      amount.toString(places("FDecimalJE", 2)), detail(3)->text(), goods(2)->text()});
+        setLine(row, QStringList{QString::number(row), code, goods(0)->text(), goods(1)->text()} + numbers
+                         + QStringList{detail(3)->text(), goods(2)->text()});
     } else if (lineMode_ == LineMode::Delete) {
         const int row = grid_->currentRow();
         grid_->removeRow(row);
@@ -794,7 +846,7 @@ bool LineBillForm::CommitLine()
         for (int r = 1; r <= lineCount_; ++r) grid_->item(r - 1, 0)->setText(QString::number(r));
     }
     Decimal total;
-    for (int r = 1; r <= lineCount_; ++r) total = total + numberOf(cell(r, 6));
+    for (int r = 1; r <= lineCount_; ++r) total = total + numberOf(cell(r, kind_.revaluation ? 7 : 6));
     field(6)->setText(fixed(total, places("FDecimalJE", 2)));
     UpdateTotals();
     return true;
@@ -826,13 +878,15 @@ bool LineBillForm::ShowLine(int row)
         grid_->setCurrentCell(row - 1, 0);
     }
     grid_->scrollToItem(grid_->item(row - 1, 0));
+    const int shift = kind_.revaluation ? 1 : 0;
     detail(0)->setText(cell(row, 1));
     detail(1)->setText(cell(row, 4));
     detail(2)->setText(cell(row, 5));
-    detail(3)->setText(cell(row, 7));
+    detail(4)->setText(kind_.revaluation ? cell(row, 6) : QString());
+    detail(3)->setText(cell(row, 7 + shift));
     goods(0)->setText(cell(row, 2));
     goods(1)->setText(cell(row, 3));
-    goods(2)->setText(cell(row, 8));
+    goods(2)->setText(cell(row, 8 + shift));
     return true;
 }
 
@@ -860,8 +914,9 @@ bool LineBillForm::FindGoods(const QString& code)
     const QString c = code.trimmed();
     bool found = true;
     const auto empty = [this] {
-        detail(0)->clear();
-        detail(1)->clear();
+        for (int i : {0, 1}) detail(i)->clear();
+        if (kind_.revaluation)
+            for (int i : {2, 4}) detail(i)->clear();
         for (QLineEdit* b : std::as_const(goods_)) b->clear();
     };
     if (c.isEmpty()) {
@@ -880,7 +935,14 @@ bool LineBillForm::FindGoods(const QString& code)
                 goods(0)->setText(r.text(QStringLiteral("FName")));
                 goods(1)->setText(r.text(QStringLiteral("FUnit")));
                 goods(2)->setText(r.text(QStringLiteral("FFlag")));
-                detail(1)->setText(r.decimal(kind_.goodsPrice).toString());
+                if (kind_.revaluation) {
+                    // The stock of all warehouses and its cost, which the new cost starts from.
+                    detail(1)->setText(r.decimal(QStringLiteral("FQty")).toString());
+                    detail(2)->setText(r.decimal(QStringLiteral("FAvgInprc")).toString());
+                    detail(4)->setText(detail(2)->text());
+                } else {
+                    detail(1)->setText(r.decimal(kind_.goodsPrice).toString());
+                }
             }
         } catch (const std::exception& e) {
             const auto* db = dynamic_cast<const DbError*>(&e);
@@ -888,8 +950,7 @@ bool LineBillForm::FindGoods(const QString& code)
             return false;
         }
     }
-    setChanged(detail(0), false);
-    setChanged(detail(1), false);
+    for (int i : {0, 1, 4}) setChanged(detail(i), false);
     return found;
 }
 
@@ -981,13 +1042,13 @@ bool LineBillForm::ValidateField(QWidget* control)
     if (!control || !changed(control)) return true;
     bool ok = true;
     const auto info = [](const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, S("提示")); };
-    const auto range = [&](QLineEdit* box, const char* setting, const char* message) {
+    const auto range = [&](QLineEdit* box, const char* setting, const QString& message, int fallback = 2) {
         try {
             const Decimal v = numberOf(box->text());
-            box->setText(fixed(v, places(setting, 2)));
+            box->setText(fixed(v, places(setting, fallback)));
         } catch (const DecimalRangeError&) {
             box->clear();
-            info(S(message));
+            info(message);
             ok = false;
         }
     };
@@ -1026,9 +1087,11 @@ bool LineBillForm::ValidateField(QWidget* control)
     } else if (control == detail(0)) {
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
-        range(detail(1), "FDecimalInprc", "进货单价超出范围。");
+        range(detail(1), "FDecimalInprc", S("进货单价超出范围。"));
     } else if (control == detail(2)) {
-        range(detail(2), "FDecimalQty", "进货数量超出范围。");
+        range(detail(2), "FDecimalQty", kind_.qtyRangeText);
+    } else if (control == detail(4)) {
+        range(detail(4), "FDecimalAvgPrc", args_.BillName + S("价超出范围。"), 4);
     }
     resetChanged();
     if (!ok) setChanged(control, true);
@@ -1053,7 +1116,8 @@ bool LineBillForm::keyDown(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_F1:
         ui::MsgBox(S("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　\n\rＦ２　　　保存／开单　　　Ｆ８　　　修改明细\n\r"
-                     "Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细\n\rＦ４　　　结算　　　　　　"),
+                     "Ｆ３　　　商品资料　　　　ＤＥＬ　　删除明细")
+                       + (kind_.cashLabel.isEmpty() ? QString() : S("\n\rＦ４　　　结算　　　　　　")),
                    ui::Buttons::Ok, ui::Icon::Information, S("帮助"));
         return true;
     case Qt::Key_F2:
@@ -1162,7 +1226,7 @@ void LineBillForm::pickGoods()
     const QString code = PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed());
     if (code.isEmpty()) return;
     FindGoods(code);
-    FocusByCode(kind_.priceTyped ? 101 : 102);
+    FocusByCode(kind_.revaluation ? 104 : kind_.priceTyped ? 101 : 102);
 }
 
 void LineBillForm::pickSupplier()
@@ -1407,6 +1471,7 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     } catch (const DbError& e) {
         return stop(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description());
     }
+    if (lines.isEmpty()) return false;  // a bill without lines counts as missing
     // A bill of the other kind of this form shows as that kind.
     const QString group = head.text(S("FGroup"));
     if (group != kind_.word && kinds_.byWord) {
@@ -1425,15 +1490,17 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     field(2)->setText(group);
     field(3)->setText(number);
     field(4)->setText(head.text(S("FDate")).left(10));
-    field(5)->setText(head.text(kind_.supplier ? S("FCustNo") : S("FDeptNo")));
-    field(6)->setText(twoToFour(head.decimal(S("FIamt")) * sign));
+    // The columns a kind's header may lack read as empty.
+    const auto optional = [&head](const QString& column) { return head.hasColumn(column) ? head.text(column) : QString(); };
+    field(5)->setText(optional(kind_.supplier ? S("FCustNo") : S("FDeptNo")));
+    field(6)->setText(twoToFour(head.decimal(kind_.amountColumn) * sign));
     field(7)->setText(kind_.supplier ? twoToFour(head.decimal(S("FPayment")) * sign) : QString());
     field(8)->setText(head.text(S("FNote")));
-    field(9)->setText(head.text(kind_.personColumn));
-    field(10)->setText(head.text(S("F发货人")));
-    field(11)->setText(head.text(S("F收货人")));
+    field(9)->setText(optional(kind_.personColumn));
+    field(10)->setText(optional(kind_.footer1Column));
+    field(11)->setText(optional(kind_.footer2Column));
     field(12)->setText(head.text(S("F制单人")));
-    field(13)->setText(head.text(S("FStorageNo")));
+    field(13)->setText(optional(S("FStorageNo")));
     const int person = combo(0)->findText(field(9)->text());
     combo(0)->setCurrentIndex(person);
     if (kind_.supplier) {
@@ -1455,10 +1522,15 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     for (int i = 0; i < lines.rowCount(); ++i) {
         lines.setPosition(i);
         ++lineCount_;
-        setLine(lineCount_, {QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
-                             lines.text(S("FUnit")), twoToFour(lines.decimal(S("FInprc"))),
-                             (lines.decimal(S("FQty")) * sign).toString(), twoToFour(lines.decimal(S("FIamt")) * sign),
-                             lines.text(S("FNote")), lines.text(S("FFlag"))});
+        const QStringList numbers =
+            kind_.revaluation
+                ? QStringList{lines.decimal(S("FQty")).toString(), lines.decimal(S("FAvgInprc0")).toString(),
+                              lines.decimal(S("FAvgInprc")).toString(), twoToFour(lines.decimal(S("FIamt")))}
+                : QStringList{twoToFour(lines.decimal(S("FInprc"))), (lines.decimal(S("FQty")) * sign).toString(),
+                              twoToFour(lines.decimal(kind_.amountColumn) * sign)};
+        setLine(lineCount_, QStringList{QString::number(lineCount_), lines.text(S("FIncode")), lines.text(S("FName")),
+                                        lines.text(S("FUnit"))}
+                                + numbers + QStringList{lines.text(S("FNote")), lines.text(S("FFlag"))});
     }
     resetChanged();
     return true;
@@ -1470,15 +1542,16 @@ bool LineBillForm::SaveBill()
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
     };
-    if (lineCount_ < 1) return refuse(kind_.linesMissing, 0);
+    if (lineCount_ < 1) return refuse(kind_.linesMissing, kind_.linesMissingFocus);
     if (field(0)->text().trimmed().isEmpty()) return refuse(S("单据顺序号未指定！"), 0);
     if (field(1)->text().isEmpty()) return refuse(S("单据期间未指定！"), -1);
     if (field(2)->text().isEmpty()) return refuse(S("单据字未指定！"), 2);
     if (field(3)->text().isEmpty()) return refuse(S("单据号未指定！"), 3);
     if (field(4)->text().isEmpty()) return refuse(S("单据日期未指定！"), 4);
     if (kind_.supplier && rule("FInputCustRule") && field(5)->text().isEmpty()) return refuse(S("单据供应商未指定！"), 600);
-    if (field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), 503);
-    if (rule("FInputEmployeeRule") && field(9)->text().isEmpty()) return refuse(kind_.personMissing, 500);
+    if (!kind_.storageLabel.isEmpty() && field(13)->text().isEmpty()) return refuse(S("仓库未指定！"), 503);
+    if (!kind_.personMissing.isEmpty() && rule("FInputEmployeeRule") && field(9)->text().isEmpty())
+        return refuse(kind_.personMissing, 500);
 
     StockBill bill;
     try {
@@ -1488,10 +1561,18 @@ bool LineBillForm::SaveBill()
         bill.partnerNo = field(5)->text();
         bill.note = field(8)->text();
         bill.maker = field(12)->text();
-        bill.columns = {{kind_.personColumn, field(9)->text()}, {S("F发货人"), field(10)->text()}, {S("F收货人"), field(11)->text()}};
-        for (int r = 1; r <= lineCount_; ++r)
-            bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
-                                        cell(r, 7).trimmed(), cell(r, 8)};
+        const QList<std::pair<QString, int>> columns = {
+            {kind_.personColumn, 9}, {kind_.footer1Column, 10}, {kind_.footer2Column, 11}};
+        for (const auto& [column, box] : columns)
+            if (!column.isEmpty()) bill.columns.append({column, field(box)->text()});
+        for (int r = 1; r <= lineCount_; ++r) {
+            if (kind_.revaluation)  // the new cost over the old one, on the quantity shown
+                bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 6)), numberOf(cell(r, 4)),
+                                            cell(r, 8).trimmed(), cell(r, 9), numberOf(cell(r, 5))};
+            else
+                bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
+                                            cell(r, 7).trimmed(), cell(r, 8)};
+        }
         // The total is the lines' sum whatever the box shows; the cash goes with it.
         const Decimal total = StockBillTotal(bill.lines, places("FDecimalJE", 2));
         field(6)->setText(fixed(total, places("FDecimalJE", 2)));

@@ -48,13 +48,13 @@ struct LineBillKind {
     QString headerTable;  // "ICJinhuo"
     QString detailTable;  // "ICJinhuoDetail": the editors' field types
     QString detailView;   // "JinhuoDetail": the lines of a shown bill
-    QString storageLabel = QStringLiteral("仓库：");
+    QString storageLabel = QStringLiteral("仓库：");  // none: the bill has no warehouse
     // Purchases: the supplier (code box, name list, picker) and the cash box with this label.
     bool supplier = false;
     QString cashLabel;
     // The person of the footer: its label and column; `personLookup` looks the name up in the
     // employees (the purchase's buyer), else the chosen name is copied.
-    QString personLabel;
+    QString personLabel;     // none: the bill has no person
     QString personColumn;
     bool personLookup = false;
     QString personMissing;   // "业务员未指定！"
@@ -65,9 +65,23 @@ struct LineBillKind {
     bool priceTyped = true;
     QString goodsPrice = QStringLiteral("FInprc");
     QString goodsListKind = QStringLiteral("MMGoods");
+    QString qtyLabel = QStringLiteral("数量");
+    QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount
+    // A revaluation's lines (the price adjustment): the goods' stock quantity and old cost as looked
+    // up, the new cost typed, the amount (new - old) x quantity; else price, quantity and amount.
+    bool revaluation = false;
+    QStringList gridHeads;         // the shown columns' headings; none: the priced bills' own
+    bool zeroQuantity = false;     // a line of quantity 0 is taken
+    bool oneLinePerGoods = false;  // a goods stands once on a bill ("商品编码已经存在！")
+    QString amountColumn = QStringLiteral("FIamt");  // the total and the lines' amount of a shown bill
+    // The two footer boxes beside the person: label and column each; an empty label hides the box.
+    QString footer1Label = QStringLiteral("发货："), footer1Column = QStringLiteral("F发货人");
+    QString footer2Label = QStringLiteral("收货："), footer2Column = QStringLiteral("F收货人");
     QString linesMissing;    // "没有进货明细！"
+    int linesMissingFocus = 0;  // where that refusal puts the focus
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change
+    bool settingsButton = true;  // the toolbar's 系统设置
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
     // The save: numbers the bill and writes it in one transaction.
@@ -198,6 +212,7 @@ private:
     QToolButton* periodButton_ = nullptr;
     QScrollBar* spinner_ = nullptr;
     QWidget* supplierRow_ = nullptr;
+    QWidget* storageRow_ = nullptr;
     QWidget* cashRow_ = nullptr;
     std::unique_ptr<AisUse> use_;
     std::unique_ptr<QMenu> periodMenu_;

@@ -130,4 +130,11 @@ bool ChangeCardPassword(Connection& c, const QString& cardNo, const QString& che
         == 1;
 }
 
+Recordset ReadCardTypes(Connection& c) { return c.query(QStringLiteral("SELECT * FROM MMCardType ORDER BY FCardTypeNo")); }
+
+Recordset ReadCardTypeRow(Connection& c, const QString& typeNo)
+{
+    return c.query(QStringLiteral("SELECT * FROM MMCardType WHERE FCardTypeNo = ?"), {typeNo});
+}
+
 } // namespace salon::cards

@@ -68,4 +68,9 @@ bool VerifyCardPassword(const QString& typed, const QString& stored);
 // Throws DbError.
 bool ChangeCardPassword(Connection& c, const QString& cardNo, const QString& checkedStored, const QString& newPassword);
 
+// The card types, by number (every column of MMCardType): the one reader of the forms' type lists.
+Recordset ReadCardTypes(Connection& c);
+// One card type's row (empty when there is none).
+Recordset ReadCardTypeRow(Connection& c, const QString& typeNo);
+
 } // namespace salon::cards

@@ -12,7 +12,7 @@
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QAction>
 #include <QGuiApplication>

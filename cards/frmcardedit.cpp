@@ -10,7 +10,7 @@
 #include "globals.h"
 #include "params.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,7 +160,7 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     }
     if (error.isEmpty()) {
         try {
-            Recordset rs = AisConnection().query(QStringLiteral("SELECT * FROM MMCardType ORDER BY FCardTypeNo"));
+            Recordset rs = ReadCardTypes(AisConnection());
             for (int i = 0; i < rs.rowCount(); ++i) {
                 rs.setPosition(i);
                 types_->addItem(rs.text(QStringLiteral("FCardTypeNo")).left(3).leftJustified(3, u' ') + u'|'
@@ -293,7 +293,7 @@ void FrmCardEdit::typeChosen()
     field(10)->setText(types_->currentIndex() < 0 ? QString() : types_->currentText().left(3).trimmed());
     for (QCheckBox* b : std::as_const(checks_)) b->setChecked(false);
     if (field(10)->text().isEmpty()) return;
-    Recordset rs = AisConnection().query(QStringLiteral("SELECT * FROM MMCardType WHERE FCardTypeNo = ?"), {field(10)->text()});
+    Recordset rs = ReadCardTypeRow(AisConnection(), field(10)->text());
     if (rs.isEmpty()) {
         ui::MsgBox(QStringLiteral("没有此类型！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示"));
         return;

@@ -192,7 +192,7 @@ void FrmCardSend::functionKey(int key)
 void FrmCardSend::loadLists()
 {
     types_->clear();
-    Recordset rs = AisConnection().query(QStringLiteral("SELECT * FROM MMCardType ORDER BY FCardTypeNo"));
+    Recordset rs = ReadCardTypes(AisConnection());
     for (int i = 0; i < rs.rowCount(); ++i) {
         rs.setPosition(i);
         types_->addItem(typeEntry(rs.text(QStringLiteral("FCardTypeNo")), rs.text(QStringLiteral("FCardType"))));
@@ -392,7 +392,7 @@ bool FrmCardSend::ReadCardType(const QString& typeNo)
     }
     Recordset rs;
     try {
-        rs = AisConnection().query(QStringLiteral("SELECT * FROM MMCardType WHERE FCardTypeNo = ?"), {k});
+        rs = ReadCardTypeRow(AisConnection(), k);
     } catch (const DbError& e) {
         ShowError(QString(), e, QStringLiteral("规则检测"));
         return false;

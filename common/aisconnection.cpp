@@ -3,7 +3,7 @@
 #include "backup.h"
 #include "globals.h"
 #include "installation.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QSet>
 

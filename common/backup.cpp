@@ -1,7 +1,7 @@
 #include "backup.h"
 
 #include "installation.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,6 +3,7 @@
 // DigitsOnlyTag or PercentTag) and its length in bytes of the ANSI code page (MaxLength, 0 = none).
 // InstallEntryField gives a line edit or combo box the key filter and the focus highlight; grids get
 // a page per wheel notch from InstallGridWheelPaging.
+#include "ansitext.h"
 #include "db.h"
 
 #include <QColor>
@@ -56,11 +57,6 @@ constexpr int KeyBackspace = 8, KeyLineFeed = 10, KeyEnter = 13, KeyPaste = 22;
 // above) or 0 to swallow it. A sign key may move the caret or drop the sign of control's text.
 // forbidden: items separated by Chr(255) whose first characters a text field refuses.
 int FilterKeyPress(QWidget* control, int key, const QString& forbidden = {});
-
-// Length in bytes of the ANSI code page (GB18030: a Chinese character counts two).
-int AnsiByteLength(const QString& text);
-// The longest beginning of text whose ANSI length does not exceed bytes.
-QString LeftBytes(const QString& text, int bytes);
 
 // For the fields with a DataField: Tag (unless set at design time) := the column's field type code,
 // MaxLength := the column's size by the tag. Returns "" or the error text.

@@ -1,6 +1,6 @@
 #include "export.h"
 
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>

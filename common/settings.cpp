@@ -4,7 +4,7 @@
 #include "catalog.h"
 #include "globals.h"
 #include "params.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QRegularExpression>
 #include <optional>

@@ -1,9 +1,11 @@
 #include "timedbilling.h"
 
+#include "headcount.h"
+
 #include "aisconnection.h"
 #include "isodate.h"
 #include "settings.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QDate>
 #include <optional>
@@ -82,10 +84,8 @@ bool LogGuestCount(const QString& desk, const QString& deskProperty, const QStri
                    const QString& time, const QString& operatorNo, const QString& operatorName)
 {
     try {
-        const qint64 period = variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod")));
-        AisConnection().exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
-                                            "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                             {period, time, desk, deskProperty, action, shiftId, operatorNo, operatorName});
+        InsertHeadCount(AisConnection(), {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), time, desk,
+                                          deskProperty, action, shiftId, operatorNo, operatorName});
         return true;
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("更新人数表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,

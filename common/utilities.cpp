@@ -3,28 +3,14 @@
 #include "db.h"
 #include "globals.h"
 #include "settings.h"
-#include "uiseam.h"
+#include "boxes.h"
 
-#include <QCursor>
 #include <QHostInfo>
-#include <QLabel>
-#include <QMenu>
 #include <QNetworkInterface>
-#include <QPainter>
-#include <QPixmap>
-#include <QPointer>
 #include <QSettings>
 #include <QUuid>
 
 namespace salon {
-
-namespace {
-QPointer<QLabel>& statusPanel()
-{
-    static QPointer<QLabel> panel;
-    return panel;
-}
-} // namespace
 
 QString NewGuidText() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
@@ -42,17 +28,6 @@ bool ShowError(const QString& prompt, const QString& error, const QString& title
 bool ShowError(const QString& prompt, const DbError& error, const QString& title)
 {
     return ShowError(prompt, error.description(), title);
-}
-
-void SetStatusPanel(QLabel* panel) { statusPanel() = panel; }
-
-void SetStatusText(const QString& text, QWidget* form, MousePointer pointer)
-{
-    if (form) {
-        if (pointer == MousePointer::Hourglass) form->setCursor(Qt::WaitCursor);
-        else form->unsetCursor();
-    }
-    if (QLabel* panel = statusPanel()) panel->setText(text);
 }
 
 int ConfirmExit()
@@ -88,34 +63,6 @@ bool RegWriteString(const QString& name, const QString& data, const QString& key
     return settings->status() == QSettings::NoError;
 }
 
-std::unique_ptr<QMenu> BuildPeriodMenu(const PeriodRange& periods, bool withAll)
-{
-    auto menu = std::make_unique<QMenu>();
-    if (withAll) menu->addAction(QStringLiteral("全部"))->setData(0);
-    for (int y = periods.startYear; y <= periods.currYear; ++y) {
-        const YearPeriods bounds = PeriodsOfYear(periods, y);
-        QMenu* year = menu->addMenu(QString::number(y) + QStringLiteral("年度"));
-        for (int p = bounds.first; p <= bounds.last; ++p)
-            year->addAction(QStringLiteral("%1期").arg(p, 2, 10, QLatin1Char('0')))->setData(PeriodCode(y, p));
-    }
-    return menu;
-}
-
-int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll,
-                    const PeriodRange& periods)
-{
-    if (action == u"释放") {
-        menu.reset();
-        return 0;
-    }
-    if (action != u"弹出") return 0;
-    if (!menu) menu = BuildPeriodMenu(periods, withAll);
-    QPoint at = QCursor::pos();
-    if (dx != NoOffset && dy != NoOffset) at += QPoint(dx, dy);
-    const QAction* chosen = menu->exec(at);
-    return chosen ? chosen->data().toInt() : 0;
-}
-
 PeriodRange AisPeriodRange()
 {
     auto number = [](const char* column) { return GetAisSetting(QString::fromLatin1(column)).toInt(); };
@@ -126,24 +73,6 @@ PeriodRange AisPeriodRange()
     r.currPeriod = number("FCurrPeriod");
     r.periodsPerYear = number("FPeriodsPerYear");
     return r;
-}
-
-int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll)
-{
-    // The settings are read only when the menu is to be built.
-    const PeriodRange periods = action == u"弹出" && !menu ? AisPeriodRange() : PeriodRange();
-    return PeriodPopupMenu(action, menu, dx, dy, withAll, periods);
-}
-
-void MaskedBlit(QPainter& destination, const QPixmap& bitmap, const QColor& transparent, int x, int y, int width,
-                int height, int sx, int sy, const QPixmap* background)
-{
-    const int w = width ? width : bitmap.width();
-    const int h = height ? height : bitmap.height();
-    QPixmap part = bitmap.copy(sx, sy, w, h);  // the bitmap itself stays as it is
-    part.setMask(part.createMaskFromColor(transparent, Qt::MaskInColor));
-    if (background) destination.drawPixmap(x, y, *background, x, y, w, h);
-    destination.drawPixmap(x, y, part);
 }
 
 QString PickHostAddress(const QList<QHostAddress>& lookedUp, const QList<QHostAddress>& interfaces)

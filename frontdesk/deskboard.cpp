@@ -1,5 +1,7 @@
 #include "deskboard.h"
 
+#include "headcount.h"
+
 #include "deskhold.h"
 #include "timedbilling.h"
 
@@ -102,13 +104,9 @@ HeadCounts ReadHeadCounts(Connection& c, const QString& shiftId)
 {
     HeadCounts h;
     h.onBoard = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk")).toLongLong();
-    const Recordset r = c.query(QStringLiteral("SELECT 操作, SUM(人数) AS 人数 FROM IC人数 WHERE 班次ID = ? GROUP BY 操作"), {shiftId});
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString action = r.at(i, 0).toString();
-        const qint64 n = r.at(i, 1).toLongLong();  // a Null sum reads 0
-        if (action == u"来客") h.arrivals = n;
-        else if (action == u"结帐") h.settlements = n;
-    }
+    const ShiftHeads shift = CountShiftHeads(c, shiftId);
+    h.arrivals = shift.arrivals;
+    h.settlements = shift.settlements;
     return h;
 }
 

@@ -1,5 +1,7 @@
 #include "deskcheckout.h"
 
+#include "headcount.h"
+
 #include "deskhold.h"
 #include "globals.h"
 #include "settings.h"
@@ -156,9 +158,8 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
         c.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ?, 锁定 = '' WHERE 标记 = ? AND 台号 = ?"), {kNoDialogMark, k.mark, d});
     }
     c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE 标记 = ?"), {k.mark});
-    c.exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
-                          "SELECT ?, ?, 台号, 属性, ?, 1, ?, ?, ? FROM MMDesk WHERE 标记 = ? AND COALESCE(属性, '') <> ?"),
-           {k.period, k.time, kSettled, k.shiftId, k.operatorNo, k.operatorName, k.mark, kRoom});
+    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark,
+                                  kRoom);
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
     c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
     if (tx) tx->commit();

@@ -1,5 +1,7 @@
 #include "deskcommands.h"
 
+#include "headcount.h"
+
 #include "deskhold.h"
 #include "dialect.h"
 #include "globals.h"
@@ -17,12 +19,11 @@ QString NowText(const char* format) { return QDateTime::currentDateTime().toStri
 
 int AmountPlaces() { return int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))); }
 
-void InsertHeadCount(Connection& c, const QString& tag, const QString& property, const QString& action, const QString& time)
+// A head-count row of this workstation's operator and shift.
+void LogHeadCount(Connection& c, const QString& tag, const QString& property, const QString& action, const QString& time)
 {
-    const qint64 period = variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod")));
-    c.exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
-                          "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-           {period, time, tag, property, action, G().ShiftInfo.ShiftId, G().OperatorNo, G().OperatorName});
+    InsertHeadCount(c, {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), time, tag, property, action,
+                        G().ShiftInfo.ShiftId, G().OperatorNo, G().OperatorName});
 }
 
 // The card ledger's view of what the count cards hold.
@@ -154,7 +155,7 @@ DeskOutcome RegisterGuest(Connection& c, const GuestRegistration& g)
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
                               "操作员, 班次ID, 提前退牌ID, 属性2) VALUES (?, ?, ?, ?, ?, '占用', ?, '', '', 0, 0, '', ?, ?, ?, 0, ?)"),
                {g.tag, g.name, g.sex, g.property, g.note, now, G().PosNo, G().OperatorName, G().ShiftInfo.ShiftId, g.kind});
-        InsertHeadCount(c, g.tag, g.property, QStringLiteral("来客"), now);
+        LogHeadCount(c, g.tag, g.property, QStringLiteral("来客"), now);
         if (g.kind == u"散客") {
             // The number the tag begins with moves the counter on; a lower one leaves it alone.
             const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
@@ -326,7 +327,7 @@ DeskOutcome CancelRegistration(Connection& c, const QString& tag, const QString&
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
         if (cancelBills()) cancelBills()(c, desk);
         step = QStringLiteral("更新人数统计表失败！");
-        InsertHeadCount(c, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
+        LogHeadCount(c, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
         step = QStringLiteral("清除顾客消费记录失败！");
         c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         step = QStringLiteral("取消顾客登记失败！");

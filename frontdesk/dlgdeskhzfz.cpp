@@ -1,5 +1,7 @@
 #include "dlgdeskhzfz.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "deskhold.h"
 #include "globals.h"
@@ -95,11 +97,7 @@ bool DlgDeskHZFZ::load()
     tabs_->setTabData(tabs_->addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d), QStringLiteral("%全部%"));
     if (mode != u"分组") {
         try {
-            const Recordset r = c.query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
-            for (int i = 0; i < r.rowCount(); ++i) {
-                const QString property = variantText(r.at(i, 0));
-                tabs_->setTabData(tabs_->addTab(property), property);
-            }
+            for (const QString& property : DeskProperties(c)) tabs_->setTabData(tabs_->addTab(property), property);
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("读取") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        mode);

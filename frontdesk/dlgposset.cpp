@@ -1,5 +1,7 @@
 #include "dlgposset.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "decimal.h"
 #include "dlgprnsetup.h"
@@ -230,8 +232,7 @@ bool DlgPosSet::load()
         properties_ = new QComboBox(this);
         properties_->setObjectName(QStringLiteral("CboField2_1"));
         try {
-            const Recordset r = AisConnection().query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
-            for (int i = 0; i < r.rowCount(); ++i) properties_->addItem(variantText(r.at(i, 0)));
+            properties_->addItems(DeskProperties(AisConnection()));
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("读取") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
                        ui::Icon::Critical, windowTitle());

@@ -1,5 +1,7 @@
 #include "dlgsltjzdesk.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "boardcommands.h"
 #include "deskboardcommands.h"
@@ -170,14 +172,11 @@ void dlgSltJZDesk::load()
         checkout_ = std::make_unique<DeskCheckout>(use_->connection(), mark_, args.DeskNo.trimmed());
         entry_->clear();
         step = QStringLiteral("打开") + w + QStringLiteral("属性表失败！");
-        const Recordset props = use_->connection().query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
+        const QStringList props = DeskProperties(use_->connection());
         const QSignalBlocker block(tabs_);
         tabs_->addTab(QStringLiteral("全部消费") + w);
         tabs_->setTabData(0, kAllTab);
-        for (int i = 0; i < props.rowCount(); ++i) {
-            const QString p = props.at(i, QStringLiteral("FDeskProperty")).toString();
-            tabs_->setTabData(tabs_->addTab(p), p);
-        }
+        for (const QString& p : props) tabs_->setTabData(tabs_->addTab(p), p);
         setWindowTitle(w + QStringLiteral("结帐"));
         heading_->setText(QStringLiteral("选择的") + w + QStringLiteral("："));
         findChild<QLabel*>(QStringLiteral("LabTmp_0"))->setText(w + QStringLiteral("状态"));

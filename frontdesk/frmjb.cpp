@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "dlgprnsetup.h"
+#include "handoversheet.h"
 #include "globals.h"
 #include "reportwindow.h"
 #include "settings.h"

@@ -1,5 +1,7 @@
 #include "frmmarkset.h"
 
+#include "lookups.h"
+
 #include "aissettingswrite.h"
 #include "dispatcher.h"
 #include "globals.h"
@@ -195,8 +197,7 @@ frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(paren
         return;
     }
     try {
-        const Recordset rs = AisConnection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No, FClass1"));
-        for (int i = 0; i < rs.rowCount(); ++i) cbo_[0]->addItem(variantText(rs.at(i, 0)));
+        cbo_[0]->addItems(GoodsClasses(AisConnection()));
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("打开大类表失败！") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         args_.Result = QStringLiteral("ERROR");

@@ -1,5 +1,7 @@
 #include "frmpos.h"
 
+#include "lookups.h"
+
 #include "boardcommands.h"
 #include "cipher.h"
 #include "globals.h"
@@ -7,7 +9,7 @@
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -459,11 +461,7 @@ void FrmPos::load()
     // From here on a failing step leaves its part out without a message.
     Connection& c = use_->connection();
     try {
-        const Recordset r = c.query(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty ORDER BY FSN"));
-        for (int i = 0; i < r.rowCount(); ++i) {
-            const QString property = r.at(i, 0).toString();
-            tabs_->setTabData(tabs_->addTab(u' ' + property + u' '), property);
-        }
+        for (const QString& property : DeskProperties(c)) tabs_->setTabData(tabs_->addTab(u' ' + property + u' '), property);
     } catch (const DbError&) {
     }
     try {

@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "dlgprnsetup.h"
 #include "entryfields.h"
+#include "formutilities.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "params.h"

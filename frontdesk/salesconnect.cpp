@@ -379,21 +379,17 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
 
 void WriteCancelBill(Connection& c, const CancelledDesk& desk)
 {
-    const QVariant code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
-    if (code.isNull() || code.toString().trimmed().isEmpty())
-        throw DbError(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
-    QString error;
-    const std::optional<QString> number = NextSalesBillNo(c, code.toString().trimmed(), G().PosNo, QDate::currentDate(), error);
-    if (!number) throw DbError(error);
-    c.exec(QStringLiteral("INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, FIamt, FInIamt, "
-                          "FCashGathering, FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, FFlag, FPosNo, FCardNo, "
-                          "FCardMoney, FSamt, FRebateRate, FCardGathering, FGiveChange, FAddMark, FSumMark, FRebateOption, "
-                          "台号, 开台时间, 结束时间, 抹零, 班次ID, FQDGathering, FJZGathering) VALUES (?, '退客', ?, ?, ?, '', 0, "
-                          "0, 0, ?, '', '', '', '', ?, '', ?, '', 0, 0, -1, 0, 0, 0, 0, 0, ?, ?, '', 0, ?, 0, 0)"),
-           {GetAisSetting(QStringLiteral("FCurrPeriod")).toInt(), *number,
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")), G().StorageNo, desk.reason,
-            G().OperatorName, G().PosNo, desk.tag, desk.openTime, G().ShiftInfo.ShiftId});
-    c.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {*number, G().PosNo});
+    CancelBill bill;
+    bill.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
+    bill.at = QDateTime::currentDateTime();
+    bill.storageNo = G().StorageNo;
+    bill.reason = desk.reason;
+    bill.operatorName = G().OperatorName;
+    bill.posNo = G().PosNo;
+    bill.shiftId = G().ShiftInfo.ShiftId;
+    bill.deskNo = desk.tag;
+    bill.openTime = desk.openTime;
+    PostCancelBill(c, bill);
 }
 
 void ConnectSalesForm()

@@ -1,11 +1,12 @@
 #include "salesposting.h"
 
 #include "billnumbers.h"
+#include "salesbillno.h"
+#include "ansitext.h"
 #include "cardvalue.h"
 #include "postinglocks.h"
 #include "textchecks.h"
 #include "dialect.h"
-#include "entryfields.h"
 #include "globals.h"
 #include "settings.h"
 #include "shift.h"
@@ -237,36 +238,12 @@ PostingLocks SalesPosting::locks(const SalesBill& b) const
     return k;
 }
 
-void SalesPosting::run(const SalesBill& b)
+void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
 {
     const Decimal d = Decimal::fromInt(b.direction);
     const QString word = b.word.trimmed();
     const QString number = b.number.trimmed();
-
-    step(QStringLiteral("锁定过帐记录失败！"));
-    ClaimPostingLocks(c_, locks(b));
-
-    if (b.reverse) {
-        // The checkout being reversed is marked in the same statement that finds it unmarked, so two
-        // reversals of one bill can never both pass.
-        step(QStringLiteral("［反结帐/消费退单］标记原单据失败！"));
-        const int marked = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = ? WHERE FPeriod = ? AND FGroup = ? "
-                                                  "AND FNum = ? AND COALESCE(反结帐单号, '') = ''"),
-                                   {word + u'-' + number, b.reversedPeriod, b.reversedWord, b.reversedNumber});
-        if (marked != 1) {
-            const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FPeriod = ? AND FGroup = ? "
-                                                         "AND FNum = ?"),
-                                          {b.reversedPeriod, b.reversedWord, b.reversedNumber})
-                                    .toInt()
-                              > 0;
-            fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
-        }
-    }
-
-    step(QStringLiteral("存入") + b.billName + QStringLiteral("表失败！"), duplicateText(word, number));
-    const QString end = endTime.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                          : endTime;
-    c_.exec(QStringLiteral(
+    c.exec(QStringLiteral(
                 "INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, FIamt, FInIamt, FCashGathering, "
                 "FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, FFlag, FPosNo, FCardNo, FCardMoney, FSamt, "
                 "FRebateRate, FCardGathering, FGiveChange, FAddMark, FSumMark, FRebateOption, 台号, 开台时间, 结束时间, "
@@ -308,6 +285,37 @@ void SalesPosting::run(const SalesBill& b)
              (d * b.voucher).toVariant(),
              (d * b.creditCard).toVariant(),
              (d * b.countValue).toVariant()});
+}
+
+void SalesPosting::run(const SalesBill& b)
+{
+    const QString word = b.word.trimmed();
+    const QString number = b.number.trimmed();
+
+    step(QStringLiteral("锁定过帐记录失败！"));
+    ClaimPostingLocks(c_, locks(b));
+
+    if (b.reverse) {
+        // The checkout being reversed is marked in the same statement that finds it unmarked, so two
+        // reversals of one bill can never both pass.
+        step(QStringLiteral("［反结帐/消费退单］标记原单据失败！"));
+        const int marked = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = ? WHERE FPeriod = ? AND FGroup = ? "
+                                                  "AND FNum = ? AND COALESCE(反结帐单号, '') = ''"),
+                                   {word + u'-' + number, b.reversedPeriod, b.reversedWord, b.reversedNumber});
+        if (marked != 1) {
+            const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FPeriod = ? AND FGroup = ? "
+                                                         "AND FNum = ?"),
+                                          {b.reversedPeriod, b.reversedWord, b.reversedNumber})
+                                    .toInt()
+                              > 0;
+            fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
+        }
+    }
+
+    step(QStringLiteral("存入") + b.billName + QStringLiteral("表失败！"), duplicateText(word, number));
+    const QString end = endTime.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                          : endTime;
+    InsertSalesHeader(c_, b, end);
 
     step(QStringLiteral("更新POS设置表失败！"));
     c_.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {number, b.posNo.trimmed()});
@@ -667,6 +675,31 @@ void SalesPosting::restoreDesks(const SalesBill& b)
                  start.isEmpty() ? QVariant() : QVariant(start), group, b.posNo.trimmed(), b.maker, b.shiftId,
                  col("属性2", "散客")});
     }
+}
+
+void PostCancelBill(Connection& c, const CancelBill& bill)
+{
+    const QVariant code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    if (code.isNull() || code.toString().trimmed().isEmpty())
+        throw DbError(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    QString error;
+    const std::optional<QString> number = NextSalesBillNo(c, code.toString().trimmed(), bill.posNo, bill.at.date(), error);
+    if (!number) throw DbError(error);
+    SalesBill b;
+    b.period = bill.period;
+    b.word = QStringLiteral("退客");
+    b.number = *number;
+    b.date = bill.at.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    b.storageNo = bill.storageNo;
+    b.note = bill.reason;
+    b.maker = bill.operatorName;
+    b.posNo = bill.posNo;
+    b.shiftId = bill.shiftId;
+    b.deskKind = true;
+    b.deskNo = bill.deskNo;
+    b.deskStart = bill.openTime;
+    InsertSalesHeader(c, b, QString());
+    c.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {*number, bill.posNo});
 }
 
 } // namespace salon

@@ -14,6 +14,7 @@
 #include "salesbill.h"
 #include "stockposting.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -97,5 +98,18 @@ private:
 // The receipt note: "(" word, way, the first line's item, "等..." for several lines, ")  ", the note,
 // cut to 60 bytes of GB18030.
 QString SalesNote(const QString& prefix, const SalesBill& bill, const QString& way);
+
+// Writes the ICSales header of a bill, as the posting does (end: its 结束时间).
+void InsertSalesHeader(Connection& c, const SalesBill& bill, const QString& end);
+
+// The zero bill of a cancelled registration (word "退客"): numbered in the caller's transaction at
+// `at`, its header written as a posted bill's, and the workstation's last bill number. Throws DbError.
+struct CancelBill {
+    int period = 0;
+    QDateTime at;
+    QString storageNo, reason, operatorName, posNo, shiftId;
+    QString deskNo, openTime;  // the desk as its row held it
+};
+void PostCancelBill(Connection& c, const CancelBill& bill);
 
 } // namespace salon

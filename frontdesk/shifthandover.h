@@ -43,9 +43,4 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
 // "" when done, else the failed step's message, CR LF and the reason; nothing is written then.
 QString HandOverShift(Connection& c, const ShiftTotals& totals, const QString& posNo, const QString& endTime);
 
-// The handover sheet in page mode (title "操作员交班单"); `preview` shows the print preview.
-// False after a failure, which has been shown.
-bool PrintHandoverSheet(const ShiftTotals& totals, const QString& endTime, const QString& settingsText,
-                        const QString& printedBy, const QString& printedAt, bool preview);
-
 } // namespace salon

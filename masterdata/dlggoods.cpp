@@ -1,5 +1,7 @@
 #include "dlggoods.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "catalog.h"
 #include "entryfields.h"
@@ -152,10 +154,8 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     args_.Kind = QStringLiteral("CANCEL");
     AisUse use(false);
     Connection& c = use.connection();
-    const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
     cboClass_->addItem(QString());
-    for (int r = 0; r < classes.rowCount(); ++r)
-        cboClass_->addItem(variantText(classes.at(r, 0)));
+    cboClass_->addItems(GoodsClasses(c));
     for (int i = 0; i < FieldCount; ++i)
         fields_[i]->setText(args_.Values.value(i));
     cboClass_->setCurrentText(fields_[3]->text());
@@ -239,10 +239,7 @@ void dlgGoods_Dlg::fillSubClasses()
     cboSubClass_->addItem(QString());
     if (!cboClass_->currentText().isEmpty()) {
         AisUse use(false);
-        const Recordset rows = use.connection().query(
-            QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {cboClass_->currentText()});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            cboSubClass_->addItem(variantText(rows.at(r, 0)));
+        cboSubClass_->addItems(GoodsSubclasses(use.connection(), cboClass_->currentText()));
     }
     const int at = cboSubClass_->findText(keep);
     cboSubClass_->setCurrentIndex(at > 0 ? at : 0);

@@ -1,5 +1,7 @@
 #include "dlgset.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "enterkeys.h"
 #include "entryfields.h"
@@ -531,9 +533,7 @@ void dlgSet_Dlg::refillSubClasses()
         const QSignalBlocker block(subs);
         subs->clear();
         try {
-            const Recordset rs = AisConnection().query(
-                QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {classes->currentText()});
-            for (int r = 0; r < rs.rowCount(); ++r) subs->addItem(cell(rs, r, QStringLiteral("FClass2")));
+            subs->addItems(GoodsSubclasses(AisConnection(), classes->currentText()));
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("读取小类失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        windowTitle());

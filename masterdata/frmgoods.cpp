@@ -1,5 +1,7 @@
 #include "frmgoods.h"
 
+#include "lookups.h"
+
 #include "dlggoods.h"
 #include "globals.h"
 #include "params.h"
@@ -148,10 +150,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     QVector<std::pair<QString, QString>> tabList;  // caption, kind
     bool browse = false;
     try {
-        const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
         cboClass_->addItem(QString());
-        for (int r = 0; r < classes.rowCount(); ++r)
-            cboClass_->addItem(variantText(classes.at(r, 0)));
+        cboClass_->addItems(GoodsClasses(c));
         cboClass_->setCurrentIndex(0);
         const Recordset storages = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
         cboStorage_->addItem(QStringLiteral("   |全部仓库"), QString());
@@ -259,10 +259,7 @@ void dlgGoods::fillSubClasses()
     cboSubClass_->clear();
     cboSubClass_->addItem(QString());
     try {
-        const Recordset rows = use_->connection().query(
-            QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {cboClass_->currentText()});
-        for (int r = 0; r < rows.rowCount(); ++r)
-            cboSubClass_->addItem(variantText(rows.at(r, 0)));
+        cboSubClass_->addItems(GoodsSubclasses(use_->connection(), cboClass_->currentText()));
     } catch (const DbError&) {
     }
     const int at = cboSubClass_->findText(keep);
@@ -275,9 +272,7 @@ void dlgGoods::reloadClasses()
     cboClass_->clear();
     cboClass_->addItem(QString());
     try {
-        const Recordset rows = use_->connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            cboClass_->addItem(variantText(rows.at(r, 0)));
+        cboClass_->addItems(GoodsClasses(use_->connection()));
     } catch (const DbError&) {
     }
     const int at = cboClass_->findText(keep);

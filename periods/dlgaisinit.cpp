@@ -14,7 +14,7 @@
 #include "posconfig.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

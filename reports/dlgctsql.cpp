@@ -12,7 +12,7 @@
 #include "reporttables.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,5 +1,7 @@
 #include "frmruleset.h"
 
+#include "lookups.h"
+
 #include "aisconnection.h"
 #include "globals.h"
 #include "params.h"
@@ -139,8 +141,7 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
     }
     try {
         classes_->addItem(AllClasses);
-        const Recordset rs = use.connection().query(QStringLiteral("SELECT FClass1 FROM MMClass1 ORDER BY FClass1No"));
-        for (int r = 0; r < rs.rowCount(); ++r) classes_->addItem(variantText(rs.at(r, QStringLiteral("FClass1"))));
+        classes_->addItems(GoodsClasses(use.connection()));
         classes_->setCurrentIndex(0);
         list({});
     } catch (const DbError& e) {
@@ -192,10 +193,8 @@ void frmItemRuleSet::classChosen()
     subs_->addItem(AllClasses);
     subs_->setCurrentIndex(0);
     try {
-        const Recordset rs =
-            AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2No"), {classes_->currentText()});
-        for (int r = 0; r < rs.rowCount(); ++r) {
-            subs_->addItem(variantText(rs.at(r, QStringLiteral("FClass2"))));
+        for (const QString& sub : GoodsSubclasses(AisConnection(), classes_->currentText())) {
+            subs_->addItem(sub);
             if (subs_->itemText(subs_->count() - 1) == keep) subs_->setCurrentIndex(subs_->count() - 1);
         }
     } catch (const DbError&) {

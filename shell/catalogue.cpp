@@ -3,7 +3,7 @@
 #include "aisconnection.h"
 #include "globals.h"
 #include "params.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <algorithm>
 

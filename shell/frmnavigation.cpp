@@ -8,7 +8,7 @@
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QCursor>

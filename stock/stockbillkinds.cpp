@@ -36,4 +36,26 @@ StockBillKind ReceivingKind(int sign)
     return k;
 }
 
+StockBillKind StocktakingKind()
+{
+    StockBillKind k;
+    k.billName = k.billType = S("盘点单");
+    k.headerTable = S("ICPanDian");
+    k.detailTable = S("ICPandianDetail");
+    k.word = S("盘点");
+    k.linesMissing = S("没有盘点明细！");
+    return k;
+}
+
+StockBillKind PriceAdjustmentKind()
+{
+    StockBillKind k;
+    k.billName = k.billType = S("调价单");
+    k.headerTable = S("ICTiaojia");
+    k.detailTable = S("ICTiaojiaDetail");
+    k.word = S("调价");
+    k.linesMissing = S("没有调价明细！");
+    return k;
+}
+
 } // namespace salon

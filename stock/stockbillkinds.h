@@ -1,5 +1,5 @@
 #pragma once
-// The stock bill kinds of purchasing and receiving as their save sees them. The forms' own
+// The stock bill kinds as their saves see them. The forms' own
 // descriptions (labels, columns, lookups) build on these.
 #include "stockbillsave.h"
 
@@ -9,5 +9,8 @@ namespace salon {
 StockBillKind PurchaseKind(int sign);
 // 入库单 (+1) or 入库退入单 (-1).
 StockBillKind ReceivingKind(int sign);
+// 盘点单 and 调价单 (saved by stocktakingsave.h).
+StockBillKind StocktakingKind();
+StockBillKind PriceAdjustmentKind();
 
 } // namespace salon

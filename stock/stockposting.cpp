@@ -1,5 +1,6 @@
 #include "stockposting.h"
 
+#include "billformsave.h"
 #include "dialect.h"
 #include "settings.h"
 
@@ -43,28 +44,90 @@ QString StockPosting::post(const StockLine& line)
         binds << line.incode;
         if (c_.exec(sql, binds) != 1) return step;
 
-        // The warehouse row is made sure of first and then taken: two first postings of one goods
-        // to one warehouse never collide on the insert, and the row is read and written back under
-        // the transaction's lock.
         step = QStringLiteral("发生错误，存储仓库库存失败！");
-        c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                               "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
-                {line.incode, line.storageNo});
-        const Recordset store =
-            c_.query(QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + lock,
-                     {line.incode, line.storageNo});
-        if (store.isEmpty()) return step;
-        const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + line.qty;
-        const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
-        if (c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                    {storeQty.toVariant(), storeValue.toVariant(), line.incode, line.storageNo})
+        if (!moveStorage(line.incode, line.storageNo, line.qty, average)) return step;
+        lastAverage_ = average;
+    } catch (const std::exception& e) {
+        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+    }
+    return {};
+}
+
+bool StockPosting::moveStorage(const QString& incode, const QString& storageNo, Decimal qty, Decimal average)
+{
+    // The warehouse row is made sure of first and then taken: two first postings of one goods to
+    // one warehouse never collide on the insert, and the row is read and written back under the
+    // transaction's lock.
+    c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                           "VALUES (?, ?, 0, 0, 0, 0, 'N') ON CONFLICT (FIncode, FStorageNo) DO NOTHING"),
+            {incode, storageNo});
+    const Recordset store = c_.query(
+        QStringLiteral("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + dialect::forUpdate(c_.engine()),
+        {incode, storageNo});
+    if (store.isEmpty()) return false;
+    const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + qty;
+    const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
+    return c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                   {storeQty.toVariant(), storeValue.toVariant(), incode, storageNo})
+        == 1;
+}
+
+QString StockPosting::count(const QString& incode, const QString& storageNo, Decimal qty, CountBooking* booked)
+{
+    QString step = QStringLiteral("更新商品库存库失败！");
+    try {
+        const Recordset goods = c_.query(
+            QStringLiteral("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
+                + dialect::forUpdate(c_.engine()),
+            {incode});
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        const Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
+        const Decimal amount = (qty * average).roundedHalfUp(decimals_.amount);
+        const Decimal newQty = (goods.decimal(QStringLiteral("FQty")) + qty).roundedHalfUp(decimals_.qty);
+        const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + amount).roundedHalfUp(decimals_.amount);
+        if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FFlag = 'Y' WHERE FIncode = ?"),
+                    {newQty.toVariant(), value.toVariant(), incode})
             != 1)
             return step;
+        step = QStringLiteral("存储仓库库存失败！");
+        if (!moveStorage(incode, storageNo, qty, average)) return step;
         lastAverage_ = average;
-    } catch (const DbError& e) {
-        return step + QStringLiteral("\r\n") + e.description();
-    } catch (const DecimalRangeError& e) {
-        return step + QStringLiteral("\r\n") + e.message();
+        if (booked) *booked = {average, amount};
+    } catch (const std::exception& e) {
+        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+    }
+    return {};
+}
+
+QString StockPosting::revalue(const QString& incode, Decimal cost, Revaluation* booked)
+{
+    QString step = QStringLiteral("更新商品库存库失败！");
+    try {
+        const QString lock = dialect::forUpdate(c_.engine());
+        const Recordset goods = c_.query(
+            QStringLiteral("SELECT FQty, FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1") + lock,
+            {incode});
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        const Decimal qty = goods.decimal(QStringLiteral("FQty"));
+        const Decimal oldCost = goods.decimal(QStringLiteral("FAvgInprc"));
+        const Decimal value = (qty * cost).roundedHalfUp(decimals_.amount);
+        if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FIamt = ?, FAvgInprc = ?, FInprc = ?, FFlag = 'Y' WHERE FIncode = ?"),
+                    {value.toVariant(), cost.toVariant(), cost.toVariant(), incode})
+            != 1)
+            return step;
+        // Each warehouse row read under the lock and written back at its own quantity.
+        step = QStringLiteral("存储仓库库存失败！");
+        const Recordset stores = c_.query(
+            QStringLiteral("SELECT FStorageNo, FQty FROM ICStorage WHERE FIncode = ? ORDER BY FStorageNo") + lock, {incode});
+        for (int i = 0; i < stores.rowCount(); ++i) {
+            const Decimal storeValue = (Decimal::fromVariant(stores.at(i, 1)) * cost).roundedHalfUp(decimals_.amount);
+            c_.exec(QStringLiteral("UPDATE ICStorage SET FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                    {storeValue.toVariant(), incode, stores.at(i, 0)});
+        }
+        lastAverage_ = cost;
+        if (booked) *booked = {qty, oldCost, ((cost - oldCost) * qty).roundedHalfUp(decimals_.amount)};
+    } catch (const std::exception& e) {
+        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
     }
     return {};
 }

@@ -30,6 +30,20 @@ struct StockLine {
     QString goodsMark;                // the goods' FFlag as the bill learned it
 };
 
+// What a stocktaking line booked: the goods' average it was valued at and the value moved.
+struct CountBooking {
+    Decimal cost;
+    Decimal amount;
+};
+
+// What a revaluation booked: the goods' quantity and average found in the transaction, and the
+// change of value, (new cost - old average) x quantity.
+struct Revaluation {
+    Decimal qty;
+    Decimal oldCost;
+    Decimal amount;
+};
+
 class StockPosting {
 public:
     StockPosting(Connection& c, StockDecimals decimals) : c_(c), decimals_(decimals) {}
@@ -38,10 +52,23 @@ public:
     // A goods without a stock row fails with "库存商品编码不存在！".
     QString post(const StockLine& line);
 
+    // A stocktaking line: the counted gain (+) or loss (-) of the goods in one warehouse, valued at
+    // the goods' average as the transaction finds it; the average stays as it is, also when the
+    // quantity comes to 0. A warehouse without a row gets one. The mark and the lock as in post.
+    QString count(const QString& incode, const QString& storageNo, Decimal qty, CountBooking* booked);
+
+    // A revaluation: the goods take `cost` as their average and last cost, their value becomes the
+    // quantity the transaction finds times the cost, and every warehouse row of the goods its own
+    // quantity times the cost. No quantity changes; no warehouse row is made.
+    QString revalue(const QString& incode, Decimal cost, Revaluation* booked);
+
     // The average the last successful post left on the goods row.
     Decimal lastAverage() const { return lastAverage_; }
 
 private:
+    // The warehouse row of the goods moved by qty and valued at the average; made sure of first.
+    bool moveStorage(const QString& incode, const QString& storageNo, Decimal qty, Decimal average);
+
     Connection& c_;
     StockDecimals decimals_;
     Decimal lastAverage_;

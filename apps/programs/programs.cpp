@@ -2,6 +2,7 @@
 
 #include "accountcommands.h"
 #include "frmstockbills.h"
+#include "frmstocktaking.h"
 #include "adminforms.h"
 #include "aisbegin.h"
 #include "billformprinting.h"
@@ -85,6 +86,7 @@ void SetUpBackOffice()
     cards::RegisterCardCommands();
     accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
+    stock::RegisterStocktakingCommands(true);
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
@@ -122,6 +124,7 @@ void SetUpFrontDesk()
     RegisterCheckoutCommands();
     ConnectSalesForm();
     InstallReportWindow();
+    stock::RegisterStocktakingCommands(false);
     ConnectSalesGoodsPicker();
 }
 

@@ -24,8 +24,8 @@ namespace {
 // The back office's words still waiting for their forms: the report centre (its menu and navigation
 // slots) and the stock bills.
 const QSet<QString> kWaiting{
-    QStringLiteral("报表中心"), QStringLiteral("领料"),     QStringLiteral("退料"),         QStringLiteral("仓库调拨"),
-    QStringLiteral("库存盘点"), QStringLiteral("存货调价"), QStringLiteral("进销存汇总表"),
+    QStringLiteral("报表中心"), QStringLiteral("领料"), QStringLiteral("退料"), QStringLiteral("仓库调拨"),
+    QStringLiteral("进销存汇总表"),
 };
 // The navigation page's report popup answers 设计报表 itself until report design is built.
 
@@ -115,4 +115,6 @@ TEST(CommandWords, EveryCommandOfTheBoardReachesAHandler)
     check(kCashDrawerKey);
     check(kIconDoubleClickKey);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // The front desk shows stored stock bills from its reports only: it has no words for new ones.
+    for (const char* word : {"库存盘点", "存货调价"}) EXPECT_FALSE(IsCommandConnected(QString::fromUtf8(word))) << word;
 }

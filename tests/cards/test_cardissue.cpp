@@ -1,4 +1,4 @@
-#include "cardfixture.h"
+#include "carddatafixture.h"
 #include "cardissue.h"
 
 #include <latch>
@@ -11,7 +11,7 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 }
 
-class CardIssue : public test::CardFixture {
+class CardIssue : public test::CardDataFixture {
 protected:
     Connection& c() { return AisConnection(); }
     int count(const QString& sql, const QVariantList& binds = {}) { return c().scalar(sql, binds).toInt(); }

@@ -1,4 +1,4 @@
-#include "cardfixture.h"
+#include "carddatafixture.h"
 #include "cardvalue.h"
 
 #include <atomic>
@@ -17,11 +17,11 @@ const QString kCard = QStringLiteral("0000012345");
 }
 
 // The fixture's card 0000012345 (in use) takes stored value, counts and points and holds 100.
-class CardValue : public test::CardFixture {
+class CardValue : public test::CardDataFixture {
 protected:
     void SetUp() override
     {
-        CardFixture::SetUp();
+        CardDataFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         use_.reset();
-        CardFixture::TearDown();
+        CardDataFixture::TearDown();
     }
     Connection& c() { return use_->connection(); }
     std::unique_ptr<AisUse> use_;

@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "enginetest.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -196,7 +197,10 @@ TEST_P(Backup, FailedRestoreLeavesTheDatabase)
         ConnectionInfo ai = accountSet_;
         ai.database = QStringLiteral("postgres");
         ASSERT_EQ(admin.open(ai), QString());
-        EXPECT_FALSE(admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE 'salon_restore_%'")).isValid());
+        // This program's copies only: other programs may be restoring on the same server.
+        EXPECT_FALSE(admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname LIKE ?"),
+                                  {QStringLiteral("salon_restore_%1_%").arg(QCoreApplication::applicationPid())})
+                         .isValid());
     }
 }
 
@@ -278,12 +282,15 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
     const auto mark = [&](const QString& database, const char* state) {
         admin.exec(QStringLiteral("COMMENT ON DATABASE %1 IS 'salon-restore:%2:%3'").arg(database, QString::fromLatin1(state), db));
     };
+    // The killed restore's program: a number no running program has on this machine, and this
+    // program's own in it, so that programs testing side by side on one server keep apart.
+    const QString killed = QStringLiteral("9%1").arg(QCoreApplication::applicationPid());
     const auto copies = [&] {
         return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE 'salon_re%' AND datname LIKE ?"),
-                            {QStringLiteral("%_9_%")}).toInt();
+                            {QStringLiteral("%_") + killed + QStringLiteral("_%")}).toInt();
     };
-    const QString fresh = QStringLiteral("salon_restore_9_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString old = QStringLiteral("salon_replaced_9_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString fresh = QStringLiteral("salon_restore_%1_%2").arg(killed).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString old = QStringLiteral("salon_replaced_%1_%2").arg(killed).arg(QDateTime::currentMSecsSinceEpoch());
 
     struct Case {
         const char* name;

@@ -3,7 +3,7 @@
 #include "enginetest.h"
 #include "globals.h"
 #include "settings.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QFile>

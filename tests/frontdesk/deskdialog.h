@@ -1,6 +1,7 @@
 #pragma once
 // Driving the front-desk input dialog and the password prompt from a test's form handler.
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgposset.h"
 
 #include <QDialog>

@@ -7,6 +7,7 @@
 #include "deskdialog.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "enginetest.h"
 #include "frmgoods.h"

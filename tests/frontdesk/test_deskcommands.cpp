@@ -7,6 +7,7 @@
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "enginetest.h"

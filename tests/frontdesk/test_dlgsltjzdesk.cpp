@@ -4,6 +4,7 @@
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"
 #include "frmjb.h"
+#include "handoversheet.h"
 #include "globals.h"
 #include "printer.h"
 

@@ -6,6 +6,7 @@
 #include "deskfixture.h"
 #include "deskhold.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dispatcher.h"
 #include "enginetest.h"
 #include "frmpos.h"
@@ -14,7 +15,7 @@
 #include "passwords.h"
 #include "profile.h"
 #include "startup.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,6 +2,7 @@
 #include "deskfixture.h"
 #include "deskcommands.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dispatcher.h"
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"

@@ -808,4 +808,43 @@ TEST_P(SalesPostingTest, APostingKilledAtAnyStepLeavesNothing)
     }
 }
 
+// The zero bill of a cancelled registration is written as a posted bill's header, with the period,
+// operator, workstation and shift it is given (not this program's), inside the caller's transaction.
+TEST_P(SalesPostingTest, ACancelBillTakesItsWorkstationAndOperatorAsGiven)
+{
+    CancelBill bill;
+    bill.period = 7;
+    bill.at = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
+    bill.storageNo = S("W1");
+    bill.reason = S("走错");
+    bill.operatorName = S("Bo");
+    bill.posNo = S("P1");
+    bill.shiftId = S("S9");
+    bill.deskNo = S("A1");
+    bill.openTime = S("2026-12-17 09:00");
+    {
+        Transaction tx(c());
+        PostCancelBill(c(), bill);
+        tx.commit();
+    }
+    const Recordset r = c().query(S("SELECT FPeriod, FGroup, FNum, FDate, FNote, 台号, 开台时间, 结束时间, FIamt, FRebateRate, "
+                                    "FPosNo, F制单人, 班次ID, FStorageNo FROM ICSales"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.at(0, S("FPeriod")).toInt(), 7);
+    EXPECT_EQ(r.at(0, S("FGroup")).toString(), S("退客"));
+    EXPECT_EQ(r.at(0, S("FDate")).toString(), S("2026-12-17 09:30"));
+    EXPECT_EQ(r.at(0, S("FNote")).toString(), S("走错"));
+    EXPECT_EQ(r.at(0, S("台号")).toString(), S("A1"));
+    EXPECT_EQ(r.at(0, S("开台时间")).toString(), S("2026-12-17 09:00"));
+    EXPECT_EQ(variantText(r.at(0, S("结束时间"))), QString());
+    EXPECT_TRUE(Decimal::fromVariant(r.at(0, S("FIamt"))).isZero());
+    EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FRebateRate"))).toString(), S("-1"));
+    EXPECT_EQ(r.at(0, S("FPosNo")).toString(), S("P1"));
+    EXPECT_EQ(r.at(0, S("F制单人")).toString(), S("Bo"));
+    EXPECT_EQ(r.at(0, S("班次ID")).toString(), S("S9"));
+    EXPECT_EQ(r.at(0, S("FStorageNo")).toString(), S("W1"));
+    EXPECT_TRUE(r.at(0, S("FNum")).toString().contains(S("-P1-20261217"))) << r.at(0, S("FNum")).toString().toStdString();
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = 'P1'")).toString(), r.at(0, S("FNum")).toString());
+}
+
 SALON_ENGINE_TESTS(SalesPostingTest);

@@ -1,55 +1,10 @@
-#include "aisconnection.h"
-#include "deskfixture.h"
-#include "dialogscript.h"
-#include "dlgprnsetup.h"
-#include "enginetest.h"
-#include "frmjb.h"
-#include "printer.h"
-#include "reportwindow.h"
-#include "shifthandover.h"
-
-#include <QLineEdit>
-#include <QPushButton>
+#include "shiftfixture.h"
 
 using namespace salon;
+using test::d;
+using test::FixtureLedger;
 
-namespace {
-
-// The receipts of a shift as the receipt ledger would sum them (receipts are stored negative).
-ShiftLedger FixtureLedger(QMap<QString, Decimal> receipts, Decimal dropped)
-{
-    ShiftLedger l;
-    l.receiptsByWord = [receipts](Connection&, const QString& shiftId) {
-        return shiftId == QStringLiteral("S1") ? receipts : QMap<QString, Decimal>{};
-    };
-    l.droppedChange = [dropped](Connection&, const QString&) { return dropped; };
-    return l;
-}
-
-Decimal d(const char* s) { return *Decimal::parse(QString::fromUtf8(s)); }
-
-} // namespace
-
-class ShiftHandoverRules : public test::EngineTest {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        use_.emplace(false);
-        test::prepareFrontDesk(c());
-        c().exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('T9', 'POS9', 'S1')"));
-        c().exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FEmpName, FPosNo, FBeginDate, FEndDate, 备用金) "
-                                "VALUES ('S1', 'E01', 'Ann', 'T9', '2026-12-17 08:00', '', 100)"));
-    }
-    void TearDown() override
-    {
-        use_.reset();
-        EngineTest::TearDown();
-    }
-    Connection& c() { return use_->connection(); }
-    std::optional<AisUse> use_;
-};
+class ShiftHandoverRules : public test::ShiftFixture {};
 
 TEST_P(ShiftHandoverRules, TotalsByPaymentWayHeadCountAndOpenDesks)
 {
@@ -152,82 +107,6 @@ TEST_P(ShiftHandoverRules, EveryPaymentWayHasItsOwnTotalAndTheRestIsOnAccount)
     QStringList stored;
     for (int col = 0; col < row.columnCount(); ++col) stored << Decimal::fromVariant(row.at(0, col)).toString();
     EXPECT_EQ(stored, (QStringList{"300", "150.25", "50", "40", "400.25", "60"}));
-}
-
-TEST_P(ShiftHandoverRules, TheShiftsReportsAndTheSheetsPrintSettingsOpenFromTheForm)
-{
-    G().PosNo = QStringLiteral("T9");
-    c().exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'COPIES=2' WHERE FBillType = '交班单'"));
-    // A checkout bill of this shift and one of another, each with a line.
-    c().exec(QStringLiteral("INSERT INTO ICSales (FPeriod, FGroup, FNum, 班次ID) VALUES (202612, '消费', 'B1', 'S1'), "
-                            "(202612, '消费', 'B2', 'S9')"));
-    c().exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode) VALUES "
-                            "(1, 202612, '消费', 'B1', 'S001'), (1, 202612, '消费', 'B2', 'S001')"));
-    QList<ReportArgs> opened;
-    SetReportWindowOpener([&](ReportArgs& args, QWidget*) { opened << args; });
-    test::DialogScript script;
-    script.form([&](QDialog& d) {
-        // The deposits only count into the cash to hand over; their box is not shown.
-        EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtField_9"))->isHidden());
-        auto click = [&d](int i) { d.findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(i))->click(); };
-        click(4);
-        click(5);
-        click(3);
-        click(3);
-        click(1);
-        return d.result();
-    });
-    // The sheet's settings as stored, then as the first dialog left them.
-    script.form([](QDialog& d) {
-        auto& setup = static_cast<print::DlgPrnSetup&>(d);
-        EXPECT_EQ(setup.boxText(22), QStringLiteral("2"));
-        setup.setBoxText(22, QStringLiteral("3"));
-        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
-        return d.result();
-    });
-    script.form([](QDialog& d) {
-        EXPECT_EQ(static_cast<print::DlgPrnSetup&>(d).boxText(22), QStringLiteral("3"));
-        d.reject();
-        return d.result();
-    });
-    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("CANCEL"));
-    EXPECT_TRUE(script.finished());
-    SetReportWindowOpener({});
-
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0].ReportId, QStringLiteral("339"));
-    EXPECT_EQ(opened[1].ReportId, QStringLiteral("338"));
-    for (const ReportArgs& a : opened) {
-        EXPECT_EQ(a.Mode, QStringLiteral("BROWSER"));
-        EXPECT_EQ(a.TableKey, QStringLiteral("SALESDETAIL"));
-        EXPECT_EQ(a.TableKey2, QStringLiteral("SALESDETAIL"));
-        EXPECT_EQ(a.FilterValues, QVariantList{QStringLiteral("S1")});
-        // The filter selects this shift's lines from the report's view.
-        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM SalesDetail WHERE ") + a.Filter, a.FilterValues).toInt(), 1);
-    }
-    // Nothing was written: the shift is still open.
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = 'T9'")).toString(), QStringLiteral("S1"));
-}
-
-TEST(ShiftHandoverSheet, PrintsTheComputedTotals)
-{
-    print::PrintCapture capture;
-    ShiftTotals t;
-    t.operatorName = QStringLiteral("Ann");
-    t.beginDate = QStringLiteral("2026-12-17 08:00");
-    t.due = d("502");
-    t.dropped = d("2");
-    t.cash = d("300.125");
-    t.settled = 4;
-    ASSERT_TRUE(PrintHandoverSheet(t, QStringLiteral("2026-12-17 18:00"), {}, QStringLiteral("Ann"),
-                                   QStringLiteral("2026-12-17 18:00:05"), true));
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    const QString text = capture.pageJobs[0].text();
-    EXPECT_TRUE(text.contains(QStringLiteral("操作员交班单")));
-    EXPECT_TRUE(text.contains(QStringLiteral("时间：2026-12-17 08:00-2026-12-17 18:00")));
-    EXPECT_TRUE(text.contains(QStringLiteral("502.00"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("300.125")));
-    EXPECT_TRUE(text.contains(QStringLiteral("制单人：Ann")));
 }
 
 SALON_ENGINE_TESTS(ShiftHandoverRules);

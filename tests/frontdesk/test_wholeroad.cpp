@@ -12,6 +12,7 @@
 #include "boardfixture.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "dlgsltjzdesk.h"

@@ -2,7 +2,7 @@
 // An account set with the settings cache loaded, an operator holding every right, the desk word
 // "手牌", and the record dialog answered by a script of value lists (each either the values the
 // dialog hands back with "OK", or nothing for a cancel).
-#include "aisconnection.h"
+#include "mdrulesfixture.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "globals.h"
@@ -17,15 +17,12 @@
 
 namespace salon::test {
 
-class MasterDataFixture : public EngineTest {
+class MasterDataFixture : public MasterRulesFixture {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        MasterRulesFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_TRUE(LoadAisSettings());
-        G().OperatorRights = QStringLiteral("ALL=T");
-        G().DeskWord = QStringLiteral("手牌");
         RecordDialogArgsRecord() = RecordDialogArgs{};
         SetRecordDialogOpener([this](RecordDialogArgs& a, QWidget*) {
             seen.append(a);
@@ -43,21 +40,10 @@ protected:
     void TearDown() override
     {
         SetRecordDialogOpener({});
-        EngineTest::TearDown();
+        MasterRulesFixture::TearDown();
     }
 
     void answer(std::optional<QStringList> values) { answers.append(std::move(values)); }
-
-    QString stored(const QString& sql, const QVariantList& binds = {})
-    {
-        AisUse use(false);
-        return variantText(use.connection().scalar(sql, binds));
-    }
-    void exec(const QString& sql, const QVariantList& binds = {})
-    {
-        AisUse use(false);
-        use.connection().exec(sql, binds);
-    }
 
     // Writes the window's picture when SALON_SCREENSHOTS names a folder (once, from the SQLite run).
     void screenshot(QWidget& w, const QString& name, QSize size)

@@ -1,5 +1,5 @@
 #include "goodscatalogue.h"
-#include "mdfixture.h"
+#include "mdrulesfixture.h"
 #include "objectscripts.h"
 
 #include <QRegularExpression>
@@ -10,11 +10,11 @@ using namespace salon;
 
 namespace {
 
-class GoodsRules : public test::MasterDataFixture {
+class GoodsRules : public test::MasterRulesFixture {
 protected:
     void SetUp() override
     {
-        MasterDataFixture::SetUp();
+        MasterRulesFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         use_ = std::make_unique<AisUse>(false);
         exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('01', '总仓'), ('02', '分仓')"));
@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         use_.reset();
-        MasterDataFixture::TearDown();
+        MasterRulesFixture::TearDown();
     }
     Connection& c() { return AisConnection(); }
 

@@ -1,4 +1,4 @@
-#include "mdfixture.h"
+#include "mdrulesfixture.h"
 #include "mdtables.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,12 @@ QStringList cells(std::initializer_list<const char*> texts)
     return out;
 }
 
-class MasterRules : public test::MasterDataFixture {
+class MasterRules : public test::MasterRulesFixture {
 protected:
     Connection& c() { return AisConnection(); }
     void SetUp() override
     {
-        MasterDataFixture::SetUp();
+        MasterRulesFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         use_.reset();
-        MasterDataFixture::TearDown();
+        MasterRulesFixture::TearDown();
     }
     std::unique_ptr<AisUse> use_;
 };

@@ -2,7 +2,7 @@
 #include "frmmain.h"
 #include "frmnavigation.h"
 #include "shellfixture.h"
-#include "utilities.h"
+#include "formutilities.h"
 
 #include <QCloseEvent>
 #include <QLabel>

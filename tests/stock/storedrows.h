@@ -12,7 +12,9 @@ namespace salon::test {
 inline QStringList StoredRows(Connection& c, const char* sql)
 {
     static const QSet<QString> amounts{QStringLiteral("fqty"), QStringLiteral("fiamt"), QStringLiteral("finprc"),
-                                       QStringLiteral("favginprc"), QStringLiteral("famount"), QStringLiteral("fpayment")};
+                                       QStringLiteral("favginprc"), QStringLiteral("famount"), QStringLiteral("fpayment"),
+                                       QStringLiteral("finiamt"), QStringLiteral("favginprc0"), QStringLiteral("fqty0"),
+                                       QStringLiteral("fiamt0")};
     const Recordset r = c.query(QString::fromUtf8(sql));
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {

@@ -6,7 +6,7 @@
 #include "dispatcher.h"
 #include "enginetest.h"
 #include "formdriving.h"
-#include "storedrows.h"
+#include "stockformfixture.h"
 #include "frmstockbills.h"
 #include "globals.h"
 #include "linebillform.h"
@@ -36,20 +36,12 @@ Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text));
 
 } // namespace
 
-class StockBillForms : public test::EngineTest {
+class StockBillForms : public test::StockFormTest {
 protected:
     void SetUp() override
     {
-        test::EngineTest::SetUp();
+        test::StockFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        G().OperatorRights = QStringLiteral("ALL=T");
-        G().OperatorLevel = QStringLiteral("A");
-        G().OperatorName = S("小王");
-        G().ProductName = S("美发管理");
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        ASSERT_TRUE(LoadAisSettings());
-        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
         Connection& c = AisConnection();
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '二号仓', 'N')"));
         c.exec(S("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('C1', '丽人用品', 'N'), ('C2', '美妆批发', 'Y')"));
@@ -57,26 +49,8 @@ protected:
         c.exec(S("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '王采购'), ('E2', '李经办')"));
         c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FBarCode, FFlag, FQty, FIamt, FAvgInprc) VALUES "
                  "('G1', '洗发水', '瓶', 5, '6901', 'N', 0, 0, 0), ('G2', '护发素', '支', 2.5, '6902', 'Y', 4, 12, 3)"));
-        print::ConnectBillFormPrinting();
-    }
-    void TearDown() override
-    {
-        BillServices() = {};
-        use_.reset();
-        test::EngineTest::TearDown();
     }
     static void show(QDialog& d) { test::ShowActive(d); }
-    static void typeEnter(QLineEdit* box, const QString& text) { test::TypeEnter(box, text); }
-    static void choose(QComboBox* list, const QString& startOfText)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            if (list->itemText(i).startsWith(startOfText)) {
-                list->setCurrentIndex(i);
-                Q_EMIT list->activated(i);
-                return;
-            }
-        FAIL() << "no entry " << startOfText.toStdString();
-    }
     // One line through the editors: code (lookup), price when typed, quantity, and ＋.
     static void addLine(LineBillForm& f, const char* code, const char* price, const char* qty, const char* note = "")
     {
@@ -87,7 +61,6 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));  // Enter in the note goes to ＋
         f.cmd(1)->click();
     }
-    QStringList rows(const char* sql) { return test::StoredRows(AisConnection(), sql); }
     QStringList gridRow(LineBillForm& f, int row)
     {
         QStringList out;
@@ -106,7 +79,6 @@ protected:
         typeEnter(f.field(7), S("30"));
         typeEnter(f.field(10), S("sender"));
     }
-    std::unique_ptr<AisUse> use_;
 };
 
 // A purchase through the form's controls: lines, totals, cash, save, and every stored row.

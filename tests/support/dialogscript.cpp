@@ -4,6 +4,13 @@
 
 namespace salon::test {
 
+std::function<QString(QDialog&)>& FormName()
+{
+    // The forms' test programs name a form by its object or class name; an engine program shows none.
+    static std::function<QString(QDialog&)> name = [](QDialog&) { return QStringLiteral("form"); };
+    return name;
+}
+
 DialogScript::DialogScript() : scope_(this) {}
 
 DialogScript::~DialogScript()
@@ -72,10 +79,10 @@ std::optional<QString> DialogScript::input(const ui::InputRequest& r)
 
 int DialogScript::form(QDialog& dialog)
 {
-    shownForms << (dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.objectName());
+    shownForms << FormName()(dialog);
     if (steps_.isEmpty() || steps_.first().kind != Step::Form) {
         ADD_FAILURE() << "unexpected modal form: " << shownForms.last().toStdString();
-        return QDialog::Rejected;
+        return 0;  // rejected
     }
     const Step s = steps_.takeFirst();
     return s.formHandler(dialog);

@@ -1,16 +1,21 @@
 #pragma once
 // Answers the dialog seam in tests: each expected box in turn; a box nobody expected fails the test.
+#include "boxes.h"
+
+#ifdef QT_WIDGETS_LIB  // the forms' test programs: the whole seam and the forms' base class
 #include "uiseam.h"
 
 #include <QDialog>
+#endif
 #include <QList>
 #include <QStringList>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
-#include <stdexcept>
 
 namespace salon::test {
+
+// How a shown form is named in shownForms and in failures (the forms' test programs set it).
+std::function<QString(QDialog&)>& FormName();
 
 class DialogScript : public ui::Handler {
 public:
@@ -51,18 +56,5 @@ private:
     QList<Step> steps_;
     ui::HandlerScope scope_;
 };
-
-// The form a script step expects. A form of another class fails the test with both class names and
-// ends the step, instead of an unexplained std::bad_cast.
-template <class Form>
-Form& as(QDialog& dialog)
-{
-    if (auto* form = dynamic_cast<Form*>(&dialog)) return *form;
-    const std::string text = std::string("the script expected the form ") + Form::staticMetaObject.className()
-                           + " but " + dialog.metaObject()->className() + " (\"" + dialog.windowTitle().toStdString()
-                           + "\") was shown";
-    ADD_FAILURE() << text;
-    throw std::runtime_error(text);
-}
 
 } // namespace salon::test

@@ -8,7 +8,7 @@
 #include "installation.h"
 #include "installer.h"
 #include "posconfig.h"
-#include "uiseam.h"
+#include "boxes.h"
 
 #include <QCoreApplication>
 #include <latch>

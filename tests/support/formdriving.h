@@ -1,9 +1,11 @@
 #pragma once
-// Driving a form's real controls in tests: showing it as the active window, typing into a box.
+// Driving a form's real controls in tests: showing it as the active window, typing into a box,
+// taking the form a script step expects.
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace salon::test {
 
@@ -40,5 +42,18 @@ inline QString TypedInto(QLineEdit* box, const QString& keys)
 
 // Twenty Chinese characters: forty bytes in the ANSI code page.
 inline QString LongChineseText() { return QString(20, QChar(0x4E2D)); }
+
+// The form a script step expects. A form of another class fails the test with both class names and
+// ends the step, instead of an unexplained std::bad_cast.
+template <class Form>
+Form& as(QDialog& dialog)
+{
+    if (auto* form = dynamic_cast<Form*>(&dialog)) return *form;
+    const std::string text = std::string("the script expected the form ") + Form::staticMetaObject.className()
+                           + " but " + dialog.metaObject()->className() + " (\"" + dialog.windowTitle().toStdString()
+                           + "\") was shown";
+    ADD_FAILURE() << text;
+    throw std::runtime_error(text);
+}
 
 } // namespace salon::test

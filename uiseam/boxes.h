@@ -1,12 +1,12 @@
 #pragma once
-// The one seam through which every message box, input box and modal form is shown.
-// In the programs it shows Qt dialogs; in tests a DialogScript answers each one in turn.
+// The boxes of the dialog seam: message boxes, input boxes and the file dialogs, asked through
+// whichever handler answers them. Nothing here shows a window: the programs install the Qt
+// dialogs (uiseam.h), tests a DialogScript, so rules may ask a person without linking the widgets.
 #include <QString>
 #include <functional>
 #include <optional>
 
 class QDialog;
-class QWidget;
 
 namespace salon::ui {
 
@@ -29,7 +29,7 @@ struct InputRequest {
     bool password = false;
 };
 
-// What answers the boxes. The program installs none and gets the Qt dialogs.
+// What answers the boxes and shows the modal forms (ShowModal, uiseam.h).
 class Handler {
 public:
     virtual ~Handler() = default;
@@ -48,9 +48,12 @@ public:
     {
         return std::nullopt;
     }
+    // What shows while long work runs where no wait box is installed; returns what ends it.
+    virtual std::function<void()> busy() { return {}; }
 };
 
 // Installs a handler for the life of the object (tests); the previous one comes back afterwards.
+// nullptr installs the program's own (the Qt dialogs where the program installed them).
 class HandlerScope {
 public:
     explicit HandlerScope(Handler* handler);
@@ -60,9 +63,15 @@ private:
     Handler* previous_;
 };
 
+// The handler a program answers with when no scope installed another (the Qt dialogs, uiseam.h).
+// Without one, a box answers its default button and an input or file dialog is cancelled.
+void setProgramHandler(Handler* handler);
+// The handler answering now (never nullptr).
+Handler& currentHandler();
+
 // The wait box of long work (backup, restore, building a report): shown while a WaitScope lives,
-// so it also goes after a failure. The programs install the box; until one is installed only the
-// pointer becomes an hourglass. A shower returns what closes its box.
+// so it also goes after a failure. The programs install the box; until one is installed the
+// program's handler shows what it can (the Qt dialogs' pointer becomes an hourglass). A shower returns what closes its box.
 using WaitShower = std::function<std::function<void()>(const QString& text)>;
 void setWaitShower(WaitShower shower);
 class WaitScope {
@@ -79,14 +88,11 @@ private:
 // The title a box gets when its caller names none (the program's title, or the product name).
 void setDefaultTitle(const QString& title);
 QString defaultTitle();
-// The window the boxes are shown over, if any.
-void setParentWindow(QWidget* parent);
 
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None, const QString& title = {},
               int defaultButton = 1);
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                                 bool password = false);
-int ShowModal(QDialog& dialog);
 // The save-file dialog: proposedName may hold a folder; filter is Qt's ("Name (*.ext)").
 // Overwriting is not confirmed here: the caller asks its own question. std::nullopt when cancelled.
 std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter);
@@ -98,10 +104,5 @@ void ShowInfo(const QString& text, const QString& title = {});
 void ShowWarning(const QString& text, const QString& title = {});
 void ShowCritical(const QString& text, const QString& title = {});
 bool AskYesNo(const QString& text, const QString& title = {}, bool defaultNo = false);
-
-// The opening protocol of a form with a parameter record: the caller has filled the record and
-// built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the
-// record's result field, the form is shown modally. Returns true when it was shown.
-bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad);
 
 } // namespace salon::ui

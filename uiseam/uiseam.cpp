@@ -1,8 +1,7 @@
 #include "uiseam.h"
 
-#include <QGuiApplication>
-
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,7 +12,6 @@
 namespace salon::ui {
 namespace {
 
-QString g_defaultTitle;
 QWidget* g_parent = nullptr;
 
 class QtHandler final : public Handler {
@@ -79,6 +77,12 @@ public:
 
     int form(QDialog& dialog) override { return dialog.exec(); }
 
+    std::function<void()> busy() override
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return [] { QGuiApplication::restoreOverrideCursor(); };
+    }
+
     std::optional<QString> saveFileName(const QString& title, const QString& proposedName, const QString& filter) override
     {
         const QString s = QFileDialog::getSaveFileName(g_parent, title, proposedName, filter, nullptr, QFileDialog::DontConfirmOverwrite);
@@ -94,86 +98,27 @@ public:
     }
 };
 
-QtHandler g_qt;
-Handler* g_handler = &g_qt;
-
-QString resolveTitle(const QString& title) { return title.isEmpty() ? g_defaultTitle : title; }
+// The program's handler from the first use of the seam's forms on.
+QtHandler& qtHandler()
+{
+    static QtHandler handler;
+    return handler;
+}
 
 } // namespace
 
-HandlerScope::HandlerScope(Handler* handler) : previous_(g_handler) { g_handler = handler ? handler : &g_qt; }
-HandlerScope::~HandlerScope() { g_handler = previous_; }
-
-void setDefaultTitle(const QString& title) { g_defaultTitle = title; }
-QString defaultTitle() { return g_defaultTitle; }
-void setParentWindow(QWidget* parent) { g_parent = parent; }
-
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton)
-{
-    MessageRequest r;
-    r.text = text;
-    r.buttons = buttons;
-    r.icon = icon;
-    r.title = resolveTitle(title);
-    r.defaultButton = defaultButton;
-    return g_handler->message(r);
-}
-
-std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool password)
-{
-    InputRequest r;
-    r.prompt = prompt;
-    r.title = resolveTitle(title);
-    r.defaultText = defaultText;
-    r.password = password;
-    return g_handler->input(r);
-}
-
-int ShowModal(QDialog& dialog) { return g_handler->form(dialog); }
+void UseQtDialogs() { setProgramHandler(&qtHandler()); }
 
 namespace {
-WaitShower& waitShower()
-{
-    static WaitShower shower;
-    return shower;
-}
+
+// Every program that shows a form links this file, and so answers with the Qt dialogs.
+[[maybe_unused]] const bool g_programUsesQt = (UseQtDialogs(), true);
+
 } // namespace
 
-void setWaitShower(WaitShower shower) { waitShower() = std::move(shower); }
+void setParentWindow(QWidget* parent) { g_parent = parent; }
 
-WaitScope::WaitScope(const QString& text)
-{
-    if (waitShower()) {
-        close_ = waitShower()(text);
-        return;
-    }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    close_ = [] { QGuiApplication::restoreOverrideCursor(); };
-}
-
-WaitScope::~WaitScope()
-{
-    if (close_) close_();
-}
-
-std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter)
-{
-    return g_handler->saveFileName(resolveTitle(title), proposedName, filter);
-}
-
-std::optional<QString> OpenFileName(const QString& title, const QString& proposedName, const QString& filter)
-{
-    return g_handler->openFileName(resolveTitle(title), proposedName, filter);
-}
-
-void ShowInfo(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Information, title); }
-void ShowWarning(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Warning, title); }
-void ShowCritical(const QString& text, const QString& title) { MsgBox(text, Buttons::Ok, Icon::Critical, title); }
-
-bool AskYesNo(const QString& text, const QString& title, bool defaultNo)
-{
-    return MsgBox(text, Buttons::YesNo, Icon::Question, title, defaultNo ? 2 : 1) == Answer::Yes;
-}
+int ShowModal(QDialog& dialog) { return currentHandler().form(dialog); }
 
 bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad)
 {

@@ -1,0 +1,108 @@
+#include "frmstocktaking.h"
+
+#include "aisconnection.h"
+#include "dispatcher.h"
+#include "reportwindow.h"
+#include "stockbillkinds.h"
+#include "stocktakingsave.h"
+
+namespace salon::stock {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+cards::LineBillKind shared(const StockBillKind& k)
+{
+    cards::LineBillKind d;
+    d.billName = k.billName;
+    d.word = k.word;
+    d.billType = k.billType;
+    d.headerTable = k.headerTable;
+    d.detailTable = k.detailTable;
+    d.detailView = k.headerTable.mid(2) + S("Detail");
+    d.linesMissing = k.linesMissing;
+    d.linesMissingFocus = 100;  // the goods code of the line being entered
+    d.goodsListKind = S("Stock");
+    d.footer1Label = S("审核：");
+    d.footer1Column = S("F审核人");
+    d.footer2Label.clear();
+    d.footer2Column.clear();
+    d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
+    d.settingsButton = false;
+    return d;
+}
+
+} // namespace
+
+std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord)
+{
+    if (nameOrWord != u"盘点单" && nameOrWord != u"盘点") return std::nullopt;
+    cards::LineBillKind d = shared(StocktakingKind());
+    d.rightCode = S("CKPD");
+    d.rightName = S("仓库盘点");
+    d.title = S("库存盘点单");
+    d.storageLabel = S("盘点仓：");
+    d.personLabel = S("盘点人：");
+    d.personColumn = S("FEmployee");
+    d.priceLabel = S("成本价");
+    d.priceTyped = false;
+    d.goodsPrice = S("FAvgInprc");
+    d.qtyLabel = S("盈亏数量");
+    d.qtyRangeText = S("盘点数量超出范围。");
+    d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
+    d.zeroQuantity = true;
+    d.amountColumn = S("FInIamt");
+    d.closedText = S("本帐套为往年数据，不能进行盘点操作。");
+    d.save = [](const StockBill& bill) { return SaveStocktakingBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
+    return d;
+}
+
+std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOrWord)
+{
+    if (nameOrWord != u"调价单" && nameOrWord != u"调价") return std::nullopt;
+    cards::LineBillKind d = shared(PriceAdjustmentKind());
+    d.rightCode = S("CHTJ");
+    d.rightName = S("存货调价");
+    d.title = S("库存货品调价单");
+    d.storageLabel.clear();
+    d.priceLabel.clear();
+    d.qtyLabel.clear();
+    d.revaluation = true;
+    d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("单位"), S("数量"), S("原加权价"), S("新加权价"), S("调价金额"), S("备注")};
+    d.oneLinePerGoods = true;
+    d.closedText = S("本帐套为往年数据，不能进行调价操作。");
+    d.save = [](const StockBill& bill) { return SavePriceAdjustmentBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
+    return d;
+}
+
+cards::LineBillKinds StocktakingKinds() { return {StocktakingBillKind, StocktakingBillKind}; }
+cards::LineBillKinds PriceAdjustmentKinds() { return {PriceAdjustmentBillKind, PriceAdjustmentBillKind}; }
+
+void OpenStocktakingBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
+                         const QString& period)
+{
+    cards::BillFormArgs args = cards::MakeBillFormArgs(billName, mode, word, number, period);
+    cards::LineBillForm form(args, StocktakingBillKind(billName) ? StocktakingKinds() : PriceAdjustmentKinds());
+    cards::OpenLineBillForm(form, args);
+}
+
+void RegisterStocktakingCommands(bool commandWords)
+{
+    const std::pair<const char*, const char*> bills[] = {{"库存盘点", "盘点单"}, {"存货调价", "调价单"}};
+    for (const auto& [word, bill] : bills) {
+        const QString billName = S(bill);
+        if (commandWords)
+            RegisterCommand(S(word), [billName](const QString&) {
+                OpenStocktakingBill(billName, cards::BillFormMode::New);
+                return QString();
+            });
+        const QString key = billName == u"盘点单" ? S("PANDIAN") : S("TIAOJIA");
+        const auto opener = [billName](const QString& period, const QString& group, const QString& num, QWidget*) {
+            OpenStocktakingBill(billName, cards::BillFormMode::Browse, group, num, period);
+        };
+        SetReportBillOpener(key, opener);
+        SetReportBillOpener(key + S("DETAIL"), opener);
+    }
+}
+
+} // namespace salon::stock

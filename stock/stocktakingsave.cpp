@@ -1,0 +1,154 @@
+#include "stocktakingsave.h"
+
+#include "postinglocks.h"
+#include "stockbillkinds.h"
+
+#include <algorithm>
+
+namespace salon {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString marks(int n) { return QStringList(QList<QString>(n, S("?"))).join(S(", ")); }
+
+// One booked line: the detail row's own columns and values after the bill key.
+struct Booked {
+    QStringList columns;
+    QVariantList values;
+    Decimal amount;
+};
+
+cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, const StockBill& bill,
+                                  const StockDecimals& decimals, const std::function<void(const QString&)>& onStep,
+                                  bool revaluation)
+{
+    const auto step = [&](const QString& text) {
+        if (onStep) onStep(text);
+    };
+    if (bill.lines.isEmpty()) return {false, kind.linesMissing};
+    if (!revaluation && bill.storageNo.trimmed().isEmpty()) return {false, S("仓库未指定！")};
+    QStringList codes;
+    for (const StockBillLine& l : bill.lines) {
+        const QString code = l.incode.trimmed();
+        if (code.isEmpty()) return {false, S("没有指定商品！")};
+        if (codes.contains(code, Qt::CaseInsensitive)) {
+            // A goods is revalued once per bill; a stocktaking may count it on several lines.
+            if (revaluation) return {false, S("商品编码已经存在！")};
+            continue;
+        }
+        codes << code;
+    }
+    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+
+    return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+        step(S("goods"));
+        if (!save.step(S("更新商品库存库失败！"), QString(), [&] { ClaimGoods(c, codes); })) return false;
+
+        // The stock first, so that the header carries the total of what was booked.
+        StockPosting posting(c, decimals);
+        QList<Booked> booked;
+        Decimal total;
+        for (int i = 0; i < bill.lines.size(); ++i) {
+            const StockBillLine& l = bill.lines[i];
+            step(S("stock ") + QString::number(i + 1));
+            Booked b;
+            if (revaluation) {
+                Revaluation r;
+                Decimal cost;
+                try {
+                    cost = l.price.roundedHalfUp(decimals.avgPrice);
+                } catch (const DecimalRangeError& e) {
+                    return save.fail(S("更新商品库存库失败！\r\n") + e.message());
+                }
+                const QString e = posting.revalue(l.incode.trimmed(), cost, &r);
+                if (!e.isEmpty()) return save.fail(e);
+                b = {{S("FQty"), S("FAvgInprc0"), S("FAvgInprc"), S("FIamt")},
+                     {r.qty.toVariant(), r.oldCost.toVariant(), cost.toVariant(), r.amount.toVariant()},
+                     r.amount};
+            } else {
+                CountBooking r;
+                const QString e = posting.count(l.incode.trimmed(), bill.storageNo, l.qty, &r);
+                if (!e.isEmpty()) return save.fail(e);
+                b = {{S("FInprc"), S("FQty"), S("FInIamt")}, {r.cost.toVariant(), l.qty.toVariant(), r.amount.toVariant()},
+                     r.amount};
+            }
+            try {
+                total = total + b.amount;
+            } catch (const DecimalRangeError& e) {
+                return save.fail(S("存入主") + kind.billType + S("表失败！\r\n") + e.message());
+            }
+            booked << b;
+        }
+
+        step(S("header"));
+        QString numberText;
+        int serial = 0, number = 0;
+        const bool headerOk = save.numbered(
+            kind.billType, kind.word, S("存入主") + kind.billType + S("表失败！"),
+            [&](int s, const QString& n) {
+                QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"),
+                                 revaluation ? S("FIamt") : S("FInIamt"), S("FNote"), S("F制单人"), S("FFlag")};
+                QVariantList values{s, bill.period, kind.word, n, bill.date, total.toVariant(), bill.note, bill.maker, QString()};
+                if (!revaluation) {
+                    cols << S("FStorageNo");
+                    values << bill.storageNo;
+                }
+                for (const auto& [column, value] : bill.columns) {
+                    cols << column;
+                    values << value;
+                }
+                if (c.exec(S("INSERT INTO ") + kind.headerTable + S(" (") + cols.join(S(", ")) + S(") VALUES (")
+                               + marks(int(cols.size())) + S(")"),
+                           values)
+                    != 1)
+                    throw DbError(S("没有写入单据。"));
+                numberText = n;
+            },
+            &serial, &number);
+        result.serial = serial;
+        result.number = number;
+        if (!headerOk) return false;
+
+        const QString lineFailure = revaluation ? S("存储调价单明细表失败！") : S("更新库存盘点明细表失败！");
+        const QString duplicate = S("［") + kind.word + S(" - ") + numberText + S("］号单据已经存在！");
+        for (int i = 0; i < booked.size(); ++i) {
+            const StockBillLine& l = bill.lines[i];
+            step(S("line ") + QString::number(i + 1));
+            const QStringList cols = QStringList{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FIncode")}
+                                   + booked[i].columns + QStringList{S("FNote"), S("FFlag")};
+            const QVariantList values = QVariantList{i + 1, bill.period, kind.word, numberText, l.incode.trimmed()}
+                                      + booked[i].values + QVariantList{l.note.trimmed(), QString()};
+            if (!save.step(lineFailure, duplicate, [&] {
+                    if (c.exec(S("INSERT INTO ") + kind.detailTable + S(" (") + cols.join(S(", ")) + S(") VALUES (")
+                                   + marks(int(cols.size())) + S(")"),
+                               values)
+                        != 1)
+                        throw DbError(S("没有写入明细。"));
+                }))
+                return false;
+        }
+        if (revaluation) return true;
+        step(S("storage"));
+        return save.step(S("更新仓库信息表失败！"), QString(), [&] {
+            c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                   {bill.storageNo});
+        });
+    });
+}
+
+} // namespace
+
+cards::BillSaveResult SaveStocktakingBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+                                          const std::function<void(const QString&)>& onStep)
+{
+    return saveCounted(c, StocktakingKind(), bill, decimals, onStep, false);
+}
+
+cards::BillSaveResult SavePriceAdjustmentBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+                                              const std::function<void(const QString&)>& onStep)
+{
+    return saveCounted(c, PriceAdjustmentKind(), bill, decimals, onStep, true);
+}
+
+} // namespace salon

@@ -1,0 +1,412 @@
+#include "aisconnection.h"
+#include "billform.h"
+#include "billformprinting.h"
+#include "cardseams.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "enginetest.h"
+#include "formdriving.h"
+#include "frmstocktaking.h"
+#include "globals.h"
+#include "linebillform.h"
+#include "printer.h"
+#include "reportwindow.h"
+#include "settings.h"
+#include "stocktakingsave.h"
+#include "stockformfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+} // namespace
+
+// Goods G1: 10 at 5 (6 in 001, 4 in 002); G2: none at 2.5, without warehouse rows.
+class StocktakingForms : public test::StockFormTest {
+protected:
+    void SetUp() override
+    {
+        test::StockFormTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Connection& c = AisConnection();
+        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '二号仓', 'N')"));
+        c.exec(S("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '王盘点'), ('E2', '李经办')"));
+        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FBarCode, FFlag, FQty, FIamt, FAvgInprc) VALUES "
+                 "('G1', '洗发水', '瓶', 4, '6901', 'Y', 10, 50, 5), ('G2', '护发素', '支', 2, '6902', 'N', 0, 0, 2.5)"));
+        c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
+                 "('G1', '001', 6, 30, 6, 30, 'Y'), ('G1', '002', 4, 20, 4, 20, 'Y')"));
+    }
+    // A stocktaking line: the code looked up, the gain or loss typed, the note, then ＋.
+    static void countLine(LineBillForm& f, const char* code, const char* qty, const char* note = "")
+    {
+        typeEnter(f.detail(0), S(code));
+        typeEnter(f.detail(2), S(qty));
+        typeEnter(f.detail(3), S(note));
+        ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));
+        f.cmd(1)->click();
+    }
+    // A price-adjustment line: the code (Enter goes on to the new cost), the new cost, the note, ＋.
+    static void costLine(LineBillForm& f, const char* code, const char* cost, const char* note = "")
+    {
+        typeEnter(f.detail(0), S(code));
+        ASSERT_EQ(QApplication::focusWidget(), f.detail(4));
+        typeEnter(f.detail(4), S(cost));
+        typeEnter(f.detail(3), S(note));
+        ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));
+        f.cmd(1)->click();
+    }
+    static QStringList gridRow(LineBillForm& f, int row, int columns)
+    {
+        QStringList out;
+        for (int c = 0; c < columns; ++c) out << (f.grid()->item(row, c) ? f.grid()->item(row, c)->text() : QString());
+        return out;
+    }
+    QStringList stock() { return rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock ORDER BY FIncode"); }
+    QStringList storage() { return rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FIncode, FStorageNo"); }
+    // A stocktaking of 盘点单 saved through the form: a loss of G1 and a gain of G2 in 001.
+    void countThroughTheForm(LineBillForm& f)
+    {
+        choose(f.combo(3), S("001"));
+        countLine(f, "G1", "-2", "破损");
+        countLine(f, "6902", "3");  // by bar code
+        choose(f.combo(0), S("王盘点"));
+        typeEnter(f.field(10), S("李审核"));
+    }
+};
+
+// A loss and a gain into a warehouse without a row, the same goods on a second line down to
+// nothing in that warehouse, through the form's controls; every stored row.
+TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    test::ShowActive(f);
+    EXPECT_EQ(f.windowTitle(), S("库存盘点单 - 开单"));
+    EXPECT_EQ(f.field(2)->text(), S("盘点"));
+    EXPECT_EQ(f.field(0)->text(), S("1"));
+    // A new bill has no warehouse and no stocktaker; the first focus is on the warehouse list.
+    EXPECT_EQ(f.combo(3)->currentIndex(), -1);
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
+    EXPECT_TRUE(f.combo(0)->isVisible());
+    EXPECT_FALSE(f.field(11)->isVisible());
+    EXPECT_EQ(f.grid()->horizontalHeaderItem(5)->text(), S("盈亏数量"));
+    EXPECT_FALSE(f.action(S("设置"))->isVisible());
+
+    script.message(S("没有盘点明细！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    countLine(f, "G1", "-2", "破损");
+    script.message(S("仓库未指定！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.combo(3));
+    choose(f.combo(3), S("001"));
+    EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
+    // The goods picker lists the stock goods with the bill's warehouse chosen; the count is next.
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return S("G2");
+    };
+    f.cmd(2)->click();
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock||001"));
+    EXPECT_EQ(f.detail(1)->text(), S("2.5"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(2));
+    countLine(f, "6902", "3");
+    countLine(f, "G1", "-4");  // the same goods again
+    countLine(f, "G2", "");    // an empty count is a line of 0
+    EXPECT_EQ(f.lineCount(), 4);
+    EXPECT_EQ(gridRow(f, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-2.00"), S("-10.00"), S("破损")}));
+    EXPECT_EQ(gridRow(f, 1, 8), (QStringList{S("2"), S("G2"), S("护发素"), S("支"), S("2.50"), S("3.00"), S("7.50"), S("")}));
+    EXPECT_EQ(gridRow(f, 3, 7).mid(5), (QStringList{S("0.00"), S("0.00")}));
+    EXPECT_EQ(f.field(6)->text(), S("-22.50"));
+    choose(f.combo(0), S("王盘点"));
+    typeEnter(f.field(10), S("李审核"));
+
+    script.message(S("［盘点单］保存成功！"));
+    QTest::keyClick(f.detail(0), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    EXPECT_EQ(f.lineCount(), 0);
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FInIamt, FNote, FEmployee, F审核人, F制单人 "
+                   "FROM ICPanDian"),
+              QStringList{S("1|202612|盘点|1|") + BillForm::today() + S("|001|-22.5||王盘点|李审核|小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FNum, FIncode, FInprc, FQty, FInIamt, FNote FROM ICPandianDetail ORDER BY FSerialNum2"),
+              (QStringList{S("1|1|G1|5|-2|-10|破损"), S("2|1|G2|2.5|3|7.5|"), S("3|1|G1|5|-4|-20|"), S("4|1|G2|2.5|0|0|")}));
+    EXPECT_EQ(stock(), (QStringList{S("G1|4|20|5|4|Y"), S("G2|3|7.5|2.5|2|Y")}));
+    EXPECT_EQ(storage(), (QStringList{S("G1|001|0|0|6|30|Y"), S("G1|002|4|20|4|20|Y"), S("G2|001|3|7.5|0|0|N")}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
+}
+
+// A price adjustment over both warehouses of G1, saved after another workstation took stock out
+// of it: the bill books the quantity the save found, not the one shown when the line was entered.
+TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PriceAdjustmentKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    test::ShowActive(f);
+    EXPECT_EQ(f.windowTitle(), S("库存货品调价单 - 开单"));
+    EXPECT_EQ(f.field(2)->text(), S("调价"));
+    // No warehouse and no stocktaker; the first focus is on the goods code.
+    EXPECT_FALSE(f.combo(3)->isVisible());
+    EXPECT_FALSE(f.combo(0)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    EXPECT_EQ(f.grid()->horizontalHeaderItem(7)->text(), S("调价金额"));
+    EXPECT_TRUE(f.grid()->isColumnHidden(9));
+
+    script.message(S("没有调价明细！"));
+    f.toolbarKey(S("保存"));
+    typeEnter(f.detail(0), S("G1"));
+    EXPECT_EQ(f.detail(1)->text(), S("10"));
+    EXPECT_EQ(f.detail(2)->text(), S("5"));
+    EXPECT_EQ(f.detail(4)->text(), S("5"));  // the new cost starts at the old
+    EXPECT_TRUE(f.detail(1)->isReadOnly());
+    EXPECT_TRUE(f.detail(2)->isReadOnly());
+    typeEnter(f.detail(4), S("6.499"));
+    EXPECT_EQ(f.detail(4)->text(), S("6.50"));  // to the average-price places
+    typeEnter(f.detail(3), S("涨价"));
+    f.cmd(1)->click();
+    costLine(f, "G2", "3");
+    EXPECT_EQ(gridRow(f, 0, 9), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("10"), S("5"), S("6.50"), S("15.00"), S("涨价")}));
+    EXPECT_EQ(gridRow(f, 1, 8).mid(4), (QStringList{S("0"), S("2.5"), S("3.00"), S("0.00")}));
+    EXPECT_EQ(f.field(6)->text(), S("15.00"));
+    // A goods stands once: a second line is refused, a changed line keeps its own code.
+    typeEnter(f.detail(0), S("6901"));
+    script.message(S("商品编码已经存在！"));
+    f.cmd(1)->click();
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    EXPECT_EQ(f.lineCount(), 2);
+    f.grid()->setCurrentCell(0, 0);
+    f.toolbarKey(S("修改"));
+    EXPECT_EQ(f.detail(4)->text(), S("6.50"));
+    typeEnter(f.detail(4), S("6"));
+    f.cmd(1)->click();
+    EXPECT_EQ(gridRow(f, 0, 8).mid(6), (QStringList{S("6.00"), S("10.00")}));
+    f.grid()->setCurrentCell(1, 0);
+    f.toolbarKey(S("修改"));
+    typeEnter(f.detail(0), S("G1"));
+    script.message(S("商品编码已经存在！"));
+    f.cmd(1)->click();
+    f.cmd(0)->click();  // Esc leaves the change
+    typeEnter(f.field(10), S("李审核"));
+
+    // Another workstation counts 1 out of 002 meanwhile.
+    {
+        Connection other;
+        ASSERT_EQ(other.open(accountSet_), QString());
+        StockBill loss;
+        loss.period = 202612;
+        loss.date = S("2026-12-16");
+        loss.storageNo = S("002");
+        loss.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
+        ASSERT_TRUE(SaveStocktakingBill(other, loss, {2, 2, 2}).ok);
+    }
+    script.message(S("［调价单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt, F审核人, F制单人 FROM ICTiaojia"), QStringList{S("1|调价|1|9|李审核|小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM ICTiaojiaDetail ORDER BY FSerialNum2"),
+              (QStringList{S("1|G1|9|5|6|9|涨价"), S("2|G2|0|2.5|3|0|")}));
+    EXPECT_EQ(stock(), (QStringList{S("G1|9|54|6|6|Y"), S("G2|0|0|3|3|Y")}));
+    EXPECT_EQ(storage(), (QStringList{S("G1|001|6|36|6|30|Y"), S("G1|002|3|18|4|20|Y")}));
+}
+
+// Saved bills from the report's drill-down, browsed with their warehouse, people and lines, and
+// printed; a number that is not there refuses the form.
+TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
+{
+    StockBill count;
+    count.period = 202612;
+    count.date = S("2026-12-16");
+    count.storageNo = S("002");
+    count.maker = S("小王");
+    count.columns = {{S("FEmployee"), S("王盘点")}, {S("F审核人"), S("李审核")}};
+    count.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), S("破损"), S("Y")}};
+    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
+    StockBill adjust = count;
+    adjust.columns = {{S("F审核人"), S("李审核")}};
+    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("9"), QString(), S("Y")}};
+    ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+
+    test::DialogScript script;
+    stock::RegisterStocktakingCommands(false);
+    script.form([&](QDialog& d) {
+        auto& shown = static_cast<LineBillForm&>(d);
+        EXPECT_EQ(shown.windowTitle(), S("库存盘点单 - 浏览"));
+        EXPECT_EQ(shown.combo(3)->currentText(), S("002|二号仓"));
+        EXPECT_EQ(shown.combo(0)->currentText(), S("王盘点"));
+        EXPECT_EQ(shown.field(10)->text(), S("李审核"));
+        EXPECT_EQ(shown.field(6)->text(), S("-5.00"));
+        EXPECT_EQ(gridRow(shown, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-1"), S("-5.00"), S("破损")}));
+        EXPECT_FALSE(shown.action(S("增加"))->isEnabled());
+        print::PrintCapture capture;
+        shown.menuKey(S("打印"));
+        EXPECT_EQ(capture.pageJobs.size(), 1);
+        if (!capture.pageJobs.isEmpty()) {
+            EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("库存盘点单"));
+        }
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("PANDIANDETAIL"), S("202612"), S("盘点"), S("1"), nullptr));
+    script.form([&](QDialog& d) {
+        auto& shown = static_cast<LineBillForm&>(d);
+        EXPECT_EQ(shown.windowTitle(), S("库存货品调价单 - 浏览"));
+        EXPECT_EQ(shown.field(6)->text(), S("4.50"));
+        EXPECT_EQ(gridRow(shown, 0, 8).mid(4), (QStringList{S("9"), S("5"), S("5.5"), S("4.50")}));
+        print::PrintCapture capture;
+        shown.menuKey(S("打印"));
+        EXPECT_EQ(capture.pageJobs.size(), 1);
+        if (!capture.pageJobs.isEmpty()) {
+            EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("库存货品调价单"));
+        }
+        return 0;
+    });
+    EXPECT_TRUE(OpenReportBill(S("TIAOJIA"), S("202612"), S("调价"), S("1"), nullptr));
+    script.message(S("'调价-9'号调价单不存在！"));
+    EXPECT_TRUE(OpenReportBill(S("TIAOJIADETAIL"), S("202612"), S("调价"), S("0009"), nullptr));
+    // A header whose lines are gone is not shown half.
+    AisConnection().exec(S("DELETE FROM ICPandianDetail"));
+    script.message(S("'盘点-1'号盘点单不存在！"));
+    EXPECT_TRUE(OpenReportBill(S("PANDIAN"), S("202612"), S("盘点"), S("1"), nullptr));
+    EXPECT_TRUE(script.finished());
+}
+
+// The typed numbers of both forms: rounded to their places, refused beyond every amount; the keys
+// that leave the line note.
+TEST_P(StocktakingForms, FieldChecksAndKeys)
+{
+    test::DialogScript script;
+    BillFormArgs countArgs = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+    LineBillForm count(countArgs, stock::StocktakingKinds());
+    count.load();
+    test::ShowActive(count);
+    typeEnter(count.detail(0), S("G1"));
+    const struct {
+        const char* typed;
+        const char* shown;  // nullptr: refused with the message
+    } quantities[] = {{"-3.456", "-3.46"}, {"12abc", "12.00"}, {"", "0.00"}, {"999999999999999", nullptr}};
+    for (const auto& q : quantities) {
+        SCOPED_TRACE(q.typed);
+        if (!q.shown) script.message(S("盘点数量超出范围。"));
+        typeEnter(count.detail(2), S(q.typed));
+        EXPECT_EQ(count.detail(2)->text(), q.shown ? S(q.shown) : QString());
+        EXPECT_EQ(QApplication::focusWidget(), q.shown ? count.detail(3) : count.detail(2));
+    }
+    count.detail(3)->setFocus();
+    QTest::keyClick(count.detail(3), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), count.combo(0));
+    script.message(S("ＤＥＬ　　删除明细"));
+    QTest::keyClick(count.detail(0), Qt::Key_F1);
+    EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
+    count.hide();
+
+    BillFormArgs costArgs = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
+    LineBillForm cost(costArgs, stock::PriceAdjustmentKinds());
+    cost.load();
+    test::ShowActive(cost);
+    typeEnter(cost.detail(0), S("G1"));
+    script.message(S("调价单价超出范围。"));
+    typeEnter(cost.detail(4), S("999999999999999"));
+    EXPECT_EQ(cost.detail(4)->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(4));
+    typeEnter(cost.detail(4), S("7.125"));
+    EXPECT_EQ(cost.detail(4)->text(), S("7.13"));
+    cost.detail(4)->setFocus();
+    QTest::keyClick(cost.detail(4), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(0));
+    typeEnter(cost.detail(3), S("note"));
+    EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
+    cost.detail(3)->setFocus();
+    QTest::keyClick(cost.detail(3), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(10));
+    EXPECT_TRUE(script.finished());
+}
+
+// Merolin's words open new bills; each form needs its right; a past year's account set takes none.
+TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
+{
+    test::DialogScript script;
+    stock::RegisterStocktakingCommands(true);
+    for (const char* word : {"库存盘点", "存货调价"}) {
+        SCOPED_TRACE(word);
+        QString title;
+        script.form([&](QDialog& d) {
+            title = d.windowTitle();
+            return 0;
+        });
+        EXPECT_EQ(DispatchCommand(S(word)), DispatchOutcome::Done);
+        EXPECT_TRUE(title.endsWith(S(" - 开单"))) << title.toStdString();
+    }
+    G().OperatorRights = QStringLiteral("CHTJ=T");
+    BillFormArgs refused = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+    LineBillForm r(refused, stock::StocktakingKinds());
+    script.message(S("您无“仓库盘点”权限！"));
+    r.load();
+    EXPECT_EQ(refused.Mode, S("ERROR"));
+    G().OperatorRights = QStringLiteral("CKPD=T");
+    BillFormArgs other = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
+    LineBillForm o(other, stock::PriceAdjustmentKinds());
+    script.message(S("您无“存货调价”权限！"));
+    o.load();
+    EXPECT_EQ(other.Mode, S("ERROR"));
+
+    G().OperatorRights = QStringLiteral("ALL=T");
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+    for (const char* bill : {"盘点单", "调价单"}) {
+        BillFormArgs closed = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm c(closed, S(bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        script.message(S(bill) == u"盘点单" ? S("本帐套为往年数据，不能进行盘点操作。") : S("本帐套为往年数据，不能进行调价操作。"));
+        c.load();
+        EXPECT_EQ(closed.Mode, BillFormMode::New);
+        EXPECT_EQ(c.field(0)->text(), QString());
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+TEST_P(StocktakingForms, Screenshots)
+{
+    const QString folder = test::ScreenshotFolder();
+    test::DialogScript script;
+    {
+        BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StocktakingKinds());
+        f.load();
+        test::ShowActive(f);
+        countThroughTheForm(f);
+        f.detail(0)->setFocus();
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/stocktaking-bill.png")));
+    }
+    {
+        BillFormArgs args = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        costLine(f, "G1", "6.5", "供货价上调");
+        costLine(f, "G2", "2.8");
+        typeEnter(f.field(10), S("李审核"));
+        f.detail(0)->setFocus();
+        QTest::qWait(50);
+        ASSERT_TRUE(f.grab().save(folder + S("/price-adjustment-bill.png")));
+    }
+}
+
+SALON_ENGINE_TESTS(StocktakingForms);

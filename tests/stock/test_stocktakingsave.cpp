@@ -1,0 +1,174 @@
+#include "aisconnection.h"
+#include "enginetest.h"
+#include "storedrows.h"
+#include "stocktakingsave.h"
+
+using namespace salon;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+StockBillLine Line(const char* code, const char* price, const char* qty, const char* note = "")
+{
+    return {S(code), S(code), D(price), D(qty), S(note), S("N")};
+}
+
+} // namespace
+
+// Goods G1: 10 at 5 (6 in 001, 4 in 002); G2: none at 2.5 and no warehouse row; G9 no stock goods.
+class StocktakingSaving : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        use_ = std::make_unique<AisUse>(false);
+        ASSERT_TRUE(use_->ok());
+        c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '二号仓', 'N')"));
+        c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FQty, FIamt, FAvgInprc, FInprc, FFlag, FGoodsPropertyNo) VALUES "
+                   "('G1', '洗发水', 10, 50, 5, 4, 'N', 1), ('G2', '护发素', 0, 0, 2.5, 2, 'N', 1), "
+                   "('G9', '剪发', 0, 0, 0, 0, 'N', 2)"));
+        c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES "
+                   "('G1', '001', 6, 30, 6, 30, 'Y'), ('G1', '002', 4, 20, 4, 20, 'Y')"));
+    }
+    void TearDown() override
+    {
+        use_.reset();
+        test::EngineTest::TearDown();
+    }
+    Connection& c() { return AisConnection(); }
+    static StockBill bill(QList<StockBillLine> lines, const char* storage = "001")
+    {
+        StockBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.storageNo = S(storage);
+        b.note = S("年末盘点");
+        b.maker = S("小王");
+        b.lines = std::move(lines);
+        return b;
+    }
+    QStringList rows(const char* sql) { return test::StoredRows(c(), sql); }
+    QStringList stock()
+    {
+        return rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock WHERE FGoodsPropertyNo = 1 "
+                    "ORDER BY FIncode");
+    }
+    QStringList storage() { return rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FIncode, FStorageNo"); }
+    std::unique_ptr<AisUse> use_;
+};
+
+// A loss, a gain into a warehouse without a row and the same goods again down to nothing in that
+// warehouse: valued at the average the save finds (not the stale cost the line carries), which stays.
+TEST_P(StocktakingSaving, StocktakingBooksAtTheUnchangedAverage)
+{
+    StockBill b = bill({Line("G1", "9", "-2", "破损"), Line("G2", "0", "3"), Line("G1", "9", "-4")});
+    b.columns = {{S("FEmployee"), S("王盘点")}, {S("F审核人"), S("李审核")}};
+    const auto r = SaveStocktakingBill(c(), b, {2, 2, 4});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.serial, 1);
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FInIamt, FNote, FEmployee, F审核人, F制单人, FFlag "
+                   "FROM ICPanDian"),
+              QStringList{S("1|202612|盘点|1|2026-12-16|001|-22.5|年末盘点|王盘点|李审核|小王|")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote, FFlag FROM ICPandianDetail "
+                   "ORDER BY FSerialNum2"),
+              (QStringList{S("1|202612|盘点|1|G1|5|-2|-10|破损|"), S("2|202612|盘点|1|G2|2.5|3|7.5||"),
+                           S("3|202612|盘点|1|G1|5|-4|-20||")}));
+    EXPECT_EQ(stock(), (QStringList{S("G1|4|20|5|4|Y"), S("G2|3|7.5|2.5|2|Y")}));
+    EXPECT_EQ(storage(), (QStringList{S("G1|001|0|0|6|30|Y"), S("G1|002|4|20|4|20|Y"), S("G2|001|3|7.5|0|0|N")}));
+    EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
+    EXPECT_EQ(rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '盘点单'"), QStringList{S("2|2")});
+
+    // The whole stock counted away: the quantity reaches 0 and the average stays.
+    ASSERT_TRUE(SaveStocktakingBill(c(), bill({Line("G1", "5", "-4")}, "002"), {2, 2, 4}).ok);
+    EXPECT_EQ(stock().value(0), S("G1|0|0|5|4|Y"));
+    EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FInIamt FROM ICPanDian WHERE FSerialNum = 2"), QStringList{S("盘点|2|002|-20")});
+}
+
+// Every goods over all its warehouses at the new cost, at the quantity the save finds; goods
+// without stock or warehouse rows take the cost with a value of 0.
+TEST_P(StocktakingSaving, PriceAdjustmentRevaluesEveryWarehouse)
+{
+    StockBill b = bill({Line("G1", "6.5", "7", "涨价"), Line("G2", "3", "0")}, "");
+    b.columns = {{S("F审核人"), S("李审核")}};
+    const auto r = SavePriceAdjustmentBill(c(), b, {2, 2, 4});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, FNote, F审核人, F制单人, FFlag FROM ICTiaojia"),
+              QStringList{S("1|202612|调价|1|2026-12-16|15|年末盘点|李审核|小王|")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM ICTiaojiaDetail "
+                   "ORDER BY FSerialNum2"),
+              (QStringList{S("1|调价|1|G1|10|5|6.5|15|涨价"), S("2|调价|1|G2|0|2.5|3|0|")}));
+    EXPECT_EQ(stock(), (QStringList{S("G1|10|65|6.5|6.5|Y"), S("G2|0|0|3|3|Y")}));
+    EXPECT_EQ(storage(), (QStringList{S("G1|001|6|39|6|30|Y"), S("G1|002|4|26|4|20|Y")}));
+    EXPECT_EQ(rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("N"), S("N")}));
+}
+
+// What the saves refuse: nothing of the bill stays, the counters do not move.
+TEST_P(StocktakingSaving, RefusalsLeaveNothing)
+{
+    const struct {
+        bool adjustment;
+        StockBill bill;
+        const char* message;
+    } cases[] = {
+        {false, bill({}), "没有盘点明细！"},
+        {true, bill({}, ""), "没有调价明细！"},
+        {false, bill({Line("G1", "5", "1")}, ""), "仓库未指定！"},
+        {true, bill({Line("G1", "6", "0"), Line("g1", "7", "0")}, ""), "商品编码已经存在！"},
+        // A later line's goods without a stock row (or not a stock goods) undoes the lines before it.
+        {false, bill({Line("G1", "5", "-1"), Line("NOPE", "1", "1")}), "库存商品编码不存在！"},
+        {true, bill({Line("G1", "6", "0"), Line("G9", "1", "0")}, ""), "库存商品编码不存在！"},
+    };
+    for (const auto& k : cases) {
+        const auto r = k.adjustment ? SavePriceAdjustmentBill(c(), k.bill, {2, 2, 4}) : SaveStocktakingBill(c(), k.bill, {2, 2, 4});
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith(S(k.message))) << r.message.toStdString();
+        EXPECT_FALSE(c().inTransaction());
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICPanDian"), QStringList{S("0")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICTiaojiaDetail"), QStringList{S("0")});
+    EXPECT_EQ(stock(), (QStringList{S("G1|10|50|5|4|N"), S("G2|0|0|2.5|2|N")}));
+    EXPECT_EQ(storage(), (QStringList{S("G1|001|6|30|6|30|Y"), S("G1|002|4|20|4|20|Y")}));
+    EXPECT_EQ(rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType IN ('盘点单', '调价单')"),
+              (QStringList{S("1|1"), S("1|1")}));
+}
+
+// A price adjustment saved while another workstation counts stock out of the same goods, released
+// together round after round: whichever goes first, the goods' value is its quantity at the new
+// cost, every warehouse row its own quantity at it, and the adjustment line holds what it booked.
+TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
+{
+    for (int round = 1; round <= 6; ++round) {
+        const Decimal cost = D("5") + Decimal::fromInt(round) * D("0.25");
+        const StockBill adjustment = bill({{S("G1"), S("G1"), cost, D("10"), {}, S("Y")}}, "");
+        const StockBill loss = bill({Line("G1", "5", "-1")}, round % 2 ? "001" : "002");
+        const QStringList errors = test::RunAtOnce(accountSet_, 2, [&](int n, Connection& own) {
+            cards::BillSaveResult r;
+            if (n == 0) r = SavePriceAdjustmentBill(own, adjustment, {2, 2, 4});
+            else r = SaveStocktakingBill(own, loss, {2, 2, 4});
+            if (!r.ok) throw std::runtime_error(r.message.toStdString());
+        });
+        ASSERT_EQ(errors, QStringList({QString(), QString()})) << round;
+        const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        EXPECT_EQ(g.decimal(S("FQty")), Decimal::fromInt(10 - round));
+        EXPECT_EQ(g.decimal(S("FAvgInprc")), cost);
+        EXPECT_EQ(g.decimal(S("FIamt")), (g.decimal(S("FQty")) * cost).roundedHalfUp(2)) << round;
+        const Recordset s = c().query(S("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1'"));
+        Decimal qty;
+        for (int i = 0; i < s.rowCount(); ++i) {
+            const Decimal q = Decimal::fromVariant(s.at(i, 0));
+            EXPECT_EQ(Decimal::fromVariant(s.at(i, 1)), (q * cost).roundedHalfUp(2)) << round;
+            qty = qty + q;
+        }
+        EXPECT_EQ(qty, g.decimal(S("FQty")));
+        const Recordset line = c().query(S("SELECT FQty, FAvgInprc0, FAvgInprc, FIamt FROM ICTiaojiaDetail "
+                                           "ORDER BY FSerialNum2 DESC"));
+        const Decimal booked = line.decimal(S("FQty"));
+        EXPECT_TRUE(booked == Decimal::fromInt(11 - round) || booked == Decimal::fromInt(10 - round)) << booked.toString().toStdString();
+        EXPECT_EQ(line.decimal(S("FIamt")), ((cost - line.decimal(S("FAvgInprc0"))) * booked).roundedHalfUp(2));
+    }
+}
+
+SALON_ENGINE_TESTS(StocktakingSaving);

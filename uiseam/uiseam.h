@@ -1,0 +1,24 @@
+#pragma once
+// The one seam through which every message box, input box and modal form is shown: the boxes
+// (boxes.h) and the modal forms. In the programs the Qt dialogs answer (UseQtDialogs); in tests a
+// DialogScript answers each one in turn.
+#include "boxes.h"
+
+class QDialog;
+class QWidget;
+
+namespace salon::ui {
+
+// Makes the Qt dialogs the program's handler; every program that links this seam does so as it starts.
+void UseQtDialogs();
+// The window the boxes are shown over, if any.
+void setParentWindow(QWidget* parent);
+
+int ShowModal(QDialog& dialog);
+
+// The opening protocol of a form with a parameter record: the caller has filled the record and
+// built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the
+// record's result field, the form is shown modally. Returns true when it was shown.
+bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad);
+
+} // namespace salon::ui
