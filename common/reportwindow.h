@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +33,13 @@ void SetReportWindowOpener(ReportWindowOpener opener);
 // "ERROR" into args.Mode.
 void OpenReportWindow(ReportArgs& args, QWidget* parent);
 
+// The back office's report child window (the report centre and the navigation page's reports):
+// opened modeless on a report id, "BROWSER" runs it, "SETUP" opens its designer first. Answers
+// false when none is installed or the window refused to open (after its own message).
+using ReportChildOpener = std::function<bool(const QString& mode, int reportId)>;
+void SetReportChildOpener(ReportChildOpener opener);
+bool OpenReportChild(const QString& mode, int reportId);
+
 // The reverse checkout a report window starts on a chosen checkout bill (installed by the front
 // desk, which opens the sales bill form in its reverse-checkout mode). Answers false when none is
 // installed or the bill form refused.
@@ -48,5 +56,9 @@ using ReportBillOpener =
 void SetReportBillOpener(const QString& tableKey, ReportBillOpener opener);
 bool OpenReportBill(const QString& tableKey, const QString& period, const QString& group, const QString& num,
                     QWidget* parent);
+
+// The bill kind a row of a table key opens (调阅) by its word: "" for a key whose rows open no bill
+// form (JRJC, keys of no bills), std::nullopt for a word that is no bill of the key's form.
+std::optional<QString> ReportBillKindName(const QString& tableKey, const QString& word);
 
 } // namespace salon

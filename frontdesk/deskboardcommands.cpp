@@ -15,6 +15,7 @@
 #include "frmcardcntadd.h"
 #include "frmpassword.h"
 #include "printer.h"
+#include "printsettings.h"
 #include "prompts.h"
 #include "receipt.h"
 #include "reportwindow.h"
@@ -22,6 +23,7 @@
 #include "uiseam.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace salon {
@@ -147,30 +149,83 @@ QString HelpText()
         .join(QStringLiteral("\r\n"));
 }
 
-// The add-on ticket of one stored line, in the receipt layout of the add-order ticket.
-// `failing`: whether the last slip of this board failed, so that a failure is said once.
-void PrintLineTicket(const NewLine& line, const AddedLine& added, const QString& unit, const QString& settings, bool& failing)
+// A money text in the account set's currency format: the text around the digits stays as it is
+// ("￥0.00" gives "￥12.50"), zeros after the point are decimals always shown, '#' decimals shown
+// when not zero, and a ',' groups thousands. An empty format gives the plain number.
+QString FormatMoney(Decimal value, const QString& format)
 {
-    print::SalesReceipt r;
-    r.kind = QStringLiteral("加单单");
-    r.number = line.tag;
-    print::SalesReceiptLine l;
-    l.desk = line.tag;
-    l.incode = line.incode;
-    l.name = line.name;
-    l.unit = unit;
-    l.kind = added.paidByCount ? QStringLiteral("计次") : line.type;
-    l.note = line.note;
-    l.priceOriginal = added.price;
-    l.price = added.price;
-    l.qty = line.qty;
-    l.amount = added.amount;
-    l.rebateRate = line.discount.value_or(Decimal::fromInt(-1));
-    l.technician = line.technicianName;
-    r.lines.append(l);
-    const print::FailureSaidOnce once(failing);  // said at the first line, not at every one
-    print::PrintReceipt(r, settings, GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L")),
-                        GetParamLine(settings, QStringLiteral("DR"), QStringLiteral("58mm")), print::ReceiptContext::fromSettings());
+    const qsizetype first = format.indexOf(QRegularExpression(QStringLiteral("[0#]")));
+    if (first < 0) return print::PlainNumber(value);
+    const qsizetype last = format.lastIndexOf(QRegularExpression(QStringLiteral("[0#]")));
+    const QString pattern = format.mid(first, last - first + 1);
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
+    const int least = int(decimals.count(u'0'));
+    const int most = std::min(4, int(decimals.count(u'0') + decimals.count(u'#')));
+    QString text = value.roundedHalfUp(most).toString(most);
+    while (most > least && text.endsWith(u'0') && text.count(u'.') == 1 && text.size() - text.indexOf(u'.') - 1 > least) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    if (pattern.contains(u',')) {
+        const qsizetype digits = text.indexOf(u'.') < 0 ? text.size() : text.indexOf(u'.');
+        for (qsizetype i = digits - 3; i > (text.startsWith(u'-') ? 1 : 0); i -= 3) text.insert(i, u',');
+    }
+    auto literal = [](QString t) { return t.remove(u'"').remove(u'\''); };
+    return literal(format.left(first)) + text + literal(format.mid(last + 1));
+}
+
+// The add-on ticket of one stored line: the line's item, price, quantity and amount, who serves
+// it and when it was printed, on the receipt printer (line mode) or a page.
+void PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& added, const QString& qtyTyped,
+                     const QString& settingsText)
+{
+    const print::PrintSettings settings(settingsText);
+    const auto job = print::PrintJob::begin(print::BackEndOf(GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"))), settingsText,
+                                            QStringLiteral("加单打印"));
+    if (!job) return;
+    const double left = settings.number(QStringLiteral("L")).raw() / 1e4;
+    const double top = settings.number(QStringLiteral("T")).raw() / 1e4;
+    auto font = [&](const char* name, const char* size) {
+        job->setFont(settings.value(QString::fromUtf8(name)), settings.number(QString::fromUtf8(size)).raw() / 1e4);
+    };
+    const bool lineMode = job->isLine();
+    const QString ruler = lineMode ? QString(30, u'-') : QString(15, QChar(0x2500));
+    font("XJ2", "XJ3");
+    const int width = lineMode ? 30 : job->width(ruler);
+    const int chunk = lineMode ? 28 : width / std::max(1, job->width(QStringLiteral("A"))) - 2;
+    const int unit = lineMode ? 1 : std::max(1, job->width(QStringLiteral("A")));
+    const QString money = board.moneyFormat();
+    for (int copy = settings.whole(QStringLiteral("COPIES")); copy > 0; --copy) {
+        job->moveForward(top);
+        font("BT2", "BT3");
+        const QString title = GetAisSetting(QStringLiteral("FSalesPrintCorp")).toString() + QStringLiteral("加单打印");
+        for (const QString& part : print::SliceColumns(title, chunk)) job->textAt(print::PadColumnsCenter(part, chunk + 2), left, true);
+        job->textAt(QString(), 0, true);
+        font("YBT2", "YBT3");
+        job->textAt(print::PadColumnsLeft(G().DeskWord + QStringLiteral("号:") + line.tag, 15), left, false);
+        job->textAt(print::PadColumnsLeft(QStringLiteral("操作员:") + G().OperatorName, 15), 0, true);
+        job->textAt(ruler, left, true);
+        font("XJ2", "XJ3");
+        job->moveForward(1.5);
+        QString code = QStringLiteral("商品编码:") + line.incode;
+        if (added.paidByCount) code += QStringLiteral("   (计次)");
+        job->textAt(job->padLeft(code, width), left, true);
+        job->textAt(job->padLeft(QStringLiteral("商品名称:") + line.name, width), left, true);
+        job->textAt(job->padLeft(QStringLiteral("单价:    ") + FormatMoney(added.price, money), 22 * unit) +
+                        (lineMode ? QString(8, u' ') : QString()),
+                    left, true);
+        job->textAt(job->padLeft(QStringLiteral("数量:    ") + qtyTyped, width), left, true);
+        job->textAt(job->padLeft(QStringLiteral("金额:    ") + FormatMoney(added.amount, money), width), left, true);
+        job->textAt(ruler, left, true);
+        job->moveForward(2);
+        job->moveRight(left);
+        job->textAt(print::PadColumnsLeft(QStringLiteral("技师:") + line.technicianName, 15), 0, false);
+        job->textAt(print::PadColumnsLeft(QStringLiteral("服务生:") + line.waiterName, 15), 0, true);
+        job->textAt(QStringLiteral("打印时间:") + print::PrintNow().toString(QStringLiteral("yy-MM-dd hh:mm")), left, true);
+        job->textAt(QString(), 0, true);
+        if (lineMode)
+            for (int i = settings.whole(QStringLiteral("KHS")); i > 0; --i) job->textAt(QString(), 0, true);
+    }
+    job->end();
 }
 
 } // namespace
@@ -282,8 +337,12 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
         if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
             && print::ReceiptPrinterChosen(board.addSlipPrintSettings())) {
+            // A failing printer is said at the first slip, not at every line added.
             bool failing = board.property("salonSlipFailing").toBool();
-            PrintLineTicket(line, added, DeskValue(AddField::Unit), board.addSlipPrintSettings(), failing);
+            {
+                const print::FailureSaidOnce once(failing);
+                PrintLineTicket(board, line, added, DeskValue(AddField::Qty), board.addSlipPrintSettings());
+            }
             board.setProperty("salonSlipFailing", failing);
         }
         board.setBoardBusy(false);
@@ -345,6 +404,21 @@ void AssignTechnician(FrmPos& board)
 {
     if (!Right(board, "JS", "选择技师")) return;
     Busy busy(board);
+    // Staff belong to the lines of an open guest's tag: a free tag and a room (taken through its
+    // guest's group) are refused before the lock is tested.
+    const QString tag = board.selectedTag().trimmed();
+    if (!tag.isEmpty()) {
+        try {
+            const Recordset r = AisConnection().query(QStringLiteral("SELECT 状态, 属性, 并单标识 FROM MMDesk WHERE 台号 = ?"), {tag});
+            if (!r.isEmpty() && r.text(QStringLiteral("状态")) == u"空闲")
+                return Fail(board, QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”还没有开台！"));
+            if (!r.isEmpty() && r.text(QStringLiteral("属性")) == u"房间")
+                return Fail(board, QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + G().DeskWord +
+                                       QStringLiteral("执行‘指定技师’操作！"));
+        } catch (const DbError& e) {
+            return Fail(board, QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！\r\n") + e.description());
+        }
+    }
     const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("，不能指定技师！"));
     if (!s) return;
     QTableWidget* grid = board.detailGrid();

@@ -2,11 +2,8 @@
 
 #include "globals.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <limits>
 #include <optional>
 
@@ -36,41 +33,9 @@ private:
     std::optional<Savepoint> savepoint_;
 };
 
-// When a local process started: the boot's id and the start in clock ticks since boot ("" when the
-// process does not run), so that a later process with the same number is never taken for it.
-QString processStart(qint64 pid)
-{
-    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) return {};
-    const QByteArray text = stat.readAll();
-    // The command name in parentheses may hold blanks: the fields are counted after its ')'.
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0) return {};
-    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-    if (fields.size() < 20) return {};
-    return QString::fromLatin1(boot.readAll().trimmed()) + u'/' + QString::fromLatin1(fields.at(19));  // field 22: starttime
-}
-
-QString sessionOf(Connection& c)
-{
-    if (c.engine() != Engine::PostgreSQL) return {};
-    const Recordset r = c.query(QStringLiteral("SELECT pid, CAST(backend_start AS VARCHAR) AS started FROM pg_stat_activity "
-                                               "WHERE pid = pg_backend_pid()"));
-    return r.isEmpty() ? QString() : r.text(QStringLiteral("pid")) + u'/' + r.text(QStringLiteral("started"));
-}
-
 } // namespace
 
-DeskHolder DeskHold::ThisProgram(Connection& c)
-{
-    DeskHolder h;
-    h.host = QSysInfo::machineHostName();
-    h.pid = QCoreApplication::applicationPid();
-    h.started = processStart(h.pid);
-    h.session = sessionOf(c);
-    return h;
-}
+DeskHolder DeskHold::ThisProgram(Connection& c) { return ThisProgramHolder(c); }
 
 void DeskHold::recordHolder(int mark)
 {
@@ -89,20 +54,7 @@ HolderState DeskHold::holderState(int mark, DeskHolder* holder)
     DeskHolder h{r.text(QStringLiteral("FHost")), r.integer(QStringLiteral("FPid")), r.text(QStringLiteral("FStarted")),
                  r.text(QStringLiteral("FSession"))};
     if (holder) *holder = h;
-    if (h.host == QSysInfo::machineHostName() && !h.started.isEmpty())
-        return processStart(h.pid) == h.started ? HolderState::Alive : HolderState::Gone;
-    if (c_.engine() == Engine::PostgreSQL && !h.session.isEmpty()) {
-        // Another workstation's program: its server session lives as long as its connection.
-        const qsizetype slash = h.session.indexOf(u'/');
-        const Recordset s = c_.query(QStringLiteral("SELECT CAST(backend_start AS VARCHAR) AS started FROM pg_stat_activity "
-                                                    "WHERE pid = ?"),
-                                     {h.session.left(slash).toLongLong()});
-        if (s.isEmpty()) return HolderState::Gone;
-        const QString started = s.text(QStringLiteral("started"));
-        // A session of another login may hide its start: it is taken as the holder's.
-        return started.isEmpty() || started == h.session.mid(slash + 1) ? HolderState::Alive : HolderState::Gone;
-    }
-    return HolderState::Alive;  // another workstation's program on a shared file: cannot be told
+    return HolderAlive(c_, h) ? HolderState::Alive : HolderState::Gone;
 }
 
 QString OwnedLinesCondition() { return QStringLiteral("((台号 = ? AND 转单 = '') OR 转单 = ?)"); }

@@ -6,6 +6,7 @@
 // The statements that belong together run in the caller's transaction when one is open, else in
 // one of their own.
 #include "db.h"
+#include "programholder.h"
 
 #include <QString>
 
@@ -23,12 +24,7 @@ QString OwnedLinesCondition();
 // The holder of a dialog mark: the workstation and its running program (the process and when it
 // started, and on PostgreSQL its server session), recorded with the mark's first claim, so that a
 // hold whose dialog died with its program can be told from a live one.
-struct DeskHolder {
-    QString host;
-    qint64 pid = 0;
-    QString started;  // the process's start: boot id and start ticks
-    QString session;  // PostgreSQL: the server process and its start ("" on SQLite)
-};
+using DeskHolder = ProgramHolder;
 
 // Whether the holder of a mark still runs.
 enum class HolderState {

@@ -80,6 +80,10 @@ bool DlgDeskHZFZ::load()
             else if (r.isEmpty()) refusal = d + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
             else if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
                 refusal = QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被其它用户‘锁定’！");
+            else if (r.text(QStringLiteral("属性")) == u"房间")
+                refusal = QStringLiteral("指定号码“") + tag + QStringLiteral("”为‘房间’！");
+            else if (r.text(QStringLiteral("状态")) == u"空闲")
+                refusal = QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前的状态为‘空闲’！");
             else groupToSplit_ = r.text(QStringLiteral("并单标识"));
         } catch (const DbError& e) {
             refusal = QStringLiteral("读取") + d + QStringLiteral("信息失败！\r\n") + e.description();
@@ -172,8 +176,31 @@ bool DlgDeskHZFZ::load()
                        ui::Icon::Critical, windowTitle());
         }
     });
+    // The dialog sees every key before its controls: the keypad's + is OK wherever the focus is.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     entry_->setFocus();
     return true;
+}
+
+bool DlgDeskHZFZ::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+            pressOk();
+            return true;
+        }
+        // The number takes no operator keys (the keypad's among them).
+        const QString t = k->text();
+        if (watched == entry_ && (t == u"*" || t == u"+" || t == u"-" || t == u"/")) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DlgDeskHZFZ::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) return pressOk();
+    QDialog::keyPressEvent(event);
 }
 
 void DlgDeskHZFZ::reloadCandidates()

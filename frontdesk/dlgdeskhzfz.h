@@ -47,6 +47,10 @@ public:
     void pressOk();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool load();
     void reloadCandidates();

@@ -25,6 +25,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace salon {
 
 namespace {
@@ -73,8 +75,9 @@ const QVector<KindDef>& Kinds()
         {"定位顾客", "快速通道定位%D", {{"%D号码：", 0, CardLength}}, 7, -1, {}, true},
         {"刷新间隔", "刷新间隔时间设置", {{"刷新间隔：", 0, Number | Digits}}, 7, -1, {}, true},
         {"计时状态", "计时状态", {{"计时状态：", 0, Hidden}}, 7, 0, {QStringLiteral("完成"), QStringLiteral("计时进行中")}},
-        {"技师", "指定技师", {{"技师编号：", 4}, {"技师姓名：", 0, ReadOnly}, {"服务生编号：", 4}, {"服务生姓名：", 0, ReadOnly}}},
-        {"服务生", "指定服务生", {{"技师编号：", 4}, {"技师姓名：", 0, ReadOnly}, {"服务生编号：", 4}, {"服务生姓名：", 0, ReadOnly}}},
+        // The staff kinds carry the names in hidden boxes; the number boxes take a number or an alias.
+        {"技师", "指定技师", {{"技师编号/别名：  ", 4}, {"技师名称：", 10, Hidden}, {"服务生编号/别名：", 4}, {"技师名称：", 10, Hidden}}},
+        {"服务生", "指定服务生", {{"", 0, Hidden}, {"", 0, Hidden}, {"编号/别名：", 4}, {"服务生名称：", 10, Hidden}}},
         {"加锁解锁", "加锁解锁", {{"锁定状态：", 0, Hidden}}, 7, 0, {QStringLiteral("锁定"), QStringLiteral("不锁定")}, true},
         {"会员登记", "会员登记",
          {{"会员卡号：", 0, CardLength | ReadOnly},
@@ -114,6 +117,9 @@ std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
         static const int columns[14] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1};
         return {rows[i], columns[i] * 3};
     }
+    // The staff kinds show their number boxes alone, the technician's over the waiter's.
+    if (kind == u"技师" && i >= 0 && i < 4) return {std::array{0, 2, 1, 3}[i], 0};
+    if (kind == u"服务生" && i >= 0 && i < 4) return {std::array{1, 2, 0, 3}[i], 0};
     return {i % rowsPerColumn, (i / rowsPerColumn) * 3};
 }
 
@@ -275,7 +281,9 @@ bool DlgPosSet::load()
     connect(ok_, &QPushButton::clicked, this, &DlgPosSet::pressOk);
     connect(cancel_, &QPushButton::clicked, this, &DlgPosSet::reject);
 
-    auto* buttons = new QBoxLayout(kind_ == u"加单" ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The add-item and staff kinds put their buttons side by side under the fields.
+    const bool buttonsBelow = kind_ == u"加单" || kind_ == u"技师" || kind_ == u"服务生";
+    auto* buttons = new QBoxLayout(buttonsBelow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     buttons->addWidget(ok_);
     if (kind_ == u"加单") {
         // 增加[＋], 计次查询[F4], 打印设置, 取消.
@@ -285,7 +293,7 @@ bool DlgPosSet::load()
     }
     buttons->addWidget(cancel_);
     buttons->addStretch();
-    auto* outer = new QBoxLayout(kind_ == u"加单" ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    auto* outer = new QBoxLayout(buttonsBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     outer->addLayout(grid);
     outer->addLayout(buttons);
 
@@ -332,6 +340,9 @@ void DlgPosSet::addButtons(QGridLayout* grid, int rowsPerColumn)
         beside(guestKind_, AddField::Tag);
     } else if (kind_ == u"会员登记") {
         beside(make(2, QStringLiteral("读卡[F3]"), QStringLiteral("读会员卡")), 0);
+    } else if (kind_ == u"技师" || kind_ == u"服务生") {
+        if (kind_ == u"技师") beside(make(2, QStringLiteral("查询[F3]"), QStringLiteral("技师查询")), 0);
+        beside(make(3, QStringLiteral("查询[F4]"), QStringLiteral("服务生查询")), 2);
     }
 }
 
@@ -352,16 +363,11 @@ void DlgPosSet::pressButton(int index)
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
         else afterCode()->setFocus();
     } else if (kind_ == u"加单" && (index == 5 || index == 6)) {
-        const int field = index == 5 ? AddField::Technician : AddField::Waiter;
-        MasterListArgsRecord().Pick1 = boxes_[field]->text().trimmed();
-        const MasterListArgs& picked = OpenMasterList(index == 5 ? QStringLiteral("GY_JS") : QStringLiteral("GY_FWS"),
-                                                      QStringLiteral("获取编码"), this);
-        if (picked.Result.contains(u"ERROR")) return;
-        boxes_[field]->setText(picked.Pick1.trimmed());
-        lookUpStaff(field, -1, index == 5 ? QStringLiteral("GY_JS") : QStringLiteral("GY_FWS"),
-                    index == 5 ? DeskSlot::TechnicianName : DeskSlot::WaiterName);
-        changed_.fill(false);
-        boxes_[field]->setFocus();
+        if (index == 5) pickStaff(AddField::Technician, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
+        else pickStaff(AddField::Waiter, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
+    } else if ((kind_ == u"技师" || kind_ == u"服务生") && (index == 2 || index == 3)) {
+        if (index == 2) pickStaff(0, 1, QStringLiteral("GY_JS"), -1);
+        else pickStaff(2, 3, QStringLiteral("GY_FWS"), -1);
     } else if (kind_ == u"加单" && index == 7) {
         MasterListArgsRecord().Pick1.clear();
         MasterListArgsRecord().Pick2 = boxes_[AddField::Tag]->text().trimmed();
@@ -462,11 +468,9 @@ bool DlgPosSet::validate(int i)
             if (!lookUpItem(false) && pickGoods(box->text())) lookUpItem(true);
             ok = !boxes_[AddField::Name]->text().isEmpty() || box->text().trimmed().isEmpty();
         } else if (i == AddField::Technician) {
-            lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
-            ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::TechnicianName].isEmpty();
+            ok = lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
         } else if (i == AddField::Waiter) {
-            lookUpStaff(i, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
-            ok = box->text().trimmed().isEmpty() || !DeskDialogArgs()[DeskSlot::WaiterName].isEmpty();
+            ok = lookUpStaff(i, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
         } else if (i == AddField::Qty) {
             // Nothing or less is one; the quantity then shows its decimals.
             Decimal q = Decimal::leadingNumber(box->text().trimmed());
@@ -489,9 +493,8 @@ bool DlgPosSet::validate(int i)
             ok = lookUpDesk();
         }
     } else if (kind_ == u"技师" || kind_ == u"服务生") {
-        if (i == 0) lookUpStaff(0, 1, QStringLiteral("GY_JS"), -1);
-        if (i == 2) lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
-        ok = box->text().trimmed().isEmpty() || !boxes_[i + 1]->text().isEmpty();
+        if (i == 0) ok = lookUpStaff(0, 1, QStringLiteral("GY_JS"), -1);
+        if (i == 2) ok = lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
     } else if (kind_ == u"退单信息" && i == 0) {
         // Never below 0 nor above the line's quantity: the box then offers the whole quantity.
         const Decimal q = Decimal::leadingNumber(box->text().trimmed());
@@ -628,29 +631,49 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
     return true;
 }
 
-void DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot)
+bool DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot)
 {
-    const QString number = boxes_[numberField]->text().trimmed();
-    QString name;
-    if (!number.isEmpty()) {
+    // By number, else by alias; the box then holds the number, and an unknown code leaves it empty
+    // so that the next Enter takes "nobody". The employee's state is not asked.
+    QLineEdit* box = boxes_[numberField];
+    const QString code = box->text().trimmed();
+    QString number, name;
+    bool found = true;
+    if (!code.isEmpty()) {
         try {
-            // By number, else by alias; the box then holds the number. The view is ours, never typed.
-            Recordset r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE FNo = ?").arg(view), {number});
+            // The view is ours, never typed.
+            Recordset r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE FNo = ?").arg(view), {code});
             if (r.isEmpty())
-                r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE 别名 = ?").arg(view), {number});
-            if (!r.isEmpty()) {
+                r = AisConnection().query(QStringLiteral("SELECT FNo, FName FROM %1 WHERE 别名 = ?").arg(view), {code});
+            found = !r.isEmpty();
+            if (found) {
+                number = r.text(QStringLiteral("FNo"));
                 name = r.text(QStringLiteral("FName"));
-                boxes_[numberField]->setText(r.text(QStringLiteral("FNo")));
+            } else {
+                ui::MsgBox(QStringLiteral("员工不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找技师"));
             }
         } catch (const DbError& e) {
-            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-            return;
+            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找技师"));
+            return false;
         }
-        if (name.isEmpty())
-            Rule((view == u"GY_JS" ? QStringLiteral("技师编号“%1”不存在！") : QStringLiteral("服务生编号“%1”不存在！")).arg(number));
     }
+    box->setText(number);
     if (nameField >= 0) boxes_[nameField]->setText(name);
     if (nameSlot >= 0) DeskDialogArgs()[nameSlot] = name;
+    return found;
+}
+
+void DlgPosSet::pickStaff(int numberField, int nameField, const QString& view, int nameSlot)
+{
+    // The list opens on the box's code; a row chosen there replaces it, nothing chosen keeps it.
+    MasterListArgs& args = MasterListArgsRecord();
+    args.Pick1 = boxes_[numberField]->text().trimmed();
+    OpenMasterList(view, QStringLiteral("获取编码"), this);
+    const QString picked = args.Pick1.trimmed();
+    if (!picked.isEmpty()) boxes_[numberField]->setText(picked);
+    lookUpStaff(numberField, nameField, view, nameSlot);
+    changed_.fill(false);
+    boxes_[numberField]->setFocus();
 }
 
 void DlgPosSet::recomputeAmount()

@@ -87,7 +87,11 @@ private:
     bool lookUpItem(bool reportMissing = true);
     // The goods picker on `code`; true when it handed back a code, which the box then holds.
     bool pickGoods(const QString& code);
-    void lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
+    // A technician (view GY_JS) or waiter (GY_FWS) by the number or alias in the box: the box then
+    // holds the number and the name goes to the name box or slot; false (said) when nobody has it.
+    bool lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
+    // The staff picker on the box's code, then the lookup of what it chose.
+    void pickStaff(int numberField, int nameField, const QString& view, int nameSlot);
     void recomputeAmount();
     // Kind 加单's price box: the price rules when it is left, and who may type into it.
     bool checkPrice();

@@ -9,6 +9,7 @@
 #include "dispatcher.h"
 #include "salesbillno.h"
 #include "dlgsltjzdesk.h"
+#include "frmjb.h"
 #include "settings.h"
 #include "reportwindow.h"
 
@@ -419,6 +420,21 @@ void ConnectSalesForm()
         args.Num = num;
         FrmSales form(args, RealSalesSeams(), parent);
         return ui::OpenFormModal(form, args.Mode);
+    });
+    // 调阅 of a report row: the sales bill of the row's word in browse mode, or the shift behind it.
+    for (const QString& key : {QStringLiteral("SALES"), QStringLiteral("SALESDETAIL")})
+        SetReportBillOpener(key, [key](const QString& period, const QString& group, const QString& num, QWidget* parent) {
+            SalesFormArgs args;
+            args.Mode = QStringLiteral("浏览");
+            args.BillName = ReportBillKindName(key, group).value_or(QString());
+            args.Period = period;
+            args.Group = group;
+            args.Num = num;
+            FrmSales form(args, RealSalesSeams(), parent);
+            ui::OpenFormModal(form, args.Mode);
+        });
+    SetReportBillOpener(QStringLiteral("IC班次"), [](const QString&, const QString&, const QString& shiftId, QWidget*) {
+        OpenShiftHandoverForm(QStringLiteral("浏览"), shiftId);
     });
     CheckoutBillHook() = [](CheckoutBillArgs& bill) {
         SalesFormArgs args;

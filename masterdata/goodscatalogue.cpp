@@ -306,7 +306,8 @@ const QStringList& GoodsCodeTables()
         QStringLiteral("ICCardCntAdd"),  QStringLiteral("ICSalesingDetail"), QStringLiteral("ICSalesDetail"),
         QStringLiteral("MMTpDetail"),    QStringLiteral("ICStock_Period"),   QStringLiteral("ICStorage_Period"),
         QStringLiteral("ICJinhuoDetail"), QStringLiteral("ICRukuDetail"),     QStringLiteral("ICDiaoboDetail"),
-        QStringLiteral("ICLingDetail"),   QStringLiteral("ICPandianDetail"),  QStringLiteral("ICTiaojiaDetail")};
+        QStringLiteral("ICLingDetail"),   QStringLiteral("ICPandianDetail"),  QStringLiteral("ICTiaojiaDetail"),
+        QStringLiteral("ICJrjcDetail")};
     return tables;
 }
 

@@ -25,4 +25,6 @@ QString lockTables(Engine e, const QStringList& tables, const QString& mode)
     return QStringLiteral("LOCK TABLE ") + tables.join(QStringLiteral(", ")) + QStringLiteral(" IN ") + mode + QStringLiteral(" MODE");
 }
 
+QString keepSubquery(Engine e) { return e == Engine::SQLite ? QStringLiteral(" LIMIT -1") : QString(); }
+
 } // namespace salon::dialect

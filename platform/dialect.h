@@ -24,4 +24,9 @@ QString forUpdate(Engine e);
 // already keeps every other writer out. The names come from the program, never from outside.
 QString lockTables(Engine e, const QStringList& tables, const QString& mode = QStringLiteral("EXCLUSIVE"));
 
+// The clause that ends a subquery which the query around it is not to merge into itself: " LIMIT -1"
+// on SQLite, whose planner leaves the unused joins of a view out of a plain subquery but not out of
+// a grouped query; nothing on PostgreSQL, which leaves them out of either.
+QString keepSubquery(Engine e);
+
 } // namespace salon::dialect

@@ -4,6 +4,7 @@
 #include "catalog.h"
 #include "catalogue.h"
 #include "decimal.h"
+#include "entryfields.h"
 #include "exprtranslator.h"
 #include "globals.h"
 #include "mainform.h"
@@ -20,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,6 +106,11 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         } else {
             boxes_[i] = new QLineEdit(this);
             boxes_[i]->setToolTip(S("指定条件值"));
+            // The key filter goes by the box's type: numbers and periods take digits (and a point
+            // and a sign for numbers), texts take everything.
+            setFieldTag(boxes_[i], kind.startsWith(S("期间")) ? QStringLiteral("-3")
+                                   : kind.startsWith(S("数字")) ? QString::number(FieldType::Double)
+                                                                : QString::number(FieldType::VarWChar));
             line->addWidget(boxes_[i], 1);
             if (kind.startsWith(S("期间"))) {
                 boxes_[i]->setAlignment(Qt::AlignCenter);
@@ -204,11 +211,100 @@ QString ConditionValueEditor::value() const
 
 // The cell editors of the three grids: a combo laid over the current cell, filled by the cell's
 // row and column, writing its text back when it loses the focus or the cell changes.
+
+// The keys of a condition cell's editor. The field, comparison and joining-word lists take no
+// typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
+// The value's mode list steps with Left and Right and ignores every other key but those that open
+// its list (F4, Alt+Down). The value boxes take the characters of their type. Enter and Tab hand
+// the value to the cell and move on to the next cell, Shift+Tab to the one before, each opening
+// its editor.
+class ConditionKeys : public QObject {
+public:
+    ConditionKeys(QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
+        : QObject(editor), delegate_(delegate), editor_(editor), grid_(grid), row_(row), column_(column)
+    {
+    }
+    void watch(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+            const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
+            Q_EMIT delegate_->commitData(editor_);
+            Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        if (k == Qt::Key_Escape) return false;
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        const bool opens = k == Qt::Key_F4 || (k == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
+        if (combo && qobject_cast<ConditionValueEditor*>(editor_)) {
+            // The mode list of a value panel.
+            if (opens) return false;
+            if (k == Qt::Key_Left || k == Qt::Key_Right) {
+                const int at = std::clamp(combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, combo->count() - 1);
+                if (at != combo->currentIndex()) {
+                    combo->setCurrentIndex(at);
+                    Q_EMIT combo->activated(at);
+                }
+            }
+            return true;
+        }
+        if (combo && column_ != CondValue) {
+            if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+                combo->setCurrentIndex(-1);
+                if (column_ == CondField)
+                    for (int c = CondField; c <= CondValue; ++c)
+                        if (QTableWidgetItem* item = grid_->item(row_, c)) item->setText(QString());
+                return true;
+            }
+            return !key->text().isEmpty() && key->text().at(0).isPrint();  // no typing
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && !key->text().isEmpty() && key->text().at(0).isPrint())
+            return FilterKeyPress(box, key->text().at(0).unicode()) == 0;
+        return false;
+    }
+
+private:
+    QAbstractItemDelegate* delegate_;
+    QWidget* editor_;
+    QTableWidget* grid_;
+    int row_, column_;
+};
+
 class WizardDelegate : public QStyledItemDelegate {
 public:
     WizardDelegate(DlgCtSQL* wizard, int grid) : QStyledItemDelegate(wizard), w_(wizard), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = makeEditor(parent, option, index);
+        if (!editor || grid_ >= 2) return editor;
+        auto* keys = new ConditionKeys(const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
+        keys->watch(editor);
+        for (QWidget* child : editor->findChildren<QWidget*>()) keys->watch(child);
+        return editor;
+    }
+
+    // Enter in a condition cell's editor moves on like Tab (the delegate's own handling would only
+    // close it).
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (grid_ < 2 && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (auto* editor = qobject_cast<QWidget*>(object); editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
     {
         const int row = index.row(), column = index.column();
         if (grid_ < 2) {

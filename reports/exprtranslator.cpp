@@ -530,7 +530,7 @@ ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object)
 
 ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
 {
-    const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo "
+    const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression, Field_showLen FROM MMFieldInfo "
                                                 "WHERE Table_Name = ? AND NoUsed = ? ORDER BY FSerial"),
                                  {tableKey.trimmed().toUpper(), false});
     const QString object = ReportSourceObject(tableKey);
@@ -540,7 +540,7 @@ ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QString name = variantText(rs.at(r, 0));
         if (fields.contains(name)) continue;  // the first of a name counts
-        ExprField f{variantText(rs.at(r, 1)), int(variantInteger(rs.at(r, 2))), std::nullopt};
+        ExprField f{variantText(rs.at(r, 1)), int(variantInteger(rs.at(r, 2))), std::nullopt, int(variantInteger(rs.at(r, 4)))};
         const QString expression = variantText(rs.at(r, 3)).trimmed();
         if (!expression.isEmpty()) {
             QString error;

@@ -38,6 +38,7 @@ struct ExprField {
     QString column;
     int fieldType = 0;
     std::optional<TranslatedExpr> computed;
+    int showLen = 0;  // the dictionary's display length in characters (0: not known)
 };
 using ExprFieldLookup = std::function<std::optional<ExprField>(const QString& name)>;
 

@@ -1,13 +1,18 @@
 #include "frmreportclone.h"
 
 #include "catalog.h"
+#include "dispatcher.h"
+#include "dlgctsql.h"
+#include "dlgperiodselect.h"
 #include "dlgprnsetup.h"
 #include "entryfields.h"
 #include "export.h"
 #include "globals.h"
+#include "mainform.h"
 #include "params.h"
 #include "printsettings.h"
 #include "reportprint.h"
+#include "reportslots.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -15,6 +20,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,37 +30,51 @@ namespace salon {
 
 namespace {
 
+QString S(const char* s) { return QString::fromUtf8(s); }
+
 const QString kTitle = QStringLiteral("数据报表");
+const QString kWizardTitle = QStringLiteral("查询导向");
 const QString kReverse = QStringLiteral("反结帐");
 const QString kPick = QStringLiteral("选择单据");
+const QString kRefreshFailed = QStringLiteral("程序在执行刷新过程中发生错误！");
 const QColor kHighlight(0xDB, 0xDF, 0xFD);
+// At most this many report windows of one program are open at once.
+constexpr int kWindowsPerProgram = 10;
+int openWindows = 0;
 
-// Characters a file name cannot hold, taken out of the proposed export name.
-QString fileNameOf(QString title)
-{
-    title.replace(u'\\', u'-').replace(u'/', u'_').replace(u'|', u'_');
-    for (const QChar ch : QStringLiteral(":*?<>\"")) title.remove(ch);
-    return title.trimmed();
-}
+int pixelsOf(int twips, const QWidget* w) { return int(std::lround(twips * w->logicalDpiX() / 1440.0)); }
 
 } // namespace
 
-FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent, Form form) : QDialog(parent), args_(args), form_(form)
 {
-    setObjectName(QStringLiteral("FrmReportClone"));
+    setObjectName(form == Form::Child ? QStringLiteral("FrmReport") : QStringLiteral("FrmReportClone"));
     buildControls();
 }
 
 FrmReportClone::~FrmReportClone()
 {
+    releaseSlot();
     // In the reverse-checkout mode the board that set the word clears it itself.
     if (action_ != kReverse) args_.Action.clear();
+}
+
+void FrmReportClone::releaseSlot()
+{
+    if (slotId_ <= 0) return;
+    try {
+        reports::ReleaseReportSlot(use_->connection(), slotId_);
+    } catch (const DbError&) {
+        // Closing goes on; a slot left behind is cleared once this program is gone.
+    }
+    slotId_ = 0;
+    --openWindows;
 }
 
 void FrmReportClone::buildControls()
 {
     setWindowTitle(QStringLiteral("综合报表"));
-    resize(1000, 600);
+    resize(form_ == Form::Child ? 708 : 784, 490);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -69,18 +90,23 @@ void FrmReportClone::buildControls()
         connect(a, &QAction::triggered, this, [this, a] { runCommand(a->data().toString()); });
         return a;
     };
-    add(QStringLiteral("打印"), QStringLiteral(" 打印 "), QStringLiteral("打印报表"));
-    add(QStringLiteral("预览"), QStringLiteral("预览"), QStringLiteral("打印预览报表"));
-    add(QStringLiteral("PDF"), QStringLiteral("PDF"), QStringLiteral("报表输出为PDF文件"));
-    add(QStringLiteral("打印设置"), QStringLiteral("页面"), QStringLiteral("打印页面设置"));
+    const bool child = form_ == Form::Child;
+    add(S("期间"), S("  期间 "), S("报表设置"));
+    add(S("条件"), S(" 条件"), {});
+    add(S("打印"), S(" 打印 "), S("打印报表"));
+    add(S("预览"), S("预览"), S("打印预览报表"));
+    add(S("PDF"), S("PDF"), S("报表输出为PDF文件"));
+    add(S("打印设置"), S("页面"), S("打印页面设置"));
     toolBar_->addSeparator();
-    add(QStringLiteral("导出"), QStringLiteral("导出"), QStringLiteral("报表导出到EXCEL"));
+    add(S("导出"), S("导出"), child ? S("报表数据导出到EXCEL") : S("报表导出到EXCEL"));
+    for (const char* key : {"剪切", "复制", "粘贴"}) add(S(key), S(key), {})->setVisible(child);
     toolBar_->addSeparator();
-    add(QStringLiteral("调阅"), QStringLiteral("调阅"), QStringLiteral("查看原始单据"));
+    add(S("调阅"), S("调阅"), S("查看原始单据"));
     add(kPick, kPick, {})->setVisible(false);
-    add(QStringLiteral("刷新"), QStringLiteral("刷新"), QStringLiteral("刷新报表"));
+    add(S("设置"), S("设置"), {});
+    add(S("刷新"), S("刷新"), S("刷新报表"));
     toolBar_->addSeparator();
-    add(QStringLiteral("关闭"), QStringLiteral("关闭"), QStringLiteral("关闭"));
+    add(S("关闭"), S("关闭"), S("关闭"));
     layout->addWidget(toolBar_);
 
     lblBT_ = new QLabel(QStringLiteral("综合报表"), this);
@@ -112,11 +138,13 @@ bool FrmReportClone::load()
 {
     args_.Mode = args_.Mode.trimmed().toUpper();
     args_.ReportId = args_.ReportId.trimmed();
-    filter_ = args_.Filter.trimmed();
-    filterValues_ = args_.FilterValues;
+    ownId_ = schemeId_ = int(std::lround(Decimal::leadingNumber(args_.ReportId).raw() / double(Decimal::Scale)));
+    context_ = reports::ReportContextFromSettings(ownId_);
+    context_.tableKey = args_.TableKey;
+    context_.filter = args_.Filter.trimmed();
+    context_.filterValues = args_.FilterValues;
     args_.Filter.clear();
     args_.FilterValues.clear();
-    reportId_ = int(std::lround(Decimal::leadingNumber(args_.ReportId).raw() / double(Decimal::Scale)));
     action_ = args_.Action;
 
     const auto fail = [this](const QString& message) {
@@ -126,16 +154,22 @@ bool FrmReportClone::load()
     };
     use_ = std::make_unique<AisUse>(false);
     if (!use_->ok()) return fail(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error());
-    // Only the two reports of the system's own rights are guarded here; the forms that open the
-    // others have tested their own rights.
-    if ((reportId_ == 9999 || reportId_ == 8888) && !HasRight(QStringLiteral("RP") + QString::number(reportId_), G().OperatorRights))
+    if (form_ == Form::Child && !HasRight(QStringLiteral("RP") + QString::number(ownId_), G().OperatorRights))
         return fail(NoRightText(QStringLiteral("使用本报表")));
-    currentPeriod_ = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
+    // What the opener passed is checked before anything is claimed: it is the opener's fault.
+    if (const QString refusal = reports::CheckReportRequest(context_.tableKey, context_.filter, context_.filterValues);
+        !refusal.isEmpty())
+        return fail(refusal);
+    const QString noSlot = QStringLiteral("没有足够的资源再运行报表程序。");
+    if (openWindows >= kWindowsPerProgram) return fail(noSlot);
     try {
-        printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(reportId_));
-    } catch (const DbError&) {
-        printSettings_.clear();
+        slotId_ = reports::ClaimReportSlot(use_->connection(), G().PosNo);
+        printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(ownId_));
+    } catch (const DbError& e) {
+        return fail(e.description());
     }
+    if (slotId_ == 0) return fail(noSlot);
+    ++openWindows;
 
     if (action_ == kReverse) {
         QAction* a = toolBar_->findChild<QAction*>(QStringLiteral("调阅"));
@@ -148,16 +182,18 @@ bool FrmReportClone::load()
         captionSuffix_ = args_.Caption;
     }
 
-    if (args_.Mode == u"BROWSER") {
-        QString error;
-        if (!refreshReport(error)) return fail(error);
-    } else {
-        // A window opened without running its report: the request is still checked now.
-        QString error;
-        const reports::ReportRequest request{reportId_, args_.TableKey, filter_, filterValues_, currentPeriod_};
-        if (!reports::BuildReportQuery(use_->connection(), request, error)) return fail(error);
-        setTitle();
+    if (args_.Mode == u"SETUP") {
+        if (!openWizard(false)) return fail({});
+    } else if (args_.Mode == u"BROWSER") {
+        // Until the report is built: its message, then the designer; a cancelled designer closes.
+        for (;;) {
+            QString error;
+            if (refreshReport(error)) break;
+            if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
+            if (!openWizard(false, false)) return fail({});
+        }
     }
+    setTitle();
     return true;
 }
 
@@ -171,41 +207,62 @@ void FrmReportClone::setTitle()
 
 bool FrmReportClone::refreshReport(QString& error)
 {
-    const reports::ReportRequest request{reportId_, args_.TableKey, filter_, filterValues_, currentPeriod_};
-    std::optional<reports::ReportQuery> q = reports::BuildReportQuery(use_->connection(), request, error);
-    if (!q) return false;
-    QVector<std::optional<Decimal>> totals;
+    reports::ReportContext k = context_;
+    k.schemeId = schemeId_;
+    std::optional<reports::ReportQuery> q;
+    Recordset rows;
     try {
-        rows_ = reports::RunReport(use_->connection(), *q);
-        totals = reports::ReportTotals(use_->connection(), *q);
+        q = reports::BuildReportQuery(use_->connection(), k, error);
+        if (!q) return false;
+        rows = reports::RunReport(use_->connection(), *q);
     } catch (const DbError& e) {
-        error = QStringLiteral("程序在执行刷新过程中发生错误！\r\n") + e.description();
+        error = q ? QStringLiteral("查询方案条件或输出字段太复杂。请重新对本查询方案表进行设置？\r\n错误号：%1    错误信息：%2")
+                        .arg(e.nativeCode(), e.description())
+                  : kRefreshFailed + QStringLiteral("\r\n") + e.description();
         return false;
     }
     query_ = std::move(q);
+    rows_ = std::move(rows);
     setTitle();
-    fillGrid(totals);
+    fillGrid();
     return true;
 }
 
 void FrmReportClone::refreshOrShow()
 {
     QString error;
-    if (!refreshReport(error)) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("查询导向"));
+    if (!refreshReport(error) && !error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
 }
 
-void FrmReportClone::fillGrid(const QVector<std::optional<Decimal>>& totals)
+// 刷新: the same statement again, the grid and its totals filled anew.
+void FrmReportClone::requery()
+{
+    if (!query_) return ui::MsgBox(kRefreshFailed, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle), void();
+    try {
+        rows_ = reports::RunReport(use_->connection(), *query_);
+    } catch (const DbError& e) {
+        ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
+        return;
+    }
+    fillGrid();
+}
+
+void FrmReportClone::fillGrid()
 {
     const QVector<reports::ReportColumn>& cols = query_->columns;
     const int keep = grid_->currentRow();
+    totals_ = reports::ReportTotals(*query_, rows_);
     grid_->setUpdatesEnabled(false);
     grid_->clear();
     grid_->setColumnCount(int(cols.size()));
     QStringList captions;
     for (const reports::ReportColumn& c : cols) captions << c.caption;
     grid_->setHorizontalHeaderLabels(captions);
-    const int charWidth = grid_->fontMetrics().horizontalAdvance(QStringLiteral("0"));
-    for (int c = 0; c < cols.size(); ++c) grid_->setColumnWidth(c, std::max(4, cols[c].chars) * charWidth + 8);
+    if (query_->rowHeight > 0) grid_->horizontalHeader()->setMinimumHeight(pixelsOf(query_->rowHeight, grid_));
+    for (int c = 0; c < cols.size(); ++c) {
+        grid_->setColumnHidden(c, cols[c].width <= 0);
+        if (cols[c].width > 0) grid_->setColumnWidth(c, std::max(24, pixelsOf(cols[c].width, grid_)));
+    }
 
     dataRows_ = rows_.rowCount();
     // A blank row and the totals row follow the data when some column is summed.
@@ -213,13 +270,13 @@ void FrmReportClone::fillGrid(const QVector<std::optional<Decimal>>& totals)
     grid_->setRowCount(dataRows_ == 0 ? 1 : dataRows_ + (hasTotals_ ? 2 : 0));
 
     const auto alignment = [](int type) -> Qt::Alignment {
-        if (FieldType::isNumeric(type)) return Qt::AlignRight | Qt::AlignVCenter;
+        if (FieldType::isNumeric(type) || type == -3) return Qt::AlignRight | Qt::AlignVCenter;
         if (type == FieldType::Boolean || type == FieldType::Date) return Qt::AlignCenter;
         return Qt::AlignLeft | Qt::AlignVCenter;
     };
     for (int r = 0; r < dataRows_; ++r)
         for (int c = 0; c < cols.size(); ++c) {
-            auto* item = new QTableWidgetItem(reports::FormatReportValue(rows_.at(r, c), cols[c].type));
+            auto* item = new QTableWidgetItem(reports::FormatReportValue(rows_.at(r, c), cols[c].type, cols[c].decimals));
             item->setTextAlignment(alignment(cols[c].type));
             grid_->setItem(r, c, item);
         }
@@ -236,10 +293,10 @@ void FrmReportClone::fillGrid(const QVector<std::optional<Decimal>>& totals)
         highlight(row);
         for (int c = 0; c < cols.size(); ++c) {
             QTableWidgetItem* item = grid_->item(row, c);
-            if (cols[c].total && totals.value(c)) {
-                item->setText(reports::FormatReportValue(totals[c]->toVariant(), cols[c].type));
+            if (cols[c].total && totals_.value(c)) {
+                item->setText(reports::FormatReportValue(totals_[c]->toVariant(), cols[c].type, cols[c].decimals));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            } else if (c == 0) {
+            } else if (c == 0 && !cols[c].total) {
                 item->setText(QStringLiteral("合计"));
                 item->setTextAlignment(Qt::AlignCenter);
             }
@@ -258,10 +315,33 @@ void FrmReportClone::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool FrmReportClone::event(QEvent* event)
+{
+    // The child window takes the place of the main window's toolbar while it is active; the
+    // navigation page puts the toolbar back.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        if (form_ == Form::Child)
+            if (QWidget* main = dynamic_cast<QWidget*>(MainForm()))
+                if (QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"))) bar->hide();
+        grid_->setFocus();
+    }
+    return QDialog::event(event);
+}
+
+void FrmReportClone::closeWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else if (form_ == Form::Child) close();
+    else reject();
+}
+
 void FrmReportClone::runCommand(const QString& key)
 {
-    if (key == u"关闭") reject();
-    else if (key == u"刷新") refreshOrShow();
+    if (key == u"关闭") closeWindow();
+    else if (key == u"刷新") requery();
+    else if (key == u"期间") choosePeriod();
+    else if (key == u"条件") openWizard(true);
+    else if (key == u"设置") openWizard(false);
     else if (key == u"打印") editPrintSettings(QString(), true);
     else if (key == u"打印设置") editPrintSettings(QStringLiteral("2"), false);
     else if (key == u"预览" || key == u"PDF") printReport(key);
@@ -269,6 +349,35 @@ void FrmReportClone::runCommand(const QString& key)
     else if (key == u"调阅") openRowBill();
     else if (key == kPick) pickBill();
     else if (key == kReverse) reverseCheckout();
+}
+
+void FrmReportClone::choosePeriod()
+{
+    reports::PeriodSelectArgs a;
+    a.Period = QString::number(context_.period);
+    a.Compare = context_.periodCompare;
+    if (!reports::OpenPeriodSelect(a, this)) return;
+    context_.period = a.Period.toInt();
+    context_.periodCompare = a.Compare;
+    refreshOrShow();
+}
+
+// The query wizard on the definition shown; its 确定 stores the changed definition under the
+// window's slot, which the window shows from then on (run at once with `refresh`). False when it
+// was cancelled or refused.
+bool FrmReportClone::openWizard(bool conditions, bool refresh)
+{
+    reports::QueryWizardArgs a;
+    a.ReportId = QString::number(schemeId_);
+    a.SlotId = QString::number(slotId_);
+    a.SaveId = QString::number(ownId_);
+    a.TableKey = args_.TableKey;
+    a.TableKey2 = args_.TableKey2;
+    if (conditions) a.Mode = QStringLiteral("Condition");
+    if (reports::OpenQueryWizard(a, this) != u"OK") return false;
+    schemeId_ = slotId_;
+    if (refresh) refreshOrShow();
+    return true;
 }
 
 bool FrmReportClone::currentDataRow(int& row) const
@@ -287,14 +396,27 @@ reports::ReportBillKey FrmReportClone::rowBillKey(int row) const
     return reports::ReadBillKey(fields, cells);
 }
 
-void FrmReportClone::refuse(const QString& text) { ui::ShowCritical(text, windowTitle()); }
+void FrmReportClone::refuse(const QString& text) { ui::ShowCritical(text + QStringLiteral("\r\n"), windowTitle()); }
 
 void FrmReportClone::openRowBill()
 {
     int row = 0;
     if (!currentDataRow(row)) return;
-    const reports::ReportBillKey key = rowBillKey(row);
-    if (!OpenReportBill(query_->tableKey, QString::number(key.period), key.group, key.num, this))
+    const QString key = query_->tableKey;
+    if (key == u"IC班次") {
+        // The shift behind the row, by its id.
+        for (int c = 0; c < query_->columns.size(); ++c)
+            if (query_->columns[c].field.toUpper() == u"班次ID") {
+                OpenReportBill(key, {}, {}, grid_->item(row, c) ? grid_->item(row, c)->text() : QString(), this);
+                return;
+            }
+        return;
+    }
+    const reports::ReportBillKey bill = rowBillKey(row);
+    const std::optional<QString> kind = ReportBillKindName(key, bill.group);
+    // A word that names no bill of the key's form is refused, never opened as some other kind.
+    if (!kind) return refuse(QStringLiteral("调入单据失败！\r\n单字“") + bill.group + QStringLiteral("”不是本报表可调阅的单据。"));
+    if (kind->isEmpty() || !OpenReportBill(key, QString::number(bill.period), bill.group, bill.num, this))
         ui::ShowInfo(QStringLiteral("本报表没有可调阅的原始单据。"), windowTitle());
 }
 
@@ -305,7 +427,7 @@ void FrmReportClone::pickBill()
     const reports::ReportBillKey key = rowBillKey(row);
     if (!key.complete()) return refuse(QStringLiteral("选择单据报表中无期间、单字、单号列，无法进行操作！"));
     args_.Caption = reports::BillKeyCaption(key);
-    accept();
+    closeWindow();
 }
 
 void FrmReportClone::reverseCheckout()
@@ -321,12 +443,12 @@ void FrmReportClone::reverseCheckout()
         return refuse(QStringLiteral("只有本会计期间的顾客结帐单才能［反结帐］！"));
     OpenReverseCheckout(QString::number(key.period), key.group, key.num, this);
     // The bill form has closed (or refused): the report shows the data as it now stands.
-    refreshOrShow();
+    requery();
 }
 
 void FrmReportClone::editPrintSettings(const QString& page, bool thenPrint)
 {
-    const bool ok = print::OpenPrintSetup(printSettings_, QString::number(reportId_), page);
+    const bool ok = print::OpenPrintSetup(printSettings_, QString::number(ownId_), page);
     if (ok && thenPrint) printReport(QStringLiteral("打印"));
 }
 
@@ -335,26 +457,15 @@ void FrmReportClone::printReport(const QString& mode)
     if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表打印"));
     if (!reports::IsPlainReportStyle(printSettings_))
         return ui::ShowInfo(QStringLiteral("指定报表打印模式不存在！"), QStringLiteral("报表打印"));
-    print::JobOptions options;
-    if (mode == u"预览") {
-        options.output = print::PageOutput::Preview;
-    } else if (mode == u"PDF") {
-        const std::optional<QString> file =
-            ui::SaveFileName(QStringLiteral("另存为"), fileNameOf(lblBT_->text()) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-        if (!file || file->trimmed().isEmpty()) return;
-        options.output = print::PageOutput::Pdf;
-        options.pdfFile = *file;
-    }
-    reports::ReportPrintData data;
-    data.title = lblBT_->text();
-    data.company = GetAisSetting(QStringLiteral("FPrjName")).toString();
-    data.operatorName = G().OperatorName;
-    data.date = print::PrintNow().date();
+    const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
+    if (!options) return;
+    reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
+    // The columns print as wide as the grid shows them; a hidden one not at all.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
     for (int c = 0; c < query_->columns.size(); ++c) {
         data.captions << query_->columns[c].caption;
-        data.widths << int(std::lround(grid_->columnWidth(c) * twipsPerPixel));
-        data.rightAligned << FieldType::isNumeric(query_->columns[c].type);
+        data.widths << (grid_->isColumnHidden(c) ? 0 : int(std::lround(grid_->columnWidth(c) * twipsPerPixel)));
+        data.rightAligned << (FieldType::isNumeric(query_->columns[c].type) || query_->columns[c].type == -3);
     }
     const auto texts = [this](int row) {
         QStringList cells;
@@ -363,25 +474,58 @@ void FrmReportClone::printReport(const QString& mode)
     };
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
-    reports::PrintReportPages(data, printSettings_, options);
+    reports::PrintReportPages(data, printSettings_, *options);
 }
 
 void FrmReportClone::exportReport()
 {
     if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表导出"));
-    const std::optional<QString> path = AskExportFileName(fileNameOf(query_->title));
+    const std::optional<QString> path = AskExportFileName(FileNameOfTitle(query_->title));
     if (!path) return;
     QStringList captions;
     for (const reports::ReportColumn& c : query_->columns)
-        captions << c.caption << c.field << QString::number(c.type) << QString::number(c.chars) << QString();
+        captions << c.caption << c.field << QString::number(c.type) << QString::number(c.width) << QString();
     if (ExportToExcel(*path, rows_, query_->title, captions)) ui::MsgBox(QStringLiteral("报表导出完成。"));
 }
 
-void InstallReportWindow()
+FrmReportClone* OpenReportChildWindow(const QString& mode, int reportId)
+{
+    // Each child window keeps its own record for as long as it lives.
+    auto args = std::make_shared<ReportArgs>();
+    args->Mode = mode;
+    args->ReportId = QString::number(reportId);
+    auto* window = new FrmReportClone(*args, nullptr, FrmReportClone::Form::Child);
+    QObject::connect(window, &QObject::destroyed, [args] {});
+    if (!window->load()) {
+        delete window;
+        return nullptr;
+    }
+    QWidget* main = dynamic_cast<QWidget*>(MainForm());
+    if (QMdiArea* area = main ? main->findChild<QMdiArea*>() : nullptr) {
+        QMdiSubWindow* sub = area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(window->size());
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    window->grid()->setFocus();
+    return window;
+}
+
+void InstallReportWindow(bool backOffice)
 {
     SetReportWindowOpener([](ReportArgs& args, QWidget* parent) {
         FrmReportClone window(args, parent);
         if (window.load()) ui::ShowModal(window);
+    });
+    if (!backOffice) return;
+    SetReportChildOpener([](const QString& mode, int reportId) { return OpenReportChildWindow(mode, reportId) != nullptr; });
+    RegisterCommand(QStringLiteral("报表中心"), [](const QString& parameter) {
+        OpenReportChildWindow(QStringLiteral("BROWSER"), ReportIdParameter(parameter).toInt());
+        return QString();
     });
 }
 

@@ -1,120 +1,22 @@
 #include "reportquery.h"
 
 #include "catalog.h"
+#include "exprtranslator.h"
+#include "globals.h"
 #include "objectscripts.h"
 #include "params.h"
+#include "reportdefinition.h"
 #include "reporttables.h"
+#include "settings.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace salon::reports {
 
 namespace {
 
-using C = SchemeColumn;
-constexpr int Text = FieldType::VarWChar;
-constexpr int Money = FieldType::Currency;
-constexpr int Qty = FieldType::Numeric;
-constexpr int Whole = FieldType::Integer;
-constexpr int Time = FieldType::DBTimeStamp;
-
-// The columns that identify a bill (the bill pick and the reverse checkout read them).
-QVector<C> billKey()
-{
-    return {{"FPeriod", "FPeriod", "期间", 7, Whole}, {"FGroup", "FGroup", "单字", 6, Text}, {"FNum", "FNum", "单号", 10, Text}};
-}
-
-
-const QVector<ReportScheme>& schemes()
-{
-    static const QVector<ReportScheme> all = [] {
-        // Columns several schemes show.
-        const C desk{"台号", "台号", "手牌", 8, Text}, code{"FIncode", "FIncode", "编码", 8, Text},
-            item{"FName", "FName", "品项名称", 16, Text}, unit{"FUnit", "FUnit", "单位", 5, Text},
-            price{"FSnprc", "FSnprc", "单价", 9, Money}, qty{"FQty", "FQty", "数量", 7, Qty, C::Plain, true},
-            amount{"FIamt", "FIamt", "金额", 10, Money, C::Plain, true},
-            qtySum{"FQty", "FQty", "数量", 8, Qty, C::Sum, true}, amountSum{"FIamt", "FIamt", "金额", 11, Money, C::Sum, true},
-            technician{"FJSName", "FJSName", "技师", 8, Text}, member{"FClientName", "FClientName", "会员", 8, Text},
-            card{"FCardNo", "FCardNo", "会员卡号", 10, Text}, received{"实收金额", "实收金额", "实收金额", 10, Money, C::Plain, true},
-            operatorName{"操作员", "操作员", "操作员", 8, Text};
-        const auto date = [](const char* caption) { return C{"FDate", "FDate", caption, 16, Time}; };
-        // Open consumption lines of the desks, as the board shows them.
-        const QVector<C> openLines{desk, code, item, unit, qty, price, amount, {"开始时间", "开始时间", "开始时间", 16, Time},
-                                   technician, {"FFWSName", "FFWSName", "服务员", 8, Text}, operatorName};
-        const QVector<C> itemSummary{code, item, unit, qtySum, amountSum};
-        const C class1{"FClass1", "FClass1", "大类", 12, Text}, class2{"FClass2", "FClass2", "小类", 12, Text},
-            markExp{"FMarkExp", "FMarkExp", "积分表达式", 30, Text}, rebateExp{"FRebateExp", "FRebateExp", "折扣表达式", 30, Text},
-            rebateLow{"FRebateLowSet", "FRebateLowSet", "最低折扣", 8, Qty};
-        const char* open = "COALESCE(状态, '') <> '结帐'";
-        return QVector<ReportScheme>{
-            {313, "会员消费明细记录", "SALESDETAIL", "", " ORDER BY FDate, FNum, FSerialNum",
-             QVector<C>{date("日期")} + billKey() + QVector<C>{code, item, unit, qty, price, amount, technician, card}},
-            {316, "套卖设置", "TP", "", " ORDER BY FTP_Order, FTP_No",
-             {{"FTP_No", "FTP_No", "套卖编号", 10, Text},
-              {"FTP_Name", "FTP_Name", "套卖名称", 20, Text},
-              {"FTP_HSamt", "FTP_HSamt", "套卖金额", 10, Money},
-              {"FTP_State", "FTP_State", "状态", 6, Text}}},
-            {317, "套卖明细", "TPDETAIL", "", " ORDER BY FTP_No, FIncode",
-             {{"FTP_No", "FTP_No", "套卖编号", 10, Text},
-              code, item, unit,
-              {"FTP_Snprc", "FTP_Snprc", "单价", 9, Money},
-              {"FTP_Qty", "FTP_Qty", "数量", 7, Qty},
-              {"FTP_Samt", "FTP_Samt", "金额", 10, Money},
-              {"FTP_JSMoney", "FTP_JSMoney", "技师提成", 9, Money},
-              {"FTP_FWSMoney", "FTP_FWSMoney", "服务员提成", 9, Money}}},
-            // The points and discount standards of the classes and the goods.
-            {321, "积分小类级标准", "MMCLASS2", "", " ORDER BY FClass1, FClass2", {class1, class2, markExp}},
-            {322, "积分大类级标准", "MMCLASS1", "", " ORDER BY FClass1", {class1, markExp}},
-            {323, "积分单品级标准", "GOODS_MARK", "", " ORDER BY FIncode",
-             {code, item, unit, {"FMarkFlag", "FMarkFlag", "启用标志", 8, Text},
-              {"FMarkLevel", "FMarkLevel", "积分启用级别", 10, Text}, {"FGoodsMarkExp", "FGoodsMarkExp", "积分表达式", 24, Text}}},
-            {325, "折扣小类级标准", "MMCLASS2", "", " ORDER BY FClass1, FClass2", {class1, class2, rebateExp, rebateLow}},
-            {326, "折扣大类级标准", "MMCLASS1", "", " ORDER BY FClass1", {class1, rebateExp, rebateLow}},
-            {327, "单品折扣设置", "MMGOODS", "", " ORDER BY FIncode",
-             {code, item, unit, price,
-              {"FRebateLevel", "FRebateLevel", "折扣级别", 8, Text},
-              {"FRebateFlag", "FRebateFlag", "折扣方式", 10, Text},
-              {"FRebateExp", "FRebateExp", "折扣公式", 20, Text},
-              {"FRebateLowSet", "FRebateLowSet", "最低折扣", 8, Qty}}},
-            {329, "未结帐消费记录", "SALESINGDETAIL", open, " ORDER BY 台号, 开始时间", openLines},
-            {330, "本班结帐品项汇总表", "SALESDETAIL", "", " ORDER BY FIncode, FSnprc", {code, item, unit, price, qtySum, amountSum}},
-            {334, "顾客明细查询", "MMDESK", "", " ORDER BY 台号",
-             {desk,
-              {"名称", "名称", "顾客", 10, Text},
-              {"性别", "性别", "性别", 4, Text},
-              {"属性", "属性", "类型", 8, Text},
-              {"状态", "状态", "状态", 6, Text},
-              {"开台时间", "开台时间", "开台时间", 16, Time},
-              {"押金", "押金", "押金", 9, Money, C::Plain, true},
-              {"并单标识", "并单标识", "并单标识", 10, Text},
-              operatorName,
-              {"FPosNo", "FPosNo", "工作站", 6, Text}}},
-            {335, "顾客统计表", "MMDESK", "", " ORDER BY 属性, 性别",
-             {{"属性", "属性", "类型", 10, Text},
-              {"性别", "性别", "性别", 6, Text},
-              {"台号", "人数", "人数", 7, Whole, C::Count, true},
-              {"押金", "押金", "押金", 10, Money, C::Sum, true}}},
-            {337, "消费记录 - 明细", "SALESINGDETAIL", open, " ORDER BY 台号, 开始时间", openLines},
-            {338, "本班结帐品项汇总", "SALESDETAIL", "", " ORDER BY FIncode", itemSummary},
-            {339, "本班结帐单", "SALES", "", " ORDER BY FDate, FNum",
-             billKey() + QVector<C>{date("结帐时间"), desk, member, card,
-                                    {"FIamt", "FIamt", "消费金额", 10, Money, C::Plain, true},
-                                    {"抹零", "抹零", "抹零", 7, Money, C::Plain, true},
-                                    received,
-                                    {"FCashGathering", "FCashGathering", "现金", 9, Money, C::Plain, true},
-                                    {"FCardGathering", "FCardGathering", "储值卡", 9, Money, C::Plain, true},
-                                    {"FXYGathering", "FXYGathering", "信用卡", 9, Money, C::Plain, true},
-                                    {"F制单人", "F制单人", "收银员", 8, Text}}},
-            {347, "单据浏览", "SALES", "", " ORDER BY FDate, FNum",
-             billKey() + QVector<C>{date("日期"), desk, member, amount, received, {"F制单人", "F制单人", "制单人", 8, Text},
-                                    {"FNote", "FNote", "备注", 16, Text}}},
-            {348, "引入单据", "SALES", "", " ORDER BY FDate DESC, FNum DESC",
-             billKey() + QVector<C>{date("日期"), desk, member, card, amount, received}},
-            {349, "消费记录 - 汇总", "SALESINGDETAIL", open, " ORDER BY FIncode", itemSummary},
-        };
-    }();
-    return all;
-}
+QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The catalogue's objects by upper-cased name.
 const QHash<QString, QString>& catalogue()
@@ -146,21 +48,222 @@ int charsOfType(const ColumnType& t)
     return 10;
 }
 
+// Twips of a column of n characters in the grid's font (12 points: half-width characters of 6
+// points, 20 twips a point).
+int twipsOfChars(int chars) { return (std::max(chars, 2) + 1) * 120; }
+
+// A piece of SQL with its bound values in order.
+struct Sql {
+    QString text;
+    QVariantList binds;
+    void add(const QString& t, const QVariantList& b = {})
+    {
+        text += t;
+        binds += b;
+    }
+    void add(const Sql& s) { add(s.text, s.binds); }
+    bool isEmpty() const { return text.trimmed().isEmpty(); }
+};
+
+enum class TypeClass { Flag, Number, Text, Date, Time, DateTime, None };
+
+TypeClass classOf(int type)
+{
+    switch (type) {
+    case FieldType::Boolean: return TypeClass::Flag;
+    case -3: case 2: case 3: case 4: case 5: case 6: case 17: case 20: case 131: return TypeClass::Number;
+    case 129: case 130: case 200: case 201: case 202: case 203: return TypeClass::Text;
+    case FieldType::Date: case FieldType::DBDate: return TypeClass::Date;
+    case FieldType::DBTime: return TypeClass::Time;
+    case 141: case FieldType::DBTimeStamp: return TypeClass::DateTime;
+    default: return TypeClass::None;
+    }
+}
+
+// A day or a minute read from a value: the first instant it stands for and the first after it,
+// as the ISO texts the account set stores, so that a day is compared as a half-open range.
+struct Span {
+    QString from, until;
+};
+std::optional<Span> spanOf(const QString& value)
+{
+    const QString v = value.trimmed();
+    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-M-d h:mm", "yyyy/M/d h:mm"}) {
+        const QDateTime t = QDateTime::fromString(v, S(f));
+        if (t.isValid()) {
+            const QString fmt = QString::fromLatin1(f).endsWith(u's') ? S("yyyy-MM-dd hh:mm:ss") : S("yyyy-MM-dd hh:mm");
+            return Span{t.toString(fmt), t.addSecs(fmt.endsWith(u's') ? 1 : 60).toString(fmt)};
+        }
+    }
+    for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(v, S(f));
+        if (d.isValid()) return Span{d.toString(S("yyyy-MM-dd")), d.addDays(1).toString(S("yyyy-MM-dd"))};
+    }
+    return std::nullopt;
+}
+
+// A time "hh:mm" read from a value; the value itself when it reads as none.
+QString timeOf(const QString& value)
+{
+    for (const char* f : {"hh:mm", "h:mm", "hh:mm:ss"}) {
+        const QTime t = QTime::fromString(value.trimmed(), S(f));
+        if (t.isValid()) return t.toString(S("hh:mm"));
+    }
+    return value;
+}
+
+// A LIKE pattern from the user's: "*" any run, "?" and "#" one character; the engine's own
+// wildcards and the escape character typed in the value stand for themselves.
+QString likePattern(const QString& value)
+{
+    QString p;
+    for (const QChar ch : value) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_') p += u'\\' + QString(ch);
+        else if (ch == u'*') p += u'%';
+        else if (ch == u'?' || ch == u'#') p += u'_';
+        else p += ch;
+    }
+    return p;
+}
+
+QString likeSql(Engine e, const QString& operand, bool negated)
+{
+    // The two engines agree on letter case: SQLite's LIKE ignores it for ASCII, PostgreSQL's
+    // ILIKE for every letter.
+    const QString like = e == Engine::PostgreSQL ? S("CAST(%1 AS TEXT) ILIKE ? ESCAPE '\\'").arg(operand)
+                                                 : S("%1 LIKE ? ESCAPE '\\'").arg(operand);
+    return negated ? S("NOT (") + like + u')' : like;
+}
+
+const QStringList kComparisons{S("="), S(">"), S(">="), S("<"), S("<="), S("<>")};
+
+// The condition of one row over its operand, or std::nullopt when the row asks for nothing.
+std::optional<Sql> conditionOf(Engine engine, const ReportContext& k, const QString& operand, int type, const QString& symbolIn,
+                               QString v, QString& error)
+{
+    const QString symbol = symbolIn.trimmed().toUpper();
+    const QString upper = v.toUpper();
+    if (upper == u"NULL" || v == u"<空值>") return Sql{operand + S(" IS NULL"), {}};
+    if (upper == u"当前期间") v = QString::number(k.currentPeriod);
+    else if (upper == u"当前年度") v = QString::number(k.currentYear);
+    else if (upper == u"当前操作员") v = k.operatorName;
+
+    const bool like = symbol.contains(S("LIKE"));
+    const bool range = symbol == u"范围";
+    if (!like && !range && !kComparisons.contains(symbol)) {
+        error = S("条件的比较关系“") + symbolIn.trimmed() + S("”不能使用。");
+        return std::nullopt;
+    }
+    QString lower = v, upperValue = v;
+    if (range) {
+        const qsizetype at = v.indexOf(S(" 至 "));
+        if (at >= 0) {
+            lower = v.left(at).trimmed();
+            upperValue = v.mid(at + 3).trimmed();
+        }
+    }
+    if (like) return Sql{likeSql(engine, operand, symbol.startsWith(S("NOT"))), {likePattern(v)}};
+
+    const TypeClass cls = classOf(type);
+    switch (cls) {
+    case TypeClass::Flag: {
+        const bool yes = upper == u"TRUE" || upper == u"YES" || v == u"是" || v == u"有" || v == u"允许";
+        return Sql{operand + S(" = ?"), {yes}};
+    }
+    case TypeClass::Number: {
+        const QString num = S("CAST(? AS NUMERIC)");
+        if (range)
+            return Sql{S("%1 BETWEEN %2 AND %2").arg(operand, num),
+                       {Decimal::leadingNumber(lower).toString(), Decimal::leadingNumber(upperValue).toString()}};
+        return Sql{S("%1 %2 %3").arg(operand, symbol, num), {Decimal::leadingNumber(v).toString()}};
+    }
+    case TypeClass::Date:
+    case TypeClass::DateTime: {
+        const auto dayWord = [&](const QString& w) -> QString {
+            const QString u = w.trimmed().toUpper();
+            if (u == u"今天" || u == u"DATE()") return k.today.toString(S("yyyy-MM-dd"));
+            if (u == u"昨天") return k.today.addDays(-1).toString(S("yyyy-MM-dd"));
+            return w;
+        };
+        if (range && dayWord(lower) != lower) upperValue = lower;
+        lower = dayWord(lower);
+        upperValue = dayWord(upperValue);
+        const std::optional<Span> lo = spanOf(range ? lower : dayWord(v)), hi = spanOf(range ? upperValue : dayWord(v));
+        if (!lo || !hi) {
+            // No date: compared as written.
+            if (range) return Sql{S("%1 BETWEEN ? AND ?").arg(operand), {lower, upperValue}};
+            return Sql{S("%1 %2 ?").arg(operand, symbol), {v}};
+        }
+        if (range || symbol == u"=") return Sql{S("(%1 >= ? AND %1 < ?)").arg(operand), {lo->from, hi->until}};
+        if (symbol == u"<>") return Sql{S("(%1 < ? OR %1 >= ?)").arg(operand), {lo->from, lo->until}};
+        if (symbol == u">") return Sql{operand + S(" >= ?"), {lo->until}};
+        if (symbol == u">=") return Sql{operand + S(" >= ?"), {lo->from}};
+        if (symbol == u"<") return Sql{operand + S(" < ?"), {lo->from}};
+        return Sql{operand + S(" < ?"), {lo->until}};  // <=
+    }
+    case TypeClass::Time:
+        if (range) return Sql{S("%1 BETWEEN ? AND ?").arg(operand), {timeOf(lower), timeOf(upperValue)}};
+        return Sql{S("%1 %2 ?").arg(operand, symbol), {timeOf(v)}};
+    case TypeClass::Text:
+    case TypeClass::None:
+        break;
+    }
+    if (range) return Sql{S("%1 BETWEEN ? AND ?").arg(operand), {lower, upperValue}};
+    return Sql{S("%1 %2 ?").arg(operand, symbol), {v}};
+}
+
+const QHash<QString, QString>& periodOperators()
+{
+    static const QHash<QString, QString> ops{{S("等于"), S("=")},  {S("大于"), S(">")},  {S("大于等于"), S(">=")},
+                                              {S("小于"), S("<")},  {S("小于等于"), S("<=")}};
+    return ops;
+}
+
+// The decimals of a money field by its column and name.
+int moneyDecimals(const ReportContext& k, const QString& column, const QString& name)
+{
+    if (column.contains(S("AvgInprc"), Qt::CaseInsensitive)) return k.decimalsAvgPrc;
+    if (column.contains(S("Inprc"), Qt::CaseInsensitive) && name.contains(S("成本"))) return k.decimalsAvgPrc;
+    if (column.contains(S("Inprc"), Qt::CaseInsensitive)) return k.decimalsInprc;
+    if (column.contains(S("Snprc"), Qt::CaseInsensitive)) return k.decimalsSnprc;
+    return k.decimalsAmount;
+}
+
+const QHash<QString, QString>& aggregates()
+{
+    static const QHash<QString, QString> a{{S("计数"), S("COUNT")}, {S("求和"), S("SUM")}, {S("平均数"), S("AVG")},
+                                            {S("最小值"), S("MIN")}, {S("最大值"), S("MAX")}};
+    return a;
+}
+const QHash<QString, QString>& aliasWords()
+{
+    static const QHash<QString, QString> a{{S("计数"), S("Cnt")}, {S("求和"), S("Sum")}, {S("平均数"), S("Avg")},
+                                            {S("最小值"), S("Min")}, {S("最大值"), S("Max")}};
+    return a;
+}
+
+// Every column of the caller's view: the report of an id without a definition.
+std::optional<ReportQuery> wholeView(Connection& c, ReportQuery q, QString& error)
+{
+    q.title = q.source;
+    QVector<ColumnType> types;
+    try {
+        types = tableColumns(c, q.source);
+    } catch (const DbError& e) {
+        error = e.description();
+        return std::nullopt;
+    }
+    QStringList select;
+    for (const ColumnType& t : types) {
+        select << t.name;
+        const bool amount = t.type == FieldType::Currency || t.type == FieldType::Numeric;
+        q.columns.append({t.name, t.name, t.type, twipsOfChars(charsOfType(t)), amount});
+    }
+    q.statement = S("SELECT ") + select.join(S(", ")) + S(" FROM ") + q.source;
+    return q;
+}
+
 } // namespace
-
-const ReportScheme* BuiltInScheme(int id)
-{
-    for (const ReportScheme& s : schemes())
-        if (s.id == id) return &s;
-    return nullptr;
-}
-
-QList<int> BuiltInSchemeIds()
-{
-    QList<int> ids;
-    for (const ReportScheme& s : schemes()) ids << s.id;
-    return ids;
-}
 
 QString ReportSourceObject(const QString& tableKey) { return ReportTableObject(tableKey, catalogue().values()); }
 
@@ -173,110 +276,270 @@ bool IsPeriodTableKey(const QString& tableKey)
     return keys.contains(tableKey.trimmed().toUpper());
 }
 
-std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportRequest& request, QString& error)
+ReportContext ReportContextFromSettings(int reportId)
 {
+    ReportContext k;
+    k.schemeId = k.reportId = reportId;
+    k.currentPeriod = k.period = GetAisSetting(S("FCurrPeriod")).toInt();
+    k.currentYear = GetAisSetting(S("FCurrYear")).toInt();
+    k.operatorName = G().OperatorName;
+    k.today = QDate::currentDate();
+    k.decimalsAmount = GetAisSetting(S("FDecimalJE")).toInt();
+    k.decimalsInprc = GetAisSetting(S("FDecimalInprc")).toInt();
+    k.decimalsSnprc = GetAisSetting(S("FDecimalSnprc")).toInt();
+    k.decimalsAvgPrc = GetAisSetting(S("FDecimalAvgPrc")).toInt();
+    return k;
+}
+
+QString CheckReportRequest(const QString& tableKey, const QString& filter, const QVariantList& filterValues)
+{
+    // The caller's key is checked even where the definition brings its own: a key that names
+    // nothing of the catalogue is a caller's fault and is never carried further.
+    const QString key = tableKey.trimmed();
+    if (!key.isEmpty() && ReportSourceObject(key).isEmpty()) return S("报表数据表“") + key + S("”不存在！");
+    if (placeholders(filter) != filterValues.size()) return S("报表条件的参数个数不符！");
+    return {};
+}
+
+std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& k, QString& error)
+{
+    error = CheckReportRequest(k.tableKey, k.filter, k.filterValues);
+    if (!error.isEmpty()) return std::nullopt;
     ReportQuery q;
-    // The caller's key is checked even where the scheme brings its own: a key that names nothing
-    // of the catalogue is a caller's fault and is never carried further.
-    if (!request.tableKey.trimmed().isEmpty() && ReportSourceObject(request.tableKey).isEmpty()) {
-        error = QStringLiteral("报表数据表“") + request.tableKey.trimmed() + QStringLiteral("”不存在！");
-        return std::nullopt;
-    }
-    const ReportScheme* scheme = BuiltInScheme(request.reportId);
-    q.tableKey = (scheme ? QString::fromUtf8(scheme->tableKey) : request.tableKey).trimmed().toUpper();
+    const QString callerKey = k.tableKey.trimmed();
+    const ReportDefinition d = ReadReportDefinition(c, k.schemeId);
+    q.settings = d.reportSettings;
+    q.rowHeight = d.titleHeight;
+    q.fromDefinition = !d.tableKey.trimmed().isEmpty();
+    q.tableKey = (q.fromDefinition ? d.tableKey : callerKey).trimmed().toUpper();
+    if (q.tableKey.isEmpty()) return std::nullopt;  // no definition and no key: quietly
     q.source = ReportSourceObject(q.tableKey);
     if (q.source.isEmpty()) {
-        error = q.tableKey.isEmpty() ? QStringLiteral("报表没有指定数据表！")
-                                     : QStringLiteral("报表数据表“") + q.tableKey + QStringLiteral("”不存在！");
+        error = S("报表数据表“") + q.tableKey + S("”不存在！");
         return std::nullopt;
     }
-    if (placeholders(request.filter) != request.filterValues.size()) {
-        error = QStringLiteral("报表条件的参数个数不符！");
+    Sql filter;
+    if (!k.filter.trimmed().isEmpty()) filter = Sql{S("(") + k.filter.trimmed() + S(")"), k.filterValues};
+    if (!q.fromDefinition) {
+        std::optional<ReportQuery> whole = wholeView(c, q, error);
+        if (!whole) return std::nullopt;
+        if (IsPeriodTableKey(q.tableKey)) {
+            whole->statement += S(" WHERE FPeriod = ?");
+            whole->binds << k.period;
+            if (!filter.isEmpty()) whole->statement += S(" AND ");
+        } else if (!filter.isEmpty()) {
+            whole->statement += S(" WHERE ");
+        }
+        whole->statement += filter.text + S(" ORDER BY 1");
+        whole->binds += filter.binds;
+        return whole;
+    }
+
+    const ExprFieldLookup fields = FieldDictionaryLookup(c, q.tableKey);
+    // The view's own column types: a condition on a text column compares texts, whatever code the
+    // dictionary gives its field.
+    QHash<QString, int> viewTypes;
+    for (const ColumnType& t : tableColumns(c, q.source)) viewTypes.insert(t.name.toUpper(), t.type);
+    const ExprTranslator translator(c.engine(), fields);
+    const bool moneyFormat = GetParamLine(q.settings, S("FORMAT-CURRENCY"), S("T")) == u"T";
+
+    // Output columns.
+    QStringList select, groupBy, orderBy;
+    Sql having;
+    for (const DefinitionColumn& col : d.columns) {
+        const int i = int(q.columns.size());
+        const QString symbol = col.aggregate.trimmed();
+        const bool expression = col.field.startsWith(S("Exp:"));
+        std::optional<ExprField> field;
+        QString exprText;
+        if (expression) {
+            exprText = col.field.mid(4);
+        } else {
+            field = fields(col.field);
+            if (!field) continue;  // a field the dictionary does not show: no column
+            exprText = u'[' + col.field + u']';
+        }
+        const std::optional<TranslatedExpr> e = translator.translate(exprText, error);
+        if (!e) {
+            error = ExpressionErrorMessage(error);
+            return std::nullopt;
+        }
+        QString sql = e->sql, alias;
+        TranslatedExpr operand = *e;
+        const auto agg = aggregates().constFind(symbol);
+        if (agg != aggregates().constEnd()) {
+            sql = *agg + u'(' + e->sql + u')';
+            alias = aliasWords().value(symbol) + QString::number(i);
+            operand = TranslatedExpr{sql, ExprType::Number};
+        } else {
+            alias = expression ? S("Exp") + QString::number(i) : field->column;
+            // A constant needs no grouping (and PostgreSQL refuses to group by one).
+            QString constant;
+            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
+        }
+        // Group criterion on the (aggregated) value.
+        if (!symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
+            const std::optional<QString> crit = translator.translateCriterion(operand, col.groupRule.trimmed(), error);
+            if (!crit) {
+                error = ExpressionErrorMessage(error);
+                return std::nullopt;
+            }
+            having.add((having.isEmpty() ? QString() : S(" AND ")) + u'(' + *crit + u')');
+        }
+        select << sql + S(" AS ") + alias;
+
+        ReportColumn rc;
+        rc.caption = col.title.trimmed().isEmpty() ? alias : col.title;
+        rc.field = alias;
+        const int fieldType = field ? field->fieldType : 0;
+        if (symbol == u"计数") rc.type = FieldType::Integer;
+        else if (agg != aggregates().constEnd()) rc.type = FieldType::isNumeric(fieldType) ? fieldType : FieldType::Currency;
+        else if (expression) rc.type = col.display == u"数字" ? FieldType::Currency : FieldType::VarWChar;
+        else rc.type = fieldType;
+        const QString display = col.display.trimmed().toUpper();
+        if (display.isEmpty() || display == u"NO") rc.width = 0;
+        else if (col.width > 0) rc.width = col.width;
+        else {
+            // A date and time needs its 16 characters whatever the dictionary says.
+            const TypeClass cls = classOf(rc.type);
+            const int least = cls == TypeClass::DateTime ? 17 : cls == TypeClass::Date ? 11 : 4;
+            rc.width = twipsOfChars(field ? std::max(field->showLen, least) : std::max(12, least));
+        }
+        rc.total = col.total == u"合计";
+        if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
+        if (rc.type == FieldType::Currency && fieldType == FieldType::Currency && moneyFormat && symbol != u"计数")
+            rc.decimals = moneyDecimals(k, field->column, col.field);
+        q.columns.append(rc);
+
+        const QString sort = col.sort.trimmed();
+        if (sort == u"升序") orderBy << QString::number(i + 1);
+        else if (sort == u"降序") orderBy << QString::number(i + 1) + S(" DESC");
+    }
+    if (q.columns.isEmpty()) {
+        error = S("查询方案未指定输出字段。");
         return std::nullopt;
     }
 
-    QStringList select, groupBy, where;
-    if (scheme) {
-        q.title = QString::fromUtf8(scheme->title);
-        bool grouped = false;
-        for (const SchemeColumn& col : scheme->columns) grouped = grouped || col.agg != SchemeColumn::Plain;
-        for (const SchemeColumn& col : scheme->columns) {
-            const QString expr = QString::fromUtf8(col.expr), name = QString::fromUtf8(col.name);
-            switch (col.agg) {
-            case SchemeColumn::Sum: select << QStringLiteral("SUM(%1) AS %2").arg(expr, name); break;
-            case SchemeColumn::Count: select << QStringLiteral("COUNT(%1) AS %2").arg(expr, name); break;
-            case SchemeColumn::Plain:
-                select << (expr == name ? expr : expr + QStringLiteral(" AS ") + name);
-                if (grouped) groupBy << expr;
-                break;
+    // Conditions: the basic ones, then the general ones, each kind joined by its rows' words.
+    bool periodRow = false;
+    const auto kind = [&](const QVector<DefinitionCondition>& rows, Sql& out) -> bool {
+        bool written = false, groupOpen = false;
+        QString previous;
+        for (const DefinitionCondition& row : rows) {
+            const QString name = row.field.trimmed();
+            if (name.toUpper() == u"FPERIOD" || name == u"期间") periodRow = true;
+            const QString value = row.value.trimmed();
+            if (value == u"<全部>" || name.isEmpty()) continue;
+            const std::optional<ExprField> f = fields(name);
+            if (!f) continue;
+            const std::optional<TranslatedExpr> operand = translator.translate(u'[' + name + u']', error);
+            if (!operand) {
+                error = ExpressionErrorMessage(error);
+                return false;
             }
-            q.columns.append({QString::fromUtf8(col.caption), name, col.type, col.chars, col.total});
+            int type = f->fieldType;
+            if (!f->computed && FieldType::isText(viewTypes.value(f->column.toUpper()))) type = FieldType::VarWChar;
+            const std::optional<Sql> cond = conditionOf(c.engine(), k, operand->sql, type, row.symbol, value, error);
+            if (!cond) return false;
+            if (written) {
+                if (previous != u"OR") out.add(S(" AND "));
+                else if (!groupOpen) {
+                    out.add(S(" OR ("));
+                    groupOpen = true;
+                } else {
+                    out.add(S(") OR ("));
+                }
+            }
+            out.add(cond->text, cond->binds);
+            written = true;
+            previous = row.logic.trimmed().toUpper();
         }
-        if (*scheme->where) where << QString::fromUtf8(scheme->where);
-        q.orderBy = QString::fromUtf8(scheme->orderBy);
+        if (groupOpen) out.add(S(")"));
+        return true;
+    };
+    Sql basic, general;
+    if (!kind(d.basic, basic) || !kind(d.general, general)) return std::nullopt;
+    Sql where;
+    if (!basic.isEmpty() && !general.isEmpty()) {
+        where.add(S("("));
+        where.add(basic);
+        where.add(S(") AND ("));
+        where.add(general);
+        where.add(S(")"));
     } else {
-        q.title = q.source;
-        QVector<ColumnType> types;
-        try {
-            types = tableColumns(c, q.source);
-        } catch (const DbError& e) {
-            error = e.description();
-            return std::nullopt;
+        where.add(basic.isEmpty() ? general : basic);
+    }
+    if (!filter.isEmpty()) {
+        if (where.isEmpty()) {
+            where = filter;
+        } else {
+            Sql both{S("("), {}};
+            both.add(where);
+            both.add(S(") AND "));
+            both.add(filter);
+            where = both;
         }
-        for (const ColumnType& t : types) {
-            select << t.name;
-            const bool amount = t.type == FieldType::Currency || t.type == FieldType::Numeric;
-            q.columns.append({t.name, t.name, t.type, charsOfType(t), amount});
+    }
+    if (!periodRow && IsPeriodTableKey(q.tableKey)) {
+        Sql period{S("FPeriod ") + periodOperators().value(k.periodCompare.trimmed(), S("=")) + S(" ?"), {k.period}};
+        if (!where.isEmpty()) {
+            period.add(S(" AND ("));
+            period.add(where);
+            period.add(S(")"));
         }
-        q.orderBy = QStringLiteral(" ORDER BY 1");
+        where = period;
     }
-    if (IsPeriodTableKey(q.tableKey)) {
-        where << QStringLiteral("FPeriod = ?");
-        q.binds << request.currentPeriod;
+    // The stock keys read the closed periods' snapshots when a condition names the period.
+    if ((q.tableKey == u"STOCK" || q.tableKey == u"STORAGE") && where.text.contains(S("FPeriod"), Qt::CaseInsensitive))
+        q.source = ReportSourceObject(q.tableKey == u"STOCK" ? S("Stock_Period") : S("Storage_Period"));
+
+    q.title = d.title;
+    q.statement = S("SELECT ") + select.join(S(", ")) + S(" FROM ") + q.source;
+    q.binds = where.binds;
+    if (!where.isEmpty()) q.statement += S(" WHERE ") + where.text;
+    if (!groupBy.isEmpty()) q.statement += S(" GROUP BY ") + groupBy.join(S(", "));
+    if (!having.isEmpty()) {
+        q.statement += S(" HAVING ") + having.text;
+        q.binds += having.binds;
     }
-    if (!request.filter.trimmed().isEmpty()) {
-        where << QStringLiteral("(") + request.filter.trimmed() + QStringLiteral(")");
-        q.binds += request.filterValues;
-    }
-    q.select = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + q.source;
-    if (!where.isEmpty()) q.select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!groupBy.isEmpty()) q.select += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
+    if (!orderBy.isEmpty()) q.statement += S(" ORDER BY ") + orderBy.join(S(", "));
     return q;
 }
 
-Recordset RunReport(Connection& c, const ReportQuery& query) { return c.query(query.statement(), query.binds); }
+Recordset RunReport(Connection& c, const ReportQuery& query) { return c.query(query.statement, query.binds); }
 
-QVector<std::optional<Decimal>> ReportTotals(Connection& c, const ReportQuery& query)
+QVector<std::optional<Decimal>> ReportTotals(const ReportQuery& query, const Recordset& rows)
 {
     QVector<std::optional<Decimal>> totals(query.columns.size());
-    QStringList sums;
-    for (const ReportColumn& col : query.columns)
-        if (col.total) sums << QStringLiteral("SUM(rp.%1) AS t%2").arg(col.field).arg(sums.size());
-    if (sums.isEmpty()) return totals;
-    const Recordset rs = c.query(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                                     query.select + QStringLiteral(") rp"),
-                                 query.binds);
-    int k = 0;
-    for (int i = 0; i < query.columns.size(); ++i) {
-        if (!query.columns[i].total) continue;
-        const QVariant v = rs.isEmpty() ? QVariant() : rs.at(0, k);
-        if (!v.isNull()) totals[i] = Decimal::fromVariant(v);
-        ++k;
+    for (int col = 0; col < query.columns.size(); ++col) {
+        if (!query.columns[col].total) continue;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QVariant v = rows.at(r, col);
+            if (v.isNull() || !v.isValid()) continue;
+            const Decimal value = FieldType::isNumeric(query.columns[col].type) || v.typeId() != QMetaType::QString
+                                      ? Decimal::fromVariant(v)
+                                      : Decimal::leadingNumber(v.toString());
+            totals[col] = totals[col].value_or(Decimal()) + value;
+        }
     }
     return totals;
 }
 
-QString FormatReportValue(const QVariant& value, int type)
+QString FormatReportValue(const QVariant& value, int type, int decimals)
 {
     if (value.isNull() || !value.isValid()) return {};
     if (type == FieldType::Currency) {
-        QString s = Decimal::fromVariant(value).toString(4);
+        const Decimal d = value.typeId() == QMetaType::QString ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value);
+        if (decimals >= 0) return d.toString(std::min(decimals, 4));
+        QString s = d.toString(4);
         // two decimals at least, four at most
         while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
         return s;
     }
-    if (FieldType::isNumeric(type)) return Decimal::fromVariant(value).toString();
-    if (type == FieldType::Boolean) return variantBoolean(value) ? QStringLiteral("是") : QStringLiteral("否");
+    // A whole-number code of the dictionary may stand over a text column (bill numbers): shown as stored.
+    if (type == -3 && value.typeId() == QMetaType::QString) return value.toString();
+    if (FieldType::isNumeric(type) || type == -3) return Decimal::fromVariant(value).toString();
+    if (type == FieldType::Boolean) return variantBoolean(value) ? S("是") : S("否");
     return variantText(value);
 }
 
@@ -311,9 +574,9 @@ ReportBillKey ReadBillKey(const QStringList& fields, const QStringList& cells)
 
 QString BillKeyCaption(const ReportBillKey& key)
 {
-    QString text = SetParamLine(QString(), QStringLiteral("FPeriod"), QString::number(key.period));
-    text = SetParamLine(text, QStringLiteral("FGroup"), key.group);
-    return SetParamLine(text, QStringLiteral("FNum"), key.num);
+    QString text = SetParamLine(QString(), S("FPeriod"), QString::number(key.period));
+    text = SetParamLine(text, S("FGroup"), key.group);
+    return SetParamLine(text, S("FNum"), key.num);
 }
 
 } // namespace salon::reports

@@ -1,10 +1,15 @@
 #pragma once
-// What the report window shows: the built-in report schemes (id → title, source, columns, order,
-// grouping), the statement of a report over its source view with the caller's extra condition,
-// the totals row, and the bill key of a report row.
+// The report query: a report definition (the report's own OUTINI rows, or a window's slot copy of
+// them) and the opener's conditions made into one statement of the account set's engine. Output
+// columns (fields of the field dictionary, or expressions through the one translator) with their
+// grouping, aggregates, sorting and group criteria; the basic and general conditions with their
+// joining words, LIKE patterns, ranges and value words; the caller's extra condition and the
+// period of the report. Every value is bound; field names come from the dictionary and pass the
+// translator's check; nothing is created in the database.
 #include "db.h"
 #include "decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -13,84 +18,79 @@
 
 namespace salon::reports {
 
-// ---- Built-in schemes -------------------------------------------------------------------------
-
-struct SchemeColumn {
-    enum Agg { Plain, Sum, Count };
-    const char* expr;     // a column (or expression) of the source view
-    const char* name;     // the column's name in the result
-    const char* caption;  // the grid's header text
-    int chars;            // width in characters
-    int type;             // field type code (FieldType)
-    Agg agg = Plain;      // Sum/Count: the scheme groups by its plain columns
-    bool total = false;   // summed into the totals row
-};
-
-struct ReportScheme {
-    int id;
-    const char* title;
-    const char* tableKey;  // the report table key of its rows, e.g. "SALES"
-    const char* where;     // a fixed condition of the scheme, or ""
-    const char* orderBy;   // the order of the rows, or ""
-    QVector<SchemeColumn> columns;
-};
-
-// The built-in scheme of an id, or nullptr.
-const ReportScheme* BuiltInScheme(int id);
-QList<int> BuiltInSchemeIds();
-
 // ---- Table keys -------------------------------------------------------------------------------
 
 // The view or table a report table key reads, spelled as the schema catalogue names it (the keys
 // of the bill tables read their views: CAGATHERING reads Gathering, MMCARD reads Card ...).
 // "" when the key names no table or view of the catalogue (letters compared without case).
 QString ReportSourceObject(const QString& tableKey);
-// Keys whose rows carry the period code: their reports show the current period.
+// Keys whose rows carry the period code: their reports show the period of the window.
 bool IsPeriodTableKey(const QString& tableKey);
 
 // ---- The report statement ---------------------------------------------------------------------
 
 struct ReportColumn {
     QString caption;
-    QString field;  // the column's name in the result
-    int type = 0;   // field type code
-    int chars = 10;
-    bool total = false;
+    QString field;      // the column's name in the result (the bill key and the export read it)
+    int type = 0;       // field type code
+    int width = 0;      // twips in the grid; 0: hidden
+    bool total = false; // summed into the totals row
+    int decimals = -1;  // money shown with this many decimals; -1: as the value goes
 };
 
-struct ReportRequest {
-    int reportId = 0;
-    QString tableKey;             // the caller's key: the source of a report without a built-in scheme
-    QString filter;               // extra condition with "?" placeholders
-    QVariantList filterValues;    // bound to the placeholders in order
+// What the window gives the query besides the definition.
+struct ReportContext {
+    int schemeId = 0;           // the definition shown: the report's own id or the window's slot copy
+    int reportId = 0;           // the report's own id
+    QString tableKey;           // the caller's key: the source of a report without a definition
+    QString filter;             // the caller's extra condition with "?" placeholders
+    QVariantList filterValues;  // bound to the placeholders in order
+    int period = 0;             // the period of the report and its comparison word (等于, 大于 ...)
+    QString periodCompare = QStringLiteral("等于");
+    // The value words: 当前期间, 当前年度, 当前操作员, 今天 and 昨天.
     int currentPeriod = 0;
+    int currentYear = 0;
+    QString operatorName;
+    QDate today;
+    // Decimals of money columns by kind (account-set settings FDecimalJE, FDecimalInprc,
+    // FDecimalSnprc, FDecimalAvgPrc).
+    int decimalsAmount = 2, decimalsInprc = 2, decimalsSnprc = 2, decimalsAvgPrc = 2;
 };
+// A context from the account set's settings and the operator (period: the current one).
+ReportContext ReportContextFromSettings(int reportId);
 
 struct ReportQuery {
     QString title;
     QString tableKey;  // upper case: the key of the rows shown (the drill-down and 反结帐 test it)
     QString source;    // the catalogue's view or table
     QVector<ReportColumn> columns;
-    QString select;    // the statement without its order
-    QString orderBy;   // "" or " ORDER BY ..."
+    QString statement;
     QVariantList binds;
-    QString statement() const { return select + orderBy; }
+    QString settings;       // the report settings text (FORMAT-CURRENCY)
+    int rowHeight = 0;      // twips of the title row; 0 leaves the default
+    bool fromDefinition = false;
 };
 
-// Builds the report of a request: the built-in scheme of the id over its own table key, else every
-// column of the caller's table key. std::nullopt with the reason in `error` when the key names no
-// view or table, the filter's placeholders do not match its values, or the catalogue cannot be read.
-std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportRequest& request, QString& error);
+// The caller's part checked: "" when the table key (if any) names a view or table of the catalogue
+// and the filter has as many placeholders as values, else the refusal.
+QString CheckReportRequest(const QString& tableKey, const QString& filter, const QVariantList& filterValues);
+
+// Builds the report. A definition without rows, or without a table, fails quietly (std::nullopt
+// and an empty `error`) unless the caller gave a table key: then every column of that key's view is
+// shown. Otherwise std::nullopt with the message in `error` ("查询方案未指定输出字段。", an
+// expression refused, a key outside the catalogue, a filter whose placeholders do not match).
+// Throws DbError when the definition cannot be read.
+std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& context, QString& error);
 
 // The rows of the report. Throws DbError.
 Recordset RunReport(Connection& c, const ReportQuery& query);
-// The totals of the columns marked `total`, by one aggregate query over the same selection; a
-// column without a total, or whose values are all Null, has std::nullopt. Throws DbError.
-QVector<std::optional<Decimal>> ReportTotals(Connection& c, const ReportQuery& query);
+// The totals of the rows shown, for the columns marked `total`; std::nullopt for a column without
+// a total or whose values are all Null.
+QVector<std::optional<Decimal>> ReportTotals(const ReportQuery& query, const Recordset& rows);
 
-// A value as the grid shows it: money with two to four decimals, quantities as short as they go,
-// flags as 是/否, Null as "".
-QString FormatReportValue(const QVariant& value, int type);
+// A value as the grid shows it: money with its decimals (or two to four), quantities as short as
+// they go, flags as 是/否, Null as "".
+QString FormatReportValue(const QVariant& value, int type, int decimals = -1);
 
 // ---- The bill of a row ------------------------------------------------------------------------
 

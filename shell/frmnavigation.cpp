@@ -1,11 +1,13 @@
 #include "frmnavigation.h"
 
+
 #include "aisconnection.h"
 #include "cipher.h"
 #include "dispatcher.h"
 #include "globals.h"
 #include "installation.h"
 #include "params.h"
+#include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "formutilities.h"
@@ -828,13 +830,14 @@ QString FrmMainFace::fMenuRight2(const QString& psOpt, int pnX, int pnY)
 
 void FrmMainFace::OpenReport(const QString& mode, int reportId)
 {
-    // The report viewer is reached through the dispatcher's report word, which opens a report
-    // for browsing; the designer has no word of its own there yet.
+    // Browsing goes through the dispatcher's report word, as the menus do; the designer opens the
+    // report window on it directly.
     if (mode == u"BROWSER") {
         if (MainForm()) MainForm()->subGNs(QStringLiteral("报表中心"), QString::number(reportId));
         return;
     }
-    ui::MsgBox(NotProvidedText(kDesignReport), ui::Buttons::Ok, ui::Icon::Information, G().ProductName);
+    if (!OpenReportChild(mode, reportId) && !IsCommandConnected(kReportCentre))
+        ui::MsgBox(NotProvidedText(kDesignReport), ui::Buttons::Ok, ui::Icon::Information, G().ProductName);
 }
 
 void FrmMainFace::RunReportCommand(const QString& command, int reportId)

@@ -1,6 +1,7 @@
 #include "programs.h"
 
 #include "accountcommands.h"
+#include "frmjxc.h"
 #include "frmstockbills.h"
 #include "frmstocktaking.h"
 #include "adminforms.h"
@@ -86,6 +87,7 @@ void SetUpBackOffice()
     cards::RegisterCardCommands();
     accounts::RegisterAccountCommands();
     stock::RegisterStockBillCommands();
+    stock::RegisterStockSummaryCommand();
     stock::RegisterStocktakingCommands(true);
     ConnectCardLists();
     cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
@@ -99,7 +101,7 @@ void SetUpBackOffice()
     rules::RegisterRuleCommands();
     rules::RegisterOptionsRuleForms();
     RegisterStandardsCommands();
-    InstallReportWindow();
+    InstallReportWindow(true);
     RegisterPeriodCommands();
 }
 

@@ -21,13 +21,10 @@ using namespace salon;
 
 namespace {
 
-// The back office's words still waiting for their forms: the report centre (its menu and navigation
-// slots) and the stock bills.
+// The back office's words still waiting for their forms: the stock bills.
 const QSet<QString> kWaiting{
-    QStringLiteral("报表中心"), QStringLiteral("领料"), QStringLiteral("退料"), QStringLiteral("仓库调拨"),
-    QStringLiteral("进销存汇总表"),
+    QStringLiteral("领料"), QStringLiteral("退料"), QStringLiteral("仓库调拨"),
 };
-// The navigation page's report popup answers 设计报表 itself until report design is built.
 
 // The word a menu caption sends: its text up to the first "(" (the dispatcher's own reduction).
 QString sentWord(const QString& caption) { return ReduceCommandWord(caption); }

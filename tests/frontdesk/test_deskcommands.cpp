@@ -11,6 +11,8 @@
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "enginetest.h"
+#include "masterlistargs.h"
+#include "frmlist.h"
 #include "frmpos.h"
 #include "printer.h"
 
@@ -122,6 +124,10 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
 
 TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled)
 {
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FCurrencyFormat = '￥#,##0.00'"));
+    LoadAisSettings();
     DialogScript s;
     print::PrintCapture capture;
     print::WorkstationPrinters printers;  // the slips print where a receipt printer is chosen
@@ -137,6 +143,8 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
         QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);  // looks the item up
         type(d, AddField::Qty, QStringLiteral("2"));
         type(d, AddField::Note, QStringLiteral("快"));
+        type(d, AddField::Technician, QStringLiteral("07"));
+        type(d, AddField::Waiter, QStringLiteral("ZH"));
         shownName = d.box(AddField::Name)->text();
         d.pressOk();
         shownAmount = DeskValue(AddField::Amount);
@@ -184,7 +192,9 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     const QString ticket = ticketText(capture, 0);
     EXPECT_TRUE(ticket.contains(QStringLiteral("#001"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(QStringLiteral("洗发"))) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains(QStringLiteral("60"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("金额:    ￥60.00"))) << ticket.toStdString();
+    // Who serves the line: the technician and the waiter side by side.
+    EXPECT_TRUE(ticket.contains(QStringLiteral("技师:小李      服务生:小周"))) << ticket.toStdString();
 
     // No ticket when the account set says so.
     c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单不打印'"));
@@ -194,6 +204,21 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     board->lineButtonClick(0);
     EXPECT_EQ(capture.rawJobs.size(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+
+    // On a page printer the ticket has the same rows.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单打印'"));
+    LoadAisSettings();
+    board->setAddSlipPrintSettings(QStringLiteral("PL=P"));
+    s.form(answer([&](DlgPosSet& d) {
+        type(d, AddField::Code, QStringLiteral("S001"));
+        type(d, AddField::Waiter, QStringLiteral("08"));
+    }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList page = capture.pageJobs.first().pageLines(0);
+    EXPECT_EQ(page.filter(QStringLiteral("商品名称:洗发")).size(), 1) << page.join(u'\n').toStdString();
+    EXPECT_EQ(page.filter(QStringLiteral("服务生:小周")).size(), 1) << page.join(u'\n').toStdString();
     board->close();
 }
 
@@ -440,6 +465,110 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     board->close();
 }
 
+// The staff dialog of a line: a number or an alias in each box, the lists behind F3 and F4, an
+// unknown code emptied so that the next Enter takes nobody; a free tag or a room is refused first.
+TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('09', '小王', '技师', 'WA'), ('08', '小周', '服务生', 'ZH')"));
+    DialogScript s;
+    auto board = openBoard();
+    // Chooses the row of a code in the staff list and closes it with 确定.
+    auto pickRow = [](const char* code) {
+        return [code](QDialog& dialog) {
+            auto& list = test::as<dlgSet>(dialog);
+            EXPECT_EQ(MasterListArgsRecord().Mode, QStringLiteral("获取编码"));
+            const int row = list.grid()->findRow(QString::fromUtf8(code), 1);
+            if (row >= 0) list.grid()->selectRecord(row);
+            list.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            return int(QDialog::Accepted);
+        };
+    };
+    QString listKinds;
+    choose(*board, QStringLiteral("#001"));
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.label(0)->text(), QStringLiteral("技师编号/别名：  "));
+        EXPECT_EQ(d.label(2)->text(), QStringLiteral("服务生编号/别名："));
+        EXPECT_EQ(d.button(2)->text(), QStringLiteral("查询[F3]"));
+        EXPECT_EQ(d.button(3)->text(), QStringLiteral("查询[F4]"));
+        // An unknown code: said, emptied, and the next Enter takes nobody.
+        type(d, 0, QStringLiteral("XX"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QString());
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(s.shownMessages.size(), 1);
+        // An alias becomes the number.
+        type(d, 0, QStringLiteral("WA"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("09"));
+        // F3 lists the technicians on the box's code; the row chosen replaces it.
+        QTest::keyClick(d.box(0), Qt::Key_F3);
+        listKinds += MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("07"));
+        EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        // F4 lists the waiters; closed without a choice, the alias typed stays and is looked up.
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_F4);
+        listKinds += u'|' + MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
+    }));
+    s.message(QStringLiteral("员工不存在！"));
+    s.form(pickRow("07"));
+    s.form([](QDialog& dialog) { return cancelForm(dialog); });
+    board->handleKey(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("查找技师"));
+    EXPECT_EQ(listKinds, QStringLiteral("GY_JS|GY_FWS"));
+    Recordset g1 = line(QStringLiteral("g1"));
+    EXPECT_EQ(g1.text(QStringLiteral("FJSNo")) + g1.text(QStringLiteral("FJSName")) + g1.text(QStringLiteral("FFWSNo")) +
+                  g1.text(QStringLiteral("FFWSName")),
+              QStringLiteral("07小李08小周"));
+
+    // The waiter's kind asks the waiter alone, with its list; the technician stays as it came.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("服务生"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.label(2)->text(), QStringLiteral("编号/别名："));
+        EXPECT_TRUE(d.box(0)->isHidden());
+        EXPECT_EQ(d.button(2), nullptr);
+        EXPECT_EQ(d.button(3)->text(), QStringLiteral("查询[F4]"));
+        QTest::keyClick(d.box(2), Qt::Key_F4);
+    }));
+    s.form(pickRow("08"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskValue(0) + DeskValue(1) + u'|' + DeskValue(2) + DeskValue(3), QStringLiteral("|08小周"));
+
+    // A tag not open yet and a room (even a locked one) are refused before the dialog.
+    struct Case {
+        const char* change;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"状态 = '空闲'", "指定手牌号码“#001”还没有开台！"},
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"}}) {
+        c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
+        s.message(QString::fromUtf8(k.refusal));
+        board->handleKey(Qt::Key_F9, Qt::NoModifier);
+        EXPECT_TRUE(s.finished()) << k.change;
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_FALSE(board->boardBusy());
+    }
+    board->close();
+
+    // The technician's kind as the cashier sees it.
+    const QString folder = test::ScreenshotFolder();
+    if (!folder.isEmpty() && engine() == Engine::SQLite) {
+        ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("技师"));
+        DeskValue(0) = QStringLiteral("07");
+        DeskValue(1) = QStringLiteral("小李");
+        DlgPosSet d;
+        d.show();
+        QTest::qWait(20);
+        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/dlgPosSet_Dlg_技师.png")));
+    }
+}
+
 TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
 {
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
@@ -635,6 +764,47 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     EXPECT_TRUE(s.finished());
     EXPECT_TRUE(s.shownForms.size() == 3);
     board->close();
+}
+
+// The keypad's + is OK wherever the focus is and never typed into the number; a room or a free tag
+// has no group to split, even with a group mark.
+TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGroup)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    for (const bool fromGrid : {false, true}) {
+        SCOPED_TRACE(fromGrid ? "grid" : "entry");
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ASSERT_EQ(DeskGroupArgs().Result, QString());
+        QTest::keyClicks(d.entry(), QStringLiteral("#0*0/1"));  // operator keys are dropped
+        EXPECT_EQ(d.entry()->text(), QStringLiteral("#001"));
+        QTest::keyClick(d.entry(), Qt::Key_Return);
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        QTest::keyClick(fromGrid ? static_cast<QWidget*>(d.candidates()) : d.entry(), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+        EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("1"));  // #002 was typed, not chosen
+        EXPECT_FALSE(d.entry()->text().contains(u'+'));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
+    }
+
+    insertDesk(c(), {QStringLiteral("#F"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G7")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#F'"));
+    DeskRow room{QStringLiteral("R01"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("G7")};
+    insertDesk(c(), room);
+    DialogScript s;
+    struct Case {
+        const char* tag;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"R01", "指定号码“R01”为‘房间’！"}, Case{"#F", "指定手牌号码“#F”当前的状态为‘空闲’！"}}) {
+        DeskGroupArgs() = {QStringLiteral("分组"), {}, {}, QString::fromUtf8(k.tag), {}};
+        s.message(QString::fromUtf8(k.refusal));
+        DlgDeskHZFZ d;
+        EXPECT_TRUE(s.finished()) << k.tag;
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR")) << k.tag;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
 }
 
 TEST_P(DeskCommands, TwoWorkstationsOnOneDeskNeverLoseAChange)

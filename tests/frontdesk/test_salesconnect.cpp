@@ -292,6 +292,22 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FQty"))).toString(), S("2"));
 }
 
+// 调阅 of a report row opens the row's bill for browsing as the kind its word names.
+TEST_P(SalesFormPosting, TheBillBehindAReportRowOpensForBrowsingAsItsKind)
+{
+    const QString sold = checkOutDeskA1();
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& form = test::as<FrmSales>(d);
+        EXPECT_EQ(form.mode(), S("浏览"));
+        EXPECT_EQ(form.windowTitle(), S("顾客结帐单 - 浏览"));
+        EXPECT_EQ(form.text(S("单据号")), sold);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(OpenReportBill(S("salesdetail"), S("202612"), S("消费"), sold, nullptr));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
 {
     SalesFormArgs saleArgs;

@@ -337,4 +337,64 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     EXPECT_EQ(capture.rawJobs.size(), 4);  // one add-on ticket per line added
 }
 
+// The checkout dialog's bill and the closing of its desks are one transaction: when the desks
+// cannot be closed after the bill's rows were written, neither the bill nor a closed desk is left,
+// the desks stay held for this checkout, and the next try stores both.
+TEST_P(WholeRoad, ACheckoutWhoseDesksCannotBeClosedLeavesNoBillAndTheNextTryStoresBoth)
+{
+    for (const char* tag : {"001", "002"}) insertDesk(c(), {S(tag), S("女"), S("大厅"), S("G1")});
+    for (const char* tag : {"001", "002"}) {
+        LineRow l{S("g") + S(tag), S(tag)};
+        l.incode = S("S01");
+        l.price = l.amount = S("12.5");
+        insertLine(c(), l);
+    }
+    const auto footprint = [&] {
+        return table("SELECT 'bill', FNum FROM ICSales UNION ALL SELECT 'receipt', FNum0 FROM CAGathering "
+                     "UNION ALL SELECT 'desk', 台号 || '/' || 锁定 FROM MMDesk UNION ALL SELECT 'line', FGUID FROM ICSalesingDetail "
+                     "UNION ALL SELECT 'count', 台号 FROM IC人数 UNION ALL SELECT 'stock', CAST(FQty AS VARCHAR(20)) FROM ICStorage");
+    };
+    DialogScript s;
+    // The sales bill of the checkout, paid in cash; true when it was saved.
+    const auto payCash = [&](bool expectSaved) {
+        return [&s, expectSaved](QDialog& dialog) {
+            auto& f = test::as<FrmSales>(dialog);
+            EXPECT_EQ(f.draft().calc.lines.size(), 2);
+            f.setWay(PayCash, true);
+            s.message(expectSaved ? S("保存成功！") : QString());
+            EXPECT_EQ(f.save(), expectSaved);
+            return int(expectSaved ? QDialog::Accepted : QDialog::Rejected);
+        };
+    };
+
+    DeskCheckoutArgs() = {QString(), S("001")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    ASSERT_EQ(DeskCheckoutArgs().Result, QString());
+    dialog.commandClick(0);  // the group
+    ASSERT_EQ(dialog.keptTags(), (QStringList{S("001"), S("002")}));
+    const std::string before = footprint();
+
+    // The head counts of the closing cannot be written: the whole posting goes back.
+    c().exec(S("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+    s.form(payCash(false));
+    dialog.commandClick(1);
+    ASSERT_TRUE(s.finished());
+    EXPECT_FALSE(c().inTransaction());
+    c().exec(S("ALTER TABLE IC人数_away RENAME TO IC人数"));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' AND 标记 = ?"), {dialog.checkoutMark()}).toInt(), 2);
+
+    // Tried again: the bill and the closed desks together.
+    s.form(payCash(true));
+    dialog.commandClick(1);
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
+    EXPECT_EQ(table("SELECT FNum, FIamt FROM ICSales"), lines({S("XF-01-202612170001|25")}));
+    EXPECT_EQ(table("SELECT COUNT(*) FROM MMDesk"), lines({S("0")}));
+    EXPECT_EQ(table("SELECT COUNT(*) FROM ICSalesingDetail"), lines({S("0")}));
+    EXPECT_EQ(table("SELECT 台号, 操作 FROM IC人数"), lines({S("001|结帐"), S("002|结帐")}));
+}
+
 SALON_ENGINE_TESTS(WholeRoad);

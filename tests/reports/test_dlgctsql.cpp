@@ -463,6 +463,67 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
 
 }
 
+// The keys of the condition cells: the lists take no typing, Backspace empties a row's field, the
+// value's mode list steps with Left and Right only, a number box takes a number's characters, and
+// Enter or Tab moves on to the next cell with its editor open.
+TEST_P(QueryWizard, ConditionCellKeys)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const auto editor = [g]() -> QWidget* {
+        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    const auto text = [g](int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    auto* field = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, S("abc"));
+    EXPECT_EQ(field->currentText(), S("(无)"));
+    field->setCurrentIndex(field->findText(S("消费金额")));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(text(0, 1), S("消费金额"));
+    EXPECT_EQ(g->currentColumn(), 2);
+    auto* symbol = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(symbol);
+    symbol->setCurrentIndex(symbol->findText(S(">")));
+    QTest::keyClick(symbol, Qt::Key_Tab);
+    EXPECT_EQ(text(0, 2), S(">"));
+    EXPECT_EQ(g->currentColumn(), 3);
+
+    auto* value = qobject_cast<ConditionValueEditor*>(editor());
+    ASSERT_TRUE(value);
+    QComboBox* mode = value->modeBox();
+    const int first = mode->currentIndex();
+    for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_A}) QTest::keyClick(mode, k);
+    EXPECT_EQ(mode->currentIndex(), first);
+    QTest::keyClick(mode, Qt::Key_Right);
+    EXPECT_EQ(mode->currentIndex(), first + 1);
+    QTest::keyClick(mode, Qt::Key_Left);
+    EXPECT_EQ(mode->currentIndex(), first);
+    while (mode->currentText() != S("<指定>") && mode->currentIndex() + 1 < mode->count()) QTest::keyClick(mode, Qt::Key_Right);
+    ASSERT_EQ(mode->currentText(), S("<指定>"));
+    value->box(0)->clear();
+    QTest::keyClicks(value->box(0), S("1x2.5"));
+    EXPECT_EQ(value->box(0)->text(), S("12.5"));
+    QTest::keyClick(value->box(0), Qt::Key_Return);
+    EXPECT_EQ(text(0, 3), S("12.5"));
+    EXPECT_EQ(g->currentColumn(), 4);
+
+    // Backspace in the field's list empties the row's field, comparison and value.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    field = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(field);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(text(0, 2), QString());
+    EXPECT_EQ(text(0, 3), QString());
+    g->setCurrentItem(nullptr);
+    EXPECT_EQ(text(0, 1), QString());
+}
+
 SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its

@@ -1,6 +1,6 @@
 // The seed data of reports: the field dictionary made for the query tables from their columns and
-// the names table, and the built-in report definitions, which must pass the wizard's checks, name
-// only fields of their table's dictionary and say what the report window's schemes say.
+// the names table, and the built-in report definitions, which must pass the wizard's checks and
+// name only fields of their table's dictionary.
 #include "catalog.h"
 #include "catalogue.h"
 #include "globals.h"
@@ -100,31 +100,6 @@ TEST_P(ReportSeedTest, BuiltInDefinitionsAreCompleteAndNameTheirTablesFields)
     // The navigation page and the report centre have their everyday reports.
     EXPECT_GE(c_.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE Node = ? AND ID >= 100 AND ID < 300"), {S("方案")}).toInt(), 10);
     EXPECT_GE(c_.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE Node = ? AND ID >= 400 AND ID <= 426"), {S("方案")}).toInt(), 15);
-}
-
-TEST_P(ReportSeedTest, EveryBuiltInSchemeHasTheSameSeedDefinition)
-{
-    for (const int id : BuiltInSchemeIds()) {
-        const reports::ReportScheme* scheme = BuiltInScheme(id);
-        const ReportDefinition d = ReadReportDefinition(c_, id);
-        EXPECT_EQ(d.title, QString::fromUtf8(scheme->title)) << id;
-        EXPECT_EQ(d.tableKey, QString::fromUtf8(scheme->tableKey)) << id;
-        ASSERT_EQ(d.columns.size(), scheme->columns.size()) << id;
-        const ExprFieldLookup fields = FieldDictionaryLookup(c_, d.tableKey);
-        bool grouped = false;
-        for (const SchemeColumn& col : scheme->columns) grouped = grouped || col.agg != SchemeColumn::Plain;
-        for (int i = 0; i < d.columns.size(); ++i) {
-            const SchemeColumn& want = scheme->columns[i];
-            const DefinitionColumn& got = d.columns[i];
-            EXPECT_EQ(got.title, QString::fromUtf8(want.caption)) << id;
-            const auto f = fields(got.field);
-            ASSERT_TRUE(f) << id << " " << got.field.toStdString();
-            EXPECT_EQ(f->column.toUpper(), QString::fromUtf8(want.expr).toUpper()) << id;
-            const QString agg = want.agg == SchemeColumn::Sum ? S("求和") : want.agg == SchemeColumn::Count ? S("计数") : grouped ? S("GROUP") : QString();
-            EXPECT_EQ(got.aggregate, agg) << id << " " << want.caption;
-            EXPECT_EQ(got.total == S("合计"), want.total) << id << " " << want.caption;
-        }
-    }
 }
 
 TEST_P(ReportSeedTest, TheReportCentreListsTheBuiltInReportsByTitleAndRight)

@@ -9,15 +9,26 @@
 #include "printer.h"
 #include "printsettings.h"
 #include "reportquery.h"
+#include "reportdefinition.h"
+#include "reportslots.h"
+#include "dlgctsql.h"
+#include "dlgperiodselect.h"
 #include "reportwindow.h"
 #include "settings.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSysInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <latch>
+#include <thread>
 
 using namespace salon;
 using namespace salon::reports;
@@ -70,6 +81,10 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(LoadAisSettings());
         ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
+        ASSERT_TRUE(SetAisSetting(S("FCurrYear"), 2026));
+        ASSERT_TRUE(SetAisSetting(S("FStartYear"), 2026));
+        ASSERT_TRUE(SetAisSetting(S("FStartPeriod"), 202601));
+        ASSERT_TRUE(SetAisSetting(S("FPeriodsPerYear"), 12));
         G().OperatorRights = S("ALL=T");
         G().OperatorName = S("小林");
         InstallReportWindow();
@@ -283,12 +298,16 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     desks.ReportId = S("999");
     desks.TableKey = S("mmdesk");
     use_->connection().exec(S("INSERT INTO MMDesk (台号, 名称, 押金) VALUES ('A01', '王', 50)"));
+    // A word that is no bill kind of the sales form is refused, never opened as another kind.
+    bill(6, 202612, "怪", "0008", "B'1", "1", "0", "A09");
     DialogScript script;
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         doubleClick(w, rowOf(w, "FNum", S("0001")));
+        doubleClick(w, rowOf(w, "FGroup", S("怪")));
         return int(QDialog::Rejected);
     });
+    script.message(S("单字“怪”不是本报表可调阅的单据"));
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         // No scheme for the id: every column of the view, numbers summed.
@@ -321,7 +340,6 @@ TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter
         {"999", "NoSuchView", "", 0, "报表数据表“NoSuchView”不存在！"},
         {"999", "Sales WHERE 1=1; DROP TABLE ICSales", "", 0, "不存在"},
         {"339", "SALES x", "", 0, "不存在"},
-        {"999", "", "", 0, "报表没有指定数据表！"},
         {"339", "SALES", "班次ID = ? AND FGroup = ?", 1, "报表条件的参数个数不符！"},
     };
     for (const Case& k : cases) {
@@ -339,25 +357,6 @@ TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter
         EXPECT_EQ(args.Mode, S("ERROR")) << k.tableKey;
     }
     EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
-}
-
-TEST_P(ReportWindow, TheTwoGuardedReportsNeedTheirRight)
-{
-    G().OperatorRights = S("RP8888=T");
-    ReportArgs args;
-    args.Mode = S("BROWSER");
-    args.ReportId = S("9999");
-    args.TableKey = S("SALES");
-    DialogScript script;
-    script.message(S("您无“使用本报表”权限！"));
-    OpenReportWindow(args, nullptr);
-    EXPECT_EQ(args.Mode, S("ERROR"));
-    args.Mode = S("BROWSER");
-    args.ReportId = S("8888");
-    script.form([](QDialog& d) { return int(QDialog::Rejected); });
-    OpenReportWindow(args, nullptr);
-    EXPECT_EQ(args.Mode, S("BROWSER"));
-    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
@@ -381,7 +380,10 @@ TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const QString page = capture.pageJobs[0].text();
     EXPECT_TRUE(page.contains(S("本班结帐单"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(S("第1页  共1页"))) << page.toStdString();
+    // The columns are wider than the paper: they print in bands, on pages numbered through.
+    const qsizetype pages = capture.pageJobs[0].pages.size();
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(page.contains(QStringLiteral("第1页  共%1页").arg(pages))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("实收金额"))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("合计")));
     EXPECT_TRUE(page.contains(S("99.50")));
@@ -426,26 +428,282 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     EXPECT_EQ(capture.pageJobs.size(), 1);
 }
 
-// Every built-in scheme is a valid statement on both engines, its totals included, whatever the
-// caller's condition on its own view.
-TEST_P(ReportWindow, EveryBuiltInSchemeRuns)
+// Every seed definition is a valid statement on both engines, whatever period it is run for.
+TEST_P(ReportWindow, EverySeedDefinitionRuns)
 {
     Connection& c = use_->connection();
-    for (int id : BuiltInSchemeIds()) {
+    const Recordset ids = c.query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});
+    ASSERT_GT(ids.rowCount(), 40);
+    for (int r = 0; r < ids.rowCount(); ++r) {
+        ReportContext k = ReportContextFromSettings(int(variantInteger(ids.at(r, 0))));
         QString error;
-        const auto q = BuildReportQuery(c, ReportRequest{id, {}, {}, {}, 202612}, error);
-        ASSERT_TRUE(q.has_value()) << id << error.toStdString();
-        EXPECT_NO_THROW(RunReport(c, *q)) << id;
-        EXPECT_NO_THROW(ReportTotals(c, *q)) << id;
+        const auto q = BuildReportQuery(c, k, error);
+        if (!q && error.isEmpty()) continue;  // its table is not built yet
+        ASSERT_TRUE(q.has_value()) << k.reportId << " " << error.toStdString();
+        Recordset rows;
+        EXPECT_NO_THROW(rows = RunReport(c, *q)) << k.reportId << " " << q->statement.toStdString();
     }
+    ReportContext k = ReportContextFromSettings(338);
+    k.tableKey = S("SALESDETAIL");
+    k.filter = S("班次ID = ?");
+    k.filterValues = {S("B'1")};
     QString error;
-    const auto items = BuildReportQuery(c, ReportRequest{338, S("SALESDETAIL"), S("班次ID = ?"), {S("B'1")}, 202612}, error);
-    ASSERT_TRUE(items.has_value());
+    const auto items = BuildReportQuery(c, k, error);
+    ASSERT_TRUE(items.has_value()) << error.toStdString();
     const Recordset rs = RunReport(c, *items);
     ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
     EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
-    EXPECT_EQ(ReportTotals(c, *items)[4].value_or(Decimal()).toString(), S("100"));
+    EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
+}
+
+// The window's slot: claimed in the account set when it opens, its copy of the definition written
+// by the condition entry and shown from then on, and both gone when it closes.
+TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
+{
+    Connection& c = use_->connection();
+    // The window creates no stored object in the shared database.
+    const QString objects = engine() == Engine::SQLite ? S("SELECT COUNT(*) FROM sqlite_master")
+                                                        : S("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace");
+    const int before = c.scalar(objects).toInt();
+    ReportArgs args = shiftBills();
+    int slot = 0;
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        slot = w.slotId();
+        EXPECT_GE(slot, reports::kFirstReportSlot);
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot WHERE FSlotID = ?"), {slot}).toInt(), 1);
+        EXPECT_EQ(w.dataRows(), 3);
+        action(w, "条件")->trigger();
+        // The report shows the slot's copy: the condition entered, the report's own rows untouched.
+        EXPECT_EQ(w.schemeId(), slot);
+        EXPECT_EQ(w.dataRows(), 1);
+        EXPECT_EQ(cell(w.grid(), 0, columnOf(w, "FNum")), S("0001"));
+        EXPECT_EQ(ReadReportDefinition(c, 339).general.size(), 0);
+        EXPECT_EQ(c.scalar(objects).toInt(), before);
+        // The second entry starts from the copy.
+        action(w, "条件")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        auto& q = static_cast<DlgCtSQL&>(d);
+        EXPECT_TRUE(q.conditionMode());
+        QTableWidget* g = q.conditionGrid(1);
+        g->setItem(0, 1, new QTableWidgetItem(S("手牌号")));
+        g->setItem(0, 2, new QTableWidgetItem(S("LIKE")));
+        g->setItem(0, 3, new QTableWidgetItem(S("*01")));
+        q.okButton()->click();
+        return q.result();
+    });
+    script.form([&](QDialog& d) {
+        auto& q = static_cast<DlgCtSQL&>(d);
+        EXPECT_EQ(q.windowTitle().section(S("报表ID："), 1), QString::number(slot));
+        EXPECT_EQ(q.conditionGrid(1)->item(0, 3)->text(), S("*01"));
+        q.cancelButton()->click();
+        return q.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {slot}).toInt(), 0);
+}
+
+// A report that cannot be built shows why and opens the designer; cancelling it closes quietly.
+TEST_P(ReportWindow, AReportThatCannotBeBuiltOpensTheDesigner)
+{
+    WriteReportDefinition(use_->connection(), 461, ReportDefinition{S("无输出"), 0, S("SALES"), {}, {}, {}, {}, {}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("461");
+    DialogScript script;
+    script.message(S("查询方案未指定输出字段。"));
+    script.form([](QDialog& d) {
+        auto& q = static_cast<DlgCtSQL&>(d);
+        EXPECT_FALSE(q.conditionMode());
+        EXPECT_EQ(q.titleBox()->text(), S("无输出"));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+}
+
+// The period command runs the report for the period and comparison chosen; 刷新 keeps the totals
+// right however often it runs, and shows what was posted meanwhile.
+TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int received = columnOf(w, "实收金额");
+        action(w, "期间")->trigger();
+        EXPECT_EQ(w.periodCompare(), S("小于"));
+        EXPECT_EQ(w.dataRows(), 1);
+        EXPECT_EQ(cell(w.grid(), 2, received), S("777.00"));
+        action(w, "期间")->trigger();
+        EXPECT_EQ(w.dataRows(), 3);
+        for (int i = 0; i < 3; ++i) {
+            action(w, "刷新")->trigger();
+            EXPECT_EQ(cell(w.grid(), 4, received), S("99.50"));
+        }
+        bill(6, 202612, "消费", "0005", "B'1", "10", "0", "A05");
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.dataRows(), 4);
+        EXPECT_EQ(cell(w.grid(), 5, received), S("109.50"));
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
+        p.compareBox()->setCurrentText(S("小于"));
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
+        EXPECT_EQ(p.compareBox()->currentText(), S("小于"));
+        p.compareBox()->setCurrentText(S("等于"));
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
+// Ten windows of one program at most; a slot another program left behind when it died is cleared
+// with its copy; the back office's window tests the report's right, the free-standing one none.
+TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
+{
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO MMReportSlot (FSlotID, FHost, FPid, FStarted) VALUES (?, ?, 999999, 'gone/1')"),
+           {reports::kFirstReportSlot, QSysInfo::machineHostName()});
+    WriteReportDefinition(c, reports::kFirstReportSlot, ReportDefinition{S("旧副本"), 0, S("SALES"), {}, {}, {}, {}, {}});
+    std::vector<std::unique_ptr<ReportArgs>> records;
+    std::vector<std::unique_ptr<FrmReportClone>> windows;
+    for (int i = 0; i < 10; ++i) {
+        records.push_back(std::make_unique<ReportArgs>(shiftBills()));
+        records.back()->Mode = S("OPEN");
+        windows.push_back(std::make_unique<FrmReportClone>(*records.back()));
+        ASSERT_TRUE(windows.back()->load());
+    }
+    EXPECT_EQ(windows[0]->slotId(), reports::kFirstReportSlot);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {reports::kFirstReportSlot}).toInt(), 0);
+    ReportArgs eleventh = shiftBills();
+    DialogScript script;
+    script.message(S("没有足够的资源再运行报表程序。"));
+    OpenReportWindow(eleventh, nullptr);
+    EXPECT_EQ(eleventh.Mode, S("ERROR"));
+    const int freed = windows[3]->slotId();
+    windows[3].reset();
+    ReportArgs again = shiftBills();
+    again.Mode = S("OPEN");
+    FrmReportClone next(again);
+    ASSERT_TRUE(next.load());
+    EXPECT_EQ(next.slotId(), freed);
+    windows.clear();
+
+    // The child window: the right RP and the id, then the report in a window of its own.
+    InstallReportWindow(true);
+    G().OperatorRights = S("RP401=T");
+    script.message(S("您无“使用本报表”权限！"));
+    EXPECT_EQ(OpenReportChild(S("BROWSER"), 339), false);
+    FrmReportClone* child = OpenReportChildWindow(S("BROWSER"), 401);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->form(), FrmReportClone::Form::Child);
+    EXPECT_EQ(child->windowTitle(), S("销售明细"));
+    EXPECT_TRUE(action(*child, "剪切")->isVisible());
+    QPointer<FrmReportClone> alive(child);
+    QTest::keyClick(child, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(script.finished());
+    SetReportChildOpener({});
+}
+
+// Two workstations run one report with their own conditions at once: each sees its own rows, each
+// holds its own slot, and nothing is left once both are done.
+TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
+{
+    std::latch start(2), held(2);
+    QString failures[2];
+    int slots[2] = {};
+    int rows[2] = {};
+    const char* shifts[2] = {"B'1", "B2"};
+    const auto run = [&](int i) {
+        // A failing workstation still passes both meeting points, so the other never waits for it.
+        bool started = false, claimed = false;
+        try {
+            Connection c;
+            if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
+            started = true;
+            start.arrive_and_wait();
+            slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
+            claimed = true;
+            held.arrive_and_wait();  // both hold their slots while they run the report
+            ReportContext k = ReportContextFromSettings(339);
+            k.filter = S("班次ID = ?");
+            k.filterValues = {S(shifts[i])};
+            QString error;
+            const auto q = BuildReportQuery(c, k, error);
+            if (!q) throw DbError(error);
+            rows[i] = RunReport(c, *q).rowCount();
+            reports::ReleaseReportSlot(c, slots[i]);
+        } catch (const std::exception& e) {
+            failures[i] = QString::fromUtf8(e.what());
+            if (!started) start.count_down();
+            if (!claimed) held.count_down();
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    EXPECT_NE(slots[0], slots[1]);
+    EXPECT_EQ(rows[0], 3);
+    EXPECT_EQ(rows[1], 1);
+    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+}
+
+// A report of 35 columns prints every column, in bands across pages, with its totals.
+TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
+{
+    Connection& c = use_->connection();
+    ReportDefinition d{S("宽报表"), 0, S("SALES"), {}, {}, {}, {}, {}};
+    for (int i = 0; i < 35; ++i)
+        d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
+                          i % 2 ? S("合计") : QString(), 1200});
+    WriteReportDefinition(c, 460, d);
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("460");
+    const QString file = home_->filePath(S("宽报表.pdf"));
+    std::optional<print::PrintCapture> capture(std::in_place);
+    QList<print::PageDocument> previews;
+    DialogScript script;
+    script.form([&](QDialog& w) {
+        action(static_cast<FrmReportClone&>(w), "预览")->trigger();
+        previews = capture->pageJobs;
+        capture.reset();  // the PDF is written for real
+        action(static_cast<FrmReportClone&>(w), "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(previews.size(), 1);
+    const print::PageDocument& doc = previews[0];
+    ASSERT_GT(doc.pages.size(), 1);
+    const QString all = doc.text();
+    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
+    const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
+    EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
+    EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
+    EXPECT_GT(QFileInfo(file).size(), 1000);
 }
 
 TEST(ReportBillKey, ReadFromTheRowsColumns)

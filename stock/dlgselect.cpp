@@ -1,0 +1,267 @@
+#include "dlgselect.h"
+
+#include "aiscalendar.h"
+#include "aisconnection.h"
+#include "cardseams.h"
+#include "catalog.h"
+#include "settings.h"
+#include "uiseam.h"
+#include "formutilities.h"
+#include "utilities.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace salon::stock {
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString kTitle = QStringLiteral("汇总表");
+
+} // namespace
+
+StockRangeArgs& StockRangeArgsRecord()
+{
+    static StockRangeArgs args;
+    return args;
+}
+
+QString AllStoragesItem() { return S("   |全部仓库"); }
+QString StorageNoOfItem(const QString& item) { return item.left(3).trimmed(); }
+QString StorageNameOfItem(const QString& item) { return item.mid(4); }
+
+dlgSelect::dlgSelect(StockRangeArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+{
+    setObjectName(QStringLiteral("dlgSelect"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    build();
+}
+
+dlgSelect::~dlgSelect() { PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, false, {}); }
+
+void dlgSelect::build()
+{
+    auto* root = new QVBoxLayout(this);
+    auto* heading = new QLabel(S("定义汇总范围："), this);
+    heading->setObjectName(QStringLiteral("Label8"));
+    QFont underlined = heading->font();
+    underlined.setUnderline(true);
+    heading->setFont(underlined);
+    root->addWidget(heading);
+
+    auto* grid = new QGridLayout;
+    grid->setColumnMinimumWidth(0, 24);
+    int row = 0;
+    const auto label = [&](const char* text, int column = 1) {
+        auto* l = new QLabel(S(text), this);
+        grid->addWidget(l, row, column);
+        return l;
+    };
+
+    label("会计期间：");
+    txtPeriod_ = new QLineEdit(this);
+    txtPeriod_->setObjectName(QStringLiteral("txtPeriod"));
+    txtPeriod_->setAlignment(Qt::AlignCenter);
+    // Digits only: a period code is year × 100 + period.
+    txtPeriod_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtPeriod_));
+    cmdPeriod_ = new QToolButton(this);
+    cmdPeriod_->setObjectName(QStringLiteral("CmdPeriod"));
+    cmdPeriod_->setText(S("…"));
+    cmdPeriod_->setToolTip(S("选择期间"));
+    connect(cmdPeriod_, &QToolButton::clicked, this, [this] {
+        choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, false));
+    });
+    auto* periodRow = new QHBoxLayout;
+    periodRow->addWidget(txtPeriod_);
+    periodRow->addWidget(cmdPeriod_);
+    grid->addLayout(periodRow, row++, 2, 1, 2);
+
+    label("选择仓库：")->setObjectName(QStringLiteral("LblStorage"));
+    storage_ = new QComboBox(this);
+    storage_->setObjectName(QStringLiteral("Combo_2"));
+    grid->addWidget(storage_, row++, 2, 1, 2);
+
+    auto* group = new QButtonGroup(this);
+    const char* captions[] = {"全部商品", "指定某种商品", "汇总某类商品"};
+    for (int i = 0; i < 3; ++i) {
+        options_[i] = new QRadioButton(S(captions[i]), this);
+        options_[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        group->addButton(options_[i], i);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { setScope(id); });
+
+    grid->addWidget(options_[0], row++, 0, 1, 4);
+    grid->addWidget(options_[1], row++, 0, 1, 4);
+    label("商品代码：")->setObjectName(QStringLiteral("Label1"));
+    txtIncode_ = new QLineEdit(this);
+    txtIncode_->setObjectName(QStringLiteral("txtIncode"));
+    cmdGoods_ = new QToolButton(this);
+    cmdGoods_->setObjectName(QStringLiteral("CmdGoods"));
+    cmdGoods_->setText(S("…"));
+    connect(cmdGoods_, &QToolButton::clicked, this, &dlgSelect::pickGoods);
+    auto* goodsRow = new QHBoxLayout;
+    goodsRow->addWidget(txtIncode_);
+    goodsRow->addWidget(cmdGoods_);
+    grid->addLayout(goodsRow, row++, 2, 1, 2);
+    label("名称：")->setObjectName(QStringLiteral("Label2"));
+    txtGoods_ = new QLineEdit(this);
+    txtGoods_->setObjectName(QStringLiteral("txtGoods"));
+    txtGoods_->setReadOnly(true);
+    grid->addWidget(txtGoods_, row++, 2, 1, 2);
+
+    grid->addWidget(options_[2], row++, 0, 1, 4);
+    label("商品所属大类：")->setObjectName(QStringLiteral("Label9"));
+    class_ = new QComboBox(this);
+    class_->setObjectName(QStringLiteral("Combo_0"));
+    class_->setEditable(true);
+    connect(class_, &QComboBox::activated, this, [this] { loadSubClasses(); });
+    grid->addWidget(class_, row++, 2, 1, 2);
+    label("小类：")->setObjectName(QStringLiteral("Label3"));
+    subClass_ = new QComboBox(this);
+    subClass_->setObjectName(QStringLiteral("Combo_1"));
+    subClass_->setEditable(true);
+    grid->addWidget(subClass_, row++, 2, 1, 2);
+    grid->setColumnStretch(2, 1);
+    root->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok_ = new QPushButton(S("确定"), this);
+    ok_->setObjectName(QStringLiteral("CmdOK"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(S("取消"), this);
+    cancel_->setObjectName(QStringLiteral("CmdCancel"));
+    connect(ok_, &QPushButton::clicked, this, &dlgSelect::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    root->addLayout(buttons);
+    resize(381, 300);
+}
+
+bool dlgSelect::load()
+{
+    args_.Result = QStringLiteral("CANCEL");
+    scope_ = std::clamp(args_.Scope.trimmed().toInt(), 0, 2);
+    if (scope_ == 1) {
+        txtIncode_->setText(args_.Code);
+        txtGoods_->setText(args_.Name);
+    }
+    try {
+        Connection& c = AisConnection();
+        // The goods code box takes a whole code, as long as the goods table's codes are.
+        int codeSize = 0;
+        for (const ColumnType& col : tableColumns(c, QStringLiteral("ICGoods_Stock")))
+            if (col.name.compare(u"FIncode", Qt::CaseInsensitive) == 0) codeSize = col.size;
+        txtIncode_->setMaxLength(codeSize > 0 ? codeSize : 20);
+
+        const Recordset classes = c.query(QStringLiteral("SELECT FClass1 FROM MMClass1"));
+        class_->clear();
+        for (int i = 0; i < classes.rowCount(); ++i) class_->addItem(variantText(classes.at(i, 0)));
+        class_->setCurrentIndex(-1);
+        if (scope_ == 2) {
+            class_->setCurrentText(args_.Code);
+            loadSubClasses();
+            subClass_->setCurrentText(args_.Name);
+        }
+
+        storage_->clear();
+        storage_->addItem(AllStoragesItem());
+        const QString chosen = StorageNoOfItem(args_.Storage);
+        const Recordset stores = c.query(QStringLiteral("SELECT FStorageNo, FName FROM MMStorage ORDER BY FStorageNo"));
+        for (int i = 0; i < stores.rowCount(); ++i) {
+            const QString no = variantText(stores.at(i, 0));
+            storage_->addItem(no.left(3).leftJustified(3, u' ') + u'|' + variantText(stores.at(i, 1)));
+            if (!chosen.isEmpty() && no.left(3).trimmed() == chosen) storage_->setCurrentIndex(storage_->count() - 1);
+        }
+        if (chosen.isEmpty()) storage_->setCurrentIndex(0);
+    } catch (const DbError& e) {
+        ui::ShowCritical(S("读取汇总范围的仓库和商品类别失败！\r\n") + e.description(), S("商品进销存汇总"));
+        args_.Result = QStringLiteral("ERROR");
+        return false;
+    }
+    const QString period = args_.Period.trimmed();
+    txtPeriod_->setText(period.isEmpty() ? GetAisSetting(QStringLiteral("FCurrPeriod")).toString() : period);
+    options_[scope_]->setChecked(true);
+    setScope(scope_);
+    return true;
+}
+
+void dlgSelect::setScope(int scope)
+{
+    scope_ = scope;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtIncode_, cmdGoods_, txtGoods_}) w->setEnabled(scope == 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{class_, subClass_}) w->setEnabled(scope == 2);
+}
+
+void dlgSelect::loadSubClasses()
+{
+    subClass_->clear();
+    try {
+        const Recordset r = AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ?"),
+                                                  {class_->currentText()});
+        for (int i = 0; i < r.rowCount(); ++i) subClass_->addItem(variantText(r.at(i, 0)));
+    } catch (const DbError& e) {
+        ui::ShowCritical(S("读取小类失败！\r\n") + e.description(), kTitle);
+    }
+    subClass_->setCurrentText(QString());
+}
+
+void dlgSelect::pickGoods()
+{
+    const QString code = cards::PickGoods(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
+    if (code.isEmpty()) return;
+    txtIncode_->setText(code);
+    try {
+        const Recordset r = AisConnection().query(QStringLiteral("SELECT FName FROM ICGoods_Stock WHERE FIncode = ?"), {code});
+        txtGoods_->setText(r.isEmpty() ? QString() : variantText(r.at(0, 0)));
+    } catch (const DbError&) {
+        txtGoods_->clear();
+    }
+}
+
+void dlgSelect::choosePeriod(int periodCode)
+{
+    if (periodCode > 0) txtPeriod_->setText(QString::number(periodCode));
+}
+
+void dlgSelect::confirm()
+{
+    // Only a period of the account set's calendar is a period.
+    const QString periodText = txtPeriod_->text().trimmed();
+    bool ok = false;
+    const qint64 code = periodText.toLongLong(&ok);
+    if (!ok || code <= 0 || code > 999999 || !IsAccountSetPeriod(AisPeriodRange(), int(code / 100), PeriodNumber(code))) {
+        ui::MsgBox(S("会计期间［") + periodText + S("］不是本帐套的期间！"), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        txtPeriod_->setFocus();
+        txtPeriod_->selectAll();
+        return;
+    }
+    args_.Period = QString::number(code);
+    args_.Scope = QString::number(scope_);
+    args_.Storage = storage_->currentText();
+    if (scope_ == 1) {
+        args_.Code = txtIncode_->text().trimmed();
+        args_.Name = txtGoods_->text().trimmed();
+    } else if (scope_ == 2) {
+        args_.Code = class_->currentText().trimmed();
+        args_.Name = subClass_->currentText().trimmed();
+    }
+    args_.Result = QStringLiteral("OK");
+    accept();
+}
+
+} // namespace salon::stock

@@ -1,0 +1,172 @@
+// The report query run on both engines over a small fixture of checkout bills: the conditions of a
+// definition (joining words, LIKE patterns, ranges, day and value words, apostrophes), grouping
+// with its criteria, sorting, and the totals of the rows shown.
+#include "dialogscript.h"
+#include "accountsettest.h"
+#include "globals.h"
+#include "reportdefinition.h"
+#include "reportquery.h"
+#include "settings.h"
+
+using namespace salon;
+using namespace salon::reports;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kId = 450;
+
+class ReportQueryTest : public test::AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(LoadAisSettings());
+        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
+        ASSERT_TRUE(SetAisSetting(S("FDecimalJE"), 2));
+        G().OperatorName = S("小林");
+        bill(1, 202612, "消费", "0001", "2026-12-16 09:30", "100", "A'1", "小林", S("ab_c"));
+        bill(2, 202612, "消费", "0002", "2026-12-16 23:59:30", "60.25", "A02", "老王", QVariant());
+        bill(3, 202612, "退消", "0003", "2026-12-15 10:00", "-60.25", "B10", "小林", S("abXc"));
+        bill(4, 202612, "消费", "0004", "2026-12-17 00:00", "30", "a03", "小林", QVariant());
+        bill(5, 202611, "消费", "0009", "2026-11-30 12:00", "777", "A04", "小林", S("x"));
+    }
+    void bill(int serial, int period, const char* group, const char* num, const char* date, const char* amount, const char* desk,
+              const char* maker, const QVariant& note)
+    {
+        c_.exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, 抹零, 台号, F制单人, FNote) "
+                  "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                {serial, period, S(group), S(num), S(date), Decimal::parse(S(amount))->toVariant(), S(desk), S(maker), note});
+    }
+    // A definition over SALES with the bill number first.
+    static ReportDefinition bills(const QVector<DefinitionCondition>& basic, const QVector<DefinitionCondition>& general = {})
+    {
+        ReportDefinition d;
+        d.title = S("结帐单");
+        d.tableKey = S("SALES");
+        d.basic = basic;
+        d.general = general;
+        d.columns = {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}, {S("实收"), S("实收金额"), {}, {}, S("Yes"), S("合计")}};
+        return d;
+    }
+    std::optional<ReportQuery> build(const ReportDefinition& d, QString& error)
+    {
+        WriteReportDefinition(c_, kId, d);
+        ReportContext k = ReportContextFromSettings(kId);
+        k.today = QDate(2026, 12, 16);
+        return BuildReportQuery(c_, k, error);
+    }
+    // The first column of the report's rows.
+    QStringList firstColumn(const ReportDefinition& d)
+    {
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return {S("error: ") + error};
+        const Recordset rs = RunReport(c_, *q);
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) out << variantText(rs.at(r, 0));
+        return out;
+    }
+};
+
+DefinitionCondition cond(const char* field, const char* symbol, const char* value, const char* logic = "AND")
+{
+    return {S(field), S(symbol), S(value), S(logic)};
+}
+
+TEST_P(ReportQueryTest, ConditionsSelectTheRowsOnBothEngines)
+{
+    struct Case {
+        const char* what;
+        QVector<DefinitionCondition> basic, general;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"no condition: the current period", {}, {}, "0001 0002 0003 0004"},
+        {"LIKE with * ignores letter case", {cond("手牌号", "LIKE", "a*")}, {}, "0001 0002 0004"},
+        {"NOT LIKE", {cond("手牌号", "NOT LIKE", "A*")}, {}, "0003"},
+        {"? is one character, a typed _ only itself", {cond("备注", "LIKE", "ab?c")}, {}, "0001 0003"},
+        {"a typed _ is no wildcard", {cond("备注", "LIKE", "ab_c")}, {}, "0001"},
+        {"an apostrophe in the value", {cond("手牌号", "=", "A'1")}, {}, "0001"},
+        {"today: the whole day, not the next midnight", {cond("结帐时间", "=", "今天")}, {}, "0001 0002"},
+        {"yesterday", {cond("结帐时间", "=", "昨天")}, {}, "0003"},
+        {"after today", {cond("结帐时间", ">", "今天")}, {}, "0004"},
+        {"up to today", {cond("结帐时间", "<=", "今天")}, {}, "0001 0002 0003"},
+        {"a range of days", {cond("结帐时间", "范围", "2026-12-15 至 2026-12-16")}, {}, "0001 0002 0003"},
+        {"a range of minutes", {cond("结帐时间", "范围", "2026-12-16 09:30 至 2026-12-16 23:59")}, {}, "0001 0002"},
+        {"a number", {cond("实收金额", ">", "50")}, {}, "0001 0002"},
+        {"a range of numbers", {cond("实收金额", "范围", "0 至 60.25")}, {}, "0002 0004"},
+        {"the operator word", {cond("制单人", "=", "当前操作员")}, {}, "0001 0003 0004"},
+        {"the empty word", {cond("备注", "=", "<空值>")}, {}, "0002 0004"},
+        {"<全部> on the period: every period", {cond("期间", "=", "<全部>")}, {}, "0001 0002 0003 0004 0009"},
+        {"a period row replaces the window's period", {cond("期间", "=", "202611")}, {}, "0009"},
+        {"the current period word", {cond("期间", "<", "当前期间")}, {}, "0009"},
+        {"R1 OR (R2 and R3)", {cond("手牌号", "=", "B10", "OR"), cond("制单人", "=", "老王"), cond("实收金额", ">", "50")}, {}, "0002 0003"},
+        {"an ignored row's word does not count",
+         {cond("手牌号", "=", "B10", "OR"), cond("制单人", "=", "<全部>", "AND"), cond("手牌号", "=", "A02")}, {}, "0002 0003"},
+        {"basic and general", {cond("制单人", "=", "小林")}, {cond("实收金额", ">", "0")}, "0001 0004"},
+        {"a field the dictionary does not know is ignored", {cond("无此字段", "=", "x")}, {}, "0001 0002 0003 0004"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(firstColumn(bills(k.basic, k.general)).join(u' '), S(k.rows)) << k.what;
+}
+
+TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("制单人"), S("制单人"), S("GROUP"), {}, S("Yes")},
+                 {S("实收"), S("实收金额"), S("求和"), S("降序"), S("Yes"), S("合计"), 0, S(">61")},
+                 {S("张数"), S("单号"), S("计数"), {}, S("No")},
+                 {S("说明"), S("Exp:'it''s'"), S("GROUP"), {}, S("Yes")},
+                 {S("缺"), S("无此字段"), {}, {}, S("Yes")}};
+    QString error;
+    const auto q = build(d, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    // The missing field takes no column; the count stays in place, hidden.
+    ASSERT_EQ(q->columns.size(), 4);
+    EXPECT_EQ(q->columns[1].field, S("Sum1"));
+    EXPECT_EQ(q->columns[2].width, 0);
+    EXPECT_EQ(q->columns[1].decimals, 2);
+    const Recordset rs = RunReport(c_, *q);
+    // 老王 has 60.25 and fails the criterion; the totals are those of 小林's row alone.
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(variantText(rs.at(0, 0)), S("小林"));
+    EXPECT_EQ(FormatReportValue(rs.at(0, 1), q->columns[1].type, q->columns[1].decimals), S("69.75"));
+    EXPECT_EQ(variantInteger(rs.at(0, 2)), 3);
+    EXPECT_EQ(variantText(rs.at(0, 3)), S("it's"));
+    EXPECT_EQ(ReportTotals(*q, rs)[1].value_or(Decimal()).toString(2), S("69.75"));
+
+    // Descending by the sum, without the criterion.
+    d.columns[1].groupRule.clear();
+    const auto all = build(d, error);
+    ASSERT_TRUE(all);
+    const Recordset two = RunReport(c_, *all);
+    ASSERT_EQ(two.rowCount(), 2);
+    EXPECT_EQ(variantText(two.at(0, 0)), S("小林"));
+    EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
+}
+
+TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
+{
+    QString error;
+    ReportDefinition d = bills({});
+    d.columns = {{S("缺"), S("无此字段"), {}, {}, S("Yes")}};
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("查询方案未指定输出字段。"));
+    d.columns = {{S("坏"), S("Exp:[单号] + sleep(1)"), {}, {}, S("Yes")}};
+    EXPECT_FALSE(build(d, error));
+    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
+    d = bills({cond("单号", "; DROP TABLE ICSales", "1")});
+    EXPECT_FALSE(build(d, error));
+    EXPECT_TRUE(error.contains(S("比较关系"))) << error.toStdString();
+    // An id without rows and without the caller's key fails quietly.
+    ReportContext k = ReportContextFromSettings(4999);
+    EXPECT_FALSE(BuildReportQuery(c_, k, error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(c_.scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
+}
+
+SALON_ENGINE_TESTS(ReportQueryTest);
+
+} // namespace

@@ -1,0 +1,372 @@
+// The purchase-sales-stock summary window: the range dialog, the rows under two header rows, 查找,
+// 刷新 and 过滤, the print, the PDF and the export, through the real controls.
+#include "cardseams.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "dlgselect.h"
+#include "formdriving.h"
+#include "frmjxc.h"
+#include "printer.h"
+#include "summaryfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <tuple>
+
+using namespace salon;
+using namespace salon::stock;
+using namespace salon::test;
+
+namespace {
+
+// One part of a spreadsheet file (an .xlsx is a zip archive).
+QString zipPart(const QString& file, const QString& name)
+{
+    QProcess p;
+    p.start(S("unzip"), {S("-p"), file, name});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList gridRow(const frmJXC& w, int row)
+{
+    QStringList out;
+    for (int c = 0; c < w.grid()->columnCount(); ++c)
+        if (!w.grid()->isColumnHidden(c)) out << (w.grid()->item(row, c) ? w.grid()->item(row, c)->text() : QString());
+    return out;
+}
+
+// The range dialog answered with a range: a warehouse (by number), a scope, a class and sub-class.
+std::function<int(QDialog&)> answerRange(const char* storage, int scope, const char* code = "", const char* sub = "")
+{
+    return [=](QDialog& d) {
+        auto& r = test::as<dlgSelect>(d);
+        for (int i = 0; i < r.storageList()->count(); ++i)
+            if (r.storageList()->itemText(i).startsWith(S(storage))) r.storageList()->setCurrentIndex(i);
+        r.option(scope)->click();
+        if (scope == 1) r.goodsCodeBox()->setText(S(code));
+        if (scope == 2) {
+            r.classBox()->setCurrentIndex(r.classBox()->findText(S(code)));
+            Q_EMIT r.classBox()->activated(r.classBox()->currentIndex());
+            r.subClassBox()->setCurrentText(S(sub));
+        }
+        r.okButton()->click();
+        return r.result();
+    };
+}
+
+} // namespace
+
+class StockSummaryWindow : public StockSummaryFixture {
+protected:
+    void TearDown() override
+    {
+        ResetCommandRegistry();
+        StockSummaryFixture::TearDown();
+    }
+    // Opens the window on all goods of a warehouse ("   ": all of them) and hands it to `work`.
+    void withWindow(DialogScript& script, const char* storage, const std::function<void(frmJXC&)>& work)
+    {
+        script.form(answerRange(storage, 0));
+        script.form([&](QDialog& d) {
+            work(test::as<frmJXC>(d));
+            return int(QDialog::Rejected);
+        });
+        StockSummaryArgs args;
+        frmJXC w(args);
+        ASSERT_TRUE(w.load());
+        ui::ShowModal(w);
+    }
+    // The print settings dialog answered with 确定 (true) or 取消.
+    static void answerPrintSetup(DialogScript& script, bool ok)
+    {
+        script.form([ok](QDialog& s) {
+            if (ok) s.findChild<QPushButton*>(S("Cmd_0"))->click();
+            else s.reject();
+            return s.result();
+        });
+    }
+};
+
+
+// Through the command word: the first range dialog (the current period, all goods, all warehouses),
+// the window with its rows under two header rows and the transfers hidden, 查找 moving the one
+// marker, and 过滤 with one warehouse and a class, which shows the transfers.
+TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
+{
+    RegisterStockSummaryCommand();
+    StockRangeArgsRecord() = {};
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& r = test::as<dlgSelect>(d);
+        EXPECT_EQ(r.windowTitle(), S("汇总表"));
+        EXPECT_EQ(r.periodBox()->text(), S("202612"));
+        EXPECT_TRUE(r.option(0)->isChecked());
+        EXPECT_EQ(r.storageList()->currentText(), S("   |全部仓库"));
+        EXPECT_EQ(r.storageList()->itemText(1), S("001|总仓"));
+        EXPECT_FALSE(r.goodsCodeBox()->isEnabled());
+        EXPECT_FALSE(r.classBox()->isEnabled());
+        r.okButton()->click();
+        return r.result();
+    });
+    script.form([&](QDialog& d) {
+        auto& w = test::as<frmJXC>(d);
+        EXPECT_EQ(w.windowTitle(), S("商品进销存汇总表"));
+        EXPECT_EQ(w.titleLabel()->text(), S("全部仓库(第202612期)进销存汇总表"));
+        EXPECT_EQ(w.grid()->rowCount(), 4);
+        EXPECT_TRUE(w.grid()->isColumnHidden(10));
+        EXPECT_TRUE(w.grid()->isColumnHidden(11));
+        EXPECT_EQ(gridRow(w, 0), (QStringList{S(" >> "), S("G1"), S("洗发水"), S("瓶"), S("15"), S("60.00"), {}, {}, {}, {}, {}, {},
+                                               {}, {}, S("6"), S("0.03"), {}, {}, S("9"), S("36.00")}));
+        EXPECT_EQ(gridRow(w, 1).mid(4, 4), (QStringList{S("5"), S("15.00"), S("4"), S("13.33")}));
+        for (const auto& [row, column, text] : {std::tuple{0, 0, "标志"}, {1, 0, "标志"}, {0, 1, "编号"}, {1, 1, "编号"},
+                                                 {0, 3, "单位"}, {0, 4, "期初余额"}, {1, 4, "数量"}, {1, 5, "金额"},
+                                                 {0, 10, "本期调拨"}, {0, 21, "本期结存"}, {1, 21, "金额"}})
+            EXPECT_EQ(w.headerText(row, column), S(text)) << row << "," << column;
+
+        // 查找: blanks and letter case do not matter; exactly one row bears the marker.
+        script.input(S(" g3 "));
+        w.button(S("查找"))->click();
+        EXPECT_EQ(w.grid()->currentRow(), 2);
+        int marked = 0;
+        for (int r = 0; r < w.grid()->rowCount(); ++r) marked += w.grid()->item(r, 0) && w.grid()->item(r, 0)->text() == S(" >> ");
+        EXPECT_EQ(marked, 1);
+        EXPECT_EQ(w.grid()->item(2, 0)->text(), S(" >> "));
+        script.input(S("X9"));
+        script.message(S("指定的商品编号不存在。"));
+        w.button(S("查找"))->click();
+        script.input(S("  "));
+        w.button(S("查找"))->click();
+        EXPECT_EQ(w.grid()->currentRow(), 2);
+
+        // 刷新 reads the bills as they now stand.
+        bill("ICJinhuo", "ICJinhuoDetail", 4, 202612, "进", "002", {{"G4", "5", "10", "50"}});
+        w.button(S("刷新"))->click();
+        EXPECT_EQ(gridRow(w, 3).mid(1, 7), (QStringList{S("G4"), S("发膜"), S("罐"), S("2"), S("20.00"), S("5"), S("50.00")}));
+
+        // 过滤: the dialog comes up with the last range; one warehouse and a class.
+        script.form(answerRange("001", 2, "洗护"));
+        w.button(S("过滤"))->click();
+        EXPECT_EQ(w.titleLabel()->text(), S("总仓(第202612期)进销存汇总表"));
+        EXPECT_FALSE(w.grid()->isColumnHidden(10));
+        EXPECT_EQ(w.grid()->rowCount(), 2);
+        EXPECT_EQ(gridRow(w, 0).mid(1, 5), (QStringList{S("G1"), S("洗发水"), S("瓶"), S("11"), S("44.00")}));
+        EXPECT_EQ(gridRow(w, 0).value(17), S("-3.97"));
+
+        // A cancelled range keeps the summary, its title and its warehouse.
+        script.form([](QDialog& d) { return int(QDialog::Rejected); });
+        w.button(S("过滤"))->click();
+        EXPECT_EQ(w.range().storageNo, S("001"));
+        EXPECT_EQ(w.grid()->rowCount(), 2);
+        w.button(S("关闭"))->click();
+        return w.result();
+    });
+    EXPECT_EQ(DispatchCommand(S("进销存汇总表")), DispatchOutcome::Done);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(StockRangeArgsRecord().Storage, S("001|总仓"));
+    EXPECT_EQ(StockRangeArgsRecord().Scope, S("2"));
+}
+
+// Without the right, or with the first range cancelled, there is no window.
+TEST_P(StockSummaryWindow, NoWindowWithoutTheRightOrARange)
+{
+    RegisterStockSummaryCommand();
+    DialogScript script;
+    G().OperatorRights = S("JH=T,JXCHZ=F");
+    script.message(S("您无“进销存汇总表查看”权限！"));
+    DispatchCommand(S("进销存汇总表"));
+    EXPECT_TRUE(script.finished());
+
+    G().OperatorRights = S("JXCHZ=T");
+    script.form([](QDialog& d) { return int(test::as<dlgSelect>(d).result()); });
+    StockSummaryArgs args;
+    {
+        frmJXC w(args);
+        EXPECT_FALSE(w.load());
+    }
+    EXPECT_EQ(args.Result, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownForms, QStringList{S("dlgSelect")});
+}
+
+// The range dialog refuses what is no period of the account set and takes a whole goods code; it
+// comes up again with a warehouse, a class and a sub-class chosen before.
+TEST_P(StockSummaryWindow, TheRangeDialogChecksThePeriodAndKeepsTheLastRange)
+{
+    StockRangeArgs args;
+    args.Storage = S("001|总仓");
+    args.Scope = S("2");
+    args.Code = S("洗护");
+    args.Name = S("洗发");
+    args.Period = S("202611");
+    dlgSelect d(args);
+    ASSERT_TRUE(d.load());
+    EXPECT_EQ(d.storageList()->currentText(), S("001|总仓"));
+    EXPECT_TRUE(d.option(2)->isChecked());
+    EXPECT_TRUE(d.classBox()->isEnabled());
+    EXPECT_EQ(d.classBox()->currentText(), S("洗护"));
+    EXPECT_EQ(d.subClassBox()->currentText(), S("洗发"));
+    EXPECT_EQ(d.subClassBox()->count(), 2);
+    EXPECT_EQ(d.periodBox()->text(), S("202611"));
+
+    DialogScript script;
+    for (const char* bad : {"", "0", "202610", "202613", "202701", "99999999"}) {
+        d.periodBox()->setText(S(bad));
+        script.message(S("不是本帐套的期间"));
+        d.okButton()->click();
+        EXPECT_EQ(args.Result, S("CANCEL")) << bad;
+    }
+    EXPECT_TRUE(script.finished());
+    // Only digits reach the period box.
+    d.periodBox()->clear();
+    QTest::keyClicks(d.periodBox(), S("2026-1a2"));
+    EXPECT_EQ(d.periodBox()->text(), S("202612"));
+
+    d.option(1)->click();
+    EXPECT_FALSE(d.classBox()->isEnabled());
+    EXPECT_TRUE(d.goodsCodeBox()->isEnabled());
+    // The goods picker lists the stock goods of the chosen warehouse; its code brings the name.
+    QStringList asked;
+    cards::CardServices().listGoodsPicker = [&](const QString& kind, const QString& typed, const QString& storage) {
+        asked << kind + u'|' + typed + u'|' + storage;
+        return S("G2");
+    };
+    d.goodsButton()->click();
+    cards::CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, QStringList{S("MMGoods||001")});
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
+    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
+    d.goodsCodeBox()->clear();
+    const QString code = S("ABCDEFGHIJKLMNOPQRST");
+    QTest::keyClicks(d.goodsCodeBox(), code + S("UV"));
+    EXPECT_EQ(d.goodsCodeBox()->text(), code);
+    d.okButton()->click();
+    EXPECT_EQ(args.Result, S("OK"));
+    EXPECT_EQ(args.Period, S("202612"));
+    EXPECT_EQ(args.Scope, S("1"));
+    EXPECT_EQ(args.Code, code);
+}
+
+// 预览 after the page settings: the rows as the grid shows them under the two header rows, the
+// hidden transfers left out; 打印 after a cancelled settings dialog prints nothing; the PDF reads
+// back; a failed print says why.
+TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
+{
+    print::SetPrintClock([] { return QDateTime(QDate(2026, 12, 20), QTime(9, 0)); });
+    const QString pdf = home_->filePath(S("summary.pdf"));
+    std::optional<print::PrintCapture> capture(std::in_place);
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        EXPECT_EQ(w.printSettings(), S("YBT1=12"));
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+        answerPrintSetup(script, false);
+        w.button(S("打印"))->click();
+        EXPECT_EQ(capture->pageJobs.size(), 1);
+
+        capture.reset();
+        script.saveFile(pdf);
+        w.button(S("PDF"))->click();
+        script.saveFile(S("/no-such-folder/summary.pdf"));
+        script.message(S("无法写入 /no-such-folder/summary.pdf"));
+        w.button(S("PDF"))->click();
+    });
+    EXPECT_TRUE(script.finished());
+    print::SetPrintClock({});
+
+    QProcess extract;
+    extract.start(S("pdftotext"), {S("-layout"), pdf, S("-")});
+    ASSERT_TRUE(extract.waitForFinished());
+    // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const char* part : {"全部仓库(第202612期)进销存汇总表", "编制单位：丽人坊", "期初余额", "本期结存", "洗发水", "13.33",
+                             "操作员：小王", "打印日期：2026年12月20日"})
+        EXPECT_TRUE(text.contains(S(part).normalized(QString::NormalizationForm_KC))) << part << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(S("本期调拨")));
+}
+
+// The page laid out for the preview: the two header rows and the rows as the grid shows them. The
+// table is wider than the paper: its columns go on in a second band, on pages of their own.
+TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
+{
+    print::PrintCapture capture;
+    DialogScript script;
+    withWindow(script, "002", [&](frmJXC& w) {
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+    });
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList first = capture.pageJobs[0].pageLines(0), second = capture.pageJobs[0].pageLines(1);
+    const std::string all = (first + second).join(u'\n').toStdString();
+    EXPECT_TRUE(first.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库 本期调拨"))) << all;
+    EXPECT_TRUE(first.contains(QStringList(4, S("数量 金额")).join(u' '))) << all;
+    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00 2 8.00"))) << all;
+    EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0.00 4 13.33"))) << all;
+    EXPECT_TRUE(second.contains(S("库存变动 本期领料 本期销售 盘点盈亏 本期结存"))) << all;
+    EXPECT_TRUE(second.contains(QStringList(5, S("数量 金额")).join(u' '))) << all;
+    EXPECT_TRUE(second.contains(S("1 4.00 5 20.00"))) << all;
+    EXPECT_TRUE(second.contains(S("4 13.33"))) << all;
+}
+
+// The export: the two header rows with the group titles merged over their columns (the transfers
+// too), the rows from row 3 with numbers as numbers, the sheet named after the title.
+TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
+{
+    const QString file = home_->filePath(S("汇总.xlsx"));
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        script.saveFile(file);
+        script.message(S("报表导出完成。"));
+        w.button(S("导出"))->click();
+    });
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownFileDialogs.value(0).contains(S("|全部仓库(第202612期)进销存汇总表|")));
+    const QString sheet = zipPart(file, S("xl/worksheets/sheet1.xml"));
+    for (const char* merged : {"A1:A2", "B1:B2", "C1:C2", "D1:E1", "J1:K1", "T1:U1"})
+        EXPECT_TRUE(sheet.contains(S("<mergeCell ref=\"%1\"/>").arg(S(merged)))) << merged << sheet.toStdString();
+    EXPECT_TRUE(zipPart(file, S("xl/workbook.xml")).contains(S("name=\"全部仓库(第202612期)进销存汇总表\"")));
+    const QString strings = zipPart(file, S("xl/sharedStrings.xml"));
+    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏"}) EXPECT_TRUE(strings.contains(S(s))) << s;
+    // Row 3 is G1: opening 15 and 60, no net transfer, sales 6 and 0.03, closing 9 and 36; row 7 is
+    // past the last goods.
+    static const QRegularExpression number(S("<c r=\"([A-Z]+3)\"( s=\"[0-9]+\")?><v>([^<]*)</v></c>"));
+    QStringList numbers;
+    for (auto it = number.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        numbers << m.captured(1) + u'=' + m.captured(3);
+    }
+    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("E3=60"), S("J3=0"), S("K3=0"), S("P3=6"), S("Q3=0.03"), S("T3=9"), S("U3=36")}))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(S("<row r=\"6\""))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(S("<row r=\"7\"")));
+}
+
+// Writes the summary window's and its range dialog's pictures when SALON_SCREENSHOTS names a folder.
+TEST_P(StockSummaryWindow, Screenshot)
+{
+    const QString folder = test::ScreenshotFolder();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(d.grab().save(folder + S("/stock-summary-range.png")));
+        return answerRange("   ", 0)(d);
+    });
+    StockSummaryArgs args;
+    frmJXC w(args);
+    ASSERT_TRUE(w.load());
+    w.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(w.grab().save(folder + S("/stock-summary.png")));
+}
+
+SALON_ENGINE_TESTS(StockSummaryWindow);
