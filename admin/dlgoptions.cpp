@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "decimal.h"
 #include "dispatcher.h"
+#include "entryfields.h"
 #include "frmpassword.h"
 #include "globals.h"
 #include "params.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabBar>
 
 namespace salon {
@@ -422,22 +422,22 @@ void dlgOptions::buildControls()
             auto* t = new QLineEdit(holder);
             if (f.kind == OptionField::Station) {
                 t->setObjectName(QStringLiteral("txtField_47"));
-                t->setMaxLength(4);
+                InstallEntryField(t, {}, {}, 4);
                 station_ = t;
             } else if (f.kind == OptionField::Days) {
                 t->setObjectName(QStringLiteral("txtDay"));
-                t->setMaxLength(1);
-                t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d?")), t));
+                InstallEntryField(t, {}, DigitsOnlyTag, 1);
                 days_ = t;
                 connect(t, &QLineEdit::textChanged, this, [this, t, key = f.column] {
                     current_[key] = t->text().trimmed().isEmpty() ? QStringLiteral("0") : t->text().trimmed();
                 });
             } else {
                 t->setObjectName(QStringLiteral("txtField_") + f.column);
-                if (f.kind == OptionField::Whole)
-                    t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), t));
-                if (f.kind == OptionField::Decimal)
-                    t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*(\\.\\d*)?")), t));
+                // Bound to its column when the row is read; a number box keeps the kind it has here.
+                const QString tag = f.kind == OptionField::Whole     ? QString::number(FieldType::Integer)
+                                    : f.kind == OptionField::Decimal ? QString::number(FieldType::Numeric)
+                                                                     : QString();
+                InstallEntryField(t, f.column, tag);
                 connect(t, &QLineEdit::textChanged, this, [this, t, col = f.column] { current_[col] = t->text(); });
             }
             if (f.kind != OptionField::Days) {
@@ -621,7 +621,6 @@ bool dlgOptions::load(QString* failure)
         current_[f.column] = v;
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             box->setText(v);
-            if (FieldType::isText(t.type) && t.size > 0 && t.size <= 65535) box->setMaxLength(t.size);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             memo->setPlainText(v);
         } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
@@ -629,6 +628,13 @@ bool dlgOptions::load(QString* failure)
         }
     }
     current_.remove(kStation);
+    QList<QWidget*> bound;
+    for (QWidget* e : std::as_const(editors_))
+        if (qobject_cast<QLineEdit*>(e) && !DataField(e).isEmpty()) bound << e;
+    if (const QString error = BindFieldTypes(AisConnection(), QStringLiteral("MMAisSet"), bound, false); !error.isEmpty()) {
+        *failure = error;
+        return false;
+    }
     applyPointsRule();
     applyDiscountRule();
     applyCardRule();

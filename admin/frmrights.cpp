@@ -150,8 +150,8 @@ void dlgPowerSet::buildControls()
         txtOperator_[i]->setObjectName(QStringLiteral("txtOperator_%1").arg(i));
     }
     txtOperator_[0]->setGeometry(60, 28, 130, 24);
-    txtOperator_[0]->setMaxLength(4);
     txtOperator_[0]->installEventFilter(this);
+    InstallEntryField(txtOperator_[0], {}, {}, 4);  // a code or an alias of at most 4 bytes
     connect(txtOperator_[0], &QLineEdit::textEdited, this, [this] { codeChanged_ = true; });
     connect(txtOperator_[0], &QLineEdit::editingFinished, this, [this] { validateCode(); });
     cmdOperator_ = new QPushButton(QStringLiteral(">>选择F3"), opFrame);
@@ -163,6 +163,7 @@ void dlgPowerSet::buildControls()
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
     txtOperator_[1]->setReadOnly(true);
+    InstallEntryField(txtOperator_[1]);
     txtOperator_[2]->setReadOnly(true);
     txtOperator_[2]->hide();
     const QString green = QStringLiteral("color: darkgreen; font-weight: bold;");

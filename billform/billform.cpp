@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "params.h"
 #include "settings.h"
+#include "textchecks.h"
 #include "uiseam.h"
 #include "formutilities.h"
 
@@ -701,6 +702,7 @@ bool BillForm::SaveBill()
             if (k.focus >= 0) FocusByCode(k.focus);
             return false;
         }
+    if (!refuseUnstorableTexts()) return false;
     if (!checkBody()) return false;
     SetStatusText(saveStatusText(), this, MousePointer::Hourglass);
     const BillSaveResult r = postBill();
@@ -711,6 +713,51 @@ bool BillForm::SaveBill()
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
     if (!r.ok) {
         ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The caption a box stands under: the label placed just before it in its layout, without its colon;
+// the box's column when it has none.
+QString captionOf(QWidget* box)
+{
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget()) {
+        QList<QLayout*> layouts{w->layout()};
+        while (!layouts.isEmpty()) {
+            QLayout* l = layouts.takeFirst();
+            if (!l) continue;
+            const int at = l->indexOf(box);
+            if (at > 0)
+                if (auto* label = qobject_cast<QLabel*>(l->itemAt(at - 1)->widget()))
+                    return label->text().remove(QRegularExpression(QStringLiteral("[：:\\s]")));
+            for (int i = 0; i < l->count(); ++i)
+                if (QLayout* inner = l->itemAt(i)->layout()) layouts.append(inner);
+        }
+    }
+    return DataField(box);
+}
+} // namespace
+
+bool BillForm::refuseUnstorableTexts()
+{
+    QList<TextToStore> texts;
+    QList<int> indexes;
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        QLineEdit* box = it.value();
+        if (DataField(box).isEmpty() || box->isReadOnly()) continue;
+        texts.append({DataField(box), captionOf(box), box->text()});
+        indexes.append(it.key());
+    }
+    try {
+        if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.table, texts)) {
+            ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Critical);
+            FocusByCode(indexes[refused->index]);
+            return false;
+        }
+    } catch (const DbError& e) {
+        ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }
     return true;

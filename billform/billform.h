@@ -188,6 +188,9 @@ protected:
     // V6: the form's checks after the header's (each shows its message and moves the focus), the
     // status text, and the writes (through BillSave on the shared connection).
     virtual bool checkBody() { return true; }
+    // The typed texts of the bound boxes that the bill table cannot store: the first one's message
+    // (which box and why) and the focus on it; false then.
+    bool refuseUnstorableTexts();
     virtual QString saveStatusText() const { return QStringLiteral("正在进行保存操作，请稍等....."); }
     virtual BillSaveResult postBill() = 0;
     // V8: the toolbar's keys in order ("|" a separator), F1's text, and F3 and F4.

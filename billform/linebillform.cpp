@@ -13,6 +13,7 @@
 #include "masterlistargs.h"
 #include "params.h"
 #include "settings.h"
+#include "textchecks.h"
 #include "uiseam.h"
 #include "utilities.h"
 
@@ -1640,6 +1641,23 @@ bool LineBillForm::SaveBill()
         }
     } catch (const DecimalRangeError&) {
         return refuse(DecimalRangeError::message(), -1);
+    }
+    // Typed texts the tables cannot store alike on both engines are refused before anything is written.
+    try {
+        const QList<TextToStore> header{{S("FNote"), S("备注"), bill.note},
+                                        {kind_.personColumn, QString(kind_.personLabel).remove(u'：'), field(9)->text()},
+                                        {S("F发货人"), S("发货人"), field(10)->text()},
+                                        {S("F收货人"), S("收货人"), field(11)->text()}};
+        const int headerFocus[] = {8, 9, 10, 11};
+        if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.headerTable, header))
+            return refuse(refused->message, headerFocus[refused->index]);
+        QList<TextToStore> notes;
+        for (const StockBillLine& line : std::as_const(bill.lines))
+            notes.append({S("FNote"), S("明细备注：") + line.name, line.note});
+        if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.detailTable, notes))
+            return refuse(refused->message, -1);
+    } catch (const DbError& e) {
+        return refuse(e.description(), -1);
     }
     if (!kind_.save) return refuse(S("单据保存功能没有安装！"), -1);
     const BillSaveResult r = kind_.save(bill);

@@ -337,8 +337,15 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         }
         // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
         if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
-            && print::ReceiptPrinterChosen(board.addSlipPrintSettings()))
-            PrintLineTicket(board, line, added, DeskValue(AddField::Qty), board.addSlipPrintSettings());
+            && print::ReceiptPrinterChosen(board.addSlipPrintSettings())) {
+            // A failing printer is said at the first slip, not at every line added.
+            bool failing = board.property("salonSlipFailing").toBool();
+            {
+                const print::FailureSaidOnce once(failing);
+                PrintLineTicket(board, line, added, DeskValue(AddField::Qty), board.addSlipPrintSettings());
+            }
+            board.setProperty("salonSlipFailing", failing);
+        }
         board.setBoardBusy(false);
         Refresh(board, tag);
     }

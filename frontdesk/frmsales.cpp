@@ -5,7 +5,9 @@
 #include "billprintstyles.h"
 #include "cardseams.h"
 #include "carddata.h"
+#include "catalog.h"
 #include "dlgprnsetup.h"
+#include "entryfields.h"
 #include "formutilities.h"
 #include "frmlogin.h"
 #include "globals.h"
@@ -163,6 +165,11 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     }
     setWindowTitle(args_.BillName);
     build();
+    if (error = bindEntryFields(); !error.isEmpty()) {
+        ui::ShowCritical(error, args_.BillName);
+        args_.Mode = QStringLiteral("ERROR");
+        return;
+    }
     readRules();
     loadLists();
     display_.setUp(windowTitle());
@@ -330,6 +337,8 @@ QLineEdit* FrmSales::addBox(const char* name, int code, bool readOnly)
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(readOnly);
+    // The entry-field kit filters the keys the form's own handling lets through (it comes first).
+    InstallEntryField(e);
     e->installEventFilter(this);
     if (code >= 0) {
         codes_.insert(code, e);
@@ -485,7 +494,6 @@ void FrmSales::build()
 
     auto* editor = new QHBoxLayout;
     code_ = addBox("编码", 100, false);
-    code_->setMaxLength(20);
     code_->setToolTip(QStringLiteral("F3 - 查找商品资料"));
     goodsName_ = addBox("名称", 400, true);
     price_ = addBox("单价", 101, false);
@@ -646,6 +654,49 @@ void FrmSales::build()
     });
     clock->start(1000);
     resize(1100, 660);
+}
+
+// The boxes' kinds and byte lengths from the columns they show; the date, the card number and the
+// unbound amounts get their own kinds. Returns "" or the error text.
+QString FrmSales::bindEntryFields()
+{
+    const QString money = QString::number(FieldType::Currency);
+    const struct {
+        QLineEdit* box;
+        const char* column;
+    } header[] = {{period_, "FPeriod"},       {word_, "FGroup"},         {billNo_, "FNum"},
+                  {date_, "FDate"},           {operator_, "F制单人"},    {pos_, "FPosNo"},
+                  {card_, "FCardNo"},         {clientNo_, "FClientNo"},  {before_, "FSamt"},
+                  {rate_, "FRebateRate"},     {after_, "FIamt"},         {count_, "FCntJE"},
+                  {waiver_, "免浴资"},        {roundOff_, "抹零"},       {points_, "FAddMark"},
+                  {change_, "FGiveChange"},   {employeeNo_, "FEmployeeNo"}, {sender_, "F发货人"},
+                  {receiver_, "F收货人"},     {note_, "FNote"},
+                  {amounts_[PayCard], "FCardGathering"}, {amounts_[PayCash], "FCashGathering"},
+                  {amounts_[PayAccount], "FJZGathering"}, {amounts_[PayFree], "FQDGathering"},
+                  {amounts_[PayVoucher], "FJQGathering"}, {amounts_[PayCredit], "FXYGathering"}};
+    QList<QWidget*> fields;
+    for (const auto& h : header) {
+        setDataField(h.box, QString::fromUtf8(h.column));
+        fields << h.box;
+    }
+    setFieldTag(date_, QString::number(FieldType::Date));
+    setFieldTag(card_, DigitsOnlyTag);
+    setFieldTag(due_, money);
+    Connection& c = use_->connection();
+    if (QString error = BindFieldTypes(c, QStringLiteral("ICSales"), fields, false); !error.isEmpty()) return error;
+    const struct {
+        QLineEdit* box;
+        const char* column;
+    } detail[] = {{code_, "FIncode"}, {price_, "FSnprc"}, {qty_, "FQty"}, {lineNote_, "FNote"}, {lineRate_, "FRebateRate"}};
+    fields.clear();
+    for (const auto& d : detail) {
+        setDataField(d.box, QString::fromUtf8(d.column));
+        fields << d.box;
+    }
+    setFieldTag(linePoints_, money);
+    if (QString error = BindFieldTypes(c, QStringLiteral("ICSalesDetail"), fields, false); !error.isEmpty()) return error;
+    setMaxBytes(code_, 20);
+    return {};
 }
 
 // A past year's account set takes no new bill; the form stays as it is.

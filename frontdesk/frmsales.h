@@ -135,6 +135,7 @@ private:
     };
     bool loadForm(QString& error);
     bool resolveKind(QString& error);
+    QString bindEntryFields();
     void build();
     QLineEdit* addBox(const char* name, int code, bool readOnly);
     void chain(int code, int next, int previous);

@@ -4,9 +4,9 @@
 #include "salesbillno.h"
 #include "ansitext.h"
 #include "cardvalue.h"
-#include "catalog.h"
 #include "postinglocks.h"
 #include "deskcommands.h"
+#include "textchecks.h"
 #include "dialect.h"
 #include "globals.h"
 #include "settings.h"
@@ -122,14 +122,8 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         }
     }
     if (settings_.posRequired && b.posNo.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
-    // The texts the bill stores, each against its column's size, refused alike on both engines
-    // before anything is written, with the field that holds it.
-    const QVector<ColumnType> header = tableColumns(c_, QStringLiteral("ICSales"));
-    const auto sizeOf = [](const QVector<ColumnType>& columns, const char* column) {
-        for (const ColumnType& t : columns)
-            if (t.name.compare(QString::fromUtf8(column), Qt::CaseInsensitive) == 0) return t.size;
-        return 0;
-    };
+    // The texts the bill stores, refused alike on both engines before anything is written, with the
+    // field that holds each.
     const struct {
         const char* column;
         const char* caption;
@@ -137,16 +131,15 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         int focus;
     } texts[] = {{"FNote", "备注", b.note, 8}, {"F发货人", "发货人", b.sender, 10}, {"F收货人", "收货人", b.receiver, 11},
                  {"F业务员", "业务员", b.employeeName, 9}};
-    for (const auto& t : texts) {
-        const QString why = TextRefusal(t.text, sizeOf(header, t.column));
-        if (!why.isEmpty()) return SalesRefusal{QStringLiteral("［") + QString::fromUtf8(t.caption) + QStringLiteral("］") + why, t.focus};
-    }
-    const QVector<ColumnType> detail = tableColumns(c_, QStringLiteral("ICSalesDetail"));
-    for (const SalesBillLine& line : b.lines) {
-        const QString why = TextRefusal(lineNote(line), sizeOf(detail, "FNote"));
-        if (!why.isEmpty())
-            return SalesRefusal{QStringLiteral("［明细备注］") + line.name + QStringLiteral("：") + why, 103};
-    }
+    QList<TextToStore> header;
+    for (const auto& t : texts) header.append({QString::fromUtf8(t.column), QString::fromUtf8(t.caption), t.text});
+    if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSales"), header))
+        return SalesRefusal{refused->message, texts[refused->index].focus};
+    QList<TextToStore> notes;
+    for (const SalesBillLine& line : b.lines)
+        notes.append({QStringLiteral("FNote"), QStringLiteral("明细备注：") + line.name, lineNote(line)});
+    if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSalesDetail"), notes))
+        return SalesRefusal{refused->message, 103};
     const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
     if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
         return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};

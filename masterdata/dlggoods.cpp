@@ -3,6 +3,7 @@
 #include "lookups.h"
 
 #include "aisconnection.h"
+#include "catalog.h"
 #include "entryfields.h"
 #include "frmlist.h"
 #include "settings.h"
@@ -60,8 +61,6 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
         box->setVisible(kShown.contains(i));
         if (numberBoxes().contains(i))
             box->setAlignment(Qt::AlignRight);
-        if (kMaxBytes.contains(i))
-            box->setMaxLength(kMaxBytes[i]);
         fields_.append(box);
         changed_.append(false);
         connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
@@ -70,6 +69,9 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
                 QTimer::singleShot(0, fields_[i], [this, i] { fields_[i]->setFocus(); });
         });
         box->installEventFilter(this);
+        // Numbers take digits, a point and a sign; texts are limited in bytes, as their columns count.
+        InstallEntryField(box, {}, numberBoxes().contains(i) ? QString::number(FieldType::Numeric) : QString(),
+                          kMaxBytes.value(i, 0));
     }
     cboClass_ = new QComboBox(this);
     cboClass_->setObjectName(QStringLiteral("CboField_0"));

@@ -730,14 +730,23 @@ bool dlgSet_Dlg::ValidateRecordFields()
         const double value = text.toDouble(&ok);
         if (!ok || (r.min && value < *r.min) || (r.max && value > *r.max)) return refuse(r.message);
     }
+    if (spec_->check) {
+        const auto [message, slot] = spec_->check(*this);
+        if (!message.isEmpty()) {
+            refuse(message);
+            refusedSlot_ = slot;
+            return false;
+        }
+    }
     return true;
 }
 
 void dlgSet_Dlg::okClicked()
 {
     if (cmd_[0]->isHidden() || !cmd_[0]->isEnabled()) return;
+    refusedSlot_ = 0;
     if (!ValidateRecordFields()) {
-        FocusSlot(0);
+        FocusSlot(refusedSlot_);
         return;
     }
     if (kind_ == u"GY_SYSTEM") {

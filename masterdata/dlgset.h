@@ -138,6 +138,7 @@ private:
     QComboBox* cboH_ = nullptr;
     QLabel* labH_ = nullptr;
     int formulaSlot_ = -1;
+    int refusedSlot_ = 0;  // the slot a refused OK puts the focus on
     int nextLabel_ = 0;
     bool passwordEdited_ = false;
     bool settingBack_ = false;

@@ -356,6 +356,10 @@ void dlgGoods::Add()
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             continue;
         }
+        if (r.outcome == SaveOutcome::InvalidText) {  // the dialog again, with what was typed
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
         if (r.outcome != SaveOutcome::Saved) {
             if (!r.message.isEmpty())
                 ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
@@ -394,6 +398,10 @@ void dlgGoods::Edit()
                             kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
         if (r.outcome == SaveOutcome::Duplicate) {
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome == SaveOutcome::InvalidText) {  // the dialog again, with what was typed
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             continue;
         }
         if (r.outcome == SaveOutcome::Refused) {

@@ -358,7 +358,7 @@ void dlgSet::Add()
             continue;
         }
         const SaveResult r = AddMasterRecord(use_->connection(), kind_, cells);
-        if (r.outcome == SaveOutcome::InvalidDate) {
+        if (r.outcome == SaveOutcome::InvalidDate || r.outcome == SaveOutcome::InvalidText) {
             ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             a.setValue(0, PreviousCode(a.value(0)));
             continue;
@@ -414,7 +414,7 @@ void dlgSet::Edit()
         if (view)
             return;
         const SaveResult r = UpdateMasterRecord(use_->connection(), kind_, oldCells, cells);
-        if (r.outcome == SaveOutcome::InvalidDate) {
+        if (r.outcome == SaveOutcome::InvalidDate || r.outcome == SaveOutcome::InvalidText) {
             ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             continue;
         }

@@ -233,6 +233,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const
     }
     const QString code = cells.value(1);
     try {
+        if (auto refused = UnstorableTextField(c, QStringLiteral("ICGoods_Stock"), k.map, cells, 0)) return *refused;
         Transaction t(c);
         c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
@@ -254,6 +255,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
     forcePropertyNo(k, cells);
     const QString newCode = cells.value(1);
     try {
+        if (auto refused = UnstorableTextField(c, QStringLiteral("ICGoods_Stock"), k.map, cells, 1)) return *refused;
         Transaction t(c);
         // The stored mark, read with the row held: a bill saved since the list was read counts.
         const Recordset stored =

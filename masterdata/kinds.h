@@ -129,6 +129,9 @@ struct KindSpec {
     QString forbidden;                       // characters the boxes refuse
     // Layout steps that are not a slot's own (hint labels, moved rows); run after the slots.
     std::function<void(dlgSet_Dlg&)> finish;
+    // A kind's own check at OK after the required slots and ranges: "" or the refusal, with the
+    // slot that takes the focus.
+    std::function<std::pair<QString, int>(dlgSet_Dlg&)> check;
 };
 
 // The row of a kind word (compared exactly), or nullptr for a word the catalogue does not know.

@@ -1,5 +1,6 @@
 #include "listgrid.h"
 
+#include "entryfields.h"
 #include "export.h"
 #include "uiseam.h"
 
@@ -47,6 +48,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
+    InstallGridWheelPaging(this);
 }
 
 int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows)

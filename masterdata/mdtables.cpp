@@ -1,6 +1,7 @@
 #include "mdtables.h"
 
 #include "isodate.h"
+#include "textchecks.h"
 
 #include <QDate>
 #include <algorithm>
@@ -141,6 +142,23 @@ std::optional<Written> writtenValues(const MasterKind& k, QStringList& cells, in
     }
     return w;
 }
+
+} // namespace
+
+std::optional<SaveResult> UnstorableTextField(Connection& c, const QString& table, const QVector<FieldMapRow>& map,
+                                              const QStringList& cells, int from)
+{
+    QList<TextToStore> texts;
+    for (int i = from; i < map.size(); ++i) {
+        const QString column = WrittenColumn(map[i]);
+        const std::optional<QVariant> v = column.isEmpty() ? std::nullopt : FieldBindValue(map[i].role, cells.value(i));
+        if (v && v->metaType().id() == QMetaType::QString) texts.append({column, map[i].caption, v->toString()});
+    }
+    if (const auto refused = RefuseUnstorableText(c, table, texts)) return SaveResult{SaveOutcome::InvalidText, refused->message};
+    return std::nullopt;
+}
+
+namespace {
 
 // A key's WHERE text over the kind's written key columns, and its values from `cells`.
 QString keyWhere(const MasterKind& k, const QStringList& cells, QVariantList& binds)
@@ -647,6 +665,11 @@ SaveResult AddMasterRecord(Connection& c, const MasterKind& k, QStringList& cell
     std::optional<Written> w = writtenValues(k, cells, 0);
     if (!w)
         return {SaveOutcome::InvalidDate, QStringLiteral("指定日期无效！")};
+    try {
+        if (auto refused = UnstorableTextField(c, k.table, k.map, cells, 0)) return *refused;
+    } catch (const DbError& e) {
+        return saveFailure(k, e, kSaveFailedAdd.arg(k.title));
+    }
     QStringList marks;
     for (int i = 0; i < w->columns.size(); ++i)
         marks.append(QStringLiteral("?"));
@@ -675,6 +698,11 @@ SaveResult UpdateMasterRecord(Connection& c, const MasterKind& k, const QStringL
     std::optional<Written> w = writtenValues(k, cells, 1);
     if (!w)
         return {SaveOutcome::InvalidDate, QStringLiteral("指定日期无效！")};
+    try {
+        if (auto refused = UnstorableTextField(c, k.table, k.map, cells, 1)) return *refused;
+    } catch (const DbError& e) {
+        return saveFailure(k, e, kSaveFailedEdit.arg(k.title));
+    }
     QStringList sets;
     for (const QString& column : w->columns)
         sets.append(column + QStringLiteral(" = ?"));

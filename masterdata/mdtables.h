@@ -85,6 +85,7 @@ enum class SaveOutcome {
     Saved,
     Duplicate,    // the key is already listed, or the table's unique key refused it
     InvalidDate,  // "指定日期无效！"
+    InvalidText,  // a text its column cannot hold alike on both engines; `message` names the field
     Refused,      // a rule of the kind refused it; `message` says why
     Failed,       // another database failure; `message` holds the step and the database's text
 };
@@ -102,6 +103,11 @@ std::optional<QString> DateFieldValue(const QString& text);
 bool YesNoFieldValue(const QString& text);
 // The bound value of a field by its write role; std::nullopt for a date that is no date.
 std::optional<QVariant> FieldBindValue(const QString& role, const QString& text);
+
+// The refusal of the first text field of `cells` (one per map row, from `from` on) that `table`
+// cannot store, before anything is written; nullopt when every text can be stored.
+std::optional<SaveResult> UnstorableTextField(Connection& c, const QString& table, const QVector<FieldMapRow>& map,
+                                              const QStringList& cells, int from);
 
 // The code before a code: the trailing run of digits minus one, as wide as it was. A code without
 // trailing digits, or whose digits are already all zeros, stays as it is.

@@ -790,9 +790,29 @@ bool PrintJob::end()
         if (PrintCapture* capture = PrintCapture::current()) capture->pageJobs.append(document_);
         else if (!document_.pages.isEmpty()) ok = printDocument(document_, options_, error);
     }
-    if (!ok && !error.isEmpty())
+    FailureSaidOnce* once = FailureSaidOnce::current();
+    if (ok && once) once->printed();
+    if (!ok && !error.isEmpty() && (!once || once->sayFailure()))
         ui::ShowCritical(withReason(QStringLiteral("打印失败，单据未能送到打印机！"), error), QStringLiteral("打印单据"));
     return ok;
+}
+
+namespace {
+FailureSaidOnce*& onceSlot()
+{
+    static FailureSaidOnce* slot = nullptr;
+    return slot;
+}
+} // namespace
+
+FailureSaidOnce::FailureSaidOnce(bool& failing) : failing_(failing), previous_(onceSlot()) { onceSlot() = this; }
+FailureSaidOnce::~FailureSaidOnce() { onceSlot() = previous_; }
+FailureSaidOnce* FailureSaidOnce::current() { return onceSlot(); }
+bool FailureSaidOnce::sayFailure()
+{
+    if (failing_) return false;
+    failing_ = true;
+    return true;
 }
 
 void PrintJob::abandon()

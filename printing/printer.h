@@ -165,6 +165,25 @@ struct CapturedRawJob {
     QByteArray bytes;
 };
 
+// While one is in scope, a job that fails is said only when it is the first failure since the last
+// job that printed; `failing` is the caller's memory of that (a slip printed at every added line
+// does not raise the same box at every line).
+class FailureSaidOnce {
+public:
+    explicit FailureSaidOnce(bool& failing);
+    ~FailureSaidOnce();
+    FailureSaidOnce(const FailureSaidOnce&) = delete;
+    FailureSaidOnce& operator=(const FailureSaidOnce&) = delete;
+    static FailureSaidOnce* current();
+    // Whether the failure is to be said now; records it as said.
+    bool sayFailure();
+    void printed() { failing_ = false; }
+
+private:
+    bool& failing_;
+    FailureSaidOnce* previous_;
+};
+
 // While one is in scope, finished jobs go to it instead of printers, previews and files.
 class PrintCapture {
 public:

@@ -5,6 +5,7 @@
 #include "dlgctsql.h"
 #include "dlgperiodselect.h"
 #include "dlgprnsetup.h"
+#include "entryfields.h"
 #include "export.h"
 #include "globals.h"
 #include "mainform.h"
@@ -121,6 +122,7 @@ void FrmReportClone::buildControls()
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("FlexGrid1"));
+    InstallGridWheelPaging(grid_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

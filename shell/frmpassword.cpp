@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "enterkeys.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "passwords.h"
 #include "settings.h"
@@ -41,7 +42,7 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
         txt_[i] = new QLineEdit;
         txt_[i]->setObjectName(QStringLiteral("txtField_%1").arg(i));
         txt_[i]->setEchoMode(QLineEdit::Password);
-        txt_[i]->setMaxLength(PasswordBoxLength);
+        InstallEntryField(txt_[i], {}, {}, PasswordBoxLength);  // bytes: a Chinese character counts two
     }
 
     pic0_ = new QWidget(this);

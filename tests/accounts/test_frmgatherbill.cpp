@@ -99,6 +99,33 @@ TEST_P(AccountForms, TheFourKindsShowTheirLabelsAndStoreTheirSignedRows)
     EXPECT_EQ(stored(S("SELECT FFlag FROM MMCust WHERE FNo = 'S01'")), S("Y"));
 }
 
+// A text the bill table cannot store alike on both engines is refused by the form, naming its box,
+// before anything is written.
+TEST_P(AccountForms, ATextTheTableCannotStoreIsRefusedBeforeTheSave)
+{
+    const struct {
+        QString note;
+        const char* message;
+    } cases[] = {{QString(101, u'注'), "［备注］文本长度不能超过100个字符（现有101个）。"},
+                 {S("月") + QChar(0) + S("结"), "［备注］文本中含有空字符（NUL），不能保存。"},
+                 {S("月") + QChar(0xDC00), "［备注］文本中含有无效的字符（不成对的代理项），不能保存。"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+        FrmGatherBill f(args);
+        open(f);
+        typeEnter(f.field(9), kCard);
+        typeEnter(f.field(6), S("100"));
+        f.field(7)->setText(k.note);  // pasted past the key filter
+        script.message(S(k.message));
+        f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(7));
+        EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAGathering")), S("0"));
+    }
+}
+
 TEST_P(AccountForms, AStoredValueSettlementThroughTheForm)
 {
     test::DialogScript script;

@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "adminforms.h"
 #include "dlgoptions.h"
+#include "formdriving.h"
 #include "enginetest.h"
 #include "globals.h"
 #include "params.h"
@@ -282,6 +283,24 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("折扣"));
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+}
+
+TEST_P(Options, BoxesTakeTheirColumnsKindsAndBytes)
+{
+    OptionsArgsRecord args;
+    dlgOptions d(args);
+    auto typed = [&](const char* name, const QString& keys) {
+        auto* box = field<QLineEdit>(d, QString::fromUtf8(name));
+        EXPECT_TRUE(box) << name;
+        return box ? test::TypedInto(box, keys) : QString();
+    };
+    const QString chinese = test::LongChineseText();
+    EXPECT_EQ(typed("txtField_FCurrencyFormat", chinese), chinese.left(15));  // 30 bytes
+    EXPECT_EQ(typed("txtField_FSalesPrintCorp", chinese), chinese);            // 100 bytes
+    EXPECT_EQ(typed("txtField_抹零", QStringLiteral("ab1.5.x%")), QStringLiteral("1.5"));
+    EXPECT_EQ(typed("txtField_FDecimalSnprc", QStringLiteral("a3.b")), QStringLiteral("3"));
+    EXPECT_EQ(typed("txtDay", QStringLiteral("x78")), QStringLiteral("7"));
+    EXPECT_EQ(typed("txtField_47", chinese), chinese.left(2));
 }
 
 TEST_P(Options, AClosedPeriodIsShownReadOnlyAndNeverWritten)

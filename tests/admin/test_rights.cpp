@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "frmlogin.h"
 #include "frmrights.h"
 #include "globals.h"
@@ -226,6 +227,10 @@ TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
         EXPECT_EQ(code(d)->text(), QString());
         EXPECT_FALSE(boxOf(d, QStringLiteral("ALL"))->isChecked());
         EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentText(), QStringLiteral("不允许"));
+        // The code box takes four bytes: two Chinese characters.
+        EXPECT_EQ(test::TypedInto(code(d), test::LongChineseText()), test::LongChineseText().left(2));
+        s.message(QStringLiteral("系统操作员不存在！"));
+        QTest::keyClick(code(d), Qt::Key_Return);
         s.message(QStringLiteral("没有选择操作员！"));
         button(d, QStringLiteral("Cmd_0"))->click();
         EXPECT_FALSE(d.editing());

@@ -171,6 +171,46 @@ TEST_P(BoardCommands, ReportsGetTheirFiltersAsBoundValuesAndOnlyTheReverseChecko
     view->close();
 }
 
+// A system password that was never set is confirmed by an empty entry, under every rule that asks.
+TEST_P(BoardCommands, SystemPasswordsNotSetTakeAnEmptyEntry)
+{
+    for (const char* rule : {"赠单密码规则", "退单密码规则", "退客密码规则"}) setting(rule, QStringLiteral("需要"));
+    setting("退单允许时间", 30);
+    setting("退客允许时间", 30);
+    lineStarted(QStringLiteral("g1"), QStringLiteral("#003"), 31);
+    lineStarted(QStringLiteral("g2"), QStringLiteral("#003"), 31);
+    DialogScript s;
+    auto board = openBoard();
+    QString heading;
+    chooseLine(*board, QStringLiteral("#003"), QStringLiteral("g1"));
+    s.message(QStringLiteral("确认要赠单吗？"), ui::Answer::Yes);
+    s.form(password({}, &heading));
+    s.form(answer([](DlgPosSet&) {}));
+    board->lineButtonClick(2);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入赠单密码："));
+    EXPECT_EQ(variantText(c().scalar(QStringLiteral("SELECT 类型 FROM ICSalesingDetail WHERE FGUID = 'g1'"))), QStringLiteral("赠单"));
+
+    chooseLine(*board, QStringLiteral("#003"), QStringLiteral("g2"));
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(password({}, &heading));
+    s.form(cancelForm);  // the return's own form follows the accepted password
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入退单密码："));
+
+    c().exec(QStringLiteral("UPDATE MMDesk SET 开台时间 = ? WHERE 台号 = '#003'"),
+             {QDateTime::currentDateTime().addSecs(-31 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm"))});
+    board->ShowDeskInfo(QStringLiteral("#003"));
+    s.form(answer([](DlgPosSet&) {}));
+    s.form(password({}, &heading));
+    s.form(cancelForm);  // the cancellation's own question follows the accepted password
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(heading, QStringLiteral("请输入退台密码："));
+    board->close();
+}
+
 TEST_P(BoardCommands, SystemPasswordsComeBeforeTheQuestionsAndTheWrites)
 {
     const QString stored = HashPassword(QStringLiteral("pw"));

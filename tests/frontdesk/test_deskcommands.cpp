@@ -222,6 +222,42 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     board->close();
 }
 
+// A receipt printer that fails is said once, at the first slip, not at every line added; a slip
+// that prints again re-arms it.
+TEST_P(DeskCommands, AFailingSlipPrinterIsSaidOnceNotAtEveryLine)
+{
+    DialogScript s;
+    print::PrintCapture capture;
+    capture.failRawWith = QStringLiteral("设备未连接");
+    print::WorkstationPrinters printers;
+    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    const auto addOne = [&] { s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); })); };
+    addOne();
+    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
+    addOne();
+    addOne();
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+    // Printing again, then failing again: said again.
+    capture.failRawWith.clear();
+    addOne();
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    capture.failRawWith = QStringLiteral("设备未连接");
+    addOne();
+    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(capture.rawJobs.size(), 1);
+    board->close();
+}
+
 TEST_P(DeskCommands, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
 {
     SetCountCardSource([](Connection&, const QString& card, const QString& incode) -> std::optional<CountCardItem> {

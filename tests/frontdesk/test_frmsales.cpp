@@ -2,6 +2,7 @@
 #include "cardswipe.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "frmsales.h"
 #include "globals.h"
 #include "reportwindow.h"
@@ -457,6 +458,72 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         EXPECT_EQ(e->text(), QString::fromUtf8(k.after));
         EXPECT_EQ(QApplication::focusWidget() == e, k.staysInBox);
     }
+}
+
+// The member price is a counter sale's, once a card that grants discounts is read and 会员价设置 is
+// 启用; otherwise the sale price. A desk's lines keep the price they were added with.
+TEST_P(SalesForm, TheMemberPriceWithACardThatGrantsDiscounts)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 168, FSnprcCard = 150 WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FRebateFlag) VALUES "
+                              "('0001', 'M1', '使用', 0, TRUE), ('0002', 'M1', '使用', 0, FALSE)"));
+    }
+    const struct {
+        const char* flag;
+        const char* card;
+        const char* price;
+    } cases[] = {{"启用", "0001", "150.00"}, {"启用", "0002", "168.00"}, {"启用", "", "168.00"}, {"禁用", "0001", "168.00"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.flag) + " " + k.card);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcCardFlag"), QString::fromUtf8(k.flag)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+        type(box(form, "编码"), QStringLiteral("C01"));
+        EXPECT_EQ(box(form, "单价")->text(), QString::fromUtf8(k.price));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+TEST_P(SalesForm, BoxesTakeTheKeysOfTheirColumnsAndTheirBytes)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    const QString chinese = test::LongChineseText() + test::LongChineseText() + test::LongChineseText();
+    const struct {
+        const char* box;
+        QString keys;
+        QString held;
+    } cases[] = {
+        {"发货人", chinese, chinese.left(10)},      // 20 bytes
+        {"明细备注", chinese, chinese.left(50)},    // 100 bytes
+        {"备注", chinese, chinese},                 // 255 bytes
+        {"编码", chinese, chinese.left(10)},        // 20 bytes
+        {"单价", QStringLiteral("ab12.5.x"), QStringLiteral("12.5")},
+        {"数量", QStringLiteral("a-2b"), QStringLiteral("-2")},
+        {"现金额", QStringLiteral("x10.5"), QStringLiteral("10.5")},
+        {"折扣", QStringLiteral("九a90%"), QStringLiteral("90")},
+        {"积分值", QStringLiteral("p3"), QStringLiteral("3")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.box);
+        QLineEdit* e = box(form, k.box);
+        ASSERT_TRUE(e);
+        e->setReadOnly(false);  // the keys, whatever the price kind leaves open
+        EXPECT_EQ(test::TypedInto(e, k.keys), k.held);
+        e->clear();
+        e->setModified(false);
+    }
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)

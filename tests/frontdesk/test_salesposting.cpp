@@ -456,7 +456,7 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
         {[](SalesBill& b) { b.note = QString(256, u'注'); }, "［备注］文本长度不能超过255个字符（现有256个）。", 8},
         {[](SalesBill& b) { b.sender = S("a") + QChar(0); }, "［发货人］文本中含有空字符（NUL），不能保存。", 10},
         {[](SalesBill& b) { b.receiver = QString(QChar(0xD800)); }, "［收货人］文本中含有无效的字符（不成对的代理项），不能保存。", 11},
-        {[](SalesBill& b) { b.lines[0].note = QString(101, u'x'); }, "［明细备注］洗发水：文本长度不能超过100个字符（现有101个）。", 103},
+        {[](SalesBill& b) { b.lines[0].note = QString(101, u'x'); }, "［明细备注：洗发水］文本长度不能超过100个字符（现有101个）。", 103},
     };
     for (const Case& k : cases) {
         SalesBill b = counterSale();

@@ -1,5 +1,6 @@
 #include "dlggoods.h"
 #include "frmgoods.h"
+#include "formdriving.h"
 #include "frmlist.h"
 #include "mdfixture.h"
 
@@ -237,6 +238,30 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
     d.Save();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
+
+TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEntered)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    test::ShowActive(d);
+    const QString chinese = test::LongChineseText();
+    // Texts are limited in bytes, as their columns count them; numbers take no letters.
+    EXPECT_EQ(test::TypedInto(d.field(0), chinese), chinese.left(4));
+    EXPECT_EQ(test::TypedInto(d.field(1), chinese), chinese.left(15));
+    EXPECT_EQ(test::TypedInto(d.field(19), chinese), chinese.left(10));
+    EXPECT_EQ(test::TypedInto(d.field(6), QStringLiteral("ab68x")), QStringLiteral("68"));
+    // The sale price proposes the member and the lowest price; entering them selects the proposal,
+    // so typing replaces it.
+    QTest::keyClick(d.field(6), Qt::Key_Return);
+    d.field(7)->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(d.field(7)->selectedText(), QStringLiteral("68.00"));
+    QTest::keyClicks(d.field(7), QStringLiteral("60"));
+    EXPECT_EQ(d.field(7)->text(), QStringLiteral("60"));
+    QTest::keyClick(d.field(7), Qt::Key_Return);
+    ASSERT_EQ(d.focusWidget(), d.field(8));
+    QTest::keyClicks(d.field(8), QStringLiteral("55"));
+    EXPECT_EQ(d.field(8)->text(), QStringLiteral("55"));
 }
 
 TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)

@@ -1,7 +1,10 @@
 #include "frmlist.h"
 #include "mdfixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabBar>
@@ -69,6 +72,66 @@ TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
     EXPECT_EQ(w.grid()->cells(3), values({"N", "004", "四号仓"}));
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FFlag FROM MMStorage WHERE FStorageNo = '003'")), QStringLiteral("三号仓N"));
     screenshot(w, QStringLiteral("master-list.png"), w.size());
+}
+
+// What one engine would cut or keep and the other refuse is refused on both before anything is
+// written, naming the field; the record dialog opens again with what was typed.
+TEST_P(MasterList, TextsTheTableCannotStoreAreRefusedNamingTheField)
+{
+    storages();
+    const struct {
+        QString code, name;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("003"), QString(41, u'仓'), "［名称］文本长度不能超过40个字符（现有41个）。"},
+        {QStringLiteral("12345678901"), QStringLiteral("仓"), "［编号］文本长度不能超过10个字符（现有11个）。"},
+        {QStringLiteral("003"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "［名称］文本中含有空字符（NUL），不能保存。"},
+        {QStringLiteral("003"), QStringLiteral("a") + QChar(0xD800), "［名称］文本中含有无效的字符（不成对的代理项），不能保存。"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        dlgSet w(args("MMStorage"));
+        answer(QStringList{k.code, k.name});
+        answer(std::nullopt);
+        seen.clear();
+        test::DialogScript script;
+        script.message(QString::fromUtf8(k.message));
+        w.Add();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[1].value(1), k.name);  // typed again, not lost
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
+    }
+    // An edit is refused the same way and changes nothing.
+    dlgSet w(args("MMStorage"));
+    w.grid()->setCurrentCell(0, 1);
+    answer(QStringList{QStringLiteral("001"), QString(41, u'仓')});
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.message(QStringLiteral("［名称］文本长度不能超过40个字符（现有41个）。"));
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMStorage WHERE FStorageNo = '001'")), QStringLiteral("总仓"));
+}
+
+TEST_P(MasterList, OneWheelNotchOverTheFocusedListTurnsAPage)
+{
+    for (int i = 1; i <= 60; ++i)
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES (?, ?)"),
+             {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("仓%1").arg(i)});
+    dlgSet w(args("MMStorage"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTableWidget* grid = w.grid();
+    grid->setFocus();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->pageStep(), 1);
+    const QPointF at = grid->viewport()->rect().center();
+    QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &notch);
+    EXPECT_EQ(bar->value(), bar->pageStep());
 }
 
 TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)

@@ -127,8 +127,8 @@ TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)
     const MasterKind storage = kindOf("MMSTORAGE");
     QStringList tooLong = cells({"", "01234567890", "长号仓"});  // longer than the number column takes
     const SaveResult r = AddMasterRecord(c(), storage, tooLong);
-    EXPECT_EQ(r.outcome, SaveOutcome::Failed);
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("添加仓库信息字段失败！"))) << r.message.toStdString();
+    EXPECT_EQ(r.outcome, SaveOutcome::InvalidText);  // refused before the write, on both engines
+    EXPECT_EQ(r.message, QStringLiteral("［编号］文本长度不能超过10个字符（现有11个）。"));
     QStringList a = cells({"", "001", "总仓"}), b = cells({"", "001", "分仓"});
     EXPECT_EQ(AddMasterRecord(c(), storage, a).outcome, SaveOutcome::Saved);
     EXPECT_EQ(AddMasterRecord(c(), storage, b).outcome, SaveOutcome::Duplicate);

@@ -1,5 +1,7 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
+#include "entryfields.h"
+#include "formdriving.h"
 #include "enginetest.h"
 #include "frmpassword.h"
 #include "globals.h"
@@ -74,6 +76,21 @@ TEST(PasswordDialogConfirm, ComparesWithTheStoredHash)
     }
     PasswordArgs args{PasswordMode::Confirm, {}, hash};
     EXPECT_EQ(run(args, [](QDialog& d) { QTest::keyClick(box(d, 0), Qt::Key_Escape); }), QStringLiteral("CANCEL"));
+}
+
+TEST(PasswordDialogConfirm, BoxesCountBytesAndShowTheirFocus)
+{
+    QTemporaryDir home;
+    setInstallationFolder(home.path());
+    ASSERT_EQ(Installer::createPosConfig(home.path(), PosConfigOptions()), QString());
+    PasswordArgs args{PasswordMode::Confirm, {}, HashPassword(QStringLiteral("x"))};
+    EXPECT_EQ(run(args, [](QDialog& d) {
+        test::ShowActive(d);
+        // Twelve bytes: six Chinese characters, as many letters as the login takes.
+        EXPECT_EQ(test::TypedInto(box(d, 0), test::LongChineseText()), test::LongChineseText().left(6));
+        EXPECT_EQ(box(d, 0)->palette().color(QPalette::Base), FocusBackColor());
+        QTest::keyClick(box(d, 0), Qt::Key_Escape);
+    }), QStringLiteral("CANCEL"));
 }
 
 class PasswordDialog : public test::EngineTest {

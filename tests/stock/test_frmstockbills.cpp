@@ -131,6 +131,32 @@ TEST_P(StockBillForms, PurchaseSavedThroughTheForm)
 }
 
 // What the form refuses: the cash against the total, missing lines and warehouse, and lines.
+// Texts the tables cannot store alike on both engines are refused by the form, naming the field,
+// before anything is written; put right, the same bill saves.
+TEST_P(StockBillForms, TextsTheTablesCannotStoreAreRefusedBeforeTheSave)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    purchaseThroughTheForm(f);
+    f.field(8)->setText(QString(101, u'注'));  // pasted past the key filter
+    script.message(S("［备注］文本长度不能超过100个字符（现有101个）。"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(8));
+    f.field(8)->clear();
+    f.grid()->item(0, 7)->setText(S("a") + QChar(0) + S("b"));
+    script.message(S("［明细备注：洗发水］文本中含有空字符（NUL），不能保存。"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
+    f.grid()->item(0, 7)->setText(S("first"));
+    script.message(S("［进货单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("1")});
+}
+
 TEST_P(StockBillForms, PurchaseRefusals)
 {
     test::DialogScript script;

@@ -27,6 +27,22 @@ inline void TypeEnter(QLineEdit* box, const QString& text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Types keys into an emptied box as a person would and answers what the box then holds.
+inline QString TypedInto(QLineEdit* box, const QString& keys)
+{
+    box->setFocus();
+    box->selectAll();
+    box->del();
+    for (const QChar ch : keys) {  // Chinese characters too, each a key press carrying it
+        const Qt::Key key = ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, box, key, QString(ch), Qt::NoModifier);
+    }
+    return box->text();
+}
+
+// Twenty Chinese characters: forty bytes in the ANSI code page.
+inline QString LongChineseText() { return QString(20, QChar(0x4E2D)); }
+
 // The form a script step expects. A form of another class fails the test with both class names and
 // ends the step, instead of an unexplained std::bad_cast.
 template <class Form>
