@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "globals.h"
+#include "lookups.h"
 #include "masterlistargs.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -193,8 +194,8 @@ void FrmAccountBill::loadLists()
 {
     partnerName_->clear();
     try {
-        const Recordset r = AisConnection().query(S("SELECT FName FROM ") + partnerTable());
-        for (int i = 0; i < r.rowCount(); ++i) partnerName_->addItem(variantText(r.at(i, S("FName"))));
+        Connection& c = AisConnection();
+        partnerName_->addItems(partnerTable().toUpper() == u"MMCUST" ? SupplierNames(c) : ClientNames(c));
     } catch (const DbError&) {
         // The list stays empty; the look-up by name still answers.
     }

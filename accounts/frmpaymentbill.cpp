@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "entryfields.h"
 #include "globals.h"
+#include "lookups.h"
 #include "masterlistargs.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -154,12 +155,11 @@ void FrmPaymentBill::loadExtra()
     }
 }
 
-void FrmPaymentBill::fillList(QComboBox* list, const QString& sql)
+void FrmPaymentBill::fillList(QComboBox* list, QStringList (*read)(Connection&))
 {
     list->clear();
     try {
-        const Recordset r = AisConnection().query(sql);
-        for (int i = 0; i < r.rowCount(); ++i) list->addItem(variantText(r.at(i, S("FName"))));
+        list->addItems(read(AisConnection()));
     } catch (const DbError&) {
     }
     list->setCurrentIndex(-1);
@@ -168,9 +168,9 @@ void FrmPaymentBill::fillList(QComboBox* list, const QString& sql)
 void FrmPaymentBill::loadLists()
 {
     FrmAccountBill::loadLists();
-    fillList(type_, S("SELECT FName FROM ") + info_->typeTable);
-    fillList(dept_, S("SELECT FName FROM MMDept ORDER BY FNo"));
-    fillList(handler_, S("SELECT FName FROM MMEmployee"));
+    fillList(type_, info_->income ? IncomeTypeNames : PayoutTypeNames);
+    fillList(dept_, DepartmentNames);
+    fillList(handler_, EmployeeNames);
 }
 
 void FrmPaymentBill::newBillBody()

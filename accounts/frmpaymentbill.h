@@ -43,7 +43,7 @@ protected:
     QString closedYearWork() const override { return QStringLiteral("付款"); }
 
 private:
-    void fillList(QComboBox* list, const QString& sql);
+    void fillList(QComboBox* list, QStringList (*read)(Connection&));
     void onAccount();
 
     mutable const CashBillKindInfo* info_ = nullptr;

@@ -38,25 +38,6 @@ QStringList words(std::initializer_list<const char*> list)
 
 QString setting(const char* column) { return variantText(GetAisSetting(QString::fromUtf8(column))); }
 
-// The general items: label → the setting it edits and the words it offers.
-struct GeneralItem {
-    const char* label;
-    const char* column;
-};
-const GeneralItem kGeneralItems[] = {
-    {"积分规则", "FMarkRule"},   {"积分方式", "FMarkOption"},     {"积分标准", "FMarkLevel"},
-    {"积分表达式", "FMarkExp"},  {"折扣规则", "FRebateRule"},     {"折扣方式", "FRebateOption"},
-    {"折扣标准", "FRebateLevel"}, {"折扣表达式", "FRebateExp"},   {"折扣最低", "FRebateLowSet"},
-    {"积分商品级标准", "FMarkExp"}, {"折扣商品级标准", "FRebateExp"},
-};
-
-QString columnOfItem(const QString& item)
-{
-    for (const GeneralItem& g : kGeneralItems)
-        if (item == QString::fromUtf8(g.label)) return QString::fromUtf8(g.column);
-    return {};
-}
-
 QStringList wordsOfItem(const QString& item)
 {
     if (item == u"积分规则") return words({"不积分", "自动计算", "手工输入"});
@@ -143,32 +124,6 @@ StandardEditor& StandardEditorHook()
 {
     static StandardEditor editor = editInDialog;
     return editor;
-}
-
-QString CheckLowestDiscount(const QString& text)
-{
-    const QString t = text.trimmed();
-    const auto n = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (!n || *n < Decimal() || *n > Decimal::fromInt(100)) return QStringLiteral("最低折扣率最小值为0%，最大值为100%");
-    return {};
-}
-
-QString WriteGeneralStandard(const QString& item, const QString& value)
-{
-    const QString column = columnOfItem(item);
-    if (column.isEmpty()) return QStringLiteral("不存在的设置项目：") + item;
-    AisSettingsChange change;
-    if (column == u"FRebateLowSet") {
-        const QString refusal = CheckLowestDiscount(value);
-        if (!refusal.isEmpty()) return refusal;
-        change.set(column, QVariant::fromValue(Decimal::leadingNumber(value)));
-    } else {
-        change.set(column, value);
-    }
-    // A whole-bill option has only the goods-level standard.
-    if (item == u"积分方式" && value == u"整单积分") change.set(QStringLiteral("FMarkLevel"), QStringLiteral("商品级"));
-    if (item == u"折扣方式" && value == u"整单折扣") change.set(QStringLiteral("FRebateLevel"), QStringLiteral("商品级"));
-    return WriteAisSettings(change);
 }
 
 frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -375,7 +330,7 @@ bool frmMarkSet::loadTab(int tab, bool loading)
 void frmMarkSet::fillGeneral(int tab)
 {
     QVector<std::pair<QString, QString>> rows;
-    auto row = [&](const QString& item) { rows.append({item, variantText(GetAisSetting(columnOfItem(item)))}); };
+    auto row = [&](const QString& item) { rows.append({item, variantText(GetAisSetting(GeneralStandardColumn(item)))}); };
     const bool points = kind_ == kPoints;
     if (tab == 1 && points) {
         const QString rule = setting("FMarkRule");
@@ -461,9 +416,7 @@ void frmMarkSet::classPicked()
     const QString remembered = cbo_[1]->currentText();
     cbo_[1]->clear();
     try {
-        const Recordset rs = AisConnection().query(QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 = ? ORDER BY FClass2"),
-                                                   {cbo_[0]->currentText().trimmed()});
-        for (int i = 0; i < rs.rowCount(); ++i) cbo_[1]->addItem(variantText(rs.at(i, 0)));
+        cbo_[1]->addItems(GoodsSubclasses(AisConnection(), cbo_[0]->currentText().trimmed()));
     } catch (const DbError&) {
     }
     cbo_[1]->setCurrentIndex(cbo_[1]->findText(remembered));
@@ -533,81 +486,23 @@ QString frmMarkSet::writeRow(int row, const QVector<StandardSlot>& slots)
         const QString e = WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value);
         return e.isEmpty() ? QString() : context + e;
     }
-    // Assignments of the columns an edit writes; the view's names give way to the table's.
-    QStringList sets;
-    QVariantList binds;
+    // The values of the columns an edit writes, by their source; the view's names stand for the table's.
+    GoodsStandardValues values;
     for (int c = 1; c < columns_.size(); ++c) {
-        const Column& col = columns_[c];
-        if (col.update == u"NOUPDATE") continue;
-        QString name = col.source;
-        if (name == u"FGoodsMarkExp") name = QStringLiteral("FMarkExp");
-        if (name == u"FGoodsRebateExp") name = QStringLiteral("FRebateExp");
-        if (name == u"FGoodsRebateLow") name = QStringLiteral("FRebateLowSet");
+        const QString& source = columns_[c].source;
         const QString value = slots[c - 1].value;
-        if (col.update == u"N") {
-            const QString refusal = CheckLowestDiscount(value);
-            if (!refusal.isEmpty()) return context + refusal;
-            binds << QVariant::fromValue(Decimal::leadingNumber(value));
-        } else {
-            binds << value;
-        }
-        sets << name + QStringLiteral(" = ?");
+        if (source == u"FMarkFlag" || source == u"FRebateFlag") values.flag = value;
+        else if (source == u"FMarkLevel" || source == u"FRebateLevel") values.level = value;
+        else if (source.endsWith(u"Exp")) values.formula = value;
+        else if (source == u"FRebateLowSet" || source == u"FGoodsRebateLow") values.lowest = value;
     }
-    const QString key1 = grid_->item(row, 1)->text(), key2 = grid_->item(row, 2) ? grid_->item(row, 2)->text() : QString();
-    Connection& c = AisConnection();
-    try {
-        Transaction t(c);
-        QString table = table_, where;
-        QVariantList keys;
-        switch (tab_) {
-        case 3:
-            where = QStringLiteral(" WHERE FGoodsPropertyNo = ?");
-            keys << qlonglong(Decimal::leadingNumber(key1).truncated());
-            break;
-        case 4:
-            where = QStringLiteral(" WHERE FClass1 = ?");
-            keys << key1;
-            break;
-        case 5:
-            where = QStringLiteral(" WHERE FClass1 = ? AND FClass2 = ?");
-            keys << key1 << key2;
-            break;
-        default:
-            table = QStringLiteral("ICGOODS_MARK");
-            where = QStringLiteral(" WHERE FIncode = ?");
-            keys << key1;
-            break;
-        }
-        const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + where;
-        int n = c.exec(update, binds + keys);
-        if (n == 0 && tab_ == 6) {
-            // The goods' first standard: its row is made now. Another workstation making it at the
-            // same moment turns the insert into an update.
-            const bool points = kind_ == kPoints;
-            QVariantList values = {key1};
-            values << binds;
-            const QString insert = points
-                ? QStringLiteral("INSERT INTO ICGOODS_MARK (FIncode, FMarkFlag, FMarkLevel, FMarkExp, FFlag) VALUES (?, ?, ?, ?, '')")
-                : QStringLiteral("INSERT INTO ICGOODS_MARK (FIncode, FRebateFlag, FRebateLevel, FRebateExp, FRebateLowSet, FFlag) "
-                                 "VALUES (?, ?, ?, ?, ?, '')");
-            Savepoint sp(c);
-            try {
-                n = c.exec(insert, values);
-                sp.release();
-            } catch (const DbError& e) {
-                if (!e.isUniqueViolation()) throw;
-                sp.rollback();
-                n = c.exec(update, binds + keys);
-            }
-            if (n == 0) return QStringLiteral("更新单品") + kind_ + QStringLiteral("标准表失败！") + kCrLf;
-        } else if (n == 0) {
-            return context;
-        }
-        t.commit();
-    } catch (const DbError& e) {
-        return context + e.description();
-    }
-    return {};
+    const GoodsStandardKey key{grid_->item(row, 1)->text(), grid_->item(row, 2) ? grid_->item(row, 2)->text() : QString()};
+    const StandardLevel level = tab_ == 3 ? StandardLevel::GoodsProperty
+                                : tab_ == 4 ? StandardLevel::Class
+                                : tab_ == 5 ? StandardLevel::Subclass
+                                            : StandardLevel::Goods;
+    return WriteGoodsStandard(AisConnection(), kind_ == kPoints ? StandardSubject::Points : StandardSubject::Discount, level, key,
+                              values);
 }
 
 void frmMarkSet::print()

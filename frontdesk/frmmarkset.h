@@ -5,6 +5,7 @@
 // "折扣". Every edit is written at once in one transaction; settings reach the cache only after the
 // commit.
 #include "aisconnection.h"
+#include "goodsstandards.h"
 
 #include <QDialog>
 #include <QString>
@@ -45,13 +46,6 @@ struct StandardSlot {
 // 0 to 100; the master-data record dialog may take its place.
 using StandardEditor = std::function<bool(const QString& kind, QVector<StandardSlot>& slots, QWidget* parent)>;
 StandardEditor& StandardEditorHook();
-
-// The refusal of a lowest discount outside 0 to 100, or "" when it is taken.
-QString CheckLowestDiscount(const QString& text);
-
-// Writes the edit of one row of the general tabs (常规设置, 商品级标准) by its item label, in one
-// transaction; the settings cache changes only after the commit. Returns "" or the failure.
-QString WriteGeneralStandard(const QString& item, const QString& value);
 
 // Controls (object names): tbsOptions, HFG (the grid), Cbo_0 (class), Cbo_1 (sub-class), cmdGO,
 // LabList, cmdClose, cmdEdit, CmdMR, cmdPrint.

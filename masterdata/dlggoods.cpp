@@ -167,10 +167,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
         fields_[28]->clear();
     fields_[22]->clear();
     fields_[27]->clear();
-    const Recordset properties =
-        c.query(QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY FGoodsPropertyNo"));
-    for (int r = 0; r < properties.rowCount(); ++r)
-        cboProperty_->addItem(variantText(properties.at(r, 1)), variantText(properties.at(r, 0)));
+    for (const CodedName& property : GoodsProperties(c)) cboProperty_->addItem(property.name, property.code);
     const QString property = fields_[20]->text().isEmpty() ? QStringLiteral("1") : fields_[20]->text();
     cboProperty_->setCurrentIndex(qMax(0, cboProperty_->findData(property)));
     fields_[20]->setText(cboProperty_->currentData().toString());

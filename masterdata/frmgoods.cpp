@@ -164,14 +164,11 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
                 return;
             }
             tabList.append({QStringLiteral("全部商品资料"), QStringLiteral("GOODS_STOCK")});
-            const Recordset props = c.query(
-                QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY FGoodsPropertyNo"));
-            for (int r = 0; r < props.rowCount(); ++r) {
-                const qint64 no = variantInteger(props.at(r, 0));
-                if (no == 1)
-                    tabList.append({variantText(props.at(r, 1)), QStringLiteral("MMGOODS")});
-                else if (no == 2)
-                    tabList.append({variantText(props.at(r, 1)), QStringLiteral("MMSERVICES")});
+            for (const CodedName& property : GoodsProperties(c)) {
+                if (property.code == u"1")
+                    tabList.append({property.name, QStringLiteral("MMGOODS")});
+                else if (property.code == u"2")
+                    tabList.append({property.name, QStringLiteral("MMSERVICES")});
             }
         } else if (w == u"STOCK" || w == u"GET_QTYLOW") {
             if (!HasRight(QStringLiteral("KCCX"), G().OperatorRights)) {

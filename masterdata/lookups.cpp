@@ -29,6 +29,40 @@ QStringList GoodsSubclasses(Connection& c, const QString& goodsClass)
 
 QStringList EmployeeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMEmployee ORDER BY FNo"))); }
 
+QStringList DepartmentNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMDept ORDER BY FNo"))); }
+
+QStringList ClientNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMClient ORDER BY FNo"))); }
+
+QStringList SupplierNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"))); }
+
+QStringList IncomeTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMIngatherType ORDER BY FName"))); }
+
+QStringList PayoutTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMPayoutType ORDER BY FName"))); }
+
+QStringList BillTypes(Connection& c)
+{
+    return column(c.query(QStringLiteral("SELECT FBillType FROM MMBillGroup GROUP BY FBillType ORDER BY FBillType")));
+}
+
+namespace {
+QVector<CodedName> codedNames(const Recordset& r)
+{
+    QVector<CodedName> out;
+    for (int i = 0; i < r.rowCount(); ++i) out.append({variantText(r.at(i, 0)), variantText(r.at(i, 1))});
+    return out;
+}
+} // namespace
+
+QVector<CodedName> GoodsProperties(Connection& c)
+{
+    return codedNames(c.query(QStringLiteral("SELECT FGoodsPropertyNo, FGoodsProperty FROM MMGoodsProperty ORDER BY FGoodsPropertyNo")));
+}
+
+QVector<CodedName> MemberLevels(Connection& c)
+{
+    return codedNames(c.query(QStringLiteral("SELECT FLevel, FLevelName FROM MMVipLevel ORDER BY FLevel")));
+}
+
 QVector<Warehouse> Warehouses(Connection& c)
 {
     QVector<Warehouse> out;

@@ -17,6 +17,25 @@ QStringList GoodsClasses(Connection& c);
 QStringList GoodsSubclasses(Connection& c, const QString& goodsClass);
 // The employees' names (MMEmployee), by their number: the salesperson and handler lists.
 QStringList EmployeeNames(Connection& c);
+// The departments' names (MMDept), by their number.
+QStringList DepartmentNames(Connection& c);
+// The clients' names (MMClient) and the suppliers' names (MMCust), by their number.
+QStringList ClientNames(Connection& c);
+QStringList SupplierNames(Connection& c);
+// The income types (MMIngatherType) and payout types (MMPayoutType), by name.
+QStringList IncomeTypeNames(Connection& c);
+QStringList PayoutTypeNames(Connection& c);
+// The bill types that have bill words (MMBillGroup), by name.
+QStringList BillTypes(Connection& c);
+
+// A code and the name it stands for.
+struct CodedName {
+    QString code, name;
+};
+// The goods properties (MMGoodsProperty): number and name, by number.
+QVector<CodedName> GoodsProperties(Connection& c);
+// The member levels (MMVipLevel): level code and name, by code.
+QVector<CodedName> MemberLevels(Connection& c);
 
 struct Warehouse {
     QString no, name;
