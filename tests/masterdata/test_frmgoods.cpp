@@ -146,6 +146,22 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
+// Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
+TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
+{
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    ListGrid* grid = w.grid();
+    ASSERT_EQ(grid->recordCount(), 3);
+    const int sale = column(w, "售价"), lowest = column(w, "最低售价"), commission = column(w, "技师提成"), name = column(w, "品名");
+    EXPECT_EQ(grid->item(0, sale)->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(grid->item(0, lowest)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(grid->item(0, commission)->text(), QStringLiteral("0.00"));
+    for (int c : {sale, lowest, commission}) EXPECT_TRUE(grid->item(0, c)->textAlignment() & Qt::AlignRight) << c;
+    EXPECT_FALSE(grid->item(0, name)->textAlignment() & Qt::AlignRight);
+    EXPECT_EQ(Decimal::parse(grid->cells(0).value(sale)), Decimal::parse(QStringLiteral("30")));  // as read, for the dialog
+}
+
 TEST_P(GoodsList, DeletesAskingFirstAndRefusesReferencedGoods)
 {
     GoodsListArgs& a = args("MMGOODS");
