@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -148,8 +149,23 @@ void PlaceInWorkArea(QDialog& dialog)
     dialog.move(at);
 }
 
+void FixDialogSize(QDialog& dialog)
+{
+    if (dialog.windowFlags() & Qt::WindowMaximizeButtonHint) return;  // meant to be resized
+    if (dialog.minimumSize() == dialog.maximumSize()) return;          // fixed already
+    if (dialog.layout() && !dialog.testAttribute(Qt::WA_Resized)) {
+        // The form follows its content (a page or panel shown later still fits) and no more.
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+        dialog.adjustSize();
+    } else {
+        if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
+        dialog.setFixedSize(dialog.size());
+    }
+}
+
 int ShowModal(QDialog& dialog)
 {
+    FixDialogSize(dialog);
     PlaceInWorkArea(dialog);
     return currentHandler().form(dialog);
 }

@@ -278,6 +278,20 @@ TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEnter
     ASSERT_EQ(d.focusWidget(), d.field(8));
     QTest::keyClicks(d.field(8), QStringLiteral("55"));
     EXPECT_EQ(d.field(8)->text(), QStringLiteral("55"));
+    // Entered by a click, a proposal is selected too; a box the operator has been in keeps the
+    // cursor where the click put it.
+    EXPECT_EQ(test::TypedInto(d.field(6), QStringLiteral("70")), QStringLiteral("70"));
+    QTest::keyClick(d.field(6), Qt::Key_Return);
+    QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(4, d.field(8)->height() / 2));
+    ASSERT_EQ(d.focusWidget(), d.field(8));
+    QTest::keyClicks(d.field(8), QStringLiteral("60"));
+    EXPECT_EQ(d.field(8)->text(), QStringLiteral("60"));
+    QTest::mouseClick(d.field(7), Qt::LeftButton, {}, QPoint(4, d.field(7)->height() / 2));
+    QTest::keyClicks(d.field(7), QStringLiteral("6"));
+    EXPECT_EQ(d.field(7)->text(), QStringLiteral("6"));
+    QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(d.field(8)->width() - 4, d.field(8)->height() / 2));
+    QTest::keyClicks(d.field(8), QStringLiteral("5"));
+    EXPECT_TRUE(d.field(8)->text().contains(QStringLiteral("60.00"))) << d.field(8)->text().toStdString();  // not replaced
 }
 
 TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)

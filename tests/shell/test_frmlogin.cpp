@@ -259,6 +259,9 @@ TEST_P(Login, FieldChecksOnLeavingABox)
     args.Mode = LoginMode::FrontDesk;
     frmLogin dlg(args);
     dlg.show();
+    // A fixed window with a title only: no minimise or maximise button.
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
     QLineEdit* cash = box(dlg, 2);
     cash->clear();
     cash->setFocus();

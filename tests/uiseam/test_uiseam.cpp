@@ -2,6 +2,8 @@
 #include "uiseam.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolBar>
@@ -78,5 +80,36 @@ TEST(DialogSeam, FormsOpenInsideTheMainWindowsWorkArea)
         return QDialog::Accepted;
     });
     ui::ShowModal(alone);
+    EXPECT_TRUE(script.finished());
+}
+
+// A form without a maximise button is shown at a fixed size (no resize handle), following its
+// layout; one with a maximise button stays resizable.
+TEST(DialogSeam, FormsWithoutAMaximiseButtonHaveAFixedSize)
+{
+    QDialog laidOut, placed, resizable;
+    auto* layout = new QVBoxLayout(&laidOut);
+    layout->addWidget(new QLabel(QStringLiteral("备注：")));
+    placed.resize(320, 200);
+    resizable.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resizable.resize(320, 200);
+    test::DialogScript script;
+    script.form([](QDialog& d) {
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_EQ(d.size(), d.sizeHint());
+        return QDialog::Accepted;
+    });
+    script.form([](QDialog& d) {
+        EXPECT_EQ(d.minimumSize(), QSize(320, 200));
+        EXPECT_EQ(d.maximumSize(), QSize(320, 200));
+        return QDialog::Accepted;
+    });
+    script.form([](QDialog& d) {
+        EXPECT_NE(d.minimumSize(), d.maximumSize());
+        return QDialog::Accepted;
+    });
+    ui::ShowModal(laidOut);
+    ui::ShowModal(placed);
+    ui::ShowModal(resizable);
     EXPECT_TRUE(script.finished());
 }
