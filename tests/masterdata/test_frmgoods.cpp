@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "dlggoods.h"
 #include "frmgoods.h"
 #include "formdriving.h"
@@ -217,6 +218,7 @@ TEST_P(GoodsList, PickerFindAndFilter)
     cls->setCurrentText(QString());
     w.Filter();
     screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+    EXPECT_EQ(test::ClippedTexts(w), QStringList());
 }
 
 TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)

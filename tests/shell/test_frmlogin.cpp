@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "enginetest.h"
@@ -353,5 +354,6 @@ TEST_P(Login, Screenshot)
     box(dlg, 0)->setText(QStringLiteral("ADMIN"));
     box(dlg, 1)->setText(QStringLiteral("secret"));
     QDir().mkpath(folder);
+    EXPECT_EQ(test::ClippedTexts(dlg), QStringList());
     EXPECT_TRUE(dlg.grab().save(folder + QStringLiteral("/login.png")));
 }

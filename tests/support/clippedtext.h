@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
@@ -83,8 +84,9 @@ inline QStringList ClippedTexts(const QWidget& root)
         if (!shown(b, &root) || b->text().isEmpty() || b->objectName().startsWith(u"qt_")) continue;
         QString caption = b->text();
         caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        const int need = qobject_cast<const QCheckBox*>(b) ? b->sizeHint().width()
-                                                           : b->fontMetrics().horizontalAdvance(caption) + 8;  // the frame and a margin
+        const int need = qobject_cast<const QCheckBox*>(b)     ? b->sizeHint().width()
+                       : qobject_cast<const QPushButton*>(b) ? b->fontMetrics().horizontalAdvance(caption) + 8  // the frame and a margin
+                                                             : b->fontMetrics().horizontalAdvance(caption) + 2;  // a flat tool button
         if (need > b->width()) out << name(b, b->text()) + QStringLiteral(" is wider than its button");
     }
     return out;
