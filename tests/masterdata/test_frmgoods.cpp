@@ -217,8 +217,11 @@ TEST_P(GoodsList, PickerFindAndFilter)
 
     cls->setCurrentText(QString());
     w.Filter();
-    screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+    w.resize(900, 520);
+    w.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(test::ClippedTexts(w), QStringList());
+    screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
 }
 
 TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)

@@ -43,8 +43,9 @@ inline int captionWidth(const QLabel* l)
 
 } // namespace clipped_detail
 
-// Every cut text under root, one line each ("" when none).
-inline QStringList ClippedTexts(const QWidget& root)
+// Every cut text under root, one line each ("" when none). Boxes are measured when read-only, or
+// all of them with editableToo.
+inline QStringList ClippedTexts(const QWidget& root, bool editableToo = false)
 {
     using namespace clipped_detail;
     QStringList out;
@@ -70,7 +71,7 @@ inline QStringList ClippedTexts(const QWidget& root)
         }
     }
     for (const QLineEdit* e : root.findChildren<QLineEdit*>()) {
-        if (!shown(e, &root) || !e->isReadOnly() || e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) continue;
+        if (!shown(e, &root) || !(e->isReadOnly() || editableToo) || e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) continue;
         if (qobject_cast<const QComboBox*>(e->parentWidget())) continue;
         QStyleOptionFrame option;
         option.initFrom(e);
