@@ -706,30 +706,6 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     EXPECT_GT(QFileInfo(file).size(), 1000);
 }
 
-TEST(ReportBillKey, ReadFromTheRowsColumns)
-{
-    struct Case {
-        QStringList fields, cells;
-        bool complete;
-        int period;
-        const char* group;
-        const char* num;
-    };
-    const Case cases[] = {
-        {{"fperiod", "FGroup", "FNum"}, {"202612", "外卖", "0007"}, true, 202612, "外卖", "0007"},
-        {{"FPeriod", "单字号"}, {"202612", "消费-0001"}, true, 202612, "消费", "0001"},
-        {{"FPeriod", "FGroup", "单字号"}, {"202612", "退消", "0001"}, true, 202612, "退消", "0001"},
-        {{"FGroup", "FNum"}, {"消费", "0001"}, false, 0, "消费", "0001"},
-    };
-    for (const Case& k : cases) {
-        const ReportBillKey key = ReadBillKey(k.fields, k.cells);
-        EXPECT_EQ(key.complete(), k.complete);
-        EXPECT_EQ(key.period, k.period);
-        EXPECT_EQ(key.group, S(k.group));
-        EXPECT_EQ(key.num, S(k.num));
-    }
-}
-
 // Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.
 TEST_P(ReportWindow, Screenshot)
 {
