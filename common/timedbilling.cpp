@@ -80,12 +80,11 @@ Decimal TimedBillingUnits(const QString& start, const QString& end, const QStrin
     return TimedBillingUnits(start, end, unit, clockMinutes, GetAisSetting(setting).toString());
 }
 
-bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
-                   const QString& time, const QString& operatorNo, const QString& operatorName)
+bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                   const QString& action, const QString& time)
 {
     try {
-        InsertHeadCount(AisConnection(), {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), time, desk,
-                                          deskProperty, action, shiftId, operatorNo, operatorName});
+        InsertHeadCount(c, {at.period, time, desk, deskProperty, action, at.shiftId, at.operatorNo, at.operatorName});
         return true;
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("更新人数表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,

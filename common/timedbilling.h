@@ -1,6 +1,7 @@
 #pragma once
 // Billing units of the timed service items, and the head-count log of the front desk.
 #include "decimal.h"
+#include "workcontext.h"
 
 #include <QString>
 
@@ -16,10 +17,12 @@ Decimal TimedBillingUnits(const QString& start, const QString& end, const QStrin
 // The same with the account set's rule of the unit (settings 小时算法 and 钟的算法).
 Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes);
 
-// Appends one row (人数 1) to IC人数 on the shared connection, inside the caller's transaction, with
-// the period of the setting FCurrPeriod. `action` is "来客" or "退客". A failure is shown titled
-// "人数操作" and gives false.
-bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
-                   const QString& time, const QString& operatorNo, const QString& operatorName);
+class Connection;
+
+// Appends one row (人数 1) to IC人数 on `c`, inside the caller's transaction, with the period, shift
+// and operator of `at`. `action` is "来客" or "退客". A failure is shown titled "人数操作" and gives
+// false.
+bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                   const QString& action, const QString& time);
 
 } // namespace salon

@@ -85,7 +85,7 @@ std::optional<SelectedLine> ChosenLine(FrmPos& board, const QString& action, con
     }
     const DeskClaim free = DeskHold(AisConnection()).test(tag);
     if (free != DeskClaim::Claimed) {
-        Fail(board, DeskRefusalText(free, tag, refusal));
+        Fail(board, DeskRefusalText(free, tag, refusal, G().DeskWord));
         return std::nullopt;
     }
     auto cell = [&](int column) { return grid->item(row, column) ? grid->item(row, column)->text() : QString(); };
@@ -370,7 +370,7 @@ void GiftConsumptionLine(FrmPos& board)
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("赠单原因"));
     DeskValue(0) = s->line.tag;
     if (AskDeskDialog() != u"OK") return;
-    const DeskOutcome done = GiftLine(AisConnection(), s->line, DeskValue(1));
+    const DeskOutcome done = GiftLine(AisConnection(), ProgramWorkContext(), s->line, DeskValue(1));
     Finish(board, done, s->line.tag);
 }
 
@@ -426,7 +426,7 @@ void AssignTechnician(FrmPos& board)
     DeskValue(2) = cell(ColWaiterNo);
     DeskValue(3) = cell(ColWaiter);
     if (AskDeskDialog() != u"OK") return;
-    const DeskOutcome done = AssignStaff(AisConnection(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
+    const DeskOutcome done = AssignStaff(AisConnection(), ProgramWorkContext(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
     Finish(board, done, s->line.tag);
 }
 
@@ -458,7 +458,7 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
         return fail(e.description());
     }
     const DeskClaim free = DeskHold(c).test(tag);
-    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！")));
+    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！"), G().DeskWord));
     // A tag with consumption registered longer ago than allowed needs the password, before anything.
     if (board.detailLineCount() > 0 &&
         SystemPasswordDue(QStringLiteral("退客密码规则"), QStringLiteral("退客允许时间"), desk->openTime, QDateTime::currentDateTime()) &&
@@ -500,7 +500,7 @@ void SetTimingState(FrmPos& board)
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("计时状态"));
     DeskValue(0) = QStringLiteral("计时进行中");
     if (AskDeskDialog() != u"OK" || DeskValue(0) != u"完成") return;
-    Finish(board, FinishTimedLine(AisConnection(), s->line, QDateTime::currentDateTime()), s->line.tag);
+    Finish(board, FinishTimedLine(AisConnection(), ProgramWorkContext(), s->line, QDateTime::currentDateTime()), s->line.tag);
 }
 
 void SetRefreshIntervalOnBoard(FrmPos& board)
@@ -532,11 +532,11 @@ QString ToggleDeskLock(FrmPos& board)
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};
     const QString word = DeskValue(0).trimmed();
-    DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
+    DeskOutcome done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word);
     if (done.orphanedHold) {
         // The dialog that holds the tag died with its program: freed only on the operator's word.
         if (!ui::AskYesNo(done.message, QStringLiteral("加锁解锁"))) return {};
-        done = SetDeskLock(AisConnection(), tag, word, true);
+        done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
     }
     if (!done.ok) return fail(done.message);
     board.ShowDeskInfo(tag);

@@ -50,7 +50,7 @@ CancelBillWriter& cancelBills()
 // Holds the tag for the life of the object once claim() passed.
 class TagHold {
 public:
-    TagHold(Connection& c, const QString& tag) : c_(c), tag_(tag) {}
+    TagHold(Connection& c, const QString& tag, const QString& deskWord) : c_(c), tag_(tag), deskWord_(deskWord) {}
     ~TagHold()
     {
         if (!held_) return;
@@ -65,7 +65,7 @@ public:
     {
         const DeskClaim outcome = claim();
         if (outcome == DeskClaim::Claimed) return std::nullopt;
-        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal));
+        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal, deskWord_));
     }
     DeskClaim claim()
     {
@@ -77,6 +77,7 @@ public:
 private:
     Connection& c_;
     QString tag_;
+    QString deskWord_;
     bool held_ = false;
 };
 
@@ -174,7 +175,7 @@ void SetCountCardSource(CountCardSource source) { countCards() = source ? std::m
 
 DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能加单！"))) return *refused;
     AddedLine a;
     a.guid = NewGuidText();
@@ -218,9 +219,9 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, A
     return {};
 }
 
-DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
+DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line, const QString& reason)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能赠单！"))) return *refused;
     try {
         Transaction tx(c);
@@ -239,7 +240,7 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
                        bool keepReturnedLines)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
     try {
@@ -290,10 +291,10 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
     return {};
 }
 
-DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能指定技师！"))) return *refused;
     try {
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
@@ -316,7 +317,7 @@ int OwnedLineCount(Connection& c, const QString& tag)
 DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
                                int confirmedLines)
 {
-    TagHold hold(c, tag);
+    TagHold hold(c, tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
@@ -324,7 +325,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
         // Lines added since the cashier was asked need the question again.
         if (OwnedLineCount(c, tag) > confirmedLines) return DeskOutcome::refused({});
         Recordset row = c.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
         if (cancelBills()) cancelBills()(c, at, desk);
@@ -341,7 +342,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
     return {};
 }
 
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
+DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
 {
     if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
     try {
@@ -352,7 +353,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
             return {};
         }
         const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
         const int mark = int(row.integer(QStringLiteral("标记")));
         const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
         DeskHold hold(c);
@@ -364,7 +365,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
                 + (holder.host.isEmpty() ? QString()
                                          : QStringLiteral("（工作站 ") + holder.host + QStringLiteral("，程序 ")
                                                + QString::number(holder.pid) + QStringLiteral("）"))
-                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + G().DeskWord + QStringLiteral("和消费记录？"));
+                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + at.deskWord + QStringLiteral("和消费记录？"));
             o.orphanedHold = true;
             return o;
         }
@@ -378,9 +379,9 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
     }
 }
 
-DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
+DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const ShownLine& line, const QDateTime& now)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘计时状态’操作！"))) return *refused;
     try {
         Transaction tx(c);

@@ -76,7 +76,7 @@ struct ShownLine {
 };
 // Gives a line free: amount 0, type "赠单", the reason in front of its note. Refused for a
 // returned or settled line.
-DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason);
+DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line, const QString& reason);
 // Takes `qty` of a line back. A timed service is zeroed; with keepReturnedLines a counter-line of
 // type "退单" is added; otherwise the line is reduced (deleted at zero). The price, the discount
 // and a free line's zero amount stay the line's own. Refused for a returned or settled line and
@@ -84,7 +84,7 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
 DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
                        bool keepReturnedLines);
 // Sets the technician and the waiter of a line (an empty number clears that person).
-DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName);
 
 // ---- Cancelling, locking ----
@@ -111,14 +111,15 @@ int OwnedLineCount(Connection& c, const QString& tag);
 // gone, the refusal carries `orphanedHold` and the question for the operator; called again with
 // `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one
 // transaction, and only while its holder is still gone).
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold = false);
+DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord,
+                        bool freeOrphanedHold = false);
 
 // ---- Timed services, system passwords ----
 
 // Finishes a running timed service at `now`: its end time, the billing units of the time used as
 // its quantity and price × units as its amount. Refused for a line that is no timed service or
 // has finished already, also when another workstation finished it meanwhile.
-DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now);
+DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const ShownLine& line, const QDateTime& now);
 
 // Minutes from a stored time ("yyyy-mm-dd hh:mm[:ss]") to `now`, seconds included; 0 for a text
 // that is no time.

@@ -338,7 +338,7 @@ TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
         DeskOutcome outcomes[2];
         const QDateTime at[2] = {QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600)};
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
-            outcomes[i] = FinishTimedLine(conn, {QStringLiteral("#001"), guid, Decimal()}, at[i]);
+            outcomes[i] = FinishTimedLine(conn, ProgramWorkContext(), {QStringLiteral("#001"), guid, Decimal()}, at[i]);
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));
         EXPECT_NE(outcomes[0].ok, outcomes[1].ok) << outcomes[0].message.toStdString() << outcomes[1].message.toStdString();

@@ -496,11 +496,11 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
 
     // A checkout holding the tag under its mark keeps its hold.
     ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), 7654321), DeskClaim::Claimed);
-    const DeskOutcome refused = SetDeskLock(c(), QStringLiteral("M001"), {});
+    const DeskOutcome refused = SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("M001"), {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
-    EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#404"), kDeskLockWord).ok);
-    EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#001"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);
+    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#001"), QStringLiteral("x")).ok);
     board->close();
 }
 

@@ -96,17 +96,17 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     const QString tag = QStringLiteral("#001");
 
     // Refusals first: nothing changes.
-    EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
-    EXPECT_TRUE(GiftLine(c(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
+    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
+    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
     EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
         QStringLiteral("已经“退单”")));
     // A quantity that is no longer the one shown: changed meanwhile.
-    EXPECT_FALSE(GiftLine(c(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
-    EXPECT_FALSE(GiftLine(c(), {QStringLiteral("M001"), QStringLiteral("d"), Decimal::fromInt(3)}, {}).ok);  // not that tag's line
+    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
+    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {QStringLiteral("M001"), QStringLiteral("d"), Decimal::fromInt(3)}, {}).ok);  // not that tag's line
     EXPECT_EQ(line(QStringLiteral("d")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(81));
 
     // Gift: amount 0, the reason in front of the note.
-    ASSERT_TRUE(GiftLine(c(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, QStringLiteral("R")).ok);
+    ASSERT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, QStringLiteral("R")).ok);
     EXPECT_EQ(line(QStringLiteral("f")).text(QStringLiteral("FNote")), QStringLiteral("RN"));
 
     // A part of a discounted line comes back at its own discounted price.
@@ -155,7 +155,7 @@ TEST_P(DeskRules, TwoWorkstationsOnOneDeskNeverLoseAChange)
         DeskOutcome outcomes[2];
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
             const ShownLine shown{QStringLiteral("#001"), guid, Decimal::fromInt(3)};
-            outcomes[i] = i == 0 ? ReturnLine(conn, ProgramWorkContext(), shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, shown, {});
+            outcomes[i] = i == 0 ? ReturnLine(conn, ProgramWorkContext(), shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, ProgramWorkContext(), shown, {});
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));
         // Each change that was reported done is in the line; the other was told why not. A gift
