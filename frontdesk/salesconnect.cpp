@@ -344,7 +344,7 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
     };
     s.loadDesks = [desks](FrmSales& form, const QString& mainDesk, const QString& mark) {
         try {
-            *desks = LoadDeskConsumption(AisConnection(), mainDesk, mark.toInt(), DirectionOf(form.draft().calc.word));
+            *desks = LoadDeskConsumption(AisConnection(), ProgramDeskBillOptions(), mainDesk, mark.toInt(), DirectionOf(form.draft().calc.word));
         } catch (const DeskLoadFailure& f) {
             ui::ShowCritical(f.text, form.windowTitle());
             return false;
