@@ -74,10 +74,15 @@ Decimal TimedBillingUnits(const QString& start, const QString& end, const QStrin
     return {};
 }
 
-Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes)
+TimedBillingRules TimedBillingRules::fromAisSettings()
 {
-    const QString setting = unit == u"钟" ? QStringLiteral("钟的算法") : QStringLiteral("小时算法");
-    return TimedBillingUnits(start, end, unit, clockMinutes, GetAisSetting(setting).toString());
+    return {GetAisSetting(QStringLiteral("小时算法")).toString(), GetAisSetting(QStringLiteral("钟的算法")).toString()};
+}
+
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const TimedBillingRules& rules)
+{
+    return TimedBillingUnits(start, end, unit, clockMinutes, unit == u"钟" ? rules.clockRule : rules.hourRule);
 }
 
 bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,

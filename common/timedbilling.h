@@ -14,8 +14,16 @@ namespace salon {
 // date and time, and a clock length of 0 or less all give 0.
 Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
                           const QString& rule);
-// The same with the account set's rule of the unit (settings 小时算法 and 钟的算法).
-Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes);
+// How the last part of a unit is charged: the rules of the hour (setting 小时算法) and of the clock
+// period (钟的算法).
+struct TimedBillingRules {
+    QString hourRule, clockRule;
+    // This program's: the settings as this workstation has read them.
+    static TimedBillingRules fromAisSettings();
+};
+// The same with the rule of the unit.
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const TimedBillingRules& rules);
 
 class Connection;
 

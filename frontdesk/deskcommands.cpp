@@ -13,11 +13,14 @@
 
 namespace salon {
 
+DeskSettings DeskSettings::fromAisSettings()
+{
+    return {int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))), TimedBillingRules::fromAisSettings()};
+}
+
 namespace {
 
 QString NowText(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
-
-int AmountPlaces() { return int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))); }
 
 // A head-count row of this workstation's operator and shift.
 void LogHeadCount(Connection& c, const WorkContext& at, const QString& tag, const QString& property, const QString& action,
@@ -136,10 +139,10 @@ std::optional<QString> LineRefusal(const std::optional<StoredLine>& s, const Sho
 }
 
 // The amount of `qty` of a line at the line's own price and discount (a free line stays at 0).
-Decimal AmountOfPart(const StoredLine& s, Decimal qty)
+Decimal AmountOfPart(const StoredLine& s, Decimal qty, int places)
 {
     if (s.type == u"赠单" || s.qty == Decimal()) return Decimal();
-    return (s.amount * qty).dividedBy(s.qty)->roundedHalfUp(AmountPlaces());
+    return (s.amount * qty).dividedBy(s.qty)->roundedHalfUp(places);
 }
 
 } // namespace
@@ -173,7 +176,7 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
 
 void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
 
-DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added)
+DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const NewLine& line, AddedLine* added)
 {
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能加单！"))) return *refused;
@@ -198,7 +201,7 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, A
                                                          line.qty.toString()));
                 a.paidByCount = true;
                 a.price = card->price;
-                a.amount = (line.qty * card->price).roundedHalfUp(AmountPlaces());
+                a.amount = (line.qty * card->price).roundedHalfUp(settings.amountPlaces);
             }
         }
         const QVariant rebate = line.discount ? line.discount->toVariant() : Decimal::fromInt(-1).toVariant();
@@ -237,7 +240,7 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
     return {};
 }
 
-DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
+DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty, const QString& reason,
                        bool keepReturnedLines)
 {
     TagHold hold(c, line.tag, at.deskWord);
@@ -270,7 +273,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
                                       "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
                        {line.tag, s.incode, s.priceOriginal.toVariant(), s.price.toVariant(), (-qty).toVariant(),
-                        (-AmountOfPart(s, qty)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
+                        (-AmountOfPart(s, qty, settings.amountPlaces)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
                         at.posNo, at.storageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
                         s.mark});
         } else {
@@ -279,7 +282,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
                 changed = c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE FGUID = ? AND FQty = ?"), {line.guid, line.qty.toVariant()});
             else
                 changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = ?, FIamt = ?, FNote = ? WHERE FGUID = ? AND FQty = ?"),
-                                 {left.toVariant(), AmountOfPart(s, left).toVariant(), reason, line.guid, line.qty.toVariant()});
+                                 {left.toVariant(), AmountOfPart(s, left, settings.amountPlaces).toVariant(), reason, line.guid, line.qty.toVariant()});
         }
         if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
         tx.commit();
@@ -379,7 +382,8 @@ DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag
     }
 }
 
-DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const ShownLine& line, const QDateTime& now)
+DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line,
+                            const QDateTime& now)
 {
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘计时状态’操作！"))) return *refused;
@@ -396,8 +400,8 @@ DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const ShownLin
             return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
         const QString end = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), end, r.text(QStringLiteral("FUnit")),
-                                                r.decimal(QStringLiteral("FBellMinutes")));
-        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(AmountPlaces());
+                                                r.decimal(QStringLiteral("FBellMinutes")), settings.timed);
+        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(settings.amountPlaces);
         // Written only while the line still runs: a finish on another workstation is not repeated.
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 结束时间 = ?, FQty = ?, FIamt = ? "
                                                   "WHERE FGUID = ? AND 结束时间 = '' AND 状态 = ''"),
@@ -419,10 +423,10 @@ Decimal MinutesSince(const QString& start, const QDateTime& now)
     return *Decimal::fromInt(from.secsTo(now)).dividedBy(Decimal::fromInt(60));
 }
 
-bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now)
+bool SystemPasswordDue(const QString& rule, qint64 limitMinutes, const QString& start, const QDateTime& now)
 {
-    if (GetAisSetting(ruleKey).toString() != u"需要") return false;
-    return MinutesSince(start, now) > Decimal::fromInt(variantInteger(GetAisSetting(limitKey)));
+    if (rule != u"需要") return false;
+    return MinutesSince(start, now) > Decimal::fromInt(limitMinutes);
 }
 
 } // namespace salon

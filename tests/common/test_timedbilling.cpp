@@ -130,8 +130,9 @@ TEST_P(GuestCount, FailureIsShownAndReturnsFalse)
 TEST_P(GuestCount, TimedUnitsReadTheRuleOfTheirUnit)
 {
     const QString s = QStringLiteral("2007-05-01 10:00"), e = QStringLiteral("2007-05-01 11:10");
-    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("小时"), Decimal()), dec("1.25"));
-    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("钟"), dec("45")), dec("1.5"));
+    const TimedBillingRules rules = TimedBillingRules::fromAisSettings();
+    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("小时"), Decimal(), rules), dec("1.25"));
+    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("钟"), dec("45"), rules), dec("1.5"));
 }
 
 SALON_ENGINE_TESTS(GuestCount);

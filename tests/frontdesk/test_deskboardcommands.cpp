@@ -585,7 +585,7 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
         }
         // Held for this dialog: no other command takes them meanwhile.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ? AND 锁定 = '锁定'"), {mark}), 2);
-        EXPECT_FALSE(AddLine(c(), ProgramWorkContext(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
+        EXPECT_FALSE(AddLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
         EXPECT_EQ(d.chosen()->rowCount(), 2);
         d.pressOk();
         return d.result();

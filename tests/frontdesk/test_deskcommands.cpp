@@ -22,7 +22,7 @@ TEST_P(DeskRules, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
         l.qty = Decimal::fromInt(qty);
         l.amount = Decimal::fromInt(30 * qty);
         l.type = kind;
-        return AddLine(c(), ProgramWorkContext(), l, &added);
+        return AddLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), l, &added);
     };
     struct Case {
         const char* tag;
@@ -98,7 +98,7 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     // Refusals first: nothing changes.
     EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
     EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
-    EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
+    EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
         QStringLiteral("已经“退单”")));
     // A quantity that is no longer the one shown: changed meanwhile.
     EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
@@ -110,13 +110,13 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     EXPECT_EQ(line(QStringLiteral("f")).text(QStringLiteral("FNote")), QStringLiteral("RN"));
 
     // A part of a discounted line comes back at its own discounted price.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(3)}, Decimal::fromInt(1), QStringLiteral("x"), false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(3)}, Decimal::fromInt(1), QStringLiteral("x"), false).ok);
     Recordset d = line(QStringLiteral("d"));
     EXPECT_EQ(d.decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(d.decimal(QStringLiteral("FIamt")), Decimal::fromInt(54));
     // Kept returns: a counter-line at the line's price; a free line's counter-line credits nothing.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(1), QStringLiteral("y"), true).ok);
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, true).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(1), QStringLiteral("y"), true).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, true).ok);
     Recordset back = c().query(QStringLiteral("SELECT FIncode, FQty, FIamt, FRebateRate FROM ICSalesingDetail WHERE 类型 = '退单' AND FGUID "
                                               "NOT IN ('r') ORDER BY FIamt"));
     ASSERT_EQ(back.rowCount(), 2);
@@ -126,20 +126,20 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     EXPECT_EQ(back.decimal(QStringLiteral("FQty")), Decimal::fromInt(-1));
     EXPECT_EQ(back.decimal(QStringLiteral("FIamt")), Decimal());
     // The item's sum on the tag counts the counter-lines: S001 holds 2 + 1 + 1 + 1 - 1 - 1 = 3 here.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
-    const DeskOutcome tooMany = ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true).ok);
+    const DeskOutcome tooMany = ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
     EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
     // A line moved in from another tag counts for this tag, and a timed service is zeroed.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
     EXPECT_EQ(line(QStringLiteral("m")).decimal(QStringLiteral("FQty")), Decimal());
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
     Recordset t = line(QStringLiteral("t"));
     EXPECT_EQ(t.decimal(QStringLiteral("FQty")), Decimal());
     EXPECT_EQ(t.text(QStringLiteral("类型")), QStringLiteral("退单"));
     EXPECT_EQ(t.text(QStringLiteral("结束时间")), t.text(QStringLiteral("开始时间")));
     // The whole of a line without kept returns deletes it.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).ok);
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).ok);
     EXPECT_TRUE(line(QStringLiteral("f")).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
 }
@@ -155,7 +155,7 @@ TEST_P(DeskRules, TwoWorkstationsOnOneDeskNeverLoseAChange)
         DeskOutcome outcomes[2];
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
             const ShownLine shown{QStringLiteral("#001"), guid, Decimal::fromInt(3)};
-            outcomes[i] = i == 0 ? ReturnLine(conn, ProgramWorkContext(), shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, ProgramWorkContext(), shown, {});
+            outcomes[i] = i == 0 ? ReturnLine(conn, ProgramWorkContext(), DeskSettings::fromAisSettings(), shown, Decimal::fromInt(1), {}, false) : GiftLine(conn, ProgramWorkContext(), shown, {});
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));
         // Each change that was reported done is in the line; the other was told why not. A gift
@@ -183,7 +183,7 @@ TEST_P(DeskRules, TwoWorkstationsOnOneDeskNeverLoseAChange)
                 n.incode = QStringLiteral("S001");
                 n.qty = Decimal::fromInt(1);
                 n.type = QStringLiteral("加单");
-                outcomes[1] = AddLine(conn, ProgramWorkContext(), n);
+                outcomes[1] = AddLine(conn, ProgramWorkContext(), DeskSettings::fromAisSettings(), n);
             }
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));

@@ -431,8 +431,8 @@ TEST_P(SalesFormPosting, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     line.price = line.amount = Decimal::fromInt(10);
     line.qty = Decimal::fromInt(1);
     AddedLine added;
-    ASSERT_TRUE(AddLine(c(), there, line, &added).ok);
-    ASSERT_TRUE(ReturnLine(c(), there, {S("B1"), added.guid, Decimal::fromInt(1)}, Decimal::fromInt(1), S("退"), true).ok);
+    ASSERT_TRUE(AddLine(c(), there, DeskSettings::fromAisSettings(), line, &added).ok);
+    ASSERT_TRUE(ReturnLine(c(), there, DeskSettings::fromAisSettings(), {S("B1"), added.guid, Decimal::fromInt(1)}, Decimal::fromInt(1), S("退"), true).ok);
     EXPECT_EQ(values(c().query(S("SELECT FPosNo, 操作员, 班次ID FROM MMDesk WHERE 台号 = 'B1'"))),
               (QStringList{S("T2"), S("Bob"), S("S7")}));
     const Recordset lines = c().query(S("SELECT 操作员, FPosNo, FStorageNo FROM ICSalesingDetail WHERE 台号 = 'B1'"));
