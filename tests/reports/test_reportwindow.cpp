@@ -1,6 +1,6 @@
 // The free-standing report window, opened as the forms open it (OpenReportWindow) and driven
 // through its grid and toolbar: the caller's condition bound, the totals row, the bill pick, the
-// reverse checkout, refusals, print and export; and every built-in scheme run on both engines.
+// reverse checkout, refusals, print and export;.
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "enginetest.h"
@@ -13,6 +13,7 @@
 #include "reportslots.h"
 #include "dlgctsql.h"
 #include "dlgperiodselect.h"
+#include "reportbills.h"
 #include "reportwindow.h"
 #include "settings.h"
 
@@ -73,60 +74,19 @@ QAction* action(FrmReportClone& w, const char* key) { return w.findChild<QAction
 
 } // namespace
 
-class ReportWindow : public test::EngineTest {
+class ReportWindow : public test::ReportBills {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ReportBills::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_TRUE(LoadAisSettings());
-        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
-        ASSERT_TRUE(SetAisSetting(S("FCurrYear"), 2026));
-        ASSERT_TRUE(SetAisSetting(S("FStartYear"), 2026));
-        ASSERT_TRUE(SetAisSetting(S("FStartPeriod"), 202601));
-        ASSERT_TRUE(SetAisSetting(S("FPeriodsPerYear"), 12));
-        G().OperatorRights = S("ALL=T");
-        G().OperatorName = S("小林");
         InstallReportWindow();
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        Connection& c = use_->connection();
-        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo) VALUES "
-                 "('S01', '洗剪吹', '次', 38, 2), ('S02', '精油护理', '次', 60, 2)"));
-        // Bills of the shift "B'1" (its quote shows that the shift id is bound, never pasted),
-        // one of another shift and one of the closed period.
-        bill(1, 202612, "消费", "0001", "B'1", "100", "0.5", "A01");
-        bill(2, 202612, "消费", "0002", "B'1", "60.25", "0", "A02");
-        bill(3, 202612, "退消", "0001", "B'1", "-60.25", "0", "A02");
-        bill(4, 202612, "消费", "0003", "B2", "999", "0", "A03");
-        bill(5, 202611, "消费", "0009", "B'1", "777", "0", "A04");
-        line(1, 202612, "消费", "0001", "S01", "1", "38");
-        line(2, 202612, "消费", "0001", "S02", "1", "62");
-        line(1, 202612, "消费", "0002", "S02", "1", "60.25");
-        line(1, 202612, "退消", "0001", "S02", "-1", "-60.25");
     }
     void TearDown() override
     {
-        use_.reset();
         SetReportWindowOpener({});
         SetReverseCheckoutOpener({});
-        EngineTest::TearDown();
-    }
-    void bill(int serial, int period, const char* group, const char* num, const char* shift, const char* amount,
-              const char* dropped, const char* desk)
-    {
-        const Decimal a = *Decimal::parse(S(amount)), d = *Decimal::parse(S(dropped));
-        use_->connection().exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, 抹零, FCashGathering, "
-                                  "班次ID, 台号, F制单人) VALUES (?, ?, ?, ?, '2026-12-16 18:00', ?, ?, ?, ?, ?, '小林')"),
-                                {serial, period, S(group), S(num), a.toVariant(), d.toVariant(), (a - d).toVariant(), S(shift), S(desk)});
-    }
-    // A bill line at its position within the bill.
-    void line(int position, int period, const char* group, const char* num, const char* item, const char* qty, const char* amount)
-    {
-        use_->connection().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {position, period, S(group), S(num), S(item), Decimal::parse(S(qty))->toVariant(),
-                                 Decimal::parse(S(amount))->toVariant(), Decimal::parse(S(amount))->toVariant()});
+        ReportBills::TearDown();
     }
     // The shift's checkout bills as the board and the handover open them.
     static ReportArgs shiftBills(const char* tableKey = "SALES")
@@ -139,8 +99,6 @@ protected:
         a.FilterValues = {S("B'1")};
         return a;
     }
-
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(ReportWindow, ShowsTheCallersRowsOfTheCurrentPeriodWithTheirTotals)
@@ -428,35 +386,6 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     EXPECT_EQ(capture.pageJobs.size(), 1);
 }
 
-// Every seed definition is a valid statement on both engines, whatever period it is run for.
-TEST_P(ReportWindow, EverySeedDefinitionRuns)
-{
-    Connection& c = use_->connection();
-    const Recordset ids = c.query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});
-    ASSERT_GT(ids.rowCount(), 40);
-    for (int r = 0; r < ids.rowCount(); ++r) {
-        ReportContext k = ReportContextFromSettings(int(variantInteger(ids.at(r, 0))));
-        QString error;
-        const auto q = BuildReportQuery(c, k, error);
-        if (!q && error.isEmpty()) continue;  // its table is not built yet
-        ASSERT_TRUE(q.has_value()) << k.reportId << " " << error.toStdString();
-        Recordset rows;
-        EXPECT_NO_THROW(rows = RunReport(c, *q)) << k.reportId << " " << q->statement.toStdString();
-    }
-    ReportContext k = ReportContextFromSettings(338);
-    k.tableKey = S("SALESDETAIL");
-    k.filter = S("班次ID = ?");
-    k.filterValues = {S("B'1")};
-    QString error;
-    const auto items = BuildReportQuery(c, k, error);
-    ASSERT_TRUE(items.has_value()) << error.toStdString();
-    const Recordset rs = RunReport(c, *items);
-    ASSERT_EQ(rs.rowCount(), 2);
-    EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
-    EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
-    EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
-}
-
 // The window's slot: claimed in the account set when it opens, its copy of the definition written
 // by the condition entry and shown from then on, and both gone when it closes.
 TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
@@ -621,51 +550,6 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(script.finished());
     SetReportChildOpener({});
-}
-
-// Two workstations run one report with their own conditions at once: each sees its own rows, each
-// holds its own slot, and nothing is left once both are done.
-TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
-{
-    std::latch start(2), held(2);
-    QString failures[2];
-    int slots[2] = {};
-    int rows[2] = {};
-    const char* shifts[2] = {"B'1", "B2"};
-    const auto run = [&](int i) {
-        // A failing workstation still passes both meeting points, so the other never waits for it.
-        bool started = false, claimed = false;
-        try {
-            Connection c;
-            if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
-            started = true;
-            start.arrive_and_wait();
-            slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
-            claimed = true;
-            held.arrive_and_wait();  // both hold their slots while they run the report
-            ReportContext k = ReportContextFromSettings(339);
-            k.filter = S("班次ID = ?");
-            k.filterValues = {S(shifts[i])};
-            QString error;
-            const auto q = BuildReportQuery(c, k, error);
-            if (!q) throw DbError(error);
-            rows[i] = RunReport(c, *q).rowCount();
-            reports::ReleaseReportSlot(c, slots[i]);
-        } catch (const std::exception& e) {
-            failures[i] = QString::fromUtf8(e.what());
-            if (!started) start.count_down();
-            if (!claimed) held.count_down();
-        }
-    };
-    std::thread a(run, 0), b(run, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(failures[0], QString());
-    EXPECT_EQ(failures[1], QString());
-    EXPECT_NE(slots[0], slots[1]);
-    EXPECT_EQ(rows[0], 3);
-    EXPECT_EQ(rows[1], 1);
-    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
 }
 
 // A report of 35 columns prints every column, in bands across pages, with its totals.
