@@ -4,6 +4,7 @@
 #include "billnavigation.h"
 #include "billnumbers.h"
 #include "billprintstyles.h"
+#include "cardacceptance.h"
 #include "cardseams.h"
 #include "focuscodes.h"
 #include "entryfields.h"
@@ -364,7 +365,7 @@ QAction* BillForm::toolbarAction(const QString& key) const
 
 void BillForm::readCardsFromReader(int index)
 {
-    readerBox_ = CardKeyboardEntryAllowed() ? nullptr : field(index);
+    readerBox_ = CardKeyboardEntryAllowed(CardReadRuleSetting()) ? nullptr : field(index);
     if (readerBox_) readerBox_->setReadOnly(true);
 }
 

@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "billformsave.h"
 #include "billprintstyles.h"
+#include "cardacceptance.h"
 #include "cardseams.h"
 #include "carddata.h"
 #include "catalog.h"
@@ -306,7 +307,7 @@ void FrmSales::readRules()
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
-    readerOnly_ = !cards::CardKeyboardEntryAllowed();
+    readerOnly_ = !cards::CardKeyboardEntryAllowed(setting("读卡规则"));
     if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
@@ -1200,7 +1201,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         QString refusal;
         if (editing()) refusal = cards::SalesCardStateRefusal(row.text(QStringLiteral("FCardState")));
         if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked()
+        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked(setting("FCardPwdRule"))
             && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
@@ -1230,7 +1231,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
         const QString member = row.text(QStringLiteral("FClientNo"));
         if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        if (cards::AutomaticCardPayment(cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
+        if (cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
             && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
         recalc();
