@@ -816,15 +816,12 @@ void BillForm::toolbarKey(const QString& key)
         }
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
-    } else if (key == u"首张单") {
-        OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0);
-    } else if (key == u"上一张") {
-        OpenBill(QStringLiteral("PREV"), args_.Period, word, number, leadingInt(field(0)->text()));
-    } else if (key == u"下一张") {
-        if (!OpenBill(QStringLiteral("NEXT"), args_.Period, word, number, leadingInt(field(0)->text())) && !keptUnsaved_)
+    } else if (const QString move = MoveDirection(key); !move.isEmpty()) {
+        // 上一张 and 下一张 step from the bill on show; 下一张 past the last starts a new bill.
+        const bool step = move == u"PREV" || move == u"NEXT";
+        if (!OpenBill(move, args_.Period, word, number, step ? leadingInt(field(0)->text()) : 0) && move == u"NEXT"
+            && !keptUnsaved_)
             NewBill();
-    } else if (key == u"末张单") {
-        OpenBill(QStringLiteral("END"), args_.Period, word, number, 0);
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("3"));
         optionsChanged();

@@ -21,6 +21,15 @@ QString BillFormBase::wordCondition(const QString& word, QVariantList& binds) co
     return QStringLiteral(" AND FGroup = ?");
 }
 
+QString BillFormBase::MoveDirection(const QString& key)
+{
+    if (key == u"首张单") return QStringLiteral("TOP");
+    if (key == u"上一张") return QStringLiteral("PREV");
+    if (key == u"下一张") return QStringLiteral("NEXT");
+    if (key == u"末张单") return QStringLiteral("END");
+    return {};
+}
+
 std::optional<int> BillFormBase::findStoredBill(Connection& c, const QString& table, const QString& period, const QString& word,
                                                 const QString& direction, int serial) const
 {

@@ -27,6 +27,9 @@ protected:
     explicit BillFormBase(QWidget* parent = nullptr);
 
     // The moves over the stored bills.
+    // The move of a toolbar key: "首张单" "TOP", "上一张" "PREV", "下一张" "NEXT", "末张单" "END";
+    // "" for any other key.
+    static QString MoveDirection(const QString& key);
     // The condition of the word filter of the moves (" AND …" with its bound values); by default
     // the bills of that word.
     virtual QString wordCondition(const QString& word, QVariantList& binds) const;

@@ -1389,12 +1389,14 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"定位") {
         return menuKey(QStringLiteral("指定单号"));
     } else if (key == u"上一张" || key == u"下一张") {
-        const bool next = key == u"下一张" && args_.Mode == BillFormMode::Browse;
-        if (key == u"下一张" && args_.Mode != BillFormMode::Browse && args_.Mode != BillFormMode::New) return;
+        // 下一张 steps on only while browsing; from a new bill it steps back like 上一张.
+        QString move = MoveDirection(key);
+        if (move == u"NEXT" && args_.Mode != BillFormMode::Browse) {
+            if (args_.Mode != BillFormMode::New) return;
+            move = QStringLiteral("PREV");
+        }
         QString word = args_.Group, number;
-        if (OpenBill(next ? QStringLiteral("NEXT") : QStringLiteral("PREV"), args_.Period, word, number,
-                     leadingInt(field(0)->text())))
-            EndLineEdit();
+        if (OpenBill(move, args_.Period, word, number, leadingInt(field(0)->text()))) EndLineEdit();
     }
     SetToolbarState();
 }
@@ -1423,8 +1425,7 @@ void LineBillForm::menuKey(const QString& key)
         editPrintSettings(kind_.billType);
     } else if (key == u"首张单" || key == u"末张单") {
         QString word = args_.Group, number;
-        if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), args_.Period, word, number, 0))
-            EndLineEdit();
+        if (OpenBill(MoveDirection(key), args_.Period, word, number, 0)) EndLineEdit();
     } else if (key == u"指定单号") {
         locate();
     }

@@ -1470,7 +1470,7 @@ void FrmSales::command(const QString& key)
         browseBills();
     } else if (key == u"定位" || key == u"指定单号") {
         askBillNumber();
-    } else if (key == u"上一张" || key == u"下一张" || key == u"首张单" || key == u"末张单") {
+    } else if (!MoveDirection(key).isEmpty()) {
         navigate(key);
     } else if (key == u"调阅") {
         memberRecords();
@@ -1562,15 +1562,11 @@ void FrmSales::choosePeriod(int periodCode)
 void FrmSales::navigate(const QString& key)
 {
     const int serial = draft_.serial;
-    QString direction;
-    if (key == u"首张单") direction = QStringLiteral("TOP");
-    else if (key == u"末张单") direction = QStringLiteral("END");
-    else if (key == u"上一张") direction = serial ? QStringLiteral("PREV") : QStringLiteral("END");
-    else if (serial && !editing()) direction = browsing() ? QStringLiteral("NEXT") : QString();
-    else direction = QStringLiteral("END");
+    QString direction = MoveDirection(key);
+    if (direction == u"PREV" && !serial) direction = QStringLiteral("END");
+    else if (direction == u"NEXT") direction = !serial || editing() ? QStringLiteral("END") : browsing() ? direction : QString();
     if (direction.isEmpty()) return;
-    const bool fromEnd = key == u"首张单" || key == u"末张单";
-    openBill(direction, fromEnd ? QString() : billNo_->text().trimmed(), fromEnd ? 0 : serial);
+    openBill(direction, QString(), direction == u"PREV" || direction == u"NEXT" ? serial : 0);
 }
 
 // 指定单号: the number is asked for and that bill of the form's word opened.
