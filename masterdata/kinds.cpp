@@ -123,6 +123,7 @@ KindSpec goodsKind(const char* word, bool services)
     KindSpec k;
     k.word = QString::fromUtf8(word);
     k.fieldCount = 18;
+    k.goodsClasses = true;
     shape(k, {.rows = 9, .gap = 150, .form = QSize(7700, 5300), .frame = QPoint(4000, 4300), .cancel = 500});
     k.slots = {
         locked(text(0, "编号：", 8, 9), Lock::FlagY),
@@ -472,10 +473,13 @@ QVector<KindSpec> simpleKinds()
 
 // ---- Employees and operators --------------------------------------------------------------------
 
-KindSpec staffKind(const char* word, const char* job)
+// An employee kind: the operators have a discount and a login password and no alias, the
+// technicians an order.
+enum class StaffLayout { Plain, Operator, Technician };
+
+KindSpec staffKind(const char* word, const char* job, StaffLayout layout = StaffLayout::Plain)
 {
-    const QString w = QString::fromUtf8(word);
-    const bool op = w == u"GY_SYSTEM", tech = w == u"GY_JS";
+    const bool op = layout == StaffLayout::Operator, tech = layout == StaffLayout::Technician;
     KindSpec k = simple(word, op || tech ? 13 : 12);
     shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
@@ -509,6 +513,7 @@ KindSpec staffKind(const char* word, const char* job)
         password.enter = CodeOk;
         password.pick = Pick::Password;
         k.overs << password;
+        k.loginPassword = true;
     }
     k.required = {{0, Empty}, {1, Empty}};
     return k;
@@ -542,6 +547,7 @@ KindSpec packageKind()
 KindSpec packageLineKind()
 {
     KindSpec k = simple("MMTPDETAIL", 10);
+    k.goodsLine = true;
     shape(k, {.rows = 5, .gap = 250, .form = QSize(7200, 4200), .frame = QPoint(3500, 3150), .cancel = 500});
     k.slots = {locked(text(0, "编码/别名：", 8, 10), Lock::FlagY),
                locked(text(1, "商品名称：", 20, 20), Lock::Always, true),
@@ -685,8 +691,8 @@ KindSpec reportColumnKind()
 QVector<KindSpec> buildCatalogue()
 {
     QVector<KindSpec> out = simpleKinds();
-    out << staffKind("MMEMPLOYEE", "") << staffKind("GY_SYSTEM", "系统操作员")
-        << staffKind("GY_JS", "技师") << staffKind("GY_FWS", "服务生")
+    out << staffKind("MMEMPLOYEE", "") << staffKind("GY_SYSTEM", "系统操作员", StaffLayout::Operator)
+        << staffKind("GY_JS", "技师", StaffLayout::Technician) << staffKind("GY_FWS", "服务生")
         << staffKind("GY_YYY", "营业员");
     out << memberKind(false) << memberKind(true);
     out << cardTypeKind() << cardKind() << cardStateKind();

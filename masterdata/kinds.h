@@ -127,6 +127,9 @@ struct KindSpec {
     QVector<QPair<int, QString>> required;   // slot, message when empty
     QVector<RangeCheck> ranges;
     QString forbidden;                       // characters the boxes refuse
+    bool goodsLine = false;      // a package line: its goods code looked up (F3, Enter), its amount computed
+    bool goodsClasses = false;   // Backspace or Delete in the class lists clears the class (and the sub-classes)
+    bool loginPassword = false;  // the last slot is the login password, which leaves as its stored form
     // Layout steps that are not a slot's own (hint labels, moved rows); run after the slots.
     std::function<void(dlgSet_Dlg&)> finish;
     // A kind's own check at OK after the required slots and ranges: "" or the refusal, with the
