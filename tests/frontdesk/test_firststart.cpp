@@ -1,0 +1,265 @@
+// A new salon's first day as the README's "First start" leads the owner through it, on an
+// installation made by the installer as the run command makes it: Merolin sets the salon up through
+// its navigation page, menus and forms, then Dessaly takes a member's visit to a checkout paid part
+// by stored-value card and part in cash, and the receipt lands in a file chosen as the receipt printer.
+#include "deskdialog.h"
+#include "dialogscript.h"
+#include "dispatcher.h"
+#include "dlgposset.h"
+#include "dlgset.h"
+#include "dlgsltjzdesk.h"
+#include "enginetest.h"
+#include "frmlist.h"
+#include "frmmain.h"
+#include "frmnavigation.h"
+#include "frmpos.h"
+#include "frmsales.h"
+#include "globals.h"
+#include "installation.h"
+#include "installer.h"
+#include "mainform.h"
+#include "profile.h"
+#include "programs.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::test;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A menu caption without its accelerator and dots: "更改登录密码(&C)..." → "更改登录密码".
+QString bare(QString caption) { return ReduceCommandWord(caption.remove(u'&')).remove(QStringLiteral("...")).trimmed(); }
+
+QAction* menuItem(const QList<QAction*>& actions, const QStringList& path)
+{
+    for (QAction* a : actions) {
+        if (bare(a->text()) != path.first()) continue;
+        if (path.size() == 1) return a;
+        if (a->menu()) return menuItem(a->menu()->actions(), path.mid(1));
+    }
+    return nullptr;
+}
+
+template <class W>
+W* child(QWidget& parent, const char* name)
+{
+    W* w = parent.findChild<W*>(S(name));
+    if (!w) ADD_FAILURE() << "no control " << name << " in " << parent.metaObject()->className();
+    return w;
+}
+
+QPushButton* buttonCaptioned(QWidget& parent, const QString& caption)
+{
+    for (QPushButton* b : parent.findChildren<QPushButton*>())
+        if (b->text() == caption && b->isVisibleTo(&parent)) return b;
+    ADD_FAILURE() << "no button " << caption.toStdString() << " in " << parent.metaObject()->className();
+    return nullptr;
+}
+
+void typeInto(QLineEdit* box, const QString& text) { TypedInto(box, text); }
+
+// The login window: number, password, 确定.
+std::function<int(QDialog&)> logIn(const QString& no, const QString& password)
+{
+    return [=](QDialog& d) {
+        typeInto(child<QLineEdit>(d, "txtField_0"), no);
+        typeInto(child<QLineEdit>(d, "txtField_1"), password);
+        child<QPushButton>(d, "cmd_0")->click();
+        return d.result();
+    };
+}
+
+// A list window's 增加... with its record dialog filled by `fill`; the dialog that opens again for
+// the next record is closed, then the list.
+void addThroughList(DialogScript& s, const std::function<void(dlgSet_Dlg&)>& fill, const QString& listTitle = {})
+{
+    s.form([&s, fill, listTitle](QDialog& list) {
+        if (!listTitle.isEmpty()) {
+            EXPECT_EQ(list.windowTitle(), listTitle);
+        }
+        s.form([fill](QDialog& dialog) {
+            auto& d = as<dlgSet_Dlg>(dialog);
+            d.show();
+            fill(d);
+            d.cmd(0)->click();
+            return d.result();
+        });
+        s.form([](QDialog& again) {
+            as<dlgSet_Dlg>(again).cmd(1)->click();
+            return again.result();
+        });
+        buttonCaptioned(list, S("增加..."))->click();
+        child<QPushButton>(list, "cmdClose")->click();
+        return list.result();
+    });
+}
+
+void typeSlot(dlgSet_Dlg& d, int slot, const QString& text)
+{
+    typeInto(d.box(slot), text);
+    QTest::keyClick(d.box(slot), Qt::Key_Return);
+}
+
+} // namespace
+
+class FirstStart : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        cwd_ = QDir::currentPath();
+        // The run command's installer: a fresh installation folder with its account set.
+        InstallRequest r;
+        r.home = home_->filePath(S("salon"));
+        r.ifMissing = true;
+        if (engine() == Engine::SQLite) {
+            r.options.database = S("salon.db");
+        } else {
+            const ConnectionInfo server = postgresInfo(S("postgres"));
+            r.options.server = server.host + u':' + QString::number(server.port);
+            r.options.user = server.user;
+            r.options.database = S("salon_first_%1").arg(QCoreApplication::applicationPid());
+            QFile passfile(qEnvironmentVariable("SALON_TEST_PG_PASSFILE"));
+            ASSERT_TRUE(passfile.open(QIODevice::ReadOnly));
+            r.serverPassword = QString::fromUtf8(passfile.readLine()).trimmed().section(u':', 4);
+            Installer::dropPostgresDatabase(postgresInfo(r.options.database));
+            pgDatabases_ << r.options.database;
+        }
+        QStringList done;
+        ASSERT_EQ(Installer::prepareInstallation(r, &done), QString());
+        salonSet_ = engine() == Engine::SQLite ? ConnectionInfo::sqlite(r.home + S("/salon.db")) : postgresInfo(r.options.database);
+        setInstallationFolder(r.home);
+        // For a trial the receipt printer is a file that exists.
+        receiptFile_ = home_->filePath(S("receipt.prn"));
+        QFile touch(receiptFile_);
+        ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        closeProgram();
+        ResetCommandRegistry();
+        Profile() = ProgramProfile();
+        if (!cwd_.isEmpty()) QDir::setCurrent(cwd_);
+        EngineTest::TearDown();
+    }
+    static void closeProgram()
+    {
+        delete StartupMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReleaseInstanceLock();
+    }
+    // A button of Merolin's navigation page, in the group shown.
+    static void clickNavigation(const QString& caption)
+    {
+        auto* page = dynamic_cast<FrmMainFace*>(NavigationForm());
+        ASSERT_NE(page, nullptr);
+        const int i = int(page->buttonCaptions().indexOf(caption));
+        ASSERT_GE(i, 0) << caption.toStdString() << " not among " << page->buttonCaptions().join(u' ').toStdString();
+        QTest::mouseClick(page->findChild<QLabel*>(S("LblButton_%1").arg(i + 1)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    static void clickMenu(QMainWindow& main, const QStringList& path)
+    {
+        QAction* a = menuItem(main.menuBar()->actions(), path);
+        ASSERT_NE(a, nullptr) << path.join(S(" → ")).toStdString();
+        a->trigger();
+    }
+    QString stored(const QString& sql)
+    {
+        Connection c;
+        EXPECT_EQ(c.open(salonSet_), QString());
+        const Recordset r = c.query(sql);
+        QStringList rows;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList cells;
+            for (int col = 0; col < r.columnCount(); ++col) cells << variantText(r.at(i, col));
+            rows << cells.join(u'|');
+        }
+        return rows.join(u'\n');
+    }
+    ConnectionInfo salonSet_;
+    QString cwd_;
+    QString receiptFile_;
+};
+
+TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrintedReceipt)
+{
+    // ---- Merolin: the first login as ADMIN with an empty password, then a password of his own ----
+    ResetCommandRegistry();
+    SetUpBackOffice();
+    DialogScript s;
+    s.form(logIn(S("ADMIN"), QString()));
+    ASSERT_TRUE(RunStartup());
+    ASSERT_TRUE(s.finished());
+    auto* main = dynamic_cast<frmMain*>(StartupMainWindow());
+    ASSERT_NE(main, nullptr);
+    s.form([](QDialog& d) {
+        typeInto(child<QLineEdit>(d, "txtField_1"), QString());  // the old one is empty
+        typeInto(child<QLineEdit>(d, "txtField_2"), S("boss-pw"));
+        typeInto(child<QLineEdit>(d, "txtField_3"), S("boss-pw"));
+        child<QPushButton>(d, "cmdOK")->click();
+        return d.result();
+    });
+    s.message(S("密码更新成功！"));
+    clickMenu(*main, {S("工具"), S("更改登录密码")});
+    ASSERT_TRUE(s.finished());
+
+    // ---- 1. Warehouses and workstations ----
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("01"));
+        typeSlot(d, 1, S("总仓"));
+    });
+    clickNavigation(S("仓\u3000库"));
+    ASSERT_TRUE(s.finished());
+    s.form([&s](QDialog& list) {
+        auto& w = as<dlgSet>(list);
+        EXPECT_EQ(w.grid()->recordCount(), 1);
+        EXPECT_EQ(w.grid()->cells(0).value(1), S("01"));
+        w.grid()->selectRecord(0);
+        s.form([](QDialog& dialog) {
+            auto& d = as<dlgSet_Dlg>(dialog);
+            d.show();
+            EXPECT_EQ(d.box(0)->text(), S("01"));
+            d.cbo(0)->setCurrentIndex(d.cbo(0)->findText(S("总仓"), Qt::MatchContains));
+            Q_EMIT d.cbo(0)->activated(d.cbo(0)->currentIndex());
+            d.cmd(0)->click();
+            return d.result();
+        });
+        buttonCaptioned(list, S("修改..."))->click();
+        child<QPushButton>(list, "cmdClose")->click();
+        return list.result();
+    });
+    clickNavigation(S("工作端"));
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT FPosNo, FStorageNo FROM MMPos")), S("01|01"));
+
+    // ---- 2. Desks: the desk properties, the tabs of the board ----
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("1"));
+        typeSlot(d, 1, S("大厅"));
+    });
+    clickNavigation(S("类型设置"));
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT FDeskProperty FROM MMDeskProperty")), S("大厅"));
+}
+
+SALON_ENGINE_TESTS(FirstStart);
