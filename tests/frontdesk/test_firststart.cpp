@@ -15,6 +15,7 @@
 #include "frmpos.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "params.h"
 #include "installation.h"
 #include "installer.h"
 #include "mainform.h"
@@ -110,6 +111,25 @@ void addThroughList(DialogScript& s, const std::function<void(dlgSet_Dlg&)>& fil
         child<QPushButton>(list, "cmdClose")->click();
         return list.result();
     });
+}
+
+// The box of the record dialog whose label reads `label`.
+QLineEdit* labelled(QDialog& d, const QString& label)
+{
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->objectName().startsWith(S("LblField_")) && l->text() == label && l->isVisibleTo(&d))
+            return d.findChild<QLineEdit*>(S("txtField_") + l->objectName().section(u'_', 1));
+    ADD_FAILURE() << "no box labelled " << label.toStdString();
+    return nullptr;
+}
+
+void choose(QComboBox* list, const QString& entry)
+{
+    ASSERT_NE(list, nullptr);
+    const int i = list->findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    list->setCurrentIndex(i);
+    Q_EMIT list->activated(i);
 }
 
 void typeSlot(dlgSet_Dlg& d, int slot, const QString& text)
@@ -260,6 +280,96 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     clickNavigation(S("类型设置"));
     ASSERT_TRUE(s.finished());
     EXPECT_EQ(stored(S("SELECT FDeskProperty FROM MMDeskProperty")), S("大厅"));
+
+    // ---- 3. Goods and service items: a class, a subclass, a haircut at 88 ----
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("01"));
+        typeSlot(d, 1, S("美发"));
+    });
+    clickNavigation(S("大类设置"));
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("0101"));
+        typeSlot(d, 1, S("剪发"));
+        choose(d.cbo(0), S("美发"));
+    });
+    clickNavigation(S("小类设置"));
+    ASSERT_TRUE(s.finished());
+    s.form([&s](QDialog& list) {
+        auto* tabs = child<QTabBar>(list, "tbsOptions");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == S("服务项目")) tabs->setCurrentIndex(i);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), S("服务项目"));
+        s.form([](QDialog& d) {
+            d.show();
+            typeInto(labelled(d, S("编号：")), S("F01"));
+            typeInto(labelled(d, S("名称：")), S("剪发"));
+            choose(d.findChild<QComboBox*>(S("CboField_0")), S("美发"));
+            choose(d.findChild<QComboBox*>(S("CboField_1")), S("剪发"));
+            typeInto(labelled(d, S("售价：")), S("88"));
+            QTest::keyClick(labelled(d, S("售价：")), Qt::Key_Return);
+            child<QPushButton>(d, "Cmd_0")->click();
+            return d.result();
+        });
+        s.form([](QDialog& again) {
+            EXPECT_EQ(again.findChild<QLineEdit*>(S("txtField_0"))->text(), S("F02"));  // the next code proposed
+            buttonCaptioned(again, S("取消"))->click();
+            return again.result();
+        });
+        buttonCaptioned(list, S("增加..."))->click();
+        buttonCaptioned(list, S("关闭"))->click();
+        return list.result();
+    });
+    clickNavigation(S("商\u3000\u3000品"));
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT FIncode, FName, FClass1, FClass2, CAST(FSnprc AS INTEGER), FGoodsPropertyNo FROM ICGoods_Stock")),
+              S("F01|剪发|美发|剪发|88|2"));
+
+    // ---- 4. A front-desk operator and the rights to run the front desk ----
+    s.form([&s](QDialog& list) {
+        auto* tabs = child<QTabBar>(list, "tbsOptions");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == S("系统操作员")) tabs->setCurrentIndex(i);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), S("系统操作员"));
+        s.form([](QDialog& dialog) {
+            auto& d = as<dlgSet_Dlg>(dialog);
+            d.show();
+            typeSlot(d, 0, S("0001"));
+            typeSlot(d, 1, S("小美"));
+            typeInto(child<QLineEdit>(d, "txtPassword_0"), S("desk-pw"));
+            d.cmd(0)->click();
+            return d.result();
+        });
+        s.form([](QDialog& again) {
+            as<dlgSet_Dlg>(again).cmd(1)->click();
+            return again.result();
+        });
+        buttonCaptioned(list, S("增加..."))->click();
+        child<QPushButton>(list, "cmdClose")->click();
+        return list.result();
+    });
+    clickNavigation(S("员\u3000工"));
+    ASSERT_TRUE(s.finished());
+    s.form([](QDialog& d) {
+        auto* no = child<QLineEdit>(d, "txtOperator_0");
+        typeInto(no, S("0001"));
+        QTest::keyClick(no, Qt::Key_Return);
+        EXPECT_EQ(child<QLineEdit>(d, "txtOperator_1")->text(), S("小美"));
+        buttonCaptioned(d, S("修改"))->click();
+        auto* pos = child<QComboBox>(d, "CboField_1");
+        choose(pos, S("允许"));
+        auto* tabs = child<QTabBar>(d, "tbsOptions");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == S("前台营业")) tabs->setCurrentIndex(i);
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), S("前台营业"));
+        buttonCaptioned(d, S("全选"))->click();
+        buttonCaptioned(d, S("保存"))->click();
+        buttonCaptioned(d, S("关闭"))->click();
+        return d.result();
+    });
+    clickNavigation(S("权限设置"));
+    ASSERT_TRUE(s.finished());
+    const QString rights = stored(S("SELECT 权限 FROM MMEmployee WHERE FNo = '0001'"));
+    for (const char* code : {"POS", "KT", "JZ", "JD", "HY"}) EXPECT_TRUE(HasRight(S(code), rights)) << code << " in " << rights.toStdString();
 }
 
 SALON_ENGINE_TESTS(FirstStart);
