@@ -2,6 +2,8 @@
 // installation made by the installer as the run command makes it: Merolin sets the salon up through
 // its navigation page, menus and forms, then Dessaly takes a member's visit to a checkout paid part
 // by stored-value card and part in cash, and the receipt lands in a file chosen as the receipt printer.
+#include "aisbegin.h"
+#include "billform.h"
 #include "deskdialog.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -126,7 +129,7 @@ QLineEdit* labelled(QDialog& d, const QString& label)
 void choose(QComboBox* list, const QString& entry)
 {
     ASSERT_NE(list, nullptr);
-    const int i = list->findText(entry);
+    const int i = list->findText(entry, Qt::MatchContains);
     ASSERT_GE(i, 0) << entry.toStdString();
     list->setCurrentIndex(i);
     Q_EMIT list->activated(i);
@@ -218,6 +221,7 @@ protected:
     }
     ConnectionInfo salonSet_;
     QString cwd_;
+    QString cardNo_;
     QString receiptFile_;
 };
 
@@ -370,6 +374,78 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     ASSERT_TRUE(s.finished());
     const QString rights = stored(S("SELECT 权限 FROM MMEmployee WHERE FNo = '0001'"));
     for (const char* code : {"POS", "KT", "JZ", "JD", "HY"}) EXPECT_TRUE(HasRight(S(code), rights)) << code << " in " << rights.toStdString();
+
+    // ---- 5. Starting the account set: the wizard's answers as proposed, then 完成 ----
+    s.form([](QDialog& d) {
+        auto& w = as<dlgAisBegin>(d);
+        d.show();
+        for (int page = 1; page <= 3 && d.isVisible(); ++page) {
+            EXPECT_EQ(w.page(), page);
+            child<QPushButton>(d, "CmdNext")->click();
+        }
+        return d.result();
+    });
+    clickNavigation(S("启用帐套"));
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM MMAisSet WHERE FInitFlag = TRUE")), S("1"));
+    ASSERT_NE(menuItem(main->menuBar()->actions(), {S("功能"), S("会员管理"), S("卡片类型设置")}), nullptr);
+
+    // ---- 6. Member cards: a card type that holds money, ten cards, one sold with 300 on it ----
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("01"));
+        typeSlot(d, 1, S("金卡"));
+        EXPECT_EQ(d.label(4)->text(), S("储值："));  // the box laid over its slot
+        QTest::mouseClick(d.chk(0), Qt::LeftButton, {}, QPoint(4, d.chk(0)->height() / 2));
+        EXPECT_TRUE(d.chk(0)->isChecked());
+    });
+    clickMenu(*main, {S("功能"), S("会员管理"), S("卡片类型设置")});
+    ASSERT_TRUE(s.finished());
+    s.form([](QDialog& d) {
+        auto& f = as<cards::BillForm>(d);
+        d.show();
+        typeInto(f.field(5), S("1"));
+        QTest::keyClick(f.field(5), Qt::Key_Return);
+        typeInto(f.field(6), S("10"));
+        QTest::keyClick(f.field(6), Qt::Key_Return);
+        buttonCaptioned(d, S("确定"))->click();
+        return d.result();
+    });
+    clickMenu(*main, {S("功能"), S("会员管理"), S("会员卡初始化")});
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售'")), S("10"));
+    cardNo_ = stored(S("SELECT MIN(FCardNo) FROM MMCard"));
+
+    // ---- 7. The receipt printer, on the 页面 of the card sale, then the sale ----
+    s.form([&](QDialog& d) {
+        auto& f = as<cards::BillForm>(d);
+        d.show();
+        s.form([&](QDialog& setup) {
+            auto* tabs = setup.findChild<QTabWidget*>();
+            for (int i = 0; tabs && i < tabs->count(); ++i)
+                if (tabs->tabText(i) == S("打印")) tabs->setCurrentIndex(i);
+            typeInto(child<QLineEdit>(setup, "txtReceiptPrinter"), receiptFile_);
+            child<QPushButton>(setup, "Cmd_0")->click();
+            return setup.result();
+        });
+        d.findChild<QAction*>(S("tb_页面"))->trigger();
+        typeInto(f.field(5), S("1"));
+        QTest::keyClick(f.field(5), Qt::Key_Return);
+        EXPECT_EQ(f.field(5)->text(), cardNo_);
+        choose(d.findChild<QComboBox*>(S("Combo_3")), S("金卡"));
+        typeInto(f.field(21), S("M001"));
+        QTest::keyClick(f.field(21), Qt::Key_Return);
+        typeInto(f.field(6), S("李四"));
+        typeInto(f.field(8), S("300"));
+        QTest::keyClick(f.field(8), Qt::Key_Return);
+        typeInto(f.field(11), S("300"));
+        QTest::keyClick(f.field(11), Qt::Key_Return);
+        buttonCaptioned(d, S("确定"))->click();
+        return d.result();
+    });
+    clickMenu(*main, {S("功能"), S("会员管理"), S("会员卡销售")});
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT FCardState, FClientNo, CAST(FMoney AS INTEGER), FAddFlag, FDecFlag FROM MMCard WHERE FCardNo = '") + cardNo_ + u'\''),
+              S("使用|M001|300|True|True"));
 }
 
 SALON_ENGINE_TESTS(FirstStart);
