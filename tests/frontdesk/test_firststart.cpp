@@ -446,6 +446,93 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     ASSERT_TRUE(s.finished());
     EXPECT_EQ(stored(S("SELECT FCardState, FClientNo, CAST(FMoney AS INTEGER), FAddFlag, FDecFlag FROM MMCard WHERE FCardNo = '") + cardNo_ + u'\''),
               S("使用|M001|300|True|True"));
+
+    // ---- 8. Dessaly: the operator logs in, which opens the workstation's shift ----
+    closeProgram();
+    ResetCommandRegistry();
+    SetUpFrontDesk();
+    s.form(logIn(S("0001"), S("desk-pw")));
+    ASSERT_TRUE(RunStartup());
+    ASSERT_TRUE(s.finished());
+    auto* board = dynamic_cast<FrmPos*>(StartupMainWindow());
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(G().ShiftInfo.ShiftId.isEmpty());
+
+    // ---- 9. The member comes: 会员登记 under the card's number, then the haircut on the tag ----
+    s.form([&](QDialog& d) {
+        auto* box = child<QLineEdit>(d, "txtCardNo");
+        typeInto(box, cardNo_);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        return d.result();
+    });
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.box(0)->text(), cardNo_);
+        EXPECT_EQ(d.box(1)->text(), S("李四"));
+        choose(d.propertyList(), S("大厅"));
+    }));
+    s.form([](QDialog& dialog) {
+        auto& d = as<DlgPosSet>(dialog);
+        type(d, AddField::Code, S("F01"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(d.box(AddField::Name)->text(), S("剪发"));
+        type(d, AddField::Qty, S("1"));
+        d.pressOk();
+        return d.result();
+    });
+    s.form(cancelForm);  // no second line
+    QTest::keyClick(board, Qt::Key_Slash, Qt::KeypadModifier);
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(stored(S("SELECT 台号, FIncode, CAST(FIamt AS INTEGER) FROM ICSalesingDetail")), cardNo_ + S("|F01|88"));
+
+    // ---- 10. Checkout: the tag first, then the checkout dialog, then the sales bill ----
+    s.form(answer([&](DlgPosSet& d) { type(d, 0, cardNo_); }));
+    s.form([](QDialog& dialog) {
+        auto& d = as<dlgSltJZDesk>(dialog);
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Plus, Qt::KeypadModifier);  // 结帐+
+        return d.result();
+    });
+    s.form([&](QDialog& dialog) {
+        dialog.show();
+        auto* card = child<QLineEdit>(dialog, "会员卡号");
+        s.form(password({}));  // a new card's password is empty
+        typeInto(card, cardNo_);
+        QTest::keyClick(card, Qt::Key_Return);
+        auto* byCard = child<QCheckBox>(dialog, "储值卡");
+        if (!byCard->isChecked()) byCard->click();
+        auto* cardPart = child<QLineEdit>(dialog, "储值卡额");
+        typeInto(cardPart, S("50"));
+        QTest::keyClick(cardPart, Qt::Key_Return);
+        auto* cash = child<QCheckBox>(dialog, "现金");
+        if (!cash->isChecked()) cash->click();
+        EXPECT_EQ(child<QLineEdit>(dialog, "现金额")->text(), S("38.00"));
+        s.message(S("保存成功！"));
+        buttonCaptioned(dialog, S("结帐(F2)"))->click();
+        return dialog.result();
+    });
+    QTest::keyClick(board, Qt::Key_F5);
+    ASSERT_TRUE(s.finished());
+
+    // The bill, the card's deduction and what is left on it.
+    EXPECT_EQ(stored(S("SELECT CAST(FIamt AS INTEGER), CAST(FCashGathering AS INTEGER), CAST(FCardGathering AS INTEGER), FCardNo FROM ICSales")),
+              S("88|38|50|") + cardNo_);
+    EXPECT_EQ(stored(S("SELECT CAST(FMoney AS INTEGER) FROM MMCard WHERE FCardNo = '") + cardNo_ + u'\''), S("250"));
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM MMDesk")), S("0"));
+
+    // The receipt in the file chosen as this workstation's receipt printer.
+    QFile printed(receiptFile_);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QStringDecoder gb18030("GB18030");
+    const QString text = gb18030.decode(bytes);
+    EXPECT_FALSE(gb18030.hasError());
+    QStringEncoder toGb18030("GB18030");
+    const QByteArray title = toGb18030.encode(S("顾客结帐单"));
+    EXPECT_TRUE(bytes.contains(title));
+    for (const QString& line : {S("顾客结帐单"), S("会员卡:") + cardNo_ + S("(李四)"), S("收款员:小美"), S("单据字号:XF-01-"),
+                                S("剪发"), S("消费合计:88.00"), S("现金:38"), S("储值卡:50"), S("卡余额:250")})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in the receipt:\n" << text.toStdString();
 }
 
 SALON_ENGINE_TESTS(FirstStart);
