@@ -500,12 +500,16 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
         typeInto(card, cardNo_);
         QTest::keyClick(card, Qt::Key_Return);
         auto* byCard = child<QCheckBox>(dialog, "储值卡");
-        if (!byCard->isChecked()) byCard->click();
         auto* cardPart = child<QLineEdit>(dialog, "储值卡额");
+        auto* cash = child<QCheckBox>(dialog, "现金");
+        // The card read proposes paying the whole bill from it; the card pays 50 and cash the rest.
+        EXPECT_TRUE(byCard->isChecked());
+        EXPECT_EQ(cardPart->text(), S("88.00"));
+        EXPECT_FALSE(cash->isChecked());
         typeInto(cardPart, S("50"));
         QTest::keyClick(cardPart, Qt::Key_Return);
-        auto* cash = child<QCheckBox>(dialog, "现金");
-        if (!cash->isChecked()) cash->click();
+        EXPECT_EQ(cardPart->text(), S("50.00"));
+        cash->click();
         EXPECT_EQ(child<QLineEdit>(dialog, "现金额")->text(), S("38.00"));
         s.message(S("保存成功！"));
         buttonCaptioned(dialog, S("结帐(F2)"))->click();
