@@ -190,6 +190,17 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ReleaseInstanceLock();
     }
+    // SALON_SCREENSHOTS=<dir> keeps the pictures the README's first start shows (taken on SQLite).
+    void picture(QWidget& w, const char* file, QSize size = {})
+    {
+        const QString folder = ScreenshotFolder();
+        if (folder.isEmpty() || engine() != Engine::SQLite) return;
+        if (size.isValid()) w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        QDir().mkpath(folder);
+        EXPECT_TRUE(w.grab().save(QDir(folder).filePath(S(file))));
+    }
     // A button of Merolin's navigation page, in the group shown.
     static void clickNavigation(const QString& caption)
     {
@@ -236,6 +247,8 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     ASSERT_TRUE(s.finished());
     auto* main = dynamic_cast<frmMain*>(StartupMainWindow());
     ASSERT_NE(main, nullptr);
+    main->showNormal();
+    picture(*main, "merolin-run.png", QSize(1280, 800));
     s.form([](QDialog& d) {
         typeInto(child<QLineEdit>(d, "txtField_1"), QString());  // the old one is empty
         typeInto(child<QLineEdit>(d, "txtField_2"), S("boss-pw"));
@@ -376,11 +389,12 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     for (const char* code : {"POS", "KT", "JZ", "JD", "HY"}) EXPECT_TRUE(HasRight(S(code), rights)) << code << " in " << rights.toStdString();
 
     // ---- 5. Starting the account set: the wizard's answers as proposed, then 完成 ----
-    s.form([](QDialog& d) {
+    s.form([this](QDialog& d) {
         auto& w = as<dlgAisBegin>(d);
         d.show();
         for (int page = 1; page <= 3 && d.isVisible(); ++page) {
             EXPECT_EQ(w.page(), page);
+            if (page == 2) picture(d, "aisbegin.png");
             child<QPushButton>(d, "CmdNext")->click();
         }
         return d.result();
@@ -463,6 +477,7 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
         auto* box = child<QLineEdit>(d, "txtCardNo");
         typeInto(box, cardNo_);
         QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(d.windowTitle(), S("指定会员卡号"));
         QTest::mouseClick(child<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         return d.result();
     });
@@ -511,6 +526,7 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
         EXPECT_EQ(cardPart->text(), S("50.00"));
         cash->click();
         EXPECT_EQ(child<QLineEdit>(dialog, "现金额")->text(), S("38.00"));
+        picture(dialog, "checkout-sales-bill.png");
         s.message(S("保存成功！"));
         buttonCaptioned(dialog, S("结帐(F2)"))->click();
         return dialog.result();
