@@ -550,7 +550,9 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     QStringEncoder toGb18030("GB18030");
     const QByteArray title = toGb18030.encode(S("顾客结帐单"));
     EXPECT_TRUE(bytes.contains(title));
-    for (const QString& line : {S("顾客结帐单"), S("会员卡:") + cardNo_ + S("(李四)"), S("收款员:小美"), S("单据字号:XF-01-"),
+    const QString came = stored(S("SELECT 开台时间 FROM ICSalesDesk")).mid(11, 5);
+    EXPECT_EQ(came.size(), 5);
+    for (const QString& line : {S("顾客结帐单"), cardNo_.leftJustified(10) + S("来客时间:") + came, S("会员卡:") + cardNo_ + S("(李四)"), S("收款员:小美"), S("单据字号:XF-01-"),
                                 S("剪发"), S("消费合计:88.00"), S("现金:38"), S("储值卡:50"), S("卡余额:250")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in the receipt:\n" << text.toStdString();
 }
