@@ -11,6 +11,7 @@
 #include "dlgset.h"
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"
+#include "frmjb.h"
 #include "frmlist.h"
 #include "frmmain.h"
 #include "frmnavigation.h"
@@ -555,6 +556,20 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     for (const QString& line : {S("顾客结帐单"), cardNo_.leftJustified(10) + S("来客时间:") + came, S("会员卡:") + cardNo_ + S("(李四)"), S("收款员:小美"), S("单据字号:XF-01-"),
                                 S("剪发"), S("消费合计:88.00"), S("现金:38"), S("储值卡:50"), S("卡余额:250")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << " not in the receipt:\n" << text.toStdString();
+
+    // The handover: 交班 (End) totals the shift, asks, hands it over and ends Dessaly.
+    s.form([](QDialog& dialog) {
+        auto field = [&](int i) { return dialog.findChild<QLineEdit*>(S("txtField_%1").arg(i))->text(); };
+        EXPECT_EQ(field(4), S("38.00"));  // cash
+        EXPECT_EQ(field(5), S("50.00"));  // stored-value card
+        static_cast<frmJB&>(dialog).commandClick(0);
+        return dialog.result();
+    });
+    s.message(S("确认交班吗？"), ui::Answer::Yes);
+    s.message(S("系统将自动退出，请重新登录！"));
+    QTest::keyClick(board, Qt::Key_End);
+    ASSERT_TRUE(s.finished());
+    EXPECT_FALSE(stored(S("SELECT FEndDate FROM IC班次")).isEmpty());
 }
 
 SALON_ENGINE_TESTS(FirstStart);
