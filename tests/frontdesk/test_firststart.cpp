@@ -16,18 +16,16 @@
 #include "frmmain.h"
 #include "frmnavigation.h"
 #include "frmpos.h"
-#include "frmsales.h"
 #include "globals.h"
-#include "params.h"
 #include "installation.h"
 #include "installer.h"
 #include "mainform.h"
+#include "params.h"
 #include "profile.h"
 #include "programs.h"
 #include "startup.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -40,7 +38,6 @@
 #include <QStringDecoder>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace salon;
