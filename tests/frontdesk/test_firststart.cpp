@@ -2,7 +2,7 @@
 // installation made by the installer as the run command makes it: Merolin sets the salon up through
 // its navigation page, menus and forms, then Dessaly takes a member's visit to a checkout paid part
 // by stored-value card and part in cash, and the receipt lands in a file chosen as the receipt printer.
-#include "aisbegin.h"
+#include "dlgaisbegin.h"
 #include "billform.h"
 #include "deskdialog.h"
 #include "dialogscript.h"
