@@ -2,7 +2,6 @@
 
 #include "headcount.h"
 
-#include "aisconnection.h"
 #include "isodate.h"
 #include "settings.h"
 #include "boxes.h"

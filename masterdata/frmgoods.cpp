@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "params.h"
 #include "recorddialogargs.h"
+#include "settings.h"
 #include "uiseam.h"
 
 #include <QComboBox>
@@ -21,6 +22,9 @@
 namespace salon {
 
 namespace {
+
+// The places of amounts this workstation has read (setting FDecimalJE).
+int AmountPlaces() { return GetAisSetting(QStringLiteral("FDecimalJE")).toInt(); }
 
 const QString kPick = QStringLiteral("获取编码");
 const QString kDesignCaption = QStringLiteral("商品管理");
@@ -344,7 +348,7 @@ void dlgGoods::Add()
         if (grid_->findRow(cells[1], 1) >= 0)
             r = {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
         else
-            r = AddGoods(use_->connection(), kind_, cells,
+            r = AddGoods(use_->connection(), kind_, cells, AmountPlaces(),
                          kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
         if (r.outcome == SaveOutcome::Duplicate) {
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
@@ -388,7 +392,7 @@ void dlgGoods::Edit()
         if (found >= 0 && found != row)
             r = {SaveOutcome::Duplicate, QString()};
         else
-            r = UpdateGoods(use_->connection(), kind_, oldCode, cells,
+            r = UpdateGoods(use_->connection(), kind_, oldCode, cells, AmountPlaces(),
                             kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
         if (r.outcome == SaveOutcome::Duplicate) {
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));

@@ -2,16 +2,10 @@
 
 #include "kindcatalogue.h"
 
-#include "settings.h"
 
 namespace salon {
 
 namespace {
-
-int decimals(const char* setting)
-{
-    return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4);
-}
 
 int columnIndex(const QVector<FieldMapRow>& map, const QString& column)
 {
@@ -33,10 +27,9 @@ void markClasses(Connection& c, const GoodsKind& k, const QStringList& cells)
 
 // Rewrites the item's stock per warehouse: one row per warehouse of the grid, its value the
 // quantity at the item's average cost; every warehouse so written is marked referenced.
-void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg)
+void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
 {
     c.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {code});
-    const int places = decimals("FDecimalJE");
     for (const WarehouseQty& w : stock) {
         const Decimal amount = (avg * w.qty).roundedHalfEven(places);
         c.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
@@ -154,7 +147,8 @@ QString GoodsReferencedText(const GoodsKind& k, const QString& code)
     return k.title + QStringLiteral("“") + code + QStringLiteral("”已经在本系统中被引用，不能删除。");
 }
 
-SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const std::optional<QVector<WarehouseQty>>& stock)
+SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int amountPlaces,
+                    const std::optional<QVector<WarehouseQty>>& stock)
 {
     if (!k.add)
         return {SaveOutcome::Refused, QString()};
@@ -176,7 +170,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const
         c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
         if (stock)
-            writeWarehouseStock(c, code, *stock, cellNumber(k, cells, "FAvgInprc"));
+            writeWarehouseStock(c, code, *stock, cellNumber(k, cells, "FAvgInprc"), qBound(0, amountPlaces, 4));
         markClasses(c, k, cells);
         t.commit();
     } catch (const DbError& e) {
@@ -185,7 +179,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const
     return {};
 }
 
-SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode, QStringList& cells,
+SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode, QStringList& cells, int amountPlaces,
                        const std::optional<QVector<WarehouseQty>>& stock)
 {
     if (!k.edit)
@@ -228,7 +222,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
                     c.exec(QStringLiteral("UPDATE %1 SET FIncode = ? WHERE FIncode = ?").arg(table), {newCode, oldCode});
         }
         if (writeStock)
-            writeWarehouseStock(c, newCode, *stock, cellNumber(k, cells, "FAvgInprc"));
+            writeWarehouseStock(c, newCode, *stock, cellNumber(k, cells, "FAvgInprc"), qBound(0, amountPlaces, 4));
         markClasses(c, k, cells);
         t.commit();
     } catch (const DbError& e) {
