@@ -147,6 +147,38 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
 }
 
+// The fields of modules the installation does not run are neither columns nor conditions: the
+// client module is never run, the others as the program's switches say.
+TEST_P(ReportQueryTest, FieldsOfModulesNotRunAreNeitherShownNorCompared)
+{
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_CLIENT = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("备注")});
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_CARD = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("手牌号")});
+    ReportDefinition d = bills({cond("备注", "LIKE", "ab*"), cond("手牌号", "LIKE", "A*")});
+    d.columns = {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}, {S("手牌"), S("手牌号"), {}, {}, S("Yes")},
+                 {S("备注"), S("备注"), {}, {}, S("Yes")}};
+    const auto run = [&]() {
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        QStringList captions, rows;
+        for (const ReportColumn& col : q->columns) captions << col.caption;
+        const Recordset rs = RunReport(c_, *q);
+        for (int r = 0; r < rs.rowCount(); ++r) rows << variantText(rs.at(r, 0));
+        return captions.join(u',') + u'|' + rows.join(u' ');
+    };
+    ProgramValues& g = G();
+    EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
+    g.ModuleCards = false;
+    EXPECT_EQ(run(), S("单号|0001 0002 0003 0004"));
+    g.ModuleCards = true;
+    g.ModuleClients = true;
+    EXPECT_EQ(run(), S("单号,手牌,备注|0001"));
+    // A field flagged for several modules needs them all.
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_GOODS = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("备注")});
+    g.ModuleGoods = false;
+    EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
+}
+
 TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
 {
     QString error;
