@@ -327,6 +327,35 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
 }
 
+// The lists print through this window: each list's report opens on the list's kind, from its
+// definition or, without one, with every column of the kind's table.
+TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
+{
+    use_->connection().exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
+    const std::pair<const char*, const char*> lists[] = {{"304", "MMSTORAGE"}, {"331", "GY_JS"},      {"336", "POS"},
+                                                         {"315", "GOODS_STOCK"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
+                                                         {"300", "MMGOODS"},     {"328", "MMCARDTYPE"}};
+    for (const auto& [id, kind] : lists) {
+        SCOPED_TRACE(kind);
+        ReportArgs a;
+        a.Mode = S("BROWSER");
+        a.ReportId = S(id);
+        a.TableKey = a.TableKey2 = S(kind);
+        FrmReportClone w(a);
+        ASSERT_TRUE(w.load());
+        EXPECT_NE(a.Mode, S("ERROR"));
+        ASSERT_TRUE(w.query());
+        EXPECT_GT(w.query()->columns.size(), 1);
+    }
+    ReportArgs a;
+    a.Mode = S("BROWSER");
+    a.ReportId = S("304");
+    a.TableKey = S("MMSTORAGE");
+    FrmReportClone w(a);
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(cell(w.grid(), 0, columnOf(w, "FName")), S("总仓"));
+}
+
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
 {
     struct Case {
