@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <latch>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace salon;
@@ -138,6 +141,22 @@ protected:
         a.Filter = S("班次ID = ?");
         a.FilterValues = {S("B'1")};
         return a;
+    }
+
+    // The tables, views and other stored objects of the account set.
+    int storedObjects()
+    {
+        AisUse use(false);
+        return use.connection()
+            .scalar(engine() == Engine::SQLite ? S("SELECT COUNT(*) FROM sqlite_master")
+                                               : S("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"))
+            .toInt();
+    }
+    static int columnIndex(const ReportQuery& q, const char* field)
+    {
+        for (int i = 0; i < q.columns.size(); ++i)
+            if (q.columns[i].field.compare(S(field), Qt::CaseInsensitive) == 0) return i;
+        return -1;
     }
 
     std::unique_ptr<AisUse> use_;
@@ -652,39 +671,49 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
     SetReportChildOpener({});
 }
 
-// Two workstations run one report with their own conditions at once: each sees its own rows, each
-// holds its own slot, and nothing is left once both are done.
+// Two workstations run one report at once, each with its own conditions in its own slot's copy
+// (as the condition entry writes it): each sees its own rows, and once both are done no slot, no
+// copy and no stored object is left.
 TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
 {
-    std::latch start(2), held(2);
+    const int objectsBefore = storedObjects();
+    std::latch start(2), held(2), done(2);
     QString failures[2];
     int slots[2] = {};
-    int rows[2] = {};
+    QStringList rows[2];
     const char* shifts[2] = {"B'1", "B2"};
     const auto run = [&](int i) {
-        // A failing workstation still passes both meeting points, so the other never waits for it.
-        bool started = false, claimed = false;
+        Connection c;
+        // A failing workstation still passes every meeting point, so the other never waits for it.
+        int passed = 0;
+        const auto meet = [&](std::latch& l) {
+            ++passed;
+            l.arrive_and_wait();
+        };
         try {
-            Connection c;
             if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
-            started = true;
-            start.arrive_and_wait();
+            meet(start);
             slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
-            claimed = true;
-            held.arrive_and_wait();  // both hold their slots while they run the report
+            if (slots[i] == 0) throw DbError(S("no slot"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S(shifts[i]), {}}};
+            WriteReportDefinition(c, slots[i], copy);
+            meet(held);  // both hold their slots and copies while they run the report
             ReportContext k = ReportContextFromSettings(339);
-            k.filter = S("班次ID = ?");
-            k.filterValues = {S(shifts[i])};
+            k.schemeId = slots[i];
             QString error;
             const auto q = BuildReportQuery(c, k, error);
             if (!q) throw DbError(error);
-            rows[i] = RunReport(c, *q).rowCount();
+            const Recordset rs = RunReport(c, *q);
+            const int num = columnIndex(*q, "FNum");
+            for (int r = 0; r < rs.rowCount(); ++r) rows[i] << variantText(rs.at(r, num));
             reports::ReleaseReportSlot(c, slots[i]);
         } catch (const std::exception& e) {
             failures[i] = QString::fromUtf8(e.what());
-            if (!started) start.count_down();
-            if (!claimed) held.count_down();
         }
+        while (passed < 2) meet(passed == 0 ? start : held);
+        done.arrive_and_wait();  // both let go of their connections at once
+        c.close();
     };
     std::thread a(run, 0), b(run, 1);
     a.join();
@@ -692,9 +721,72 @@ TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
     EXPECT_EQ(failures[0], QString());
     EXPECT_EQ(failures[1], QString());
     EXPECT_NE(slots[0], slots[1]);
-    EXPECT_EQ(rows[0], 3);
-    EXPECT_EQ(rows[1], 1);
-    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(rows[0].join(u' '), S("0001 0001 0002"));
+    EXPECT_EQ(rows[1].join(u' '), S("0003"));
+    Connection& c = use_->connection();
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
+}
+
+// A workstation killed while its report window is open (its connection dropped, nothing closed)
+// leaves its slot and copy behind; the next window another workstation opens clears them, and once
+// that one closes nothing is left.
+TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
+{
+    const int objectsBefore = storedObjects();
+    use_.reset();  // the killed workstation opens its own connection
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Connection c;
+        if (!c.open(accountSet_).isEmpty()) _exit(3);
+        int slot = 0;
+        try {
+            slot = reports::ClaimReportSlot(c, S("9"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S("B2"), {}}};
+            WriteReportDefinition(c, slot, copy);
+        } catch (const DbError&) {
+            _exit(4);
+        }
+        const ssize_t written = write(pipeEnds[1], &slot, sizeof slot);
+        Q_UNUSED(written);
+        raise(SIGKILL);
+    }
+    close(pipeEnds[1]);
+    int dead = 0;
+    ASSERT_EQ(read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    use_ = std::make_unique<AisUse>(false);
+    Connection& c = use_->connection();
+    ASSERT_GE(dead, reports::kFirstReportSlot);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot WHERE FSlotID = ?"), {dead}).toInt(), 1);
+    EXPECT_GT(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {dead}).toInt(), 0);
+
+    ReportArgs args = shiftBills();
+    {
+        FrmReportClone w(args);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(w.dataRows(), 3);  // its own report, not the dead copy's
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 1);
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"),
+                           {reports::kFirstReportSlot, reports::kLastReportSlot})
+                      .toInt(),
+                  0);
+    }
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
 }
 
 // A report of 35 columns prints every column, in bands across pages, with its totals.
