@@ -307,6 +307,46 @@ TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBil
     EXPECT_FALSE(called);
 }
 
+// A report without the period, word and number columns hands no bill back and starts no reverse
+// checkout; the totals row is no bill: nothing happens there, and the window stays open.
+TEST_P(ReportWindow, BillPickAndReverseCheckoutRefuseARowWithoutItsBill)
+{
+    bool reversed = false;
+    SetReverseCheckoutOpener([&](const QString&, const QString&, const QString&, QWidget*) { return reversed = true; });
+    ReportArgs items = shiftBills("SALESDETAIL");
+    items.ReportId = S("338");
+    items.Action = S("选择单据");
+    items.Caption = S("浏览结帐单记录");
+    ReportArgs days;
+    days.Mode = S("BROWSER");
+    days.ReportId = S("100");
+    days.TableKey = S("SALES");
+    days.Action = S("反结帐");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 2);
+        doubleClick(w, w.dataRows() + 1);  // the totals row: nothing
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_GE(w.dataRows(), 1);
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    OpenReportWindow(items, nullptr);
+    OpenReportWindow(days, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(items.Caption, S("浏览结帐单记录"));
+    EXPECT_FALSE(reversed);
+}
+
 TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableKey)
 {
     QStringList opened;
