@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <deque>
 #include <latch>
 #include <csignal>
 #include <sys/wait.h>
@@ -386,33 +387,46 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
 }
 
-// The lists print through this window: each list's report opens on the list's kind, from its
-// definition or, without one, with every column of the kind's table.
+// The lists print through this window: each list's report opens on the list's kind with its
+// built-in definition; a report id without one shows every column of the kind's table.
 TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
 {
-    use_->connection().exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
-    const std::pair<const char*, const char*> lists[] = {{"304", "MMSTORAGE"}, {"331", "GY_JS"},      {"336", "POS"},
-                                                         {"315", "GOODS_STOCK"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
-                                                         {"300", "MMGOODS"},     {"328", "MMCARDTYPE"}};
-    for (const auto& [id, kind] : lists) {
-        SCOPED_TRACE(kind);
-        ReportArgs a;
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
+    c.exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('01', '阿美', '技师'), ('02', '小杰', '服务生'), ('03', '阿丽', '技师')"));
+    std::deque<ReportArgs> records;  // each window keeps its record for its life
+    const auto open = [&records](const char* id, const char* kind) {
+        ReportArgs& a = records.emplace_back();
         a.Mode = S("BROWSER");
         a.ReportId = S(id);
         a.TableKey = a.TableKey2 = S(kind);
-        FrmReportClone w(a);
-        ASSERT_TRUE(w.load());
-        EXPECT_NE(a.Mode, S("ERROR"));
-        ASSERT_TRUE(w.query());
-        EXPECT_GT(w.query()->columns.size(), 1);
+        auto w = std::make_unique<FrmReportClone>(a);
+        EXPECT_TRUE(w->load()) << id;
+        EXPECT_NE(a.Mode, S("ERROR")) << id;
+        return w;
+    };
+    const std::pair<const char*, const char*> lists[] = {
+        {"300", "MMGOODS"}, {"301", "MMCUST"},    {"302", "MMCLIENT"},  {"303", "MMDEPT"},    {"304", "MMSTORAGE"},
+        {"305", "MMCLASS1"}, {"306", "MMCLASS2"}, {"307", "MMEMPLOYEE"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
+        {"315", "GOODS_STOCK"}, {"318", "GY_SYSTEM"}, {"328", "MMCARDTYPE"}, {"331", "GY_JS"}, {"332", "GY_FWS"},
+        {"333", "GY_YYY"}, {"336", "POS"}};
+    for (const auto& [id, kind] : lists) {
+        const auto w = open(id, kind);
+        ASSERT_TRUE(w->query()) << id;
+        EXPECT_TRUE(w->query()->fromDefinition) << id;
+        EXPECT_GT(w->query()->columns.size(), 1) << id;
     }
-    ReportArgs a;
-    a.Mode = S("BROWSER");
-    a.ReportId = S("304");
-    a.TableKey = S("MMSTORAGE");
-    FrmReportClone w(a);
-    ASSERT_TRUE(w.load());
-    EXPECT_EQ(cell(w.grid(), 0, columnOf(w, "FName")), S("总仓"));
+    const auto storages = open("304", "MMSTORAGE");
+    EXPECT_EQ(storages->windowTitle(), S("仓库"));
+    EXPECT_EQ(storages->query()->columns[1].caption, S("名称"));
+    EXPECT_EQ(cell(storages->grid(), 0, 1), S("总仓"));
+    const auto technicians = open("331", "GY_JS");
+    ASSERT_EQ(technicians->dataRows(), 2);
+    EXPECT_EQ(cell(technicians->grid(), 1, 1), S("阿丽"));
+    // An id without a definition: every column of the kind's table.
+    const auto plain = open("4998", "MMSTORAGE");
+    EXPECT_FALSE(plain->query()->fromDefinition);
+    EXPECT_EQ(cell(plain->grid(), 0, columnOf(*plain, "FName")), S("总仓"));
 }
 
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
