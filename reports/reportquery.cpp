@@ -168,7 +168,8 @@ std::optional<Sql> conditionOf(Engine engine, const ReportContext& k, const QStr
     switch (cls) {
     case TypeClass::Flag: {
         const bool yes = upper == u"TRUE" || upper == u"YES" || v == u"是" || v == u"有" || v == u"允许";
-        return Sql{operand + S(" = ?"), {yes}};
+        // The translator gives a yes/no field as the number 1 or 0 on both engines.
+        return Sql{operand + S(" = ?"), {yes ? 1 : 0}};
     }
     case TypeClass::Number: {
         const QString num = S("CAST(? AS NUMERIC)");

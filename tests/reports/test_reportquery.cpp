@@ -147,6 +147,26 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
 }
 
+// Yes/no fields take the words 允许, 是, 有, TRUE and YES for yes and anything else for no.
+TEST_P(ReportQueryTest, FlagConditionsReadTheirWords)
+{
+    c_.exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSumMarkFlag, FAddFlag) VALUES "
+              "('01', '金卡', TRUE, TRUE), ('02', '银卡', FALSE, TRUE), ('03', '次卡', FALSE, FALSE)"));
+    const auto types = [&](const QVector<DefinitionCondition>& basic) {
+        ReportDefinition d;
+        d.title = S("卡类型");
+        d.tableKey = S("MMCARDTYPE");
+        d.basic = basic;
+        d.columns = {{S("码"), S("卡类型码"), {}, S("升序"), S("Yes")}};
+        return firstColumn(d).join(u' ');
+    };
+    EXPECT_EQ(types({cond("积分", "=", "允许")}), S("01"));
+    EXPECT_EQ(types({cond("积分", "=", "不允许")}), S("02 03"));
+    EXPECT_EQ(types({cond("充值", "=", "有")}), S("01 02"));
+    EXPECT_EQ(types({cond("充值", "=", "yes"), cond("积分", "=", "否")}), S("02"));
+    EXPECT_EQ(types({cond("充值", "=", "")}), S("03"));
+}
+
 // The fields of modules the installation does not run are neither columns nor conditions: the
 // client module is never run, the others as the program's switches say.
 TEST_P(ReportQueryTest, FieldsOfModulesNotRunAreNeitherShownNorCompared)
