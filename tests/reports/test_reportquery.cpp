@@ -147,6 +147,25 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
 }
 
+// The least and the greatest of a date or a text are shown as that date or text, not as money.
+TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("制单人"), S("制单人"), S("GROUP"), S("升序"), S("Yes")},
+                 {S("最后结帐"), S("结帐时间"), S("最大值"), {}, S("Yes")},
+                 {S("首个手牌"), S("手牌号"), S("最小值"), {}, S("Yes")},
+                 {S("最高"), S("实收金额"), S("最大值"), {}, S("Yes")}};
+    QString error;
+    const auto q = build(d, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    const Recordset rs = RunReport(c_, *q);
+    ASSERT_EQ(rs.rowCount(), 2);
+    QStringList shown;
+    ASSERT_EQ(variantText(rs.at(0, 0)), S("小林"));
+    for (int col = 1; col < 4; ++col) shown << FormatReportValue(rs.at(0, col), q->columns[col].type, q->columns[col].decimals);
+    EXPECT_EQ(shown, (QStringList{S("2026-12-17 00:00"), S("A'1"), S("100.00")}));
+}
+
 // Yes/no fields take the words 允许, 是, 有, TRUE and YES for yes and anything else for no.
 TEST_P(ReportQueryTest, FlagConditionsReadTheirWords)
 {
