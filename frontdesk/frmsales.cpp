@@ -134,8 +134,17 @@ FrmSales::Printer SalesReceiptPrinter()
         QStringList desks;
         for (const QString& desk : d.lineDesks)
             if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
-        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText,
-                                        desks.isEmpty() ? std::nullopt : std::optional<QStringList>(desks),
+        // The receipt lists each desk with the time its guest came.
+        std::optional<QStringList> listed;
+        if (!desks.isEmpty()) {
+            try {
+                listed = print::CheckoutDesks(d.billNo, desks);
+            } catch (const DbError& e) {
+                ui::ShowCritical(e.description(), QStringLiteral("打印单据"));
+                return false;
+            }
+        }
+        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText, listed,
                                         style->backEnd, style->style);
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The goods catalogue: the goods kinds of the goods list window (what each shows and which record
-// dialog edits it) and the rules that add, edit and delete items of ICGoods_Stock with their stock
+// dialog edits it; built by the rows of the kind catalogue, kindcatalogue.h) and the rules that add, edit and delete items of ICGoods_Stock with their stock
 // per warehouse (ICStorage). Each command is one short transaction on the given connection.
 #include "db.h"
 #include "mdtables.h"

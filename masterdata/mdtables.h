@@ -1,6 +1,7 @@
 #pragma once
 // The master-data kinds of the list window and the rules that write their tables: what each kind
-// shows (title, right, columns, query) and how a record of it is added, edited and deleted.
+// shows (title, right, columns, query) and how a record of it is added, edited and deleted. The
+// kinds themselves are rows of the kind catalogue (kindcatalogue.h).
 //
 // The list window fills a grid from a kind's query and hands rows of cells (column 0 the referenced
 // mark, then one cell per field-map row) to the rules below. The rules write the base tables with

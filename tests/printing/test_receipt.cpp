@@ -318,8 +318,13 @@ protected:
 TEST_P(ReceiptFromViews, ReadsTheBillAsTheFixtureHoldsIt)
 {
     const QString settings = u"L=0\r\nT=0\r\nKHS=2\r\n单品折扣=打印"_s;
+    // The desks as the form hands them over: their guests' times come from the desks stored with the bill.
+    AisConnection().exec(u"INSERT INTO ICSalesDesk (FPeriod, FGroup, FNum, FOrder, 台号, 开台时间) VALUES "
+                         "(202612, '销', '0001', 1, 'A02', '2026-12-16 18:10:42'), (202612, '销', '0001', 0, 'a01', '2026-12-16 18:00')"_s);
+    const QStringList desks = CheckoutDesks(u"0001"_s, {u"A01"_s, u"A02"_s});
+    EXPECT_EQ(desks, test::CheckoutFixture().desks.value());
     PrintCapture fromViews;
-    ASSERT_TRUE(PrintSalesReceipt(u"顾客结帐单"_s, u"0001"_s, settings, test::CheckoutFixture().desks, u"L"_s, u"75mm"_s));
+    ASSERT_TRUE(PrintSalesReceipt(u"顾客结帐单"_s, u"0001"_s, settings, desks, u"L"_s, u"75mm"_s));
     PrintCapture fromFixture;
     ASSERT_TRUE(PrintReceipt(test::CheckoutFixture(), settings, u"L"_s, u"75mm"_s, ReceiptContext::fromSettings()));
     EXPECT_EQ(test::Readable(fromViews.rawJobs.at(0).bytes), test::Readable(fromFixture.rawJobs.at(0).bytes));

@@ -96,7 +96,7 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     main.load();
     main.showNormal();
     main.resize(1280, 800);
-    // The screenshots are taken only where a folder is named for them.
+    // Pictures only where a screenshot folder is named: never into the working directory.
     const QString folder = test::ScreenshotFolder();
     if (!folder.isEmpty()) QDir().mkpath(folder);
 
