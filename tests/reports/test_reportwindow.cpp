@@ -790,6 +790,23 @@ TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
     EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
 }
 
+// A print that fails says its own cause, titled as the report's print.
+TEST_P(ReportWindow, AFailedPrintSaysItsCause)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
+    script.message(S("报表未能打印！\n无法写入 /no-such-folder/本班结帐单.pdf"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+}
+
 // One wheel notch over the focused grid turns a page of the report.
 TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 {
