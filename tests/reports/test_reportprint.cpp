@@ -5,6 +5,8 @@
 #include "reportprint.h"
 
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace salon;
@@ -246,4 +248,25 @@ TEST(ReportPagePrint, PrintWidthsFollowTheColumnTitleSize)
     EXPECT_EQ(ReportPrintWidth(20, {}), 240);
     EXPECT_EQ(ReportPrintWidth(19.9, {}), 0);
     EXPECT_EQ(ReportPrintWidth(0, {}), 0);
+}
+
+// Writes a printed report page as an image when SALON_SCREENSHOTS names a folder.
+TEST(ReportPagePrint, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "screenshots are written when SALON_SCREENSHOTS names a folder";
+    ReportPrintData data = smallReport();
+    data.captions << S("备注");
+    data.widths << 2500;
+    data.totals << QString();
+    const print::PageDocument doc = printed(data, {});
+    // The top of an A4 page at 96 dots per inch, inside the outputs' margin.
+    QImage image(794, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double margin = print::PageMarginMm / 25.4 * 96;
+    painter.translate(margin, margin);
+    print::RenderPage(painter, doc.pages.value(0), 96);
+    painter.end();
+    ASSERT_TRUE(image.save(folder + S("/report-print.png")));
 }
