@@ -1,5 +1,7 @@
 #include "frmgoods.h"
 
+#include "kindcatalogue.h"
+
 #include "lookups.h"
 
 #include "dlggoods.h"
@@ -157,36 +159,31 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         for (const Warehouse& w : Warehouses(c)) cboStorage_->addItem(WarehouseListItem(w), w.no);
         cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
 
-        const QString& w = args_.Kind;
-        if (w == u"GOODS" || w == u"GET_GOODS") {
-            if (!HasRight(QStringLiteral("SP"), G().OperatorRights) && !HasRight(QStringLiteral("SP-查看"), G().OperatorRights)) {
-                fail(NoRightText(QStringLiteral("商品编码查询")));
-                return;
-            }
-            tabList.append({QStringLiteral("全部商品资料"), QStringLiteral("GOODS_STOCK")});
-            for (const CodedName& property : GoodsProperties(c)) {
-                if (property.code == u"1")
-                    tabList.append({property.name, QStringLiteral("MMGOODS")});
-                else if (property.code == u"2")
-                    tabList.append({property.name, QStringLiteral("MMSERVICES")});
-            }
-        } else if (w == u"STOCK" || w == u"GET_QTYLOW") {
-            if (!HasRight(QStringLiteral("KCCX"), G().OperatorRights)) {
-                fail(NoRightText(QStringLiteral("商品库存查询")));
-                return;
-            }
-            tabList.append({w == u"STOCK" ? QStringLiteral("库存商品查询") : QStringLiteral("警戒库存查询"), w});
-            browse = true;
-        } else if (w == u"MMGOODS") {
-            tabList.append({QStringLiteral("库存商品资料"), w});
-        } else if (w == u"MMSERVICES") {
-            tabList.append({G().ServiceItemsWord.isEmpty() ? QStringLiteral("服务项目") : G().ServiceItemsWord, w});
-        } else if (w == u"MMGOODSITEM") {
-            tabList.append({QStringLiteral("商品项目资料"), w});
-        } else {
+        const KindRow* row = FindKindRow(args_.Kind);
+        if (!row || row->window != ListWindowKind::Goods || row->tabs.isEmpty()) {
             fail(QStringLiteral("未指定选项"));
             return;
         }
+        if (!row->rights.isEmpty() &&
+            std::none_of(row->rights.begin(), row->rights.end(), [](const QString& r) { return HasRight(r, G().OperatorRights); })) {
+            fail(NoRightText(row->rightName));
+            return;
+        }
+        // The tabs of goods properties follow the properties' order, each under its property's name.
+        QVector<CodedName> properties;
+        if (std::any_of(row->tabs.begin(), row->tabs.end(), [](const KindTab& t) { return !t.propertyCode.isEmpty(); }))
+            properties = GoodsProperties(c);
+        for (const KindTab& tab : row->tabs) {
+            if (!tab.propertyCode.isEmpty())
+                continue;
+            const QString caption = tab.serviceWordCaption && !G().ServiceItemsWord.isEmpty() ? G().ServiceItemsWord : tab.caption;
+            tabList.append({caption, tab.word});
+        }
+        for (const CodedName& property : properties)
+            for (const KindTab& tab : row->tabs)
+                if (!tab.propertyCode.isEmpty() && tab.propertyCode == property.code)
+                    tabList.append({property.name, tab.word});
+        browse = row->access == u"浏览";
     } catch (const DbError& e) {
         fail(e.description());
         return;

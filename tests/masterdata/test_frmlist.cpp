@@ -1,7 +1,10 @@
+#include "dlgset.h"
 #include "frmlist.h"
 #include "mdfixture.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLineEdit>
 #include <QFile>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -306,4 +309,30 @@ TEST_P(MasterList, PrintsAndExportsTheList)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
     EXPECT_GT(QFileInfo(xlsx).size(), 0);
+}
+
+// The birthday reminder's rows are members: 查看... shows one in the member's record, read only.
+TEST_P(MasterList, TheBirthdayListShowsAMemberInTheMembersRecord)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '寿星', ?)"), {QStringLiteral("1980-") + today});
+    RegisterRecordDialog();
+    MasterListArgs& a = args("生日提醒查询");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    ASSERT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
+    w.grid()->selectRecord(w.grid()->findRow(QStringLiteral("寿星"), 2));
+    QString title, name;
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        title = d.windowTitle();
+        name = d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->text();
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(title, QStringLiteral("会员管理 - 浏览"));
+    EXPECT_EQ(name, QStringLiteral("寿星"));
 }
