@@ -234,12 +234,22 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         job->setY(top + y);
         job->box(w, h);
     };
-    // A text centred in a cell of the heading; one wider than its cell starts 1 mm in.
+    // A text centred in a cell of the heading; one wider than its cell is broken into lines from
+    // 1 mm in, as many as the cell holds, the last one cut.
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
-        const QString t = caption.trimmed();
+        QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
-        if (tw <= w) at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
-        else at(x + twips(1), y + twips(1), fitted(*job, t, w - twips(2)));
+        if (tw <= w) return at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
+        int lineTop = y + twips(1);
+        while (!t.isEmpty()) {
+            QString line = fitted(*job, t, w - twips(2));
+            if (line.isEmpty()) line = t.left(1);
+            t.remove(0, line.size());
+            const bool last = lineTop + 2 * th > y + h - twips(1);
+            at(x + twips(1), lineTop, line);
+            if (last) break;
+            lineTop += th;
+        }
     };
     // One row of cells of a band: values left, right or centred in their column, "合计" centred;
     // totals sit 1 mm in, values half a millimetre.

@@ -239,6 +239,31 @@ TEST(ReportPagePrint, TotalsPrintAlsoUnderASummedFirstColumn)
     EXPECT_EQ(item(doc, 0, S("操作员")).y, boxes.last().y + boxes.last().boxHeight + 170);
 }
 
+// A column title wider than its column breaks into lines from 1 mm inside its box, as many as
+// the header row holds.
+TEST(ReportPagePrint, AWideColumnTitleBreaksIntoLines)
+{
+    ReportPrintData data = smallReport();
+    data.captions[0] = S("一二三四五六七八九十甲乙丙丁");
+    data.widths[0] = 700;
+    data.headerHeight = 900;
+    const print::PageDocument doc = printed(data, {});
+    const QList<print::PageItem> boxes = doc.pageBoxes(0);
+    ASSERT_FALSE(boxes.isEmpty());
+    QStringList parts;
+    int lastY = 0;
+    for (const print::PageItem& i : doc.pages[0])
+        if (!i.isBox() && i.y >= boxes[0].y && i.y < boxes[0].y + 900 && i.x < kLeft + 700) {
+            EXPECT_EQ(i.x, kLeft + 57);
+            EXPECT_GT(i.y, lastY);
+            lastY = i.y;
+            parts << i.text;
+        }
+    ASSERT_GE(parts.size(), 2);
+    EXPECT_TRUE(S("一二三四五六七八九十甲乙丙丁").startsWith(parts.join(QString()))) << parts.join(u'|').toStdString();
+    EXPECT_LT(lastY + 12 * 20, boxes[0].y + 900);  // the last line stays inside the box
+}
+
 // The print width of a grid column: its twips per point of the grid font times the size of the
 // column titles; narrower than 20 twips per point it is not printed.
 TEST(ReportPagePrint, PrintWidthsFollowTheColumnTitleSize)

@@ -678,7 +678,7 @@ TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
 TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
 {
     Connection& c = use_->connection();
-    ReportDefinition d{S("宽报表"), 0, S("SALES"), {}, {}, {}, {}, {}};
+    ReportDefinition d{S("宽报表"), 600, S("SALES"), {}, {}, {}, {}, {}};
     for (int i = 0; i < 35; ++i)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
                           i % 2 ? S("合计") : QString(), 1200});
@@ -704,6 +704,9 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     const print::PageDocument& doc = previews[0];
     ASSERT_GT(doc.pages.size(), 1);
     const QString all = doc.text();
+    // The column titles stand in boxes as high as the definition's header row.
+    ASSERT_FALSE(doc.pageBoxes(0).isEmpty());
+    EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
     EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
@@ -746,6 +749,11 @@ TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
             EXPECT_EQ(cell(w.grid(), total, 0), S("合计")) << i;
             // The rows keep their own numbers.
             EXPECT_EQ(cell(w.grid(), rowOf(w, "FNum", S("0005")), received), S("1000.00")) << i;
+            // Numbers right, texts left, the totals' word centred.
+            const int row = rowOf(w, "FNum", S("0005"));
+            EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(row, columnOf(w, "台号"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(total, 0)->textAlignment(), int(Qt::AlignCenter));
             action(w, "刷新")->trigger();
         }
         action(w, "预览")->trigger();
