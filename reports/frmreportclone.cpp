@@ -44,6 +44,14 @@ const QColor kHighlight(0xDB, 0xDF, 0xFD);
 constexpr int kWindowsPerProgram = 10;
 int openWindows = 0;
 
+// The status text of work under way with the hourglass; "就绪" and the default pointer again
+// when the guard goes, however the work ends.
+std::shared_ptr<void> Working(QWidget* form, const QString& text)
+{
+    if (!text.isEmpty()) SetStatusText(text, form, MousePointer::Hourglass);
+    return std::shared_ptr<void>(nullptr, [form](void*) { SetStatusText(QStringLiteral("就绪"), form); });
+}
+
 int pixelsOf(int twips, const QWidget* w) { return int(std::lround(twips * w->logicalDpiX() / 1440.0)); }
 
 } // namespace
@@ -209,8 +217,7 @@ void FrmReportClone::setTitle()
 
 bool FrmReportClone::refreshReport(QString& error)
 {
-    SetStatusText(QStringLiteral("正在生成报表数据....."), this, MousePointer::Hourglass);
-    const std::shared_ptr<void> ready(nullptr, [this](void*) { SetStatusText(QStringLiteral("就绪"), this); });
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成报表数据....."));
     // The back office's window says that it works while the report is built.
     std::optional<ui::WaitScope> wait;
     if (form_ == Form::Child) wait.emplace(QStringLiteral("正在生成报表数据，请稍等..."));
@@ -245,8 +252,7 @@ void FrmReportClone::refreshOrShow()
 void FrmReportClone::requery()
 {
     if (!query_) return ui::MsgBox(kRefreshFailed, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle), void();
-    SetStatusText(QStringLiteral("正在生成报表数据....."), this, MousePointer::Hourglass);
-    const std::shared_ptr<void> ready(nullptr, [this](void*) { SetStatusText(QStringLiteral("就绪"), this); });
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成报表数据....."));
     try {
         rows_ = reports::RunReport(use_->connection(), *query_);
     } catch (const DbError& e) {
@@ -496,14 +502,13 @@ void FrmReportClone::printReport(const QString& mode)
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
     // The totals print whenever the grid shows them, a first column summed itself included.
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
-    SetStatusText(QStringLiteral("正在生成打印数据....."), this, MousePointer::Hourglass);
-    const std::shared_ptr<void> ready(nullptr, [this](void*) { SetStatusText(QStringLiteral("就绪"), this); });
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成打印数据....."));
     reports::PrintReportPages(data, printSettings_, *options);
 }
 
 void FrmReportClone::exportReport()
 {
-    const std::shared_ptr<void> ready(nullptr, [this](void*) { SetStatusText(QStringLiteral("就绪"), this); });
+    const std::shared_ptr<void> working = Working(this, {});
     if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！\r\n"), QStringLiteral("报表导出"));
     const std::optional<QString> path = AskExportFileName(FileNameOfTitle(query_->title));
     if (!path) return;
