@@ -1,6 +1,7 @@
 #include "frmcardmoneysql.h"
 
 #include "aisconnection.h"
+#include "cardacceptance.h"
 #include "carddata.h"
 #include "cardseams.h"
 #include "cardswipe.h"
@@ -70,7 +71,7 @@ frmCardMoneySQL::frmCardMoneySQL(CardBalanceArgs& args, QWidget* parent) : QDial
     });
     connect(cancel, &QPushButton::clicked, this, &frmCardMoneySQL::reject);
 
-    swipe_ = new CardSwipeEntry(card_, CardKeyboardEntryAllowed());
+    swipe_ = new CardSwipeEntry(card_, CardKeyboardEntryAllowed(CardReadRuleSetting()));
     connect(swipe_, &CardSwipeEntry::readRequested, this, &frmCardMoneySQL::cardEntered);
     clearBoxes();
     if (!HasRight(QStringLiteral("HYCZYECX"), G().OperatorRights)) {
