@@ -2,6 +2,7 @@
 // through its grid and toolbar: the caller's condition bound, the totals row, the bill pick, the
 // reverse checkout, refusals, print and export; and every built-in scheme run on both engines.
 #include "aisconnection.h"
+#include "boxes.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmreportclone.h"
@@ -25,6 +26,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
@@ -847,7 +853,7 @@ TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
 TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
 {
     Connection& c = use_->connection();
-    ReportDefinition d{S("宽报表"), 0, S("SALES"), {}, {}, {}, {}, {}};
+    ReportDefinition d{S("宽报表"), 600, S("SALES"), {}, {}, {}, {}, {}};
     for (int i = 0; i < 35; ++i)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
                           i % 2 ? S("合计") : QString(), 1200});
@@ -873,12 +879,141 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     const print::PageDocument& doc = previews[0];
     ASSERT_GT(doc.pages.size(), 1);
     const QString all = doc.text();
+    // The column titles stand in boxes as high as the definition's header row.
+    ASSERT_FALSE(doc.pageBoxes(0).isEmpty());
+    EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
     EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
     EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
+
+    // The PDF reads back: every column, and the totals with the page number on its last page.
+    QProcess extract;
+    extract.start(S("pdftotext"), {S("-layout"), file, S("-")});
+    ASSERT_TRUE(extract.waitForFinished());
+    // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
+    const QString pdf = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QStringList pdfPages = pdf.split(u'\f');
+    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
+    ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
+    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
+    EXPECT_TRUE(pdfPages.last().contains(S("1098.50"))) << pdfPages.last().toStdString();
+    // (页 may come back as its radical form, which no normalisation folds.)
+    EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
+        << pdfPages.last().toStdString();
+    EXPECT_TRUE(pdfPages.first().contains(S("合计"))) << pdfPages.first().toStdString();
+}
+
+// Money totals take the account set's money format, in the grid, after any number of 刷新 and
+// on the printed page.
+TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
+{
+    ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
+    bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
+    print::PrintCapture capture;
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int received = columnOf(w, "实收金额"), total = w.dataRows() + 1;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cell(w.grid(), total, received), S("￥1,099.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, columnOf(w, "抹零")), S("￥0.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, 0), S("合计")) << i;
+            // The rows keep their own numbers.
+            EXPECT_EQ(cell(w.grid(), rowOf(w, "FNum", S("0005")), received), S("1000.00")) << i;
+            // Numbers right, texts left, the totals' word centred.
+            const int row = rowOf(w, "FNum", S("0005"));
+            EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(row, columnOf(w, "台号"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(total, 0)->textAlignment(), int(Qt::AlignCenter));
+            action(w, "刷新")->trigger();
+        }
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].text().contains(S("￥1,099.50"))) << capture.pageJobs[0].text().toStdString();
+}
+
+// The back office's window shows the wait box while its report is built, the free-standing one
+// does not; both show it while the rows are exported, and close it before saying they are done.
+TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
+{
+    QStringList waits;
+    ui::setWaitShower([&](const QString& text) -> std::function<void()> {
+        waits << S("+") + text;
+        return [&] { waits << S("-"); };
+    });
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { ui::setWaitShower({}); });
+    DialogScript script;
+    QPointer<FrmReportClone> child = OpenReportChildWindow(S("BROWSER"), 339);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(waits, QStringList({S("+正在生成报表数据，请稍等..."), S("-")}));
+    child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(child);
+
+    waits.clear();
+    const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    ReportArgs args = shiftBills();
+    script.form([&](QDialog& d) {
+        EXPECT_TRUE(waits.isEmpty());
+        action(static_cast<FrmReportClone&>(d), "导出")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    script.message(S("报表导出完成。"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
+}
+
+// A print that fails says its own cause, titled as the report's print.
+TEST_P(ReportWindow, AFailedPrintSaysItsCause)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
+    script.message(S("报表未能打印！\n无法写入 /no-such-folder/本班结帐单.pdf"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+}
+
+// One wheel notch over the focused grid turns a page of the report.
+TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
+{
+    for (int i = 0; i < 80; ++i)
+        bill(10 + i, 202612, "消费", QStringLiteral("1%1").arg(i, 3, 10, QChar(u'0')).toUtf8().constData(), "B'1", "1", "0", "A09");
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        QScrollBar* bar = w.grid()->verticalScrollBar();
+        EXPECT_GT(bar->pageStep(), 1);
+        const QPointF at = w.grid()->viewport()->rect().center();
+        QWheelEvent notch(at, w.grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.grid()->viewport(), &notch);
+        EXPECT_EQ(bar->value(), bar->pageStep());
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
 
 TEST(ReportBillKey, ReadFromTheRowsColumns)
