@@ -6,6 +6,7 @@
 #include "decimal.h"
 #include "enginetest.h"
 #include "globals.h"
+#include "reportquery.h"
 #include "settings.h"
 
 #include <memory>
@@ -63,6 +64,22 @@ protected:
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                                 {position, period, QString::fromUtf8(group), QString::fromUtf8(num), QString::fromUtf8(item), Decimal::parse(QString::fromUtf8(qty))->toVariant(),
                                  Decimal::parse(QString::fromUtf8(amount))->toVariant(), Decimal::parse(QString::fromUtf8(amount))->toVariant()});
+    }
+
+    // The tables, views and other stored objects of the account set.
+    int storedObjects()
+    {
+        AisUse use(false);
+        return use.connection()
+            .scalar(engine() == Engine::SQLite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master")
+                                               : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"))
+            .toInt();
+    }
+    static int columnIndex(const reports::ReportQuery& q, const char* field)
+    {
+        for (int i = 0; i < q.columns.size(); ++i)
+            if (q.columns[i].field.compare(QString::fromUtf8(field), Qt::CaseInsensitive) == 0) return i;
+        return -1;
     }
 
     std::unique_ptr<AisUse> use_;

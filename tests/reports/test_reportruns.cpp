@@ -1,6 +1,7 @@
 // Every built-in report definition runs on both engines, and two workstations run one report at
 // once, each under its own slot.
 #include "reportbills.h"
+#include "reportdefinition.h"
 #include "reportquery.h"
 #include "reportslots.h"
 
@@ -45,39 +46,49 @@ TEST_P(ReportRuns, EverySeedDefinitionRuns)
     EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
 }
 
-// Two workstations run one report with their own conditions at once: each sees its own rows, each
-// holds its own slot, and nothing is left once both are done.
+// Two workstations run one report at once, each with its own conditions in its own slot's copy
+// (as the condition entry writes it): each sees its own rows, and once both are done no slot, no
+// copy and no stored object is left.
 TEST_P(ReportRuns, TwoWorkstationsRunOneReportAtOnce)
 {
-    std::latch start(2), held(2);
+    const int objectsBefore = storedObjects();
+    std::latch start(2), held(2), done(2);
     QString failures[2];
     int slots[2] = {};
-    int rows[2] = {};
+    QStringList rows[2];
     const char* shifts[2] = {"B'1", "B2"};
     const auto run = [&](int i) {
-        // A failing workstation still passes both meeting points, so the other never waits for it.
-        bool started = false, claimed = false;
+        Connection c;
+        // A failing workstation still passes every meeting point, so the other never waits for it.
+        int passed = 0;
+        const auto meet = [&](std::latch& l) {
+            ++passed;
+            l.arrive_and_wait();
+        };
         try {
-            Connection c;
             if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
-            started = true;
-            start.arrive_and_wait();
+            meet(start);
             slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
-            claimed = true;
-            held.arrive_and_wait();  // both hold their slots while they run the report
+            if (slots[i] == 0) throw DbError(S("no slot"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S(shifts[i]), {}}};
+            WriteReportDefinition(c, slots[i], copy);
+            meet(held);  // both hold their slots and copies while they run the report
             ReportContext k = ReportContextFromSettings(339);
-            k.filter = S("班次ID = ?");
-            k.filterValues = {S(shifts[i])};
+            k.schemeId = slots[i];
             QString error;
             const auto q = BuildReportQuery(c, k, error);
             if (!q) throw DbError(error);
-            rows[i] = RunReport(c, *q).rowCount();
+            const Recordset rs = RunReport(c, *q);
+            const int num = columnIndex(*q, "FNum");
+            for (int r = 0; r < rs.rowCount(); ++r) rows[i] << variantText(rs.at(r, num));
             reports::ReleaseReportSlot(c, slots[i]);
         } catch (const std::exception& e) {
             failures[i] = QString::fromUtf8(e.what());
-            if (!started) start.count_down();
-            if (!claimed) held.count_down();
         }
+        while (passed < 2) meet(passed == 0 ? start : held);
+        done.arrive_and_wait();  // both let go of their connections at once
+        c.close();
     };
     std::thread a(run, 0), b(run, 1);
     a.join();
@@ -85,9 +96,14 @@ TEST_P(ReportRuns, TwoWorkstationsRunOneReportAtOnce)
     EXPECT_EQ(failures[0], QString());
     EXPECT_EQ(failures[1], QString());
     EXPECT_NE(slots[0], slots[1]);
-    EXPECT_EQ(rows[0], 3);
-    EXPECT_EQ(rows[1], 1);
-    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(rows[0].join(u' '), S("0001 0001 0002"));
+    EXPECT_EQ(rows[1].join(u' '), S("0003"));
+    Connection& c = use_->connection();
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
 }
 
 SALON_ENGINE_TESTS(ReportRuns);

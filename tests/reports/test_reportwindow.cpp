@@ -1,7 +1,8 @@
 // The free-standing report window, opened as the forms open it (OpenReportWindow) and driven
 // through its grid and toolbar: the caller's condition bound, the totals row, the bill pick, the
-// reverse checkout, refusals, print and export;.
+// reverse checkout, refusals, print and export.
 #include "aisconnection.h"
+#include "boxes.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmreportclone.h"
@@ -26,9 +27,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <deque>
 #include <latch>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace salon;
@@ -246,6 +256,46 @@ TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBil
     EXPECT_FALSE(called);
 }
 
+// A report without the period, word and number columns hands no bill back and starts no reverse
+// checkout; the totals row is no bill: nothing happens there, and the window stays open.
+TEST_P(ReportWindow, BillPickAndReverseCheckoutRefuseARowWithoutItsBill)
+{
+    bool reversed = false;
+    SetReverseCheckoutOpener([&](const QString&, const QString&, const QString&, QWidget*) { return reversed = true; });
+    ReportArgs items = shiftBills("SALESDETAIL");
+    items.ReportId = S("338");
+    items.Action = S("选择单据");
+    items.Caption = S("浏览结帐单记录");
+    ReportArgs days;
+    days.Mode = S("BROWSER");
+    days.ReportId = S("100");
+    days.TableKey = S("SALES");
+    days.Action = S("反结帐");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 2);
+        doubleClick(w, w.dataRows() + 1);  // the totals row: nothing
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_GE(w.dataRows(), 1);
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    OpenReportWindow(items, nullptr);
+    OpenReportWindow(days, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(items.Caption, S("浏览结帐单记录"));
+    EXPECT_FALSE(reversed);
+}
+
 TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableKey)
 {
     QStringList opened;
@@ -283,6 +333,48 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     // 消费 0001 and 退消 0001 share the number: the row double-clicked is the first of them.
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
+}
+
+// The lists print through this window: each list's report opens on the list's kind with its
+// built-in definition; a report id without one shows every column of the kind's table.
+TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
+{
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
+    c.exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('01', '阿美', '技师'), ('02', '小杰', '服务生'), ('03', '阿丽', '技师')"));
+    std::deque<ReportArgs> records;  // each window keeps its record for its life
+    const auto open = [&records](const char* id, const char* kind) {
+        ReportArgs& a = records.emplace_back();
+        a.Mode = S("BROWSER");
+        a.ReportId = S(id);
+        a.TableKey = a.TableKey2 = S(kind);
+        auto w = std::make_unique<FrmReportClone>(a);
+        EXPECT_TRUE(w->load()) << id;
+        EXPECT_NE(a.Mode, S("ERROR")) << id;
+        return w;
+    };
+    const std::pair<const char*, const char*> lists[] = {
+        {"300", "MMGOODS"}, {"301", "MMCUST"},    {"302", "MMCLIENT"},  {"303", "MMDEPT"},    {"304", "MMSTORAGE"},
+        {"305", "MMCLASS1"}, {"306", "MMCLASS2"}, {"307", "MMEMPLOYEE"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
+        {"315", "GOODS_STOCK"}, {"318", "GY_SYSTEM"}, {"328", "MMCARDTYPE"}, {"331", "GY_JS"}, {"332", "GY_FWS"},
+        {"333", "GY_YYY"}, {"336", "POS"}};
+    for (const auto& [id, kind] : lists) {
+        const auto w = open(id, kind);
+        ASSERT_TRUE(w->query()) << id;
+        EXPECT_TRUE(w->query()->fromDefinition) << id;
+        EXPECT_GT(w->query()->columns.size(), 1) << id;
+    }
+    const auto storages = open("304", "MMSTORAGE");
+    EXPECT_EQ(storages->windowTitle(), S("仓库"));
+    EXPECT_EQ(storages->query()->columns[1].caption, S("名称"));
+    EXPECT_EQ(cell(storages->grid(), 0, 1), S("总仓"));
+    const auto technicians = open("331", "GY_JS");
+    ASSERT_EQ(technicians->dataRows(), 2);
+    EXPECT_EQ(cell(technicians->grid(), 1, 1), S("阿丽"));
+    // An id without a definition: every column of the kind's table.
+    const auto plain = open("4998", "MMSTORAGE");
+    EXPECT_FALSE(plain->query()->fromDefinition);
+    EXPECT_EQ(cell(plain->grid(), 0, columnOf(*plain, "FName")), S("总仓"));
 }
 
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
@@ -552,11 +644,69 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
     SetReportChildOpener({});
 }
 
+// A workstation killed while its report window is open (its connection dropped, nothing closed)
+// leaves its slot and copy behind; the next window another workstation opens clears them, and once
+// that one closes nothing is left.
+TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
+{
+    const int objectsBefore = storedObjects();
+    use_.reset();  // the killed workstation opens its own connection
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Connection c;
+        if (!c.open(accountSet_).isEmpty()) _exit(3);
+        int slot = 0;
+        try {
+            slot = reports::ClaimReportSlot(c, S("9"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S("B2"), {}}};
+            WriteReportDefinition(c, slot, copy);
+        } catch (const DbError&) {
+            _exit(4);
+        }
+        const ssize_t written = write(pipeEnds[1], &slot, sizeof slot);
+        Q_UNUSED(written);
+        raise(SIGKILL);
+    }
+    close(pipeEnds[1]);
+    int dead = 0;
+    ASSERT_EQ(read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    use_ = std::make_unique<AisUse>(false);
+    Connection& c = use_->connection();
+    ASSERT_GE(dead, reports::kFirstReportSlot);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot WHERE FSlotID = ?"), {dead}).toInt(), 1);
+    EXPECT_GT(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {dead}).toInt(), 0);
+
+    ReportArgs args = shiftBills();
+    {
+        FrmReportClone w(args);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(w.dataRows(), 3);  // its own report, not the dead copy's
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 1);
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"),
+                           {reports::kFirstReportSlot, reports::kLastReportSlot})
+                      .toInt(),
+                  0);
+    }
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
+}
+
 // A report of 35 columns prints every column, in bands across pages, with its totals.
 TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
 {
     Connection& c = use_->connection();
-    ReportDefinition d{S("宽报表"), 0, S("SALES"), {}, {}, {}, {}, {}};
+    ReportDefinition d{S("宽报表"), 600, S("SALES"), {}, {}, {}, {}, {}};
     for (int i = 0; i < 35; ++i)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
                           i % 2 ? S("合计") : QString(), 1200});
@@ -582,12 +732,141 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     const print::PageDocument& doc = previews[0];
     ASSERT_GT(doc.pages.size(), 1);
     const QString all = doc.text();
+    // The column titles stand in boxes as high as the definition's header row.
+    ASSERT_FALSE(doc.pageBoxes(0).isEmpty());
+    EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
     EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
     EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
+
+    // The PDF reads back: every column, and the totals with the page number on its last page.
+    QProcess extract;
+    extract.start(S("pdftotext"), {S("-layout"), file, S("-")});
+    ASSERT_TRUE(extract.waitForFinished());
+    // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
+    const QString pdf = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QStringList pdfPages = pdf.split(u'\f');
+    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
+    ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
+    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
+    EXPECT_TRUE(pdfPages.last().contains(S("1098.50"))) << pdfPages.last().toStdString();
+    // (页 may come back as its radical form, which no normalisation folds.)
+    EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
+        << pdfPages.last().toStdString();
+    EXPECT_TRUE(pdfPages.first().contains(S("合计"))) << pdfPages.first().toStdString();
+}
+
+// Money totals take the account set's money format, in the grid, after any number of 刷新 and
+// on the printed page.
+TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
+{
+    ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
+    bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
+    print::PrintCapture capture;
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int received = columnOf(w, "实收金额"), total = w.dataRows() + 1;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cell(w.grid(), total, received), S("￥1,099.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, columnOf(w, "抹零")), S("￥0.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, 0), S("合计")) << i;
+            // The rows keep their own numbers.
+            EXPECT_EQ(cell(w.grid(), rowOf(w, "FNum", S("0005")), received), S("1000.00")) << i;
+            // Numbers right, texts left, the totals' word centred.
+            const int row = rowOf(w, "FNum", S("0005"));
+            EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(row, columnOf(w, "台号"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(total, 0)->textAlignment(), int(Qt::AlignCenter));
+            action(w, "刷新")->trigger();
+        }
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].text().contains(S("￥1,099.50"))) << capture.pageJobs[0].text().toStdString();
+}
+
+// The back office's window shows the wait box while its report is built, the free-standing one
+// does not; both show it while the rows are exported, and close it before saying they are done.
+TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
+{
+    QStringList waits;
+    ui::setWaitShower([&](const QString& text) -> std::function<void()> {
+        waits << S("+") + text;
+        return [&] { waits << S("-"); };
+    });
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { ui::setWaitShower({}); });
+    DialogScript script;
+    QPointer<FrmReportClone> child = OpenReportChildWindow(S("BROWSER"), 339);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(waits, QStringList({S("+正在生成报表数据，请稍等..."), S("-")}));
+    child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(child);
+
+    waits.clear();
+    const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    ReportArgs args = shiftBills();
+    script.form([&](QDialog& d) {
+        EXPECT_TRUE(waits.isEmpty());
+        action(static_cast<FrmReportClone&>(d), "导出")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    script.message(S("报表导出完成。"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
+}
+
+// A print that fails says its own cause, titled as the report's print.
+TEST_P(ReportWindow, AFailedPrintSaysItsCause)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
+    script.message(S("报表未能打印！\n无法写入 /no-such-folder/本班结帐单.pdf"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+}
+
+// One wheel notch over the focused grid turns a page of the report.
+TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
+{
+    for (int i = 0; i < 80; ++i)
+        bill(10 + i, 202612, "消费", QStringLiteral("1%1").arg(i, 3, 10, QChar(u'0')).toUtf8().constData(), "B'1", "1", "0", "A09");
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        QScrollBar* bar = w.grid()->verticalScrollBar();
+        EXPECT_GT(bar->pageStep(), 1);
+        const QPointF at = w.grid()->viewport()->rect().center();
+        QWheelEvent notch(at, w.grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.grid()->viewport(), &notch);
+        EXPECT_EQ(bar->value(), bar->pageStep());
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
 
 // Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.
