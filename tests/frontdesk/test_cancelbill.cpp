@@ -2,6 +2,7 @@
 // write the operator, workstation and shift they are given.
 #include "deskcommands.h"
 #include "deskfixture.h"
+#include "deskhold.h"
 #include "salesdata.h"
 #include "salesposting.h"
 
@@ -58,7 +59,7 @@ TEST_P(CancelBills, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     SetCancelBillWriter(WriteCancelBill);
     c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('T2', '二号机', '')"));
     c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
-    const WorkContext there{200706, S("E9"), S("Bob"), S("T2"), S("002"), S("S7")};
+    const WorkContext there{200706, S("E9"), S("Bob"), S("T2"), S("002"), S("S7"), S("号牌")};
     const QVariant ownCounter = c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'"));
     const auto values = [](const Recordset& r, int row = 0) {
         QStringList out;
@@ -89,6 +90,10 @@ TEST_P(CancelBills, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     EXPECT_EQ(values(bill), (QStringList{S("200706"), S("TK-T2-") + QDate::currentDate().toString(S("yyyyMMdd")) + S("0001"),
                                              S("T2"), S("Bob"), S("S7"), S("002")}));
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")), ownCounter);
+
+    // The refusals name the tags with the desk word given, not this program's.
+    EXPECT_EQ(CancelRegistration(c(), there, S("B1"), S("走错"), 0).message, S("指定号牌号码“B1”不存在！"));
+    EXPECT_EQ(SetDeskLock(c(), there, S("B9"), kDeskLockWord).message, S("指定号牌号码“B9”不存在！"));
 }
 
 SALON_ENGINE_TESTS(CancelBills);
