@@ -452,7 +452,7 @@ void dlgGoods::Find()
     grid_->setFocus();
 }
 
-void dlgGoods::Print() { PrintList(GridPrintRequest(*grid_, kind_.reportId, args_.Kind, windowTitle()), this); }
+void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
 
 void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
 

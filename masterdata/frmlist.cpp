@@ -472,7 +472,7 @@ void dlgSet::Print()
 {
     if (kind_.reportId == 0 || !kind_.print)
         return;
-    PrintList(GridPrintRequest(*grid_, kind_.reportId, kind_.word, windowTitle()), this);
+    PrintListReport(kind_.reportId, kind_.word, this);
 }
 
 void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }

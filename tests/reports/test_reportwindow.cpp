@@ -33,7 +33,11 @@
 #include <QWheelEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <deque>
 #include <latch>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace salon;
@@ -144,6 +148,22 @@ protected:
         a.Filter = S("班次ID = ?");
         a.FilterValues = {S("B'1")};
         return a;
+    }
+
+    // The tables, views and other stored objects of the account set.
+    int storedObjects()
+    {
+        AisUse use(false);
+        return use.connection()
+            .scalar(engine() == Engine::SQLite ? S("SELECT COUNT(*) FROM sqlite_master")
+                                               : S("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"))
+            .toInt();
+    }
+    static int columnIndex(const ReportQuery& q, const char* field)
+    {
+        for (int i = 0; i < q.columns.size(); ++i)
+            if (q.columns[i].field.compare(S(field), Qt::CaseInsensitive) == 0) return i;
+        return -1;
     }
 
     std::unique_ptr<AisUse> use_;
@@ -294,6 +314,46 @@ TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBil
     EXPECT_FALSE(called);
 }
 
+// A report without the period, word and number columns hands no bill back and starts no reverse
+// checkout; the totals row is no bill: nothing happens there, and the window stays open.
+TEST_P(ReportWindow, BillPickAndReverseCheckoutRefuseARowWithoutItsBill)
+{
+    bool reversed = false;
+    SetReverseCheckoutOpener([&](const QString&, const QString&, const QString&, QWidget*) { return reversed = true; });
+    ReportArgs items = shiftBills("SALESDETAIL");
+    items.ReportId = S("338");
+    items.Action = S("选择单据");
+    items.Caption = S("浏览结帐单记录");
+    ReportArgs days;
+    days.Mode = S("BROWSER");
+    days.ReportId = S("100");
+    days.TableKey = S("SALES");
+    days.Action = S("反结帐");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 2);
+        doubleClick(w, w.dataRows() + 1);  // the totals row: nothing
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_GE(w.dataRows(), 1);
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    OpenReportWindow(items, nullptr);
+    OpenReportWindow(days, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(items.Caption, S("浏览结帐单记录"));
+    EXPECT_FALSE(reversed);
+}
+
 TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableKey)
 {
     QStringList opened;
@@ -331,6 +391,48 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     // 消费 0001 and 退消 0001 share the number: the row double-clicked is the first of them.
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
+}
+
+// The lists print through this window: each list's report opens on the list's kind with its
+// built-in definition; a report id without one shows every column of the kind's table.
+TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
+{
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
+    c.exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('01', '阿美', '技师'), ('02', '小杰', '服务生'), ('03', '阿丽', '技师')"));
+    std::deque<ReportArgs> records;  // each window keeps its record for its life
+    const auto open = [&records](const char* id, const char* kind) {
+        ReportArgs& a = records.emplace_back();
+        a.Mode = S("BROWSER");
+        a.ReportId = S(id);
+        a.TableKey = a.TableKey2 = S(kind);
+        auto w = std::make_unique<FrmReportClone>(a);
+        EXPECT_TRUE(w->load()) << id;
+        EXPECT_NE(a.Mode, S("ERROR")) << id;
+        return w;
+    };
+    const std::pair<const char*, const char*> lists[] = {
+        {"300", "MMGOODS"}, {"301", "MMCUST"},    {"302", "MMCLIENT"},  {"303", "MMDEPT"},    {"304", "MMSTORAGE"},
+        {"305", "MMCLASS1"}, {"306", "MMCLASS2"}, {"307", "MMEMPLOYEE"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
+        {"315", "GOODS_STOCK"}, {"318", "GY_SYSTEM"}, {"328", "MMCARDTYPE"}, {"331", "GY_JS"}, {"332", "GY_FWS"},
+        {"333", "GY_YYY"}, {"336", "POS"}};
+    for (const auto& [id, kind] : lists) {
+        const auto w = open(id, kind);
+        ASSERT_TRUE(w->query()) << id;
+        EXPECT_TRUE(w->query()->fromDefinition) << id;
+        EXPECT_GT(w->query()->columns.size(), 1) << id;
+    }
+    const auto storages = open("304", "MMSTORAGE");
+    EXPECT_EQ(storages->windowTitle(), S("仓库"));
+    EXPECT_EQ(storages->query()->columns[1].caption, S("名称"));
+    EXPECT_EQ(cell(storages->grid(), 0, 1), S("总仓"));
+    const auto technicians = open("331", "GY_JS");
+    ASSERT_EQ(technicians->dataRows(), 2);
+    EXPECT_EQ(cell(technicians->grid(), 1, 1), S("阿丽"));
+    // An id without a definition: every column of the kind's table.
+    const auto plain = open("4998", "MMSTORAGE");
+    EXPECT_FALSE(plain->query()->fromDefinition);
+    EXPECT_EQ(cell(plain->grid(), 0, columnOf(*plain, "FName")), S("总仓"));
 }
 
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
@@ -629,39 +731,49 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
     SetReportChildOpener({});
 }
 
-// Two workstations run one report with their own conditions at once: each sees its own rows, each
-// holds its own slot, and nothing is left once both are done.
+// Two workstations run one report at once, each with its own conditions in its own slot's copy
+// (as the condition entry writes it): each sees its own rows, and once both are done no slot, no
+// copy and no stored object is left.
 TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
 {
-    std::latch start(2), held(2);
+    const int objectsBefore = storedObjects();
+    std::latch start(2), held(2), done(2);
     QString failures[2];
     int slots[2] = {};
-    int rows[2] = {};
+    QStringList rows[2];
     const char* shifts[2] = {"B'1", "B2"};
     const auto run = [&](int i) {
-        // A failing workstation still passes both meeting points, so the other never waits for it.
-        bool started = false, claimed = false;
+        Connection c;
+        // A failing workstation still passes every meeting point, so the other never waits for it.
+        int passed = 0;
+        const auto meet = [&](std::latch& l) {
+            ++passed;
+            l.arrive_and_wait();
+        };
         try {
-            Connection c;
             if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
-            started = true;
-            start.arrive_and_wait();
+            meet(start);
             slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
-            claimed = true;
-            held.arrive_and_wait();  // both hold their slots while they run the report
+            if (slots[i] == 0) throw DbError(S("no slot"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S(shifts[i]), {}}};
+            WriteReportDefinition(c, slots[i], copy);
+            meet(held);  // both hold their slots and copies while they run the report
             ReportContext k = ReportContextFromSettings(339);
-            k.filter = S("班次ID = ?");
-            k.filterValues = {S(shifts[i])};
+            k.schemeId = slots[i];
             QString error;
             const auto q = BuildReportQuery(c, k, error);
             if (!q) throw DbError(error);
-            rows[i] = RunReport(c, *q).rowCount();
+            const Recordset rs = RunReport(c, *q);
+            const int num = columnIndex(*q, "FNum");
+            for (int r = 0; r < rs.rowCount(); ++r) rows[i] << variantText(rs.at(r, num));
             reports::ReleaseReportSlot(c, slots[i]);
         } catch (const std::exception& e) {
             failures[i] = QString::fromUtf8(e.what());
-            if (!started) start.count_down();
-            if (!claimed) held.count_down();
         }
+        while (passed < 2) meet(passed == 0 ? start : held);
+        done.arrive_and_wait();  // both let go of their connections at once
+        c.close();
     };
     std::thread a(run, 0), b(run, 1);
     a.join();
@@ -669,9 +781,72 @@ TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
     EXPECT_EQ(failures[0], QString());
     EXPECT_EQ(failures[1], QString());
     EXPECT_NE(slots[0], slots[1]);
-    EXPECT_EQ(rows[0], 3);
-    EXPECT_EQ(rows[1], 1);
-    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(rows[0].join(u' '), S("0001 0001 0002"));
+    EXPECT_EQ(rows[1].join(u' '), S("0003"));
+    Connection& c = use_->connection();
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
+}
+
+// A workstation killed while its report window is open (its connection dropped, nothing closed)
+// leaves its slot and copy behind; the next window another workstation opens clears them, and once
+// that one closes nothing is left.
+TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
+{
+    const int objectsBefore = storedObjects();
+    use_.reset();  // the killed workstation opens its own connection
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Connection c;
+        if (!c.open(accountSet_).isEmpty()) _exit(3);
+        int slot = 0;
+        try {
+            slot = reports::ClaimReportSlot(c, S("9"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S("B2"), {}}};
+            WriteReportDefinition(c, slot, copy);
+        } catch (const DbError&) {
+            _exit(4);
+        }
+        const ssize_t written = write(pipeEnds[1], &slot, sizeof slot);
+        Q_UNUSED(written);
+        raise(SIGKILL);
+    }
+    close(pipeEnds[1]);
+    int dead = 0;
+    ASSERT_EQ(read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    use_ = std::make_unique<AisUse>(false);
+    Connection& c = use_->connection();
+    ASSERT_GE(dead, reports::kFirstReportSlot);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot WHERE FSlotID = ?"), {dead}).toInt(), 1);
+    EXPECT_GT(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {dead}).toInt(), 0);
+
+    ReportArgs args = shiftBills();
+    {
+        FrmReportClone w(args);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(w.dataRows(), 3);  // its own report, not the dead copy's
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 1);
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"),
+                           {reports::kFirstReportSlot, reports::kLastReportSlot})
+                      .toInt(),
+                  0);
+    }
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
 }
 
 // A report of 35 columns prints every column, in bands across pages, with its totals.
