@@ -4,13 +4,15 @@
 
 namespace salon::cards {
 
-QString SalesCardStateRefusal(const QString& state)
+QString CardStateRefusal(const QString& state, const QString& refusedUse)
 {
     if (state == CardState::InUse) return {};
-    return QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
+    return QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，") + refusedUse + QStringLiteral("！");
 }
 
-bool SalesCardPasswordAsked(const QString& passwordRule) { return passwordRule.trimmed() == u"启用"; }
+QString SalesCardStateRefusal(const QString& state) { return CardStateRefusal(state, QStringLiteral("不能进行消费")); }
+
+bool CardPasswordAsked(const QString& passwordRule) { return passwordRule.trimmed() == u"启用"; }
 
 bool AutomaticCardPayment(const QString& paymentOption, bool deductFlag, Decimal money, int billSign)
 {

@@ -112,9 +112,7 @@ bool frmCardMoneySQL::readCard()
         return false;
     }
     // Balances are shown only after the card's password, when the account set asks for it.
-    if (GetAisSetting(QStringLiteral("FCardPwdRule")).toString().trimmed() == u"启用"
-        && !ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
-        return false;
+    if (!ConfirmCardPasswordWhereAsked(row.text(QStringLiteral("FPassWord")))) return false;
     boxes_[0]->setText(row.text(QStringLiteral("FCardType")));
     boxes_[1]->setText(row.decimal(QStringLiteral("FMoney")).toString());
     boxes_[2]->setText(row.decimal(QStringLiteral("FSumMark")).toString());

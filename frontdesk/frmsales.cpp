@@ -1203,8 +1203,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         QString refusal;
         if (editing()) refusal = cards::SalesCardStateRefusal(row.text(QStringLiteral("FCardState")));
         if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked(setting("FCardPwdRule"))
-            && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
+        if (refusal.isEmpty() && editing() && !cards::ConfirmCardPasswordWhereAsked(row.text(QStringLiteral("FPassWord"))))
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
             clearCard();
