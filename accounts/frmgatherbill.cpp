@@ -240,7 +240,7 @@ void FrmGatherBill::chooseWay(const QString& typed)
         } else if (card_[2]->text().toUpper() != u"TRUE") {
             ui::MsgBox(S("指定会员卡不能用于结算！"), ui::Buttons::Ok, ui::Icon::Critical);
             ok = false;
-        } else if (GetAisSetting(S("FCardPwdRule")).toString() == u"启用" && !cards::ConfirmCardPassword(card_[3]->text())) {
+        } else if (!cards::ConfirmCardPasswordWhereAsked(card_[3]->text())) {
             ok = false;
         }
     } else if (m == u"免单") {

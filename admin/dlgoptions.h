@@ -4,6 +4,7 @@
 // writes only the options changed in the dialog, in one transaction, so what another workstation
 // changed meanwhile stays; the settings cache is reloaded after it.
 #include "aisconnection.h"
+#include "optionchecks.h"
 
 #include <QDialog>
 #include <QMap>
@@ -115,12 +116,5 @@ private:
 
 // The dispatcher's side of "系统设置" (page "") and "会员卡设置" (page "3").
 QString OpenOptionsDialog(const QString& page, QWidget* parent = nullptr);
-
-// The checks of an option typed into its box: "" when taken, else the refusal's message.
-QString CheckOptionValue(const QString& column, const QString& text);
-
-// Whether a workstation number may be taken by this workstation: it must name a workstation of the
-// account set whose shift no other workstation holds open. Returns "" or the refusal's message.
-QString CheckStationNumber(Connection& c, const QString& number, const QString& currentNumber);
 
 } // namespace salon

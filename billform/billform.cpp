@@ -4,6 +4,7 @@
 #include "billnavigation.h"
 #include "billnumbers.h"
 #include "billprintstyles.h"
+#include "cardacceptance.h"
 #include "cardseams.h"
 #include "focuscodes.h"
 #include "entryfields.h"
@@ -59,7 +60,7 @@ BillFormServices& BillServices()
     return services;
 }
 
-BillForm::BillForm(BillFormArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+BillForm::BillForm(BillFormArgs& args, QWidget* parent) : BillFormBase(parent), args_(args)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette pal = palette();
@@ -364,8 +365,7 @@ QAction* BillForm::toolbarAction(const QString& key) const
 
 void BillForm::readCardsFromReader(int index)
 {
-    readerBox_ = CardKeyboardEntryAllowed() ? nullptr : field(index);
-    if (readerBox_) readerBox_->setReadOnly(true);
+    takeCardsFromReader(field(index));
 }
 
 void BillForm::keepWords(const QStringList& words)
@@ -438,7 +438,7 @@ void BillForm::load()
         wordList_->clear();
         for (int i = 0; i < rs.rowCount(); ++i) {
             rs.setPosition(i);
-            printSettings_ = rs.text(QStringLiteral("FPrnSetup"));
+            setPrintSettings(rs.text(QStringLiteral("FPrnSetup")));
             wordList_->addItem(rs.text(QStringLiteral("FGroup")));
             if (rs.boolean(QStringLiteral("FStartup")) && args_.Group.isEmpty()) {
                 startup = i;
@@ -494,11 +494,7 @@ void BillForm::load()
 
 bool BillForm::NewBill()
 {
-    if (PastYearAccountSet()) {
-        if (const QString text = closedYearText(); !text.isEmpty())
-            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        return false;
-    }
+    if (refusedInPastYear(closedYearText())) return false;
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
     if (current != leadingInt(args_.Period)) return false;
     field(0)->clear();
@@ -543,7 +539,7 @@ void BillForm::ClearBill()
 void BillForm::LockHeader(bool locked)
 {
     for (QLineEdit* box : std::as_const(fields_))
-        if (!box->property(kTabless).toBool()) box->setReadOnly(locked || box == readerBox_);
+        if (!box->property(kTabless).toBool()) box->setReadOnly(locked || box == readerBox());
     if (!wordList_->property(kTabless).toBool()) wordList_->setEnabled(!locked);
     lockLists(locked);
     spinner_->setEnabled(!locked);
@@ -572,12 +568,6 @@ bool BillForm::hasEntries() const
     return false;
 }
 
-QString BillForm::wordCondition(const QString& word, QVariantList& binds) const
-{
-    binds << word;
-    return QStringLiteral(" AND FGroup = ?");
-}
-
 bool BillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
 {
     if (!ConfirmAbandon()) {
@@ -596,11 +586,8 @@ bool BillForm::OpenBill(const QString& direction, const QString& period, QString
     int found = serial;
     if (!dir.isEmpty()) {
         if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
-        // The table is the kind's own, never a text from outside.
-        StoredBillScope scope{kind_.table, period, {}, {}};
-        if (!word.isEmpty()) scope.wordCondition = wordCondition(word, scope.wordBinds);
         try {
-            const std::optional<int> next = FindStoredBillSerial(c, scope, dir, serial);
+            const std::optional<int> next = findStoredBill(c, kind_.table, period, word, dir, serial);
             if (!next) return false;
             found = *next;
         } catch (const DbError& e) {
@@ -673,12 +660,12 @@ void BillForm::KeyNav(QWidget* control, const QString& direction)
 void BillForm::PrintBill()
 {
     if (!kind_.prints) return;
-    const BillPrintStyle style = BillPrintStyleOf(printSettings_, defaultPrintStyle());
+    const BillPrintStyle style = printStyle(defaultPrintStyle());
     if (!style.known()) {
         ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
         return;
     }
-    BillPrintRequest request{kind_.billType, style.style, leadingInt(field(0)->text()), printSettings_, style.backEnd};
+    BillPrintRequest request{kind_.billType, style.style, leadingInt(field(0)->text()), printSettings(), style.backEnd};
     const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
     if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
 }
@@ -772,7 +759,7 @@ void BillForm::saveAndNew()
         return;
     }
     if (!SaveBill()) return;
-    if (GetParamLine(printSettings_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T") PrintBill();
+    if (printsAfterSave()) PrintBill();
     NewBill();
 }
 
@@ -828,21 +815,13 @@ void BillForm::toolbarKey(const QString& key)
             PrintBill();
         }
     } else if (key == u"页面") {
-        if (BillServices().printSetup) {
-            QString settings = printSettings_;
-            if (BillServices().printSetup(kind_.billType, settings)) printSettings_ = settings;
-        } else {
-            ui::MsgBox(QStringLiteral("打印设置功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-        }
-    } else if (key == u"首张单") {
-        OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0);
-    } else if (key == u"上一张") {
-        OpenBill(QStringLiteral("PREV"), args_.Period, word, number, leadingInt(field(0)->text()));
-    } else if (key == u"下一张") {
-        if (!OpenBill(QStringLiteral("NEXT"), args_.Period, word, number, leadingInt(field(0)->text())) && !keptUnsaved_)
+        editPrintSettings(kind_.billType);
+    } else if (const QString move = MoveDirection(key); !move.isEmpty()) {
+        // 上一张 and 下一张 step from the bill on show; 下一张 past the last starts a new bill.
+        const bool step = move == u"PREV" || move == u"NEXT";
+        if (!OpenBill(move, args_.Period, word, number, step ? leadingInt(field(0)->text()) : 0) && move == u"NEXT"
+            && !keptUnsaved_)
             NewBill();
-    } else if (key == u"末张单") {
-        OpenBill(QStringLiteral("END"), args_.Period, word, number, 0);
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("3"));
         optionsChanged();
@@ -969,13 +948,12 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
         if (e->key() == Qt::Key_Escape) return false;
         if (keyPreview(controlOf(watched), e)) return true;
         // A typed key of the reader's box is a key of a swipe; only a whole swipe changes the box.
-        if (watched != readerBox_ || !readerBox_) return false;
         bool swiped = false;
-        if (!ReaderBoxKey(swipe_, readerBox_, e, state_ == EditState::Add, &swiped)) return false;
-        if (swiped) setChanged(readerBox_, true);
+        if (!swipeEvent(watched, event, state_ == EditState::Add, &swiped)) return false;
+        if (swiped) setChanged(readerBox(), true);
         return true;
     }
-    if (watched == readerBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) swipe_.clear();
+    swipeEvent(watched, event, false);
     if (event->type() == QEvent::FocusOut && state_ != EditState::Browse) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -6,11 +6,10 @@
 // opening contract of BillFormArgs, the roles (NewBill, OpenBill, ConfirmAbandon, LockHeader,
 // PrintBill, SaveBill, the focus codes and keyboard moves) and the save skeleton. A bill form adds
 // its body in its constructor and its rules through the virtual functions (the variation points).
+#include "billformbase.h"
 #include "billformsave.h"
-#include "cardswipe.h"
 #include "db.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -107,7 +106,7 @@ struct BillFormServices {
 };
 BillFormServices& BillServices();
 
-class BillForm : public QDialog {
+class BillForm : public BillFormBase {
     Q_OBJECT
 public:
     explicit BillForm(BillFormArgs& args, QWidget* parent = nullptr);
@@ -142,7 +141,6 @@ public:
     const BillKind& kind() const { return kind_; }
     QLineEdit* field(int index) const { return fields_.value(index); }
     QPushButton* button(int index) const { return buttons_.value(index); }
-    const QString& printSettings() const { return printSettings_; }
     int makerIndex() const { return makerIndex_; }
 
     void reject() override;
@@ -172,9 +170,6 @@ protected:
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
     virtual QString defaultPrintStyle() const { return QStringLiteral("58mm"); }
-    // The condition of the word filter of the moves (" AND …" with its bound values); by default
-    // the bills of that word.
-    virtual QString wordCondition(const QString& word, QVariantList& binds) const;
     // V4: what is disabled while browsing, and the body of a shown bill.
     virtual void browseBody() {}
     virtual void showBody(const Recordset& row) { Q_UNUSED(row); }
@@ -241,7 +236,6 @@ protected:
     // The card number box at `index` takes numbers from the card reader only, unless setting 读卡规则
     // allows typing them; it then stays locked whatever the header's lock.
     void readCardsFromReader(int index);
-    bool cardKeyboardEntry() const { return !readerBox_; }
     BillFormArgs& args_;
 
 protected:
@@ -261,7 +255,6 @@ private:
 
     BillKind kind_;
     QString state_ = EditState::Browse;
-    QString printSettings_;
     int makerIndex_ = -1;
     QHash<int, QLineEdit*> fields_;
     QHash<int, QCheckBox*> checks_;
@@ -278,8 +271,6 @@ private:
     std::unique_ptr<QMenu> periodMenu_;
     bool closing_ = false;
     bool keptUnsaved_ = false;
-    QLineEdit* readerBox_ = nullptr;
-    SwipeBuffer swipe_;
 };
 
 // The kind of a bill name among a form's names: `base` with the name, its word ("" for the word

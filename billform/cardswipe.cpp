@@ -49,10 +49,7 @@ int CardNumberLength() { return std::clamp(GetAisSetting(QStringLiteral("FCardLe
 
 QString PadCardNumber(const QString& number) { return PadCardNumber(number.trimmed(), CardNumberLength()); }
 
-bool CardKeyboardEntryAllowed()
-{
-    return GetAisSetting(QStringLiteral("读卡规则")).toString().trimmed() == u"允许键盘输入";
-}
+QString CardReadRuleSetting() { return GetAisSetting(QStringLiteral("读卡规则")).toString(); }
 
 void SetSwipeClock(std::function<QTime()> clock) { clockSlot() = std::move(clock); }
 

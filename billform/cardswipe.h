@@ -22,8 +22,9 @@ QString PadCardNumber(const QString& number, int cardLength);
 int CardNumberLength();
 // PadCardNumber with the trimmed text and setting FCardLen.
 QString PadCardNumber(const QString& number);
-// Setting 读卡规则 reads "允许键盘输入".
-bool CardKeyboardEntryAllowed();
+// Setting 读卡规则 as the account set holds it; CardKeyboardEntryAllowed (cardacceptance.h) says
+// what it allows.
+QString CardReadRuleSetting();
 
 // The time of day the swipe entry reads; tests install their own clock (an empty one restores the
 // system clock).

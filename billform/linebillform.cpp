@@ -89,7 +89,7 @@ struct Codes {
 } // namespace
 
 LineBillForm::LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent)
-    : QDialog(parent), args_(args), kinds_(std::move(kinds))
+    : BillFormBase(parent), args_(args), kinds_(std::move(kinds))
 {
     setObjectName(QStringLiteral("FrmLineBill"));
     build();
@@ -576,7 +576,7 @@ void LineBillForm::load()
                                    {kind_.billType});
         for (int i = 0; i < groups.rowCount(); ++i) {
             groups.setPosition(i);
-            printSettings_ = groups.text(QStringLiteral("FPrnSetup"));
+            setPrintSettings(groups.text(QStringLiteral("FPrnSetup")));
             combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
@@ -667,10 +667,7 @@ bool LineBillForm::NewBill()
         ui::MsgBox(NoRightText(kind_.rightName), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
         return false;
     }
-    if (GetAisSetting(QStringLiteral("FClosingFlag")).toBool()) {
-        ui::MsgBox(kind_.closedText, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-        return false;
-    }
+    if (refusedInPastYear(kind_.closedText)) return false;
     QString date = args_.Mode == BillFormMode::New ? field(4)->text().trimmed() : QString();
     if (date.isEmpty() || !BillForm::dateText(date)) date = BillForm::today();
     setModeCaption(BillFormMode::New);
@@ -1369,7 +1366,7 @@ void LineBillForm::toolbarKey(const QString& key)
     if (key == u"保存") {
         if (args_.Mode == BillFormMode::New) {
             if (SaveBill()) {
-                if (GetParamLine(printSettings_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T") PrintBill();
+                if (printsAfterSave()) PrintBill();
                 NewBill();
             }
         } else if (args_.Mode == BillFormMode::Browse) {
@@ -1392,12 +1389,14 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"定位") {
         return menuKey(QStringLiteral("指定单号"));
     } else if (key == u"上一张" || key == u"下一张") {
-        const bool next = key == u"下一张" && args_.Mode == BillFormMode::Browse;
-        if (key == u"下一张" && args_.Mode != BillFormMode::Browse && args_.Mode != BillFormMode::New) return;
+        // 下一张 steps on only while browsing; from a new bill it steps back like 上一张.
+        QString move = MoveDirection(key);
+        if (move == u"NEXT" && args_.Mode != BillFormMode::Browse) {
+            if (args_.Mode != BillFormMode::New) return;
+            move = QStringLiteral("PREV");
+        }
         QString word = args_.Group, number;
-        if (OpenBill(next ? QStringLiteral("NEXT") : QStringLiteral("PREV"), args_.Period, word, number,
-                     leadingInt(field(0)->text())))
-            EndLineEdit();
+        if (OpenBill(move, args_.Period, word, number, leadingInt(field(0)->text()))) EndLineEdit();
     }
     SetToolbarState();
 }
@@ -1423,17 +1422,10 @@ void LineBillForm::menuKey(const QString& key)
             PrintBill(output + (pdf.isEmpty() ? QString() : QStringLiteral("\n") + pdf));
         }
     } else if (key == u"页面") {
-        if (BillServices().printSetup) {
-            QString settings = printSettings_;
-            BillServices().printSetup(kind_.billType, settings);
-            printSettings_ = settings;
-        } else {
-            ui::MsgBox(S("打印设置功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-        }
+        editPrintSettings(kind_.billType);
     } else if (key == u"首张单" || key == u"末张单") {
         QString word = args_.Group, number;
-        if (OpenBill(key == u"首张单" ? QStringLiteral("TOP") : QStringLiteral("END"), args_.Period, word, number, 0))
-            EndLineEdit();
+        if (OpenBill(MoveDirection(key), args_.Period, word, number, 0)) EndLineEdit();
     } else if (key == u"指定单号") {
         locate();
     }
@@ -1472,14 +1464,9 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
     try {
         if (!dir.isEmpty()) {
             if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
-            StoredBillScope scope{kind_.headerTable, period, {}, {}};
-            if (!word.isEmpty()) {
-                scope.wordCondition = QStringLiteral(" AND FGroup = ?");
-                scope.wordBinds << word;
-            }
             std::optional<int> found;
             try {
-                found = FindStoredBillSerial(c, scope, dir, serial);
+                found = findStoredBill(c, kind_.headerTable, period, word, dir, serial);
             } catch (const DbError&) {
                 return stop(S("程序在执行OPTION操作时发生错误。"));
             }
@@ -1673,7 +1660,7 @@ bool LineBillForm::SaveBill()
 
 void LineBillForm::PrintBill(const QString& output)
 {
-    if (!BillPrintStyleOf(printSettings_, PagePrintStyle()).page()) {
+    if (!printStyle(PagePrintStyle()).page()) {
         ui::MsgBox(S("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, S("单据打印"));
         return;
     }
@@ -1682,7 +1669,7 @@ void LineBillForm::PrintBill(const QString& output)
         return;
     }
     const QStringList parts = output.split(u'\n');
-    BillServices().stockPage(kind_.billName, leadingInt(field(0)->text()), printSettings_, parts.value(0), parts.value(1));
+    BillServices().stockPage(kind_.billName, leadingInt(field(0)->text()), printSettings(), parts.value(0), parts.value(1));
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

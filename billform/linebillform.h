@@ -12,7 +12,6 @@
 #include "billformsave.h"
 #include "linebill.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -116,7 +115,7 @@ inline const QString Edit = QStringLiteral("修改");
 inline const QString Delete = QStringLiteral("删除");
 } // namespace LineMode
 
-class LineBillForm : public QDialog {
+class LineBillForm : public BillFormBase {
     Q_OBJECT
 public:
     LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent = nullptr);
@@ -162,7 +161,6 @@ public:
     const LineBillKind& kind() const { return kind_; }
     const QString& lineMode() const { return lineMode_; }
     int lineCount() const { return lineCount_; }
-    const QString& printSettings() const { return printSettings_; }
     QLineEdit* field(int i) const { return fields_.value(i); }
     QLineEdit* detail(int i) const { return details_.value(i); }
     QLineEdit* goods(int i) const { return goods_.value(i); }
@@ -212,7 +210,6 @@ private:
     QString lineMode_ = LineMode::Browse;
     int lineCount_ = 0;
     int visibleRows_ = 6;
-    QString printSettings_;
     bool closing_ = false;
     bool listClick_ = false;  // a word chosen by the form itself
     QHash<int, QLineEdit*> fields_;

@@ -1,7 +1,6 @@
 #include "carddata.h"
 
 #include "passwords.h"
-#include "settings.h"
 
 namespace salon::cards {
 
@@ -99,20 +98,6 @@ QString CardLookupText(CardLookup lookup)
     case CardLookup::Sold: break;
     }
     return {};
-}
-
-QString SalesCardStateRefusal(const QString& state)
-{
-    if (state == CardState::InUse) return {};
-    return QStringLiteral("此卡现在的状态为“") + state + QStringLiteral("”，不能进行消费！");
-}
-
-bool SalesCardPasswordAsked() { return GetAisSetting(QStringLiteral("FCardPwdRule")).toString().trimmed() == u"启用"; }
-
-bool AutomaticCardPayment(bool deductFlag, Decimal money, int billSign)
-{
-    return GetAisSetting(QStringLiteral("FDefauleSK_Opt")).toString().trimmed() == u"自动" && deductFlag
-           && (money > Decimal() || billSign < 0);
 }
 
 QString HashCardPassword(const QString& plain) { return HashPassword(plain); }

@@ -51,15 +51,6 @@ QString CardLookupText(CardLookup lookup);
 
 // Card passwords are stored as salted hashes; an empty password is stored as the blank marker, and
 // a card without a stored password ("" or Null) has no password.
-// The card rules of a sales bill that reads a card into a new bill (the checkout's too):
-// - only a card in use pays or earns: the refusal for another state, "" for 使用;
-// - setting FCardPwdRule "启用" asks for the card's password;
-// - setting FDefauleSK_Opt "自动" ticks the stored-value payment for a card that may pay (its
-//   deduction flag, and a balance above 0 unless the bill pays back, billSign < 0).
-QString SalesCardStateRefusal(const QString& state);
-bool SalesCardPasswordAsked();
-bool AutomaticCardPayment(bool deductFlag, Decimal money, int billSign);
-
 QString HashCardPassword(const QString& plain);
 // The typed password (outer blanks removed by the caller) against the stored one.
 bool VerifyCardPassword(const QString& typed, const QString& stored);

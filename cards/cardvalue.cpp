@@ -1,5 +1,6 @@
 #include "cardvalue.h"
 
+#include "cardacceptance.h"
 #include "carddata.h"
 #include "dialect.h"
 #include "formula.h"
@@ -159,16 +160,14 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
     const QString state = row.text(S("FCardState"));
     if (kind == CardValueKind::Points) {
         if (!row.boolean(S("FSumMarkFlag"))) return S("此卡类型为：‘") + type + S("’被设置为不能积分！");
-        if (state != CardState::InUse) return S("此卡现在的状态为“") + state + S("”，不能进行积分！");
-        return {};
+        return CardStateRefusal(state, S("不能进行积分"));
     }
     if (kind == CardValueKind::StoredValue && !row.boolean(S("FAddFlag")))
         return S("此卡类型为：‘") + type + S("’被设置为不能储值！");
     if (kind == CardValueKind::Count && !row.boolean(S("FCountFlag")))
         return S("此卡类型为：‘") + type + S("’被设置为不能计次！");
     if (lookup == CardLookup::NotSold) return CardLookupText(lookup);
-    if (state != CardState::InUse) return S("此卡现在的状态为“") + state + S("”，不能使用！");
-    return {};
+    return CardStateRefusal(state, S("不能使用"));
 }
 
 QString CountShortageText(const QString& cardNo, const QString& incode)

@@ -280,8 +280,8 @@ void FrmCardCntAdd::ChooseWay(const QString& chosen)
         } else if (card_[5]->text().toUpper() != u"TRUE") {
             ui::MsgBox(S("指定会员卡不能用于结算！"), ui::Buttons::Ok, ui::Icon::Critical);
             accepted = false;
-        } else if (GetAisSetting(S("FCardPwdRule")).toString().trimmed() == u"启用") {
-            accepted = ConfirmCardPassword(card_[6]->text());
+        } else {
+            accepted = ConfirmCardPasswordWhereAsked(card_[6]->text());
         }
     } else if (chosen == kFree) {
         LoginArgsRecord& login = LoginArgs();

@@ -165,8 +165,7 @@ bool FrmCardMark::ReadCard(const QString& cardNo)
     Recordset row;
     bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::Points, ui::Icon::Information, row);
     // Taking points off asks for the card's password where the account set wants one.
-    if (ok && field(2)->text() == u"减" && GetAisSetting(S("FCardPwdRule")).toString().trimmed() == u"启用")
-        ok = ConfirmCardPassword(row.text(S("FPassWord")));
+    if (ok && field(2)->text() == u"减") ok = ConfirmCardPasswordWhereAsked(row.text(S("FPassWord")));
     if (ok) {
         fillCardBoxes(card_, kCardBoxes, row);
         field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());

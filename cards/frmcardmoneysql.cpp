@@ -1,6 +1,7 @@
 #include "frmcardmoneysql.h"
 
 #include "aisconnection.h"
+#include "cardacceptance.h"
 #include "carddata.h"
 #include "cardseams.h"
 #include "cardswipe.h"
@@ -70,7 +71,7 @@ frmCardMoneySQL::frmCardMoneySQL(CardBalanceArgs& args, QWidget* parent) : QDial
     });
     connect(cancel, &QPushButton::clicked, this, &frmCardMoneySQL::reject);
 
-    swipe_ = new CardSwipeEntry(card_, CardKeyboardEntryAllowed());
+    swipe_ = new CardSwipeEntry(card_, CardKeyboardEntryAllowed(CardReadRuleSetting()));
     connect(swipe_, &CardSwipeEntry::readRequested, this, &frmCardMoneySQL::cardEntered);
     clearBoxes();
     if (!HasRight(QStringLiteral("HYCZYECX"), G().OperatorRights)) {
@@ -111,9 +112,7 @@ bool frmCardMoneySQL::readCard()
         return false;
     }
     // Balances are shown only after the card's password, when the account set asks for it.
-    if (GetAisSetting(QStringLiteral("FCardPwdRule")).toString().trimmed() == u"启用"
-        && !ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
-        return false;
+    if (!ConfirmCardPasswordWhereAsked(row.text(QStringLiteral("FPassWord")))) return false;
     boxes_[0]->setText(row.text(QStringLiteral("FCardType")));
     boxes_[1]->setText(row.decimal(QStringLiteral("FMoney")).toString());
     boxes_[2]->setText(row.decimal(QStringLiteral("FSumMark")).toString());

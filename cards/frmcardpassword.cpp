@@ -1,6 +1,7 @@
 #include "frmcardpassword.h"
 
 #include "aisconnection.h"
+#include "cardacceptance.h"
 #include "carddata.h"
 #include "cardswipe.h"
 #include "enterkeys.h"
@@ -99,7 +100,7 @@ frmCardPassWord::frmCardPassWord(CardPasswordArgs& args, QWidget* parent) : QDia
     OnEnterOrLeave(confirmPwd_, [this] { confirmEntered(); });
     OnEnterOrLeave(checkPwd_, [this] { checkEntered(); });
 
-    swipe_ = new CardSwipeEntry(cardNo_, CardKeyboardEntryAllowed());
+    swipe_ = new CardSwipeEntry(cardNo_, CardKeyboardEntryAllowed(CardReadRuleSetting()));
     connect(swipe_, &CardSwipeEntry::readRequested, this, &frmCardPassWord::cardEntered);
 
     if (mode_ == CardPasswordMode::Change) {

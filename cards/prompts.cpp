@@ -1,7 +1,9 @@
 #include "prompts.h"
 
+#include "cardacceptance.h"
 #include "frmcardpassword.h"
 #include "frmpassword.h"
+#include "settings.h"
 #include "uiseam.h"
 
 namespace salon::cards {
@@ -48,6 +50,12 @@ bool ConfirmCardPassword(const QString& storedPassword, const QString&)
         if (stop) return false;
     }
     return false;
+}
+
+bool ConfirmCardPasswordWhereAsked(const QString& storedPassword)
+{
+    if (!CardPasswordAsked(GetAisSetting(QStringLiteral("FCardPwdRule")).toString())) return true;
+    return ConfirmCardPassword(storedPassword);
 }
 
 bool PromptCardNumber(QString& cardNo, QString& nameOrCaption, QString& sex, QString& cardType, QString& cardInfo)

@@ -13,6 +13,10 @@ bool ConfirmOperatorPassword(const QString& storedPassword, const QString& title
 // Up to three tries of the card password dialog against the card's stored password.
 bool ConfirmCardPassword(const QString& storedPassword, const QString& unused = {});
 
+// ConfirmCardPassword where the account set asks for card passwords (CardPasswordAsked with
+// setting FCardPwdRule); True without a dialog where it does not.
+bool ConfirmCardPasswordWhereAsked(const QString& storedPassword);
+
 // Asks for a card (swiped, or typed where the settings allow it). True when a card that exists and
 // has a member was accepted: cardNo then holds its padded number, nameOrCaption the member's name,
 // and sex, cardType and cardInfo the card's values. On False the arguments are left as they were.

@@ -78,12 +78,13 @@ function(salon_check_layers)
   get_property(engine GLOBAL PROPERTY SALON_ENGINE_TARGETS)
   get_property(forms GLOBAL PROPERTY SALON_FORMS_TARGETS)
   get_property(engineTests GLOBAL PROPERTY SALON_ENGINE_TEST_TARGETS)
-  set(forbidden ${forms} Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport)
   foreach(t ${engine} ${engineTests})
     salon_link_closure(${t} closure)
-    foreach(f ${forbidden})
-      if(f IN_LIST closure)
-        message(FATAL_ERROR "${t} is engine code but links ${f}")
+    foreach(l ${closure})
+      # A forms library, or Qt Widgets or Qt Print Support under any name (imported target, its
+      # private module, a library file or a linker flag).
+      if(l IN_LIST forms OR l MATCHES "(^|[:/ ]|-l)(lib)?Qt6?(::)?(Widgets|PrintSupport)")
+        message(FATAL_ERROR "${t} is engine code but links ${l}")
       endif()
     endforeach()
   endforeach()
@@ -109,7 +110,7 @@ function(salon_check_layers)
     endforeach()
   endforeach()
   set(engineSources)
-  foreach(t ${engine})
+  foreach(t ${engine} ${engineTests})
     get_target_property(dir ${t} SOURCE_DIR)
     get_target_property(sources ${t} SOURCES)
     foreach(s ${sources})
@@ -122,6 +123,36 @@ function(salon_check_layers)
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES formHeaders)
-  file(WRITE ${CMAKE_BINARY_DIR}/salon_layers.cmake
-    "set(SALON_ENGINE_SOURCES \"${engineSources}\")\nset(SALON_FORM_HEADERS \"${formHeaders}\")\n")
+  # The engine's test program finds the headers of its test support there too.
+  set(searchDirs)
+  foreach(t ${engineTests})
+    get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "^${CMAKE_SOURCE_DIR}/tests")
+        list(APPEND searchDirs ${d})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES searchDirs)
+  set(layers ${CMAKE_BINARY_DIR}/salon_layers.cmake)
+  file(WRITE ${layers}
+    "set(SALON_ENGINE_SOURCES \"${engineSources}\")\nset(SALON_FORM_HEADERS \"${formHeaders}\")\n"
+    "set(SALON_SEARCH_DIRS \"${searchDirs}\")\n")
+
+  # The include check runs with every build (and again whenever an engine source changes), so a
+  # form include in engine code fails the build.
+  set(files)
+  foreach(entry ${engineSources})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 1 file)
+    list(APPEND files ${file})
+  endforeach()
+  file(GLOB_RECURSE testHeaders CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
+  set(stamp ${CMAKE_BINARY_DIR}/salon_layers.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLAYERS=${layers} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${testHeaders} ${layers} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMENT "Checking that engine code includes no form header" VERBATIM)
+  add_custom_target(salon_layers_check ALL DEPENDS ${stamp})
 endfunction()

@@ -2,7 +2,6 @@
 
 #include "headcount.h"
 
-#include "aisconnection.h"
 #include "isodate.h"
 #include "settings.h"
 #include "boxes.h"
@@ -74,18 +73,22 @@ Decimal TimedBillingUnits(const QString& start, const QString& end, const QStrin
     return {};
 }
 
-Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes)
+TimedBillingRules TimedBillingRules::fromAisSettings()
 {
-    const QString setting = unit == u"钟" ? QStringLiteral("钟的算法") : QStringLiteral("小时算法");
-    return TimedBillingUnits(start, end, unit, clockMinutes, GetAisSetting(setting).toString());
+    return {GetAisSetting(QStringLiteral("小时算法")).toString(), GetAisSetting(QStringLiteral("钟的算法")).toString()};
 }
 
-bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
-                   const QString& time, const QString& operatorNo, const QString& operatorName)
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const TimedBillingRules& rules)
+{
+    return TimedBillingUnits(start, end, unit, clockMinutes, unit == u"钟" ? rules.clockRule : rules.hourRule);
+}
+
+bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                   const QString& action, const QString& time)
 {
     try {
-        InsertHeadCount(AisConnection(), {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), time, desk,
-                                          deskProperty, action, shiftId, operatorNo, operatorName});
+        InsertHeadCount(c, {at.period, time, desk, deskProperty, action, at.shiftId, at.operatorNo, at.operatorName});
         return true;
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("更新人数表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,

@@ -1,6 +1,7 @@
 #pragma once
 // Billing units of the timed service items, and the head-count log of the front desk.
 #include "decimal.h"
+#include "workcontext.h"
 
 #include <QString>
 
@@ -13,13 +14,23 @@ namespace salon {
 // date and time, and a clock length of 0 or less all give 0.
 Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
                           const QString& rule);
-// The same with the account set's rule of the unit (settings 小时算法 and 钟的算法).
-Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes);
+// How the last part of a unit is charged: the rules of the hour (setting 小时算法) and of the clock
+// period (钟的算法).
+struct TimedBillingRules {
+    QString hourRule, clockRule;
+    // This program's: the settings as this workstation has read them.
+    static TimedBillingRules fromAisSettings();
+};
+// The same with the rule of the unit.
+Decimal TimedBillingUnits(const QString& start, const QString& end, const QString& unit, Decimal clockMinutes,
+                          const TimedBillingRules& rules);
 
-// Appends one row (人数 1) to IC人数 on the shared connection, inside the caller's transaction, with
-// the period of the setting FCurrPeriod. `action` is "来客" or "退客". A failure is shown titled
-// "人数操作" and gives false.
-bool LogGuestCount(const QString& desk, const QString& deskProperty, const QString& action, const QString& shiftId,
-                   const QString& time, const QString& operatorNo, const QString& operatorName);
+class Connection;
+
+// Appends one row (人数 1) to IC人数 on `c`, inside the caller's transaction, with the period, shift
+// and operator of `at`. `action` is "来客" or "退客". A failure is shown titled "人数操作" and gives
+// false.
+bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                   const QString& action, const QString& time);
 
 } // namespace salon

@@ -6,6 +6,7 @@
 #include "boxes.h"
 
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QNetworkInterface>
 #include <QSettings>
 #include <QUuid>
@@ -99,6 +100,24 @@ bool GetLocalHostIp(QString& hostName, QString& address)
     hostName = name;
     address = PickHostAddress(info.addresses(), QNetworkInterface::allAddresses());
     return true;
+}
+
+std::optional<QString> FormatMoney(Decimal value, const QString& moneyFormat)
+{
+    QString format = moneyFormat.trimmed();
+    // The options dialog shows the format between apostrophes: they are no part of it.
+    if (format.size() >= 2 && format.startsWith(u'\'') && format.endsWith(u'\'')) format = format.mid(1, format.size() - 2);
+    static const QRegularExpression pattern(QStringLiteral("[#0][#0,]*(\\.[#0]*)?"));
+    const QRegularExpressionMatch m = pattern.match(format);
+    if (format.isEmpty() || !m.hasMatch()) return std::nullopt;
+    const int decimals = std::min(4, int(std::max<qsizetype>(0, m.captured(1).size() - 1)));
+    QString number = value.roundedHalfUp(decimals).toString(decimals);
+    if (m.captured(0).contains(u',')) {
+        const bool negative = number.startsWith(u'-');
+        const int dot = number.contains(u'.') ? int(number.indexOf(u'.')) : int(number.size());
+        for (int i = dot - 3; i > (negative ? 1 : 0); i -= 3) number.insert(i, u',');
+    }
+    return format.left(m.capturedStart()) + number + format.mid(m.capturedEnd());
 }
 
 } // namespace salon

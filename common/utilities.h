@@ -3,10 +3,12 @@
 // the account set's periods and the local host's name and address. What works on widgets (the status
 // text, the period chooser, drawing) is in formutilities.h.
 #include "aiscalendar.h"
+#include "decimal.h"
 #include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -43,5 +45,10 @@ bool GetLocalHostIp(QString& hostName, QString& address);
 // The address GetLocalHostIp gives: the last IPv4 address of the host's lookup; when that gives
 // only loopback addresses, the last IPv4 address of the network interfaces that is not loopback.
 QString PickHostAddress(const QList<QHostAddress>& lookedUp, const QList<QHostAddress>& interfaces);
+
+// An amount in the money format of the settings (FCurrencyFormat, e.g. "￥#,##0.00"): the text
+// around the digits kept, the decimals of its pattern (four at most, half away from zero), ","
+// grouping thousands. std::nullopt when the format is empty or holds no digit pattern.
+std::optional<QString> FormatMoney(Decimal value, const QString& moneyFormat);
 
 } // namespace salon

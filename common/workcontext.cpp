@@ -9,7 +9,7 @@ namespace salon {
 WorkContext ProgramWorkContext()
 {
     return {variantInteger(GetAisSetting(QStringLiteral("FCurrPeriod"))), G().OperatorNo, G().OperatorName, G().PosNo,
-            G().StorageNo, G().ShiftInfo.ShiftId};
+            G().StorageNo, G().ShiftInfo.ShiftId, G().DeskWord};
 }
 
 } // namespace salon

@@ -10,10 +10,11 @@ struct WorkContext {
     qint64 period = 0;  // the account set's current period
     QString operatorNo, operatorName;
     QString posNo, storageNo, shiftId;
+    QString deskWord;  // what the front desk calls its tags ("手牌"), in the texts the rules give back
 };
 
-// This program's: the operator logged in at this workstation, its warehouse and shift, and the
-// period of setting FCurrPeriod.
+// This program's: the operator logged in at this workstation, its warehouse and shift, the period
+// of setting FCurrPeriod and the desk word.
 WorkContext ProgramWorkContext();
 
 } // namespace salon

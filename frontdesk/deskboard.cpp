@@ -156,7 +156,7 @@ QString FormatBoardNumber(Decimal value, int decimals)
     return text;
 }
 
-PricedLine PriceLine(const RawLine& line, const QDateTime& now)
+PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules)
 {
     PricedLine p{line.qty, line.amount, false, false};
     // Open lines count, whatever their kind (加单, 赠单 or 退单); a line the checkout settled and
@@ -165,7 +165,7 @@ PricedLine PriceLine(const RawLine& line, const QDateTime& now)
     p.counted = true;
     if (line.timed && line.end.isEmpty()) {
         p.running = true;
-        p.qty = TimedBillingUnits(line.start, now.toString(QStringLiteral("yyyy-MM-dd hh:mm")), line.unit, line.clockMinutes);
+        p.qty = TimedBillingUnits(line.start, now.toString(QStringLiteral("yyyy-MM-dd hh:mm")), line.unit, line.clockMinutes, rules);
         p.amount = line.price * p.qty;
     }
     return p;
@@ -199,7 +199,7 @@ TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& fo
         raw.amount = Decimal::fromVariant(r.at(i, ColAmount));
         raw.clockMinutes = Decimal::fromVariant(r.at(i, ColClockMinutes));
         raw.timed = timed;
-        const PricedLine p = PriceLine(raw, now);
+        const PricedLine p = PriceLine(raw, now, formats.timed);
         cells[ColClockMinutes] = raw.clockMinutes.toString();
         if (p.counted) {
             if (p.running) cells[ColEnd] = QStringLiteral(">>> 计时进行中");

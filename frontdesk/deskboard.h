@@ -4,6 +4,7 @@
 // caller's connection, shared by the board window and the benchmark.
 #include "db.h"
 #include "decimal.h"
+#include "timedbilling.h"
 
 #include <QDateTime>
 #include <QString>
@@ -66,6 +67,7 @@ QString FormatBoardNumber(Decimal value, int decimals);
 
 struct DetailFormats {
     int price = 2, qty = 2, amount = 2;
+    TimedBillingRules timed;  // how a running timed service's last unit is charged
 };
 
 // The open lines of a tag (its own lines not moved away and the lines moved onto it) as grid
@@ -87,6 +89,6 @@ struct PricedLine {
     bool running = false;  // a timed service still under way
     bool counted = false;  // part of the total
 };
-PricedLine PriceLine(const RawLine& line, const QDateTime& now);
+PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules);
 
 } // namespace salon

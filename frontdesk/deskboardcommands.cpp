@@ -31,6 +31,13 @@ namespace salon {
 
 namespace {
 
+// The system password is due after the time the settings allow (rule and minutes by their keys).
+bool PasswordDue(const char* ruleKey, const char* limitKey, const QString& start)
+{
+    return SystemPasswordDue(GetAisSetting(QString::fromUtf8(ruleKey)).toString(),
+                             variantInteger(GetAisSetting(QString::fromUtf8(limitKey))), start, QDateTime::currentDateTime());
+}
+
 void Fail(FrmPos& board, const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, board.windowTitle()); }
 
 bool Right(FrmPos& board, const char* code, const char* shown)
@@ -85,7 +92,7 @@ std::optional<SelectedLine> ChosenLine(FrmPos& board, const QString& action, con
     }
     const DeskClaim free = DeskHold(AisConnection()).test(tag);
     if (free != DeskClaim::Claimed) {
-        Fail(board, DeskRefusalText(free, tag, refusal));
+        Fail(board, DeskRefusalText(free, tag, refusal, G().DeskWord));
         return std::nullopt;
     }
     auto cell = [&](int column) { return grid->item(row, column) ? grid->item(row, column)->text() : QString(); };
@@ -330,7 +337,7 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         line.note = DeskValue(AddField::Note);
         line.type = type;
         AddedLine added;
-        const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), line, &added);
+        const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), line, &added);
         if (!done.ok) {
             Fail(board, done.message);
             continue;
@@ -370,7 +377,7 @@ void GiftConsumptionLine(FrmPos& board)
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("赠单原因"));
     DeskValue(0) = s->line.tag;
     if (AskDeskDialog() != u"OK") return;
-    const DeskOutcome done = GiftLine(AisConnection(), s->line, DeskValue(1));
+    const DeskOutcome done = GiftLine(AisConnection(), ProgramWorkContext(), s->line, DeskValue(1));
     Finish(board, done, s->line.tag);
 }
 
@@ -384,7 +391,7 @@ void ReturnConsumptionLine(FrmPos& board)
         if ((word == u"结帐" ? s->state : s->kind) == word)
             return Fail(board, QStringLiteral("当前消费明细记录已经“") + word + QStringLiteral("”，不能再进行‘退单’操作！"));
     if (!Confirm(*s, QStringLiteral("退单"), true)) return;
-    if (SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), s->start, QDateTime::currentDateTime()) &&
+    if (PasswordDue("退单密码规则", "退单允许时间", s->start) &&
         !SystemPassword("退单密码", "请输入退单密码："))
         return;
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退单信息"));
@@ -393,7 +400,7 @@ void ReturnConsumptionLine(FrmPos& board)
     DeskValue(2) = s->qtyText;
     if (AskDeskDialog() != u"OK") return;
     const DeskOutcome done =
-        ReturnLine(AisConnection(), ProgramWorkContext(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
+        ReturnLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), s->line, Decimal::leadingNumber(DeskValue(0)), DeskValue(1), G().KeepReturnedLines);
     Finish(board, done, s->line.tag);
 }
 
@@ -426,7 +433,7 @@ void AssignTechnician(FrmPos& board)
     DeskValue(2) = cell(ColWaiterNo);
     DeskValue(3) = cell(ColWaiter);
     if (AskDeskDialog() != u"OK") return;
-    const DeskOutcome done = AssignStaff(AisConnection(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
+    const DeskOutcome done = AssignStaff(AisConnection(), ProgramWorkContext(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
     Finish(board, done, s->line.tag);
 }
 
@@ -458,10 +465,10 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
         return fail(e.description());
     }
     const DeskClaim free = DeskHold(c).test(tag);
-    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！")));
+    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！"), G().DeskWord));
     // A tag with consumption registered longer ago than allowed needs the password, before anything.
     if (board.detailLineCount() > 0 &&
-        SystemPasswordDue(QStringLiteral("退客密码规则"), QStringLiteral("退客允许时间"), desk->openTime, QDateTime::currentDateTime()) &&
+        PasswordDue("退客密码规则", "退客允许时间", desk->openTime) &&
         !SystemPassword("退客密码", "请输入退台密码："))
         return {};
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退客原因"));
@@ -500,7 +507,7 @@ void SetTimingState(FrmPos& board)
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("计时状态"));
     DeskValue(0) = QStringLiteral("计时进行中");
     if (AskDeskDialog() != u"OK" || DeskValue(0) != u"完成") return;
-    Finish(board, FinishTimedLine(AisConnection(), s->line, QDateTime::currentDateTime()), s->line.tag);
+    Finish(board, FinishTimedLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), s->line, QDateTime::currentDateTime()), s->line.tag);
 }
 
 void SetRefreshIntervalOnBoard(FrmPos& board)
@@ -532,11 +539,11 @@ QString ToggleDeskLock(FrmPos& board)
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};
     const QString word = DeskValue(0).trimmed();
-    DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
+    DeskOutcome done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word);
     if (done.orphanedHold) {
         // The dialog that holds the tag died with its program: freed only on the operator's word.
         if (!ui::AskYesNo(done.message, QStringLiteral("加锁解锁"))) return {};
-        done = SetDeskLock(AisConnection(), tag, word, true);
+        done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
     }
     if (!done.ok) return fail(done.message);
     board.ShowDeskInfo(tag);

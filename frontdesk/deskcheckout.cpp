@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace salon {
@@ -25,9 +26,9 @@ PickOutcome refusal(const QString& message)
 }
 
 // The refusal when another workstation (or the board's lock) holds the tag.
-QString heldElsewhere(const QString& n)
+QString heldElsewhere(const QString& n, const QString& deskWord)
 {
-    return QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("当前已经被其它用户‘锁定’不能结帐！");
+    return QStringLiteral("指定") + deskWord + quoteTag(n) + QStringLiteral("当前已经被其它用户‘锁定’不能结帐！");
 }
 
 } // namespace
@@ -46,16 +47,16 @@ bool DeskCheckout::holds(const QString& tag)
 PickOutcome DeskCheckout::select(const QString& typed)
 {
     const QString n = typed.trimmed();
-    if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
+    if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + deskWord_ + QStringLiteral("号码！"));
     const Recordset r = c_.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {n});
-    if (r.isEmpty()) return refusal(QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("不存在！"));
+    if (r.isEmpty()) return refusal(QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("不存在！"));
     if (r.text(QStringLiteral("属性")) == kRoom) return refusal(QStringLiteral("指定") + quoteTag(n) + QStringLiteral("为‘房间’不能结帐！"));
     if (r.text(QStringLiteral("状态")) == QStringLiteral("空闲"))
-        return refusal(QStringLiteral("指定") + G().DeskWord + quoteTag(n) + QStringLiteral("当前的状态为‘空闲’不能结帐！"));
+        return refusal(QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("当前的状态为‘空闲’不能结帐！"));
     const QString tag = r.text(QStringLiteral("台号"));
     // The desk first (one conditional update), then its lines and rooms, all in one transaction.
     Transaction tx(c_);
-    if (DeskHold(c_).claimForDialog(tag, mark_, true) != DeskClaim::Claimed) return refusal(heldElsewhere(n));
+    if (DeskHold(c_).claimForDialog(tag, mark_, true) != DeskClaim::Claimed) return refusal(heldElsewhere(n, deskWord_));
     markRooms(tag, mark_);
     tx.commit();
     PickOutcome o;
@@ -177,14 +178,6 @@ Decimal DroppedChange(Decimal amount, Decimal unit)
 
 namespace {
 
-QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString(); }
-
-int places(const char* name)
-{
-    const int p = GetAisSetting(QString::fromUtf8(name)).toInt();
-    return p < 0 ? 0 : (p > 4 ? 4 : p);
-}
-
 // Technician or waiter money: an amount per unit from 1 up, below it a rate on the margin.
 QString staffMoney(Decimal rate, Decimal qty, Decimal price, Decimal cost)
 {
@@ -195,13 +188,29 @@ QString staffMoney(Decimal rate, Decimal qty, Decimal price, Decimal cost)
 
 } // namespace
 
-DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mark, int direction)
+DeskBillOptions ProgramDeskBillOptions()
+{
+    const auto text = [](const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString(); };
+    DeskBillOptions o;
+    o.deskWord = G().DeskWord;
+    o.markOption = text("FMarkOption");
+    o.markFormula = text("FMarkExp");
+    o.rebateOption = text("FRebateOption");
+    o.rebateFormula = text("FRebateExp");
+    o.pricePlaces = std::clamp(GetAisSetting(QStringLiteral("FDecimalSnprc")).toInt(), 0, 4);
+    const QVariant unit = GetAisSetting(QStringLiteral("抹零"));
+    o.dropChange = text("抹零规则") == QStringLiteral("自动抹零") && !unit.isNull();
+    o.dropUnit = o.dropChange ? Decimal::fromVariant(unit) : Decimal();
+    return o;
+}
+
+DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const QString& mainDesk, int mark, int direction)
 {
     DeskBillLoad out;
     out.mainDesk = mainDesk.trimmed();
     const Recordset desks =
         c.query(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"), {mark});
-    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + G().DeskWord + QStringLiteral("！")};
+    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + o.deskWord + QStringLiteral("！")};
     bool mainFound = false;
     QStringList others;
     for (int i = 0; i < desks.rowCount(); ++i) {
@@ -216,7 +225,7 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mar
         }
     }
     if (!mainFound)
-        throw DeskLoadFailure{QStringLiteral("指定的主结帐") + G().DeskWord + QStringLiteral("不在结帐的") + G().DeskWord +
+        throw DeskLoadFailure{QStringLiteral("指定的主结帐") + o.deskWord + QStringLiteral("不在结帐的") + o.deskWord +
                               QStringLiteral("序列之中！")};
     out.deskText = (QStringList{out.mainDesk} + others).join(u',');
     // Desks whose lines carry the mark although their own row does not.
@@ -231,8 +240,9 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mar
         if (!listed) out.deskList << tag << variantText(lineDesks.at(i, QStringLiteral("开台时间")));
     }
 
-    const QString markOption = setting("FMarkOption"), rebateOption = setting("FRebateOption");
-    const int pricePlaces = places("FDecimalSnprc");
+    const QString& markOption = o.markOption;
+    const QString& rebateOption = o.rebateOption;
+    const int pricePlaces = o.pricePlaces;
     const Recordset r = c.query(
         QStringLiteral("SELECT s.*, g.FJSMoney, g.FFWSMoney FROM SalesingDetail s LEFT JOIN Goods_Stock g ON g.FIncode = s.FIncode "
                        "WHERE s.标记 = ? AND COALESCE(s.状态, '') <> ? ORDER BY s.台号, s.开始时间, s.FIncode"),
@@ -267,10 +277,10 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mar
         } else {
             l.rebatedPrice = l.price;
         }
-        if (markOption == QStringLiteral("整单积分")) l.markFormula = setting("FMarkExp");
+        if (markOption == QStringLiteral("整单积分")) l.markFormula = o.markFormula;
         else if (markOption == QStringLiteral("单品积分")) l.markFormula = text("FMarkExp");
         if (l.countLine) l.rebateFormula = QStringLiteral("100");
-        else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = setting("FRebateExp");
+        else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = o.rebateFormula;
         else if (rebateOption == QStringLiteral("单品折扣")) l.rebateFormula = text("FRebateExp");
         if (l.countLine) l.rebateBounds = QStringLiteral("100");
         else if (!l.rebateRate.isEmpty())
@@ -295,8 +305,8 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mar
         out.lines << l;
     }
     out.due = out.total;
-    if (setting("抹零规则") == QStringLiteral("自动抹零") && !GetAisSetting(QStringLiteral("抹零")).isNull()) {
-        out.dropped = DroppedChange(out.total, Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零"))));
+    if (o.dropChange) {
+        out.dropped = DroppedChange(out.total, o.dropUnit);
         out.due = out.total - out.dropped;
     }
     return out;

@@ -38,7 +38,11 @@ struct GroupOutcome {
 // claimed by one conditional update first, then its lines and rooms carry the mark.
 class DeskCheckout {
 public:
-    DeskCheckout(Connection& c, int mark, QString mainDesk) : c_(c), mark_(mark), mainDesk_(std::move(mainDesk)) {}
+    // `deskWord` names the tags in the refusals ("手牌").
+    DeskCheckout(Connection& c, int mark, QString mainDesk, QString deskWord)
+        : c_(c), mark_(mark), mainDesk_(std::move(mainDesk)), deskWord_(std::move(deskWord))
+    {
+    }
 
     int mark() const { return mark_; }
     const QString& mainDesk() const { return mainDesk_; }
@@ -63,6 +67,7 @@ private:
     Connection& c_;
     int mark_;
     QString mainDesk_;
+    QString deskWord_;
 };
 
 // ---- Closing the settled desks -----------------------------------------------------------------
@@ -129,9 +134,22 @@ struct DeskLoadFailure {
     QString text;
 };
 
+// What turning the lines into bill lines takes from the account set's settings and the workstation.
+struct DeskBillOptions {
+    QString deskWord;                     // names the tags in the failures ("手牌")
+    QString markOption, markFormula;      // FMarkOption; FMarkExp, given to the lines under "整单积分"
+    QString rebateOption, rebateFormula;  // FRebateOption; FRebateExp, given to the lines under "整单折扣"
+    int pricePlaces = 2;                  // FDecimalSnprc, 0 to 4
+    bool dropChange = false;              // 抹零规则 "自动抹零" with a unit 抹零 set
+    Decimal dropUnit;                     // 抹零
+};
+// This program's: the settings as this workstation has read them, and its desk word.
+DeskBillOptions ProgramDeskBillOptions();
+
 // Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk
 // or a main desk outside them, DbError on a read failure. `direction` is +1 or -1.
-DeskBillLoad LoadDeskConsumption(Connection& c, const QString& mainDesk, int mark, int direction = 1);
+DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& options, const QString& mainDesk, int mark,
+                                 int direction = 1);
 
 // The small change dropped from an amount under the unit (0: none; 1: the fraction).
 Decimal DroppedChange(Decimal amount, Decimal unit);

@@ -13,11 +13,14 @@
 
 namespace salon {
 
+DeskSettings DeskSettings::fromAisSettings()
+{
+    return {int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))), TimedBillingRules::fromAisSettings()};
+}
+
 namespace {
 
 QString NowText(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
-
-int AmountPlaces() { return int(variantInteger(GetAisSetting(QStringLiteral("FDecimalJE")))); }
 
 // A head-count row of this workstation's operator and shift.
 void LogHeadCount(Connection& c, const WorkContext& at, const QString& tag, const QString& property, const QString& action,
@@ -50,7 +53,7 @@ CancelBillWriter& cancelBills()
 // Holds the tag for the life of the object once claim() passed.
 class TagHold {
 public:
-    TagHold(Connection& c, const QString& tag) : c_(c), tag_(tag) {}
+    TagHold(Connection& c, const QString& tag, const QString& deskWord) : c_(c), tag_(tag), deskWord_(deskWord) {}
     ~TagHold()
     {
         if (!held_) return;
@@ -65,7 +68,7 @@ public:
     {
         const DeskClaim outcome = claim();
         if (outcome == DeskClaim::Claimed) return std::nullopt;
-        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal));
+        return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal, deskWord_));
     }
     DeskClaim claim()
     {
@@ -77,6 +80,7 @@ public:
 private:
     Connection& c_;
     QString tag_;
+    QString deskWord_;
     bool held_ = false;
 };
 
@@ -135,10 +139,10 @@ std::optional<QString> LineRefusal(const std::optional<StoredLine>& s, const Sho
 }
 
 // The amount of `qty` of a line at the line's own price and discount (a free line stays at 0).
-Decimal AmountOfPart(const StoredLine& s, Decimal qty)
+Decimal AmountOfPart(const StoredLine& s, Decimal qty, int places)
 {
     if (s.type == u"赠单" || s.qty == Decimal()) return Decimal();
-    return (s.amount * qty).dividedBy(s.qty)->roundedHalfUp(AmountPlaces());
+    return (s.amount * qty).dividedBy(s.qty)->roundedHalfUp(places);
 }
 
 } // namespace
@@ -172,9 +176,9 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
 
 void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
 
-DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added)
+DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const NewLine& line, AddedLine* added)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能加单！"))) return *refused;
     AddedLine a;
     a.guid = NewGuidText();
@@ -197,7 +201,7 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, A
                                                          line.qty.toString()));
                 a.paidByCount = true;
                 a.price = card->price;
-                a.amount = (line.qty * card->price).roundedHalfUp(AmountPlaces());
+                a.amount = (line.qty * card->price).roundedHalfUp(settings.amountPlaces);
             }
         }
         const QVariant rebate = line.discount ? line.discount->toVariant() : Decimal::fromInt(-1).toVariant();
@@ -218,9 +222,9 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, A
     return {};
 }
 
-DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason)
+DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line, const QString& reason)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能赠单！"))) return *refused;
     try {
         Transaction tx(c);
@@ -236,10 +240,10 @@ DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason
     return {};
 }
 
-DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
+DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty, const QString& reason,
                        bool keepReturnedLines)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
     try {
@@ -269,7 +273,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
                                       "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
                        {line.tag, s.incode, s.priceOriginal.toVariant(), s.price.toVariant(), (-qty).toVariant(),
-                        (-AmountOfPart(s, qty)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
+                        (-AmountOfPart(s, qty, settings.amountPlaces)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
                         at.posNo, at.storageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
                         s.mark});
         } else {
@@ -278,7 +282,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
                 changed = c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE FGUID = ? AND FQty = ?"), {line.guid, line.qty.toVariant()});
             else
                 changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = ?, FIamt = ?, FNote = ? WHERE FGUID = ? AND FQty = ?"),
-                                 {left.toVariant(), AmountOfPart(s, left).toVariant(), reason, line.guid, line.qty.toVariant()});
+                                 {left.toVariant(), AmountOfPart(s, left, settings.amountPlaces).toVariant(), reason, line.guid, line.qty.toVariant()});
         }
         if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
         tx.commit();
@@ -290,10 +294,10 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& li
     return {};
 }
 
-DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能指定技师！"))) return *refused;
     try {
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
@@ -316,7 +320,7 @@ int OwnedLineCount(Connection& c, const QString& tag)
 DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
                                int confirmedLines)
 {
-    TagHold hold(c, tag);
+    TagHold hold(c, tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
@@ -324,7 +328,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
         // Lines added since the cashier was asked need the question again.
         if (OwnedLineCount(c, tag) > confirmedLines) return DeskOutcome::refused({});
         Recordset row = c.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
         if (cancelBills()) cancelBills()(c, at, desk);
@@ -341,7 +345,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
     return {};
 }
 
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
+DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
 {
     if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
     try {
@@ -352,7 +356,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
             return {};
         }
         const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}));
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
         const int mark = int(row.integer(QStringLiteral("标记")));
         const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
         DeskHold hold(c);
@@ -364,7 +368,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
                 + (holder.host.isEmpty() ? QString()
                                          : QStringLiteral("（工作站 ") + holder.host + QStringLiteral("，程序 ")
                                                + QString::number(holder.pid) + QStringLiteral("）"))
-                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + G().DeskWord + QStringLiteral("和消费记录？"));
+                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + at.deskWord + QStringLiteral("和消费记录？"));
             o.orphanedHold = true;
             return o;
         }
@@ -378,9 +382,10 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
     }
 }
 
-DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now)
+DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line,
+                            const QDateTime& now)
 {
-    TagHold hold(c, line.tag);
+    TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘计时状态’操作！"))) return *refused;
     try {
         Transaction tx(c);
@@ -395,8 +400,8 @@ DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTim
             return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
         const QString end = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), end, r.text(QStringLiteral("FUnit")),
-                                                r.decimal(QStringLiteral("FBellMinutes")));
-        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(AmountPlaces());
+                                                r.decimal(QStringLiteral("FBellMinutes")), settings.timed);
+        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(settings.amountPlaces);
         // Written only while the line still runs: a finish on another workstation is not repeated.
         const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 结束时间 = ?, FQty = ?, FIamt = ? "
                                                   "WHERE FGUID = ? AND 结束时间 = '' AND 状态 = ''"),
@@ -418,10 +423,10 @@ Decimal MinutesSince(const QString& start, const QDateTime& now)
     return *Decimal::fromInt(from.secsTo(now)).dividedBy(Decimal::fromInt(60));
 }
 
-bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now)
+bool SystemPasswordDue(const QString& rule, qint64 limitMinutes, const QString& start, const QDateTime& now)
 {
-    if (GetAisSetting(ruleKey).toString() != u"需要") return false;
-    return MinutesSince(start, now) > Decimal::fromInt(variantInteger(GetAisSetting(limitKey)));
+    if (rule != u"需要") return false;
+    return MinutesSince(start, now) > Decimal::fromInt(limitMinutes);
 }
 
 } // namespace salon

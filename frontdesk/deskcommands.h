@@ -6,6 +6,7 @@
 // meanwhile on another workstation is reported instead of overwritten.
 #include "db.h"
 #include "decimal.h"
+#include "timedbilling.h"
 #include "workcontext.h"
 
 #include <QDateTime>
@@ -14,6 +15,14 @@
 #include <optional>
 
 namespace salon {
+
+// What the desk commands take from the account set's settings.
+struct DeskSettings {
+    int amountPlaces = 2;     // FDecimalJE: the amounts of lines are rounded to it
+    TimedBillingRules timed;  // how the last unit of a finished timed service is charged
+    // This program's: the settings as this workstation has read them.
+    static DeskSettings fromAisSettings();
+};
 
 // What a rule did: ok, or the message that tells why not (nothing was written then).
 struct DeskOutcome {
@@ -67,7 +76,8 @@ struct AddedLine {
 // Adds one open line to a tag. On a member's tag a normal line of an item the card still holds
 // counts for is priced from the card and paid by count, when what remains (less the counts the
 // tag's open lines already take) covers the quantity; a free line stays free.
-DeskOutcome AddLine(Connection& c, const WorkContext& at, const NewLine& line, AddedLine* added = nullptr);
+DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const NewLine& line,
+                    AddedLine* added = nullptr);
 
 // A line as the board's list showed it.
 struct ShownLine {
@@ -76,15 +86,16 @@ struct ShownLine {
 };
 // Gives a line free: amount 0, type "赠单", the reason in front of its note. Refused for a
 // returned or settled line.
-DeskOutcome GiftLine(Connection& c, const ShownLine& line, const QString& reason);
+DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line, const QString& reason);
 // Takes `qty` of a line back. A timed service is zeroed; with keepReturnedLines a counter-line of
 // type "退单" is added; otherwise the line is reduced (deleted at zero). The price, the discount
 // and a free line's zero amount stay the line's own. Refused for a returned or settled line and
 // for more than the tag holds of the item (its own lines and the lines moved onto it).
-DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const ShownLine& line, Decimal qty, const QString& reason,
+DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty,
+                       const QString& reason,
                        bool keepReturnedLines);
 // Sets the technician and the waiter of a line (an empty number clears that person).
-DeskOutcome AssignStaff(Connection& c, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
+DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName);
 
 // ---- Cancelling, locking ----
@@ -111,20 +122,22 @@ int OwnedLineCount(Connection& c, const QString& tag);
 // gone, the refusal carries `orphanedHold` and the question for the operator; called again with
 // `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one
 // transaction, and only while its holder is still gone).
-DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord, bool freeOrphanedHold = false);
+DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord,
+                        bool freeOrphanedHold = false);
 
 // ---- Timed services, system passwords ----
 
 // Finishes a running timed service at `now`: its end time, the billing units of the time used as
 // its quantity and price × units as its amount. Refused for a line that is no timed service or
 // has finished already, also when another workstation finished it meanwhile.
-DeskOutcome FinishTimedLine(Connection& c, const ShownLine& line, const QDateTime& now);
+DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line,
+                            const QDateTime& now);
 
 // Minutes from a stored time ("yyyy-mm-dd hh:mm[:ss]") to `now`, seconds included; 0 for a text
 // that is no time.
 Decimal MinutesSince(const QString& start, const QDateTime& now);
-// True when a system password must be asked: the setting `ruleKey` reads "需要" and more minutes
-// than the setting `limitKey` have passed since `start`.
-bool SystemPasswordDue(const QString& ruleKey, const QString& limitKey, const QString& start, const QDateTime& now);
+// True when a system password must be asked: the password rule (退单密码规则, 退客密码规则) reads "需要"
+// and more than `limitMinutes` (退单允许时间, 退客允许时间) have passed since `start`.
+bool SystemPasswordDue(const QString& rule, qint64 limitMinutes, const QString& start, const QDateTime& now);
 
 } // namespace salon

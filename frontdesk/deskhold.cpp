@@ -59,11 +59,11 @@ HolderState DeskHold::holderState(int mark, DeskHolder* holder)
 
 QString OwnedLinesCondition() { return QStringLiteral("((台号 = ? AND 转单 = '') OR 转单 = ?)"); }
 
-QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal)
+QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal, const QString& deskWord)
 {
     if (outcome == DeskClaim::Missing)
-        return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
-    return QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被‘锁定’") + refusal;
+        return QStringLiteral("指定") + deskWord + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
+    return QStringLiteral("指定") + deskWord + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被‘锁定’") + refusal;
 }
 
 int DeskHold::NewDialogMark()

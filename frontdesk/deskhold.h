@@ -40,8 +40,8 @@ enum class DeskClaim {
 };
 
 // The message of a refused desk: "指定<桌>号码“x”不存在！" or "指定<桌>号码“x”当前已经被‘锁定’<refusal>"
-// (the refusal with its own leading punctuation, "，不能加单！").
-QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal);
+// (the refusal with its own leading punctuation, "，不能加单！"), <桌> being the desk word.
+QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& refusal, const QString& deskWord);
 
 class DeskHold {
 public:

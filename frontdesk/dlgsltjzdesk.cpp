@@ -169,7 +169,7 @@ void dlgSltJZDesk::load()
         }
         args.Result.clear();
         mark_ = DeskHold::NewDialogMark();
-        checkout_ = std::make_unique<DeskCheckout>(use_->connection(), mark_, args.DeskNo.trimmed());
+        checkout_ = std::make_unique<DeskCheckout>(use_->connection(), mark_, args.DeskNo.trimmed(), G().DeskWord);
         entry_->clear();
         step = QStringLiteral("打开") + w + QStringLiteral("属性表失败！");
         const QStringList props = DeskProperties(use_->connection());

@@ -457,6 +457,7 @@ void FrmPos::load()
     formats_.price = settingInt("FDecimalSnprc");
     formats_.qty = settingInt("FDecimalQty");
     formats_.amount = settingInt("FDecimalJE");
+    formats_.timed = TimedBillingRules::fromAisSettings();
     readLogo();
 
     // From here on a failing step leaves its part out without a message.

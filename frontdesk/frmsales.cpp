@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "billformsave.h"
 #include "billprintstyles.h"
+#include "cardacceptance.h"
 #include "cardseams.h"
 #include "carddata.h"
 #include "catalog.h"
@@ -133,8 +134,17 @@ FrmSales::Printer SalesReceiptPrinter()
         QStringList desks;
         for (const QString& desk : d.lineDesks)
             if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
-        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText,
-                                        desks.isEmpty() ? std::nullopt : std::optional<QStringList>(desks),
+        // The receipt lists each desk with the time its guest came.
+        std::optional<QStringList> listed;
+        if (!desks.isEmpty()) {
+            try {
+                listed = print::CheckoutDesks(d.billNo, desks);
+            } catch (const DbError& e) {
+                ui::ShowCritical(e.description(), QStringLiteral("打印单据"));
+                return false;
+            }
+        }
+        return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText, listed,
                                         style->backEnd, style->style);
     };
 }
@@ -147,7 +157,7 @@ QStringList PayWayCaptions()
 }
 
 FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
-    : QDialog(parent), args_(args), seams_(std::move(seams))
+    : BillFormBase(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
     args_.Mode = args_.Mode.trimmed().toUpper();
@@ -269,9 +279,9 @@ void FrmSales::loadLists()
     try {
         AisUse use(false);
         Connection& c = use.connection();
-        printSetup_ = c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
-                               {QStringLiteral("销货单")})
-                          .toString();
+        setPrintSettings(c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+                                  {QStringLiteral("销货单")})
+                             .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
         for (const Warehouse& w : Warehouses(c)) {
             storage_->addItem(WarehouseListItem(w), w.no);
@@ -306,7 +316,8 @@ void FrmSales::readRules()
     r.addMarkExp = setting("FAddMarkExp");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
-    readerOnly_ = !cards::CardKeyboardEntryAllowed();
+    // The card box takes the card reader only unless setting 读卡规则 allows typing.
+    takeCardsFromReader(card_);
     if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
@@ -714,17 +725,9 @@ QString FrmSales::bindEntryFields()
     return {};
 }
 
-// A past year's account set takes no new bill; the form stays as it is.
-bool FrmSales::refusedInPastYear()
-{
-    if (!cards::PastYearAccountSet()) return false;
-    ui::MsgBox(cards::PastYearText(), ui::Buttons::Ok, ui::Icon::Information, Tip);
-    return true;
-}
-
 bool FrmSales::newBill()
 {
-    if (refusedInPastYear()) return false;
+    if (refusedInPastYear(cards::PastYearText())) return false;
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
@@ -841,7 +844,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
 // reverse checkout also names the bill it cancels, so that its posting puts the desks back.
 bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 {
-    if (refusedInPastYear()) return false;
+    if (refusedInPastYear(cards::PastYearText())) return false;
     const int sourcePeriod = draft_.period;
     const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
     args_.Mode = QStringLiteral("开单");
@@ -914,7 +917,7 @@ void FrmSales::showBill()
     }
     change_->setText(b.change ? b.change->toString(n) : QString());
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
-    if (readerOnly_) card_->setReadOnly(true);
+    if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
     for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
@@ -1218,8 +1221,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         QString refusal;
         if (editing()) refusal = cards::SalesCardStateRefusal(row.text(QStringLiteral("FCardState")));
         if (!refusal.isEmpty()) ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-        if (refusal.isEmpty() && editing() && cards::SalesCardPasswordAsked()
-            && !cards::ConfirmCardPassword(row.text(QStringLiteral("FPassWord"))))
+        if (refusal.isEmpty() && editing() && !cards::ConfirmCardPasswordWhereAsked(row.text(QStringLiteral("FPassWord"))))
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
             clearCard();
@@ -1248,7 +1250,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
         const QString member = row.text(QStringLiteral("FClientNo"));
         if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        if (cards::AutomaticCardPayment(cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
+        if (cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
             && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
         recalc();
@@ -1432,7 +1434,7 @@ bool FrmSales::save()
     // 上一张 and 下一张 step from it.
     try {
         AisUse use(false);
-        if (auto key = FindStoredSalesBill(use.connection(), QString(), QStringLiteral("*"), draft_.word, draft_.billNo, 0))
+        if (auto key = ReadStoredSalesBillKey(use.connection(), QStringLiteral("*"), draft_.word, draft_.billNo))
             draft_.serial = key->serial;
     } catch (const DbError&) {
         draft_.serial = 0;  // the navigation then starts from the last bill
@@ -1483,7 +1485,9 @@ void FrmSales::command(const QString& key)
         if (browsing() || saved_) printAgain();
         else if (editing() && save() && setting("FSalesPrintFlag") != QStringLiteral("保存后打印")) printAgain();
     } else if (key == u"页面") {
-        print::OpenPrintSetup(printSetup_, QStringLiteral("销货单"));
+        QString settings = printSettings();
+        print::OpenPrintSetup(settings, QStringLiteral("销货单"));
+        setPrintSettings(settings);
     } else if (key == u"钱箱") {
         display_.show(QStringLiteral("实收金额"), boxNumber(due_));
         QAction* drawer = toolbar_->findChild<QAction*>(QStringLiteral("钱箱"));
@@ -1492,7 +1496,7 @@ void FrmSales::command(const QString& key)
         browseBills();
     } else if (key == u"定位" || key == u"指定单号") {
         askBillNumber();
-    } else if (key == u"上一张" || key == u"下一张" || key == u"首张单" || key == u"末张单") {
+    } else if (!MoveDirection(key).isEmpty()) {
         navigate(key);
     } else if (key == u"调阅") {
         memberRecords();
@@ -1544,7 +1548,16 @@ FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& num
     std::optional<StoredSalesBillKey> key;
     try {
         AisUse use(false);
-        key = FindStoredSalesBill(use.connection(), direction, args_.Period, args_.Group, number, serial);
+        Connection& c = use.connection();
+        const QString word = args_.Group.trimmed();
+        // No word and no direction: the first bill.
+        const QString move = direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : direction;
+        if (move.isEmpty()) {
+            key = ReadStoredSalesBillKey(c, args_.Period, word, number);
+        } else {
+            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, move, serial);
+            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, number, *found);
+        }
     } catch (const DbError& e) {
         ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
                          args_.BillName + QStringLiteral("查询"));
@@ -1575,15 +1588,11 @@ void FrmSales::choosePeriod(int periodCode)
 void FrmSales::navigate(const QString& key)
 {
     const int serial = draft_.serial;
-    QString direction;
-    if (key == u"首张单") direction = QStringLiteral("TOP");
-    else if (key == u"末张单") direction = QStringLiteral("END");
-    else if (key == u"上一张") direction = serial ? QStringLiteral("PREV") : QStringLiteral("END");
-    else if (serial && !editing()) direction = browsing() ? QStringLiteral("NEXT") : QString();
-    else direction = QStringLiteral("END");
+    QString direction = MoveDirection(key);
+    if (direction == u"PREV" && !serial) direction = QStringLiteral("END");
+    else if (direction == u"NEXT") direction = !serial || editing() ? QStringLiteral("END") : browsing() ? direction : QString();
     if (direction.isEmpty()) return;
-    const bool fromEnd = key == u"首张单" || key == u"末张单";
-    openBill(direction, fromEnd ? QString() : billNo_->text().trimmed(), fromEnd ? 0 : serial);
+    openBill(direction, QString(), direction == u"PREV" || direction == u"NEXT" ? serial : 0);
 }
 
 // 指定单号: the number is asked for and that bill of the form's word opened.
@@ -1658,7 +1667,7 @@ void FrmSales::importBill()
                                       deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     if (!key || key->group != source) return;
     const QString period = key->period, group = key->group, num = key->num;
-    if (refusedInPastYear()) return;
+    if (refusedInPastYear(cards::PastYearText())) return;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {
@@ -1718,13 +1727,8 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w == card_ && readerOnly_) {
-        // The reader's keys, as every card box of the card bills takes them; Enter reads the card.
-        if (event->type() == QEvent::KeyPress
-            && cards::ReaderBoxKey(swipe_, card_, static_cast<QKeyEvent*>(event), editing()))
-            return true;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) swipe_.clear();
-    }
+    // The reader's keys, as every card box of the card bills takes them; Enter reads the card.
+    if (swipeEvent(watched, event, editing())) return true;
     if (w && codeOf_.contains(w)) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

@@ -1,12 +1,11 @@
 #pragma once
 // The sales bill: counter sales, their returns and desk checkouts, paid in cash, by stored-value
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
-#include "cardswipe.h"
+#include "billformbase.h"
 #include "customerdisplay.h"
 #include "salesbill.h"
 #include "salescalc.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
@@ -64,7 +63,7 @@ struct SalesDraft {
 using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
 void SetSalesGoodsPicker(SalesGoodsPicker picker);
 
-class FrmSales : public QDialog {
+class FrmSales : public cards::BillFormBase {
     Q_OBJECT
 public:
     // Posts a bill in one transaction; false with the message in error.
@@ -166,7 +165,6 @@ private:
     bool validateLineRate();
     bool validateLinePoints();
     bool takeOverAsReturn(const QString& word, bool reverse);
-    bool refusedInPastYear();
     void importBill();
     struct BillKey {
         QString period, group, num;
@@ -200,7 +198,6 @@ private:
     QString reverseWord_;
     SalesDraft draft_;
     CustomerDisplay display_;
-    QString printSetup_;
     bool saved_ = false;
     bool wayBusy_ = false;
     bool roundBusy_ = false;
@@ -212,10 +209,6 @@ private:
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     Decimal lowestPrice_;
-
-    // The card box takes the card reader only unless setting 读卡规则 allows typing.
-    bool readerOnly_ = false;
-    cards::SwipeBuffer swipe_;
 
     QHash<int, QWidget*> codes_;
     QHash<QWidget*, int> codeOf_;

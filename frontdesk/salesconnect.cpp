@@ -182,27 +182,17 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
     return error.isEmpty();
 }
 
-std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QString& directionText, const QString& period,
-                                                      const QString& wordText, const QString& number, int serial)
+std::optional<StoredSalesBillKey> ReadStoredSalesBillKey(Connection& c, const QString& period, const QString& word,
+                                                         const QString& number, int serial)
 {
-    const QString word = wordText.trimmed();
-    QString direction = directionText.trimmed().toUpper();
-    if (direction.isEmpty() && word.isEmpty()) direction = QStringLiteral("TOP");
     QVariantList values;
     QString where = cards::PeriodCondition(period, values);
-    if (!direction.isEmpty()) {
-        cards::StoredBillScope scope{QStringLiteral("ICSales"), period, {}, {}};
-        if (!word.isEmpty()) {
-            scope.wordCondition = QStringLiteral(" AND FGroup = ?");
-            scope.wordBinds << word;
-        }
-        const std::optional<int> found = cards::FindStoredBillSerial(c, scope, direction, serial);
-        if (!found || *found == 0) return std::nullopt;
+    if (serial) {
         where += QStringLiteral(" AND FSerialNum = ?");
-        values << *found;
+        values << serial;
     } else {
         where += QStringLiteral(" AND FGroup = ? AND FNum = ?");
-        values << word << number.trimmed();
+        values << word.trimmed() << number.trimmed();
     }
     const Recordset h = c.query(QStringLiteral("SELECT FSerialNum, FPeriod, FGroup, FNum FROM ICSales WHERE ") + where
                                     + QStringLiteral(" ORDER BY FSerialNum"),
@@ -344,7 +334,7 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
     };
     s.loadDesks = [desks](FrmSales& form, const QString& mainDesk, const QString& mark) {
         try {
-            *desks = LoadDeskConsumption(AisConnection(), mainDesk, mark.toInt(), DirectionOf(form.draft().calc.word));
+            *desks = LoadDeskConsumption(AisConnection(), ProgramDeskBillOptions(), mainDesk, mark.toInt(), DirectionOf(form.draft().calc.word));
         } catch (const DeskLoadFailure& f) {
             ui::ShowCritical(f.text, form.windowTitle());
             return false;

@@ -15,15 +15,15 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft);
 // Reads a stored sales bill (period "*" = any) as the form shows it, every amount positive.
 bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& draft);
 
-// The stored sales bill a navigation finds within the period ("*" = any) and the word ("" = any):
-// with a direction ("TOP", "NEXT", "PREV", "END") the first, next, previous or last by serial from
-// `serial`; with none the bill of `word` and `number`. std::nullopt when there is none.
+// The key of a stored sales bill within the period ("*" = any): the bill of serial `serial`, or with
+// serial 0 the bill of `word` and `number`. std::nullopt when there is none. The moves over the
+// stored bills find their serial through the bill window's own (BillFormBase::findStoredBill).
 struct StoredSalesBillKey {
     QString period, group, num;
     int serial = 0;
 };
-std::optional<StoredSalesBillKey> FindStoredSalesBill(Connection& c, const QString& direction, const QString& period,
-                                                      const QString& word, const QString& number, int serial);
+std::optional<StoredSalesBillKey> ReadStoredSalesBillKey(Connection& c, const QString& period, const QString& word,
+                                                         const QString& number, int serial = 0);
 
 // Checks and posts a draft in one transaction; false with the refusal or failure in error.
 // With `desks` (a desk checkout), the bill settles the desks they name, and with `closing` it

@@ -70,6 +70,7 @@ SalesPostingSettings SalesPostingSettings::fromAisSettings()
     s.introducerAddRate = settingDecimal("FIntroducerAddRate");
     s.cardMarkLevel = settingDecimal("FCardMarkLevel");
     s.decimals = StockDecimals::fromAisSettings();
+    s.deskWord = G().DeskWord;
     return s;
 }
 
@@ -339,7 +340,7 @@ void SalesPosting::run(const SalesBill& b)
     }
     if (b.reverse) restoreDesks(b);
     if (closing) {
-        step(QStringLiteral("恢复") + G().DeskWord + QStringLiteral("状态失败！"));
+        step(QStringLiteral("恢复") + settings_.deskWord + QStringLiteral("状态失败！"));
         CloseSettledDesks(c_, *closing);
     }
 }

@@ -32,7 +32,9 @@ struct SalesPostingSettings {
     Decimal introducerAddRate;
     Decimal cardMarkLevel;          // FCardMarkLevel, copied into the points bill
     StockDecimals decimals;
+    QString deskWord;               // names the tags in the failures ("手牌")
 
+    // This program's: the settings as this workstation has read them, and its desk word.
     static SalesPostingSettings fromAisSettings();
 };
 

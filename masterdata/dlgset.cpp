@@ -283,10 +283,10 @@ void dlgSet_Dlg::load()
     frame_->resize(frame_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
                    frame_->childrenRect().bottom() + 1);
     for (QLineEdit* b : boxes_) ResetChanged(b);
-    lookedUpCode_ = kind_ == u"MMTPDETAIL" ? box(0)->text().trimmed() : QString();
+    lookedUpCode_ = spec_->goodsLine ? box(0)->text().trimmed() : QString();
 }
 
-bool dlgSet_Dlg::isGoodsKind() const { return kind_ == u"MMSERVICES" || kind_ == u"MMGOODSITEM"; }
+bool dlgSet_Dlg::isGoodsKind() const { return spec_ && spec_->goodsClasses; }
 
 void dlgSet_Dlg::applyKind()
 {
@@ -628,7 +628,7 @@ void dlgSet_Dlg::enterSteps(int i)
 {
     QLineEdit* b = box(i);
     b->setText(b->text().trimmed());
-    if (kind_ == u"MMTPDETAIL") {
+    if (spec_ && spec_->goodsLine) {
         const auto amount = [this] {
             const Decimal value = Decimal::leadingNumber(box(6)->text()) * Decimal::leadingNumber(box(5)->text());
             box(7)->setText(formatNumber(value, decimalsSetting("FDecimalJE")));
@@ -704,7 +704,7 @@ bool dlgSet_Dlg::LookUpGoodsCode(const QString& code)
 
 void dlgSet_Dlg::lookupButton()
 {
-    if (kind_ != u"MMTPDETAIL" || cmd_[2]->isHidden()) return;
+    if (!spec_ || !spec_->goodsLine || cmd_[2]->isHidden()) return;
     std::optional<QString> code;
     if (goodsPicker()) {
         code = goodsPicker()(box(0)->text().trimmed());
@@ -755,7 +755,7 @@ void dlgSet_Dlg::okClicked()
         FocusSlot(refusedSlot_);
         return;
     }
-    if (kind_ == u"GY_SYSTEM") {
+    if (spec_ && spec_->loginPassword) {
         // The login password leaves as its stored form: a new one hashed, a blank one the marker.
         QLineEdit* slot = box(fieldCount_ - 1);
         QLineEdit* typed = passwords_.value(0);

@@ -1,5 +1,7 @@
 #include "frmgoods.h"
 
+#include "kindcatalogue.h"
+
 #include "lookups.h"
 
 #include "dlggoods.h"
@@ -33,9 +35,8 @@ QHash<QString, int> goodsColumnPlaces()
             {QStringLiteral("FFWSMONEY"), amount}, {QStringLiteral("FQTY"), qty},       {QStringLiteral("FQTY0"), qty}};
 }
 
-} // namespace
-
-namespace {
+// The places of amounts this workstation has read (setting FDecimalJE).
+int AmountPlaces() { return GetAisSetting(QStringLiteral("FDecimalJE")).toInt(); }
 
 const QString kPick = QStringLiteral("获取编码");
 const QString kDesignCaption = QStringLiteral("商品管理");
@@ -174,36 +175,31 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         for (const Warehouse& w : Warehouses(c)) cboStorage_->addItem(WarehouseListItem(w), w.no);
         cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
 
-        const QString& w = args_.Kind;
-        if (w == u"GOODS" || w == u"GET_GOODS") {
-            if (!HasRight(QStringLiteral("SP"), G().OperatorRights) && !HasRight(QStringLiteral("SP-查看"), G().OperatorRights)) {
-                fail(NoRightText(QStringLiteral("商品编码查询")));
-                return;
-            }
-            tabList.append({QStringLiteral("全部商品资料"), QStringLiteral("GOODS_STOCK")});
-            for (const CodedName& property : GoodsProperties(c)) {
-                if (property.code == u"1")
-                    tabList.append({property.name, QStringLiteral("MMGOODS")});
-                else if (property.code == u"2")
-                    tabList.append({property.name, QStringLiteral("MMSERVICES")});
-            }
-        } else if (w == u"STOCK" || w == u"GET_QTYLOW") {
-            if (!HasRight(QStringLiteral("KCCX"), G().OperatorRights)) {
-                fail(NoRightText(QStringLiteral("商品库存查询")));
-                return;
-            }
-            tabList.append({w == u"STOCK" ? QStringLiteral("库存商品查询") : QStringLiteral("警戒库存查询"), w});
-            browse = true;
-        } else if (w == u"MMGOODS") {
-            tabList.append({QStringLiteral("库存商品资料"), w});
-        } else if (w == u"MMSERVICES") {
-            tabList.append({G().ServiceItemsWord.isEmpty() ? QStringLiteral("服务项目") : G().ServiceItemsWord, w});
-        } else if (w == u"MMGOODSITEM") {
-            tabList.append({QStringLiteral("商品项目资料"), w});
-        } else {
+        const KindRow* row = FindKindRow(args_.Kind);
+        if (!row || row->window != ListWindowKind::Goods || row->tabs.isEmpty()) {
             fail(QStringLiteral("未指定选项"));
             return;
         }
+        if (!row->rights.isEmpty() &&
+            std::none_of(row->rights.begin(), row->rights.end(), [](const QString& r) { return HasRight(r, G().OperatorRights); })) {
+            fail(NoRightText(row->rightName));
+            return;
+        }
+        // The tabs of goods properties follow the properties' order, each under its property's name.
+        QVector<CodedName> properties;
+        if (std::any_of(row->tabs.begin(), row->tabs.end(), [](const KindTab& t) { return !t.propertyCode.isEmpty(); }))
+            properties = GoodsProperties(c);
+        for (const KindTab& tab : row->tabs) {
+            if (!tab.propertyCode.isEmpty())
+                continue;
+            const QString caption = tab.serviceWordCaption && !G().ServiceItemsWord.isEmpty() ? G().ServiceItemsWord : tab.caption;
+            tabList.append({caption, tab.word});
+        }
+        for (const CodedName& property : properties)
+            for (const KindTab& tab : row->tabs)
+                if (!tab.propertyCode.isEmpty() && tab.propertyCode == property.code)
+                    tabList.append({property.name, tab.word});
+        browse = row->access == u"浏览";
     } catch (const DbError& e) {
         fail(e.description());
         return;
@@ -366,7 +362,7 @@ void dlgGoods::Add()
         if (grid_->findRow(cells[1], 1) >= 0)
             r = {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
         else
-            r = AddGoods(use_->connection(), kind_, cells,
+            r = AddGoods(use_->connection(), kind_, cells, AmountPlaces(),
                          kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
         if (r.outcome == SaveOutcome::Duplicate) {
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
@@ -410,7 +406,7 @@ void dlgGoods::Edit()
         if (found >= 0 && found != row)
             r = {SaveOutcome::Duplicate, QString()};
         else
-            r = UpdateGoods(use_->connection(), kind_, oldCode, cells,
+            r = UpdateGoods(use_->connection(), kind_, oldCode, cells, AmountPlaces(),
                             kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
         if (r.outcome == SaveOutcome::Duplicate) {
             ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
@@ -474,7 +470,7 @@ void dlgGoods::Find()
     grid_->setFocus();
 }
 
-void dlgGoods::Print() { PrintList(GridPrintRequest(*grid_, kind_.reportId, args_.Kind, windowTitle()), this); }
+void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
 
 void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
 

@@ -1,6 +1,7 @@
 #include "frmlist.h"
 
 #include "globals.h"
+#include "kindcatalogue.h"
 #include "params.h"
 #include "recorddialogargs.h"
 #include "settings.h"
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace salon {
 
@@ -132,32 +134,30 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
                                           QStringLiteral("0")))
                 .truncated());
 
+    // The word's own opening (rights, tabs, access, size), when the catalogue opens it in this window.
     const QString w = args_.Kind;
+    const KindRow* row = FindKindRow(w);
+    if (row && row->window != ListWindowKind::Master)
+        row = nullptr;
     QVector<std::pair<QString, QString>> tabList;  // caption, kind
-    if (w == u"GY_FWS" || w == u"GY_JS") {
-        access_ = QStringLiteral("浏览");
-        resize(px(8565), px(6235));
+    if (row && !row->rights.isEmpty() &&
+        std::none_of(row->rights.begin(), row->rights.end(), [](const QString& r) { return HasRight(r, G().OperatorRights); })) {
+        fail(NoRightText(row->rightName));
+        return;
+    }
+    if (row) {
+        access_ = row->access;
+        if (row->width > 0)
+            resize(px(row->width), px(row->height));
+        for (const KindTab& tab : row->tabs)
+            tabList.append({tab.caption, tab.word});
+        countQuery_ = row->countQuery;
+    }
+    if (tabList.isEmpty())
         tabList.append({QStringLiteral("无"), w});
-    } else if (w == u"GY_SYSTEM") {
-        resize(px(7565), px(5235));
-        tabList.append({QStringLiteral("无"), w});
-    } else if (w == u"EMPLOYEE") {
-        if (!HasRight(QStringLiteral("YG"), G().OperatorRights)) {
-            fail(NoRightText(QStringLiteral("员工维护")));
-            return;
-        }
-        resize(px(10565), px(6235));
-        tabList = {{QStringLiteral("全部雇员资料"), QStringLiteral("MMEMPLOYEE")},
-                   {QStringLiteral("系统操作员"), QStringLiteral("GY_SYSTEM")},
-                   {QStringLiteral(" 技  师 "), QStringLiteral("GY_JS")},
-                   {QStringLiteral(" 服 务 生 "), QStringLiteral("GY_FWS")},
-                   {QStringLiteral("营 业 员"), QStringLiteral("GY_YYY")}};
-        access_ = QStringLiteral("更新");
-        countQuery_ = QStringLiteral("SELECT 工作, COUNT(FNo) AS 数量 FROM MMEmployee GROUP BY 工作");
+    if (!countQuery_.isEmpty()) {
         counts_->show();
         RefreshCountTable();
-    } else {
-        tabList.append({QStringLiteral("无"), w});
     }
     tabs_->blockSignals(true);
     for (int i = 0; i < tabList.size(); ++i) {
@@ -232,8 +232,8 @@ void dlgSet::applyKind(const QString& word)
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
             if (kind_.width > 0)
                 resize(px(kind_.width), px(kind_.height));
-            setWindowTitle(kind_.word == u"CARDCNT" ? QStringLiteral("计次品项管理") : kind_.title + QStringLiteral("管理"));
-            label_->setText(kind_.word == u"CARDCNT" ? kind_.title : kind_.title + QStringLiteral("列表："));
+            setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
+            label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
             if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
                 tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
             grid_->bind(rows, kind_.map, kind_.visibleRows);
@@ -264,7 +264,7 @@ void dlgSet::applyKind(const QString& word)
             cmdEdit_->setText(kind_.viewOnly || !maySave ? QStringLiteral("查看...") : QStringLiteral("修改..."));
         }
     } else {
-        if (!kind_.right.isEmpty() || kind_.word == u"MMINGATHERTYPE" || kind_.word == u"MMPAYOUTTYPE")
+        if (kind_.maintained)
             access_ = access_ == u"浏览" ? access_ : QStringLiteral("更新");
         cmdAdd_->setEnabled(kind_.add);
         cmdDel_->setEnabled(kind_.del);
@@ -272,10 +272,9 @@ void dlgSet::applyKind(const QString& word)
         cmdPrint_->setEnabled(kind_.print);
         cmdEdit_->setText(kind_.viewOnly ? QStringLiteral("查看...") : QStringLiteral("修改..."));
     }
-    const bool search = kind_.word == u"GET_GOODS";
     for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
-        b->setVisible(!search);
-    cmdRefresh_->setVisible(!search);
+        b->setVisible(!kind_.searchOnly);
+    cmdRefresh_->setVisible(!kind_.searchOnly);
 }
 
 void dlgSet::RefreshCountTable()
@@ -345,7 +344,7 @@ void dlgSet::Add()
     for (;;) {
         a.Mode = kAddMode;
         a.Flag = QStringLiteral("N");
-        a.Kind = kind_.word;
+        a.Kind = RecordWordOf(kind_);
         OpenRecordDialog(a, this);
         if (a.Kind == u"CANCEL" || a.Kind == u"ERROR" || a.Kind != u"OK")
             return;
@@ -397,7 +396,7 @@ void dlgSet::Edit()
     placeDialog(a);
     for (;;) {
         a.Mode = view ? QStringLiteral("浏览") : QStringLiteral("修改");
-        a.Kind = kind_.word;
+        a.Kind = RecordWordOf(kind_);
         a.Flag = oldCells.value(0);
         OpenRecordDialog(a, this);
         if (a.Kind != u"OK")
@@ -441,14 +440,12 @@ void dlgSet::Delete()
     if (!cmdDel_->isEnabled() || !grid_->isDataRow(row))
         return;
     const QStringList cells = grid_->cells(row);
-    const bool classKind = kind_.word == u"MMCLASS1" || kind_.word == u"MMCLASS2";
-    if (!classKind && cells.value(0) == u"Y") {
+    if (kind_.deleteChecksReferences && cells.value(0) == u"Y") {
         ui::MsgBox(ReferencedText(kind_), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
         return;
     }
-    if (kind_.word == u"MMDESKPROPERTY") {
-        const QString question = QStringLiteral("将删除属性为“") + cells.value(2) + QStringLiteral("”的全部") + G().DeskWord +
-                                 QStringLiteral("号码，继续吗？");
+    if (!kind_.deleteQuestion.isEmpty()) {
+        const QString question = kind_.deleteQuestion.arg(cells.value(2));
         if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return;
     }
@@ -475,7 +472,7 @@ void dlgSet::Print()
 {
     if (kind_.reportId == 0 || !kind_.print)
         return;
-    PrintList(GridPrintRequest(*grid_, kind_.reportId, kind_.word, windowTitle()), this);
+    PrintListReport(kind_.reportId, kind_.word, this);
 }
 
 void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }

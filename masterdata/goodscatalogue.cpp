@@ -1,25 +1,11 @@
 #include "goodscatalogue.h"
 
-#include "settings.h"
+#include "kindcatalogue.h"
+
 
 namespace salon {
 
 namespace {
-
-FieldMapRow g(const char* caption, const char* column, const char* role = "", const char* format = "")
-{
-    const QString col = QString::fromUtf8(column);
-    const QString r = QString::fromUtf8(role);
-    return {QString::fromUtf8(caption), col, r, QString::fromUtf8(format),
-            r == u"L" ? QStringLiteral("CASE WHEN %1 THEN 'Yes' ELSE '' END").arg(col) : QString()};
-}
-
-QString cost(bool shown, const char* format) { return shown ? QString::fromUtf8(format) : QString(); }
-
-int decimals(const char* setting)
-{
-    return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4);
-}
 
 int columnIndex(const QVector<FieldMapRow>& map, const QString& column)
 {
@@ -41,10 +27,9 @@ void markClasses(Connection& c, const GoodsKind& k, const QStringList& cells)
 
 // Rewrites the item's stock per warehouse: one row per warehouse of the grid, its value the
 // quantity at the item's average cost; every warehouse so written is marked referenced.
-void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg)
+void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
 {
     c.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {code});
-    const int places = decimals("FDecimalJE");
     for (const WarehouseQty& w : stock) {
         const Decimal amount = (avg * w.qty).roundedHalfEven(places);
         c.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
@@ -107,69 +92,15 @@ bool IsStockColumn(const QString& column)
 
 std::optional<GoodsKind> FindGoodsKind(const QString& word, const QString& title, bool updateMode)
 {
+    const KindRow* row = FindKindRow(word);
+    if (!row || !row->goods)
+        return std::nullopt;
     GoodsKind k;
     k.word = word;
     k.title = title;
     k.caption = title + QStringLiteral(" - 基础资料");
     k.source = word;
-    if (word == u"GOODS_STOCK") {
-        k.reportId = 315, k.add = false, k.edit = false, k.goodsDialog = true;
-        k.dialogTop = 1350, k.dialogLeft = 2720;
-        k.map = {g("标志", "FFlag", "", "标志"),          g("编号", "FIncode", "", "<编号    "),
-                 g("品名", "FName", "", "商品名称           "), g("单位", "FUnit", "", "^单位  "),
-                 g("大类", "FClass1"),                    g("小类", "FClass2"),
-                 g("商品属性", "FGoodsProperty", "", "商品属性    "), g("成本价", "FAvgInprc", "N"),
-                 g("售价", "FSnprc", "N", "售价     "),      g("会员价", "FSnprcCard", "N", "会员价   "),
-                 g("最低售价", "FSnprcLow", "N", "最低售价 "), g("消费对象", "FSalesScope"),
-                 g("基本品项", "FBaseItemFlag", "L"),      g("别名", "FBarCode", "", "别名    "),
-                 g("房间编号", "FHouseNo"),                g("技师提成", "FJSMoney", "", "技师提成"),
-                 g("服务生提成", "FFWSMoney", "", "服务生提成"), g("备注", "FGoodsNote", "", "备注    "),
-                 g("免浴资", "FMYZFlag", "L"),             g("时价", "FEditSnprcFlag", "L", "时价")};
-        k.map[7].format = cost(updateMode, "成本价   ");
-    } else if (word == u"STOCK") {
-        k.title = QStringLiteral("库存"), k.caption = QStringLiteral("库存查询"), k.source = QStringLiteral("MMGOODS");
-        k.reportId = 311, k.add = k.edit = k.del = false, k.warehousePanel = true, k.goodsDialog = true;
-        k.dialogTop = 1350, k.dialogLeft = 2720;
-        k.map = {g("标志", "FFlag", "", "标志"),           g("编号", "FIncode", "", "<编号    "),
-                 g("名称-规格", "FName", "", "名称-规格                "), g("单位", "FUnit", "", "^单位  "),
-                 g("库存数量", "FQty", "", "库存数量    "),  g("库存金额", "FIamt", "", "库存金额    "),
-                 g("加权平均价", "FAvgInprc", "", "加权平均价  "), g("期初库存数量", "FQty0", "", "期初库存数量"),
-                 g("期初库存金额", "FIamt0", "", "期初库存金额"), g("别名", "FBarCode", "", "别名    "),
-                 g("备注", "FGoodsNote", "", "备注        ")};
-    } else if (word == u"MMGOODS") {
-        k.reportId = 300, k.goodsDialog = true, k.dialogTop = 750, k.dialogLeft = 2400;
-        k.map = {g("标志", "FFlag", "", "标志"),             g("编号", "FIncode", "", "<编号    "),
-                 g("名称-规格", "FName", "", "名称-规格              "), g("单位", "FUnit", "", "^单位  "),
-                 g("大类", "FClass1"),                       g("小类", "FClass2"),
-                 g("进价", "FInprc", "N"),                   g("售价", "FSnprc", "N", "售价    "),
-                 g("会员价", "FSnprcCard", "N", "会员价  "), g("最低售价", "FSnprcLow", "N", "最低售价"),
-                 g("使用期限", "FUseDate", "N"),             g("供应商码", "FCustNo"),
-                 g("产地", "FAddress"),                      g("含税进价", "FInprcTax", "N"),
-                 g("税率", "FTaxRate", "N"),                 g("库存数量", "FQty", "N"),
-                 g("库存金额", "FIamt", "N"),                g("加权平均价", "FAvgInprc", "N"),
-                 g("期初库存数量", "FQty0", "N"),            g("期初库存金额", "FIamt0", "N"),
-                 g("别名", "FBarCode", "", "别名    "),       g("商品属性", "FGoodsPropertyNo", "N"),
-                 g("消费对象", "FSalesScope"),               g("基本品项", "FBaseItemFlag", "L"),
-                 g("房间编号", "FHouseNo"),                  g("技师提成", "FJSMoney", "N", "技师提成"),
-                 g("服务生提成", "FFWSMoney", "N", "服务生提成"), g("备注", "FGoodsNote", "", "备注          "),
-                 g("免浴资", "FMYZFlag", "L"),               g("时价", "FEditSnprcFlag", "L", "时价")};
-        k.map[6].format = cost(updateMode, "进价    ");
-    } else if (word == u"MMSERVICES" || word == u"MMGOODSITEM") {
-        k.reportId = 309, k.dialogTop = 1350, k.dialogLeft = 2700;
-        k.map = {g("标志", "FFlag", "", "标志"),            g("编号", "FIncode", "", "<编号    "),
-                 g("品项名称", "FName", "", "品项名称           "), g("单位", "FUnit", "", "^单位  "),
-                 g("大类", "FClass1"),                      g("小类", "FClass2"),
-                 g("商品属性", "FGoodsPropertyNo", "N"),    g("综合成本价", "FAvgInprc", "N"),
-                 g("售价", "FSnprc", "N", "售价      "),     g("会员价", "FSnprcCard", "N", "会员价    "),
-                 g("最低售价", "FSnprcLow", "N", "最低售价  "), g("消费对象", "FSalesScope"),
-                 g("基本品项", "FBaseItemFlag", "L"),        g("别名", "FBarCode", "", "别名    "),
-                 g("技师提成", "FJSMoney", "N", "技师提成"), g("服务生提成", "FFWSMoney", "N", "服务生提成"),
-                 g("备注", "FGoodsNote", "", "备注        "), g("免浴资", "FMYZFlag", "L"),
-                 g("时价", "FEditSnprcFlag", "L", "时价")};
-        k.map[7].format = cost(updateMode, "综合成本价");
-    } else {
-        return std::nullopt;
-    }
+    row->goods(k, updateMode);
     return k;
 }
 
@@ -216,7 +147,8 @@ QString GoodsReferencedText(const GoodsKind& k, const QString& code)
     return k.title + QStringLiteral("“") + code + QStringLiteral("”已经在本系统中被引用，不能删除。");
 }
 
-SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const std::optional<QVector<WarehouseQty>>& stock)
+SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int amountPlaces,
+                    const std::optional<QVector<WarehouseQty>>& stock)
 {
     if (!k.add)
         return {SaveOutcome::Refused, QString()};
@@ -238,7 +170,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const
         c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                values);
         if (stock)
-            writeWarehouseStock(c, code, *stock, cellNumber(k, cells, "FAvgInprc"));
+            writeWarehouseStock(c, code, *stock, cellNumber(k, cells, "FAvgInprc"), qBound(0, amountPlaces, 4));
         markClasses(c, k, cells);
         t.commit();
     } catch (const DbError& e) {
@@ -247,7 +179,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, const
     return {};
 }
 
-SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode, QStringList& cells,
+SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode, QStringList& cells, int amountPlaces,
                        const std::optional<QVector<WarehouseQty>>& stock)
 {
     if (!k.edit)
@@ -290,7 +222,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
                     c.exec(QStringLiteral("UPDATE %1 SET FIncode = ? WHERE FIncode = ?").arg(table), {newCode, oldCode});
         }
         if (writeStock)
-            writeWarehouseStock(c, newCode, *stock, cellNumber(k, cells, "FAvgInprc"));
+            writeWarehouseStock(c, newCode, *stock, cellNumber(k, cells, "FAvgInprc"), qBound(0, amountPlaces, 4));
         markClasses(c, k, cells);
         t.commit();
     } catch (const DbError& e) {

@@ -1,6 +1,6 @@
 #pragma once
 // The goods catalogue: the goods kinds of the goods list window (what each shows and which record
-// dialog edits it) and the rules that add, edit and delete items of ICGoods_Stock with their stock
+// dialog edits it; built by the rows of the kind catalogue, kindcatalogue.h) and the rules that add, edit and delete items of ICGoods_Stock with their stock
 // per warehouse (ICStorage). Each command is one short transaction on the given connection.
 #include "db.h"
 #include "mdtables.h"
@@ -42,13 +42,14 @@ struct WarehouseQty {
 };
 
 // Adds an item; `cells` holds column 0 (the mark) and one text per map row. With `stock` (stock
-// goods) the item's rows of ICStorage are written and the warehouses marked referenced.
-SaveResult AddGoods(Connection& c, const GoodsKind& kind, QStringList& cells,
+// goods) the item's rows of ICStorage are written, their values rounded to `amountPlaces` (setting
+// FDecimalJE, 0 to 4), and the warehouses marked referenced.
+SaveResult AddGoods(Connection& c, const GoodsKind& kind, QStringList& cells, int amountPlaces,
                     const std::optional<QVector<WarehouseQty>>& stock = std::nullopt);
 // Edits the item stored under `oldCode`. The stock columns are written only as the opening stock
 // of an item no bill has used yet, as the stored mark shows; a referenced item keeps its code and
 // its stock. A code change takes the item's stock and period rows along.
-SaveResult UpdateGoods(Connection& c, const GoodsKind& kind, const QString& oldCode, QStringList& cells,
+SaveResult UpdateGoods(Connection& c, const GoodsKind& kind, const QString& oldCode, QStringList& cells, int amountPlaces,
                        const std::optional<QVector<WarehouseQty>>& stock = std::nullopt);
 // Deletes an item with its stock and period rows unless the stored mark shows it referenced.
 // The tables other than ICGoods_Stock that keep rows per item by its code (FIncode): a code change

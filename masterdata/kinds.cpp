@@ -1,7 +1,7 @@
 #include "kinds.h"
 
 #include "dlgset.h"
-#include "globals.h"
+#include "kindcatalogue.h"
 #include "mdtables.h"
 
 #include <QCheckBox>
@@ -123,6 +123,7 @@ KindSpec goodsKind(const char* word, bool services)
     KindSpec k;
     k.word = QString::fromUtf8(word);
     k.fieldCount = 18;
+    k.goodsClasses = true;
     shape(k, {.rows = 9, .gap = 150, .form = QSize(7700, 5300), .frame = QPoint(4000, 4300), .cancel = 500});
     k.slots = {
         locked(text(0, "编号：", 8, 9), Lock::FlagY),
@@ -243,7 +244,6 @@ KindSpec cardTypeKind()
 {
     KindSpec k;
     k.word = QStringLiteral("MMCARDTYPE");
-    k.caption = QStringLiteral("卡片类型");
     k.fieldCount = 9;
     shape(k, {.rows = 4, .gap = 250, .offset = 3900, .form = QSize(7700, 4100), .frame = QPoint(4000, 3100), .cancel = 300});
     k.slots = {locked(text(0, "类型编码：", 3, 4), Lock::FlagY), text(1, "类型名称：", 20, 21),
@@ -267,7 +267,6 @@ KindSpec cardKind()
 {
     KindSpec k;
     k.word = QStringLiteral("MMCARD_EDIT");
-    k.caption = QStringLiteral("卡片资料");
     k.fieldCount = 11;
     shape(k, {.rows = 6, .offset = 3900, .form = QSize(7200, 4400), .frame = QPoint(3800, 3300), .cancel = 300});
     k.slots = {enter(locked(text(0, "会员卡号：", 0, 16), Lock::Always, true), CodeCbo2),
@@ -299,7 +298,6 @@ KindSpec cardStateKind()
 {
     KindSpec k;
     k.word = QStringLiteral("修改卡状态");
-    k.caption = QStringLiteral("卡片状态");
     k.fieldCount = 2;
     k.slots = {hiddenSlot(0), text(1, "卡片状态设置为：", 10, 10)};
     OverSpec states = list(Widget::Cbo, 0, 1, 10, words({"待售", "使用", "停用", "收回"}));
@@ -323,7 +321,6 @@ KindSpec memberKind(bool member)
 {
     KindSpec k;
     k.word = member ? QStringLiteral("MMVIP") : QStringLiteral("MMCLIENT");
-    k.caption = member ? QStringLiteral("会员管理") : QStringLiteral("客户资料设置");
     k.fieldCount = member ? 18 : 17;
     shape(k, {.rows = 9, .gap = 150, .form = QSize(8200, 5400), .frame = QPoint(4400, 4500), .cancel = 500});
     // Member slot m is client slot m - 1, but for the name and the number, which change places.
@@ -372,11 +369,10 @@ KindSpec memberKind(bool member)
 
 // ---- Simple master data -------------------------------------------------------------------------
 
-KindSpec simple(const char* word, const char* caption, int fields)
+KindSpec simple(const char* word, int fields)
 {
     KindSpec k;
     k.word = QString::fromUtf8(word);
-    k.caption = QString::fromUtf8(caption);
     k.fieldCount = fields;
     return k;
 }
@@ -384,7 +380,7 @@ KindSpec simple(const char* word, const char* caption, int fields)
 QVector<KindSpec> simpleKinds()
 {
     QVector<KindSpec> out;
-    KindSpec cust = simple("MMCUST", "供应商资料设置", 10);
+    KindSpec cust = simple("MMCUST", 10);
     shape(cust, {.form = QSize(8200, 4700), .frame = QPoint(6435, 2610)});
     cust.slots = {locked(text(0, "编号：", 6, 7), Lock::FlagY), text(1, "名称：", 20, 20), text(2, "电话：", 20, 20),
                   text(3, "手机：", 20, 20), text(4, "传真：", 20, 20), text(5, "联系人：", 15, 20),
@@ -392,25 +388,25 @@ QVector<KindSpec> simpleKinds()
     cust.required = {{0, Empty}, {1, Empty}};
     out << cust;
 
-    KindSpec dept = simple("MMDEPT", "部门资料设置", 2);
+    KindSpec dept = simple("MMDEPT", 2);
     dept.slots = {locked(text(0, "编号：", 3, 4), Lock::FlagY), text(1, "名称：", 20, 15)};
     dept.required = {{0, Empty}, {1, Empty}};
     out << dept;
 
-    for (const auto& [word, caption] : {std::pair{"MMINGATHERTYPE", "收入类型设置"}, std::pair{"MMPAYOUTTYPE", "支出类型设置"}}) {
-        KindSpec type = simple(word, caption, 1);
+    for (const char* word : {"MMINGATHERTYPE", "MMPAYOUTTYPE"}) {
+        KindSpec type = simple(word, 1);
         type.slots = {text(0, "类型名称：", 12, 12)};
         type.required = {{0, Empty}};
         out << type;
     }
 
-    KindSpec class1 = simple("MMCLASS1", "大类设置", 2);
+    KindSpec class1 = simple("MMCLASS1", 2);
     shape(class1, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     class1.slots = {text(0, "编码：", 2, 3), text(1, "名称：", 50, 22)};
     class1.required = {{0, Empty}, {1, Empty}};
     out << class1;
 
-    KindSpec class2 = simple("MMCLASS2", "小类设置", 3);
+    KindSpec class2 = simple("MMCLASS2", 3);
     shape(class2, {.form = QSize(5600, 2420), .frame = QPoint(4000, 150)});
     class2.slots = {text(0, "编码：", 10, 6), enter(text(1, "名称：", 50, 22), CodeCbo + 0), covered(text(2, "所属大类：", 30, 22))};
     OverSpec owners = list(Widget::Cbo, 0, 2, 22);
@@ -421,7 +417,7 @@ QVector<KindSpec> simpleKinds()
     class2.required = {{0, Empty}, {1, QStringLiteral("小类名称不能为空。")}, {2, QStringLiteral("所属大类不能为空。")}};
     out << class2;
 
-    KindSpec storage = simple("MMSTORAGE", "仓库设置", 2);
+    KindSpec storage = simple("MMSTORAGE", 2);
     storage.slots = {locked(text(0, "编号：", 3, 4), Lock::FlagY), text(1, "名称：", 20, 20)};
     storage.required = {{0, Empty}, {1, Empty}};
     storage.finish = [](dlgSet_Dlg& d) {
@@ -429,7 +425,7 @@ QVector<KindSpec> simpleKinds()
     };
     out << storage;
 
-    KindSpec words_ = simple("MMBILLGROUP", "单据字设置", 4);
+    KindSpec words_ = simple("MMBILLGROUP", 4);
     words_.formSize = QSize(5000, 2720);
     words_.slots = {enter(text(0, "字名称：", 4, 5), CodeCbo + 0),
                     with(covered(text(1, "所属单据：", 10, 10)), [](SlotSpec& s) {
@@ -456,7 +452,7 @@ QVector<KindSpec> simpleKinds()
     };
     out << words_;
 
-    KindSpec pos = simple("POS", "工作端设置", 4);
+    KindSpec pos = simple("POS", 4);
     pos.slots = {enter(locked(text(0, "编号：", 4, 5), Lock::FlagY), CodeCbo + 0), hiddenSlot(1),
                  covered(text(2, "所属仓：", 20, 12)), hiddenSlot(3)};
     OverSpec stores = list(Widget::Cbo, 0, 3, 16);
@@ -479,7 +475,7 @@ QVector<KindSpec> simpleKinds()
     };
     out << pos;
 
-    KindSpec desk = simple("MMDESKPROPERTY", "", 2);
+    KindSpec desk = simple("MMDESKPROPERTY", 2);
     desk.slots = {typed(0, "顺序号：", TagDigits, 0, 5), locked(text(1, "属性名称：", 20, 12), Lock::FlagY)};
     desk.required = {{0, Empty}};
     out << desk;
@@ -488,11 +484,14 @@ QVector<KindSpec> simpleKinds()
 
 // ---- Employees and operators --------------------------------------------------------------------
 
-KindSpec staffKind(const char* word, const char* caption, const char* job)
+// An employee kind: the operators have a discount and a login password and no alias, the
+// technicians an order.
+enum class StaffLayout { Plain, Operator, Technician };
+
+KindSpec staffKind(const char* word, const char* job, StaffLayout layout = StaffLayout::Plain)
 {
-    const QString w = QString::fromUtf8(word);
-    const bool op = w == u"GY_SYSTEM", tech = w == u"GY_JS";
-    KindSpec k = simple(word, caption, op || tech ? 13 : 12);
+    const bool op = layout == StaffLayout::Operator, tech = layout == StaffLayout::Technician;
+    KindSpec k = simple(word, op || tech ? 13 : 12);
     shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
     // One slot a statement: the index counts up in the order the slots are added.
@@ -525,6 +524,7 @@ KindSpec staffKind(const char* word, const char* caption, const char* job)
         password.enter = CodeOk;
         password.pick = Pick::Password;
         k.overs << password;
+        k.loginPassword = true;
     }
     k.required = {{0, Empty}, {1, Empty}};
     return k;
@@ -534,7 +534,7 @@ KindSpec staffKind(const char* word, const char* caption, const char* job)
 
 KindSpec packageKind()
 {
-    KindSpec k = simple("MMTP", "套卖设置", 5);
+    KindSpec k = simple("MMTP", 5);
     k.rowGap = 250;
     k.forbidden = QStringLiteral("',=、");
     k.slots = {locked(text(0, "编号：", 8, 10), Lock::FlagY), text(1, "名称：", 20, 20),
@@ -557,7 +557,8 @@ KindSpec packageKind()
 
 KindSpec packageLineKind()
 {
-    KindSpec k = simple("MMTPDETAIL", "套卖明细设置", 10);
+    KindSpec k = simple("MMTPDETAIL", 10);
+    k.goodsLine = true;
     shape(k, {.rows = 5, .gap = 250, .form = QSize(7200, 4200), .frame = QPoint(3500, 3150), .cancel = 500});
     k.slots = {locked(text(0, "编码/别名：", 8, 10), Lock::FlagY),
                locked(text(1, "商品名称：", 20, 20), Lock::Always, true),
@@ -595,7 +596,7 @@ void formulaBelow(dlgSet_Dlg& d, int slot) { d.showFormulaList(slot); }
 
 KindSpec ratioKind()
 {
-    KindSpec k = simple("消费储值比例设置", "消费储值比例设置", 4);
+    KindSpec k = simple("消费储值比例设置", 4);
     shape(k, {.rows = 3, .gap = 300, .offset = 3400, .form = QSize(7000, 2800), .frame = QPoint(3100, 1800), .cancel = 500});
     k.slots = {locked(text(0, "编号：  ", 8, 9), Lock::Always), locked(text(1, "名称：  ", 20, 20), Lock::Always),
                locked(text(2, "单位：  ", 10, 10), Lock::Always), typed(3, "储值比例：", TagAmount, 8, 8, true)};
@@ -610,7 +611,7 @@ KindSpec ratioKind()
 
 KindSpec rebateKind()
 {
-    KindSpec k = simple("品项折扣详细设置", "品项折扣详细设置", 7);
+    KindSpec k = simple("品项折扣详细设置", 7);
     shape(k, {.rows = 4, .gap = 300, .offset = 3400, .form = QSize(7600, 3800), .frame = QPoint(3700, 2800), .cancel = 500});
     k.slots = {locked(text(0, "编号：  ", 8, 9), Lock::Always), locked(text(1, "名称：  ", 20, 20), Lock::Always),
                enter(locked(text(2, "单位：  ", 10, 10), Lock::Always), CodeCbo + 0), covered(text(3, "状态：  ", 10, 10)),
@@ -640,16 +641,16 @@ KindSpec rebateKind()
     return k;
 }
 
-KindSpec batchKind(const char* word, const char* caption)
+KindSpec batchKind(const char* word)
 {
-    KindSpec k = simple(word, caption, 1);
+    KindSpec k = simple(word, 1);
     return k;
 }
 
 QVector<KindSpec> batchKinds()
 {
     QVector<KindSpec> out;
-    KindSpec state = batchKind("品项折扣详细设置-批量修改状态", "品项折扣详细设置");
+    KindSpec state = batchKind("品项折扣详细设置-批量修改状态");
     state.slots = {enter(covered(text(0, "启用标志：", 10, 10)), CodeOk)};
     OverSpec words_ = list(Widget::Cbo, 0, 0, 10, words({"启用", "禁用"}));
     words_.enter = CodeOk;
@@ -657,19 +658,19 @@ QVector<KindSpec> batchKinds()
     state.overs = {words_};
     out << state;
 
-    KindSpec lowest = batchKind("品项折扣详细设置-批量修改最低折扣率", "品项折扣详细设置");
+    KindSpec lowest = batchKind("品项折扣详细设置-批量修改最低折扣率");
     lowest.slots = {typed(0, "折扣最低：", TagDigits, 8, 10, true)};
     lowest.ranges = {{0, 0.0, 100.0, LowestRange}};
     lowest.finish = [](dlgSet_Dlg& d) { hintAfter(d, 0, QStringLiteral("％"), 11); };
     out << lowest;
 
-    KindSpec formula = batchKind("品项折扣详细设置-批量修改折扣公式", "品项折扣详细设置");
+    KindSpec formula = batchKind("品项折扣详细设置-批量修改折扣公式");
     formula.slots = {with(text(0, "折扣公式：", 255, 24), [](SlotSpec& s) { s.heightFactor = 3; })};
     shape(formula, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     formula.finish = [](dlgSet_Dlg& d) { formulaBelow(d, 0); };
     out << formula;
 
-    KindSpec ratio = batchKind("消费储值比例设置-批量修改比例", "消费储值比例设置");
+    KindSpec ratio = batchKind("消费储值比例设置-批量修改比例");
     ratio.slots = {typed(0, "储值比例：", TagAmount, 0, 10)};
     shape(ratio, {.form = QSize(5600, 2220), .frame = QPoint(4000, 150)});
     ratio.required = {{0, Empty}};
@@ -681,7 +682,7 @@ QVector<KindSpec> batchKinds()
 
 KindSpec reportColumnKind()
 {
-    KindSpec k = simple("报表定义-设置", "报表定义-设置", 1);
+    KindSpec k = simple("报表定义-设置", 1);
     k.slots = {with(covered(text(0, "货币格式化显示：", 10, 6)), [](SlotSpec& s) {
         s.fill = Fill::EmptyTo;
         s.fillText = QStringLiteral("False");
@@ -701,9 +702,9 @@ KindSpec reportColumnKind()
 QVector<KindSpec> buildCatalogue()
 {
     QVector<KindSpec> out = simpleKinds();
-    out << staffKind("MMEMPLOYEE", "员工资料", "") << staffKind("GY_SYSTEM", "系统操作员设置", "系统操作员")
-        << staffKind("GY_JS", "技师设置", "技师") << staffKind("GY_FWS", "服务生设置", "服务生")
-        << staffKind("GY_YYY", "营业员设置", "营业员");
+    out << staffKind("MMEMPLOYEE", "") << staffKind("GY_SYSTEM", "系统操作员", StaffLayout::Operator)
+        << staffKind("GY_JS", "技师", StaffLayout::Technician) << staffKind("GY_FWS", "服务生")
+        << staffKind("GY_YYY", "营业员");
     out << memberKind(false) << memberKind(true);
     out << cardTypeKind() << cardKind() << cardStateKind();
     out << goodsKind("MMSERVICES", true) << goodsKind("MMGOODSITEM", false);
@@ -730,10 +731,8 @@ const KindSpec* FindKind(const QString& word)
 
 QString CaptionOf(const KindSpec& kind)
 {
-    if (kind.word == u"MMDESKPROPERTY") return G().DeskWord + QStringLiteral("属性设置");
-    if (kind.word == u"MMSERVICES") return G().ServiceItemsWord + QStringLiteral("设置");
-    if (kind.word == u"MMGOODSITEM") return QStringLiteral("商品项目设置");
-    return kind.caption;
+    const KindRow* row = FindKindRow(kind.word);
+    return row ? RecordCaption(*row) : QString();
 }
 
 QStringList KindWords()

@@ -1,7 +1,8 @@
 #pragma once
-// The kind catalogue of the record dialog: for every kind word its caption, its slots and geometry,
-// and the field layout of each slot (label, field type, length, width, lock, default) with the
-// lists, check boxes and password boxes laid over slots. The dialog is built once from these rows.
+// The record dialog's field layouts: for every kind word the catalogue (kindcatalogue.h) says the
+// record dialog edits, its slots and geometry, and the field layout of each slot (label, field type,
+// length, width, lock, default) with the lists, check boxes and password boxes laid over slots. The
+// dialog is built once from these rows; its caption is the catalogue row's.
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -116,7 +117,6 @@ struct RangeCheck {
 
 struct KindSpec {
     QString word;
-    QString caption;  // see captionOf for the two composed captions
     int fieldCount = 0;
     int rowsPerColumn = 7, rowGap = 200, columnOffset = 3700;
     std::optional<QSize> formSize;           // set by the catalogue
@@ -127,6 +127,9 @@ struct KindSpec {
     QVector<QPair<int, QString>> required;   // slot, message when empty
     QVector<RangeCheck> ranges;
     QString forbidden;                       // characters the boxes refuse
+    bool goodsLine = false;      // a package line: its goods code looked up (F3, Enter), its amount computed
+    bool goodsClasses = false;   // Backspace or Delete in the class lists clears the class (and the sub-classes)
+    bool loginPassword = false;  // the last slot is the login password, which leaves as its stored form
     // Layout steps that are not a slot's own (hint labels, moved rows); run after the slots.
     std::function<void(dlgSet_Dlg&)> finish;
     // A kind's own check at OK after the required slots and ranges: "" or the refusal, with the
@@ -136,7 +139,7 @@ struct KindSpec {
 
 // The row of a kind word (compared exactly), or nullptr for a word the catalogue does not know.
 const KindSpec* FindKind(const QString& word);
-// The caption of a kind (the desk word and the service-items word are read at the time).
+// The caption of a kind: its catalogue row's (the desk word and the service-items word read at the time).
 QString CaptionOf(const KindSpec& kind);
 // Every kind word with a field layout.
 QStringList KindWords();

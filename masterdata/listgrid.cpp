@@ -2,14 +2,11 @@
 
 #include "entryfields.h"
 #include "export.h"
+#include "reportwindow.h"
 #include "uiseam.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
 
 namespace salon {
 
@@ -31,12 +28,6 @@ QString headerTextOf(const QString& segment)
     if (segment.startsWith(u'^') || segment.startsWith(u'>') || segment.startsWith(u'<'))
         return segment.mid(1);
     return segment;
-}
-
-ListPrinter& printer()
-{
-    static ListPrinter p;
-    return p;
 }
 
 } // namespace
@@ -201,15 +192,6 @@ QStringList ListGrid::captions() const
     return out;
 }
 
-QVector<int> ListGrid::shownColumns() const
-{
-    QVector<int> out;
-    for (int c = 1; c < columnCount(); ++c)
-        if (!isColumnHidden(c))
-            out.append(c);
-    return out;
-}
-
 void ListGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -243,65 +225,13 @@ void ListWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void SetListPrinter(ListPrinter p) { printer() = std::move(p); }
-
-ListPrintRequest GridPrintRequest(const ListGrid& grid, int reportId, const QString& tableKey, const QString& title)
+void PrintListReport(int reportId, const QString& kindWord, QWidget* parent)
 {
-    ListPrintRequest r;
-    r.reportId = reportId;
-    r.tableKey = tableKey;
-    r.title = title;
-    const QVector<int> shown = grid.shownColumns();
-    const QStringList all = grid.captions();
-    for (int c : shown)
-        r.captions.append(all.value(c));
-    for (int row = 0; row < grid.recordCount(); ++row) {
-        const QStringList cells = grid.cells(row);
-        QStringList line;
-        for (int c : shown)
-            line.append(cells.value(c));
-        r.rows.append(line);
-    }
-    return r;
-}
-
-bool WriteListPdf(const QString& path, const ListPrintRequest& request)
-{
-    QString html = QStringLiteral("<h3 align=center>%1</h3><table border=1 cellspacing=0 cellpadding=3 width=100%><tr>")
-                       .arg(request.title.toHtmlEscaped());
-    for (const QString& c : request.captions)
-        html += QStringLiteral("<th>%1</th>").arg(c.trimmed().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    for (const QStringList& row : request.rows) {
-        html += QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
-    QPdfWriter writer(path);
-    if (!writer.setPageSize(QPageSize(QPageSize::A4)))
-        return false;
-    writer.setPageOrientation(request.captions.size() > 8 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setTitle(request.title);
-    QTextDocument doc;
-    doc.setHtml(html);
-    doc.print(&writer);
-    return true;
-}
-
-void PrintList(const ListPrintRequest& request, QWidget* parent)
-{
-    if (printer()) {
-        printer()(request, parent);
-        return;
-    }
-    const std::optional<QString> path =
-        ui::SaveFileName(QStringLiteral("打印"), request.title + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path)
-        return;
-    if (!WriteListPdf(*path, request))
-        ui::MsgBox(QStringLiteral("打印失败！\r\n") + *path, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("打印"));
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = QString::number(reportId);
+    report.TableKey = report.TableKey2 = kindWord.trimmed();
+    OpenReportWindow(report, parent);
 }
 
 void ExportList(Connection& c, const ListQuery& query, const QVector<FieldMapRow>& map, const QString& title)

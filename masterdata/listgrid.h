@@ -1,7 +1,8 @@
 #pragma once
 // The grid both list windows show: captions from the field map, column 0 (the referenced mark)
 // hidden, widths and alignment from the format segments, the data rows first and empty filler
-// rows after them so a short list still fills the grid. Also the print and export of a list.
+// rows after them so a short list still fills the grid. Also the print (through the report window)
+// and the export of a list.
 #include "db.h"
 #include "mdtables.h"
 
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QHash>
 #include <QTableWidget>
-#include <functional>
 
 class QWidget;
 
@@ -42,10 +42,8 @@ public:
     int findKey(const QStringList& key, const QVector<int>& columns) const;
     // Selects a data row whole and scrolls to it.
     void selectRecord(int row);
-    // The captions of the columns, and the data rows' cells, for print and export.
+    // The captions of the columns.
     QStringList captions() const;
-    // The columns shown (width above 0).
-    QVector<int> shownColumns() const;
 
 Q_SIGNALS:
     void enterPressed();
@@ -79,23 +77,9 @@ protected:
     bool chosen_ = false;
 };
 
-// Print of a list: the report scheme of the kind, the list's caption and its rows as shown.
-struct ListPrintRequest {
-    int reportId = 0;
-    QString tableKey;
-    QString title;
-    QStringList captions;
-    QVector<QStringList> rows;
-};
-// The report viewer installs its own print of a list; without one the list is written as a PDF
-// file the user names (a page print through the platform's PDF writer).
-using ListPrinter = std::function<void(const ListPrintRequest&, QWidget* parent)>;
-void SetListPrinter(ListPrinter printer);
-void PrintList(const ListPrintRequest& request, QWidget* parent);
-// Writes the rows as a PDF page print; false when the file cannot be written.
-bool WriteListPdf(const QString& path, const ListPrintRequest& request);
-// The request of the rows shown in a grid.
-ListPrintRequest GridPrintRequest(const ListGrid& grid, int reportId, const QString& tableKey, const QString& title);
+// Print of a list: the report window opened on the kind's report (its definition, or every column
+// of the kind's table when it has none), as every report is printed; the list itself is unchanged.
+void PrintListReport(int reportId, const QString& kindWord, QWidget* parent);
 
 // Exports the rows of a list query into a spreadsheet file the user names; the captions are those
 // of the map. Failures are shown by the export itself.

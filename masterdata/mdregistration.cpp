@@ -3,6 +3,7 @@
 #include "dispatcher.h"
 #include "frmgoods.h"
 #include "frmlist.h"
+#include "kindcatalogue.h"
 
 #include <QApplication>
 
@@ -12,23 +13,22 @@ namespace {
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
-void list(const char* word, const char* kind, const char* mode = "")
+// Connects a command word to the list window its kind opens.
+void connectCommand(const KindRow& row, const KindCommand& command)
 {
-    const QString k = QString::fromUtf8(kind), m = QString::fromUtf8(mode);
-    RegisterCommand(QString::fromUtf8(word), [k, m](const QString&) {
-        MasterListArgsRecord().Result.clear();
-        OpenMasterList(k, m, owner());
-        return QString();
-    });
-}
-
-void goods(const char* word, const char* kind, const char* command = "")
-{
-    const QString k = QString::fromUtf8(kind), c = QString::fromUtf8(command);
-    RegisterCommand(QString::fromUtf8(word), [k, c](const QString&) {
-        OpenGoodsList(k, c, QString(), QString(), owner());
-        return QString();
-    });
+    const QString kind = row.word, mode = command.mode;
+    if (row.window == ListWindowKind::Goods) {
+        RegisterCommand(command.word, [kind, mode](const QString&) {
+            OpenGoodsList(kind, mode, QString(), QString(), owner());
+            return QString();
+        });
+    } else {
+        RegisterCommand(command.word, [kind, mode](const QString&) {
+            MasterListArgsRecord().Result.clear();
+            OpenMasterList(kind, mode, owner());
+            return QString();
+        });
+    }
 }
 
 } // namespace
@@ -36,26 +36,9 @@ void goods(const char* word, const char* kind, const char* command = "")
 void RegisterMasterDataCommands()
 {
     RegisterMasterList();
-    list("大类设置", "MMClass1");
-    list("小类设置", "MMClass2");
-    list("仓\u3000库", "MMStorage");
-    list("工作端", "Pos");
-    list("部\u3000门", "MMDept");
-    list("员\u3000工", "EMPLOYEE");
-    list("收入类型设置", "MMIngatherType");
-    list("支出类型设置", "MMPayoutType");
-    list("生产厂商", "MMFactory");
-    list("手牌类型设置", "MMDeskProperty");
-    list("供应商", "MMCust");
-    list("客\u3000户", "MMClient");
-    list("卡片类型设置", "MMCARDTYPE");
-    list("生日提醒查询", "生日提醒查询", "浏览");
-    list("会员资料_", "MMVIP", "浏览");
-    goods("商\u3000\u3000品", "GOODS");
-    goods("商品项目", "MMGoodsItem");
-    goods("服务项目", "MMServices");
-    goods("库存查询", "Stock");
-    goods("警戒库存查询", "GET_QTYLOW", "获取编码");
+    for (const KindRow& row : KindRows())
+        for (const KindCommand& command : row.commands)
+            connectCommand(row, command);
 }
 
 } // namespace salon

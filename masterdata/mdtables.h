@@ -1,6 +1,7 @@
 #pragma once
 // The master-data kinds of the list window and the rules that write their tables: what each kind
-// shows (title, right, columns, query) and how a record of it is added, edited and deleted.
+// shows (title, right, columns, query) and how a record of it is added, edited and deleted. The
+// kinds themselves are rows of the kind catalogue (kindcatalogue.h).
 //
 // The list window fills a grid from a kind's query and hands rows of cells (column 0 the referenced
 // mark, then one cell per field-map row) to the rules below. The rules write the base tables with
@@ -34,6 +35,54 @@ QString SelectItem(const FieldMapRow& row);
 QString SelectListOf(const QVector<FieldMapRow>& map);
 // The grid format of a map: its segments joined by "|".
 QString JoinedFormat(const QVector<FieldMapRow>& map);
+// Gives each row its segment of a whole format string (a missing one empty).
+void ApplyFormat(QVector<FieldMapRow>& map, const QString& format);
+
+enum class SaveOutcome {
+    Saved,
+    Duplicate,    // the key is already listed, or the table's unique key refused it
+    InvalidDate,  // "指定日期无效！"
+    InvalidText,  // a text its column cannot hold alike on both engines; `message` names the field
+    Refused,      // a rule of the kind refused it; `message` says why
+    Failed,       // another database failure; `message` holds the step and the database's text
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    QString message;
+};
+
+// The kind of a word (any letter case), or std::nullopt for a word that is no kind ("指定数据表不存在！").
+// `pick2` is the card number of CARDCNT and `pick1` the search text of GET_GOODS; `deskWord` names
+// the desk unit; `birthdayDays` is the reminder span of "生日提醒查询".
+struct KindContext {
+    QString pick1;
+    QString pick2;
+    QString deskWord;
+    int birthdayDays = 0;
+    QString today;  // "yyyy-mm-dd"
+};
+
+struct MasterKind;
+
+// A row of another part of the system that keeps a record of a kind: the record may not be deleted
+// while `table` (where it exists) has a row whose `column` holds the record's grid column
+// `keyColumn` (and `condition` holds).
+struct KindReference {
+    QString table;
+    QString column;
+    int keyColumn = 1;
+    QString condition;
+};
+
+// Fills the list query's "%1" (the source's condition) with bound values of the context.
+using ListFilter = QString (*)(const QString& source, const KindContext& context, QVariantList& binds);
+// A step of an edit inside its transaction, before or after the record's own UPDATE: a refusal
+// stops the edit (nothing written).
+using UpdateStep = std::optional<SaveResult> (*)(Connection& c, const MasterKind& kind, const QStringList& oldCells,
+                                                 const QStringList& cells);
+// A step of a delete inside its transaction, after the record's own DELETE.
+using DeleteStep = void (*)(Connection& c, const QStringList& cells);
 
 struct MasterKind {
     QString word;        // upper case
@@ -58,18 +107,24 @@ struct MasterKind {
     int gridWidth = 0, gridHeight = 0;
     int visibleRows = 9;
     int dialogTop = 1100, dialogLeft = 1100;
+    QString recordWord;          // the record dialog's kind for a row; "" = the word itself
+    QVector<KindReference> references;
+    bool deleteChecksReferences = true;  // false: a delete takes what hangs on the record along
+    bool maintained = false;     // the list opens for maintenance ("更新") unless opened for browsing
+    bool searchOnly = false;     // a search list: no maintenance buttons
+    QString windowTitle;         // "" = title + "管理"
+    QString listLabel;           // "" = title + "列表："
+    QString deleteQuestion;      // asked before a delete ("%1" the record's name); "" none
+    ListFilter filter = nullptr;
+    UpdateStep beforeUpdate = nullptr, afterUpdate = nullptr;
+    DeleteStep afterDelete = nullptr;
 };
 
-// The kind of a word (any letter case), or std::nullopt for a word that is no kind ("指定数据表不存在！").
-// `pick2` is the card number of CARDCNT and `pick1` the search text of GET_GOODS; `deskWord` names
-// the desk unit; `birthdayDays` is the reminder span of "生日提醒查询".
-struct KindContext {
-    QString pick1;
-    QString pick2;
-    QString deskWord;
-    int birthdayDays = 0;
-    QString today;  // "yyyy-mm-dd"
-};
+// The record dialog's kind for the rows of a kind.
+QString RecordWordOf(const MasterKind& kind);
+
+// The kind of a word (any letter case) from the kind catalogue (kindcatalogue.h), or std::nullopt
+// for a word that is no kind of the master-data list ("指定数据表不存在！").
 std::optional<MasterKind> FindMasterKind(const QString& word, const KindContext& context);
 
 // The list query of a kind and the values bound into it.
@@ -80,20 +135,6 @@ struct ListQuery {
 ListQuery MasterListQuery(const MasterKind& kind, const KindContext& context, Engine engine);
 
 // ---- Rules of add, edit and delete ----
-
-enum class SaveOutcome {
-    Saved,
-    Duplicate,    // the key is already listed, or the table's unique key refused it
-    InvalidDate,  // "指定日期无效！"
-    InvalidText,  // a text its column cannot hold alike on both engines; `message` names the field
-    Refused,      // a rule of the kind refused it; `message` says why
-    Failed,       // another database failure; `message` holds the step and the database's text
-};
-
-struct SaveResult {
-    SaveOutcome outcome = SaveOutcome::Saved;
-    QString message;
-};
 
 // The value of a number field: the number at the start of the text (blanks skipped), 0 when none.
 Decimal NumberFieldValue(const QString& text);

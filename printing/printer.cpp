@@ -523,12 +523,21 @@ QStringList PageDocument::pageLines(int page) const
                      [](const PageItem& a, const PageItem& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     int lastY = -1;
     for (const PageItem& item : items) {
+        if (item.isBox()) continue;
         if (item.y != lastY) lines << QString();
         else lines.last() += u' ';
         lines.last() += item.text;
         lastY = item.y;
     }
     return lines;
+}
+
+QList<PageItem> PageDocument::pageBoxes(int page) const
+{
+    QList<PageItem> boxes;
+    for (const PageItem& item : pages.value(page))
+        if (item.isBox()) boxes << item;
+    return boxes;
 }
 
 QString PageDocument::text() const
@@ -547,6 +556,12 @@ void RenderPage(QPainter& painter, const QList<PageItem>& page, double dpi)
     painter.scale(dpi / 1440.0, dpi / 1440.0);
     painter.setPen(Qt::black);
     for (const PageItem& item : page) {
+        if (item.isBox()) {
+            painter.setPen(QPen(Qt::black, 10));  // a hairline of 10 twips
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(item.x, item.y, item.boxWidth, item.boxHeight));
+            continue;
+        }
         const QFont font = qtFont(item.font);
         painter.setFont(font);
         painter.drawText(QPointF(item.x, item.y + QFontMetricsF(font).ascent()), item.text);
@@ -565,7 +580,8 @@ bool WritePdf(const PageDocument& document, const QString& fileName, QString& er
                          QPageSize::FuzzyMatch);
     writer.setPageLayout(QPageLayout(size,
                                      document.setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+                                     QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
+                                     QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
         error = QStringLiteral("无法写入 ") + fileName;
@@ -693,9 +709,14 @@ void PrintJob::writeText(const QString& text)
     if (isLine()) {
         bytes_.append(PrinterBytes(text));
     } else if (isPage() && !text.isEmpty()) {
-        page_.append(PageItem{x_, y_, text, font_});
+        page_.append(PageItem{x_, y_, text, font_, 0, 0});
         x_ += width(text);
     }
+}
+
+void PrintJob::box(int width, int height)
+{
+    if (isPage() && width > 0 && height > 0) page_.append(PageItem{x_, y_, QString(), font_, width, height});
 }
 
 void PrintJob::writeRaw(const QByteArray& bytes)
@@ -793,7 +814,10 @@ bool PrintJob::end()
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
     if (!ok && !error.isEmpty() && (!once || once->sayFailure()))
-        ui::ShowCritical(withReason(QStringLiteral("打印失败，单据未能送到打印机！"), error), QStringLiteral("打印单据"));
+        ui::ShowCritical(withReason(options_.failureText.isEmpty() ? QStringLiteral("打印失败，单据未能送到打印机！")
+                                                                   : options_.failureText,
+                                    error),
+                         options_.failureTitle.isEmpty() ? QStringLiteral("打印单据") : options_.failureTitle);
     return ok;
 }
 

@@ -113,12 +113,16 @@ struct PageFont {
 };
 
 // One text drawn on a page: (x, y) in twips from the top-left corner of the printable area, y the
-// top of the line.
+// top of the line. With a box size the item is the outline of a rectangle of that size whose
+// top-left corner is (x, y), and has no text.
 struct PageItem {
     int x = 0;
     int y = 0;
     QString text;
     PageFont font;
+    int boxWidth = 0;
+    int boxHeight = 0;
+    bool isBox() const { return boxWidth > 0 && boxHeight > 0; }
 };
 
 // The paper of a page job. Applied to this job only: the system's printers keep their own settings.
@@ -136,8 +140,11 @@ struct PageDocument {
     PageSetup setup;
     QList<QList<PageItem>> pages;
 
-    // The texts of a page, line by line (items of one y joined by blanks in x order).
+    // The texts of a page, line by line (items of one y joined by blanks in x order); boxes are
+    // no text.
     QStringList pageLines(int page) const;
+    // The boxes of a page, in the order they were drawn.
+    QList<PageItem> pageBoxes(int page) const;
     // Every page's lines, pages separated by a line "\f".
     QString text() const;
 };
@@ -155,7 +162,13 @@ enum class PageOutput { Printer, Preview, Pdf };
 struct JobOptions {
     PageOutput output = PageOutput::Printer;
     QString pdfFile;  // for PageOutput::Pdf
+    // What a failure says before its cause, and its title; empty: the bill prints' words.
+    QString failureText;
+    QString failureTitle;
 };
+
+// Every page output keeps this margin on each side; the page's items stand inside it.
+constexpr double PageMarginMm = 6;
 
 // ---- Capture ----------------------------------------------------------------------------------
 
@@ -248,9 +261,14 @@ public:
     QString padCenter(const QString& text, int width) const;
 
     // Page mode: the position in twips, character columns of the current font, lines and pages.
+    // Page mode: the paper of the job (from the printer keys of its settings).
+    const PageSetup& pageSetup() const { return document_.setup; }
     int x() const { return x_; }
     int y() const { return y_; }
     void setX(int twips) { x_ = twips; }
+    void setY(int twips) { y_ = twips; }
+    // Page mode: the outline of a rectangle of this size, its top-left corner where the job stands.
+    void box(int width, int height);
     // Moves to character column n (1 = the left edge); past it, to column n of the next line.
     void column(int n);
     void newLine();

@@ -575,6 +575,21 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
     return job->end();
 }
 
+QStringList CheckoutDesks(const QString& number, const QStringList& desks)
+{
+    const Recordset stored = AisConnection().query(QStringLiteral("SELECT 台号, 开台时间 FROM ICSalesDesk WHERE FNum = ?"), {number});
+    QStringList out;
+    for (const QString& desk : desks) {
+        QString came;
+        for (int r = 0; r < stored.rowCount(); ++r)
+            if (variantText(stored.at(r, QStringLiteral("台号"))).compare(desk, Qt::CaseInsensitive) == 0)
+                came = variantText(stored.at(r, QStringLiteral("开台时间")));
+        // "yyyy-mm-dd hh:mm[:ss]" shows its time of day.
+        out << desk << (came.size() >= 16 ? came.mid(11, 5) : came);
+    }
+    return out;
+}
+
 bool PrintSalesReceipt(const QString& kind, const QString& number, const QString& settingsText,
                        const std::optional<QStringList>& desks, const QString& backEnd, const QString& style,
                        const JobOptions& options)

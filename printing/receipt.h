@@ -60,6 +60,10 @@ std::optional<int> ReceiptSign(const QString& kind);
 // "该单不存在！" and answers std::nullopt when the bill is missing. Throws DbError.
 std::optional<SalesReceipt> LoadSalesReceipt(const QString& kind, const QString& number);
 
+// The desks of a stored checkout bill as the receipt lists them: pairs (desk, the time its guest
+// came, "hh:mm"), in the order given, the times from the desks stored with the bill. Throws DbError.
+QStringList CheckoutDesks(const QString& number, const QStringList& desks);
+
 // Prints a receipt read as LoadSalesReceipt does. backEnd "L"/"P"; style "58mm", "75mm", "120mm".
 // Every failure is shown; false then.
 bool PrintSalesReceipt(const QString& kind, const QString& number, const QString& settingsText,

@@ -645,9 +645,11 @@ void DlgCtSQL::loadFieldList(const QString& tableName)
     try {
         AisUse use(false);
         if (!use.ok()) throw DbError(use.error());
+        const DictionaryCondition shown = ShownFieldsCondition();
         const Recordset rs = use.connection().query(
-            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE NoUsed = ? AND Table_Name = ? ORDER BY FSerial"),
-            {false, tableKey_});
+            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE Table_Name = ?") + shown.sql +
+                QStringLiteral(" ORDER BY FSerial"),
+            QVariantList{tableKey_} + shown.binds);
         for (int r = 0; r < rs.rowCount(); ++r)
             fields_.append({variantText(rs.at(r, 0)), variantText(rs.at(r, 1)), variantText(rs.at(r, 3)), int(variantInteger(rs.at(r, 2)))});
     } catch (const DbError& e) {

@@ -1,6 +1,7 @@
 #include "exprtranslator.h"
 
 #include "catalog.h"
+#include "globals.h"
 #include "reportquery.h"
 
 #include <QHash>
@@ -528,11 +529,29 @@ ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object)
     };
 }
 
+DictionaryCondition ShownFieldsCondition()
+{
+    DictionaryCondition d{QStringLiteral(" AND COALESCE(NoUsed, ?) = ?"), {false, false}};
+    const ProgramValues& g = G();
+    const std::pair<bool, const char*> modules[] = {
+        {g.ModuleClients, "NoGN_CLIENT"}, {g.ModuleCards, "NoGN_CARD"},         {g.ModulePos, "NoGN_POS"},
+        {g.ModuleStorages, "NoGN_STORAGE"}, {g.ModuleServices, "NoGN_SERVICES"}, {g.ModuleGoods, "NoGN_GOODS"},
+    };
+    for (const auto& [on, column] : modules) {
+        if (on) continue;
+        d.sql += QStringLiteral(" AND COALESCE(%1, ?) = ?").arg(QLatin1StringView(column));
+        d.binds << false << false;
+    }
+    return d;
+}
+
 ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
 {
+    const DictionaryCondition shown = ShownFieldsCondition();
     const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression, Field_showLen FROM MMFieldInfo "
-                                                "WHERE Table_Name = ? AND NoUsed = ? ORDER BY FSerial"),
-                                 {tableKey.trimmed().toUpper(), false});
+                                                "WHERE Table_Name = ?") +
+                                     shown.sql + QStringLiteral(" ORDER BY FSerial"),
+                                 QVariantList{tableKey.trimmed().toUpper()} + shown.binds);
     const QString object = ReportSourceObject(tableKey);
     std::optional<ExprTranslator> inner;
     if (!object.isEmpty()) inner.emplace(c.engine(), ViewColumnLookup(c, object));

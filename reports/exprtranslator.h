@@ -19,6 +19,7 @@
 #include "db.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -61,8 +62,20 @@ private:
     ExprFieldLookup lookup_;
 };
 
+// The fields of the field dictionary (MMFieldInfo) this installation shows: a condition to follow
+// "WHERE Table_Name = ?" in a read of the dictionary, with its values. A field marked NoUsed is
+// never shown, nor one marked as belonging to a module the program does not run (the module
+// switches of the program-wide values: NoGN_CLIENT, NoGN_CARD, NoGN_POS, NoGN_STORAGE,
+// NoGN_SERVICES, NoGN_GOODS), so a report or the query wizard never offers a field of a feature
+// the installation lacks.
+struct DictionaryCondition {
+    QString sql;  // " AND NoUsed = ? AND ..."
+    QVariantList binds;
+};
+DictionaryCondition ShownFieldsCondition();
+
 // The fields of a report table key for the translator: the field dictionary's shown fields
-// (MMFieldInfo with NoUsed false) by their Chinese names; a computed field is its Expression,
+// (ShownFieldsCondition) by their Chinese names; a computed field is its Expression,
 // itself translated over the columns of the key's view. Reads the dictionary once. Throws DbError.
 ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey);
 // The columns of a view or table by their own names, with their type codes. Throws DbError.

@@ -7,6 +7,7 @@
 #include "dlgprnsetup.h"
 #include "entryfields.h"
 #include "export.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "mainform.h"
 #include "params.h"
@@ -15,6 +16,7 @@
 #include "reportslots.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -41,6 +43,14 @@ const QColor kHighlight(0xDB, 0xDF, 0xFD);
 // At most this many report windows of one program are open at once.
 constexpr int kWindowsPerProgram = 10;
 int openWindows = 0;
+
+// The status text of work under way with the hourglass; "就绪" and the default pointer again
+// when the guard goes, however the work ends.
+std::shared_ptr<void> Working(QWidget* form, const QString& text)
+{
+    if (!text.isEmpty()) SetStatusText(text, form, MousePointer::Hourglass);
+    return std::shared_ptr<void>(nullptr, [form](void*) { SetStatusText(QStringLiteral("就绪"), form); });
+}
 
 int pixelsOf(int twips, const QWidget* w) { return int(std::lround(twips * w->logicalDpiX() / 1440.0)); }
 
@@ -207,6 +217,10 @@ void FrmReportClone::setTitle()
 
 bool FrmReportClone::refreshReport(QString& error)
 {
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成报表数据....."));
+    // The back office's window says that it works while the report is built.
+    std::optional<ui::WaitScope> wait;
+    if (form_ == Form::Child) wait.emplace(QStringLiteral("正在生成报表数据，请稍等..."));
     reports::ReportContext k = context_;
     k.schemeId = schemeId_;
     std::optional<reports::ReportQuery> q;
@@ -238,6 +252,7 @@ void FrmReportClone::refreshOrShow()
 void FrmReportClone::requery()
 {
     if (!query_) return ui::MsgBox(kRefreshFailed, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle), void();
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成报表数据....."));
     try {
         rows_ = reports::RunReport(use_->connection(), *query_);
     } catch (const DbError& e) {
@@ -289,12 +304,16 @@ void FrmReportClone::fillGrid()
     if (dataRows_ == 0) {
         highlight(0);
     } else if (hasTotals_) {
+        const QString moneyFormat = GetAisSetting(QStringLiteral("FCurrencyFormat")).toString();
         const int row = dataRows_ + 1;
         highlight(row);
         for (int c = 0; c < cols.size(); ++c) {
             QTableWidgetItem* item = grid_->item(row, c);
             if (cols[c].total && totals_.value(c)) {
-                item->setText(reports::FormatReportValue(totals_[c]->toVariant(), cols[c].type, cols[c].decimals));
+                // Money totals in the account set's money format, where it has one.
+                const std::optional<QString> money =
+                    cols[c].type == FieldType::Currency ? FormatMoney(*totals_[c], moneyFormat) : std::nullopt;
+                item->setText(money ? *money : reports::FormatReportValue(totals_[c]->toVariant(), cols[c].type, cols[c].decimals));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else if (c == 0 && !cols[c].total) {
                 item->setText(QStringLiteral("合计"));
@@ -460,12 +479,20 @@ void FrmReportClone::printReport(const QString& mode)
     const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
-    // The columns print as wide as the grid shows them; a hidden one not at all.
+    // The column titles stand in a row as high as the grid's header row, 7 mm without one.
+    data.headerHeight = query_->rowHeight > 0 ? query_->rowHeight : 397;
+    // The columns print as wide as the grid shows them for each point of the grid's font, at the
+    // size of the column titles; a hidden one not at all.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
+    const double gridPoints = grid_->font().pointSizeF() > 0 ? grid_->font().pointSizeF() : 9.0;
     for (int c = 0; c < query_->columns.size(); ++c) {
+        const int type = query_->columns[c].type;
         data.captions << query_->columns[c].caption;
-        data.widths << (grid_->isColumnHidden(c) ? 0 : int(std::lround(grid_->columnWidth(c) * twipsPerPixel)));
-        data.rightAligned << (FieldType::isNumeric(query_->columns[c].type) || query_->columns[c].type == -3);
+        data.widths << (grid_->isColumnHidden(c) ? 0
+                                                  : reports::ReportPrintWidth(grid_->columnWidth(c) * twipsPerPixel / gridPoints,
+                                                                              printSettings_));
+        data.rightAligned << (FieldType::isNumeric(type) || type == -3);
+        data.centred << (type == FieldType::Date);
     }
     const auto texts = [this](int row) {
         QStringList cells;
@@ -473,19 +500,26 @@ void FrmReportClone::printReport(const QString& mode)
         return cells;
     };
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
+    // The totals print whenever the grid shows them, a first column summed itself included.
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
+    const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成打印数据....."));
     reports::PrintReportPages(data, printSettings_, *options);
 }
 
 void FrmReportClone::exportReport()
 {
-    if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表导出"));
+    const std::shared_ptr<void> working = Working(this, {});
+    if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！\r\n"), QStringLiteral("报表导出"));
     const std::optional<QString> path = AskExportFileName(FileNameOfTitle(query_->title));
     if (!path) return;
     QStringList captions;
     for (const reports::ReportColumn& c : query_->columns)
         captions << c.caption << c.field << QString::number(c.type) << QString::number(c.width) << QString();
-    if (ExportToExcel(*path, rows_, query_->title, captions)) ui::MsgBox(QStringLiteral("报表导出完成。"));
+    SetStatusText(QStringLiteral("正在报表导出数据....."), this, MousePointer::Hourglass);
+    std::optional<ui::WaitScope> wait(std::in_place, QStringLiteral("正在进行数据导出，请稍等......"));
+    const bool written = ExportToExcel(*path, rows_, query_->title, captions);
+    wait.reset();
+    if (written) ui::MsgBox(QStringLiteral("报表导出完成。"));
 }
 
 FrmReportClone* OpenReportChildWindow(const QString& mode, int reportId)

@@ -2,10 +2,11 @@
 
 #include "export.h"
 #include "globals.h"
-#include "printsettings.h"
+#include "params.h"
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -14,23 +15,60 @@ namespace salon::reports {
 namespace {
 
 int twips(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
-double mmOf(int twips) { return twips * 25.4 / 1440.0; }
 
-// A show-or-hide key: shown unless set to a word other than "打印".
-bool shown(const print::PrintSettings& s, const char* key)
+const QString Shown = QStringLiteral("打印");
+
+// The report print's defaults of the keys it reads (YBT3 has two, given where it is read).
+QString reportDefault(const QString& key)
 {
-    const QString v = s.value(QString::fromLatin1(key)).trimmed();
-    return v.isEmpty() || v == u"打印";
+    static const QHash<QString, QString> defaults{
+        {QStringLiteral("L"), QStringLiteral("1")},      {QStringLiteral("R"), QStringLiteral("1")},
+        {QStringLiteral("T"), QStringLiteral("15")},     {QStringLiteral("B"), QStringLiteral("10")},
+        {QStringLiteral("BT1"), QStringLiteral("2")},    {QStringLiteral("BT2"), QStringLiteral("宋体")},
+        {QStringLiteral("BT3"), QStringLiteral("20")},   {QStringLiteral("YBT1"), QStringLiteral("7")},
+        {QStringLiteral("YBT2"), QStringLiteral("宋体")}, {QStringLiteral("XJ1"), QStringLiteral("10")},
+        {QStringLiteral("XJ2"), QStringLiteral("宋体")},  {QStringLiteral("XJ3"), QStringLiteral("12")},
+        {QStringLiteral("BGX"), Shown},                  {QStringLiteral("BZDW"), Shown},
+        {QStringLiteral("YM"), Shown},                   {QStringLiteral("CZY"), Shown},
+        {QStringLiteral("DYSJ"), Shown},                 {QStringLiteral("SCOPE"), QStringLiteral("ALL")},
+        {QStringLiteral("FROM"), QStringLiteral("1")},   {QStringLiteral("TO"), QStringLiteral("999")},
+    };
+    return defaults.value(key);
 }
 
-double number(const print::PrintSettings& s, const char* key, double fallback)
-{
-    const Decimal d = s.number(QString::fromLatin1(key));
-    return d.raw() > 0 ? d.raw() / double(Decimal::Scale) : fallback;
-}
+// The keys of a print: the caller's fixed values, then the settings text, then the caller's
+// defaults, then the report print's own.
+class Keys {
+public:
+    Keys(const QString& settings, const QString& defaults = {}, const QString& fixed = {})
+        : settings_(settings), defaults_(defaults), fixed_(fixed)
+    {
+    }
 
-struct Fonts {
-    print::PageFont title, line, header, body;
+    QString text(const char* key, const QString& fallback = {}) const
+    {
+        const QString k = QString::fromLatin1(key);
+        const QString absent = QStringLiteral("\x01");
+        for (const QString* source : {&fixed_, &settings_, &defaults_}) {
+            const QString v = GetParamLine(*source, k, absent);
+            if (v != absent) return v;
+        }
+        return fallback.isEmpty() ? reportDefault(k) : fallback;
+    }
+    // The leading number of the value (0 for a text without one).
+    double number(const char* key, const QString& fallback = {}) const
+    {
+        return Decimal::leadingNumber(text(key, fallback)).raw() / double(Decimal::Scale);
+    }
+    int mm(const char* key, const QString& fallback = {}) const { return twips(number(key, fallback)); }
+    bool shown(const char* key) const { return text(key) == Shown; }
+    print::PageFont font(const char* nameKey, const char* sizeKey, const QString& sizeFallback = {}, bool bold = false) const
+    {
+        return {text(nameKey), number(sizeKey, sizeFallback), bold};
+    }
+
+private:
+    QString settings_, defaults_, fixed_;
 };
 
 // The text cut to fit a width in the job's current font.
@@ -44,13 +82,21 @@ QString fitted(const print::PrintJob& job, QString text, int width)
 
 bool IsPlainReportStyle(const QString& settingsText)
 {
-    const QString style = print::PrintSettings(settingsText).value(QStringLiteral("DR")).trimmed();
+    const QString style = GetParamLine(settingsText, QStringLiteral("DR"), QString()).trimmed();
     return style.isEmpty() || style == u"普通报表";
+}
+
+int ReportPrintWidth(double twipsPerPoint, const QString& settingsText)
+{
+    if (twipsPerPoint < 20) return 0;
+    return int(std::lround(twipsPerPoint * Keys(settingsText).number("YBT3", QStringLiteral("12"))));
 }
 
 std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title)
 {
     print::JobOptions options;
+    options.failureText = QStringLiteral("报表未能打印！");
+    options.failureTitle = QStringLiteral("报表打印");
     if (mode == u"预览") {
         options.output = print::PageOutput::Preview;
     } else if (mode == u"PDF") {
@@ -75,117 +121,185 @@ ReportPrintData ReportPrintHead(const QString& title)
 
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options)
 {
-    const print::PrintSettings s(settingsText);
+    const Keys k(settingsText, data.defaults, data.fixed);
     auto job = print::PrintJob::begin(print::BackEnd::Page, settingsText, data.title, options);
     if (!job) return false;
 
-    // The paper: the settings' size where they set the printer up, else A4; landscape is the
-    // longer side across.
-    const bool own = s.value(QStringLiteral("MRPRN")) == u"F";
-    double paperW = own ? number(s, "W", 210) : 210, paperH = own ? number(s, "H", 297) : 297;
-    if (own && s.whole(QStringLiteral("O")) == 2 && paperW < paperH) std::swap(paperW, paperH);
-    const int left = twips(s.number(QStringLiteral("L")).raw() / double(Decimal::Scale));
-    const int right = twips(s.number(QStringLiteral("R")).raw() / double(Decimal::Scale));
-    const int top = twips(s.number(QStringLiteral("T")).raw() / double(Decimal::Scale));
-    const int bottom = twips(s.number(QStringLiteral("B")).raw() / double(Decimal::Scale));
-    const int printableW = std::max(twips(20), twips(paperW) - left - right);
-    const int printableH = std::max(twips(40), twips(paperH) - top - bottom);
+    // The paper: the job's own where the settings set the printer up, else A4; landscape is the
+    // longer side across. Every output keeps its own margin inside the paper.
+    const print::PageSetup& setup = job->pageSetup();
+    double paperW = setup.apply && setup.widthMm >= 1 ? setup.widthMm : 210;
+    double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : 297;
+    if (setup.apply && setup.orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
+    const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
+    const int printableW = std::max(twips(20), twips(paperW - 2 * print::PageMarginMm) - left - right);
+    const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);
 
-    // Print widths: the columns as the grid has them. A table wider than the paper is printed in
-    // bands of whole columns, each band on pages of its own after the band before it; a single
-    // column wider than the paper is cut to it.
+    // Print widths: a table wider than the paper is printed in bands of whole columns, each band
+    // on pages of its own after the band before it; the columns of one group stay in one band
+    // where they fit on the paper; a single column wider than the paper is cut to it.
+    const auto isGroup = [&](int c) {
+        const QString g = data.groups.value(c);
+        return !g.isEmpty() && g != u"ONLY";
+    };
     QVector<int> widths = data.widths;
     QVector<QVector<int>> bands;
     int bandW = 0;
-    for (int c = 0; c < widths.size(); ++c) {
-        if (widths[c] <= 0) continue;
-        widths[c] = std::min(widths[c], printableW);
-        if (bands.isEmpty() || bandW + widths[c] > printableW) {
+    for (int c = 0; c < widths.size();) {
+        // The next run: a group's printed neighbouring columns, or one column.
+        QVector<int> run;
+        int runW = 0, n = c;
+        do {
+            if (widths[n] > 0) {
+                widths[n] = std::min(widths[n], printableW);
+                run << n;
+                runW += widths[n];
+            }
+            ++n;
+        } while (n < widths.size() && isGroup(c) && data.groups.value(n) == data.groups.value(c));
+        c = n;
+        if (runW > printableW) {
+            // Wider than the paper: its columns break like columns of no group.
+            for (const int col : run) {
+                if (bands.isEmpty() || bandW + widths[col] > printableW) {
+                    bands.append(QVector<int>());
+                    bandW = 0;
+                }
+                bands.last() << col;
+                bandW += widths[col];
+            }
+            continue;
+        }
+        if (run.isEmpty()) continue;
+        if (bands.isEmpty() || bandW + runW > printableW) {
             bands.append(QVector<int>());
             bandW = 0;
         }
-        bands.last() << c;
-        bandW += widths[c];
+        bands.last() << run;
+        bandW += runW;
     }
     if (bands.isEmpty()) bands.append(QVector<int>());
 
-    const Fonts f{{s.value(QStringLiteral("BT2")), number(s, "BT3", 20), true},
-                  {QStringLiteral("宋体"), number(s, "YBT3", 10)},
-                  {s.value(QStringLiteral("YBT2")), number(s, "YBT3", 10), true},
-                  {s.value(QStringLiteral("XJ2")), number(s, "XJ3", 10)}};
-
-    job->setFont(f.title);
-    const int titleH = job->lineHeight();
-    job->setFont(f.line);
-    const int lineH = job->lineHeight();
-    job->setFont(f.body);
-    const int rowH = std::max(job->lineHeight() + twips(1), twips(number(s, "XJ1", 6)));
+    const print::PageFont titleFont = k.font("BT2", "BT3", {}, true);
+    const print::PageFont companyFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("12"))};
+    const print::PageFont pageFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("11"))};
+    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"), true);
+    const print::PageFont bodyFont = k.font("XJ2", "XJ3");
+    const print::PageFont footFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("11"))};
+    const auto heightIn = [&](const print::PageFont& font) {
+        job->setFont(font);
+        return job->lineHeight();
+    };
+    const int titleH = heightIn(titleFont), companyH = heightIn(companyFont), footH = heightIn(footFont);
+    const int textH = heightIn(bodyFont);
+    // A row is as high as XJ1 asks, and never lower than its text.
+    const int rowH = std::max(k.mm("XJ1"), textH);
     const bool grouped = std::any_of(data.groups.begin(), data.groups.end(),
                                      [](const QString& g) { return !g.isEmpty() && g != u"ONLY"; });
-    job->setFont(f.header);
-    // YBT1 is the height of the whole heading: one row, or two halves.
-    const int headerH = std::max(job->lineHeight() + twips(1), twips(number(s, "YBT1", 7)) / (grouped ? 2 : 1));
-    const int headBlock = titleH + twips(number(s, "BT1", 2)) + lineH + twips(2) + headerH * (grouped ? 2 : 1);
-    const int footBlock = (data.totals.isEmpty() ? 0 : 2 * rowH) + twips(3) + lineH;
+    const int headerH = std::max(data.headerHeight > 0 ? data.headerHeight : k.mm("YBT1"), heightIn(headerFont) * (grouped ? 2 : 1));
+    const int companyTop = titleH + k.mm("BT1");
+    const int headerTop = companyTop + companyH + twips(2);
+    const int rowsTop = headerTop + headerH;
+    const bool hasTotals = !data.totals.isEmpty();
+    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
+    const bool lines = k.shown("BGX");
 
     // Page breaks: the rows that fit under each page's head; the footer goes where it fits. Every
     // band breaks its rows alike.
     QVector<int> firstRow{0};
-    int used = headBlock;
+    int used = rowsTop;
     for (int r = 0; r < data.rows.size(); ++r) {
-        if (used + rowH > printableH && used > headBlock) {
+        if (used + rowH > printableH && used > rowsTop) {
             firstRow << r;
-            used = headBlock;
+            used = rowsTop;
         }
         used += rowH;
     }
-    if (used + footBlock > printableH && used > headBlock) firstRow << int(data.rows.size());
+    if (used + footBlock > printableH && used > rowsTop) firstRow << int(data.rows.size());
     const int rowPages = int(firstRow.size());
     const int pages = rowPages * int(bands.size());
 
-    const bool range = s.value(QStringLiteral("SCOPE")).trimmed() != u"ALL" && options.output == print::PageOutput::Printer;
-    const int from = range ? s.whole(QStringLiteral("FROM")) : 1, to = range ? s.whole(QStringLiteral("TO")) : pages;
+    const bool range = k.text("SCOPE") != u"ALL" && options.output == print::PageOutput::Printer;
+    const int from = range ? int(k.number("FROM")) : 1, to = range ? int(k.number("TO")) : pages;
 
-    const auto down = [&](int t) { job->moveForward(mmOf(t)); };
-    const auto at = [&](int x, const QString& text) {
+    const auto at = [&](int x, int y, const QString& text) {
+        if (text.isEmpty()) return;
         job->setX(left + x);
+        job->setY(top + y);
         job->writeText(text);
     };
-    // One row of cells of a band: centred titles, or values left or right in their column.
-    const auto cells = [&](const QVector<int>& band, const QStringList& texts, const print::PageFont& font, int height, bool centred) {
-        job->setFont(font);
+    const auto box = [&](int x, int y, int w, int h) {
+        if (!lines) return;
+        job->setX(left + x);
+        job->setY(top + y);
+        job->box(w, h);
+    };
+    // A text centred in a cell of the heading; one wider than its cell is broken into lines from
+    // 1 mm in, as many as the cell holds, the last one cut.
+    const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
+        QString t = caption.trimmed();
+        const int tw = job->width(t), th = job->lineHeight();
+        if (tw <= w) return at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
+        int lineTop = y + twips(1);
+        while (!t.isEmpty()) {
+            QString line = fitted(*job, t, w - twips(2));
+            if (line.isEmpty()) line = t.left(1);
+            t.remove(0, line.size());
+            const bool last = lineTop + 2 * th > y + h - twips(1);
+            at(x + twips(1), lineTop, line);
+            if (last) break;
+            lineTop += th;
+        }
+    };
+    // One row of cells of a band: values left, right or centred in their column, "合计" centred;
+    // totals sit 1 mm in, values half a millimetre.
+    const auto rowCells = [&](const QVector<int>& band, const QStringList& texts, int y, bool totals) {
+        job->setFont(bodyFont);
+        const int inset = totals ? twips(1) : twips(0.5);
+        const int textTop = y + std::max(0, (rowH - job->lineHeight()) / 2);
         int x = 0;
         for (const int c : band) {
             const int w = widths[c];
-            const QString t = fitted(*job, texts.value(c).trimmed(), w - twips(1));
+            box(x, y, w, rowH);
+            const QString t = fitted(*job, texts.value(c).trimmed(), w - 2 * inset);
             const int tw = job->width(t);
-            const bool rightCell = !centred && data.rightAligned.value(c) && t != u"合计";
-            const int dx = centred || t == u"合计" ? (w - tw) / 2 : rightCell ? w - tw - twips(0.5) : twips(0.5);
-            if (!t.isEmpty()) at(x + dx, t);
+            const bool centre = t == u"合计" || (!totals && data.centred.value(c));
+            const bool rightCell = !centre && (totals || data.rightAligned.value(c));
+            at(centre ? x + (w - tw) / 2 : rightCell ? x + w - inset - tw : x + inset, textTop, t);
             x += w;
         }
-        down(height);
     };
-    // The upper heading row of a band: each run of neighbouring printed columns of one group word
-    // gets the word centred over the run; a column without a group its own caption.
-    const auto groupCells = [&](const QVector<int>& band) {
-        job->setFont(f.header);
+    const auto heading = [&](const QVector<int>& band) {
+        job->setFont(headerFont);
+        const int half = headerH / 2;
         int x = 0;
         for (int i = 0; i < band.size();) {
             const int c = band[i];
             const QString g = data.groups.value(c);
-            const bool single = g.isEmpty() || g == u"ONLY";
-            int w = 0, last = i;
-            for (int k = i; k < band.size() && (k == i || (!single && data.groups.value(band[k]) == g)); ++k) {
-                w += widths[band[k]];
-                last = k;
+            const bool single = !grouped || g.isEmpty() || g == u"ONLY";
+            if (single) {
+                // A column of no group stands over the whole heading; its caption in the upper row.
+                box(x, headerTop, widths[c], headerH);
+                headCell(x, headerTop, widths[c], grouped ? half : headerH, data.captions.value(c));
+                x += widths[c];
+                ++i;
+                continue;
             }
-            const QString t = fitted(*job, single ? data.captions.value(c).trimmed() : g, w - twips(1));
-            if (!t.isEmpty()) at(x + (w - job->width(t)) / 2, t);
-            x += w;
+            // A group word centred over its neighbouring columns, their captions under it.
+            int w = 0, last = i;
+            for (int n = i; n < band.size() && data.groups.value(band[n]) == g; ++n) {
+                w += widths[band[n]];
+                last = n;
+            }
+            box(x, headerTop, w, half);
+            headCell(x, headerTop, w, half, g);
+            for (int n = i; n <= last; ++n) {
+                box(x, headerTop + half, widths[band[n]], headerH - half);
+                headCell(x, headerTop + half, widths[band[n]], headerH - half, data.captions.value(band[n]));
+                x += widths[band[n]];
+            }
             i = last + 1;
         }
-        down(headerH);
     };
 
     int pageNo = 0;
@@ -196,40 +310,33 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         for (int p = 0; p < rowPages; ++p) {
             ++pageNo;
             if (pageNo < from || pageNo > to) continue;
-            down(top);
-            job->setFont(f.title);
-            at(std::max(twips(5), (tableW - job->width(data.title)) / 2), data.title);
-            down(titleH + twips(number(s, "BT1", 2)));
-            job->setFont(f.line);
-            if (shown(s, "BZDW")) at(0, QStringLiteral("编制单位：") + data.company);
-            if (shown(s, "YM")) {
+            job->setFont(titleFont);
+            const int titleLeft = int(std::lround((tableW - job->width(data.title)) / 2.0));
+            at(titleLeft < 0 ? twips(5) : titleLeft, 0, data.title);
+            job->setFont(companyFont);
+            if (k.shown("BZDW")) at(0, companyTop, QStringLiteral("编制单位：") + data.company);
+            if (k.shown("YM")) {
+                job->setFont(pageFont);
                 const QString page = QStringLiteral("第%1页  共%2页").arg(pageNo).arg(pages);
-                at(std::max(0, tableW - job->width(page)), page);
+                at(std::max(0, tableW - job->width(page)), companyTop, page);
             }
-            down(lineH + twips(2));
-            if (grouped) {
-                groupCells(band);
-                QStringList lower = data.captions;
-                for (int c = 0; c < lower.size(); ++c)
-                    if (data.groups.value(c).isEmpty() || data.groups.value(c) == u"ONLY") lower[c].clear();
-                cells(band, lower, f.header, headerH, true);
-            } else {
-                cells(band, data.captions, f.header, headerH, true);
-            }
+            heading(band);
+            int y = rowsTop;
             const int end = p + 1 < rowPages ? firstRow[p + 1] : int(data.rows.size());
-            for (int r = firstRow[p]; r < end; ++r) cells(band, data.rows[r], f.body, rowH, false);
+            for (int r = firstRow[p]; r < end; ++r, y += rowH) rowCells(band, data.rows[r], y, false);
             if (p + 1 == rowPages) {
-                // Every band ends with its part of the totals row.
-                if (!data.totals.isEmpty()) {
-                    down(rowH);
-                    cells(band, data.totals, f.body, rowH, false);
+                // Every band ends with its part of the totals row, under a blank row.
+                if (hasTotals) {
+                    rowCells(band, QStringList(), y, true);
+                    rowCells(band, data.totals, y + rowH, true);
+                    y += 2 * rowH;
                 }
-                down(twips(3));
-                job->setFont(f.line);
-                if (shown(s, "CZY")) at(0, QStringLiteral("操作员：") + data.operatorName);
-                if (shown(s, "DYSJ")) {
+                y += twips(3);
+                job->setFont(footFont);
+                if (k.shown("CZY")) at(0, y, QStringLiteral("操作员：") + data.operatorName);
+                if (k.shown("DYSJ")) {
                     const QString date = QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day());
-                    at(std::max(0, tableW - job->width(date)), date);
+                    at(std::max(0, tableW - job->width(date)), y, date);
                 }
             }
             job->endPage();

@@ -24,9 +24,20 @@ struct ReportPrintData {
     QStringList groups;
     QVector<int> widths;        // twips per column; 0: the column is not printed
     QVector<bool> rightAligned; // numbers
+    QVector<bool> centred;      // dates
     QVector<QStringList> rows;
     QStringList totals;         // the totals row as the grid shows it; empty: none
+    // Height of the column-title row in twips; 0: the key YBT1 gives the height of the heading.
+    int headerHeight = 0;
+    // Print settings of the caller's own: `defaults` stand for keys the settings text lacks,
+    // `fixed` override it. Keys found in neither take the report print's defaults.
+    QString defaults;
+    QString fixed;
 };
+
+// The print width of a grid column: its width in twips per point of the grid's font times the
+// column-title size (YBT3); 0 below 20 twips per point (a hidden column is not printed).
+int ReportPrintWidth(double twipsPerPoint, const QString& settingsText);
 
 // The report's print style (key DR; an empty value is the plain report). Only "普通报表" prints.
 bool IsPlainReportStyle(const QString& settingsText);
@@ -37,9 +48,13 @@ std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QS
 // The head of a report's print: its title, the account set's name, the operator and today's date.
 ReportPrintData ReportPrintHead(const QString& title);
 
-// Lays the report out and sends it to the job's output (printer, preview or PDF). A table wider
-// than the paper prints in bands of whole columns, each band on its own pages (rows, then its part
-// of the totals row), numbered through all of them. False after a failure was shown.
+// Lays the report out and sends it to the job's output (printer, preview or PDF): on every page
+// the title, the company line (BZDW), the page number (YM) and the column titles; the rows; after
+// the last row the totals row and the operator (CZY) and print-date (DYSJ) lines; cell boxes when
+// BGX is "打印"; fonts, sizes, row heights and margins from their keys. A table wider than the
+// paper prints in bands of whole columns, each band on its own pages (rows, then its part of the
+// totals row), numbered through all of them; SCOPE other than "ALL" prints pages FROM to TO.
+// False after a failure was shown with its cause.
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options);
 
 } // namespace salon::reports

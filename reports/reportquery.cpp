@@ -168,7 +168,8 @@ std::optional<Sql> conditionOf(Engine engine, const ReportContext& k, const QStr
     switch (cls) {
     case TypeClass::Flag: {
         const bool yes = upper == u"TRUE" || upper == u"YES" || v == u"是" || v == u"有" || v == u"允许";
-        return Sql{operand + S(" = ?"), {yes}};
+        // The translator gives a yes/no field as the number 1 or 0 on both engines.
+        return Sql{operand + S(" = ?"), {yes ? 1 : 0}};
     }
     case TypeClass::Number: {
         const QString num = S("CAST(? AS NUMERIC)");
@@ -392,7 +393,12 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         rc.caption = col.title.trimmed().isEmpty() ? alias : col.title;
         rc.field = alias;
         const int fieldType = field ? field->fieldType : 0;
+        const bool extreme = symbol == u"最小值" || symbol == u"最大值";
         if (symbol == u"计数") rc.type = FieldType::Integer;
+        // The least or greatest of a date or a text is that date or text: shown as such, never
+        // read as a number.
+        else if (extreme && field && !FieldType::isNumeric(fieldType)) rc.type = fieldType;
+        else if (extreme && expression && col.display != u"数字") rc.type = FieldType::VarWChar;
         else if (agg != aggregates().constEnd()) rc.type = FieldType::isNumeric(fieldType) ? fieldType : FieldType::Currency;
         else if (expression) rc.type = col.display == u"数字" ? FieldType::Currency : FieldType::VarWChar;
         else rc.type = fieldType;

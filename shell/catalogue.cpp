@@ -115,12 +115,11 @@ bool EntryGranted(const QString& rightCodes, const QString& rights)
     return false;
 }
 
-int BuildMenuCatalogue(QVector<MenuGroup>& groups, QVector<FunctionEntry>& entries)
+int BuildMenuCatalogue(QVector<MenuGroup>& groups, QVector<FunctionEntry>& entries, const QString& rights)
 {
     // A build for another operator starts afresh: nothing of an earlier operator's menus remains.
     groups.clear();
     entries.clear();
-    const QString& rights = G().OperatorRights;
     const bool all = HasRight(QStringLiteral("ALL"), rights);
     for (const FunctionEntry& entry : functionCatalogue) {
         if (entry.GroupCaption.isEmpty() || !(all || EntryGranted(entry.Rights, rights)))
@@ -134,7 +133,7 @@ int BuildMenuCatalogue(QVector<MenuGroup>& groups, QVector<FunctionEntry>& entri
     return int(groups.size());
 }
 
-int BuildMenuCatalogue() { return BuildMenuCatalogue(menuGroups, menuEntries); }
+int BuildMenuCatalogue() { return BuildMenuCatalogue(menuGroups, menuEntries, G().OperatorRights); }
 
 int GroupIdByName(const QString& caption)
 {

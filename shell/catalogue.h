@@ -46,11 +46,11 @@ QVector<ReportScheme>& ReportSchemes();
 // Writes the fixed groups and the catalogue (slot 8 carries the desk word of the branding).
 void BuildFunctionCatalogue();
 
-// Fills the arrays with the groups and entries of the catalogue the operator's rights
-// (G().OperatorRights) grant, entries in catalogue order and groups in the order of their first
-// granted entry. The arrays are emptied first. Returns the number of groups kept.
-int BuildMenuCatalogue(QVector<MenuGroup>& groups, QVector<FunctionEntry>& entries);
-// The same into MenuGroups and MenuEntries.
+// Fills the arrays with the groups and entries of the catalogue an operator's rights grant,
+// entries in catalogue order and groups in the order of their first granted entry. The arrays are
+// emptied first. Returns the number of groups kept.
+int BuildMenuCatalogue(QVector<MenuGroup>& groups, QVector<FunctionEntry>& entries, const QString& rights);
+// The same into MenuGroups and MenuEntries, for the operator logged in (G().OperatorRights).
 int BuildMenuCatalogue();
 
 // True when the rights string grants one of the right codes of a catalogue entry.

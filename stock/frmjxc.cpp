@@ -365,6 +365,9 @@ void frmJXC::printSummary(const QString& mode)
     const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
+    // The summary's own defaults; its cell boxes, company line and page numbers always print.
+    data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");
+    data.fixed = S("BGX=打印\r\nBZDW=打印\r\nYM=打印");
     const QVector<SummaryColumn>& cols = SummaryColumns();
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
     for (int k = 1; k <= kSummaryColumnCount; ++k) {

@@ -1,8 +1,8 @@
 #include "stocksummary.h"
 
 #include "dialect.h"
+#include "utilities.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -182,20 +182,8 @@ QVector<StockSummaryRow> StockSummary::build(Connection& c, const StockSummaryRa
 
 QString FormatSummaryAmount(Decimal value, const QString& moneyFormat, int amountDecimals)
 {
-    QString format = moneyFormat.trimmed();
-    // The options dialog shows the format between apostrophes: they are no part of it.
-    if (format.size() >= 2 && format.startsWith(u'\'') && format.endsWith(u'\'')) format = format.mid(1, format.size() - 2);
-    static const QRegularExpression pattern(QStringLiteral("[#0][#0,]*(\\.[#0]*)?"));
-    const QRegularExpressionMatch m = pattern.match(format);
-    if (format.isEmpty() || !m.hasMatch()) return value.roundedHalfUp(std::clamp(amountDecimals, 0, 4)).toString(std::clamp(amountDecimals, 0, 4));
-    const int decimals = std::min(4, int(std::max<qsizetype>(0, m.captured(1).size() - 1)));
-    QString number = value.roundedHalfUp(decimals).toString(decimals);
-    if (m.captured(0).contains(u',')) {
-        const bool negative = number.startsWith(u'-');
-        const int dot = number.contains(u'.') ? int(number.indexOf(u'.')) : int(number.size());
-        for (int i = dot - 3; i > (negative ? 1 : 0); i -= 3) number.insert(i, u',');
-    }
-    return format.left(m.capturedStart()) + number + format.mid(m.capturedEnd());
+    if (const std::optional<QString> text = FormatMoney(value, moneyFormat)) return *text;
+    return value.roundedHalfUp(std::clamp(amountDecimals, 0, 4)).toString(std::clamp(amountDecimals, 0, 4));
 }
 
 } // namespace salon::stock

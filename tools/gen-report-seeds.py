@@ -31,6 +31,9 @@ OPEN_LINES = [col('手牌', '台号', sort='升序'), col('编码', 'FIncode'), 
 ITEMS = [col('编码', 'FIncode', 'GROUP', '升序'), col('品项名称', 'FName', 'GROUP'), col('单位', 'FUnit', 'GROUP'),
          col('数量', 'FQty', '求和', total=True), col('金额', 'FIamt', '求和', total=True)]
 DAY = 'Exp:LEFT([FDate],10)'
+GOODS = [col('编号', 'FIncode', sort='升序'), col('名称', 'FName'), col('单位', 'FUnit'), col('大类', 'FClass1'), col('小类', 'FClass2')]
+STAFF = [col('编号', 'FNo', sort='升序'), col('姓名', 'FName'), col('别名', '别名'), col('工作', '工作'), col('联系电话', '联系电话'),
+         col('分机号码', '分机号码'), col('聘用日期', '聘用日期'), col('状态', '状态'), col('备注', '备注')]
 
 REPORTS = [
     # The reports the forms open by their number.
@@ -70,6 +73,37 @@ REPORTS = [
     (348, '引入单据', 'SALES', [], BILL[:2] + [col('单号', 'FNum', sort='降序'), col('日期', 'FDate', sort='降序'), col('手牌', '台号'),
      col('会员', 'FClientName'), col('会员卡号', 'FCardNo'), col('金额', 'FIamt', total=True), col('实收金额', '实收金额', total=True)]),
     (349, '消费记录 - 汇总', 'SALESINGDETAIL', OPEN, ITEMS),
+
+    # The lists' prints (the master-data and goods lists open these by their kind).
+    (300, '商品资料', 'MMGOODS', [('FGoodsPropertyNo', '=', '1')], GOODS + [col('进价', 'FInprc'), col('售价', 'FSnprc'),
+     col('会员价', 'FSnprcCard'), col('库存数量', 'FQty', total=True), col('库存金额', 'FIamt', total=True), col('别名', 'FBarCode'),
+     col('备注', 'FGoodsNote')]),
+    (301, '供应商', 'MMCUST', [], [col('编号', 'FNo', sort='升序'), col('名称', 'FName'), col('电话', 'FTel'), col('手机', 'FMt'),
+     col('传真', 'FFax'), col('联系人', 'FManager'), col('帐号', 'FAccounts'), col('税号', 'FTaxNo'), col('地址', 'FAddress'),
+     col('备注', 'FNote')]),
+    (302, '客户', 'MMCLIENT', [], [col('编号', 'FClientNo', sort='升序'), col('名称', 'FClientName'), col('性别', 'FSex'),
+     col('电话', 'FTel'), col('手机', 'FMt'), col('级别', 'FLevelName'), col('会员卡号', 'FCardNo'), col('生日', 'FBirthday'),
+     col('地址', 'FAddress'), col('备注', 'FNote')]),
+    (303, '部门', 'MMDEPT', [], [col('编号', 'FNo', sort='升序'), col('名称', 'FName')]),
+    (304, '仓库', 'MMSTORAGE', [], [col('编号', 'FStorageNo', sort='升序'), col('名称', 'FName')]),
+    (305, '商品大类', 'MMCLASS1', [], [col('编码', 'FClass1No', sort='升序'), col('名称', 'FClass1')]),
+    (306, '商品小类', 'MMCLASS2', [], [col('编码', 'FClass2No', sort='升序'), col('名称', 'FClass2'), col('所属大类', 'FClass1')]),
+    (307, '员工', 'MMEMPLOYEE', [], STAFF),
+    (309, '服务品项', 'MMSERVICES', [], GOODS + [col('售价', 'FSnprc'), col('会员价', 'FSnprcCard'), col('最低售价', 'FSnprcLow'),
+     col('技师提成', 'FJSMoney'), col('服务生提成', 'FFWSMoney'), col('备注', 'FGoodsNote')]),
+    (311, '库存查询', 'STOCK', [], [col('编号', 'FIncode', sort='升序'), col('名称-规格', 'FName'), col('单位', 'FUnit'),
+     col('库存数量', 'FQty', total=True), col('库存金额', 'FIamt', total=True), col('加权平均价', 'FAvgInprc'),
+     col('期初库存数量', 'FQty0', total=True), col('期初库存金额', 'FIamt0', total=True), col('别名', 'FBarCode'), col('备注', 'FGoodsNote')]),
+    (315, '商品品项', 'MMGOODS', [], GOODS + [col('商品属性', 'FGoodsProperty'), col('售价', 'FSnprc'), col('会员价', 'FSnprcCard'),
+     col('最低售价', 'FSnprcLow'), col('备注', 'FGoodsNote')]),
+    (318, '系统操作员', 'MMEMPLOYEE', [('工作', '=', '系统操作员')], STAFF),
+    (328, '卡片类型', 'MMCARDTYPE', [], [col('编号', 'FCardTypeNo', sort='升序'), col('卡类型', 'FCardType'), col('卡性质', 'FCardProperty'),
+     col('售价', 'FSnprc'), col('初始金额', 'FInitMoney')]),
+    (331, '技师', 'MMEMPLOYEE', [('工作', '=', '技师')], STAFF),
+    (332, '服务生', 'MMEMPLOYEE', [('工作', '=', '服务生')], STAFF),
+    (333, '营业员', 'MMEMPLOYEE', [('工作', '=', '营业员')], STAFF),
+    (336, '工作端', 'POS', [], [col('编号', 'FPosNo', sort='升序'), col('名称', 'FName'), col('仓库', 'FStorageName'), col('班次', '班次ID'),
+     col('当班员工', 'FEmpName'), col('上班时间', 'FBeginDate'), col('备用金', '备用金')]),
 
     # The navigation page.
     (100, '营业日报', 'SALES', PERIOD, [col('日期', DAY, 'GROUP', '升序'), col('单数', 'FNum', '计数', total=True),

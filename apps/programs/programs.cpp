@@ -5,7 +5,7 @@
 #include "frmstockbills.h"
 #include "frmstocktaking.h"
 #include "adminforms.h"
-#include "aisbegin.h"
+#include "dlgaisbegin.h"
 #include "billformprinting.h"
 #include "boardcommands.h"
 #include "cardcommands.h"

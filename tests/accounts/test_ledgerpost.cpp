@@ -1,4 +1,4 @@
-#include "accountfixture.h"
+#include "accountdatafixture.h"
 #include "billnumbers.h"
 #include "ledgerpost.h"
 
@@ -30,11 +30,11 @@ LedgerBill ledger(LedgerKind kind, const char* word, const char* partner, const 
 }
 } // namespace
 
-class LedgerPost : public test::AccountFixture {
+class LedgerPost : public test::AccountDataFixture {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
+        AccountDataFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         use_ = std::make_unique<AisUse>(false);
         ASSERT_TRUE(use_->ok());
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         use_.reset();
-        AccountFixture::TearDown();
+        AccountDataFixture::TearDown();
     }
     Connection& c() { return use_->connection(); }
     QString text(const QString& sql, const QVariantList& binds = {}) { return c().scalar(sql, binds).toString(); }

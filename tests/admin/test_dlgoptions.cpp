@@ -23,17 +23,6 @@
 using namespace salon;
 using test::DialogScript;
 
-TEST(OptionChecks, RefuseWhatTheReadersCannotTake)
-{
-    const std::tuple<const char*, const char*, bool> cases[] = {
-        {"FDecimalJE", "4", true},        {"FDecimalJE", "5", false},        {"FDecimalInprc", "", true},
-        {"FCardLen", "10", true},         {"FCardLen", "11", false},         {"FRebateLowSet", "100", true},
-        {"FRebateLowSet", "101", false},  {"FCardAddRebateLowSet", "500", true}, {"抹零", "0", true},
-    };
-    for (const auto& [column, text, taken] : cases)
-        EXPECT_EQ(CheckOptionValue(QString::fromUtf8(column), QString::fromUtf8(text)).isEmpty(), taken) << column << " " << text;
-}
-
 class Options : public test::EngineTest {
 protected:
     void SetUp() override

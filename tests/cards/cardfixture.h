@@ -16,13 +16,16 @@
 
 namespace salon::test {
 
-class CardFixture : public CardDataFixture {
+// The helpers of the card forms' tests over a data fixture: the record dialog and master-list
+// openers are put back after each test.
+template <class Data>
+class CardFormsFixture : public Data {
 protected:
     void TearDown() override
     {
         SetRecordDialogOpener({});
         SetMasterListOpener({});
-        CardDataFixture::TearDown();
+        Data::TearDown();
     }
 
     static void show(QDialog& d) { ShowActive(d); }
@@ -38,5 +41,7 @@ protected:
     static void enter(QDialog& d, const char* name) { QTest::keyClick(box(d, name), Qt::Key_Return); }
     static void click(QDialog& d, const char* name) { d.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 };
+
+class CardFixture : public CardFormsFixture<CardDataFixture> {};
 
 } // namespace salon::test

@@ -1,15 +1,13 @@
-#include "cardfixture.h"
-#include "cardswipe.h"
+#include "carddatafixture.h"
 #include "installation.h"
 #include "installer.h"
 
-#include <QCoreApplication>
-#include <QVBoxLayout>
+#include <QTemporaryDir>
 
 using namespace salon;
 using namespace salon::cards;
 
-class CardData : public test::CardFixture {};
+class CardData : public test::CardDataFixture {};
 
 TEST_P(CardData, ViewsJoinCardsMembersAndTypes)
 {
@@ -77,83 +75,6 @@ TEST_P(CardData, StateMovesFollowTheRule)
     EXPECT_EQ(LookUpCard(c, sold), CardLookup::NotInitialised);
     // Cards in use or stopped stay.
     EXPECT_EQ(CardStateRule::remove(c, QStringLiteral("0000000077")), QStringLiteral("会员卡'0000000077'已经被使用，不能删除！"));
-}
-
-TEST(CardNumbers, PaddedToTheCardLength)
-{
-    struct Case { const char* typed; int len; const char* padded; };
-    const Case cases[] = {{"7", 6, "000007"}, {"7", 0, "7"},         {"123", 10, "0000000123"},
-                          {"1234567", 6, "1234567"}, {"", 6, ""}, {"12a", 6, "12a"}};
-    for (const Case& k : cases)
-        EXPECT_EQ(PadCardNumber(QString::fromUtf8(k.typed), k.len), QString::fromUtf8(k.padded)) << k.typed << " " << k.len;
-}
-
-TEST(CardSwipe, BufferTellsSwipesFromTyping)
-{
-    auto feed = [](SwipeBuffer& b, const QString& keys, int msec) {
-        SwipeBuffer::Step last = SwipeBuffer::Step::Buffered;
-        for (char32_t k : keys.toUcs4()) last = b.key(k, msec);
-        return last;
-    };
-    SwipeBuffer b;
-    EXPECT_EQ(feed(b, QStringLiteral(";0012345?"), 36000), SwipeBuffer::Step::Completed);
-    EXPECT_EQ(b.number(), QStringLiteral("0012345"));
-    EXPECT_EQ(b.count(), 0);
-    EXPECT_EQ(b.key(U'1', 36000), SwipeBuffer::Step::Refused);
-    EXPECT_EQ(b.count(), 0);
-    // "?" within a second of ";" completes, also across the turn of a clock second and of midnight;
-    // later it is refused.
-    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000900), SwipeBuffer::Step::Buffered);
-    EXPECT_EQ(b.key(U'?', 36001100), SwipeBuffer::Step::Completed);
-    EXPECT_EQ(feed(b, QStringLiteral(";12"), 86399800), SwipeBuffer::Step::Buffered);
-    EXPECT_EQ(b.key(U'?', 300), SwipeBuffer::Step::Completed);
-    EXPECT_EQ(feed(b, QStringLiteral(";12"), 36000000), SwipeBuffer::Step::Buffered);
-    EXPECT_EQ(b.key(U'?', 36001001), SwipeBuffer::Step::TooSlow);
-    EXPECT_EQ(b.count(), 0);
-    // 14 characters between ";" and "?" never complete: the buffer is full.
-    EXPECT_EQ(feed(b, QStringLiteral(";12345678901234"), 36000), SwipeBuffer::Step::Buffered);
-    EXPECT_EQ(b.key(U'?', 36000), SwipeBuffer::Step::Ignored);
-    EXPECT_EQ(b.count(), 15);
-    b.clear();
-    EXPECT_EQ(feed(b, QStringLiteral(";1234567890123?"), 36000), SwipeBuffer::Step::Completed);
-    EXPECT_EQ(b.number(), QStringLiteral("1234567890123"));
-}
-
-// A number typed or swiped marks the box changed; leaving the box then reads the card once, and
-// leaving it unchanged reads nothing.
-TEST(CardSwipe, EntryReadsTheCardWhenTheFocusLeavesAChangedBox)
-{
-    for (const bool keyboard : {true, false}) {
-        SCOPED_TRACE(keyboard ? "typed" : "swiped");
-        QWidget form;
-        auto* layout = new QVBoxLayout(&form);
-        auto* card = new QLineEdit;
-        auto* other = new QLineEdit;
-        layout->addWidget(card);
-        layout->addWidget(other);
-        auto* entry = new CardSwipeEntry(card, keyboard);
-        int reads = 0;
-        QObject::connect(entry, &CardSwipeEntry::readRequested, [&] { ++reads; });
-        SetSwipeClock([] { return QTime(10, 0, 0); });
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-
-        card->setFocus(Qt::TabFocusReason);
-        other->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(reads, 0);
-
-        card->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(card, keyboard ? QStringLiteral("123") : QStringLiteral(";123?"));
-        EXPECT_EQ(card->text(), QStringLiteral("123"));
-        EXPECT_TRUE(entry->isChanged());
-        other->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(reads, 1);
-        EXPECT_FALSE(entry->isChanged());
-        SetSwipeClock({});
-    }
 }
 
 TEST(CardPasswords, EmptyMeansNoPassword)

@@ -5,6 +5,8 @@
 #include "frmcardmark.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTest>
 
 using namespace salon;
 using namespace salon::cards;
@@ -175,6 +177,52 @@ TEST_P(PointsBillForm, Screenshot)
     ASSERT_TRUE(f.grab().save(folder + S("/card-points-bill.png")));
     f.field(5)->clear();
     f.field(6)->clear();
+}
+
+// Taking points off asks for the card's password exactly where the account set asks for card
+// passwords (the setting as stored, blanks around it ignored); adding points never does. A wrong
+// password thrice, or a cancelled one, leaves the card unread.
+TEST_P(PointsBillForm, TakingPointsOffAsksTheCardPasswordPerTheSetting)
+{
+    struct Case {
+        const char* rule;
+        const char* word;
+        QStringList typed;  // the passwords typed into each dialog shown; empty: no dialog
+        bool read;
+    };
+    const QStringList right{S("abc")};
+    const QStringList wrong{S("x"), S("y"), S("z")};
+    const Case cases[] = {
+        {"启用", "减", right, true},          {" 启用 ", "减", right, true}, {"启用", "减", wrong, false},
+        {"启用", "减", {S("")}, false},       {"启用", "增", {}, true},      {"不启用", "减", {}, true},
+        {"", "减", {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.rule) + "|" + k.word + "|" + k.typed.join(S(",")).toStdString());
+        setting(S("FCardPwdRule"), S(k.rule));
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+        FrmCardMark f(args);
+        f.load();
+        show(f);
+        chooseWord(f, k.word);
+        for (const QString& typed : k.typed) {
+            script.form([typed](QDialog& d) {
+                EXPECT_EQ(d.objectName(), S("frmCardPassWord"));
+                if (typed.isEmpty()) return d.reject(), int(QDialog::Rejected);
+                QLineEdit* entry = d.findChild<QLineEdit*>(S("txtField_0"));
+                QTest::keyClicks(entry, typed);
+                QTest::keyClick(entry, Qt::Key_Return);
+                return d.result();
+            });
+            if (typed != u"abc" && !typed.isEmpty()) script.message(S("输入密码错误！"));
+        }
+        typeEnter(f.field(5), S("12345"));
+        EXPECT_EQ(f.field(5)->text(), k.read ? S("0000012345") : QString());
+        EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), k.read ? S("张三") : QString());
+        EXPECT_EQ(script.shownForms.size(), k.typed.size());
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(PointsBillForm);

@@ -91,8 +91,9 @@ TEST_P(GuestCount, WritesOneRowInTheCallersTransaction)
 {
     Connection& c = AisConnection();
     c.begin();
-    ASSERT_TRUE(LogGuestCount(QStringLiteral("A'01"), QStringLiteral("包房"), QStringLiteral("来客"), QStringLiteral("S1"),
-                              QStringLiteral("2007-05-01 10:00"), QStringLiteral("007"), QStringLiteral("O'Neil")));
+    const WorkContext at{200705, QStringLiteral("007"), QStringLiteral("O'Neil"), QStringLiteral("01"), {}, QStringLiteral("S1")};
+    ASSERT_TRUE(LogGuestCount(c, at, QStringLiteral("A'01"), QStringLiteral("包房"), QStringLiteral("来客"),
+                              QStringLiteral("2007-05-01 10:00")));
     c.commit();
     Recordset r = c.query(QStringLiteral("SELECT * FROM IC人数"));
     ASSERT_EQ(r.rowCount(), 1);
@@ -108,8 +109,7 @@ TEST_P(GuestCount, WritesOneRowInTheCallersTransaction)
 
     // A cancelled registration rolls its row back with it.
     c.begin();
-    ASSERT_TRUE(LogGuestCount(QStringLiteral("A02"), {}, QStringLiteral("退客"), QStringLiteral("S1"),
-                              QStringLiteral("2007-05-01 10:05"), {}, {}));
+    ASSERT_TRUE(LogGuestCount(c, at, QStringLiteral("A02"), {}, QStringLiteral("退客"), QStringLiteral("2007-05-01 10:05")));
     c.rollback();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM IC人数")).toInt(), 1);
 }
@@ -119,8 +119,8 @@ TEST_P(GuestCount, FailureIsShownAndReturnsFalse)
     AisConnection().exec(QStringLiteral("DROP TABLE IC人数"));
     test::DialogScript script;
     script.message(QStringLiteral("更新人数表失败！\r\n"));
-    EXPECT_FALSE(LogGuestCount(QStringLiteral("A01"), {}, QStringLiteral("来客"), {}, QStringLiteral("2007-05-01 10:00"),
-                               {}, {}));
+    EXPECT_FALSE(LogGuestCount(AisConnection(), {}, QStringLiteral("A01"), {}, QStringLiteral("来客"),
+                               QStringLiteral("2007-05-01 10:00")));
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("人数操作"));
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
@@ -130,8 +130,9 @@ TEST_P(GuestCount, FailureIsShownAndReturnsFalse)
 TEST_P(GuestCount, TimedUnitsReadTheRuleOfTheirUnit)
 {
     const QString s = QStringLiteral("2007-05-01 10:00"), e = QStringLiteral("2007-05-01 11:10");
-    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("小时"), Decimal()), dec("1.25"));
-    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("钟"), dec("45")), dec("1.5"));
+    const TimedBillingRules rules = TimedBillingRules::fromAisSettings();
+    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("小时"), Decimal(), rules), dec("1.25"));
+    EXPECT_EQ(TimedBillingUnits(s, e, QStringLiteral("钟"), dec("45"), rules), dec("1.5"));
 }
 
 SALON_ENGINE_TESTS(GuestCount);

@@ -277,10 +277,10 @@ TEST_P(BoardCommands, SystemPasswordsComeBeforeTheQuestionsAndTheWrites)
     // The minutes count seconds: 30 minutes are within a limit of 30, 30.5 are not.
     const QDateTime now = QDateTime::currentDateTime();
     const QString start = now.addSecs(-30 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    EXPECT_FALSE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now));
-    EXPECT_TRUE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
-    setting("退单密码规则", QStringLiteral("不需要"));
-    EXPECT_FALSE(SystemPasswordDue(QStringLiteral("退单密码规则"), QStringLiteral("退单允许时间"), start, now.addSecs(30)));
+    const QString needed = QStringLiteral("需要");
+    EXPECT_FALSE(SystemPasswordDue(needed, 30, start, now));
+    EXPECT_TRUE(SystemPasswordDue(needed, 30, start, now.addSecs(30)));
+    EXPECT_FALSE(SystemPasswordDue(QStringLiteral("不需要"), 30, start, now.addSecs(30)));
     board->close();
 }
 
@@ -320,7 +320,7 @@ TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
     EXPECT_TRUE(s.finished());
     Recordset r = c().query(QStringLiteral("SELECT 开始时间, 结束时间, FQty, FIamt FROM ICSalesingDetail WHERE FGUID = 't1'"));
     EXPECT_FALSE(r.text(QStringLiteral("结束时间")).isEmpty());
-    const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), r.text(QStringLiteral("结束时间")), QStringLiteral("小时"), Decimal());
+    const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), r.text(QStringLiteral("结束时间")), QStringLiteral("小时"), Decimal(), TimedBillingRules::fromAisSettings());
     EXPECT_GT(units, Decimal());
     EXPECT_EQ(r.decimal(QStringLiteral("FQty")), units);
     EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), (units * Decimal::fromInt(30)).roundedHalfUp(2));  // at the line's own price
@@ -338,7 +338,7 @@ TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
         DeskOutcome outcomes[2];
         const QDateTime at[2] = {QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600)};
         const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
-            outcomes[i] = FinishTimedLine(conn, {QStringLiteral("#001"), guid, Decimal()}, at[i]);
+            outcomes[i] = FinishTimedLine(conn, ProgramWorkContext(), DeskSettings::fromAisSettings(), {QStringLiteral("#001"), guid, Decimal()}, at[i]);
         });
         ASSERT_EQ(failures, (QStringList{QString(), QString()}));
         EXPECT_NE(outcomes[0].ok, outcomes[1].ok) << outcomes[0].message.toStdString() << outcomes[1].message.toStdString();

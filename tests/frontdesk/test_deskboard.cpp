@@ -29,7 +29,7 @@ TEST(DeskBoardPricing, OpenLinesCountAndRunningTimedServicesArePricedToNow)
 {
     const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-16 11:25:00"), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString start = QStringLiteral("2026-12-16 10:05:00");
-    const Decimal hours = TimedBillingUnits(start, QStringLiteral("2026-12-16 11:25"), QStringLiteral("小时"), Decimal());
+    const Decimal hours = TimedBillingUnits(start, QStringLiteral("2026-12-16 11:25"), QStringLiteral("小时"), Decimal(), QStringLiteral("D"));
     ASSERT_GT(hours, Decimal());
     const struct {
         const char* what;
@@ -45,7 +45,7 @@ TEST(DeskBoardPricing, OpenLinesCountAndRunningTimedServicesArePricedToNow)
         {"a settled line kept on the board", {"结帐", "加单", "小时", start, "", dec("30"), dec("1"), dec("30"), {}, true}, dec("1"), dec("30"), false, false},
     };
     for (const auto& c : cases) {
-        const PricedLine p = PriceLine(c.line, now);
+        const PricedLine p = PriceLine(c.line, now, {QStringLiteral("D"), QStringLiteral("D")});
         EXPECT_EQ(p.qty, c.qty) << c.what;
         EXPECT_EQ(p.amount, c.amount) << c.what;
         EXPECT_EQ(p.running, c.running) << c.what;
@@ -143,7 +143,7 @@ TEST_P(DeskBoardReads, ATagListsItsOwnLinesAndTheLinesMovedOntoIt)
     guids.sort();
     EXPECT_EQ(guids.join(u','), QStringLiteral("g1,g2,g4,g5,g6"));
     const Decimal hours = TimedBillingUnits(QStringLiteral("2026-12-16 10:05:00"), QStringLiteral("2026-12-16 11:25"),
-                                            QStringLiteral("小时"), Decimal());
+                                            QStringLiteral("小时"), Decimal(), DetailFormats{}.timed);
     // 30 + 30 - 30 + the running service; the settled line is not part of the total.
     EXPECT_EQ(lines.total, Decimal::fromInt(30) + Decimal::fromInt(30) * hours);
     for (const QStringList& row : lines.rows) {

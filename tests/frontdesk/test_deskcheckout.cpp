@@ -64,7 +64,7 @@ TEST_P(DeskCheckoutRules, TakingATagRefusesWhatCannotBeSettledAndMarksDeskLinesA
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("A1")});
     insertLine(c(), {QStringLiteral("g2"), QStringLiteral("A3"), QStringLiteral("A1")});  // moved onto A1
 
-    DeskCheckout mine(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout mine(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     const QString w = G().DeskWord;
     const struct {
         const char* typed;
@@ -94,7 +94,7 @@ TEST_P(DeskCheckoutRules, TakingATagRefusesWhatCannotBeSettledAndMarksDeskLinesA
     EXPECT_EQ(mine.select(QStringLiteral("A1")).result, CheckoutPick::Taken);  // taken again, no harm
 
     // Another checkout cannot take it.
-    DeskCheckout theirs(c(), kTheirs, QStringLiteral("A1"));
+    DeskCheckout theirs(c(), kTheirs, QStringLiteral("A1"), G().DeskWord);
     EXPECT_EQ(theirs.select(QStringLiteral("A1")).result, CheckoutPick::Refused);
     EXPECT_EQ(deskMark(QStringLiteral("A1")), kMine);
 }
@@ -105,7 +105,7 @@ TEST_P(DeskCheckoutRules, ReleasingGivesBackTheTagWithItsLinesAndRoomsButNeverTh
     insertDesk(c(), {QStringLiteral("B1")});
     insertRoom(QStringLiteral("R2"), QStringLiteral("B1"));
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("B1")});
-    DeskCheckout mine(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout mine(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     ASSERT_EQ(mine.select(QStringLiteral("A1")).result, CheckoutPick::Taken);
     ASSERT_EQ(mine.toggle(QStringLiteral("b1")).result, CheckoutPick::Taken);
     EXPECT_EQ(deskMark(QStringLiteral("R2")), kMine);
@@ -134,9 +134,9 @@ TEST_P(DeskCheckoutRules, TheGroupKeepsTheMainDesksRoomsAndSkipsMembersHeldElsew
     insertLine(c(), {QStringLiteral("g3"), QStringLiteral("A3")});
     insertLine(c(), {QStringLiteral("g4"), QStringLiteral("C1")});
 
-    DeskCheckout theirs(c(), kTheirs, QStringLiteral("A3"));
+    DeskCheckout theirs(c(), kTheirs, QStringLiteral("A3"), G().DeskWord);
     ASSERT_EQ(theirs.select(QStringLiteral("A3")).result, CheckoutPick::Taken);
-    DeskCheckout mine(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout mine(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     ASSERT_EQ(mine.select(QStringLiteral("A1")).result, CheckoutPick::Taken);
     ASSERT_EQ(mine.select(QStringLiteral("C1")).result, CheckoutPick::Taken);
 
@@ -155,7 +155,7 @@ TEST_P(DeskCheckoutRules, TheGroupKeepsTheMainDesksRoomsAndSkipsMembersHeldElsew
     EXPECT_EQ(deskMark(QStringLiteral("A3")), kTheirs);  // left to the other workstation
     EXPECT_EQ(lineMark(QStringLiteral("g3")), kTheirs);
 
-    DeskCheckout single(c(), 3000003, QStringLiteral("C1"));
+    DeskCheckout single(c(), 3000003, QStringLiteral("C1"), G().DeskWord);
     ASSERT_EQ(single.select(QStringLiteral("C1")).result, CheckoutPick::Taken);
     EXPECT_TRUE(single.selectGroup().noGroup);
 }
@@ -174,7 +174,7 @@ TEST_P(DeskCheckoutRules, ClosingSettlesKeptDesksDeletesTheOthersAndCountsGuests
     LineRow movedAway{QStringLiteral("g4"), QStringLiteral("K1"), QStringLiteral("A2")};  // belongs to A2
     insertLine(c(), movedAway);
     insertLine(c(), {QStringLiteral("g5"), QStringLiteral("Z1")});  // someone else's line
-    DeskCheckout mine(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout mine(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     for (const char* t : {"A1", "A2", "K1"}) ASSERT_EQ(mine.select(QString::fromUtf8(t)).result, CheckoutPick::Taken);
     EXPECT_TRUE(HasOpenMarkedLines(c(), kMine));
 
@@ -212,7 +212,7 @@ TEST_P(DeskCheckoutRules, AFailedClosingWritesNothingAndKeepsTheRowsMarkedForThe
 {
     insertDesk(c(), {QStringLiteral("A1")});
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("A1")});
-    DeskCheckout mine(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout mine(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     ASSERT_EQ(mine.select(QStringLiteral("A1")).result, CheckoutPick::Taken);
     // The head count fails after the lines were deleted: the table is away for a moment.
     c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
@@ -240,7 +240,7 @@ TEST_P(DeskCheckoutRules, TwoWorkstationsTakingOverlappingGroupsAtOnceSettleEach
     std::atomic<int> failures = 0;
     const QStringList errors = test::RunAtOnce(accountSet_, 2, [&](int n, Connection& conn) {
         const int mark = 4000000 + n;
-        DeskCheckout co(conn, mark, QStringLiteral("A%1").arg(n + 1));
+        DeskCheckout co(conn, mark, QStringLiteral("A%1").arg(n + 1), G().DeskWord);
         start.arrive_and_wait();
         if (co.select(co.mainDesk()).result != CheckoutPick::Taken) return;  // the other got the main desk first
         const GroupOutcome g = co.selectGroup();
@@ -290,11 +290,11 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     line("g4", "B2", "0", "加单", "-1");  // no quantity: no line
     c().exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSName = 'Tom', FJSNo = 'T1', FFWSName = 'Wu' WHERE FGUID IN ('g1', 'g3')"));
     c().exec(QStringLiteral("UPDATE ICSalesingDetail SET FBJ = '计次' WHERE FGUID = 'g2'"));
-    DeskCheckout co(c(), kMine, QStringLiteral("A1"));
+    DeskCheckout co(c(), kMine, QStringLiteral("A1"), G().DeskWord);
     ASSERT_EQ(co.select(QStringLiteral("A1")).result, CheckoutPick::Taken);
     ASSERT_EQ(co.select(QStringLiteral("B2")).result, CheckoutPick::Taken);
 
-    const DeskBillLoad load = LoadDeskConsumption(c(), QStringLiteral(" A1 "), kMine);
+    const DeskBillLoad load = LoadDeskConsumption(c(), ProgramDeskBillOptions(), QStringLiteral(" A1 "), kMine);
     EXPECT_EQ(load.mainDesk, QStringLiteral("A1"));
     EXPECT_EQ(load.mainDeskStart, QStringLiteral("2026-12-16 11:00"));
     EXPECT_EQ(load.deskText, QStringLiteral("A1,B2"));
@@ -325,9 +325,29 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     EXPECT_EQ(load.dropped, Decimal());
     EXPECT_EQ(load.due, Decimal::fromInt(100));
 
+    // The options given, not the program's: whole-bill formulas, the change dropped, the desk word.
+    DeskBillOptions given;
+    given.deskWord = QStringLiteral("号牌");
+    given.markOption = QStringLiteral("整单积分");
+    given.markFormula = QStringLiteral("[金额]*2");
+    given.rebateOption = QStringLiteral("整单折扣");
+    given.rebateFormula = QStringLiteral("88");
+    given.dropChange = true;
+    given.dropUnit = Decimal::fromInt(30);
+    const DeskBillLoad other = LoadDeskConsumption(c(), given, QStringLiteral("A1"), kMine);
+    EXPECT_EQ(other.lines[0].markFormula, QStringLiteral("[金额]*2"));
+    EXPECT_EQ(other.lines[0].rebateFormula, QStringLiteral("88"));
+    EXPECT_EQ(other.dropped, Decimal::fromInt(10));
+    EXPECT_EQ(other.due, Decimal::fromInt(90));
+
     // The loader refuses a main desk outside the marked desks, and a mark without desks.
-    EXPECT_THROW(LoadDeskConsumption(c(), QStringLiteral("Z9"), kMine), DeskLoadFailure);
-    EXPECT_THROW(LoadDeskConsumption(c(), QStringLiteral("A1"), kTheirs), DeskLoadFailure);
+    try {
+        LoadDeskConsumption(c(), given, QStringLiteral("Z9"), kMine);
+        ADD_FAILURE() << "a main desk outside the marked desks was loaded";
+    } catch (const DeskLoadFailure& f) {
+        EXPECT_EQ(f.text, QStringLiteral("指定的主结帐号牌不在结帐的号牌序列之中！"));
+    }
+    EXPECT_THROW(LoadDeskConsumption(c(), ProgramDeskBillOptions(), QStringLiteral("A1"), kTheirs), DeskLoadFailure);
 }
 
 TEST(DeskDroppedChange, DropsDownToTheUnit)

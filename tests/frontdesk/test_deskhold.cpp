@@ -48,8 +48,8 @@ TEST_P(DeskHoldRules, CommandsHoldThroughTheLockAndRefuseAHeldOrMissingDesk)
     // Tags are typed keys: another letter case finds the same desk.
     insertDesk(c, {QStringLiteral("M001A")});
     EXPECT_EQ(hold.claim(QStringLiteral("m001a")), DeskClaim::Claimed);
-    EXPECT_EQ(DeskRefusalText(DeskClaim::Missing, QStringLiteral("#9"), {}),
-              QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“#9”不存在！"));
+    EXPECT_EQ(DeskRefusalText(DeskClaim::Missing, QStringLiteral("#9"), {}, QStringLiteral("号牌")),
+              QStringLiteral("指定号牌号码“#9”不存在！"));
 }
 
 TEST_P(DeskHoldRules, DialogsHoldUnderTheirMarkAndReleaseOnlyWhatTheyHold)

@@ -12,6 +12,7 @@
 #include "reportwindow.h"
 #include "printer.h"
 #include "salesconnect.h"
+#include "salesdata.h"
 #include "salesposting.h"
 #include "settings.h"
 
@@ -28,55 +29,13 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 }
 
 // The sales form saved through the real posting.
-class SalesFormPosting : public test::EngineTest {
+class SalesFormPosting : public test::SalesData {
 protected:
-    void SetUp() override
-    {
-        test::EngineTest::SetUp();
-        if (IsSkipped()) return;
-        use_ = std::make_unique<AisUse>(false);
-        Connection& c = use_->connection();
-        G().PosNo = S("01");
-        G().OperatorName = S("Ann");
-        G().OperatorRights = S("ALL=T");
-        G().StorageNo = S("W1");
-        c.exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
-        c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', 'XF-01-200705010042')"));
-        c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单'"));
-        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
-                 "('销货单', '消费', 'XF', 1, TRUE), ('销货单', '外卖', 'WM', 2, TRUE), ('销货单', '退消', 'TX', 3, TRUE), "
-                 "('销货单', '退卖', 'TM', 4, TRUE)"));
-        c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
-        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FAvgInprc, FGoodsPropertyNo, "
-                 "FRebateFlag, FRebateLowSet, FQty, FIamt) VALUES "
-                 "('C01', '剪发', '次', 88, 20, 20, 2, '启用', 80, 0, 0), "
-                 "('S01', '洗发水', '瓶', 12.5, 4, 4, 1, '启用', 80, 10, 40)"));
-        c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W1', 10, 40)"));
-        const struct {
-            const char* column;
-            QVariant value;
-        } settings[] = {{"FCurrPeriod", 202612},
-                        {"FDecimalJE", 2},
-                        {"FDecimalYSJE", 2},
-                        {"FSnprcType", S("折扣")},
-                        {"FRebateOption", S("整单折扣")},
-                        {"FRebateRule", S("手工输入")},
-                        {"抹零规则", S("自动抹零")},
-                        {"抹零", 1},
-                        {"FDefauleSK_Opt", S("现金")},
-                        {"FClientLED_Rule", S("不启用")},
-                        {"FSalesPrintFlag", S("不打印")}};
-        for (const auto& s : settings)
-            c.exec(S("UPDATE MMAisSet SET %1 = ?").arg(S(s.column)), {s.value});
-        ASSERT_TRUE(LoadAisSettings());
-    }
     void TearDown() override
     {
         if (savedHook_) CheckoutBillHook() = savedHook_;
-        SetCancelBillWriter(nullptr);
         SetReverseCheckoutOpener({});
-        use_.reset();
-        test::EngineTest::TearDown();
+        SalesData::TearDown();
     }
     void enterLine(FrmSales& f, const char* code, const char* qty)
     {
@@ -84,7 +43,6 @@ protected:
         f.findChild<QLineEdit*>(S("数量"))->setText(S(qty));
         f.findChild<QPushButton*>(S("Update"))->click();
     }
-    Connection& c() { return use_->connection(); }
     // A haircut and two bottles of shampoo: 113.
     void enterTwoLines(FrmSales& f)
     {
@@ -125,7 +83,6 @@ protected:
         EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
         return loaded;
     }
-    std::unique_ptr<AisUse> use_;
     CheckoutBillOpener savedHook_;
 };
 
@@ -372,82 +329,6 @@ TEST_P(SalesFormPosting, TheSalesCommandOpensTheKindItsParameterNames)
     DispatchCommand(S("销售开单"), S("销售退货单"));
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(words, (QStringList{S("外卖"), S("退卖")}));
-}
-
-TEST_P(SalesFormPosting, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumber)
-{
-    test::prepareFrontDesk(c());
-    SetCancelBillWriter(WriteCancelBill);
-    test::insertDesk(c(), {S("A1")});
-    test::insertDesk(c(), {S("A2")});
-
-    // Without the word the cancellation is stopped and nothing changes.
-    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
-    DeskOutcome refused = CancelRegistration(c(), ProgramWorkContext(), S("A1"), S("走错"), 0);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.message.contains(S("“退客”单据字丢失！"))) << refused.message.toStdString();
-    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 2);
-
-    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
-    ASSERT_TRUE(CancelRegistration(c(), ProgramWorkContext(), S("A1"), S("走错"), 0).ok);
-    ASSERT_TRUE(CancelRegistration(c(), ProgramWorkContext(), S("A2"), S("重复"), 0).ok);
-    const Recordset r = c().query(S("SELECT FGroup, FNum, FNote, 台号, 开台时间, FIamt, FRebateRate, FPosNo, F制单人, 班次ID "
-                                    "FROM ICSales ORDER BY FNum"));
-    ASSERT_EQ(r.rowCount(), 2);
-    EXPECT_EQ(r.at(0, S("FGroup")).toString(), S("退客"));
-    EXPECT_EQ(r.at(0, S("FNum")).toString(), S("TK-01-200705010043"));
-    EXPECT_EQ(r.at(1, S("FNum")).toString(), S("TK-01-200705010044"));
-    EXPECT_EQ(r.at(0, S("FNote")).toString(), S("走错"));
-    EXPECT_EQ(r.at(0, S("台号")).toString(), S("A1"));
-    EXPECT_EQ(r.at(0, S("开台时间")).toString(), S("2026-12-16 10:00"));
-    EXPECT_TRUE(Decimal::fromVariant(r.at(0, S("FIamt"))).isZero());
-    EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FRebateRate"))).toString(), S("-1"));
-    EXPECT_EQ(r.at(0, S("FPosNo")).toString(), S("01"));
-    EXPECT_EQ(r.at(0, S("F制单人")).toString(), S("Ann"));
-    EXPECT_EQ(r.at(0, S("班次ID")).toString(), S("S1"));
-    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("TK-01-200705010044"));
-    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
-}
-
-// The desk rules write the operator, workstation, warehouse, period and shift they are given, not
-// this program's: another workstation's registration, line, return and cancellation.
-TEST_P(SalesFormPosting, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
-{
-    test::prepareFrontDesk(c());
-    SetCancelBillWriter(WriteCancelBill);
-    c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('T2', '二号机', '')"));
-    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
-    const WorkContext there{200706, S("E9"), S("Bob"), S("T2"), S("002"), S("S7")};
-    const QVariant ownCounter = c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'"));
-    const auto values = [](const Recordset& r, int row = 0) {
-        QStringList out;
-        for (int col = 0; col < r.columnCount(); ++col) out << variantText(r.at(row, col));
-        return out;
-    };
-    ASSERT_TRUE(RegisterGuest(c(), there, {S("散客"), S("B1"), S("客"), S("女"), {}, {}}).ok);
-    NewLine line;
-    line.tag = S("B1");
-    line.incode = S("S001");
-    line.price = line.amount = Decimal::fromInt(10);
-    line.qty = Decimal::fromInt(1);
-    AddedLine added;
-    ASSERT_TRUE(AddLine(c(), there, line, &added).ok);
-    ASSERT_TRUE(ReturnLine(c(), there, {S("B1"), added.guid, Decimal::fromInt(1)}, Decimal::fromInt(1), S("退"), true).ok);
-    EXPECT_EQ(values(c().query(S("SELECT FPosNo, 操作员, 班次ID FROM MMDesk WHERE 台号 = 'B1'"))),
-              (QStringList{S("T2"), S("Bob"), S("S7")}));
-    const Recordset lines = c().query(S("SELECT 操作员, FPosNo, FStorageNo FROM ICSalesingDetail WHERE 台号 = 'B1'"));
-    ASSERT_EQ(lines.rowCount(), 2);
-    for (int r = 0; r < 2; ++r) EXPECT_EQ(values(lines, r), (QStringList{S("Bob"), S("T2"), S("002")})) << r;
-
-    const DeskOutcome cancelled = CancelRegistration(c(), there, S("B1"), S("走错"), OwnedLineCount(c(), S("B1")));
-    ASSERT_TRUE(cancelled.ok) << cancelled.message.toStdString();
-    EXPECT_EQ(values(c().query(S("SELECT FPeriod, 班次ID, FEmpNo, FEmpName FROM IC人数 WHERE 台号 = 'B1' AND 操作 = '退客'"))),
-              (QStringList{S("200706"), S("S7"), S("E9"), S("Bob")}));
-    const Recordset bill = c().query(S("SELECT FPeriod, FNum, FPosNo, F制单人, 班次ID, FStorageNo FROM ICSales WHERE 台号 = 'B1'"));
-    ASSERT_EQ(bill.rowCount(), 1);
-    EXPECT_EQ(values(bill), (QStringList{S("200706"), S("TK-T2-") + QDate::currentDate().toString(S("yyyyMMdd")) + S("0001"),
-                                             S("T2"), S("Bob"), S("S7"), S("002")}));
-    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")), ownCounter);
 }
 
 // A stored bill's workstation is looked up as the bill is shown: the workstation list takes its

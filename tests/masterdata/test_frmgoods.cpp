@@ -4,6 +4,7 @@
 #include "formdriving.h"
 #include "frmlist.h"
 #include "mdfixture.h"
+#include "reportwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +105,25 @@ TEST_P(GoodsList, TabsRightsAndTheCostColumn)
     EXPECT_EQ(OpenGoodsList(QStringLiteral("Stock")).Command, QStringLiteral("ERROR"));
     EXPECT_EQ(OpenGoodsList(QStringLiteral("Other")).Command, QStringLiteral("ERROR"));
     EXPECT_TRUE(script.finished());
+}
+
+// 打印 of every tab opens the report window on that kind's report, whatever the list's filter.
+TEST_P(GoodsList, PrintOpensTheTabsReport)
+{
+    QStringList opened;
+    SetReportWindowOpener([&](ReportArgs& r, QWidget*) {
+        opened << r.Mode + u'|' + r.ReportId + u'|' + r.TableKey + u'|' + r.TableKey2 + u'|' + r.Filter;
+    });
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    auto* print = w.findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+    for (int tab = 0; tab < w.tabs()->count(); ++tab) {
+        w.tabs()->setCurrentIndex(tab);
+        QTest::mouseClick(print, Qt::LeftButton);
+    }
+    SetReportWindowOpener({});
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("BROWSER|315|GOODS_STOCK|GOODS_STOCK|"), QStringLiteral("BROWSER|300|MMGOODS|MMGOODS|"),
+                                   QStringLiteral("BROWSER|309|MMSERVICES|MMSERVICES|")}));
 }
 
 TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)

@@ -1,7 +1,11 @@
+#include "dlgset.h"
 #include "frmlist.h"
 #include "mdfixture.h"
+#include "reportwindow.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLineEdit>
 #include <QFile>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -288,22 +292,74 @@ TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClass2")), QStringLiteral("2"));
 }
 
-TEST_P(MasterList, PrintsAndExportsTheList)
+// 打印 opens the report window on the kind's report with the kind as its table, as every report
+// is printed; a kind without a report prints nothing. 导出 writes the rows.
+TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
 {
     storages();
+    QStringList opened;
+    SetReportWindowOpener([&](ReportArgs& r, QWidget*) {
+        opened << r.Mode + u'|' + r.ReportId + u'|' + r.TableKey + u'|' + r.TableKey2 + u'|' + r.Filter + u'|' + r.Action;
+    });
+    struct Case {
+        const char* kind;
+        const char* opened;  // "" when nothing opens
+    };
+    const Case cases[] = {
+        {"MMStorage", "BROWSER|304|MMSTORAGE|MMSTORAGE||"}, {"mmdept", "BROWSER|303|MMDEPT|MMDEPT||"},
+        {"MMCust", "BROWSER|301|MMCUST|MMCUST||"},          {"MMClient", "BROWSER|302|MMCLIENT|MMCLIENT||"},
+        {"MMClass1", "BROWSER|305|MMCLASS1|MMCLASS1||"},    {"MMClass2", "BROWSER|306|MMCLASS2|MMCLASS2||"},
+        {"MMEmployee", "BROWSER|307|MMEMPLOYEE|MMEMPLOYEE||"}, {"GY_SYSTEM", "BROWSER|318|GY_SYSTEM|GY_SYSTEM||"},
+        {"MMCardType", "BROWSER|328|MMCARDTYPE|MMCARDTYPE||"}, {"GY_YYY", "BROWSER|333|GY_YYY|GY_YYY||"},
+        // The staff pickers opened on their own only browse: their 打印 is off.
+        {"GY_JS", ""}, {"GY_FWS", ""},
+        {"POS", "BROWSER|336|POS|POS||"},                   {"MMInGatherType", ""},
+        {"MMDeskProperty", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        opened.clear();
+        MasterListArgs& a = args(k.kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        QPushButton* print = button(w, "cmdPrint");
+        if (print->isEnabled()) QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_EQ(opened.join(u'/'), QString::fromUtf8(k.opened));
+    }
+    SetReportWindowOpener({});
+
     MasterListArgs& a = args("MMStorage");
     dlgSet w(a);
-    const ListPrintRequest request = GridPrintRequest(*w.grid(), 304, QStringLiteral("MMSTORAGE"), w.windowTitle());
-    EXPECT_EQ(request.captions, values({"编号", "名称"}));
-    EXPECT_EQ(request.rows.size(), 2);
-    const QString pdf = home_->filePath(QStringLiteral("list.pdf")), xlsx = home_->filePath(QStringLiteral("list.xlsx"));
+    const QString xlsx = home_->filePath(QStringLiteral("list.xlsx"));
     test::DialogScript script;
-    script.saveFile(pdf).saveFile(xlsx);
-    w.Print();
-    w.Export();
+    script.saveFile(xlsx);
+    QTest::mouseClick(button(w, "cmdExport"), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(4) == "%PDF");
     EXPECT_GT(QFileInfo(xlsx).size(), 0);
+}
+
+// The birthday reminder's rows are members: 查看... shows one in the member's record, read only.
+TEST_P(MasterList, TheBirthdayListShowsAMemberInTheMembersRecord)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '寿星', ?)"), {QStringLiteral("1980-") + today});
+    RegisterRecordDialog();
+    MasterListArgs& a = args("生日提醒查询");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    ASSERT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
+    w.grid()->selectRecord(w.grid()->findRow(QStringLiteral("寿星"), 2));
+    QString title, name;
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        title = d.windowTitle();
+        name = d.findChild<QLineEdit*>(QStringLiteral("txtField_1"))->text();
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(title, QStringLiteral("会员管理 - 浏览"));
+    EXPECT_EQ(name, QStringLiteral("寿星"));
 }

@@ -27,6 +27,8 @@ protected:
         MasterRulesFixture::TearDown();
     }
     Connection& c() { return AisConnection(); }
+    // The places of amounts the warehouse rows are valued with.
+    static int places() { return 2; }
 
     // A stock item as the goods record dialog hands it back: code, name, class, prices and stock.
     QStringList stockItem(const GoodsKind& k, const QString& code, const char* inprc, const char* qty, const char* amount)
@@ -56,12 +58,21 @@ Decimal dec(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
 
 } // namespace
 
+// The warehouse rows are valued with the places given, whatever this workstation has read.
+TEST_P(GoodsRules, WarehouseValuesAreRoundedToTheAmountPlacesGiven)
+{
+    const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
+    QStringList cells = stockItem(k, QStringLiteral("SP009"), "2.5", "3", "7.5");
+    ASSERT_EQ(AddGoods(c(), k, cells, 0, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICStorage WHERE FIncode = 'SP009'"))), dec("8"));
+}
+
 TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)
 {
     const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
     QStringList cells = stockItem(k, QStringLiteral("SP001"), "2", "7.5", "15");
     const QVector<WarehouseQty> stock = {{QStringLiteral("01"), dec("3")}, {QStringLiteral("02"), dec("4.5")}};
-    ASSERT_EQ(AddGoods(c(), k, cells, stock).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(AddGoods(c(), k, cells, places(), stock).outcome, SaveOutcome::Saved);
     EXPECT_EQ(stored(QStringLiteral("SELECT FFlag || FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = 'SP001'")), QStringLiteral("N1"));
     EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty0 FROM ICGoods_Stock"))), dec("7.5"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FEditSnprcFlag = TRUE AND FMYZFlag = FALSE")),
@@ -78,21 +89,21 @@ TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)
 
     // A code the table already has (in whatever letter case) is a duplicate.
     QStringList again = stockItem(k, QStringLiteral("sp001"), "1", "0", "0");
-    EXPECT_EQ(AddGoods(c(), k, again, QVector<WarehouseQty>{}).outcome, SaveOutcome::Duplicate);
+    EXPECT_EQ(AddGoods(c(), k, again, places(), QVector<WarehouseQty>{}).outcome, SaveOutcome::Duplicate);
 }
 
 TEST_P(GoodsRules, EditLeavesTheStockOfAReferencedItemToThePostings)
 {
     const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
     QStringList cells = stockItem(k, QStringLiteral("SP001"), "2", "3", "6");
-    ASSERT_EQ(AddGoods(c(), k, cells, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(AddGoods(c(), k, cells, places(), QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
     // A bill posted since the list was read: the stored mark and stock changed, the list still shows "N".
     exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y', FQty = 1, FIamt = 2"));
     exec(QStringLiteral("UPDATE ICStorage SET FQty = 1, FIamt = 2"));
 
     QStringList stale = cells;  // the dialog's stock boxes show what the list had
     stale[7] = QStringLiteral("12");  // a new sale price
-    ASSERT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), stale, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome,
+    ASSERT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), stale, places(), QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome,
               SaveOutcome::Saved);
     EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprc FROM ICGoods_Stock"))), dec("12"));
     EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FQty FROM ICGoods_Stock"))), dec("1"));
@@ -102,7 +113,7 @@ TEST_P(GoodsRules, EditLeavesTheStockOfAReferencedItemToThePostings)
     // Its code stays, and its stored mark keeps it from being deleted.
     QStringList recoded = stale;
     recoded[1] = QStringLiteral("SP009");
-    EXPECT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), recoded).outcome, SaveOutcome::Refused);
+    EXPECT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), recoded, places()).outcome, SaveOutcome::Refused);
     const SaveResult del = DeleteGoods(c(), k, cells);
     EXPECT_EQ(del.outcome, SaveOutcome::Refused);
     EXPECT_EQ(del.message, QStringLiteral("库存商品资料“SP001”已经在本系统中被引用，不能删除。"));
@@ -113,9 +124,9 @@ TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
 {
     const GoodsKind goods = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
     QStringList cells = stockItem(goods, QStringLiteral("SP001"), "2", "3", "6");
-    ASSERT_EQ(AddGoods(c(), goods, cells, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(AddGoods(c(), goods, cells, places(), QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
     cells[1] = QStringLiteral("SP002");
-    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP001"), cells,
+    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP001"), cells, places(),
                           QVector<WarehouseQty>{{QStringLiteral("01"), dec("2")}, {QStringLiteral("02"), dec("1")}})
                   .outcome,
               SaveOutcome::Saved);
@@ -128,7 +139,7 @@ TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
     exec(QStringLiteral("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty) VALUES ('8001', 'SP002', 3)"));
     exec(QStringLiteral("INSERT INTO MMTpDetail (FTP_No, FIncode, FTP_Qty) VALUES ('TP1', 'SP002', 1)"));
     cells[1] = QStringLiteral("SP003");
-    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP002"), cells).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(UpdateGoods(c(), goods, QStringLiteral("SP002"), cells, places()).outcome, SaveOutcome::Saved);
     for (const char* table : {"ICStorage", "ICGOODS_MARK", "ICCardCnt", "MMTpDetail"}) {
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FIncode = 'SP002'").arg(QLatin1String(table))),
                   QStringLiteral("0"))
@@ -142,10 +153,10 @@ TEST_P(GoodsRules, ACodeChangeTakesTheStockRowsAlong)
     const GoodsKind services = *FindGoodsKind(QStringLiteral("MMSERVICES"), QStringLiteral("服务项目"), true);
     QStringList item(services.map.size());
     item[1] = QStringLiteral("F01"), item[2] = QStringLiteral("洗发"), item[8] = QStringLiteral("30"), item[12] = QStringLiteral("是");
-    ASSERT_EQ(AddGoods(c(), services, item).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(AddGoods(c(), services, item, places()).outcome, SaveOutcome::Saved);
     exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('F01', '01', 0)"));
     item[1] = QStringLiteral("F02");
-    ASSERT_EQ(UpdateGoods(c(), services, QStringLiteral("F01"), item).outcome, SaveOutcome::Saved);
+    ASSERT_EQ(UpdateGoods(c(), services, QStringLiteral("F01"), item, places()).outcome, SaveOutcome::Saved);
     EXPECT_EQ(stored(QStringLiteral("SELECT FIncode FROM ICStorage WHERE FStorageNo = '01' AND FQty = 0")), QStringLiteral("F02"));
     EXPECT_EQ(stored(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = 'F02'")), QStringLiteral("2"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FBaseItemFlag = TRUE")), QStringLiteral("1"));

@@ -172,6 +172,42 @@ TEST_F(ReceiptTest, CheckoutOfTwoDesksByteForByteOn58And75mm)
 
 namespace {
 
+// The money columns of a line in each style: 58 mm prints plain numbers, 75 mm the price with one to
+// four decimals (a four-digit price stays within its six columns) and the amount with two to four,
+// 120 mm both with two to four; a return prints its quantity and amount negative, its price not.
+TEST_F(ReceiptTest, LineMoneyColumnsPerStyle)
+{
+    struct Case {
+        const char* style;
+        const char* price;
+        const char* qty;
+        const char* kind;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"58mm", "88", "1", "顾客结帐单", "洗剪吹        1     88     88 "},
+        {"58mm", "12.345", "2", "顾客结帐单", "洗剪吹        2 12.345  24.69 "},
+        {"75mm", "88", "1", "顾客结帐单", "洗剪吹        1   88.0   88.00     "},
+        {"75mm", "1280", "1", "顾客结帐单", "洗剪吹        1 1280.0 1280.00     "},
+        {"75mm", "12.345", "2", "顾客结帐单", "洗剪吹        2 12.345   24.69     "},
+        {"75mm", "0.5", "3", "顾客消费退单", "洗剪吹       -3    0.5   -1.50     "},
+        {"120mm", "88", "1", "顾客结帐单", "洗剪吹               1   88.00    88.00          "},
+        {"120mm", "1280", "1", "顾客结帐单", "洗剪吹               1 1280.00  1280.00          "},
+        {"120mm", "12.3456", "1", "顾客消费退单", "洗剪吹              -1 12.3456 -12.3456          "},
+    };
+    for (const Case& k : cases) {
+        SalesReceipt r = test::CheckoutFixture();
+        r.kind = QString::fromUtf8(k.kind);
+        r.lines = r.lines.mid(0, 1);
+        r.lines[0].priceOriginal = *Decimal::parse(QString::fromLatin1(k.price));
+        r.lines[0].qty = *Decimal::parse(QString::fromLatin1(k.qty));
+        r.lines[0].rebateRate = Decimal::fromInt(-1);
+        const QString text = test::Readable(lineReceipt(r, u"L=0\r\nT=0"_s, QString::fromLatin1(k.style)));
+        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(k.row) + u'\n')) << k.style << " " << k.price << "\n"
+                                                                               << text.toStdString();
+    }
+}
+
 TEST_F(ReceiptTest, CopiesFeedAndUnknownStyle)
 {
     const SalesReceipt bill = test::CheckoutFixture();
@@ -318,8 +354,13 @@ protected:
 TEST_P(ReceiptFromViews, ReadsTheBillAsTheFixtureHoldsIt)
 {
     const QString settings = u"L=0\r\nT=0\r\nKHS=2\r\n单品折扣=打印"_s;
+    // The desks as the form hands them over: their guests' times come from the desks stored with the bill.
+    AisConnection().exec(u"INSERT INTO ICSalesDesk (FPeriod, FGroup, FNum, FOrder, 台号, 开台时间) VALUES "
+                         "(202612, '销', '0001', 1, 'A02', '2026-12-16 18:10:42'), (202612, '销', '0001', 0, 'a01', '2026-12-16 18:00')"_s);
+    const QStringList desks = CheckoutDesks(u"0001"_s, {u"A01"_s, u"A02"_s});
+    EXPECT_EQ(desks, test::CheckoutFixture().desks.value());
     PrintCapture fromViews;
-    ASSERT_TRUE(PrintSalesReceipt(u"顾客结帐单"_s, u"0001"_s, settings, test::CheckoutFixture().desks, u"L"_s, u"75mm"_s));
+    ASSERT_TRUE(PrintSalesReceipt(u"顾客结帐单"_s, u"0001"_s, settings, desks, u"L"_s, u"75mm"_s));
     PrintCapture fromFixture;
     ASSERT_TRUE(PrintReceipt(test::CheckoutFixture(), settings, u"L"_s, u"75mm"_s, ReceiptContext::fromSettings()));
     EXPECT_EQ(test::Readable(fromViews.rawJobs.at(0).bytes), test::Readable(fromFixture.rawJobs.at(0).bytes));

@@ -238,6 +238,33 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>"), S("<指定>")}));
 }
 
+// The wizard offers the fields the report can show: none hidden, none of a module not run.
+TEST_P(QueryWizard, FieldListsLeaveOutTheFieldsOfModulesNotRun)
+{
+    exec(S("UPDATE MMFieldInfo SET NoGN_CARD = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("卡号")});
+    exec(S("UPDATE MMFieldInfo SET NoGN_CLIENT = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("手牌号")});
+    const auto offered = [&]() {
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* out = w.outputGrid();
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Field, 0)).center());
+        QStringList items;
+        for (auto* combo : out->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
+            if (combo->isVisible())
+                for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    };
+    QStringList items = offered();
+    ASSERT_TRUE(items.contains(S("消费金额")));
+    EXPECT_TRUE(items.contains(S("卡号")));
+    EXPECT_FALSE(items.contains(S("手牌号")));
+    G().ModuleCards = false;
+    items = offered();
+    EXPECT_TRUE(items.contains(S("消费金额")));
+    EXPECT_FALSE(items.contains(S("卡号")));
+}
+
 TEST_P(QueryWizard, ModesRightImportAndTableChange)
 {
     // Design mode needs the right to design reports; condition entry does not.

@@ -96,14 +96,20 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     main.load();
     main.showNormal();
     main.resize(1280, 800);
+    // The screenshots are written only when a folder is named for them.
     const QString folder = test::ScreenshotFolder();
-    QDir().mkpath(folder);
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+    const auto shoot = [&](const char* name) {
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QString::fromUtf8(name))));
+        }
+    };
 
     // The report centre lists its reports; a click opens one in a child window, which takes the
     // place of the main window's toolbar.
     page()->clickGroup(int(page()->groupCaptions().indexOf(S("报表中心"))));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(S("report-centre.png"))));
+    shoot("report-centre.png");
     const QStringList centre = page()->reportSlotCaptions();
     ASSERT_TRUE(centre.contains(S("销售明细"))) << centre.join(u',').toStdString();
     clickSlot(int(centre.indexOf(S("销售明细"))) + 1);
@@ -129,7 +135,7 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     EXPECT_EQ(receivables->grid()->item(4, 0)->text(), S("合计"));
     EXPECT_EQ(receivables->grid()->item(4, 2)->text(), S("5039.50"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(S("navigation-report.png"))));
+    shoot("navigation-report.png");
 
     // 设计报表: the designer first; cancelling it opens nothing.
     test::DialogScript script;

@@ -147,6 +147,77 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
 }
 
+// The least and the greatest of a date or a text are shown as that date or text, not as money.
+TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("制单人"), S("制单人"), S("GROUP"), S("升序"), S("Yes")},
+                 {S("最后结帐"), S("结帐时间"), S("最大值"), {}, S("Yes")},
+                 {S("首个手牌"), S("手牌号"), S("最小值"), {}, S("Yes")},
+                 {S("最高"), S("实收金额"), S("最大值"), {}, S("Yes")}};
+    QString error;
+    const auto q = build(d, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    const Recordset rs = RunReport(c_, *q);
+    ASSERT_EQ(rs.rowCount(), 2);
+    QStringList shown;
+    ASSERT_EQ(variantText(rs.at(0, 0)), S("小林"));
+    for (int col = 1; col < 4; ++col) shown << FormatReportValue(rs.at(0, col), q->columns[col].type, q->columns[col].decimals);
+    EXPECT_EQ(shown, (QStringList{S("2026-12-17 00:00"), S("A'1"), S("100.00")}));
+}
+
+// Yes/no fields take the words 允许, 是, 有, TRUE and YES for yes and anything else for no.
+TEST_P(ReportQueryTest, FlagConditionsReadTheirWords)
+{
+    c_.exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSumMarkFlag, FAddFlag) VALUES "
+              "('01', '金卡', TRUE, TRUE), ('02', '银卡', FALSE, TRUE), ('03', '次卡', FALSE, FALSE)"));
+    const auto types = [&](const QVector<DefinitionCondition>& basic) {
+        ReportDefinition d;
+        d.title = S("卡类型");
+        d.tableKey = S("MMCARDTYPE");
+        d.basic = basic;
+        d.columns = {{S("码"), S("卡类型码"), {}, S("升序"), S("Yes")}};
+        return firstColumn(d).join(u' ');
+    };
+    EXPECT_EQ(types({cond("积分", "=", "允许")}), S("01"));
+    EXPECT_EQ(types({cond("积分", "=", "不允许")}), S("02 03"));
+    EXPECT_EQ(types({cond("充值", "=", "有")}), S("01 02"));
+    EXPECT_EQ(types({cond("充值", "=", "yes"), cond("积分", "=", "否")}), S("02"));
+    EXPECT_EQ(types({cond("充值", "=", "")}), S("03"));
+}
+
+// The fields of modules the installation does not run are neither columns nor conditions: the
+// client module is never run, the others as the program's switches say.
+TEST_P(ReportQueryTest, FieldsOfModulesNotRunAreNeitherShownNorCompared)
+{
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_CLIENT = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("备注")});
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_CARD = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("手牌号")});
+    ReportDefinition d = bills({cond("备注", "LIKE", "ab*"), cond("手牌号", "LIKE", "A*")});
+    d.columns = {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}, {S("手牌"), S("手牌号"), {}, {}, S("Yes")},
+                 {S("备注"), S("备注"), {}, {}, S("Yes")}};
+    const auto run = [&]() {
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        QStringList captions, rows;
+        for (const ReportColumn& col : q->columns) captions << col.caption;
+        const Recordset rs = RunReport(c_, *q);
+        for (int r = 0; r < rs.rowCount(); ++r) rows << variantText(rs.at(r, 0));
+        return captions.join(u',') + u'|' + rows.join(u' ');
+    };
+    ProgramValues& g = G();
+    EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
+    g.ModuleCards = false;
+    EXPECT_EQ(run(), S("单号|0001 0002 0003 0004"));
+    g.ModuleCards = true;
+    g.ModuleClients = true;
+    EXPECT_EQ(run(), S("单号,手牌,备注|0001"));
+    // A field flagged for several modules needs them all.
+    c_.exec(S("UPDATE MMFieldInfo SET NoGN_GOODS = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("备注")});
+    g.ModuleGoods = false;
+    EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
+}
+
 TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
 {
     QString error;
@@ -165,6 +236,30 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     EXPECT_FALSE(BuildReportQuery(c_, k, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(c_.scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
+}
+
+TEST(ReportBillKey, ReadFromTheRowsColumns)
+{
+    struct Case {
+        QStringList fields, cells;
+        bool complete;
+        int period;
+        const char* group;
+        const char* num;
+    };
+    const Case cases[] = {
+        {{"fperiod", "FGroup", "FNum"}, {"202612", "外卖", "0007"}, true, 202612, "外卖", "0007"},
+        {{"FPeriod", "单字号"}, {"202612", "消费-0001"}, true, 202612, "消费", "0001"},
+        {{"FPeriod", "FGroup", "单字号"}, {"202612", "退消", "0001"}, true, 202612, "退消", "0001"},
+        {{"FGroup", "FNum"}, {"消费", "0001"}, false, 0, "消费", "0001"},
+    };
+    for (const Case& k : cases) {
+        const ReportBillKey key = ReadBillKey(k.fields, k.cells);
+        EXPECT_EQ(key.complete(), k.complete);
+        EXPECT_EQ(key.period, k.period);
+        EXPECT_EQ(key.group, S(k.group));
+        EXPECT_EQ(key.num, S(k.num));
+    }
 }
 
 SALON_ENGINE_TESTS(ReportQueryTest);

@@ -1,7 +1,8 @@
 // The free-standing report window, opened as the forms open it (OpenReportWindow) and driven
 // through its grid and toolbar: the caller's condition bound, the totals row, the bill pick, the
-// reverse checkout, refusals, print and export; and every built-in scheme run on both engines.
+// reverse checkout, refusals, print and export.
 #include "aisconnection.h"
+#include "boxes.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmreportclone.h"
@@ -13,6 +14,7 @@
 #include "reportslots.h"
 #include "dlgctsql.h"
 #include "dlgperiodselect.h"
+#include "reportbills.h"
 #include "reportwindow.h"
 #include "settings.h"
 
@@ -25,9 +27,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <deque>
 #include <latch>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace salon;
@@ -73,60 +84,19 @@ QAction* action(FrmReportClone& w, const char* key) { return w.findChild<QAction
 
 } // namespace
 
-class ReportWindow : public test::EngineTest {
+class ReportWindow : public test::ReportBills {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ReportBills::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        ASSERT_TRUE(LoadAisSettings());
-        ASSERT_TRUE(SetAisSetting(S("FCurrPeriod"), 202612));
-        ASSERT_TRUE(SetAisSetting(S("FCurrYear"), 2026));
-        ASSERT_TRUE(SetAisSetting(S("FStartYear"), 2026));
-        ASSERT_TRUE(SetAisSetting(S("FStartPeriod"), 202601));
-        ASSERT_TRUE(SetAisSetting(S("FPeriodsPerYear"), 12));
-        G().OperatorRights = S("ALL=T");
-        G().OperatorName = S("小林");
         InstallReportWindow();
-        use_ = std::make_unique<AisUse>(false);
-        ASSERT_TRUE(use_->ok());
-        Connection& c = use_->connection();
-        c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FGoodsPropertyNo) VALUES "
-                 "('S01', '洗剪吹', '次', 38, 2), ('S02', '精油护理', '次', 60, 2)"));
-        // Bills of the shift "B'1" (its quote shows that the shift id is bound, never pasted),
-        // one of another shift and one of the closed period.
-        bill(1, 202612, "消费", "0001", "B'1", "100", "0.5", "A01");
-        bill(2, 202612, "消费", "0002", "B'1", "60.25", "0", "A02");
-        bill(3, 202612, "退消", "0001", "B'1", "-60.25", "0", "A02");
-        bill(4, 202612, "消费", "0003", "B2", "999", "0", "A03");
-        bill(5, 202611, "消费", "0009", "B'1", "777", "0", "A04");
-        line(1, 202612, "消费", "0001", "S01", "1", "38");
-        line(2, 202612, "消费", "0001", "S02", "1", "62");
-        line(1, 202612, "消费", "0002", "S02", "1", "60.25");
-        line(1, 202612, "退消", "0001", "S02", "-1", "-60.25");
     }
     void TearDown() override
     {
-        use_.reset();
         SetReportWindowOpener({});
         SetReverseCheckoutOpener({});
-        EngineTest::TearDown();
-    }
-    void bill(int serial, int period, const char* group, const char* num, const char* shift, const char* amount,
-              const char* dropped, const char* desk)
-    {
-        const Decimal a = *Decimal::parse(S(amount)), d = *Decimal::parse(S(dropped));
-        use_->connection().exec(S("INSERT INTO ICSales (FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, 抹零, FCashGathering, "
-                                  "班次ID, 台号, F制单人) VALUES (?, ?, ?, ?, '2026-12-16 18:00', ?, ?, ?, ?, ?, '小林')"),
-                                {serial, period, S(group), S(num), a.toVariant(), d.toVariant(), (a - d).toVariant(), S(shift), S(desk)});
-    }
-    // A bill line at its position within the bill.
-    void line(int position, int period, const char* group, const char* num, const char* item, const char* qty, const char* amount)
-    {
-        use_->connection().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {position, period, S(group), S(num), S(item), Decimal::parse(S(qty))->toVariant(),
-                                 Decimal::parse(S(amount))->toVariant(), Decimal::parse(S(amount))->toVariant()});
+        ReportBills::TearDown();
     }
     // The shift's checkout bills as the board and the handover open them.
     static ReportArgs shiftBills(const char* tableKey = "SALES")
@@ -139,8 +109,6 @@ protected:
         a.FilterValues = {S("B'1")};
         return a;
     }
-
-    std::unique_ptr<AisUse> use_;
 };
 
 TEST_P(ReportWindow, ShowsTheCallersRowsOfTheCurrentPeriodWithTheirTotals)
@@ -288,6 +256,46 @@ TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBil
     EXPECT_FALSE(called);
 }
 
+// A report without the period, word and number columns hands no bill back and starts no reverse
+// checkout; the totals row is no bill: nothing happens there, and the window stays open.
+TEST_P(ReportWindow, BillPickAndReverseCheckoutRefuseARowWithoutItsBill)
+{
+    bool reversed = false;
+    SetReverseCheckoutOpener([&](const QString&, const QString&, const QString&, QWidget*) { return reversed = true; });
+    ReportArgs items = shiftBills("SALESDETAIL");
+    items.ReportId = S("338");
+    items.Action = S("选择单据");
+    items.Caption = S("浏览结帐单记录");
+    ReportArgs days;
+    days.Mode = S("BROWSER");
+    days.ReportId = S("100");
+    days.TableKey = S("SALES");
+    days.Action = S("反结帐");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 2);
+        doubleClick(w, w.dataRows() + 1);  // the totals row: nothing
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_GE(w.dataRows(), 1);
+        doubleClick(w, 0);
+        EXPECT_TRUE(w.isVisible());
+        return int(QDialog::Rejected);
+    });
+    script.message(S("选择单据报表中无期间、单字、单号列，无法进行操作！"));
+    OpenReportWindow(items, nullptr);
+    OpenReportWindow(days, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(items.Caption, S("浏览结帐单记录"));
+    EXPECT_FALSE(reversed);
+}
+
 TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableKey)
 {
     QStringList opened;
@@ -325,6 +333,48 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     // 消费 0001 and 退消 0001 share the number: the row double-clicked is the first of them.
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0] == S("202612消费0001") || opened[0] == S("202612退消0001")) << opened[0].toStdString();
+}
+
+// The lists print through this window: each list's report opens on the list's kind with its
+// built-in definition; a report id without one shows every column of the kind's table.
+TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
+{
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('001', '总仓')"));
+    c.exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('01', '阿美', '技师'), ('02', '小杰', '服务生'), ('03', '阿丽', '技师')"));
+    std::deque<ReportArgs> records;  // each window keeps its record for its life
+    const auto open = [&records](const char* id, const char* kind) {
+        ReportArgs& a = records.emplace_back();
+        a.Mode = S("BROWSER");
+        a.ReportId = S(id);
+        a.TableKey = a.TableKey2 = S(kind);
+        auto w = std::make_unique<FrmReportClone>(a);
+        EXPECT_TRUE(w->load()) << id;
+        EXPECT_NE(a.Mode, S("ERROR")) << id;
+        return w;
+    };
+    const std::pair<const char*, const char*> lists[] = {
+        {"300", "MMGOODS"}, {"301", "MMCUST"},    {"302", "MMCLIENT"},  {"303", "MMDEPT"},    {"304", "MMSTORAGE"},
+        {"305", "MMCLASS1"}, {"306", "MMCLASS2"}, {"307", "MMEMPLOYEE"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
+        {"315", "GOODS_STOCK"}, {"318", "GY_SYSTEM"}, {"328", "MMCARDTYPE"}, {"331", "GY_JS"}, {"332", "GY_FWS"},
+        {"333", "GY_YYY"}, {"336", "POS"}};
+    for (const auto& [id, kind] : lists) {
+        const auto w = open(id, kind);
+        ASSERT_TRUE(w->query()) << id;
+        EXPECT_TRUE(w->query()->fromDefinition) << id;
+        EXPECT_GT(w->query()->columns.size(), 1) << id;
+    }
+    const auto storages = open("304", "MMSTORAGE");
+    EXPECT_EQ(storages->windowTitle(), S("仓库"));
+    EXPECT_EQ(storages->query()->columns[1].caption, S("名称"));
+    EXPECT_EQ(cell(storages->grid(), 0, 1), S("总仓"));
+    const auto technicians = open("331", "GY_JS");
+    ASSERT_EQ(technicians->dataRows(), 2);
+    EXPECT_EQ(cell(technicians->grid(), 1, 1), S("阿丽"));
+    // An id without a definition: every column of the kind's table.
+    const auto plain = open("4998", "MMSTORAGE");
+    EXPECT_FALSE(plain->query()->fromDefinition);
+    EXPECT_EQ(cell(plain->grid(), 0, columnOf(*plain, "FName")), S("总仓"));
 }
 
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)
@@ -426,35 +476,6 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(capture.pageJobs.size(), 1);
-}
-
-// Every seed definition is a valid statement on both engines, whatever period it is run for.
-TEST_P(ReportWindow, EverySeedDefinitionRuns)
-{
-    Connection& c = use_->connection();
-    const Recordset ids = c.query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});
-    ASSERT_GT(ids.rowCount(), 40);
-    for (int r = 0; r < ids.rowCount(); ++r) {
-        ReportContext k = ReportContextFromSettings(int(variantInteger(ids.at(r, 0))));
-        QString error;
-        const auto q = BuildReportQuery(c, k, error);
-        if (!q && error.isEmpty()) continue;  // its table is not built yet
-        ASSERT_TRUE(q.has_value()) << k.reportId << " " << error.toStdString();
-        Recordset rows;
-        EXPECT_NO_THROW(rows = RunReport(c, *q)) << k.reportId << " " << q->statement.toStdString();
-    }
-    ReportContext k = ReportContextFromSettings(338);
-    k.tableKey = S("SALESDETAIL");
-    k.filter = S("班次ID = ?");
-    k.filterValues = {S("B'1")};
-    QString error;
-    const auto items = BuildReportQuery(c, k, error);
-    ASSERT_TRUE(items.has_value()) << error.toStdString();
-    const Recordset rs = RunReport(c, *items);
-    ASSERT_EQ(rs.rowCount(), 2);
-    EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
-    EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
-    EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
 }
 
 // The window's slot: claimed in the account set when it opens, its copy of the definition written
@@ -623,56 +644,69 @@ TEST_P(ReportWindow, SlotsRightsAndTheChildWindow)
     SetReportChildOpener({});
 }
 
-// Two workstations run one report with their own conditions at once: each sees its own rows, each
-// holds its own slot, and nothing is left once both are done.
-TEST_P(ReportWindow, TwoWorkstationsRunOneReportAtOnce)
+// A workstation killed while its report window is open (its connection dropped, nothing closed)
+// leaves its slot and copy behind; the next window another workstation opens clears them, and once
+// that one closes nothing is left.
+TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
 {
-    std::latch start(2), held(2);
-    QString failures[2];
-    int slots[2] = {};
-    int rows[2] = {};
-    const char* shifts[2] = {"B'1", "B2"};
-    const auto run = [&](int i) {
-        // A failing workstation still passes both meeting points, so the other never waits for it.
-        bool started = false, claimed = false;
+    const int objectsBefore = storedObjects();
+    use_.reset();  // the killed workstation opens its own connection
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Connection c;
+        if (!c.open(accountSet_).isEmpty()) _exit(3);
+        int slot = 0;
         try {
-            Connection c;
-            if (const QString e = c.open(accountSet_); !e.isEmpty()) throw DbError(e);
-            started = true;
-            start.arrive_and_wait();
-            slots[i] = reports::ClaimReportSlot(c, QString::number(i + 1));
-            claimed = true;
-            held.arrive_and_wait();  // both hold their slots while they run the report
-            ReportContext k = ReportContextFromSettings(339);
-            k.filter = S("班次ID = ?");
-            k.filterValues = {S(shifts[i])};
-            QString error;
-            const auto q = BuildReportQuery(c, k, error);
-            if (!q) throw DbError(error);
-            rows[i] = RunReport(c, *q).rowCount();
-            reports::ReleaseReportSlot(c, slots[i]);
-        } catch (const std::exception& e) {
-            failures[i] = QString::fromUtf8(e.what());
-            if (!started) start.count_down();
-            if (!claimed) held.count_down();
+            slot = reports::ClaimReportSlot(c, S("9"));
+            ReportDefinition copy = ReadReportDefinition(c, 339);
+            copy.general = {{S("班次"), S("="), S("B2"), {}}};
+            WriteReportDefinition(c, slot, copy);
+        } catch (const DbError&) {
+            _exit(4);
         }
-    };
-    std::thread a(run, 0), b(run, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(failures[0], QString());
-    EXPECT_EQ(failures[1], QString());
-    EXPECT_NE(slots[0], slots[1]);
-    EXPECT_EQ(rows[0], 3);
-    EXPECT_EQ(rows[1], 1);
-    EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+        const ssize_t written = write(pipeEnds[1], &slot, sizeof slot);
+        Q_UNUSED(written);
+        raise(SIGKILL);
+    }
+    close(pipeEnds[1]);
+    int dead = 0;
+    ASSERT_EQ(read(pipeEnds[0], &dead, sizeof dead), ssize_t(sizeof dead));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    use_ = std::make_unique<AisUse>(false);
+    Connection& c = use_->connection();
+    ASSERT_GE(dead, reports::kFirstReportSlot);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot WHERE FSlotID = ?"), {dead}).toInt(), 1);
+    EXPECT_GT(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {dead}).toInt(), 0);
+
+    ReportArgs args = shiftBills();
+    {
+        FrmReportClone w(args);
+        ASSERT_TRUE(w.load());
+        EXPECT_EQ(w.dataRows(), 3);  // its own report, not the dead copy's
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 1);
+        EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"),
+                           {reports::kFirstReportSlot, reports::kLastReportSlot})
+                      .toInt(),
+                  0);
+    }
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID BETWEEN ? AND ?"), {reports::kFirstReportSlot, reports::kLastReportSlot})
+                  .toInt(),
+              0);
+    EXPECT_EQ(storedObjects(), objectsBefore);
 }
 
 // A report of 35 columns prints every column, in bands across pages, with its totals.
 TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
 {
     Connection& c = use_->connection();
-    ReportDefinition d{S("宽报表"), 0, S("SALES"), {}, {}, {}, {}, {}};
+    ReportDefinition d{S("宽报表"), 600, S("SALES"), {}, {}, {}, {}, {}};
     for (int i = 0; i < 35; ++i)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
                           i % 2 ? S("合计") : QString(), 1200});
@@ -698,36 +732,141 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     const print::PageDocument& doc = previews[0];
     ASSERT_GT(doc.pages.size(), 1);
     const QString all = doc.text();
+    // The column titles stand in boxes as high as the definition's header row.
+    ASSERT_FALSE(doc.pageBoxes(0).isEmpty());
+    EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
     EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
     EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
+
+    // The PDF reads back: every column, and the totals with the page number on its last page.
+    QProcess extract;
+    extract.start(S("pdftotext"), {S("-layout"), file, S("-")});
+    ASSERT_TRUE(extract.waitForFinished());
+    // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
+    const QString pdf = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QStringList pdfPages = pdf.split(u'\f');
+    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
+    ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
+    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
+    EXPECT_TRUE(pdfPages.last().contains(S("1098.50"))) << pdfPages.last().toStdString();
+    // (页 may come back as its radical form, which no normalisation folds.)
+    EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
+        << pdfPages.last().toStdString();
+    EXPECT_TRUE(pdfPages.first().contains(S("合计"))) << pdfPages.first().toStdString();
 }
 
-TEST(ReportBillKey, ReadFromTheRowsColumns)
+// Money totals take the account set's money format, in the grid, after any number of 刷新 and
+// on the printed page.
+TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
 {
-    struct Case {
-        QStringList fields, cells;
-        bool complete;
-        int period;
-        const char* group;
-        const char* num;
-    };
-    const Case cases[] = {
-        {{"fperiod", "FGroup", "FNum"}, {"202612", "外卖", "0007"}, true, 202612, "外卖", "0007"},
-        {{"FPeriod", "单字号"}, {"202612", "消费-0001"}, true, 202612, "消费", "0001"},
-        {{"FPeriod", "FGroup", "单字号"}, {"202612", "退消", "0001"}, true, 202612, "退消", "0001"},
-        {{"FGroup", "FNum"}, {"消费", "0001"}, false, 0, "消费", "0001"},
-    };
-    for (const Case& k : cases) {
-        const ReportBillKey key = ReadBillKey(k.fields, k.cells);
-        EXPECT_EQ(key.complete(), k.complete);
-        EXPECT_EQ(key.period, k.period);
-        EXPECT_EQ(key.group, S(k.group));
-        EXPECT_EQ(key.num, S(k.num));
-    }
+    ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
+    bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
+    print::PrintCapture capture;
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int received = columnOf(w, "实收金额"), total = w.dataRows() + 1;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cell(w.grid(), total, received), S("￥1,099.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, columnOf(w, "抹零")), S("￥0.50")) << i;
+            EXPECT_EQ(cell(w.grid(), total, 0), S("合计")) << i;
+            // The rows keep their own numbers.
+            EXPECT_EQ(cell(w.grid(), rowOf(w, "FNum", S("0005")), received), S("1000.00")) << i;
+            // Numbers right, texts left, the totals' word centred.
+            const int row = rowOf(w, "FNum", S("0005"));
+            EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(row, columnOf(w, "台号"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(total, 0)->textAlignment(), int(Qt::AlignCenter));
+            action(w, "刷新")->trigger();
+        }
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs[0].text().contains(S("￥1,099.50"))) << capture.pageJobs[0].text().toStdString();
+}
+
+// The back office's window shows the wait box while its report is built, the free-standing one
+// does not; both show it while the rows are exported, and close it before saying they are done.
+TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
+{
+    QStringList waits;
+    ui::setWaitShower([&](const QString& text) -> std::function<void()> {
+        waits << S("+") + text;
+        return [&] { waits << S("-"); };
+    });
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { ui::setWaitShower({}); });
+    DialogScript script;
+    QPointer<FrmReportClone> child = OpenReportChildWindow(S("BROWSER"), 339);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(waits, QStringList({S("+正在生成报表数据，请稍等..."), S("-")}));
+    child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(child);
+
+    waits.clear();
+    const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    ReportArgs args = shiftBills();
+    script.form([&](QDialog& d) {
+        EXPECT_TRUE(waits.isEmpty());
+        action(static_cast<FrmReportClone&>(d), "导出")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    script.message(S("报表导出完成。"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
+}
+
+// A print that fails says its own cause, titled as the report's print.
+TEST_P(ReportWindow, AFailedPrintSaysItsCause)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
+    script.message(S("报表未能打印！\n无法写入 /no-such-folder/本班结帐单.pdf"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+}
+
+// One wheel notch over the focused grid turns a page of the report.
+TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
+{
+    for (int i = 0; i < 80; ++i)
+        bill(10 + i, 202612, "消费", QStringLiteral("1%1").arg(i, 3, 10, QChar(u'0')).toUtf8().constData(), "B'1", "1", "0", "A09");
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        QScrollBar* bar = w.grid()->verticalScrollBar();
+        EXPECT_GT(bar->pageStep(), 1);
+        const QPointF at = w.grid()->viewport()->rect().center();
+        QWheelEvent notch(at, w.grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.grid()->viewport(), &notch);
+        EXPECT_EQ(bar->value(), bar->pageStep());
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
 
 // Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.

@@ -331,17 +331,6 @@ TEST_P(Login, LoadFailuresAnswerError)
 
 SALON_ENGINE_TESTS(Login);
 
-TEST(LoginShiftId, FifteenDigitsFromTheRange)
-{
-    for (int i = 0; i < 200; ++i) {
-        const QString id = NewShiftId();
-        ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(id).hasMatch()) << id.toStdString();
-        const qint64 head = id.left(10).toLongLong();
-        EXPECT_GE(head, 7654321);
-        EXPECT_LE(head, 2139796560LL + 7654321 - 1);
-    }
-}
-
 // Writes the login dialog's picture when SALON_SCREENSHOTS names a folder.
 TEST_P(Login, Screenshot)
 {

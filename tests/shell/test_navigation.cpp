@@ -312,11 +312,6 @@ TEST_P(Navigation, Screenshot)
     QCoreApplication::processEvents();
     QDir().mkpath(folder);
     EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("mainwindow.png"))));
-    // Merolin as the run command starts it, at a usual screen's size.
-    main.resize(1280, 800);
-    dynamic_cast<FrmMainFace*>(NavigationForm())->clickGroup(0);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("merolin-run.png"))));
     main.CloseAis();
     SetMainForm(&recorder);
 }

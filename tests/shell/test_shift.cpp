@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "shift.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace salon;
@@ -58,6 +59,17 @@ TEST_P(Shift, WorkstationsOpeningAtOnceLeaveOneShift)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM IC班次")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = ?"), {pos}).toString(),
               c.scalar(QStringLiteral("SELECT 班次ID FROM IC班次")).toString());
+}
+
+TEST(ShiftId, FifteenDigitsFromTheRange)
+{
+    for (int i = 0; i < 200; ++i) {
+        const QString id = NewShiftId();
+        ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(id).hasMatch()) << id.toStdString();
+        const qint64 head = id.left(10).toLongLong();
+        EXPECT_GE(head, 7654321);
+        EXPECT_LE(head, 2139796560LL + 7654321 - 1);
+    }
 }
 
 SALON_ENGINE_TESTS(Shift);

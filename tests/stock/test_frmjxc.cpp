@@ -317,7 +317,8 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
 }
 
 // The page laid out for the preview: the two header rows and the rows as the grid shows them. The
-// table is wider than the paper: its columns go on in a second band, on pages of their own.
+// table is wider than the paper: its columns go on in further bands, on pages of their own, and a
+// group's columns stay together under their word.
 TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
 {
     print::PrintCapture capture;
@@ -327,16 +328,20 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
         w.button(S("预览"))->click();
     });
     ASSERT_EQ(capture.pageJobs.size(), 1);
-    const QStringList first = capture.pageJobs[0].pageLines(0), second = capture.pageJobs[0].pageLines(1);
-    const std::string all = (first + second).join(u'\n').toStdString();
-    EXPECT_TRUE(first.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库 本期调拨"))) << all;
-    EXPECT_TRUE(first.contains(QStringList(4, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00 2 8.00"))) << all;
+    const print::PageDocument& doc = capture.pageJobs[0];
+    ASSERT_EQ(doc.pages.size(), 3);
+    const QStringList first = doc.pageLines(0), second = doc.pageLines(1), third = doc.pageLines(2);
+    const std::string all = doc.text().toStdString();
+    EXPECT_TRUE(first.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库"))) << all;
+    EXPECT_TRUE(first.contains(QStringList(3, S("数量 金额")).join(u' '))) << all;
+    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00"))) << all;
     EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0.00 4 13.33"))) << all;
-    EXPECT_TRUE(second.contains(S("库存变动 本期领料 本期销售 盘点盈亏 本期结存"))) << all;
+    EXPECT_TRUE(second.contains(S("本期调拨 库存变动 本期领料 本期销售 盘点盈亏"))) << all;
     EXPECT_TRUE(second.contains(QStringList(5, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(second.contains(S("1 4.00 5 20.00"))) << all;
-    EXPECT_TRUE(second.contains(S("4 13.33"))) << all;
+    EXPECT_TRUE(second.contains(S("2 8.00 1 4.00"))) << all;
+    EXPECT_TRUE(third.contains(S("本期结存"))) << all;
+    // The cell outlines always print: every heading cell and every cell of every row has its box.
+    EXPECT_EQ(doc.pageBoxes(0).size(), 3 + 3 + 6 + 3 * 9);
 }
 
 // The export: the two header rows with the group titles merged over their columns (the transfers

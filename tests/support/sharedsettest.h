@@ -6,7 +6,6 @@
 #include "aisconnection.h"
 #include "db.h"
 #include "decimal.h"
-#include "dispatcher.h"
 #include "enginetest.h"
 #include "globals.h"
 
@@ -37,7 +36,7 @@ inline QString TableRows(Connection& c, const QString& sql)
     return out.join(u' ');
 }
 
-class AccountSetTest : public EngineTest {
+class SharedSetTest : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -49,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        ResetCommandRegistry();
         use_.reset();
         EngineTest::TearDown();
     }

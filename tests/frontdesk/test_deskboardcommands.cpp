@@ -1,0 +1,886 @@
+#include "aisconnection.h"
+#include "boardcommands.h"
+#include "boardfixture.h"
+#include "deskboardcommands.h"
+#include "deskcommands.h"
+#include "deskdialog.h"
+#include "deskfixture.h"
+#include "deskhold.h"
+#include "dialogscript.h"
+#include "formdriving.h"
+#include "dlgdeskhzfz.h"
+#include "dlgposset.h"
+#include "enginetest.h"
+#include "masterlistargs.h"
+#include "frmlist.h"
+#include "frmpos.h"
+#include "printer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace salon;
+using namespace salon::test;
+
+namespace {
+
+QString ticketText(const print::PrintCapture& capture, int job)
+{
+    QStringDecoder decode("GB18030");
+    return decode(capture.rawJobs.value(job).bytes);
+}
+
+} // namespace
+
+class DeskCommands : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
+        DeskRow member{QStringLiteral("M001"), QStringLiteral("男"), QStringLiteral("包间"), {}, {}, QStringLiteral("会员")};
+        insertDesk(c(), member);
+    }
+    void TearDown() override
+    {
+        SetCountCardSource(nullptr);
+        SetCancelBillWriter(nullptr);
+        CommandFixture::TearDown();
+    }
+
+    // Shows a tag and makes its line `row` the current one.
+    void choose(FrmPos& board, const QString& tag, int row = 0)
+    {
+        board.ShowDeskInfo(tag);
+        board.detailGrid()->setCurrentCell(row, ColName);
+    }
+    Recordset line(const QString& guid)
+    {
+        return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
+                                        "FROM ICSalesingDetail WHERE FGUID = ?"),
+                         {guid});
+    }
+};
+
+TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
+{
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
+    DialogScript s;
+    auto board = openBoard();
+    board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
+    QString proposal, name, sex;
+    s.form(answer([&](DlgPosSet& d) {
+        proposal = d.box(0)->text();
+        name = d.box(1)->text();
+        sex = d.pickList()->currentText();
+        type(d, 0, QStringLiteral("050"));
+        type(d, 3, QStringLiteral("大厅"));
+    }));
+    s.form(cancelForm);  // the first line right after the registration
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(proposal, QStringLiteral("007"));
+    EXPECT_EQ(name, QStringLiteral("顾客007"));
+    EXPECT_EQ(sex, QStringLiteral("男"));
+    Recordset desk = c().query(QStringLiteral("SELECT 名称, 性别, 属性, 状态, 属性2, 锁定 FROM MMDesk WHERE 台号 = '050'"));
+    ASSERT_EQ(desk.rowCount(), 1);
+    EXPECT_EQ(desk.text(QStringLiteral("名称")), QStringLiteral("顾客007"));
+    EXPECT_EQ(desk.text(QStringLiteral("性别")), QStringLiteral("男"));
+    EXPECT_EQ(desk.text(QStringLiteral("状态")), QStringLiteral("占用"));
+    EXPECT_EQ(desk.text(QStringLiteral("属性2")), QStringLiteral("散客"));
+    EXPECT_EQ(desk.text(QStringLiteral("锁定")), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '050' AND 操作 = '来客' AND 属性 = '大厅' AND 班次ID = 'S1'")), 1);
+    EXPECT_EQ(NextClientSN(c()), 51);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
+
+    // A number behind the counter, or none at all, leaves it where it is; a tag on the board already
+    // is refused and writes nothing.
+    struct Case {
+        const char* tag;
+        qint64 counterAfter;
+        bool registered;
+    };
+    for (const Case& k : {Case{"005", 51, true}, Case{"A12", 51, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
+        const QString tag = QString::fromUtf8(k.tag);
+        const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
+        const DeskOutcome done = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
+        EXPECT_EQ(done.ok, k.registered) << k.tag;
+        if (!k.registered) {
+            EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
+        }
+        EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
+    }
+    board->close();
+}
+
+TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled)
+{
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FCurrencyFormat = '￥#,##0.00'"));
+    LoadAisSettings();
+    DialogScript s;
+    print::PrintCapture capture;
+    print::WorkstationPrinters printers;  // the slips print where a receipt printer is chosen
+    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    QString shownAmount, shownName;
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QStringLiteral("#001"));
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("加单"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);  // looks the item up
+        type(d, AddField::Qty, QStringLiteral("2"));
+        type(d, AddField::Note, QStringLiteral("快"));
+        type(d, AddField::Technician, QStringLiteral("07"));
+        type(d, AddField::Waiter, QStringLiteral("ZH"));
+        shownName = d.box(AddField::Name)->text();
+        d.pressOk();
+        shownAmount = DeskValue(AddField::Amount);
+    }));
+    s.form(answer([&](DlgPosSet& d) {
+        d.pickList()->setCurrentText(QStringLiteral("赠单"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+    }));
+    // The dialog comes back with the type chosen last; an unknown tag is refused in it, which then
+    // stays open until cancelled.
+    s.form([&](QDialog& dialog) {
+        auto& d = test::as<DlgPosSet>(dialog);
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("赠单"));
+        type(d, AddField::Tag, QStringLiteral("#404"));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString());
+        return cancelForm(dialog);
+    });
+    s.message(QStringLiteral("指定手牌号码“#404”不存在！"));
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(shownName, QStringLiteral("洗发"));
+    EXPECT_EQ(shownAmount, QStringLiteral("60.00"));
+
+    Recordset r = c().query(QStringLiteral("SELECT FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 操作员 FROM ICSalesingDetail "
+                                           "WHERE 台号 = '#001' ORDER BY 类型"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.decimal(QStringLiteral("FSnprc")), Decimal::fromInt(30));
+    EXPECT_EQ(r.decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
+    EXPECT_EQ(r.decimal(QStringLiteral("FRebateRate")), Decimal::fromInt(-1));
+    EXPECT_EQ(r.text(QStringLiteral("类型")), QStringLiteral("加单"));
+    EXPECT_EQ(r.text(QStringLiteral("FNote")), QStringLiteral("快"));
+    EXPECT_EQ(r.text(QStringLiteral("操作员")), QStringLiteral("Ann"));
+    r.moveNext();
+    EXPECT_EQ(r.text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);  // every hold released
+    EXPECT_EQ(board->detailLineCount(), 2);
+
+    // One ticket per stored line, with the tag, the item and its amount.
+    ASSERT_EQ(capture.rawJobs.size(), 2);
+    const QString ticket = ticketText(capture, 0);
+    EXPECT_TRUE(ticket.contains(QStringLiteral("#001"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("洗发"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("金额:    ￥60.00"))) << ticket.toStdString();
+    // Who serves the line: the technician and the waiter side by side.
+    EXPECT_TRUE(ticket.contains(QStringLiteral("技师:小李      服务生:小周"))) << ticket.toStdString();
+
+    // No ticket when the account set says so.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单不打印'"));
+    LoadAisSettings();
+    s.form(answer([&](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_EQ(capture.rawJobs.size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+
+    // On a page printer the ticket has the same rows.
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 打印加单规则 = '加单打印'"));
+    LoadAisSettings();
+    board->setAddSlipPrintSettings(QStringLiteral("PL=P"));
+    s.form(answer([&](DlgPosSet& d) {
+        type(d, AddField::Code, QStringLiteral("S001"));
+        type(d, AddField::Waiter, QStringLiteral("08"));
+    }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList page = capture.pageJobs.first().pageLines(0);
+    EXPECT_EQ(page.filter(QStringLiteral("商品名称:洗发")).size(), 1) << page.join(u'\n').toStdString();
+    EXPECT_EQ(page.filter(QStringLiteral("服务生:小周")).size(), 1) << page.join(u'\n').toStdString();
+    board->close();
+}
+
+// A receipt printer that fails is said once, at the first slip, not at every line added; a slip
+// that prints again re-arms it.
+TEST_P(DeskCommands, AFailingSlipPrinterIsSaidOnceNotAtEveryLine)
+{
+    DialogScript s;
+    print::PrintCapture capture;
+    capture.failRawWith = QStringLiteral("设备未连接");
+    print::WorkstationPrinters printers;
+    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
+    ASSERT_TRUE(printers.save());
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    const auto addOne = [&] { s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); })); };
+    addOne();
+    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
+    addOne();
+    addOne();
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
+    // Printing again, then failing again: said again.
+    capture.failRawWith.clear();
+    addOne();
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    capture.failRawWith = QStringLiteral("设备未连接");
+    addOne();
+    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(capture.rawJobs.size(), 1);
+    board->close();
+}
+
+TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    LineRow three{QStringLiteral("g2"), QStringLiteral("#001")};
+    three.qty = QStringLiteral("3");
+    three.amount = QStringLiteral("90");
+    three.start = QStringLiteral("2026-12-16 10:06:00");
+    insertLine(c(), three);
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('08', '小周', '服务生', 'ZH')"));
+    DialogScript s;
+    auto board = openBoard();
+
+    // Gift: confirmation, reason.
+    choose(*board, QStringLiteral("#001"), 0);
+    s.message(QStringLiteral("确认要赠单吗？"), ui::Answer::Yes);
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("#001"));
+        type(d, 1, QStringLiteral("老客"));
+    }));
+    board->handleKey(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_FALSE(board->boardBusy());
+
+    // Return: the dialog offers the whole line for more than it holds, then takes 1.
+    choose(*board, QStringLiteral("#001"), 1);
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(answer([&](DlgPosSet& d) {
+        type(d, 0, QStringLiteral("5"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("3.00"));
+        type(d, 0, QStringLiteral("1"));
+    }));
+    s.message(QStringLiteral("退单数量不能大于消费数量！"));
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
+
+    // Technician: looked up by number; a waiter by alias, which the box turns into the number.
+    choose(*board, QStringLiteral("#001"), 1);
+    s.form(answer([](DlgPosSet& d) {
+        type(d, 0, QStringLiteral("07"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
+    }));
+    board->handleKey(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FJSName")), QStringLiteral("小李"));
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("FFWSName")), QStringLiteral("小周"));
+
+    // A locked tag is refused before any question.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#001'"));
+    s.message(QStringLiteral("指定手牌号码“#001”当前已经被‘锁定’，不能赠单！"));
+    board->lineButtonClick(2);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("g2")).text(QStringLiteral("类型")), QStringLiteral("加单"));
+
+    // The checkout is another command's and answers that it is not there yet.
+    s.message({}, ui::Answer::Ok);
+    board->handleKey(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Information);
+    board->close();
+}
+
+// The staff dialog of a line: a number or an alias in each box, the lists behind F3 and F4, an
+// unknown code emptied so that the next Enter takes nobody; a free tag or a room is refused first.
+TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI'), "
+                            "('09', '小王', '技师', 'WA'), ('08', '小周', '服务生', 'ZH')"));
+    DialogScript s;
+    auto board = openBoard();
+    // Chooses the row of a code in the staff list and closes it with 确定.
+    auto pickRow = [](const char* code) {
+        return [code](QDialog& dialog) {
+            auto& list = test::as<dlgSet>(dialog);
+            EXPECT_EQ(MasterListArgsRecord().Mode, QStringLiteral("获取编码"));
+            const int row = list.grid()->findRow(QString::fromUtf8(code), 1);
+            if (row >= 0) list.grid()->selectRecord(row);
+            list.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+            return int(QDialog::Accepted);
+        };
+    };
+    QString listKinds;
+    choose(*board, QStringLiteral("#001"));
+    s.form(answer([&](DlgPosSet& d) {
+        EXPECT_EQ(d.label(0)->text(), QStringLiteral("技师编号/别名：  "));
+        EXPECT_EQ(d.label(2)->text(), QStringLiteral("服务生编号/别名："));
+        EXPECT_EQ(d.button(2)->text(), QStringLiteral("查询[F3]"));
+        EXPECT_EQ(d.button(3)->text(), QStringLiteral("查询[F4]"));
+        // An unknown code: said, emptied, and the next Enter takes nobody.
+        type(d, 0, QStringLiteral("XX"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QString());
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(s.shownMessages.size(), 1);
+        // An alias becomes the number.
+        type(d, 0, QStringLiteral("WA"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("09"));
+        // F3 lists the technicians on the box's code; the row chosen replaces it.
+        QTest::keyClick(d.box(0), Qt::Key_F3);
+        listKinds += MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(0)->text(), QStringLiteral("07"));
+        EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
+        // F4 lists the waiters; closed without a choice, the alias typed stays and is looked up.
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_F4);
+        listKinds += u'|' + MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
+        EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
+    }));
+    s.message(QStringLiteral("员工不存在！"));
+    s.form(pickRow("07"));
+    s.form([](QDialog& dialog) { return cancelForm(dialog); });
+    board->handleKey(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("查找技师"));
+    EXPECT_EQ(listKinds, QStringLiteral("GY_JS|GY_FWS"));
+    Recordset g1 = line(QStringLiteral("g1"));
+    EXPECT_EQ(g1.text(QStringLiteral("FJSNo")) + g1.text(QStringLiteral("FJSName")) + g1.text(QStringLiteral("FFWSNo")) +
+                  g1.text(QStringLiteral("FFWSName")),
+              QStringLiteral("07小李08小周"));
+
+    // The waiter's kind asks the waiter alone, with its list; the technician stays as it came.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("服务生"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.label(2)->text(), QStringLiteral("编号/别名："));
+        EXPECT_TRUE(d.box(0)->isHidden());
+        EXPECT_EQ(d.button(2), nullptr);
+        EXPECT_EQ(d.button(3)->text(), QStringLiteral("查询[F4]"));
+        QTest::keyClick(d.box(2), Qt::Key_F4);
+    }));
+    s.form(pickRow("08"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskValue(0) + DeskValue(1) + u'|' + DeskValue(2) + DeskValue(3), QStringLiteral("|08小周"));
+
+    // A tag not open yet and a room (even a locked one) are refused before the dialog.
+    struct Case {
+        const char* change;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"状态 = '空闲'", "指定手牌号码“#001”还没有开台！"},
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"}}) {
+        c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
+        s.message(QString::fromUtf8(k.refusal));
+        board->handleKey(Qt::Key_F9, Qt::NoModifier);
+        EXPECT_TRUE(s.finished()) << k.change;
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_FALSE(board->boardBusy());
+    }
+    board->close();
+
+    // The technician's kind as the cashier sees it.
+    const QString folder = test::ScreenshotFolder();
+    if (!folder.isEmpty() && engine() == Engine::SQLite) {
+        ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("技师"));
+        DeskValue(0) = QStringLiteral("07");
+        DeskValue(1) = QStringLiteral("小李");
+        DlgPosSet d;
+        d.show();
+        QTest::qWait(20);
+        EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/dlgPosSet_Dlg_技师.png")));
+    }
+}
+
+TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    LineRow movedIn{QStringLiteral("g2"), QStringLiteral("M001")};
+    movedIn.movedTo = QStringLiteral("#001");
+    insertLine(c(), movedIn);
+    QStringList bills;
+    SetCancelBillWriter([&](Connection& conn, const WorkContext&, const CancelledDesk& d) {
+        EXPECT_TRUE(conn.inTransaction());
+        bills << d.tag + u'|' + d.reason;
+    });
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+
+    // Declining the question leaves everything.
+    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.box(0)->text(), QStringLiteral("#001")); }));
+    s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+    s.message(QStringLiteral("的所有消费明细，您要继续吗！"), ui::Answer::No);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 2);
+    EXPECT_TRUE(bills.isEmpty());
+
+    s.form(answer([](DlgPosSet&) {}));
+    s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+    s.message(QStringLiteral("您要继续吗！"), ui::Answer::Yes);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '#001' AND 操作 = '退客' AND 属性 = '大厅'")), 1);
+    EXPECT_EQ(bills, QStringList{QStringLiteral("#001|走错")});
+
+    // A tag without lines goes without the question; a missing tag is refused.
+    EXPECT_TRUE(CancelRegistration(c(), ProgramWorkContext(), QStringLiteral("M001"), {}, 0).ok);
+    EXPECT_FALSE(CancelRegistration(c(), ProgramWorkContext(), QStringLiteral("M001"), {}, 0).ok);
+    board->close();
+}
+
+TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
+{
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("不锁定"));
+        d.pickList()->setCurrentText(QStringLiteral("锁定"));
+    }));
+    board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("LabDSts_2"))->text(), QStringLiteral("占用＋锁定"));
+    s.form(answer([](DlgPosSet& d) {
+        EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("锁定"));
+        d.pickList()->setCurrentText(QStringLiteral("不锁定"));
+    }));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+
+    // A checkout holding the tag under its mark keeps its hold.
+    ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), 7654321), DeskClaim::Claimed);
+    const DeskOutcome refused = SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("M001"), {});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
+    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);
+    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#001"), QStringLiteral("x")).ok);
+    board->close();
+}
+
+// A hold whose checkout or grouping dialog died with its program is freed through the hand lock,
+// after the operator's yes; a live dialog's hold, or one another workstation's file cannot tell,
+// stays refused.
+TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
+{
+    const int mark = 7654321;
+    const auto held = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 标记 = 7654321"));
+    };
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    struct Case {
+        const char* name;
+        const char* holder;  // how the recorded holder is changed after the claim
+        bool gone;           // whether the hold counts as orphaned
+    } cases[] = {
+        {"this program, running", "", false},
+        {"same workstation, the program gone (its number reused)", "UPDATE MMDeskHolder SET FStarted = 'old-boot/1'", true},
+        {"no holder recorded", "DELETE FROM MMDeskHolder", true},
+        {"another workstation whose session ended",
+         "UPDATE MMDeskHolder SET FHost = 'elsewhere', FSession = '2147483000/2026-01-01 00:00:00+00'", pg},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), mark, true), DeskClaim::Claimed);
+        if (*k.holder) c().exec(QString::fromUtf8(k.holder));
+        auto board = openBoard();
+        board->ShowDeskInfo(QStringLiteral("M001"));
+        const auto unlock = [&](DialogScript& s) {
+            s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("不锁定")); }));
+        };
+        if (!k.gone) {
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("正在结帐或合组，不能加锁解锁！"));
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 1);
+        } else {
+            {
+                DialogScript s;  // the operator says no: nothing changes
+                unlock(s);
+                s.message(QStringLiteral("已经不在运行的结帐或合组窗口占用"), ui::Answer::No);
+                board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+                EXPECT_TRUE(s.finished());
+                EXPECT_EQ(held(), 1);
+            }
+            DialogScript s;
+            unlock(s);
+            s.message(QStringLiteral("是否解除该窗口占用的全部"), ui::Answer::Yes);
+            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+            EXPECT_TRUE(s.finished());
+            EXPECT_EQ(held(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = ''")), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = 7654321")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDeskHolder")), 0);
+        }
+        board->close();
+        DeskHold(c()).releaseAllForDialog(mark);
+    }
+}
+
+TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DeskRow room{QStringLiteral("R01")};
+    room.property = QStringLiteral("房间");
+    insertDesk(c(), room);
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    int mark = 0;
+    s.form([&](QDialog& dialog) {
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
+        mark = d.dialogMark();
+        for (const char* tag : {"#001", "m001", "#002", "R01"}) {
+            d.entry()->setText(QString::fromUtf8(tag));
+            QTest::keyClick(d.entry(), Qt::Key_Return);
+        }
+        // Held for this dialog: no other command takes them meanwhile.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ? AND 锁定 = '锁定'"), {mark}), 2);
+        EXPECT_FALSE(AddLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), NewLine{QStringLiteral("#001"), QStringLiteral("S001")}).ok);
+        EXPECT_EQ(d.chosen()->rowCount(), 2);
+        d.pressOk();
+        return d.result();
+    });
+    s.message(QStringLiteral("当前已经被其它用户‘锁定’不能合组/分组！"));
+    s.message(QStringLiteral("为‘房间’不能合组/分组！"));
+    board->handleKey(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("2"));
+    const QString group = DeskGroupArgs().GroupId;
+    EXPECT_EQ(group.size(), 15);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
+    EXPECT_EQ(board->teamTags().size(), 2);
+
+    // Taking one out of the group; cancelling frees what was picked and keeps the marks.
+    s.form([](QDialog& dialog) {
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
+        EXPECT_EQ(d.candidates()->rowCount(), 2);  // the group's tags only
+        EXPECT_TRUE(d.toggle(QStringLiteral("M001")));
+        d.pressOk();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 并单标识 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {group}), 1);
+    s.form([](QDialog& dialog) {
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
+        EXPECT_TRUE(d.toggle(QStringLiteral("#001")));
+        d.reject();
+        return d.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ? AND 标记 = -1 AND 锁定 = ''"), {group}), 1);
+
+    // A tag without a group has nothing to split.
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    s.message(QStringLiteral("没有同组成员"));
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(s.shownForms.size() == 3);
+    board->close();
+}
+
+// The keypad's + is OK wherever the focus is and never typed into the number; a room or a free tag
+// has no group to split, even with a group mark.
+TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGroup)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    for (const bool fromGrid : {false, true}) {
+        SCOPED_TRACE(fromGrid ? "grid" : "entry");
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ASSERT_EQ(DeskGroupArgs().Result, QString());
+        QTest::keyClicks(d.entry(), QStringLiteral("#0*0/1"));  // operator keys are dropped
+        EXPECT_EQ(d.entry()->text(), QStringLiteral("#001"));
+        QTest::keyClick(d.entry(), Qt::Key_Return);
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        QTest::keyClick(fromGrid ? static_cast<QWidget*>(d.candidates()) : d.entry(), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+        EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("1"));  // #002 was typed, not chosen
+        EXPECT_FALSE(d.entry()->text().contains(u'+'));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
+    }
+
+    insertDesk(c(), {QStringLiteral("#F"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G7")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#F'"));
+    DeskRow room{QStringLiteral("R01"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("G7")};
+    insertDesk(c(), room);
+    DialogScript s;
+    struct Case {
+        const char* tag;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"R01", "指定号码“R01”为‘房间’！"}, Case{"#F", "指定手牌号码“#F”当前的状态为‘空闲’！"}}) {
+        DeskGroupArgs() = {QStringLiteral("分组"), {}, {}, QString::fromUtf8(k.tag), {}};
+        s.message(QString::fromUtf8(k.refusal));
+        DlgDeskHZFZ d;
+        EXPECT_TRUE(s.finished()) << k.tag;
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR")) << k.tag;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+}
+
+TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
+{
+    insertItem(c(), QStringLiteral("P001"), QStringLiteral("时价海鲜"), QStringLiteral("份"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 80, FSnprcLow = 60, FEditSnprcFlag = TRUE WHERE FIncode = 'P001'"));
+    DialogScript s;
+    auto open = [](DlgPosSet& d) {
+        d.show();
+        return QTest::qWaitForWindowActive(&d);
+    };
+
+    // Who may type the price, and where Enter leads from the code.
+    struct Who {
+        const char* code;
+        const char* rights;
+        bool editable;
+        int enterTo;
+    };
+    for (const Who& k : {Who{"S001", "JD=T", false, AddField::Qty}, Who{"S001", "JD=T,JDGBDJ=T", true, AddField::Qty},
+                         Who{"P001", "JD=T", true, AddField::Price}, Who{"S001", "ALL=T", true, AddField::Qty}}) {
+        G().OperatorRights = QString::fromUtf8(k.rights);
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        EXPECT_FALSE(d.box(AddField::Price)->isReadOnly());  // until an item is looked up
+        type(d, AddField::Code, QString::fromUtf8(k.code));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(!d.box(AddField::Price)->isReadOnly(), k.editable) << k.code << k.rights;
+        EXPECT_TRUE(d.box(k.enterTo)->hasFocus()) << k.code << k.rights;
+    }
+
+    // The typed price against the lowest (60) where prices are limited; refused, the list price comes back.
+    G().OperatorRights = QStringLiteral("JD=T");
+    struct Price {
+        const char* rule;
+        const char* typed;
+        const char* message;  // nullptr: taken
+        const char* shown;
+        const char* amount;
+    };
+    for (const Price& k : {Price{"限价", "60", nullptr, "60.00", "120.00"}, Price{"限价", "59.99", "单价不得低于最低价格！", "80.00", "160.00"},
+                           Price{"任意", "5.005", nullptr, "5.01", "10.02"},
+                           Price{"任意", "100000000000000", "单价超出范围。", "80.00", "160.00"}}) {
+        c().exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = ?"), {QString::fromUtf8(k.rule)});
+        LoadAisSettings();
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        ASSERT_TRUE(open(d));
+        type(d, AddField::Code, QStringLiteral("P001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, AddField::Qty, QStringLiteral("2"));
+        QTest::keyClick(d.box(AddField::Qty), Qt::Key_Up);
+        type(d, AddField::Price, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(AddField::Price), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.message) {
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
+        }
+        EXPECT_EQ(d.box(AddField::Price)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_EQ(d.box(AddField::Amount)->text(), QString::fromUtf8(k.amount)) << k.typed;
+        EXPECT_TRUE(d.box(k.message ? AddField::Price : AddField::Qty)->hasFocus()) << k.typed;
+        if (k.message) continue;
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK"));
+        EXPECT_EQ(DeskValue(AddField::Price), QString::fromUtf8(k.shown));
+        EXPECT_EQ(DeskValue(AddField::Amount), QString::fromUtf8(k.amount));
+    }
+}
+
+TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
+{
+    DialogScript s;
+    struct Case {
+        int field;
+        const char* typed;
+        const char* message;  // nullptr: none
+        const char* shown;
+    };
+    for (const Case& k : {Case{AddField::Qty, "0", "数量不能小于或等于0！", "1.00"}, Case{AddField::Qty, "-2", "数量不能小于或等于0！", "1.00"},
+                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
+                          Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
+                          Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, k.field, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QTest::keyClick(d.box(k.field), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
+        EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
+        d.pressOk();
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
+        EXPECT_EQ(DeskValue(k.field), QString::fromUtf8(k.shown)) << k.typed;
+    }
+}
+
+TEST_P(DeskCommands, TheNumberBoxTakesOnlyAnOpenUnheldDesk)
+{
+    insertDesk(c(), {QStringLiteral("#F")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = '#F'"));
+    insertDesk(c(), {QStringLiteral("#L"), QStringLiteral("女"), QStringLiteral("大厅"), {}, QStringLiteral("锁定")});
+    insertDesk(c(), {QStringLiteral("R01"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("#001")});
+    DialogScript s;
+    struct Case {
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+        const char* number;
+        const char* property;
+        const char* guestKind;
+    };
+    for (const Case& k : {Case{" M001 ", nullptr, "M001", "包间", "［会员］"}, Case{"#001", nullptr, "#001", "大厅", "［散客］"},
+                          Case{"", nullptr, "", "", "［］"}, Case{"#404", "指定手牌号码“#404”不存在！", "", "", ""},
+                          Case{"#F", "指定手牌号码“#F”还没有开台！", "", "", ""}, Case{"R01", "请找到“#001”手牌执行操作！", "", "", ""},
+                          Case{"#L", "指定手牌号码“#L”当前已经被‘锁定’！", "", "", ""}}) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("M001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(d.button(7)->isVisibleTo(&d));
+        type(d, AddField::Tag, QString::fromUtf8(k.typed));
+        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        QTest::keyClick(d.box(AddField::Tag), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << k.typed;
+        if (k.refusal) {
+            EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("宾客消费 - 加单"));
+            EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Critical);
+        }
+        EXPECT_EQ(d.box(AddField::Tag)->text(), QString::fromUtf8(k.number)) << k.typed;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QString::fromUtf8(k.property)) << k.typed;
+        EXPECT_EQ(d.guestKindLabel()->text(), QString::fromUtf8(k.guestKind)) << k.typed;
+        EXPECT_EQ(d.button(7)->isVisibleTo(&d), QString::fromUtf8(k.guestKind) == u"［会员］") << k.typed;
+        EXPECT_TRUE(d.box(k.refusal ? AddField::Tag : AddField::Code)->hasFocus()) << k.typed;
+    }
+
+    // The desk the board hands over is checked as the dialog opens.
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#L");
+    s.message(QStringLiteral("指定手牌号码“#L”当前已经被‘锁定’！"));
+    s.form(cancelForm);
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+    EXPECT_TRUE(s.finished());
+}
+
+TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
+{
+    DialogScript s;
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("无此类"));
+    s.message(QStringLiteral("前台设置对话框不识别！"));
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("ERROR"));
+    EXPECT_TRUE(s.shownForms.isEmpty());
+
+    // An empty first box names its label; an unknown item code is refused where it is typed.
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    DeskValue(AddField::Tag) = QStringLiteral("#001");
+    s.form([](QDialog& dialog) {
+        auto& d = test::as<DlgPosSet>(dialog);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("宾客消费 - 加单"));
+        EXPECT_EQ(d.okButton()->text(), QStringLiteral("增加[＋]"));
+        d.pressOk();
+        type(d, AddField::Code, QStringLiteral("ZZZ"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        EXPECT_TRUE(d.box(AddField::Code)->hasFocus() || !d.isVisible());
+        type(d, AddField::Code, QStringLiteral(" S001 "));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_F2);
+        return d.result();
+    });
+    s.message(QStringLiteral("商品编码不能为空！"));
+    s.form([](QDialog& picker) {  // the goods picker on what was typed, closed without a choice
+        EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+        picker.reject();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));
+    EXPECT_EQ(DeskValue(AddField::Amount), QStringLiteral("30.00"));
+    EXPECT_EQ(DeskValue(AddField::Type), QStringLiteral("加单"));
+
+    // Closing the window answers CANCEL.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("刷新间隔"));
+    s.form([](QDialog& d) {
+        d.close();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(AskDeskDialog(), QStringLiteral("CANCEL"));
+
+    // The add-item kind as the cashier sees it.
+    const QByteArray folder = test::ScreenshotFolder().toLocal8Bit();
+    if (!folder.isEmpty() && engine() == Engine::SQLite) {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        type(d, AddField::Qty, QStringLiteral("2"));
+        QTest::keyClick(d.box(AddField::Qty), Qt::Key_Return);
+        d.resize(640, 330);
+        d.show();
+        QTest::qWait(20);
+        d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgPosSet_Dlg_加单.png"));
+    }
+}
+
+SALON_ENGINE_TESTS(DeskCommands);

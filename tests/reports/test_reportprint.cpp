@@ -1,0 +1,297 @@
+// The page print of a report laid out from its print settings: where the title, the company line,
+// the page number, the column titles, the cells, the totals and the closing lines stand, in which
+// fonts, with or without their boxes, over how many pages and bands.
+#include "printer.h"
+#include "reportprint.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace salon;
+using namespace salon::reports;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kLeft = 57, kTop = 850;  // the default margins, 1 mm and 15 mm
+
+// Measures texts as the print does.
+struct Measure {
+    Measure() : job(print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"))) {}
+    ~Measure() { job->abandon(); }
+    int width(const QString& text, const char* font, double size)
+    {
+        job->setFont(S(font), size);
+        return job->width(text);
+    }
+    int height(const char* font, double size, bool bold = false)
+    {
+        job->setFont(S(font), size, bold);
+        return job->lineHeight();
+    }
+    print::PrintCapture capture;  // the measuring job prints nothing
+    std::unique_ptr<print::PrintJob> job;
+};
+
+ReportPrintData smallReport()
+{
+    ReportPrintData d;
+    d.title = S("月报");
+    d.company = S("丽人坊");
+    d.operatorName = S("小林");
+    d.date = QDate(2026, 12, 5);
+    d.captions = {S("名称"), S("日期"), S("金额")};
+    d.widths = {1500, 1500, 1500};
+    d.rightAligned = {false, false, true};
+    d.centred = {false, true, false};
+    d.rows = {{S("洗剪吹"), S("2026-12-01"), S("12.50")}, {S("精油护理"), S("2026-12-02"), S("1,222.00")}};
+    d.totals = {S("合计"), QString(), S("￥1,234.50")};
+    d.headerHeight = 397;
+    return d;
+}
+
+print::PageDocument printed(const ReportPrintData& data, const QString& settings, print::PageOutput output = print::PageOutput::Preview)
+{
+    print::PrintCapture capture;
+    print::JobOptions options;
+    options.output = output;
+    EXPECT_TRUE(PrintReportPages(data, settings, options));
+    return capture.pageJobs.value(0);
+}
+
+// The first text item of a page that starts with `text`.
+print::PageItem item(const print::PageDocument& doc, int page, const QString& text)
+{
+    for (const print::PageItem& i : doc.pages.value(page))
+        if (!i.isBox() && i.text.startsWith(text)) return i;
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return {};
+}
+
+} // namespace
+
+// Without print settings: margins of 1 and 15 mm, the title in 宋体 20 over the table, the company
+// line 2 mm under it with the page number ending at the table's right edge, the column titles in
+// boxes of the header row's height 2 mm lower, rows of 10 mm in 宋体 12 with their boxes, numbers
+// right and dates centred, a blank row and the totals row, and the closing lines 3 mm further.
+TEST(ReportPagePrint, DefaultsPlaceEveryPartOfThePage)
+{
+    Measure m;
+    const ReportPrintData data = smallReport();
+    const print::PageDocument doc = printed(data, {});
+    ASSERT_EQ(doc.pages.size(), 1);
+    const int tableW = 4500;
+
+    const print::PageItem title = item(doc, 0, S("月报"));
+    EXPECT_EQ(title.font.size, 20);
+    EXPECT_EQ(title.font.name, S("宋体"));
+    EXPECT_EQ(title.y, kTop);
+    EXPECT_NEAR(title.x, kLeft + (tableW - m.width(S("月报"), "宋体", 20)) / 2, 1);
+
+    const int companyY = kTop + m.height("宋体", 20, true) + 113;
+    const print::PageItem company = item(doc, 0, S("编制单位：丽人坊"));
+    EXPECT_EQ(company.y, companyY);
+    EXPECT_EQ(company.x, kLeft);
+    EXPECT_EQ(company.font.size, 12);
+    const print::PageItem page = item(doc, 0, S("第1页  共1页"));
+    EXPECT_EQ(page.y, companyY);
+    EXPECT_EQ(page.font.size, 11);
+    EXPECT_EQ(page.x + m.width(page.text, "宋体", 11), kLeft + tableW);
+
+    // Boxes: three column titles, two rows, the blank row and the totals row, each of three cells.
+    const QList<print::PageItem> boxes = doc.pageBoxes(0);
+    ASSERT_EQ(boxes.size(), 15);
+    const int headerTop = companyY + m.height("宋体", 12) + 113;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(boxes[c].x, kLeft + 1500 * c);
+        EXPECT_EQ(boxes[c].y, headerTop);
+        EXPECT_EQ(boxes[c].boxWidth, 1500);
+        EXPECT_EQ(boxes[c].boxHeight, 397);
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const print::PageItem& b = boxes[3 + 3 * r + c];
+            EXPECT_EQ(b.y, headerTop + 397 + 567 * r) << r;
+            EXPECT_EQ(b.boxHeight, 567);
+        }
+
+    // Cells: numbers end half a millimetre inside their column, dates stand in its middle; the
+    // totals end a millimetre inside, "合计" centred.
+    const print::PageItem small = item(doc, 0, S("12.50")), big = item(doc, 0, S("1,222.00"));
+    EXPECT_EQ(small.font.size, 12);
+    EXPECT_EQ(small.x + m.width(S("12.50"), "宋体", 12), kLeft + tableW - 28);
+    EXPECT_EQ(big.x + m.width(S("1,222.00"), "宋体", 12), kLeft + tableW - 28);
+    const print::PageItem date = item(doc, 0, S("2026-12-01"));
+    EXPECT_NEAR(date.x + m.width(date.text, "宋体", 12) / 2.0, kLeft + 1500 + 750, 1);
+    const print::PageItem name = item(doc, 0, S("洗剪吹"));
+    EXPECT_EQ(name.x, kLeft + 28);
+    const print::PageItem total = item(doc, 0, S("￥1,234.50"));
+    EXPECT_EQ(total.x + m.width(total.text, "宋体", 12), kLeft + tableW - 57);
+    EXPECT_GT(total.y, headerTop + 397 + 3 * 567);
+    const print::PageItem word = item(doc, 0, S("合计"));
+    EXPECT_NEAR(word.x + m.width(word.text, "宋体", 12) / 2.0, kLeft + 750, 1);
+
+    const int footY = headerTop + 397 + 4 * 567 + 170;
+    const print::PageItem op = item(doc, 0, S("操作员：小林"));
+    EXPECT_EQ(op.y, footY);
+    EXPECT_EQ(op.x, kLeft);
+    EXPECT_EQ(op.font.size, 11);
+    const print::PageItem printedOn = item(doc, 0, S("打印日期：2026年12月5日"));
+    EXPECT_EQ(printedOn.y, footY);
+    EXPECT_EQ(printedOn.x + m.width(printedOn.text, "宋体", 11), kLeft + tableW);
+}
+
+// The keys move and hide the parts: margins, fonts and sizes, the row height; BGX, BZDW, YM, CZY
+// and DYSJ other than "打印" hide the boxes and the lines, whose places stay.
+TEST(ReportPagePrint, TheKeysSetFontsMarginsAndWhatIsShown)
+{
+    Measure m;
+    const ReportPrintData data = smallReport();
+    const QString settings = S("L=20\r\nT=30\r\nBT1=abc\r\nBT2=黑体\r\nBT3=16\r\nYBT2=楷体\r\nYBT3=14\r\nXJ2=仿宋\r\nXJ3=9\r\nXJ1=8\r\n"
+                               "BGX=不打印\r\nBZDW=不打印\r\nYM=打印 \r\nCZY=不打印\r\nDYSJ=");
+    const print::PageDocument doc = printed(data, settings);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_TRUE(doc.pageBoxes(0).isEmpty());
+    const QString text = doc.text();
+    for (const char* hidden : {"编制单位", "第1页", "操作员", "打印日期"}) EXPECT_FALSE(text.contains(S(hidden))) << hidden;
+
+    const print::PageItem title = item(doc, 0, S("月报"));
+    EXPECT_EQ(title.y, 1701);
+    EXPECT_EQ(title.font.name, S("黑体"));
+    EXPECT_EQ(title.font.size, 16);
+    // A gap without a number is none: the column titles stand 2 mm under the hidden company line,
+    // which keeps its place right under the title.
+    const int headerTop = 1701 + m.height("黑体", 16, true) + m.height("宋体", 14) + 113;
+    const print::PageItem caption = item(doc, 0, S("名称"));
+    EXPECT_EQ(caption.font.name, S("楷体"));
+    EXPECT_EQ(caption.font.size, 14);
+    EXPECT_GE(caption.y, headerTop);
+    EXPECT_LT(caption.y, headerTop + 397);
+    const print::PageItem cell = item(doc, 0, S("洗剪吹"));
+    EXPECT_EQ(cell.font.name, S("仿宋"));
+    EXPECT_EQ(cell.font.size, 9);
+    EXPECT_EQ(cell.x, 1134 + 28);
+    EXPECT_EQ(item(doc, 0, S("精油护理")).y - cell.y, 454);  // 8 mm rows
+}
+
+// A table wider than the paper prints in bands of whole columns, numbered through; landscape
+// paper takes it in one band. A page range prints only on the printer, SCOPE in any other
+// spelling than "ALL" counting as a range.
+TEST(ReportPagePrint, BandsOrientationAndPageRange)
+{
+    ReportPrintData data;
+    data.title = S("宽表");
+    for (int c = 0; c < 6; ++c) {
+        data.captions << QStringLiteral("列%1").arg(c + 1);
+        data.widths << 2500;
+    }
+    for (int r = 0; r < 60; ++r) {
+        QStringList row;
+        for (int c = 0; c < 6; ++c) row << QStringLiteral("%1-%2").arg(r + 1).arg(c + 1);
+        data.rows << row;
+    }
+    const print::PageDocument portrait = printed(data, S("MRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
+    const print::PageDocument landscape = printed(data, S("MRPRN=F\r\nO=2\r\nW=210\r\nH=297"));
+    EXPECT_EQ(landscape.setup.orientation, 2);
+    ASSERT_GT(portrait.pages.size(), landscape.pages.size());
+    const int pages = int(portrait.pages.size());
+    EXPECT_EQ(pages % 2, 0);
+    // The second band begins after the first band's last page, with its own columns.
+    const QString secondBand = portrait.pageLines(pages / 2).join(u'\n');
+    EXPECT_TRUE(secondBand.contains(S("列5"))) << secondBand.toStdString();
+    EXPECT_FALSE(secondBand.contains(S("列1 "))) << secondBand.toStdString();
+    EXPECT_TRUE(secondBand.contains(QStringLiteral("第%1页  共%2页").arg(pages / 2 + 1).arg(pages)));
+    EXPECT_TRUE(landscape.pageLines(0).join(u'\n').contains(S("列1 列2 列3 列4 列5 列6")));
+
+    for (const char* scope : {"PAGE", "all"}) {
+        const print::PageDocument range =
+            printed(data, S("SCOPE=") + S(scope) + S("\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer);
+        ASSERT_EQ(range.pages.size(), 2) << scope;
+        EXPECT_TRUE(range.pageLines(0).join(u'\n').contains(QStringLiteral("第2页  共%1页").arg(pages))) << scope;
+    }
+    EXPECT_EQ(printed(data, S("SCOPE=PAGE\r\nFROM=2\r\nTO=3")).pages.size(), pages);  // the preview shows all
+    EXPECT_EQ(printed(data, S("SCOPE=ALL\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer).pages.size(), pages);
+}
+
+// The totals print whenever the grid has them, also when the first column is summed itself; a
+// report without them ends with its closing lines 3 mm under the last row.
+TEST(ReportPagePrint, TotalsPrintAlsoUnderASummedFirstColumn)
+{
+    ReportPrintData data = smallReport();
+    data.captions = {S("金额"), S("名称")};
+    data.widths = {1500, 1500};
+    data.rightAligned = {true, false};
+    data.centred = {};
+    data.rows = {{S("12.50"), S("洗剪吹")}, {S("20.00"), S("精油护理")}};
+    data.totals = {S("32.50"), QString()};
+    print::PageDocument doc = printed(data, {});
+    const QStringList lines = doc.pageLines(0);
+    EXPECT_EQ(lines.value(lines.size() - 2), S("32.50"));
+    EXPECT_EQ(doc.pageBoxes(0).size(), 2 * 5);
+
+    data.totals.clear();
+    doc = printed(data, {});
+    EXPECT_EQ(doc.pageBoxes(0).size(), 2 * 3);
+    const QList<print::PageItem> boxes = doc.pageBoxes(0);
+    EXPECT_EQ(item(doc, 0, S("操作员")).y, boxes.last().y + boxes.last().boxHeight + 170);
+}
+
+// A column title wider than its column breaks into lines from 1 mm inside its box, as many as
+// the header row holds.
+TEST(ReportPagePrint, AWideColumnTitleBreaksIntoLines)
+{
+    ReportPrintData data = smallReport();
+    data.captions[0] = S("一二三四五六七八九十甲乙丙丁");
+    data.widths[0] = 700;
+    data.headerHeight = 900;
+    const print::PageDocument doc = printed(data, {});
+    const QList<print::PageItem> boxes = doc.pageBoxes(0);
+    ASSERT_FALSE(boxes.isEmpty());
+    QStringList parts;
+    int lastY = 0;
+    for (const print::PageItem& i : doc.pages[0])
+        if (!i.isBox() && i.y >= boxes[0].y && i.y < boxes[0].y + 900 && i.x < kLeft + 700) {
+            EXPECT_EQ(i.x, kLeft + 57);
+            EXPECT_GT(i.y, lastY);
+            lastY = i.y;
+            parts << i.text;
+        }
+    ASSERT_GE(parts.size(), 2);
+    EXPECT_TRUE(S("一二三四五六七八九十甲乙丙丁").startsWith(parts.join(QString()))) << parts.join(u'|').toStdString();
+    EXPECT_LT(lastY + 12 * 20, boxes[0].y + 900);  // the last line stays inside the box
+}
+
+// The print width of a grid column: its twips per point of the grid font times the size of the
+// column titles; narrower than 20 twips per point it is not printed.
+TEST(ReportPagePrint, PrintWidthsFollowTheColumnTitleSize)
+{
+    EXPECT_EQ(ReportPrintWidth(100, {}), 1200);
+    EXPECT_EQ(ReportPrintWidth(100, S("YBT3=10")), 1000);
+    EXPECT_EQ(ReportPrintWidth(20, {}), 240);
+    EXPECT_EQ(ReportPrintWidth(19.9, {}), 0);
+    EXPECT_EQ(ReportPrintWidth(0, {}), 0);
+}
+
+// Writes a printed report page as an image when SALON_SCREENSHOTS names a folder.
+TEST(ReportPagePrint, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("SALON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "screenshots are written when SALON_SCREENSHOTS names a folder";
+    ReportPrintData data = smallReport();
+    data.captions << S("备注");
+    data.widths << 2500;
+    data.totals << QString();
+    const print::PageDocument doc = printed(data, {});
+    // The top of an A4 page at 96 dots per inch, inside the outputs' margin.
+    QImage image(794, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double margin = print::PageMarginMm / 25.4 * 96;
+    painter.translate(margin, margin);
+    print::RenderPage(painter, doc.pages.value(0), 96);
+    painter.end();
+    ASSERT_TRUE(image.save(folder + S("/report-print.png")));
+}
