@@ -72,6 +72,8 @@ bool yes(const QString& v) { return v == u"Yes"; }
 FrmCard::FrmCard(CardListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
     setObjectName(QStringLiteral("FrmCard"));
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("会员卡资料"));
     resize(784, 480);
     auto* layout = new QVBoxLayout(this);

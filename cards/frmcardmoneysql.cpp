@@ -27,6 +27,8 @@ const QString kCaption = QStringLiteral("会员储值余额查询");
 frmCardMoneySQL::frmCardMoneySQL(CardBalanceArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
     setObjectName(QStringLiteral("frmCardMoneySQL"));
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

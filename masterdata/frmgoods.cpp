@@ -54,7 +54,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
 {
     setObjectName(QStringLiteral("dlgGoods"));
     setWindowTitle(kDesignCaption);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMaximizeButtonHint);
     resize(11760 / kTwips, 7200 / kTwips);
     setMinimumSize(size());
 

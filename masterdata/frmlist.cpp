@@ -37,7 +37,8 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
 {
     setObjectName(QStringLiteral("dlgSet"));
     setWindowTitle(kDesignCaption);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMaximizeButtonHint);
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));

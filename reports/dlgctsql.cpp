@@ -415,6 +415,8 @@ private:
 DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
     setObjectName(QStringLiteral("dlgCtSQL"));
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowTitle(kTitle);
     build();
     load();

@@ -59,6 +59,10 @@ int pixelsOf(int twips, const QWidget* w) { return int(std::lround(twips * w->lo
 FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent, Form form) : QDialog(parent), args_(args), form_(form)
 {
     setObjectName(form == Form::Child ? QStringLiteral("FrmReport") : QStringLiteral("FrmReportClone"));
+    if (form != Form::Child) {
+        // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+        setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    }
     buildControls();
 }
 

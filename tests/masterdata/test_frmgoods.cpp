@@ -173,6 +173,7 @@ TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
     GoodsListArgs& a = args("GOODS");
     dlgGoods w(a);
     ListGrid* grid = w.grid();
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);  // a window of rows stays resizable
     ASSERT_EQ(grid->recordCount(), 3);
     const int sale = column(w, "售价"), lowest = column(w, "最低售价"), commission = column(w, "技师提成"), name = column(w, "品名");
     EXPECT_EQ(grid->item(0, sale)->text(), QStringLiteral("30.00"));
