@@ -28,6 +28,8 @@ const char* const PropTag = "salonTag";
 const char* const PropMaxBytes = "salonMaxBytes";
 const char* const PropSavedPalette = "salonSavedPalette";
 const char* const PropFiltered = "salonFiltered";
+const char* const PropProposal = "salonProposal";
+const char* const PropSelectOnRelease = "salonSelectOnRelease";
 
 
 QLineEdit* lineEditOf(QWidget* w)
@@ -95,9 +97,20 @@ public:
             // the highlight and its selection apply.
             static_cast<QObject*>(w)->event(event);
             FocusHighlight(w);
+            // A proposal entered by a click stays selected once the click is done, so typing replaces it.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && w->property(PropProposal).toBool())
+                w->setProperty(PropSelectOnRelease, true);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!w->property(PropSelectOnRelease).toBool()) return false;
+            w->setProperty(PropSelectOnRelease, QVariant());
+            static_cast<QObject*>(w)->event(event);
+            if (QLineEdit* edit = lineEditOf(w); edit && !isLocked(w)) edit->setSelection(0, int(edit->text().trimmed().size()));
             return true;
         case QEvent::FocusOut:
             FocusRestore(w);
+            w->setProperty(PropProposal, QVariant());  // entered and left: the text is the operator's now
+            w->setProperty(PropSelectOnRelease, QVariant());
             return false;
         default:
             return false;
@@ -342,6 +355,12 @@ void FocusHighlight(QWidget* control)
     p.setColor(QPalette::Base, FocusBackColor());
     if (qobject_cast<QComboBox*>(control)) p.setColor(QPalette::Button, FocusBackColor());
     control->setPalette(p);
+}
+
+void MarkProposal(QWidget* field)
+{
+    if (field->hasFocus()) return;  // the operator is in it already
+    field->setProperty(PropProposal, true);
 }
 
 void FocusRestore(QWidget* control)

@@ -73,6 +73,9 @@ void FocusHighlight(QWidget* control);
 // for F6 and Up, "ENTER" for Enter; "" for any other key, and with Shift, Ctrl or Alt held.
 QString NavKeyDirection(const QKeyEvent* e);
 void FocusRestore(QWidget* control);
+// Marks a field whose text the form proposed (a member price after the sale price): entered by a
+// click too, its text is selected, so typing replaces it. The mark ends when the field is left.
+void MarkProposal(QWidget* field);
 
 // While the grid has the focus, one wheel notch with no key or button held scrolls one page.
 void InstallGridWheelPaging(QAbstractScrollArea* grid);

@@ -183,7 +183,8 @@ void FrmPos::buildWindow()
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setObjectName(QStringLiteral("PicLeft"));
-    left->setFixedWidth(190);
+    // Wide enough for a whole opening time beside its caption in the tag's panel.
+    left->setFixedWidth(std::max(190, fontMetrics().horizontalAdvance(QStringLiteral("时间：0000-00-00 00:00:00")) + 40));
     buildLeftColumn(left);
     body->addWidget(left);
 
@@ -862,6 +863,22 @@ void FrmPos::emptyDetailGrid()
     applyLineButtonRule();
 }
 
+void FrmPos::fitDetailColumns()
+{
+    // A column widens to its longest cell (desk numbers under a short heading, a long operator's
+    // name), measured in the bold face of the current row; it never narrows below its heading.
+    QFont bold = grid_->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int col = 0; col < DetailColumnCount; ++col) {
+        if (grid_->isColumnHidden(col) || col == ColFiller) continue;
+        int need = 0;
+        for (int r = 0; r < detailLineCount_; ++r)
+            if (const QTableWidgetItem* item = grid_->item(r, col)) need = std::max(need, fm.horizontalAdvance(item->text()));
+        if (need + 12 > grid_->columnWidth(col)) grid_->setColumnWidth(col, need + 12);
+    }
+}
+
 void FrmPos::finishDetailGrid()
 {
     if (grid_->rowCount() < kDetailMinRows) grid_->setRowCount(kDetailMinRows);
@@ -899,6 +916,7 @@ void FrmPos::LoadTagConsumption(const QString& tag)
         }
     }
     detailLineCount_ = rows;
+    fitDetailColumns();
     finishDetailGrid();
     deskLabels_[5]->setText(QStringLiteral("￥") + FormatBoardNumber(lines.total, formats_.amount));
     lastButtonRow_ = -1;

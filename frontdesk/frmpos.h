@@ -128,6 +128,7 @@ private:
     void readLogo();
     void setupDetailGrid();
     void emptyDetailGrid();
+    void fitDetailColumns();
     void finishDetailGrid();
     void applyLineButtonRule();
     void clearDeskInfo();

@@ -454,12 +454,18 @@ void FrmSales::build()
             [this] { choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true)); });
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
-    billNo_->setMinimumWidth(170);
+    billNo_->setMinimumWidth(billNo_->fontMetrics().horizontalAdvance(QStringLiteral("XX-00-000000000000")) + 16);
     date_ = addBox("时间", 4, true);
-    date_->setMinimumWidth(140);
+    // The whole stamp to the second, with the box's frame and margins.
+    // The whole stamp to the second, and an operator's name, with the boxes' frames and margins.
+    date_->setMinimumWidth(date_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     period_->setMaximumWidth(70);
     operator_ = addBox("操作员", 12, true);
     pos_ = addBox("工作端", 19, true);
+    period_->setMinimumWidth(period_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    period_->setMaximumWidth(std::max(70, period_->minimumWidth()));
+    word_->setMinimumWidth(word_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 16);
+    operator_->setMinimumWidth(operator_->fontMetrics().horizontalAdvance(QString(5, QChar(0x4E2D))) + 16);
     // The workstations' names: kept with the bill's values, not shown; a looked-up workstation
     // selects its name.
     workstations_ = new QComboBox(this);
@@ -467,6 +473,7 @@ void FrmSales::build()
     workstations_->hide();
     storage_ = new QComboBox(this);
     storage_->setObjectName(QStringLiteral("仓库"));
+    storage_->setMinimumWidth(storage_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 32);
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
@@ -493,11 +500,19 @@ void FrmSales::build()
     codeOf_.insert(clientName_->lineEdit(), 600);
     cardInfo_ = new QLabel(this);
     cardInfo_->setObjectName(QStringLiteral("卡信息"));
-    pair(head, QStringLiteral("卡号(F5)："), card_);
-    pair(head, QStringLiteral("会员号："), clientNo_);
-    pair(head, QStringLiteral("会员："), clientName_);
-    head->addWidget(cardInfo_, row, col, 1, 6);
+    // Room for a whole card number, member number and name.
+    card_->setMinimumWidth(card_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
+    clientNo_->setMinimumWidth(card_->minimumWidth());
+    clientName_->setMinimumWidth(clientName_->fontMetrics().horizontalAdvance(QString(5, QChar(0x4E2D))) + 36);
+    // The member row has its own columns, so its boxes do not widen the bill's row above.
+    auto* member = new QHBoxLayout;
+    for (const auto& [caption, field] : {std::pair<const char*, QWidget*>{"卡号(F5)：", card_}, {"会员号：", clientNo_}, {"会员：", clientName_}}) {
+        member->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        member->addWidget(field);
+    }
+    member->addWidget(cardInfo_, 1);
     top->addLayout(head);
+    top->addLayout(member);
     connect(clientName_, &QComboBox::activated, this, [this] {
         clientName_->lineEdit()->setModified(true);
         validateField(clientName_->lineEdit());
@@ -877,11 +892,14 @@ void FrmSales::showBill()
         const QStringList cells = {first, l.code, l.name, l.unit, l.price.toString(n),
                                    l.qty.toString(), l.amount.toString(n),
                                    l.rate ? l.rate->toString() + QLatin1Char('%') : QString(),
-                                   l.discountedPrice.toString(), draft_.lineSources.value(r).note};
+                                   l.discountedPrice.toString(n), draft_.lineSources.value(r).note};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
+            // Prices, quantities, amounts and rates read right-aligned, as numbers do.
+            const bool number = c >= 4 && c <= 8;
+            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
     }
     before_->setText(b.beforeDiscount.toString(n));

@@ -325,6 +325,8 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
             set(6, roundText(box->text(), "FDecimalSnprc"));
             set(7, fields_[6]->text());
             set(8, fields_[6]->text());
+            MarkProposal(fields_[7]);  // proposals: entering them selects them
+            MarkProposal(fields_[8]);
             break;
         case 14:
             set(14, roundText(box->text(), "FDecimalQty"));

@@ -23,6 +23,18 @@ namespace salon {
 
 namespace {
 
+// The decimals every goods list shows its number columns with, by the account set's settings.
+QHash<QString, int> goodsColumnPlaces()
+{
+    const auto places = [](const char* setting) { return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4); };
+    const int price = places("FDecimalSnprc"), cost = places("FDecimalInprc"), average = places("FDecimalAvgPrc"),
+              amount = places("FDecimalJE"), qty = places("FDecimalQty");
+    return {{QStringLiteral("FSNPRC"), price},   {QStringLiteral("FSNPRCCARD"), price}, {QStringLiteral("FSNPRCLOW"), price},
+            {QStringLiteral("FINPRC"), cost},    {QStringLiteral("FINPRCTAX"), cost},   {QStringLiteral("FAVGINPRC"), average},
+            {QStringLiteral("FIAMT"), amount},   {QStringLiteral("FIAMT0"), amount},    {QStringLiteral("FJSMONEY"), amount},
+            {QStringLiteral("FFWSMONEY"), amount}, {QStringLiteral("FQTY"), qty},       {QStringLiteral("FQTY0"), qty}};
+}
+
 // The places of amounts this workstation has read (setting FDecimalJE).
 int AmountPlaces() { return GetAisSetting(QStringLiteral("FDecimalJE")).toInt(); }
 
@@ -234,6 +246,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         cmdDel_->setEnabled(kind_.del);
         query_ = GoodsListQuery(kind_, args_.Code);
         try {
+            grid_->setColumnPlaces(goodsColumnPlaces());
             grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, 15);
             return;
         } catch (const DbError& e) {
@@ -286,6 +299,7 @@ void dlgGoods::Filter()
         storage = cboStorage_->currentText().left(3).trimmed();
     const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
     try {
+        grid_->setColumnPlaces(goodsColumnPlaces());
         grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,

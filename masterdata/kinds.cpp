@@ -181,12 +181,6 @@ KindSpec goodsKind(const char* word, bool services)
         if (!services)
             for (QWidget* w : {static_cast<QWidget*>(d.label(5)), static_cast<QWidget*>(d.box(5)), static_cast<QWidget*>(d.cbo2(0))})
                 w->hide();
-        // The commission hint beside the technician's commission.
-        QLineEdit* b13 = d.box(13);
-        QLabel* hint = d.addLabel(QStringLiteral("提成规则：  小于1=按比例大于1=按定额"), d.leftTw(b13) + d.widthTw(b13) + 100,
-                                  d.topTw(b13) + 70);
-        hint->setWordWrap(true);
-        hint->setFixedSize(dlgSet_Dlg::px(1095), dlgSet_Dlg::px(540));
         // The compact layout: scope, base item and the bath flag hidden, the prices moved up.
         for (QWidget* w : {static_cast<QWidget*>(d.label(10)), static_cast<QWidget*>(d.box(10)), static_cast<QWidget*>(d.cbo(2)),
                            static_cast<QWidget*>(d.label(11)), static_cast<QWidget*>(d.box(11)), static_cast<QWidget*>(d.chk(0)),
@@ -204,7 +198,24 @@ KindSpec goodsKind(const char* word, bool services)
         d.label(6)->move(d.label(6)->x(), d.label(6)->y() + dlgSet_Dlg::px(450));
         d.box(6)->move(d.box(6)->x(), d.box(6)->y() + dlgSet_Dlg::px(450));
         d.frame()->move(d.frame()->x(), d.frame()->y() - dlgSet_Dlg::px(600));
-        d.resizeFormTw(d.widthTw(&d), d.heightTw(&d) - 600);
+        // The right column's boxes stand clear of its longest caption (服务生提成：).
+        int overlap = 0;
+        for (int slot : {7, 8, 9, 12, 13, 14, 15})
+            overlap = std::max(overlap, d.label(slot)->x() + d.label(slot)->fontMetrics().horizontalAdvance(d.label(slot)->text()) +
+                                            dlgSet_Dlg::px(60) - d.box(slot)->x());
+        if (overlap > 0)
+            for (int slot : {7, 8, 9, 12, 13, 14, 15}) d.box(slot)->move(d.box(slot)->x() + overlap, d.box(slot)->y());
+        // The commission hint beside the technician's commission, in two lines.
+        QLineEdit* b13 = d.box(13);
+        const QString rule = QStringLiteral("提成规则：  小于1=按比例大于1=按定额");
+        QLabel* hint = d.addLabel(rule, d.leftTw(b13) + d.widthTw(b13) + 100, d.topTw(b13) + 70);
+        hint->setWordWrap(true);
+        // Wrapped where its second rule begins (大于1=按定额 on the second line).
+        int hintWidth = std::max(dlgSet_Dlg::px(1095), hint->fontMetrics().horizontalAdvance(rule.left(rule.indexOf(u'大'))) + 2);
+        const int twoLines = std::max(dlgSet_Dlg::px(540), 2 * hint->fontMetrics().lineSpacing() + 2);
+        while (hint->heightForWidth(hintWidth) > twoLines) hintWidth += 4;
+        hint->setFixedSize(hintWidth, twoLines);
+        d.resizeFormTw(std::max(d.widthTw(&d), d.leftTw(hint) + d.widthTw(hint) + 150), d.heightTw(&d) - 600);
     };
     return k;
 }

@@ -12,11 +12,13 @@ namespace salon {
 
 namespace {
 
-Qt::Alignment alignmentOf(const QString& segment)
+// The segment's own mark decides; a number column without one reads right-aligned.
+Qt::Alignment alignmentOf(const FieldMapRow& row, bool number)
 {
+    const QString& segment = row.format;
     if (segment.startsWith(u'^'))
         return Qt::AlignCenter;
-    if (segment.startsWith(u'>'))
+    if (segment.startsWith(u'>') || ((number || row.role == u"N") && !segment.startsWith(u'<')))
         return Qt::AlignRight | Qt::AlignVCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -49,8 +51,12 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     visibleRows_ = visibleRows;
     setColumnCount(int(map.size()));
     align_.clear();
-    for (const FieldMapRow& r : map)
-        align_.append(alignmentOf(r.format));
+    places_.clear();
+    for (const FieldMapRow& r : map) {
+        const int places = placesByColumn_.value(r.column.toUpper(), -1);
+        align_.append(alignmentOf(r, places >= 0));
+        places_.append(places);
+    }
     for (int i = 0; i < map.size(); ++i) {
         auto* head = new QTableWidgetItem(map[i].caption);
         head->setData(Qt::UserRole, map[i].column);  // the hidden second heading: the source column
@@ -83,7 +89,8 @@ QStringList ListGrid::cells(int row) const
     QStringList out;
     for (int c = 0; c < columnCount(); ++c) {
         const QTableWidgetItem* it = item(row, c);
-        out.append(it ? it->text() : QString());
+        // A formatted number keeps the value as read beside what it shows.
+        out.append(!it ? QString() : it->data(Qt::UserRole).isValid() ? it->data(Qt::UserRole).toString() : it->text());
     }
     return out;
 }
@@ -96,7 +103,16 @@ void ListGrid::setCells(int row, const QStringList& values)
             it = new QTableWidgetItem;
             setItem(row, c, it);
         }
-        it->setText(values.value(c));
+        const QString value = values.value(c);
+        const int places = places_.value(c, -1);
+        const std::optional<Decimal> number = places >= 0 ? Decimal::parse(value.trimmed()) : std::nullopt;
+        if (number) {
+            it->setData(Qt::UserRole, value);
+            it->setText(number->toString(places));
+        } else {
+            it->setData(Qt::UserRole, QVariant());
+            it->setText(value);
+        }
         it->setTextAlignment(align_.value(c, Qt::AlignLeft | Qt::AlignVCenter));
     }
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QTableWidget>
 
 class QWidget;
@@ -23,6 +24,9 @@ public:
     // Shows the rows of `rows` under the map's captions; hidden: column 0 and every column whose
     // segment is blank. Returns the number of data rows.
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
+    // Decimals of the number columns by source column (upper case): such a column shows its numbers
+    // with them, right-aligned, and cells() still gives the values as read. Set before bind.
+    void setColumnPlaces(const QHash<QString, int>& places) { placesByColumn_ = places; }
     int recordCount() const { return records_; }
     bool isDataRow(int row) const { return row >= 0 && row < records_; }
 
@@ -51,6 +55,8 @@ protected:
 private:
     void pad();
     QVector<Qt::Alignment> align_;
+    QVector<int> places_;  // per column: decimals shown, or -1
+    QHash<QString, int> placesByColumn_;
     int records_ = 0;
     int visibleRows_ = 9;
 };

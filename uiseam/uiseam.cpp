@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -118,7 +120,55 @@ namespace {
 
 void setParentWindow(QWidget* parent) { g_parent = parent; }
 
-int ShowModal(QDialog& dialog) { return currentHandler().form(dialog); }
+namespace {
+
+// The program's main window while it shows: the active one, else the first shown.
+QMainWindow* shownMainWindow(const QWidget* except)
+{
+    if (auto* active = qobject_cast<QMainWindow*>(QApplication::activeWindow()); active && active != except) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w); main && main != except && main->isVisible() && main->centralWidget())
+            return main;
+    return nullptr;
+}
+
+} // namespace
+
+void PlaceInWorkArea(QDialog& dialog)
+{
+    QMainWindow* main = shownMainWindow(&dialog);
+    if (!main || !main->centralWidget()) return;
+    QWidget* work = main->centralWidget();
+    const QRect area(work->mapToGlobal(QPoint(0, 0)), work->size());
+    if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
+    // A form placed by its own opener keeps its place as far as the area allows; one that was not
+    // is centred in the area.
+    QPoint at = dialog.testAttribute(Qt::WA_Moved) ? dialog.pos() : area.center() - QPoint(dialog.width() / 2, dialog.height() / 2);
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - dialog.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dialog.height())));
+    dialog.move(at);
+}
+
+void FixDialogSize(QDialog& dialog)
+{
+    if (dialog.windowFlags() & Qt::WindowMaximizeButtonHint) return;  // meant to be resized
+    if (dialog.minimumSize() == dialog.maximumSize()) return;          // fixed already
+    if (dialog.layout() && !dialog.testAttribute(Qt::WA_Resized)) {
+        // The form follows its content (a page or panel shown later still fits) and no more.
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+        dialog.adjustSize();
+    } else {
+        if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
+        dialog.setFixedSize(dialog.size());
+    }
+}
+
+int ShowModal(QDialog& dialog)
+{
+    FixDialogSize(dialog);
+    PlaceInWorkArea(dialog);
+    return currentHandler().form(dialog);
+}
 
 bool OpenFormModal(QDialog& dialog, const QString& resultAfterLoad)
 {

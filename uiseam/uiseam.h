@@ -14,7 +14,14 @@ void UseQtDialogs();
 // The window the boxes are shown over, if any.
 void setParentWindow(QWidget* parent);
 
+// Shows a modal form through the seam, at a fixed size unless it has a maximise button, inside the
+// work area of the program's main window (below its menu and toolbars) when that window shows.
 int ShowModal(QDialog& dialog);
+// Gives a form that is not meant to be resized (it has no maximise button) a fixed size, so the
+// window manager draws no resize handle along its bottom edge.
+void FixDialogSize(QDialog& dialog);
+// Moves a form into that work area (nothing when no main window shows).
+void PlaceInWorkArea(QDialog& dialog);
 
 // The opening protocol of a form with a parameter record: the caller has filled the record and
 // built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the

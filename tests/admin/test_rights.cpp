@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "adminforms.h"
 #include "aisconnection.h"
 #include "dispatcher.h"
@@ -258,6 +259,7 @@ TEST_P(RightsEditor, Screenshot)
     button(d, QStringLiteral("Cmd_0"))->click();
     for (const char* code : {"XTSZ", "BF", "SJBB", "YMSZ", "SRTX"}) boxOf(d, QString::fromUtf8(code))->click();
     QDir().mkpath(folder);
+    EXPECT_EQ(test::ClippedTexts(d), QStringList());
     EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("rights.png"))));
 }
 

@@ -11,6 +11,7 @@
 #include "programs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -113,4 +114,13 @@ TEST(CommandWords, EveryCommandOfTheBoardReachesAHandler)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     // The front desk shows stored stock bills from its reports only: it has no words for new ones.
     for (const char* word : {"库存盘点", "存货调价"}) EXPECT_FALSE(IsCommandConnected(QString::fromUtf8(word))) << word;
+}
+
+// Qt's own dialogs (print, file, the standard buttons) speak Chinese: the programs load Qt's
+// translations as they start.
+TEST(QtTranslations, QtsOwnDialogsSpeakChinese)
+{
+    ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
 }

@@ -1,4 +1,5 @@
 // The card initialisation and card sale bill forms, driven through their controls.
+#include "clippedtext.h"
 #include "cardfixture.h"
 #include "cardseams.h"
 #include "dialogscript.h"
@@ -294,6 +295,7 @@ TEST_P(CardScreenshots, RegisterAndSaleBill)
     typeEnter(f.field(7), S("100"));
     typeEnter(f.field(11), S("80"));
     QTest::qWait(50);
+    EXPECT_EQ(test::ClippedTexts(f), QStringList());
     ASSERT_TRUE(f.grab().save(folder + S("/card-sale-bill.png")));
     f.field(5)->clear();
     f.field(6)->clear();

@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "aisconnection.h"
 #include "boardcommands.h"
 #include "boardfixture.h"
@@ -111,6 +112,34 @@ TEST_P(Board, ShowsTheDesksOfATabAndTheSelectedTagsPanelsAndLines)
     EXPECT_EQ(board->deskCount(), 3);
     EXPECT_EQ(board->deskTagAt(1), QStringLiteral("#000"));
     EXPECT_TRUE(s.shownMessages.isEmpty());
+    board->close();
+}
+
+// Without a desk word the first column's heading is "号" alone; it and the operator's column still
+// show their cells whole.
+TEST_P(Board, TheLinesColumnsHoldTheirCellsWhole)
+{
+    seedBoard();
+    c().exec(QStringLiteral("UPDATE ICSalesingDetail SET 操作员 = '收银台值班经理'"));
+    G().DeskWord.clear();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
+    QTableWidget* grid = board->detailGrid();
+    ASSERT_EQ(board->detailLineCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("号"));
+    EXPECT_EQ(test::ClippedTexts(*board->findChild<QWidget*>(QStringLiteral("PicState"))), QStringList());  // the opening time too
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        if (grid->isColumnHidden(col)) continue;
+        for (int r = 0; r < board->detailLineCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, col)) {
+                EXPECT_LE(fm.horizontalAdvance(item->text()) + 6, grid->columnWidth(col)) << item->text().toStdString();
+            }
+    }
     board->close();
 }
 

@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "aisconnection.h"
 #include "cardswipe.h"
 #include "dialogscript.h"
@@ -155,6 +156,10 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     ASSERT_EQ(grid->rowCount(), 2);
     // Each line shows its item's unit, and the note typed with it.
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    // Prices, quantity, amount and rate right-aligned; the discounted price written as the price is.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        EXPECT_EQ(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 4 && c <= 8) << "column " << c;
+    EXPECT_EQ(grid->item(0, 8)->text(), grid->item(0, 4)->text());
     EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
     form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
     enterLine(form, "C01", "1");
@@ -357,6 +362,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
         SalesLine l;
         l.code = QStringLiteral("C01");
         l.name = QStringLiteral("剪发");
+        l.unit = QStringLiteral("次");
         l.price = dec("88");
         l.qty = dec("1");
         f.addLine(l, desk);
@@ -378,10 +384,19 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
 
+    // Down to the form's smallest size every caption, the whole time stamp and the operator read whole.
+    form.resize(form.minimumSizeHint());
+    form.show();
+    form.findChild<QLineEdit*>(QStringLiteral("时间"))->setText(QStringLiteral("2026-12-17 12:36:45"));
+    form.findChild<QLineEdit*>(QStringLiteral("期间"))->setText(QStringLiteral("202612"));
+    EXPECT_EQ(test::ClippedTexts(form), QStringList());
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+
     if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
         form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
         typeAmount(form, "现金券", "20");
         typeAmount(form, "现金", "70");
+        form.resize(1024, 640);
         form.show();
         QTest::qWait(50);
         form.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("frmsales.png")));

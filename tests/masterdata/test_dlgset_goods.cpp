@@ -1,5 +1,6 @@
 // The goods and package-line kinds of the record dialog, which read the goods catalogue.
 #include "frmgoods.h"
+#include "clippedtext.h"
 #include "recorddialogfixture.h"
 
 #include <QDir>
@@ -229,6 +230,35 @@ TEST_P(GoodsRecordDialog, GoodsListWindowIsThePicker)
     EXPECT_EQ(picker, QStringLiteral("dlgGoods"));
     EXPECT_EQ(a.Kind, QStringLiteral("OK"));
     EXPECT_EQ(a.value(0), QStringLiteral("0001"));
+}
+
+// Every caption of both goods kinds reads whole: the longer labels push their boxes right, the
+// commission hint is wide enough for its two lines, and the form holds all of it.
+TEST_P(GoodsRecordDialog, NoCaptionIsCut)
+{
+    for (const char* kind : {"MMSERVICES", "MMGOODSITEM"}) {
+        RecordDialogArgs a = args(QString::fromUtf8(kind), RecordDialogMode::Edit,
+                                  {"0001", "洗发水", "瓶", "男发", "洗发", "1", "18.50", "35", "30", "28", "不限", "", "XFS", "0.1", "2",
+                                   "500ml", "", "Yes"});
+        open(a, [&](dlgSet_Dlg& d) {
+            EXPECT_EQ(ClippedTexts(d, true), QStringList()) << kind;
+            for (QWidget* w : d.findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&d) && w->parentWidget() == &d) {
+                    EXPECT_LE(w->geometry().right(), d.width()) << kind << " " << w->objectName().toStdString();
+                }
+            }
+        }, {}, false);
+    }
+}
+
+// The member's card number and dates show whole in their boxes.
+TEST_P(GoodsRecordDialog, AMembersNumberAndDatesShowWhole)
+{
+    exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '金卡会员')"));
+    RecordDialogArgs a = args(QStringLiteral("MMVIP"), RecordDialogMode::Edit,
+                              {"0000012345", "张三", "M001", "0571-8888", "13900001111", "", "", "个人", "女", "1990-05-01", "金卡会员",
+                               "2024-01-05", "西湖路1号", "老客户", "12", "1860", "", "1"});
+    open(a, [&](dlgSet_Dlg& d) { EXPECT_EQ(ClippedTexts(d, true), QStringList()); }, {}, false);
 }
 
 // Writes the screenshots of the goods and member kinds when SALON_SCREENSHOTS names a folder.

@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "dlggoods.h"
 #include "frmgoods.h"
 #include "formdriving.h"
@@ -166,6 +167,22 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
+// Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
+TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
+{
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    ListGrid* grid = w.grid();
+    ASSERT_EQ(grid->recordCount(), 3);
+    const int sale = column(w, "售价"), lowest = column(w, "最低售价"), commission = column(w, "技师提成"), name = column(w, "品名");
+    EXPECT_EQ(grid->item(0, sale)->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(grid->item(0, lowest)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(grid->item(0, commission)->text(), QStringLiteral("0.00"));
+    for (int c : {sale, lowest, commission}) EXPECT_TRUE(grid->item(0, c)->textAlignment() & Qt::AlignRight) << c;
+    EXPECT_FALSE(grid->item(0, name)->textAlignment() & Qt::AlignRight);
+    EXPECT_EQ(Decimal::parse(grid->cells(0).value(sale)), Decimal::parse(QStringLiteral("30")));  // as read, for the dialog
+}
+
 TEST_P(GoodsList, DeletesAskingFirstAndRefusesReferencedGoods)
 {
     GoodsListArgs& a = args("MMGOODS");
@@ -220,6 +237,10 @@ TEST_P(GoodsList, PickerFindAndFilter)
 
     cls->setCurrentText(QString());
     w.Filter();
+    w.resize(900, 520);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::ClippedTexts(w), QStringList());
     screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
 }
 
@@ -282,6 +303,20 @@ TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEnter
     ASSERT_EQ(d.focusWidget(), d.field(8));
     QTest::keyClicks(d.field(8), QStringLiteral("55"));
     EXPECT_EQ(d.field(8)->text(), QStringLiteral("55"));
+    // Entered by a click, a proposal is selected too; a box the operator has been in keeps the
+    // cursor where the click put it.
+    EXPECT_EQ(test::TypedInto(d.field(6), QStringLiteral("70")), QStringLiteral("70"));
+    QTest::keyClick(d.field(6), Qt::Key_Return);
+    QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(4, d.field(8)->height() / 2));
+    ASSERT_EQ(d.focusWidget(), d.field(8));
+    QTest::keyClicks(d.field(8), QStringLiteral("60"));
+    EXPECT_EQ(d.field(8)->text(), QStringLiteral("60"));
+    QTest::mouseClick(d.field(7), Qt::LeftButton, {}, QPoint(4, d.field(7)->height() / 2));
+    QTest::keyClicks(d.field(7), QStringLiteral("6"));
+    EXPECT_EQ(d.field(7)->text(), QStringLiteral("6"));
+    QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(d.field(8)->width() - 4, d.field(8)->height() / 2));
+    QTest::keyClicks(d.field(8), QStringLiteral("5"));
+    EXPECT_TRUE(d.field(8)->text().contains(QStringLiteral("60.00"))) << d.field(8)->text().toStdString();  // not replaced
 }
 
 TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)

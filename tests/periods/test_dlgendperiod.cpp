@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,6 +33,12 @@ TEST_P(PeriodClosingDialog, TheDialogClosesTheYearsLastPeriodWithSnapshots)
         EXPECT_EQ(d.findChild<QLineEdit*>(S("txtYear"))->text(), S("2027"));
         EXPECT_EQ(d.findChild<QLineEdit*>(S("txtPeriod"))->text(), S("1"));
         EXPECT_TRUE(d.findChild<QLineEdit*>(S("txtYear"))->isReadOnly());
+        // The hint names the button the dialog has.
+        bool named = false;
+        for (const QLabel* l : d.findChildren<QLabel*>())
+            if (l->text().startsWith(S("按“")))
+                named = l->text().contains(S("“") + d.findChild<QPushButton*>(S("CmdStart"))->text().remove(S(">>")) + S("”按钮"));
+        EXPECT_TRUE(named);
         d.findChild<QPushButton*>(S("CmdStart"))->click();
         return d.result();
     });

@@ -1,3 +1,4 @@
+#include "clippedtext.h"
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "enginetest.h"
@@ -259,6 +260,9 @@ TEST_P(Login, FieldChecksOnLeavingABox)
     args.Mode = LoginMode::FrontDesk;
     frmLogin dlg(args);
     dlg.show();
+    // A fixed window with a title only: no minimise or maximise button.
+    EXPECT_FALSE(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
     QLineEdit* cash = box(dlg, 2);
     cash->clear();
     cash->setFocus();
@@ -339,5 +343,6 @@ TEST_P(Login, Screenshot)
     box(dlg, 0)->setText(QStringLiteral("ADMIN"));
     box(dlg, 1)->setText(QStringLiteral("secret"));
     QDir().mkpath(folder);
+    EXPECT_EQ(test::ClippedTexts(dlg), QStringList());
     EXPECT_TRUE(dlg.grab().save(folder + QStringLiteral("/login.png")));
 }

@@ -2,6 +2,11 @@
 #include "uiseam.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QMainWindow>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest-spi.h>
 
 using namespace salon;
@@ -30,4 +35,81 @@ TEST(DialogSeam, ScriptAnswersInTurnAndCatchesTheUnexpected)
     QDialog d;
     EXPECT_FALSE(ui::OpenFormModal(d, QStringLiteral("ERROR")));
     EXPECT_TRUE(ui::OpenFormModal(d, QString()));
+}
+
+// A form opened while the main window shows stands below its toolbar, inside its work area: one
+// placed over the toolbar is moved down, one never placed is centred there, a big one starts at the
+// area's top left.
+TEST(DialogSeam, FormsOpenInsideTheMainWindowsWorkArea)
+{
+    QMainWindow main;
+    main.addToolBar(QStringLiteral("tools"))->addAction(QStringLiteral("商品"));
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(0, 0, 1000, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect area(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
+    ASSERT_GT(area.top(), 0);
+
+    QDialog placed, unplaced, big;
+    placed.setGeometry(40, 0, 300, 200);
+    unplaced.resize(300, 200);
+    big.resize(2000, 2000);
+    std::vector<QRect> shown;
+    test::DialogScript script;
+    for (int i = 0; i < 3; ++i)
+        script.form([&](QDialog& d) {
+            shown.push_back(QRect(d.pos(), d.size()));
+            return QDialog::Accepted;
+        });
+    ui::ShowModal(placed);
+    ui::ShowModal(unplaced);
+    ui::ShowModal(big);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].topLeft(), QPoint(std::max(40, area.left()), area.top()));
+    EXPECT_TRUE(area.contains(shown[0]));
+    EXPECT_LE((shown[1].center() - area.center()).manhattanLength(), 2);
+    EXPECT_EQ(shown[2].topLeft(), area.topLeft());
+
+    // Without a main window a form keeps its own place.
+    main.hide();
+    QDialog alone;
+    alone.setGeometry(40, 0, 300, 200);
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.pos(), QPoint(40, 0));
+        return QDialog::Accepted;
+    });
+    ui::ShowModal(alone);
+    EXPECT_TRUE(script.finished());
+}
+
+// A form without a maximise button is shown at a fixed size (no resize handle), following its
+// layout; one with a maximise button stays resizable.
+TEST(DialogSeam, FormsWithoutAMaximiseButtonHaveAFixedSize)
+{
+    QDialog laidOut, placed, resizable;
+    auto* layout = new QVBoxLayout(&laidOut);
+    layout->addWidget(new QLabel(QStringLiteral("备注：")));
+    placed.resize(320, 200);
+    resizable.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resizable.resize(320, 200);
+    test::DialogScript script;
+    script.form([](QDialog& d) {
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_EQ(d.size(), d.sizeHint());
+        return QDialog::Accepted;
+    });
+    script.form([](QDialog& d) {
+        EXPECT_EQ(d.minimumSize(), QSize(320, 200));
+        EXPECT_EQ(d.maximumSize(), QSize(320, 200));
+        return QDialog::Accepted;
+    });
+    script.form([](QDialog& d) {
+        EXPECT_NE(d.minimumSize(), d.maximumSize());
+        return QDialog::Accepted;
+    });
+    ui::ShowModal(laidOut);
+    ui::ShowModal(placed);
+    ui::ShowModal(resizable);
+    EXPECT_TRUE(script.finished());
 }
