@@ -89,13 +89,20 @@ std::function<int(QDialog&)> logIn(const QString& no, const QString& password)
     };
 }
 
-// A list window's 增加... with its record dialog filled by `fill`; the dialog that opens again for
-// the next record is closed, then the list.
-void addThroughList(DialogScript& s, const std::function<void(dlgSet_Dlg&)>& fill, const QString& listTitle = {})
+// A list window's 增加... (on its tab `tab` when one is named) with its record dialog filled by
+// `fill`; the dialog that opens again for the next record is closed, then the list.
+void addThroughList(DialogScript& s, const std::function<void(dlgSet_Dlg&)>& fill, const QString& listTitle = {},
+                    const QString& tab = {})
 {
-    s.form([&s, fill, listTitle](QDialog& list) {
+    s.form([&s, fill, listTitle, tab](QDialog& list) {
         if (!listTitle.isEmpty()) {
             EXPECT_EQ(list.windowTitle(), listTitle);
+        }
+        if (!tab.isEmpty()) {
+            auto* tabs = child<QTabBar>(list, "tbsOptions");
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == tab) tabs->setCurrentIndex(i);
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), tab);
         }
         s.form([fill](QDialog& dialog) {
             auto& d = as<dlgSet_Dlg>(dialog);
@@ -340,28 +347,11 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
               S("F01|剪发|美发|剪发|88|2"));
 
     // ---- 4. A front-desk operator and the rights to run the front desk ----
-    s.form([&s](QDialog& list) {
-        auto* tabs = child<QTabBar>(list, "tbsOptions");
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == S("系统操作员")) tabs->setCurrentIndex(i);
-        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), S("系统操作员"));
-        s.form([](QDialog& dialog) {
-            auto& d = as<dlgSet_Dlg>(dialog);
-            d.show();
-            typeSlot(d, 0, S("0001"));
-            typeSlot(d, 1, S("小美"));
-            typeInto(child<QLineEdit>(d, "txtPassword_0"), S("desk-pw"));
-            d.cmd(0)->click();
-            return d.result();
-        });
-        s.form([](QDialog& again) {
-            as<dlgSet_Dlg>(again).cmd(1)->click();
-            return again.result();
-        });
-        buttonCaptioned(list, S("增加..."))->click();
-        child<QPushButton>(list, "cmdClose")->click();
-        return list.result();
-    });
+    addThroughList(s, [](dlgSet_Dlg& d) {
+        typeSlot(d, 0, S("0001"));
+        typeSlot(d, 1, S("小美"));
+        typeInto(child<QLineEdit>(d, "txtPassword_0"), S("desk-pw"));
+    }, {}, S("系统操作员"));
     clickNavigation(S("员\u3000工"));
     ASSERT_TRUE(s.finished());
     s.form([](QDialog& d) {
