@@ -600,6 +600,8 @@ void dlgSet_Dlg::showFormulaList(int slot)
     labH_->show();
     cboH_->resize(px(16 * charUnit_), cboH_->sizeHint().height());
     moveTw(cboH_, leftTw(b), topTw(labH_) - 50);
+    // Clear of its caption when the caption is longer than the slot's own.
+    cboH_->move(std::max(cboH_->x(), labH_->x() + labH_->width() + px(60)), cboH_->y());
     cboH_->show();
 }
 

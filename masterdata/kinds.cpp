@@ -116,6 +116,17 @@ void hintAfter(dlgSet_Dlg& d, int slot, const QString& hint, double fontSize)
     d.addLabel(hint, d.leftTw(b) + d.widthTw(b) + 50, d.topTw(b) + 40, fontSize, true);
 }
 
+// The boxes of one column moved right together until each stands clear of its slot's caption.
+void clearOfCaptions(dlgSet_Dlg& d, std::initializer_list<int> slots)
+{
+    int overlap = 0;
+    for (int slot : slots)
+        overlap = std::max(overlap, d.label(slot)->x() + d.label(slot)->fontMetrics().horizontalAdvance(d.label(slot)->text()) +
+                                        dlgSet_Dlg::px(60) - d.box(slot)->x());
+    if (overlap > 0)
+        for (int slot : slots) d.box(slot)->move(d.box(slot)->x() + overlap, d.box(slot)->y());
+}
+
 // ---- Goods and service items --------------------------------------------------------------------
 
 KindSpec goodsKind(const char* word, bool services)
@@ -199,12 +210,7 @@ KindSpec goodsKind(const char* word, bool services)
         d.box(6)->move(d.box(6)->x(), d.box(6)->y() + dlgSet_Dlg::px(450));
         d.frame()->move(d.frame()->x(), d.frame()->y() - dlgSet_Dlg::px(600));
         // The right column's boxes stand clear of its longest caption (服务生提成：).
-        int overlap = 0;
-        for (int slot : {7, 8, 9, 12, 13, 14, 15})
-            overlap = std::max(overlap, d.label(slot)->x() + d.label(slot)->fontMetrics().horizontalAdvance(d.label(slot)->text()) +
-                                            dlgSet_Dlg::px(60) - d.box(slot)->x());
-        if (overlap > 0)
-            for (int slot : {7, 8, 9, 12, 13, 14, 15}) d.box(slot)->move(d.box(slot)->x() + overlap, d.box(slot)->y());
+        clearOfCaptions(d, {7, 8, 9, 12, 13, 14, 15});
         // The commission hint beside the technician's commission, in two lines.
         QLineEdit* b13 = d.box(13);
         const QString rule = QStringLiteral("提成规则：  小于1=按比例大于1=按定额");
@@ -583,6 +589,8 @@ KindSpec packageLineKind()
         lookup->show();
         QLineEdit* bell = d.box(3);
         d.addLabel(QStringLiteral("分钟"), d.leftTw(bell) + d.widthTw(bell) + 80, d.topTw(d.label(3)));
+        clearOfCaptions(d, {5, 6, 7, 8, 9});  // the right column, clear of 服务生提成：
+        d.resizeFormTw(std::max(d.widthTw(&d), d.leftTw(d.box(9)) + d.widthTw(d.box(9)) + 300), d.heightTw(&d));
     };
     return k;
 }
