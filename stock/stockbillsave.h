@@ -40,6 +40,9 @@ struct StockBillKind {
     QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
 };
 
+// "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
+QString DuplicateBillText(const QString& word, const QString& number);
+
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.
 // `onStep`, when set, hears each step's text before the step runs (tests stop a save there).

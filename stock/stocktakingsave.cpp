@@ -3,7 +3,6 @@
 #include "postinglocks.h"
 #include "stockbillkinds.h"
 
-#include <algorithm>
 
 namespace salon {
 namespace {
@@ -39,7 +38,6 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         }
         codes << code;
     }
-    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 
     return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         step(S("goods"));
@@ -111,7 +109,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         if (!headerOk) return false;
 
         const QString lineFailure = revaluation ? S("存储调价单明细表失败！") : S("更新库存盘点明细表失败！");
-        const QString duplicate = S("［") + kind.word + S(" - ") + numberText + S("］号单据已经存在！");
+        const QString duplicate = DuplicateBillText(kind.word, numberText);
         for (int i = 0; i < booked.size(); ++i) {
             const StockBillLine& l = bill.lines[i];
             step(S("line ") + QString::number(i + 1));
