@@ -177,17 +177,16 @@ void RegisterStockBillCommands()
             return QString();
         });
     }
-    // The drill-down of a report row: the bill of the row's word, browsed.
-    const auto opener = [](const char* plusName, const char* minusName, const char* minusWord) {
-        const QString plus = S(plusName), minus = S(minusName), minusW = S(minusWord);
-        return [plus, minus, minusW](const QString& period, const QString& group, const QString& num, QWidget*) {
-            OpenStockBill(group.trimmed() == minusW ? minus : plus, cards::BillFormMode::Browse, group, num, period);
-        };
-    };
-    for (const char* key : {"JINHUO", "JINHUODETAIL"}) SetReportBillOpener(S(key), opener("进货单", "进货退货单", "退进"));
-    for (const char* key : {"RUKU", "RUKUDETAIL"}) SetReportBillOpener(S(key), opener("入库单", "入库退入单", "退入"));
-    for (const char* key : {"DIAOBO", "DIAOBODETAIL"}) SetReportBillOpener(S(key), opener("调拨单", "调拨单", ""));
-    for (const char* key : {"LING", "LINGDETAIL"}) SetReportBillOpener(S(key), opener("领料单", "退料单", "退领"));
+    // The drill-down of a report row: the bill of the row's word, browsed; the report window has
+    // refused a word that names no kind of the table.
+    for (const char* table : {"JINHUO", "RUKU", "DIAOBO", "LING"}) {
+        for (const QString& key : {S(table), S(table) + S("DETAIL")}) {
+            SetReportBillOpener(key, [key](const QString& period, const QString& group, const QString& num, QWidget*) {
+                OpenStockBill(ReportBillKindName(key, group).value_or(QString()), cards::BillFormMode::Browse, group, num,
+                              period);
+            });
+        }
+    }
 }
 
 } // namespace salon::stock
