@@ -411,6 +411,11 @@ void dlgSet_Dlg::fillList(QComboBox* list, const OverSpec& o)
 {
     list->clear();
     list->addItems(o.source.items);
+    if (o.source.reader) {
+        for (const CodedName& row : o.source.reader(AisConnection()))
+            list->addItem(o.source.codeColumn.isEmpty() ? row.name : row.code + u'|' + row.name);
+        return;
+    }
     if (o.source.sql.isEmpty()) return;
     const Recordset rs = AisConnection().query(o.source.sql);
     for (int r = 0; r < rs.rowCount(); ++r) {

@@ -360,9 +360,8 @@ KindSpec memberKind(bool member)
     OverSpec level = list(Widget::Cbo, 2, at(10), 0);
     level.enter = at(11);
     // The whole level code is kept (codes of more than one character included).
-    level.source.sql = member ? QStringLiteral("SELECT * FROM MMVipLevel") : QStringLiteral("SELECT * FROM MMVipLevel ORDER BY FLevel");
+    level.source.reader = MemberLevels;
     level.source.codeColumn = QStringLiteral("FLevel");
-    level.source.textColumn = QStringLiteral("FLevelName");
     level.select = Select::MatchCode;
     level.matchSlot = at(17);
     level.pick = Pick::Level;
@@ -445,8 +444,11 @@ QVector<KindSpec> simpleKinds()
                     })};
     OverSpec types = list(Widget::Cbo, 0, 1, 16);
     types.enter = CodeChk + 0;
-    types.source.sql = QStringLiteral("SELECT FBillType FROM MMBillGroup GROUP BY FBillType");
-    types.source.textColumn = QStringLiteral("FBillType");
+    types.source.reader = [](Connection& c) {
+        QVector<CodedName> rows;
+        for (const QString& type : BillTypes(c)) rows.push_back({QString(), type});
+        return rows;
+    };
     words_.overs = {types, check(0, 3, CodeOk, Pick::TrueFalse)};
     words_.required = {{0, Empty}, {1, Empty}};
     words_.finish = [](dlgSet_Dlg& d) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include "lookups.h"
+
 #include <functional>
 #include <optional>
 
@@ -81,6 +83,9 @@ struct ListSource {
     bool padCode = false;  // the code padded or cut to three characters
     QString dataColumn;    // a number attached to the entry (ItemData)
     QStringList items;     // fixed entries, before the rows
+    // The rows from a list reader of the master data instead of `sql`: each row's name, and its
+    // code when `codeColumn` is set.
+    std::function<QVector<CodedName>(Connection&)> reader;
 };
 
 // How a list takes its first entry.
