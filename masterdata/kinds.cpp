@@ -1,6 +1,7 @@
 #include "kinds.h"
 
 #include "dlgset.h"
+#include "goodscatalogue.h"
 #include "kindcatalogue.h"
 #include "mdtables.h"
 
@@ -181,11 +182,9 @@ KindSpec goodsKind(const char* word, bool services)
     scope.emptyPick = QStringLiteral("不限");
     k.overs = {classes, subs, property, scope, check(0, 11, 12), check(1, 16, 17), check(2, 17, CodeOk)};
     k.required = {{0, Empty}, {1, Empty}};
-    // A sale price below the lowest price (an empty one is 0) could never be charged.
+    // A sale price below the lowest price could never be charged: the save's own rule, asked at OK.
     k.check = [](dlgSet_Dlg& d) -> std::pair<QString, int> {
-        const Decimal sale = NumberFieldValue(d.box(7)->text()), lowest = NumberFieldValue(d.box(9)->text());
-        if (sale < lowest) return {QStringLiteral("售价不能低于最低售价！"), 7};
-        return {};
+        return {GoodsPriceRefusal(NumberFieldValue(d.box(7)->text()), NumberFieldValue(d.box(9)->text())), 7};
     };
     k.finish = [services](dlgSet_Dlg& d) {
         d.refillSubClasses();

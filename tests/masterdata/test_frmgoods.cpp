@@ -167,6 +167,31 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
+// A lowest price above the sale price is refused at OK; the dialog stays with the sale price to mend.
+TEST_P(GoodsList, RecordDialogRefusesASalePriceBelowTheLowestPrice)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        type(d, 0, QStringLiteral("SP009"));
+        type(d, 1, QStringLiteral("眼霜"));
+        type(d, 6, QStringLiteral("12"));
+        type(d, 8, QStringLiteral("15"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        EXPECT_NE(GoodsDialogArgsRecord().Kind, QStringLiteral("OK"));  // not handed back
+        EXPECT_EQ(d.focusWidget(), d.findChild<QLineEdit*>(QStringLiteral("txtField_6")));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->click();
+        return d.result();
+    });
+    script.message(QStringLiteral("售价不能低于最低售价！"));
+    w.Add();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'SP009'")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP009'")), QStringLiteral("0"));
+}
+
 // Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
 TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
 {

@@ -34,11 +34,7 @@ protected:
     QStringList stockItem(const GoodsKind& k, const QString& code, const char* inprc, const char* qty, const char* amount)
     {
         QStringList cells(k.map.size());
-        auto set = [&](const char* column, const QString& v) {
-            for (int i = 1; i < k.map.size(); ++i)
-                if (k.map[i].column == QLatin1String(column))
-                    cells[i] = v;
-        };
+        auto set = [&](const char* column, const QString& v) { setCell(k, cells, column, v); };
         set("FIncode", code);
         set("FName", QStringLiteral("补水面膜"));
         set("FClass1", QStringLiteral("护肤"));
@@ -49,6 +45,12 @@ protected:
         set("FIamt", QString::fromLatin1(amount));
         set("FEditSnprcFlag", QStringLiteral("Yes"));
         return cells;
+    }
+    static void setCell(const GoodsKind& k, QStringList& cells, const char* column, const QString& v)
+    {
+        for (int i = 1; i < k.map.size(); ++i)
+            if (k.map[i].column == QLatin1String(column))
+                cells[i] = v;
     }
     std::unique_ptr<AisUse> use_;
 };
@@ -90,6 +92,51 @@ TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)
     // A code the table already has (in whatever letter case) is a duplicate.
     QStringList again = stockItem(k, QStringLiteral("sp001"), "1", "0", "0");
     EXPECT_EQ(AddGoods(c(), k, again, places(), QVector<WarehouseQty>{}).outcome, SaveOutcome::Duplicate);
+}
+
+// A sale price below the lowest price (an empty one counts 0) is refused by both saves, and
+// nothing of the item is written; an equal price is kept.
+TEST_P(GoodsRules, SavesRefuseASalePriceBelowTheLowestPrice)
+{
+    struct Case {
+        const char* sale;
+        const char* lowest;
+        bool kept;
+    };
+    const Case cases[] = {{"12", "10", true}, {"10", "10", true},  {"9.99", "10", false},
+                          {"", "10", false},  {"", "", true},      {"5", "", true}};
+    const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
+    QStringList base = stockItem(k, QStringLiteral("SP001"), "2", "0", "0");
+    setCell(k, base, "FSnprc", QStringLiteral("20"));
+    setCell(k, base, "FSnprcLow", QStringLiteral("1"));
+    ASSERT_EQ(AddGoods(c(), k, base, places()).outcome, SaveOutcome::Saved);
+    int added = 0;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(t.sale) + " / " + t.lowest);
+        const SaveOutcome expected = t.kept ? SaveOutcome::Saved : SaveOutcome::Refused;
+        const QString code = QStringLiteral("SP1%1").arg(++added);
+        QStringList cells = stockItem(k, code, "2", "0", "0");
+        setCell(k, cells, "FSnprc", QString::fromLatin1(t.sale));
+        setCell(k, cells, "FSnprcLow", QString::fromLatin1(t.lowest));
+        const SaveResult add = AddGoods(c(), k, cells, places(), QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}});
+        EXPECT_EQ(add.outcome, expected);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = ?"), {code}), QString::number(int(t.kept)));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = ?"), {code}), QString::number(int(t.kept)));
+
+        QStringList edited = base;
+        setCell(k, edited, "FSnprc", QString::fromLatin1(t.sale));
+        setCell(k, edited, "FSnprcLow", QString::fromLatin1(t.lowest));
+        const SaveResult edit = UpdateGoods(c(), k, QStringLiteral("SP001"), edited, places());
+        EXPECT_EQ(edit.outcome, expected);
+        if (!t.kept) {
+            EXPECT_EQ(add.message, QStringLiteral("售价不能低于最低售价！"));
+            EXPECT_EQ(edit.message, QStringLiteral("售价不能低于最低售价！"));
+            EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprc FROM ICGoods_Stock WHERE FIncode = 'SP001'"))),
+                      dec("20"));
+        }
+        // Back to the stored prices for the next case.
+        ASSERT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), base, places()).outcome, SaveOutcome::Saved);
+    }
 }
 
 TEST_P(GoodsRules, EditLeavesTheStockOfAReferencedItemToThePostings)
