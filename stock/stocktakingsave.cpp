@@ -2,6 +2,7 @@
 
 #include "postinglocks.h"
 #include "stockbillkinds.h"
+#include "stockbillsave.h"
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         codes << code;
     }
     std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
     return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         step(S("goods"));
