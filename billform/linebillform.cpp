@@ -830,8 +830,12 @@ bool LineBillForm::CommitLine()
                 const Decimal qty = numberOf(detail(1)->text());
                 const Decimal oldCost = numberOf(detail(2)->text());
                 const Decimal cost = numberOf(detail(4)->text()).roundedHalfUp(costPlaces);
+                StockBillLine priced;
+                priced.price = cost;
+                priced.qty = qty;
+                priced.basePrice = oldCost;
                 numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
-                           ((cost - oldCost) * qty).roundedHalfUp(amountPlaces).toString(amountPlaces)};
+                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
                 // A typed price is rounded to the price's places; a cost the goods lookup filled is the
@@ -839,9 +843,11 @@ bool LineBillForm::CommitLine()
                 Decimal price = numberOf(detail(1)->text());
                 if (kind_.priceTyped) price = price.roundedHalfUp(places("FDecimalInprc", 2));
                 if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
+                StockBillLine priced;
+                priced.price = price;
+                priced.qty = qty;
                 numbers = {kind_.priceTyped ? price.toString(places("FDecimalInprc", 2)) : twoToFour(price),
-                           qty.toString(places("FDecimalQty", 2)),
-                           (qty * price).roundedHalfUp(amountPlaces).toString(amountPlaces)};
+                           qty.toString(places("FDecimalQty", 2)), StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
             const QString range = !kind_.amountRange.isEmpty() ? kind_.amountRange
@@ -1290,9 +1296,8 @@ void LineBillForm::fillPartnerList()
 {
     partnerList_->clear();
     if (!kind_.supplier && !kind_.department) return;
-    const Recordset names = use_->connection().query(kind_.supplier ? QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo")
-                                                                    : QStringLiteral("SELECT FName FROM MMDept ORDER BY FNo"));
-    for (int i = 0; i < names.rowCount(); ++i) partnerList_->addItem(names.at(i, 0).toString());
+    Connection& c = use_->connection();
+    partnerList_->addItems(kind_.supplier ? SupplierNames(c) : DepartmentNames(c));
 }
 
 void LineBillForm::chooseWord(const QString& word)

@@ -110,8 +110,13 @@ std::optional<QString> FormatMoney(Decimal value, const QString& moneyFormat)
     static const QRegularExpression pattern(QStringLiteral("[#0][#0,]*(\\.[#0]*)?"));
     const QRegularExpressionMatch m = pattern.match(format);
     if (format.isEmpty() || !m.hasMatch()) return std::nullopt;
-    const int decimals = std::min(4, int(std::max<qsizetype>(0, m.captured(1).size() - 1)));
+    // A '0' decimal is always written, a '#' decimal only when it is not a trailing zero.
+    const QString places = m.captured(1).mid(1);
+    const int decimals = std::min(4, int(places.size()));
+    const int least = std::min(decimals, int(places.indexOf(u'#') < 0 ? places.size() : places.indexOf(u'#')));
     QString number = value.roundedHalfUp(decimals).toString(decimals);
+    for (int shown = decimals; shown > least && number.endsWith(u'0'); --shown) number.chop(1);
+    if (number.endsWith(u'.')) number.chop(1);
     if (m.captured(0).contains(u',')) {
         const bool negative = number.startsWith(u'-');
         const int dot = number.contains(u'.') ? int(number.indexOf(u'.')) : int(number.size());

@@ -22,6 +22,7 @@
 #include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -157,30 +158,6 @@ QString HelpText()
         .join(QStringLiteral("\r\n"));
 }
 
-// A money text in the account set's currency format: the text around the digits stays as it is
-// ("￥0.00" gives "￥12.50"), zeros after the point are decimals always shown, '#' decimals shown
-// when not zero, and a ',' groups thousands. An empty format gives the plain number.
-QString FormatMoney(Decimal value, const QString& format)
-{
-    const qsizetype first = format.indexOf(QRegularExpression(QStringLiteral("[0#]")));
-    if (first < 0) return print::PlainNumber(value);
-    const qsizetype last = format.lastIndexOf(QRegularExpression(QStringLiteral("[0#]")));
-    const QString pattern = format.mid(first, last - first + 1);
-    const qsizetype point = pattern.indexOf(u'.');
-    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
-    const int least = int(decimals.count(u'0'));
-    const int most = std::min(4, int(decimals.count(u'0') + decimals.count(u'#')));
-    QString text = value.roundedHalfUp(most).toString(most);
-    while (most > least && text.endsWith(u'0') && text.count(u'.') == 1 && text.size() - text.indexOf(u'.') - 1 > least) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    if (pattern.contains(u',')) {
-        const qsizetype digits = text.indexOf(u'.') < 0 ? text.size() : text.indexOf(u'.');
-        for (qsizetype i = digits - 3; i > (text.startsWith(u'-') ? 1 : 0); i -= 3) text.insert(i, u',');
-    }
-    auto literal = [](QString t) { return t.remove(u'"').remove(u'\''); };
-    return literal(format.left(first)) + text + literal(format.mid(last + 1));
-}
-
 // The add-on ticket of one stored line: the line's item, price, quantity and amount, who serves
 // it and when it was printed, on the receipt printer (line mode) or a page.
 void PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& added, const QString& qtyTyped,
@@ -218,11 +195,11 @@ void PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& 
         if (added.paidByCount) code += QStringLiteral("   (计次)");
         job->textAt(job->padLeft(code, width), left, true);
         job->textAt(job->padLeft(QStringLiteral("商品名称:") + line.name, width), left, true);
-        job->textAt(job->padLeft(QStringLiteral("单价:    ") + FormatMoney(added.price, money), 22 * unit) +
+        job->textAt(job->padLeft(QStringLiteral("单价:    ") + FormatMoney(added.price, money).value_or(print::PlainNumber(added.price)), 22 * unit) +
                         (lineMode ? QString(8, u' ') : QString()),
                     left, true);
         job->textAt(job->padLeft(QStringLiteral("数量:    ") + qtyTyped, width), left, true);
-        job->textAt(job->padLeft(QStringLiteral("金额:    ") + FormatMoney(added.amount, money), width), left, true);
+        job->textAt(job->padLeft(QStringLiteral("金额:    ") + FormatMoney(added.amount, money).value_or(print::PlainNumber(added.amount)), width), left, true);
         job->textAt(ruler, left, true);
         job->moveForward(2);
         job->moveRight(left);

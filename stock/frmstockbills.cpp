@@ -18,7 +18,9 @@ std::function<cards::BillSaveResult(const StockBill&)> saveOf(const StockBillKin
     };
 }
 
-cards::LineBillKind shared(const StockBillKind& k)
+} // namespace
+
+cards::LineBillKind StockLineBillKind(const StockBillKind& k)
 {
     cards::LineBillKind d;
     d.billName = k.billName;
@@ -35,8 +37,7 @@ cards::LineBillKind shared(const StockBillKind& k)
     return d;
 }
 
-// The stock bills priced at the goods' average cost, which the goods lookup fills and nobody types.
-void costPriced(cards::LineBillKind& d)
+void CostPriced(cards::LineBillKind& d)
 {
     d.priceLabel = S("成本价");
     d.priceHeader = S("成本单价");
@@ -45,15 +46,13 @@ void costPriced(cards::LineBillKind& d)
     d.goodsListKind = S("Stock");
 }
 
-} // namespace
-
 std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
 {
     int sign = 0;
     if (nameOrWord == u"进货单" || nameOrWord == u"进") sign = 1;
     if (nameOrWord == S("进货退货单") || nameOrWord == S("退进")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = shared(PurchaseKind(sign));
+    cards::LineBillKind d = StockLineBillKind(PurchaseKind(sign));
     d.rightCode = sign > 0 ? S("JH") : S("TH");
     d.rightName = sign > 0 ? S("进货") : S("退货");
     d.title = sign > 0 ? S("进 货 单") : S("进货退货单");
@@ -75,7 +74,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     if (nameOrWord == u"入库单" || nameOrWord == u"入") sign = 1;
     if (nameOrWord == S("入库退入单") || nameOrWord == S("退入")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = shared(ReceivingKind(sign));
+    cards::LineBillKind d = StockLineBillKind(ReceivingKind(sign));
     d.rightCode = sign > 0 ? S("RK") : S("RKTR");
     d.rightName = sign > 0 ? S("产品入库") : S("产品入库退入");
     d.title = sign > 0 ? S("产品入库单") : S("入库退入单");
@@ -83,7 +82,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.personColumn = S("FEmployee");
     d.personMissing = S("经办人未指定！");
     d.department = true;
-    costPriced(d);
+    CostPriced(d);
     d.priceHeader = S("综合成本价");
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
@@ -94,7 +93,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
 std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"调拨单" && nameOrWord != u"调") return std::nullopt;
-    cards::LineBillKind d = shared(TransferKind());
+    cards::LineBillKind d = StockLineBillKind(TransferKind());
     d.rightCode = S("CKDB");
     d.rightName = S("仓库调拨");
     d.title = S("仓库调拨单");
@@ -102,7 +101,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.storageLabel = S("调入仓：");
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
-    costPriced(d);
+    CostPriced(d);
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
@@ -117,7 +116,7 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     if (nameOrWord == u"领料单" || nameOrWord == u"领") sign = 1;
     if (nameOrWord == u"退料单" || nameOrWord == S("退领")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = shared(RequisitionKind(sign));
+    cards::LineBillKind d = StockLineBillKind(RequisitionKind(sign));
     d.rightCode = sign > 0 ? S("LL") : S("TL");
     d.rightName = sign > 0 ? S("领料") : S("退料");
     d.title = sign > 0 ? S("领 料 单") : S("退 料 单");
@@ -129,7 +128,7 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.personLabel = sign > 0 ? S("领料人：") : S("退料人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("领料人未指定！");
-    costPriced(d);
+    CostPriced(d);
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.plainPrice = true;
@@ -178,17 +177,16 @@ void RegisterStockBillCommands()
             return QString();
         });
     }
-    // The drill-down of a report row: the bill of the row's word, browsed.
-    const auto opener = [](const char* plusName, const char* minusName, const char* minusWord) {
-        const QString plus = S(plusName), minus = S(minusName), minusW = S(minusWord);
-        return [plus, minus, minusW](const QString& period, const QString& group, const QString& num, QWidget*) {
-            OpenStockBill(group.trimmed() == minusW ? minus : plus, cards::BillFormMode::Browse, group, num, period);
-        };
-    };
-    for (const char* key : {"JINHUO", "JINHUODETAIL"}) SetReportBillOpener(S(key), opener("进货单", "进货退货单", "退进"));
-    for (const char* key : {"RUKU", "RUKUDETAIL"}) SetReportBillOpener(S(key), opener("入库单", "入库退入单", "退入"));
-    for (const char* key : {"DIAOBO", "DIAOBODETAIL"}) SetReportBillOpener(S(key), opener("调拨单", "调拨单", ""));
-    for (const char* key : {"LING", "LINGDETAIL"}) SetReportBillOpener(S(key), opener("领料单", "退料单", "退领"));
+    // The drill-down of a report row: the bill of the row's word, browsed; the report window has
+    // refused a word that names no kind of the table.
+    for (const char* table : {"JINHUO", "RUKU", "DIAOBO", "LING"}) {
+        for (const QString& key : {S(table), S(table) + S("DETAIL")}) {
+            SetReportBillOpener(key, [key](const QString& period, const QString& group, const QString& num, QWidget*) {
+                OpenStockBill(ReportBillKindName(key, group).value_or(QString()), cards::BillFormMode::Browse, group, num,
+                              period);
+            });
+        }
+    }
 }
 
 } // namespace salon::stock

@@ -3,10 +3,17 @@
 // (入库单, 入库退入单), transfer (调拨单) and requisition (领料单, 退料单), their openers, the main
 // window's command words and the report drill-down.
 #include "linebillform.h"
+#include "stockbillsave.h"
 
 #include <optional>
 
 namespace salon::stock {
+
+// What every stock bill kind of the form takes from its stock kind: names, tables, sign, amount
+// column, the save.
+cards::LineBillKind StockLineBillKind(const StockBillKind& kind);
+// A kind priced at the goods' average cost, which the goods lookup fills and nobody types.
+void CostPriced(cards::LineBillKind& kind);
 
 // The form's description of a kind by bill name or by word; none for a name or word it lacks.
 std::optional<cards::LineBillKind> PurchaseBillKind(const QString& billNameOrWord);

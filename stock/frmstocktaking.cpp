@@ -4,6 +4,7 @@
 #include "dispatcher.h"
 #include "reportwindow.h"
 #include "stockbillkinds.h"
+#include "frmstockbills.h"
 #include "stocktakingsave.h"
 
 namespace salon::stock {
@@ -11,16 +12,11 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-cards::LineBillKind shared(const StockBillKind& k)
+// What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
+// the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button.
+cards::LineBillKind stocktakingShared(const StockBillKind& k)
 {
-    cards::LineBillKind d;
-    d.billName = k.billName;
-    d.word = k.word;
-    d.billType = k.billType;
-    d.headerTable = k.headerTable;
-    d.detailTable = k.detailTable;
-    d.detailView = k.headerTable.mid(2) + S("Detail");
-    d.linesMissing = k.linesMissing;
+    cards::LineBillKind d = StockLineBillKind(k);
     d.linesMissingFocus = 100;  // the goods code of the line being entered
     d.goodsListKind = S("Stock");
     d.footer1Label = S("审核：");
@@ -37,16 +33,14 @@ cards::LineBillKind shared(const StockBillKind& k)
 std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"盘点单" && nameOrWord != u"盘点") return std::nullopt;
-    cards::LineBillKind d = shared(StocktakingKind());
+    cards::LineBillKind d = stocktakingShared(StocktakingKind());
     d.rightCode = S("CKPD");
     d.rightName = S("仓库盘点");
     d.title = S("库存盘点单");
     d.storageLabel = S("盘点仓：");
     d.personLabel = S("盘点人：");
     d.personColumn = S("FEmployee");
-    d.priceLabel = S("成本价");
-    d.priceTyped = false;
-    d.goodsPrice = S("FAvgInprc");
+    CostPriced(d);
     d.qtyLabel = S("盈亏数量");
     d.qtyRangeText = S("盘点数量超出范围。");
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
@@ -60,7 +54,7 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
 std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"调价单" && nameOrWord != u"调价") return std::nullopt;
-    cards::LineBillKind d = shared(PriceAdjustmentKind());
+    cards::LineBillKind d = stocktakingShared(PriceAdjustmentKind());
     d.rightCode = S("CHTJ");
     d.rightName = S("存货调价");
     d.title = S("库存货品调价单");

@@ -13,11 +13,6 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString duplicateText(const QString& word, const QString& number)
-{
-    return S("［") + word + S(" - ") + number + S("］号单据已经存在！");
-}
-
 // "(进：洗发水等...)  remark", cut to 30 characters.
 QString ledgerNote(const StockBillKind& kind, const StockBill& bill)
 {
@@ -27,6 +22,11 @@ QString ledgerNote(const StockBillKind& kind, const StockBill& bill)
 }
 
 } // namespace
+
+QString DuplicateBillText(const QString& word, const QString& number)
+{
+    return S("［") + word + S(" - ") + number + S("］号单据已经存在！");
+}
 
 std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill)
@@ -202,7 +202,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
             if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
             if (!e.isEmpty()) return save.fail(e);
             step(S("line ") + QString::number(i + 1));
-            if (!save.step(lineFailure, duplicateText(kind.word, numberText), [&] {
+            if (!save.step(lineFailure, DuplicateBillText(kind.word, numberText), [&] {
                     if (c.exec(S("INSERT INTO ") + kind.detailTable
                                    + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, ") + kind.amountColumn
                                    + S(", FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),

@@ -41,6 +41,9 @@ struct StockBillKind {
     QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
 };
 
+// "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
+QString DuplicateBillText(const QString& word, const QString& number);
+
 // The first typed text of the bill its tables cannot store alike on both engines (the note, the
 // kind's own header columns, the line notes) as a failed result naming the field, or nullopt when
 // every one can. The saves ask this before they write anything.

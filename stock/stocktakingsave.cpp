@@ -4,8 +4,6 @@
 #include "stockbillkinds.h"
 #include "stockbillsave.h"
 
-#include <algorithm>
-
 namespace salon {
 namespace {
 
@@ -40,7 +38,6 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         }
         codes << code;
     }
-    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
     return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
@@ -113,7 +110,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         if (!headerOk) return false;
 
         const QString lineFailure = revaluation ? S("存储调价单明细表失败！") : S("更新库存盘点明细表失败！");
-        const QString duplicate = S("［") + kind.word + S(" - ") + numberText + S("］号单据已经存在！");
+        const QString duplicate = DuplicateBillText(kind.word, numberText);
         for (int i = 0; i < booked.size(); ++i) {
             const StockBillLine& l = bill.lines[i];
             step(S("line ") + QString::number(i + 1));

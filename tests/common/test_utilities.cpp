@@ -102,3 +102,34 @@ TEST(Utilities, LocalHostAddress)
     EXPECT_FALSE(name.isEmpty());
     EXPECT_FALSE(address.isEmpty());
 }
+
+// Money in the account set's format: the text around the digits kept, '0' decimals always shown,
+// '#' decimals only when not trailing zeros, ',' grouping thousands; no pattern gives nothing.
+TEST(Utilities, FormatMoneyFollowsTheMoneyFormat)
+{
+    struct Case {
+        const char* format;
+        const char* value;
+        const char* text;  // nullptr: no text
+    };
+    const Case cases[] = {
+        {"￥#,##0.00", "1099.5", "￥1,099.50"},
+        {"￥#,##0.00", "-1234567.125", "￥-1,234,567.13"},
+        {"'#0.00元'", "12", "12.00元"},
+        {"#,##0.##", "12.5", "12.5"},
+        {"#,##0.##", "1200", "1,200"},
+        {"0.0#", "3.456", "3.46"},
+        {"0.0#", "3", "3.0"},
+        {"0", "2.5", "3"},
+        {"", "1", nullptr},
+        {"元", "1", nullptr},
+    };
+    for (const Case& k : cases) {
+        const std::optional<QString> text = FormatMoney(*Decimal::parse(QString::fromLatin1(k.value)), QString::fromUtf8(k.format));
+        if (k.text) {
+            EXPECT_EQ(text.value_or(QStringLiteral("(none)")), QString::fromUtf8(k.text)) << k.format << ' ' << k.value;
+        } else {
+            EXPECT_FALSE(text.has_value()) << k.format;
+        }
+    }
+}
