@@ -19,6 +19,10 @@ struct BillSaveResult {
     QString message;  // the failure message: the step's text, CR LF and the detail; "" on success
     int serial = 0;   // the numbers of the bill row (of the last attempt)
     int number = 0;
+    // A typed text refused before anything was written: the form puts the focus on its box. The
+    // column is the refused header column ("" for a line's note).
+    bool textRefused = false;
+    QString column;
 };
 
 class BillSave {

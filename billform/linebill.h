@@ -4,6 +4,7 @@
 // amounts that the form and the save share.
 #include "decimal.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -32,6 +33,9 @@ struct StockBill {
     QString maker;
     // The kind's own header columns besides the shared ones (F业务员, FEmployee, F发货人, …).
     QList<QPair<QString, QString>> columns;
+    // Captions of those columns as the form shows them, for a refusal to name the field; a column
+    // without one is named by its name without the leading F (F审核人: 审核人).
+    QHash<QString, QString> captions;
     QList<StockBillLine> lines;
 };
 

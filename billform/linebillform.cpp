@@ -13,7 +13,6 @@
 #include "masterlistargs.h"
 #include "params.h"
 #include "settings.h"
-#include "textchecks.h"
 #include "uiseam.h"
 #include "utilities.h"
 
@@ -1602,6 +1601,9 @@ bool LineBillForm::SaveBill()
             return refuse(S("不能在同一个仓库中调拨商品！"), 503);
     }
 
+    // The header's typed texts by column and box; the note has its own field of the bill.
+    const QList<std::pair<QString, int>> boxes = {
+        {S("FNote"), 8}, {kind_.personColumn, 9}, {kind_.footer1Column, 10}, {kind_.footer2Column, 11}};
     StockBill bill;
     try {
         bill.period = leadingInt(field(1)->text());
@@ -1611,10 +1613,9 @@ bool LineBillForm::SaveBill()
         bill.partnerNo = kind_.supplier || kind_.department ? field(5)->text() : QString();
         bill.note = field(8)->text();
         bill.maker = field(12)->text();
-        const QList<std::pair<QString, int>> columns = {
-            {kind_.personColumn, 9}, {kind_.footer1Column, 10}, {kind_.footer2Column, 11}};
-        for (const auto& [column, box] : columns)
+        for (const auto& [column, box] : boxes.mid(1))
             if (!column.isEmpty()) bill.columns.append({column, field(box)->text()});
+        if (!kind_.personColumn.isEmpty()) bill.captions.insert(kind_.personColumn, QString(kind_.personLabel).remove(u'：'));
         for (int r = 1; r <= lineCount_; ++r) {
             if (kind_.revaluation)  // the new cost over the old one, on the quantity shown
                 bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 6)), numberOf(cell(r, 4)),
@@ -1634,27 +1635,18 @@ bool LineBillForm::SaveBill()
     } catch (const DecimalRangeError&) {
         return refuse(DecimalRangeError::message(), -1);
     }
-    // Typed texts the tables cannot store alike on both engines are refused before anything is written.
-    try {
-        const QList<TextToStore> header{{S("FNote"), S("备注"), bill.note},
-                                        {kind_.personColumn, QString(kind_.personLabel).remove(u'：'), field(9)->text()},
-                                        {S("F发货人"), S("发货人"), field(10)->text()},
-                                        {S("F收货人"), S("收货人"), field(11)->text()}};
-        const int headerFocus[] = {8, 9, 10, 11};
-        if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.headerTable, header))
-            return refuse(refused->message, headerFocus[refused->index]);
-        QList<TextToStore> notes;
-        for (const StockBillLine& line : std::as_const(bill.lines))
-            notes.append({S("FNote"), S("明细备注：") + line.name, line.note});
-        if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.detailTable, notes))
-            return refuse(refused->message, -1);
-    } catch (const DbError& e) {
-        return refuse(e.description(), -1);
-    }
     if (!kind_.save) return refuse(S("单据保存功能没有安装！"), -1);
     const BillSaveResult r = kind_.save(bill);
     if (r.serial > 0) field(0)->setText(QString::number(r.serial));
     if (r.number > 0) field(3)->setText(QString::number(r.number));
+    // A typed text the tables cannot store alike on both engines is refused before anything is
+    // written; the box that holds it takes the focus.
+    if (r.textRefused) {
+        int focus = -1;
+        for (const auto& [column, box] : boxes)
+            if (!r.column.isEmpty() && column == r.column && focus < 0) focus = box;
+        return refuse(r.message, focus);
+    }
     if (!r.ok) {
         ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
         return false;

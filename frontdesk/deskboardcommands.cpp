@@ -385,21 +385,11 @@ void AssignTechnician(FrmPos& board)
 {
     if (!Right(board, "JS", "选择技师")) return;
     Busy busy(board);
-    // Staff belong to the lines of an open guest's tag: a free tag and a room (taken through its
-    // guest's group) are refused before the lock is tested.
+    // The desk rule's refusals come before the line is chosen and the dialog asked.
     const QString tag = board.selectedTag().trimmed();
-    if (!tag.isEmpty()) {
-        try {
-            const Recordset r = AisConnection().query(QStringLiteral("SELECT 状态, 属性, 并单标识 FROM MMDesk WHERE 台号 = ?"), {tag});
-            if (!r.isEmpty() && r.text(QStringLiteral("状态")) == u"空闲")
-                return Fail(board, QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”还没有开台！"));
-            if (!r.isEmpty() && r.text(QStringLiteral("属性")) == u"房间")
-                return Fail(board, QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + G().DeskWord +
-                                       QStringLiteral("执行‘指定技师’操作！"));
-        } catch (const DbError& e) {
-            return Fail(board, QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！\r\n") + e.description());
-        }
-    }
+    if (!tag.isEmpty())
+        if (const DeskOutcome refused = StaffTagRefusal(AisConnection(), ProgramWorkContext(), tag); !refused.ok)
+            return Fail(board, refused.message);
     const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("，不能指定技师！"));
     if (!s) return;
     QTableWidget* grid = board.detailGrid();

@@ -294,9 +294,27 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
     return {};
 }
 
+DeskOutcome StaffTagRefusal(Connection& c, const WorkContext& at, const QString& tag)
+{
+    try {
+        const Recordset r = c.query(QStringLiteral("SELECT 状态, 属性, 并单标识 FROM MMDesk WHERE 台号 = ?"), {tag.trimmed()});
+        if (r.isEmpty()) return {};
+        if (r.text(QStringLiteral("状态")) == u"空闲")
+            return DeskOutcome::refused(QStringLiteral("指定") + at.deskWord + QStringLiteral("号码“") + tag.trimmed() +
+                                        QStringLiteral("”还没有开台！"));
+        if (r.text(QStringLiteral("属性")) == u"房间")
+            return DeskOutcome::refused(QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + at.deskWord +
+                                        QStringLiteral("执行‘指定技师’操作！"));
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("读取") + at.deskWord + QStringLiteral("信息失败！\r\n") + e.description());
+    }
+    return {};
+}
+
 DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName)
 {
+    if (const DeskOutcome refused = StaffTagRefusal(c, at, line.tag); !refused.ok) return refused;
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能指定技师！"))) return *refused;
     try {

@@ -94,7 +94,11 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
 DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty,
                        const QString& reason,
                        bool keepReturnedLines);
-// Sets the technician and the waiter of a line (an empty number clears that person).
+// Staff belong to the lines of an open guest's tag: a free tag and a room (its guest's group holds
+// the staff) are refused, before the tag's lock is tested. Ok for a tag the desk does not list.
+DeskOutcome StaffTagRefusal(Connection& c, const WorkContext& at, const QString& tag);
+// Sets the technician and the waiter of a line (an empty number clears that person); refused on
+// the tags StaffTagRefusal refuses.
 DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& line, const QString& technicianNo, const QString& technicianName,
                         const QString& waiterNo, const QString& waiterName);
 

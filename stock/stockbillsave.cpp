@@ -2,6 +2,7 @@
 
 #include "billnumbers.h"
 #include "dialect.h"
+#include "textchecks.h"
 
 #include <QSet>
 #include <algorithm>
@@ -27,6 +28,30 @@ QString DuplicateBillText(const QString& word, const QString& number)
     return S("［") + word + S(" - ") + number + S("］号单据已经存在！");
 }
 
+std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
+                                                         const QString& detailTable, const StockBill& bill)
+{
+    const auto refusal = [](const QString& message, const QString& column) {
+        cards::BillSaveResult r{false, message};
+        r.textRefused = true;
+        r.column = column;
+        return r;
+    };
+    try {
+        QList<TextToStore> header{{S("FNote"), S("备注"), bill.note}};
+        for (const auto& [column, value] : bill.columns)
+            if (!column.isEmpty()) header.append({column, bill.captions.value(column, column.mid(1)), value});
+        if (const auto refused = RefuseUnstorableText(c, headerTable, header))
+            return refusal(refused->message, header[refused->index].column);
+        QList<TextToStore> notes;
+        for (const StockBillLine& line : bill.lines) notes.append({S("FNote"), S("明细备注：") + line.name, line.note});
+        if (const auto refused = RefuseUnstorableText(c, detailTable, notes)) return refusal(refused->message, QString());
+    } catch (const DbError& e) {
+        return cards::BillSaveResult{false, e.description()};
+    }
+    return std::nullopt;
+}
+
 cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                     const StockDecimals& decimals, const std::function<void(const QString&)>& onStep)
 {
@@ -47,6 +72,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
         const QString cash = CheckCashAgainstTotal(bill.cash, total);
         if (!cash.isEmpty()) return {false, cash};
     }
+    if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
     return cards::RunBillSave(c, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         const QString lock = dialect::forUpdate(c.engine());

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace salon {
 
@@ -42,6 +43,12 @@ struct StockBillKind {
 
 // "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
 QString DuplicateBillText(const QString& word, const QString& number);
+
+// The first typed text of the bill its tables cannot store alike on both engines (the note, the
+// kind's own header columns, the line notes) as a failed result naming the field, or nullopt when
+// every one can. The saves ask this before they write anything.
+std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
+                                                         const QString& detailTable, const StockBill& bill);
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.

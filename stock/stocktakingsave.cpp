@@ -2,7 +2,7 @@
 
 #include "postinglocks.h"
 #include "stockbillkinds.h"
-
+#include "stockbillsave.h"
 
 namespace salon {
 namespace {
@@ -38,6 +38,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         }
         codes << code;
     }
+    if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
     return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         step(S("goods"));

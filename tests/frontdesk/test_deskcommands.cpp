@@ -61,6 +61,36 @@ TEST_P(DeskRules, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定'")), 1);
 }
 
+// Staff go on the lines of an open guest's tag: a free tag and a room (even a locked one) are
+// refused, naming the tag with the context's desk word, and the line keeps its staff.
+TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    WorkContext at = ProgramWorkContext();
+    at.deskWord = QStringLiteral("房牌");
+    const ShownLine shown{QStringLiteral("#001"), QStringLiteral("g1"), Decimal::fromInt(1)};
+    const auto staff = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'g1' AND COALESCE(FJSNo, '') = '07'"));
+    };
+    struct Case {
+        const char* change;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"状态 = '空闲'", "指定房牌号码“#001”还没有开台！"},
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”房牌执行‘指定技师’操作！"}}) {
+        SCOPED_TRACE(k.change);
+        c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
+        const DeskOutcome r = AssignStaff(c(), at, shown, QStringLiteral("07"), QStringLiteral("小李"), {}, {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(staff(), 0);
+    }
+    // Open again in the hall, the same line takes its technician.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '占用', 属性 = '大厅', 并单标识 = '', 锁定 = '' WHERE 台号 = '#001'"));
+    EXPECT_TRUE(AssignStaff(c(), at, shown, QStringLiteral("07"), QStringLiteral("小李"), {}, {}).ok);
+    EXPECT_EQ(staff(), 1);
+}
+
 TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLines)
 {
     auto put = [&](const QString& guid, LineRow row) {

@@ -136,6 +136,13 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_EQ(gridRow(f, 3, 7).mid(5), (QStringList{S("0.00"), S("0.00")}));
     EXPECT_EQ(f.field(6)->text(), S("-22.50"));
     choose(f.combo(0), S("王盘点"));
+    // A checker's name longer than its column is refused before anything is written, on its box.
+    f.field(10)->setText(QString(21, u'x'));  // pasted past the key filter
+    script.message(S("［审核人］文本长度不能超过20个字符（现有21个）。"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(10));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICPanDian"), QStringList{S("0")});
+    f.field(10)->clear();
     typeEnter(f.field(10), S("李审核"));
 
     script.message(S("［盘点单］保存成功！"));

@@ -362,6 +362,14 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
         {"requisition without lines", RequisitionKind(1), requisition({}), "没有领料明细！"},
         {"requisition goods missing at line 2", RequisitionKind(1),
          requisition({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}), "商品编码不存在！"},
+        // A text longer than its column: one engine would refuse it, the other keep it.
+        {"requisition checker too long", RequisitionKind(1),
+         [&] {
+             StockBill b = requisition({Line("G1", "x", "1", "1")});
+             b.columns.last().second = QString(21, u'x');
+             return b;
+         }(),
+         "［审核人］文本长度不能超过20个字符（现有21个）。"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -15,6 +15,12 @@ StockBillLine Line(const char* code, const char* price, const char* qty, const c
     return {S(code), S(code), D(price), D(qty), S(note), S("N")};
 }
 
+StockBill checkedBy(StockBill b, const QString& checker)
+{
+    b.columns.append({S("F审核人"), checker});
+    return b;
+}
+
 } // namespace
 
 // Goods G1: 10 at 5 (6 in 001, 4 in 002); G2: none at 2.5 and no warehouse row; G9 no stock goods.
@@ -120,6 +126,15 @@ TEST_P(StocktakingSaving, RefusalsLeaveNothing)
         // A later line's goods without a stock row (or not a stock goods) undoes the lines before it.
         {false, bill({Line("G1", "5", "-1"), Line("NOPE", "1", "1")}), "库存商品编码不存在！"},
         {true, bill({Line("G1", "6", "0"), Line("G9", "1", "0")}, ""), "库存商品编码不存在！"},
+        // Texts one engine would refuse and the other keep: the checker's name, a line's note.
+        {false, checkedBy(bill({Line("G1", "5", "1")}), QString(21, u'x')), "［审核人］文本长度不能超过20个字符（现有21个）。"},
+        {true,
+         [] {
+             StockBill b = checkedBy(bill({Line("G1", "6", "0")}, ""), S("李审核"));
+             b.lines[0].note = S("a") + QChar(0) + S("b");
+             return b;
+         }(),
+         "［明细备注：G1］文本中含有空字符（NUL），不能保存。"},
     };
     for (const auto& k : cases) {
         const auto r = k.adjustment ? SavePriceAdjustmentBill(c(), k.bill, {2, 2, 4}) : SaveStocktakingBill(c(), k.bill, {2, 2, 4});
