@@ -400,6 +400,9 @@ TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
         SCOPED_TRACE(killed ? "killed" : "stopped");
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child runs its one test whatever shard of the suite this program is.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         env.insert(QStringLiteral("SALON_TEST_RESTORE_CHILD"),
                    QStringList{sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
                                sqlite ? accountSet_.file : accountSet_.database, file}.join(u'\n'));
