@@ -333,7 +333,9 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
     ASSERT_EQ(doc.pages.size(), 3);
     const QStringList first = doc.pageLines(0), second = doc.pageLines(1), third = doc.pageLines(2);
     const std::string all = doc.text().toStdString();
-    EXPECT_TRUE(first.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库"))) << all;
+    // The group words in the upper row, the columns alone centred over both rows, the pairs below.
+    EXPECT_TRUE(first.contains(S("期初余额 本期进货 产品入库"))) << all;
+    EXPECT_TRUE(first.contains(S("编号 品名规格 单位"))) << all;
     EXPECT_TRUE(first.contains(QStringList(3, S("数量 金额")).join(u' '))) << all;
     EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00"))) << all;
     EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0.00 4 13.33"))) << all;
