@@ -1,8 +1,10 @@
 // Clearing 1,000,000 receipts-ledger rows (or the count given as the first argument) up to the
 // middle of their periods, with carried-forward balances, against a hand-written grouped INSERT and
-// DELETE of the same rows; each run starts from the same rows. Prints the ratio per engine.
+// DELETE of the same rows; each run starts from the same rows. Prints the ratio per engine. A
+// clearing that fails, or whose rows left differ from the hand-written statements', fails the run.
 #include "aisinit.h"
 #include "bench_periods.h"
+#include "dialect.h"
 
 #include <QElapsedTimer>
 
@@ -37,6 +39,14 @@ void rawClear(Connection& c)
            {base, base, kPeriod});
     c.exec(S("DELETE FROM CAGathering WHERE FPeriod <= ? AND FSerialNum <= ?"), {kPeriod, base});
     tx.commit();
+    // The clearing gives the planner the statistics of the tables it cleared: the same work here.
+    dialect::analyzeTables(c, {S("CAGathering")});
+}
+
+// What a clearing leaves in the ledger: the carried-forward balances and the rows after the period.
+QStringList ledger(Connection& c)
+{
+    return RowLines(c.query(S("SELECT FPeriod, FGroup, FClientNo, FAmount, FNote FROM CAGathering ORDER BY FPeriod, FClientNo, FAmount")));
 }
 
 } // namespace
@@ -57,12 +67,23 @@ int main(int argc, char** argv)
             t.start();
             const QString e = ClearAccountingToPeriod(c, scripts, request);
             systemNs += t.nsecsElapsed();
-            if (!e.isEmpty()) std::fprintf(stderr, "clearing: %s\n", qPrintable(e));
+            if (!e.isEmpty()) {
+                std::fprintf(stderr, "%s clearing: %s\n", qPrintable(engine), qPrintable(e));
+                return false;
+            }
+            const QStringList system = ledger(c);
             fill(c, rows);
             t.start();
             rawClear(c);
             rawNs += t.nsecsElapsed();
+            const QStringList raw = ledger(c);
+            if (system != raw) {
+                std::fprintf(stderr, "%s clearing: %lld rows left, the hand-written statements %lld, or they differ\n",
+                             qPrintable(engine), qlonglong(system.size()), qlonglong(raw.size()));
+                return false;
+            }
         }
         PrintRatio(engine, QStringLiteral("clearing %1 ledger rows").arg(rows), systemNs / 1e6 / kRounds, rawNs / 1e6 / kRounds, 2.0);
+        return true;
     });
 }

@@ -1,7 +1,9 @@
 // The period-end closing of 100,000 stock goods in 5 warehouses (or the count of goods given as the
 // first argument) against a hand-written INSERT .. SELECT of the two snapshots and UPDATE of the
 // opening columns of the same rows, alternating over several periods; prints the ratio per engine.
+// A closing that fails, or whose snapshots differ from the hand-written ones, fails the run.
 #include "bench_periods.h"
+#include "dialect.h"
 #include "periodclose.h"
 
 #include <QElapsedTimer>
@@ -41,6 +43,18 @@ void rawClose(Connection& c, int code)
     c.exec(S("UPDATE ICGoods_Stock SET FQty0 = FQty, FIamt0 = FIamt WHERE FGoodsPropertyNo = 1"));
     c.exec(S("UPDATE ICStorage SET FQty0 = FQty, FIamt0 = FIamt"));
     tx.commit();
+    // The closing gives the planner the statistics of what it filled: the same work here.
+    dialect::analyzeTables(c, {S("ICStock_Period"), S("ICStorage_Period"), S("ICGoods_Stock"), S("ICStorage")});
+}
+
+// The stock a snapshot of that period keeps, goods and warehouse rows (without the opening columns,
+// which the closing sets only after taking the snapshot).
+QStringList snapshot(Connection& c, int period)
+{
+    return RowLines(c.query(S("SELECT FIncode, FQty, FIamt, FFlag FROM ICStock_Period WHERE FPeriod = ? ORDER BY FIncode"), {period}))
+         + RowLines(c.query(S("SELECT FIncode, FStorageNo, FQty, FIamt, FFlag FROM ICStorage_Period WHERE FPeriod = ? "
+                              "ORDER BY FIncode, FStorageNo"),
+                            {period}));
 }
 
 } // namespace
@@ -58,12 +72,22 @@ int main(int argc, char** argv)
             t.start();
             const ClosingResult r = ClosePeriod(c, closed, {2026, round + 2});
             systemNs += t.nsecsElapsed();
-            if (!r.ok()) std::fprintf(stderr, "closing: %s\n", qPrintable(r.message));
+            if (!r.ok()) {
+                std::fprintf(stderr, "%s closing: %s\n", qPrintable(engine), qPrintable(r.message));
+                return false;
+            }
             t.start();
             rawClose(c, 209901 + round);  // snapshots under periods the set never reaches
             rawNs += t.nsecsElapsed();
+            const QStringList system = snapshot(c, closed), raw = snapshot(c, 209901 + round);
+            if (system != raw || system.size() != goods * (kWarehouses + 1)) {
+                std::fprintf(stderr, "%s closing: %lld snapshot rows, the hand-written statements %lld, or they differ\n",
+                             qPrintable(engine), qlonglong(system.size()), qlonglong(raw.size()));
+                return false;
+            }
         }
         PrintRatio(engine, QStringLiteral("closing %1 goods x %2 warehouses").arg(goods).arg(kWarehouses),
                    systemNs / 1e6 / kRounds, rawNs / 1e6 / kRounds, 1.5);
+        return true;
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the two period benchmarks share: a new account set on each engine (SQLite always,
-// PostgreSQL when SALON_TEST_PG_SERVER, SALON_TEST_PG_USER and SALON_TEST_PG_PASSFILE name a
-// server), a series of numbers for filling tables, and the printed ratio.
+// What the benchmarks over a whole account set share: a new account set on each engine (SQLite
+// always, PostgreSQL when SALON_TEST_PG_SERVER, SALON_TEST_PG_USER and SALON_TEST_PG_PASSFILE name
+// a server), a series of numbers for filling tables, the rows compared and the printed ratio.
 #include "db.h"
 #include "installer.h"
 
@@ -27,22 +27,40 @@ inline void PrintRatio(const QString& engine, const QString& what, double system
                 rawMs, ratio, ratio <= limit ? "within limit" : "ABOVE LIMIT");
 }
 
-// Runs `work` on a fresh account set of each engine. Always answers 0 (a benchmark never fails a
-// build); a set that cannot be made is reported.
-inline int RunOnEngines(const char* name, const std::function<void(const QString&, Connection&)>& work)
+// The rows of a query as texts, a line each, for comparing the system's result with the
+// hand-written one's.
+inline QStringList RowLines(const Recordset& rs)
 {
+    QStringList out;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < rs.columnCount(); ++col) cells << variantText(rs.at(r, col));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// Runs `work` on a fresh account set of each engine. `work` answers whether the system did its work
+// and agreed with the hand-written SQL; the run answers 1 when any engine's did not, or its set could
+// not be made or a statement failed (so that the smoke run of every benchmark catches a benchmark
+// that times a failure), else 0. A ratio is never a failure.
+inline int RunOnEngines(const char* name, const std::function<bool(const QString&, Connection&)>& work)
+{
+    int failed = 0;
     const auto run = [&](const QString& engine, const ConnectionInfo& info) {
         QString e = Installer::createAccountSet(info);
         Connection c;
         if (e.isEmpty()) e = c.open(info);
         if (!e.isEmpty()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(engine), qPrintable(e));
+            ++failed;
             return;
         }
         try {
-            work(engine, c);
+            if (!work(engine, c)) ++failed;
         } catch (const DbError& ex) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(engine), qPrintable(ex.description()));
+            ++failed;
         }
     };
     {
@@ -59,7 +77,7 @@ inline int RunOnEngines(const char* name, const std::function<void(const QString
     } else {
         std::printf("PostgreSQL skipped: SALON_TEST_PG_SERVER is not set\n");
     }
-    return 0;
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace salon::bench

@@ -55,9 +55,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
-    int runs = 0, agreed = 0;
-    RunOnEngines("report", [rows, &runs, &agreed](const QString& engine, Connection& c) {
-        ++runs;
+    return RunOnEngines("report", [rows](const QString& engine, Connection& c) {
         fill(c, rows);
         reports::ReportContext k;
         k.schemeId = k.reportId = kReport;
@@ -74,7 +72,7 @@ int main(int argc, char** argv)
             const auto q = reports::BuildReportQuery(c, k, error);
             if (!q) {
                 std::fprintf(stderr, "%s report: %s\n", qPrintable(engine), qPrintable(error));
-                return;
+                return false;
             }
             const Recordset shown = reports::RunReport(c, *q);
             const auto totals = reports::ReportTotals(*q, shown);
@@ -97,11 +95,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s report: %lld rows totalling %s, the hand-written query %lld rows totalling %s\n",
                          qPrintable(engine), qlonglong(systemRows.size()), qPrintable(systemTotal.toString(4)),
                          qlonglong(rawRows.size()), qPrintable(rawTotal.toString(4)));
-            return;
+            return false;
         }
-        ++agreed;
         PrintRatio(engine, QStringLiteral("report grouped by member over %1 ledger rows (%2 members)").arg(rows).arg(systemRows.size()),
                    systemNs / 1e6 / kRounds, rawNs / 1e6 / kRounds, 1.5);
+        return true;
     });
-    return agreed == runs ? 0 : 1;
 }

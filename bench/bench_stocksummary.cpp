@@ -4,6 +4,7 @@
 // one, against one hand-written grouped query over the same lines of the base tables; prints the
 // ratio per engine.
 #include "bench_periods.h"
+#include "dialect.h"
 #include "stocksummary.h"
 
 #include <QElapsedTimer>
@@ -79,6 +80,10 @@ void fill(Connection& c, int goods)
     fillSales(c, lines * kSalesShare / 100, goods);
     c.exec(S("UPDATE MMAisSet SET FCurrPeriod = ?, FCurrYear = 2026"), {kPeriod});
     tx.commit();
+    // As after any bulk change, the planner is given the statistics of what was filled.
+    QStringList filled{S("ICGoods_Stock"), S("ICStorage"), S("ICSales"), S("ICSalesDetail")};
+    for (const BillKind& k : kKinds) filled << S(k.header) << S(k.detail);
+    dialect::analyzeTables(c, filled);
 }
 
 // The same rows written by hand: the lines of each base table (with their bills' warehouses for one
@@ -151,9 +156,12 @@ int main(int argc, char** argv)
                 rawRows = c.query(raw, binds).rowCount();
                 rawNs += t.nsecsElapsed();
             }
-            if (systemRows != rawRows)
+            if (systemRows != rawRows) {
                 std::fprintf(stderr, "%s: %d rows against %d of the raw query\n", qPrintable(engine), systemRows, rawRows);
+                return false;
+            }
             PrintRatio(engine, one ? S("summary of one warehouse") : S("summary of all warehouses"), systemNs / 1e6, rawNs / 1e6, 1.5);
         }
+        return true;
     });
 }

@@ -63,9 +63,10 @@ QString OpenAisDb(bool showError)
         ++s.uses;
         return {};
     }
-    if (info.engine == Engine::PostgreSQL && !G().AisDatabaseName.trimmed().isEmpty()) {
+    if (!G().AisDatabaseName.trimmed().isEmpty()) {
         // Once per program and account set: a restore killed midway is finished or undone before the
-        // first open, so the account set is found under its name. A failure here is left to the open.
+        // first open, so the account set is found under its name, and what it left is cleared away.
+        // A failure here is left to the open.
         static QSet<QString> recovered;
         if (!recovered.contains(info.describe())) {
             recovered.insert(info.describe());

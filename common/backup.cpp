@@ -18,7 +18,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -179,17 +183,22 @@ QString lockAlone(SqliteHandle& lock, const QString& file)
     return e;
 }
 
+// Clears what a killed restore left beside the database, unless a restore is running now: a write
+// claim on the database keeps a restore from starting meanwhile, and a running one holds it
+// exclusively, so once claimed whatever a restore left beside it is stale.
+void clearSqliteRestoreLeftovers(const QString& database)
+{
+    if (!QFileInfo(database).isFile()) return;
+    SqliteHandle claim;
+    if (claim.open(database, SQLITE_OPEN_READWRITE, 250).isEmpty() && claim.exec("BEGIN IMMEDIATE").isEmpty()) {
+        removeRestoreLeftovers(database);
+        claim.exec("ROLLBACK");
+    }
+}
+
 QString backupSqlite(const QString& database, const QString& backup)
 {
-    {
-        // A write claim on the database keeps a restore from starting meanwhile, and a running
-        // one holds it exclusively: claimed, whatever a restore left beside it is stale.
-        SqliteHandle claim;
-        if (claim.open(database, SQLITE_OPEN_READWRITE, 250).isEmpty() && claim.exec("BEGIN IMMEDIATE").isEmpty()) {
-            removeRestoreLeftovers(database);
-            claim.exec("ROLLBACK");
-        }
-    }
+    clearSqliteRestoreLeftovers(database);
     TempFile temp(backup);
     if (temp.path().isEmpty()) return temp.error();
     const QString e = sqliteCopy(database, false, temp.path());
@@ -238,27 +247,72 @@ QString restoreDatabaseName()
          + QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
 }
 
-// Drops the databases of restores that were killed before they finished. A restore still running
-// keeps its database in use, which DROP DATABASE refuses; one younger than ten minutes is left
-// alone, in case its restore has created it and not yet connected.
+// A restore holds a session lock of the server, under the class below and a key made from its
+// copy's name, from before it creates its copy until it ends: a copy whose lock nobody holds
+// belongs to a restore that died (its program killed, its machine gone), whatever its age.
+constexpr qint32 kRestoreLockClass = 0x53414c4e;
+
+qint32 restoreLockKey(const QString& copy)
+{
+    quint32 h = 2166136261u;  // FNV-1a over the name's bytes: the same on every workstation
+    for (const char ch : copy.toUtf8()) {
+        h ^= quint8(ch);
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
+bool takeRestoreLock(Connection& admin, const QString& copy)
+{
+    return variantBoolean(admin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kRestoreLockClass, restoreLockKey(copy)}));
+}
+
+void releaseRestoreLock(Connection& admin, const QString& copy)
+{
+    admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kRestoreLockClass, restoreLockKey(copy)});
+}
+
+// Drops the copies of restores that died before they finished. A copy carrying a restore's mark is
+// left to recoverRestore, which may still need it; a copy whose restore still runs keeps its lock;
+// a copy made in the last few seconds is left to the program that is marking it.
 void dropStaleRestores(Connection& admin)
 {
     static const QRegularExpression name(QStringLiteral("^salon_restore_[0-9]+_([0-9]+)$"));
-    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 3000;
     try {
-        const Recordset rs = admin.query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
-                                         {kRestorePrefix + u'%'});
+        const Recordset rs = admin.query(
+            QStringLiteral("SELECT d.datname FROM pg_database d WHERE d.datname LIKE ? AND NOT EXISTS (SELECT 1 FROM "
+                           "pg_shdescription s WHERE s.objoid = d.oid AND s.classoid = 'pg_database'::regclass)"),
+            {kRestorePrefix + u'%'});
         for (int r = 0; r < rs.rowCount(); ++r) {
             const QString db = rs.at(r, 0).toString();
             const QRegularExpressionMatch m = name.match(db);
-            if (!m.hasMatch() || m.captured(1).toLongLong() >= before) continue;
+            if (!m.hasMatch() || m.captured(1).toLongLong() >= before || !takeRestoreLock(admin, db)) continue;
             try {
                 admin.exec(QStringLiteral("DROP DATABASE ") + db);  // a plain name, checked above
             } catch (const DbError&) {
+                // Still in use by a server process that has not yet ended: cleared another time.
             }
+            releaseRestoreLock(admin, db);
         }
     } catch (const DbError&) {
     }
+}
+
+// Brings the planner's statistics of a database up to date after it was filled in bulk.
+QString analyzeDatabase(const ConnectionInfo& info, const QString& database)
+{
+    ConnectionInfo ai = info;
+    ai.database = database;
+    Connection c;
+    QString e = c.open(ai);
+    if (!e.isEmpty()) return e;
+    try {
+        c.exec(QStringLiteral("ANALYZE"));
+    } catch (const DbError& ex) {
+        return ex.description();
+    }
+    return {};
 }
 
 // Runs a PostgreSQL tool on `database` of the server of info. The connection is given through the
@@ -275,8 +329,16 @@ QString runPgTool(const QString& tool, QStringList args, const ConnectionInfo& i
     env.insert(QStringLiteral("PGDATABASE"), database);
     if (!info.passwordFile.isEmpty()) env.insert(QStringLiteral("PGPASSFILE"), info.passwordFile);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+    env.insert(QStringLiteral("PGAPPNAME"), database);
     QProcess p;
     p.setProcessEnvironment(env);
+    // The tool ends with the program that runs it: a restore whose program was killed must not go
+    // on filling a copy that nobody will put in place.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
     p.start(program, args << QStringLiteral("--no-password"));
     if (!p.waitForStarted() || !p.waitForFinished(-1)) return tool + QStringLiteral(": ") + p.errorString();
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
@@ -378,9 +440,9 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
     QString e = admin.open(maintenanceDb(info));
     if (!e.isEmpty()) return e;
     const QString db = info.database;
-    dropStaleRestores(admin);
     e = recoverRestore(admin, db);
     if (!e.isEmpty()) return e;
+    dropStaleRestores(admin);
     const QString fresh = restoreDatabaseName();
     const QString old = QStringLiteral("salon_replaced_") + fresh.mid(kRestorePrefix.size());
     auto dropQuietly = [&](const QString& name) {
@@ -396,11 +458,15 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
                        .toLongLong() > 0;
         };
         if (exists && othersConnected()) return kInUse;
+        if (!takeRestoreLock(admin, fresh)) return QStringLiteral("另一个恢复正在进行。");
         admin.exec(QStringLiteral("CREATE DATABASE ") + fresh + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
         e = runPgTool(QStringLiteral("pg_restore"),
                       {QStringLiteral("--dbname=") + fresh, QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
                        QStringLiteral("--single-transaction"), QFileInfo(backup).absoluteFilePath()},
                       info, fresh);
+        // A restored database has no statistics: without them the planner takes every table for
+        // empty and the first large report crawls.
+        if (e.isEmpty()) e = analyzeDatabase(info, fresh);
         if (!e.isEmpty()) {
             dropQuietly(fresh);
             return e;
@@ -555,11 +621,17 @@ DbFileResult RestoreDbFile(const QString& databaseFile, const QString& backupFil
 
 QString RecoverInterruptedRestore(const ConnectionInfo& database)
 {
-    if (database.engine != Engine::PostgreSQL || !plainName(database.database)) return {};
+    if (database.engine == Engine::SQLite) {
+        if (!database.file.trimmed().isEmpty()) clearSqliteRestoreLeftovers(QFileInfo(database.file).absoluteFilePath());
+        return {};
+    }
+    if (!plainName(database.database)) return {};
     Connection admin;
     const QString e = admin.open(maintenanceDb(database));
     if (!e.isEmpty()) return e;
-    return recoverRestore(admin, database.database);
+    const QString recovered = recoverRestore(admin, database.database);
+    dropStaleRestores(admin);
+    return recovered;
 }
 
 } // namespace salon

@@ -35,10 +35,12 @@ DbFileResult BackupDbFile(const QString& databaseFile, const QString& backupFile
 DbFileResult RestoreDbFile(const ConnectionInfo& database, const QString& backupFile);
 DbFileResult RestoreDbFile(const QString& databaseFile, const QString& backupFile);
 
-// Puts right what a PostgreSQL restore killed midway left (nothing on SQLite, whose restore
-// replaces the file in one rename): the account set is found again under its name, the restored
-// copy when it was complete, else the one it was replacing, and the copies no longer needed are
-// dropped. Run at start-up before the account set is opened, and by every restore. "" or the failure.
+// Puts right what a restore killed midway left. On PostgreSQL the account set is found again under
+// its name, the restored copy when it was complete, else the one it was replacing, and the copies
+// no longer needed, or left by restores that died, are dropped. On SQLite, whose restore replaces
+// the file in one rename, the temporary copy a killed restore left beside the file is removed.
+// Nothing that a restore running now still uses is touched. Run at start-up before the account set
+// is opened, and by every restore. "" or the failure.
 QString RecoverInterruptedRestore(const ConnectionInfo& database);
 
 // The PostgreSQL tool of that name: from PATH, else the newest /usr/lib/postgresql/*/bin. "" when none.

@@ -1,6 +1,7 @@
 #include "aisbegin.h"
 
 #include "aiscalendar.h"
+#include "dialect.h"
 
 namespace salon {
 
@@ -33,6 +34,7 @@ QString StartAccountSet(Connection& c, const AccountSetStart& s)
     } catch (const DbError& e) {
         return step + QStringLiteral("\r\n") + e.description();
     }
+    dialect::analyzeTables(c, {QStringLiteral("ICGoods_Stock"), QStringLiteral("ICStorage")});
     return {};
 }
 

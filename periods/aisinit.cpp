@@ -178,7 +178,8 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
     QVector<ObjectScript> ordered = scripts;
     SortObjectScripts(ordered);
     QString step = QStringLiteral("打开系统数据库建立对象表失败。");
-    return RunInOneTransaction(ais, step, [&](Transaction& tx) {
+    QStringList cleared;
+    const QString failure = RunInOneTransaction(ais, step, [&](Transaction& tx) {
         // The accounting tables to clear: those of the scripts, less the ledgers kept and the tables
         // without periods (open desk lines, desks, card counts, stock per warehouse), which have no
         // rows of a period to clear.
@@ -221,7 +222,10 @@ QString ClearAccountingToPeriod(Connection& ais, const QVector<ObjectScript>& sc
         }
         step = QStringLiteral("提交清理数据失败！");
         tx.commit();
+        cleared = existing;
     });
+    dialect::analyzeTables(ais, cleared);
+    return failure;
 }
 
 } // namespace salon

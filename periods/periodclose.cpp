@@ -81,6 +81,8 @@ ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod&
     });
     if (refusal) return *refusal;
     if (!failure.isEmpty()) return {ClosingOutcome::Failed, failure};
+    dialect::analyzeTables(c, {QStringLiteral("ICStock_Period"), QStringLiteral("ICStorage_Period"), QStringLiteral("ICGoods_Stock"),
+                               QStringLiteral("ICStorage")});
     return {ClosingOutcome::Closed, {}};
 }
 

@@ -27,4 +27,13 @@ QString lockTables(Engine e, const QStringList& tables, const QString& mode)
 
 QString keepSubquery(Engine e) { return e == Engine::SQLite ? QStringLiteral(" LIMIT -1") : QString(); }
 
+void analyzeTables(Connection& c, const QStringList& tables)
+{
+    if (c.engine() != Engine::PostgreSQL || tables.isEmpty() || c.inTransaction()) return;
+    try {
+        c.exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+    } catch (const DbError&) {
+    }
+}
+
 } // namespace salon::dialect

@@ -29,4 +29,11 @@ QString lockTables(Engine e, const QStringList& tables, const QString& mode = QS
 // a grouped query; nothing on PostgreSQL, which leaves them out of either.
 QString keepSubquery(Engine e);
 
+// Brings the planner's statistics of tables up to date after a bulk change filled or emptied them
+// (a closing, a clearing, the start of use). PostgreSQL plans from statistics that only ANALYZE or
+// the autovacuum daemon, much later, gather: without them a report over 300,000 fresh lines takes
+// minutes instead of a second. SQLite plans without statistics, so nothing is done there. A failure
+// is not the bulk change's: it is ignored. The names come from the program, never from outside.
+void analyzeTables(Connection& c, const QStringList& tables);
+
 } // namespace salon::dialect

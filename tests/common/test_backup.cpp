@@ -7,7 +7,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <algorithm>
+#include <csignal>
 
 using namespace salon;
 using test::DialogScript;
@@ -149,7 +152,12 @@ TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
             return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {stale}).toInt();
         return int(std::count_if(leftovers.begin(), leftovers.end(), [](const QString& f) { return QFile::exists(f); }));
     };
-    if (engine() == Engine::PostgreSQL) admin.exec(QStringLiteral("CREATE DATABASE ") + running);
+    // A restore under way is connected to its copy.
+    Connection restoring;
+    if (engine() == Engine::PostgreSQL) {
+        admin.exec(QStringLiteral("CREATE DATABASE ") + running);
+        ASSERT_EQ(restoring.open(test::postgresInfo(running)), QString());
+    }
 
     leave();
     ASSERT_TRUE(BackupDbFile(accountSet_, file).succeeded());
@@ -163,6 +171,7 @@ TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
     // What may still belong to a restore under way, or to somebody else, stays.
     if (engine() == Engine::PostgreSQL) {
         EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {running}).toInt(), 1);
+        restoring.close();
         admin.exec(QStringLiteral("DROP DATABASE ") + running);
     } else {
         EXPECT_TRUE(QFile::exists(kept));
@@ -331,6 +340,120 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
         EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT FPrjName FROM MMAisSet")).toString(), QStringLiteral("旧"));
     }
     EXPECT_EQ(copies(), 0);
+}
+
+// The restore of a backup in a program of its own, which the test below kills or stops midway: run
+// by this test program itself when SALON_TEST_RESTORE_CHILD says which account set and which file.
+TEST(RestoreChild, Run)
+{
+    const QStringList args = qEnvironmentVariable("SALON_TEST_RESTORE_CHILD").split(u'\n');
+    if (args.size() != 3) GTEST_SKIP() << "run by Backup.ARestoreKilledMidway... only";
+    const ConnectionInfo info = args[0] == u"SQLite" ? ConnectionInfo::sqlite(args[1]) : test::postgresInfo(args[1]);
+    DialogScript s;
+    s.message(QStringLiteral("已经存在，是否覆盖？"), Answer::Yes);
+    EXPECT_TRUE(RestoreDbFile(info, args[2]).succeeded());
+}
+
+// A restore killed with kill -9 while it copies leaves nothing behind once a program starts again:
+// on SQLite no temporary copy beside the account set, on PostgreSQL no restore tool still running
+// and no copy on the server. A restore that is only held up (stopped) keeps what it works on and
+// finishes afterwards.
+TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
+{
+    const bool sqlite = engine() == Engine::SQLite;
+    Connection admin;
+    if (!sqlite) {
+        ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
+    }
+    {
+        // Enough rows for the copy to take a while.
+        Connection c;
+        ASSERT_EQ(c.open(accountSet_), QString());
+        c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                              "INSERT INTO MMClient (FNo, FName, FNote) SELECT 'K' || CAST(i AS VARCHAR(12)), '会员', "
+                              "'备注备注备注备注备注备注备注备注备注备注' FROM n"));
+    }
+    const QString file = home_->filePath(QStringLiteral("big.bk"));
+    ASSERT_TRUE(BackupDbFile(accountSet_, file).succeeded());
+    const QString clients = QStringLiteral("SELECT COUNT(*) FROM MMClient");
+
+    const QFileInfo set(accountSet_.file);
+    const auto sqliteCopies = [&] {
+        return QDir(set.absolutePath()).entryList({set.fileName() + QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden).size();
+    };
+    // The copies on the server of the restore run by the program with that process number, and the
+    // server sessions working in them.
+    const auto pgCopies = [&](qint64 pid, const char* what) {
+        const QString like = QStringLiteral("salon_restore_%1_%").arg(pid);
+        return admin.scalar(what == std::string("sessions") ? QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname LIKE ?")
+                                                            : QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE ?"),
+                            {like})
+            .toInt();
+    };
+    // Asks done() every stepMs, for 30 seconds at the most.
+    const auto waitFor = [](const std::function<bool()>& done, int stepMs = 1) {
+        for (int i = 0; i < 30000 / stepMs && !done(); ++i) QThread::msleep(stepMs);
+        return done();
+    };
+
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "stopped");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SALON_TEST_RESTORE_CHILD"),
+                   QStringList{sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                               sqlite ? accountSet_.file : accountSet_.database, file}.join(u'\n'));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreChild.Run")});
+        ASSERT_TRUE(child.waitForStarted());
+        const qint64 pid = child.processId();
+        // Caught in the middle: the copy begun (on PostgreSQL the restore tool connected to it).
+        ASSERT_TRUE(waitFor([&] { return sqlite ? sqliteCopies() > 0 : pgCopies(pid, "sessions") > 0; }));
+        ::kill(pid_t(pid), killed ? SIGKILL : SIGSTOP);
+        if (killed) {
+            ASSERT_TRUE(child.waitForFinished());
+            // Nothing goes on working for the dead program.
+            if (sqlite) {
+                EXPECT_GT(sqliteCopies(), 0);
+            } else {
+                EXPECT_TRUE(waitFor([&] { return pgCopies(pid, "sessions") == 0; }));
+            }
+        } else {
+            QThread::msleep(200);
+        }
+
+        // A program starts: its first open of the account set clears what a dead restore left (a
+        // stopped restore keeps the SQLite file to itself: nobody opens it meanwhile).
+        if (killed || !sqlite) {
+            AisUse use(false);
+            ASSERT_TRUE(use.ok()) << use.error().toStdString();
+            EXPECT_EQ(use.connection().scalar(clients).toInt(), 300000);
+        }
+        ForceCloseAisDb(false);
+        ASSERT_EQ(RecoverInterruptedRestore(accountSet_), QString());
+        if (killed) {
+            // (A copy is left for its first seconds to the program marking it.)
+            EXPECT_TRUE(waitFor([&] {
+                RecoverInterruptedRestore(accountSet_);
+                return (sqlite ? sqliteCopies() : pgCopies(pid, "databases")) == 0;
+            }, 250));
+            continue;
+        }
+        // What the stopped restore works on is still there, and it finishes once let go.
+        EXPECT_GT(sqlite ? sqliteCopies() : pgCopies(pid, "databases"), 0);
+        ::kill(pid_t(pid), SIGCONT);
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(sqlite ? sqliteCopies() : pgCopies(pid, "databases"), 0);
+        if (!sqlite) {
+            // The restored set comes with its planner statistics.
+            Connection c;
+            ASSERT_EQ(c.open(accountSet_), QString());
+            EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE schemaname = 'public' AND tablename = 'mmclient'"))
+                          .toInt(),
+                      0);
+        }
+    }
 }
 
 SALON_ENGINE_TESTS(Backup);

@@ -62,6 +62,19 @@ TEST_P(PeriodClosing, RefusesStalePeriodsImpossiblePeriodsAndSecondSnapshots)
     EXPECT_FALSE(c().inTransaction());
 }
 
+// The start of use and a closing fill tables in bulk: on PostgreSQL their statistics are gathered
+// at once, so the next report is planned for the rows there are, not for empty tables.
+TEST_P(PeriodClosing, TheStartAndAClosingLeaveThePlannerItsStatistics)
+{
+    ASSERT_TRUE(ClosePeriod(c(), 202612, {2027, 1}).ok());
+    if (engine() != Engine::PostgreSQL) return;  // SQLite plans without statistics
+    for (const char* table : {"icgoods_stock", "icstorage", "icstock_period", "icstorage_period"})
+        EXPECT_NE(rows(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE schemaname = 'public' AND tablename = '%1'")
+                           .arg(QLatin1String(table))),
+                  S("0"))
+            << table;
+}
+
 // A failure after any step, of any kind, leaves the set exactly as it was.
 TEST_P(PeriodClosing, AFailureAtAnyStepLeavesTheSetAsItWas)
 {
