@@ -839,17 +839,17 @@ bool LineBillForm::CommitLine()
                 numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
                            StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
-                // The amount is the editors' price and quantity as they stand: a typed price shows to
-                // the price's places but values the line unrounded (12.346 x 3 is 37.04); a cost the
-                // goods lookup filled is the goods' average as it stands.
-                const Decimal qty = numberOf(detail(2)->text());
+                // The amount is the price as the editor holds it times the quantity stored: a typed
+                // price shows to the price's places but values the line unrounded (12.346 x 3 is
+                // 37.04); a cost the goods lookup filled is the goods' average as it stands.
+                const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
+                const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
                 const Decimal price = numberOf(detail(1)->text());
                 if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
-                const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
-                numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), fixed(qty, qtyPlaces),
+                numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), qty.toString(qtyPlaces),
                            StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
