@@ -10,6 +10,7 @@
 #include "frmcardmoneysql.h"
 #include "frmcardpassword.h"
 #include "frmcardsend.h"
+#include "reportwindow.h"
 #include "uiseam.h"
 
 namespace salon::cards {
@@ -52,6 +53,21 @@ void RegisterCardCommands()
     RegisterCommand(QStringLiteral("会员余额查询"), [](const QString&) {
         OpenCardBalance();
         return QString();
+    });
+
+    // The card bill behind a report row (调阅), by the row's period, word and number.
+    const QString browse = QStringLiteral("浏览");
+    SetReportBillOpener(QStringLiteral("ICCARDADD"), [browse](const QString& period, const QString& group, const QString& num, QWidget*) {
+        OpenCardAdd(ReportBillKindName(QStringLiteral("ICCARDADD"), group).value_or(QString()), browse, group, num, period);
+    });
+    SetReportBillOpener(QStringLiteral("ICCARDINIT"), [browse](const QString& period, const QString& group, const QString& num, QWidget*) {
+        OpenCardInit(browse, group, num, period);
+    });
+    SetReportBillOpener(QStringLiteral("ICCARDSEND"), [browse](const QString& period, const QString& group, const QString& num, QWidget*) {
+        OpenCardSale(browse, group, num, period);
+    });
+    SetReportBillOpener(QStringLiteral("CARDCNTADD"), [browse](const QString& period, const QString& group, const QString& num, QWidget*) {
+        OpenCardCntAdd(ReportBillKindName(QStringLiteral("CARDCNTADD"), group).value_or(QString()), browse, group, num, period);
     });
 }
 

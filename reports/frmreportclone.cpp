@@ -439,8 +439,8 @@ void FrmReportClone::openRowBill()
     const std::optional<QString> kind = ReportBillKindName(key, bill.group);
     // A word that names no bill of the key's form is refused, never opened as some other kind.
     if (!kind) return refuse(QStringLiteral("调入单据失败！\r\n单字“") + bill.group + QStringLiteral("”不是本报表可调阅的单据。"));
-    if (kind->isEmpty() || !OpenReportBill(key, QString::number(bill.period), bill.group, bill.num, this))
-        ui::ShowInfo(QStringLiteral("本报表没有可调阅的原始单据。"), windowTitle());
+    // A key whose rows open no bill form (JRJC, tables of no bills) does nothing.
+    if (!kind->isEmpty()) OpenReportBill(key, QString::number(bill.period), bill.group, bill.num, this);
 }
 
 void FrmReportClone::pickBill()

@@ -1,9 +1,15 @@
+#include "cardcommands.h"
 #include "cardfixture.h"
 #include "dialogscript.h"
 #include "frmcardadd.h"
+#include "frmcardcntadd.h"
+#include "frmreportclone.h"
+#include "reportwindow.h"
+#include "settings.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTableWidget>
 
 using namespace salon;
 using namespace salon::cards;
@@ -66,6 +72,62 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     EXPECT_EQ(r.decimal(S("FGatheringMoney")), Decimal::fromInt(200));
     EXPECT_EQ(r.decimal(S("FGathering")), Decimal::fromInt(150));
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 2);
+}
+
+// A row of a report over the stored-value bills, or over the count-card bills, opens the bill
+// behind it (调阅) in its own form, browsing that bill.
+TEST_P(CardAddForm, AReportRowOpensItsCardBill)
+{
+    // Bills of the current period, which the reports show, numbered as the card bills number theirs.
+    const int period = GetAisSetting(S("FCurrPeriod")).toInt();
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, FAddMoney, FGathering) "
+                 "VALUES (7, ?, '减', '7', '2026-12-16', '0000012345', -30, -30)"),
+               {period});
+        c.exec(S("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo) "
+                 "VALUES (8, ?, '充', '8', '2026-12-16', '0000012345')"),
+               {period});
+        // Two reports that show each bill's period, word and number.
+        for (const auto& [id, key] : {std::pair{9106, "ICCARDADD"}, {9111, "CARDCNTADD"}}) {
+            const QString insert = S("INSERT INTO OUTINI (ID, Node, FSerialNum, HZField_Name, Example, Logic) VALUES (?, ?, ?, ?, ?, ?)");
+            c.exec(insert, {id, S("方案"), 0, QString(), S("卡单据"), QString()});
+            c.exec(insert, {id, S("表"), 0, QString(), S(key), QString()});
+            int n = 0;
+            for (const char* field : {"期间", "单字", "单号", "卡号"}) c.exec(insert, {id, S("输出"), ++n, S(field), S(field), S("Yes")});
+        }
+    }
+    cards::RegisterCardCommands();
+    InstallReportWindow();
+    test::DialogScript script;
+    const auto openFirstRow = [](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 1);
+        w.grid()->setCurrentCell(0, 0);
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->objectName() == u"调阅") a->trigger();
+        return int(QDialog::Rejected);
+    };
+    QStringList shown;
+    const auto browsed = [&shown](QDialog& d) {
+        auto* f = dynamic_cast<BillForm*>(&d);
+        EXPECT_TRUE(f);
+        if (f) shown << f->windowTitle() + u'|' + f->field(1)->text() + u'|' + f->field(2)->text() + u'|' + f->field(3)->text();
+        return int(QDialog::Rejected);
+    };
+    for (const char* key : {"ICCARDADD", "CARDCNTADD"}) {
+        script.form(openFirstRow);
+        script.form(browsed);
+        ReportArgs a;
+        a.Mode = S("BROWSER");
+        a.ReportId = QString::number(key == std::string("ICCARDADD") ? 9106 : 9111);
+        a.TableKey = a.TableKey2 = S(key);
+        OpenReportWindow(a, nullptr);
+    }
+    EXPECT_TRUE(script.finished());
+    const QString p = QString::number(period);
+    EXPECT_EQ(shown, QStringList({S("储值卡减值单 — 浏览|") + p + S("|减|7"), S("计次卡充减单 — 浏览|") + p + S("|充|8")}));
 }
 
 TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)

@@ -322,10 +322,10 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
         EXPECT_EQ(w.windowTitle(), S("MMDesk"));
         EXPECT_EQ(w.grid()->columnCount(), 18);
         EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50"));
+        // A table of no bills: nothing opens, nothing is said.
         action(w, "调阅")->trigger();
         return int(QDialog::Rejected);
     });
-    script.message(S("本报表没有可调阅的原始单据。"));
     OpenReportWindow(args, nullptr);
     OpenReportWindow(desks, nullptr);
     SetReportBillOpener(S("SALES"), {});
