@@ -156,6 +156,13 @@ void SeedFieldDictionary(Connection& c, const QStringList& objects)
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {key, name, row.column, type, row.hidden, serial, displayLength(col, type)});
         }
+        // The stock keys carry the period too: a condition on it reads the closed periods' snapshots.
+        if ((key == u"STOCK" || key == u"STORAGE") && !used.contains(S("期间"))) {
+            const NameRow period = names().value(QStringLiteral("*|FPERIOD"));
+            c.exec(QStringLiteral("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial, Field_showLen) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {key, period.name, period.column, period.type, false, serial + 10, 8});
+        }
     }
 }
 

@@ -143,18 +143,52 @@ public:
         return e;
     }
 
-    // [op] expression, for the group criteria.
+    // A group criterion on an aggregated value, in one of three forms: a rule that begins with a
+    // comparison or Like applies to the value ("> 100", "Like 'A%'"); a bare value, with no
+    // comparison or Like in it, is compared for equality ("100"); any other rule is a complete
+    // condition of its own, over the group's aggregates ("SUM([数量]) > 3").
     QString criterion(const TranslatedExpr& lhs)
     {
         if (peek().kind == Tok::End) refuse("表达式错误！条件为空。");
-        QString op = QStringLiteral("=");
-        if (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) op = next().text;
-        TranslatedExpr rhs = expression();
+        const QString rule = text_.trimmed();
+        const bool appended = QStringLiteral("=,>,>=,<,<=,Like,like").contains(rule.front());
+        QString sql;
+        if (appended && peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
+            const QString op = next().text;
+            sql = compare(lhs, op, expression()).sql;
+        } else if (appended && isName(peek(), "LIKE")) {
+            ++pos_;
+            sql = like(lhs, expression());
+        } else if (appended) {
+            refuse(S("分组条件错误：“") + rule + S("”"));
+        } else if (!rule.contains(u'=') && !rule.contains(u'<') && !rule.contains(u'>')
+                   && !rule.contains(QStringLiteral("like"), Qt::CaseInsensitive)) {
+            sql = compare(lhs, QStringLiteral("="), expression()).sql;
+        } else {
+            aggregatesAllowed_ = true;
+            sql = asCondition(expressionWithLike());
+        }
         if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
-        return compare(lhs, op, rhs).sql;
+        return sql;
     }
 
 private:
+    // A condition standing alone may compare with Like too: expression [Like expression].
+    TranslatedExpr expressionWithLike()
+    {
+        const TranslatedExpr left = expression();
+        if (!isName(peek(), "LIKE")) return left;
+        ++pos_;
+        return {like(left, expression()), ExprType::Flag};
+    }
+
+    // "a Like b", ignoring letter case on both engines as the report conditions do.
+    QString like(const TranslatedExpr& value, const TranslatedExpr& pattern) const
+    {
+        return pg_ ? QStringLiteral("(CAST(%1 AS TEXT) ILIKE %2)").arg(value.sql, asText(pattern))
+                   : QStringLiteral("(%1 LIKE %2)").arg(asText(value), asText(pattern));
+    }
+
     const Token& peek() const { return toks_[pos_]; }
     const Token& next() { return toks_[pos_ < toks_.size() - 1 ? pos_++ : pos_]; }
     bool isName(const Token& t, const char* word) const { return t.kind == Tok::Name && t.text.compare(S(word), Qt::CaseInsensitive) == 0; }
@@ -380,6 +414,20 @@ private:
             const auto a = arguments(name, 3, 3);
             return choice({{asCondition(a[0]), a[1]}}, a[2]);
         }
+        // The aggregates of a group criterion that stands alone (not nested in one another).
+        static const QHash<QString, QString> aggregates{{QStringLiteral("SUM"), QStringLiteral("SUM")},
+                                                        {QStringLiteral("COUNT"), QStringLiteral("COUNT")},
+                                                        {QStringLiteral("AVG"), QStringLiteral("AVG")},
+                                                        {QStringLiteral("MIN"), QStringLiteral("MIN")},
+                                                        {QStringLiteral("MAX"), QStringLiteral("MAX")}};
+        if (aggregatesAllowed_ && !inAggregate_ && aggregates.contains(name)) {
+            inAggregate_ = true;
+            const auto a = arguments(name, 1, 1);
+            inAggregate_ = false;
+            if (name == u"MIN" || name == u"MAX") return {QStringLiteral("%1(%2)").arg(name, a[0].sql), a[0].type};
+            if (name == u"COUNT") return {QStringLiteral("COUNT(%1)").arg(a[0].sql), ExprType::Number};
+            return {QStringLiteral("%1(%2)").arg(name, asNumber(a[0])), ExprType::Number};
+        }
         refuse(S("不支持的函数：") + nameToken.text);
     }
 
@@ -507,6 +555,8 @@ private:
     QString text_;
     QVector<Token> toks_;
     int pos_ = 0;
+    bool aggregatesAllowed_ = false;  // a group criterion standing alone may use SUM, COUNT, AVG, MIN, MAX
+    bool inAggregate_ = false;
 };
 
 } // namespace

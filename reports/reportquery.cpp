@@ -417,9 +417,11 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             rc.decimals = moneyDecimals(k, field->column, col.field);
         q.columns.append(rc);
 
+        // A money column sorts ascending for any word but 降序; the others only for 升序.
         const QString sort = col.sort.trimmed();
-        if (sort == u"升序") orderBy << QString::number(i + 1);
-        else if (sort == u"降序") orderBy << QString::number(i + 1) + S(" DESC");
+        const bool money = rc.type == FieldType::Currency && moneyFormat;
+        if (sort == u"降序") orderBy << QString::number(i + 1) + S(" DESC");
+        else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << QString::number(i + 1);
     }
     if (q.columns.isEmpty()) {
         error = S("查询方案未指定输出字段。");

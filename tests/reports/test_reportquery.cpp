@@ -147,6 +147,81 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
 }
 
+// A group criterion in its three forms: a rule that begins with a comparison or Like is applied to
+// the column's value, a bare value is compared for equality, and any other rule is a condition of
+// its own over the group's aggregates. A money column sorts ascending for any word but 降序.
+TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("制单人"), S("制单人"), S("GROUP"), {}, S("Yes")},
+                 {S("实收"), S("实收金额"), S("求和"), {}, S("Yes"), S("合计")}};
+    // 小林 has three bills summing 69.75, 老王 one of 60.25.
+    const struct {
+        const char* rule;
+        const char* rows;
+    } cases[] = {
+        {">61", "小林"},
+        {"<= 60.25", "老王"},
+        {"60.25", "老王"},
+        {"Like '69%'", "小林"},
+        {"like '6%'", "小林 老王"},
+        {"COUNT([单号]) > 2", "小林"},
+        {"SUM([实收金额]) < 61", "老王"},
+        {"MIN([手牌号]) Like 'a%'", "小林 老王"},
+    };
+    for (const auto& k : cases) {
+        d.columns[1].groupRule = S(k.rule);
+        d.columns[0].sort = S("升序");
+        QStringList names = firstColumn(d);
+        names.sort();
+        EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule;
+    }
+    // A rule that begins like Like but is none is refused, not pasted into the statement.
+    d.columns[1].groupRule = S("e5");
+    QString error;
+    EXPECT_FALSE(build(d, error));
+    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
+
+    d.columns[1].groupRule.clear();
+    d.columns[0].sort.clear();
+    for (const char* word : {"顺序", "升序"}) {
+        d.columns[1].sort = S(word);
+        EXPECT_EQ(firstColumn(d).join(u' '), S("老王 小林")) << word;
+    }
+    d.columns[1].sort = S("降序");
+    EXPECT_EQ(firstColumn(d).join(u' '), S("小林 老王"));
+    // Other columns sort for 升序 and 降序 alone.
+    d.columns[1].sort.clear();
+    d.columns[0].sort = S("顺序");
+    const auto q = build(d, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    EXPECT_FALSE(q->statement.contains(S("ORDER BY"))) << q->statement.toStdString();
+}
+
+// A stock report shows the running stock; with a condition on the period it reads that closed
+// period's snapshot instead, goods and warehouses alike.
+TEST_P(ReportQueryTest, AStockReportReadsAClosedPeriodBySnapshot)
+{
+    c_.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FQty, FIamt) VALUES ('G1', '洗发水', 1, 10, 40)"));
+    c_.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('G1', '01', 10, 40)"));
+    c_.exec(S("INSERT INTO ICStock_Period (FIncode, FQty, FIamt, FQty0, FIamt0, FPeriod) VALUES ('G1', 4, 16, 0, 0, 202611)"));
+    c_.exec(S("INSERT INTO ICStorage_Period (FPeriod, FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0) "
+              "VALUES (202611, 'G1', '01', 3, 12, 0, 0)"));
+    for (const char* key : {"STOCK", "STORAGE"}) {
+        ReportDefinition d;
+        d.title = S("库存");
+        d.tableKey = S(key);
+        d.columns = {{S("数量"), S("数量"), {}, {}, S("Yes")}};
+        const auto quantity = [&](const QVector<DefinitionCondition>& basic) {
+            d.basic = basic;
+            const QStringList rows = firstColumn(d);
+            return rows.isEmpty() ? QString() : Decimal::parse(rows.first()).value_or(Decimal()).toString(0);
+        };
+        EXPECT_EQ(quantity({}), S("10")) << key;
+        EXPECT_EQ(quantity({cond("期间", "=", "202611")}), S(key == std::string("STOCK") ? "4" : "3")) << key;
+    }
+}
+
 // The least and the greatest of a date or a text are shown as that date or text, not as money.
 TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
 {

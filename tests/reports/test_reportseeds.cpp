@@ -38,7 +38,12 @@ TEST_P(ReportSeedTest, TheFieldDictionaryHasEveryColumnOfEveryQueryTable)
         ++tables;
         const Recordset rs = c_.query(S("SELECT HZ_XX, Field_Name FROM MMFieldInfo WHERE Table_Name = ? ORDER BY FSerial"), {key});
         const QVector<ColumnType> columns = tableColumns(c_, object);
-        ASSERT_EQ(rs.rowCount(), columns.size()) << key.toStdString();
+        // The stock keys carry the period of their closed periods' snapshots as their last field.
+        const bool stock = key == u"STOCK" || key == u"STORAGE";
+        ASSERT_EQ(rs.rowCount(), columns.size() + (stock ? 1 : 0)) << key.toStdString();
+        if (stock) {
+            EXPECT_EQ(variantText(rs.at(rs.rowCount() - 1, 1)), S("FPeriod"));
+        }
         for (int i = 0; i < columns.size(); ++i) {
             EXPECT_EQ(variantText(rs.at(i, 1)).toUpper(), columns[i].name.toUpper()) << key.toStdString();
             EXPECT_TRUE(hasChinese(variantText(rs.at(i, 0)))) << key.toStdString() << " " << columns[i].name.toStdString();
@@ -56,7 +61,7 @@ TEST_P(ReportSeedTest, TheFieldDictionaryHasEveryColumnOfEveryQueryTable)
     } spots[] = {
         {"SALES", "实收金额", "实收金额", 6, false},  {"SALES", "期间", "FPeriod", -3, false},   {"SALES", "结帐时间", "FDate", 141, false},
         {"SALESDETAIL", "技师", "FJSName", 202, false}, {"SALESDETAIL", "数量", "FQty", 131, false}, {"MMCARD", "充值", "FAddFlag", 11, false},
-        {"MMCARD", "卡密码", "FPassWord", 202, true},  {"MMEMPLOYEE", "登录密码", "登录密码", 202, true}, {"STOCK", "商品码", "FIncode", 202, false},
+        {"MMCARD", "卡密码", "FPassWord", 202, true},  {"MMEMPLOYEE", "登录密码", "登录密码", 202, true}, {"STOCK", "商品码", "FIncode", 202, false}, {"STORAGE", "期间", "FPeriod", -3, false},
         {"CAGATHERING", "日期", "FDate", 7, false},    {"MMDESK", "押金", "押金", 6, false},
     };
     for (const auto& s : spots) {
