@@ -4,6 +4,7 @@ namespace salon {
 
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces)
 {
+    if (line.amount) return line.amount->roundedHalfUp(amountPlaces);
     return ((line.price - line.basePrice) * line.qty).roundedHalfUp(amountPlaces);
 }
 
@@ -16,12 +17,9 @@ Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces)
 
 QString CheckCashAgainstTotal(Decimal cash, Decimal total)
 {
-    if (cash.isZero()) return {};
-    if ((cash < Decimal()) != (total < Decimal()) || total.isZero())
+    const Decimal zero;
+    if ((cash < zero && zero < total) || (zero < cash && total < zero))
         return QStringLiteral("结算金额方向与合计金额不符，请重新输入。");
-    const Decimal absCash = cash < Decimal() ? -cash : cash;
-    const Decimal absTotal = total < Decimal() ? -total : total;
-    if (absTotal < absCash) return QStringLiteral("结算金额不能大于合计金额，请重新输入。");
     return {};
 }
 

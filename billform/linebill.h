@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 namespace salon {
 
@@ -19,6 +20,9 @@ struct StockBillLine {
     QString note;
     QString goodsMark;
     Decimal basePrice;  // a revaluation's old cost: the amount is (price - basePrice) x quantity
+    // The amount as the bill shows it, worked out from the price as typed before it was rounded
+    // for the price column; none: from the price and quantity of the line.
+    std::optional<Decimal> amount;
 };
 
 // The bill as the form holds it. Amounts unsigned; the save signs them.
@@ -39,11 +43,13 @@ struct StockBill {
     QList<StockBillLine> lines;
 };
 
-// A line's amount: (price - base price) × quantity at `amountPlaces` places (halves away from zero).
+// A line's amount: the amount it carries, else (price - base price) × quantity at `amountPlaces`
+// places (halves away from zero).
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
 // The bill's total: the sum of the line amounts.
 Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
-// "" when the cash may go with the total, else the message: of the total's sign and not beyond it.
+// "" when the cash may go with the total, else the message: cash of the sign opposite to the
+// total's is refused; with a total of 0 cash of either sign goes, and cash beyond the total too.
 QString CheckCashAgainstTotal(Decimal cash, Decimal total);
 
 } // namespace salon

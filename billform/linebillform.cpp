@@ -79,12 +79,6 @@ int leadingInt(const QString& text)
     }
 }
 
-struct Codes {
-    int code;
-    int next;
-    int prev;
-};
-
 } // namespace
 
 LineBillForm::LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent)
@@ -248,6 +242,8 @@ void LineBillForm::build()
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setMinimumHeight(190);
+    // The grid carries no codes of its own: Enter and the arrows move on to the serial box.
+    SetFocusCodes(grid_, 0, 0);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous && args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
     });
@@ -489,16 +485,16 @@ void LineBillForm::applyKind(const LineBillKind& k)
     combo(1)->setVisible(wordList);
     field(2)->setVisible(!wordList);
 
-    const QList<Codes> shared = {{1, 501, -1}, {501, 2, 1}, {2, 3, 501}, {3, 4, 2}, {4, 0, 3},
-                                 {6, 0, 0},    {101, 102, 100}, {102, 103, 101}, {10, 11, 500}, {11, 8, 10},
-                                 {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
-    const QList<Codes> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
-                                   {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
+    const QList<LineFocusCode> shared = {{1, 501, -1}, {501, 2, 1}, {2, 3, 501}, {3, 4, 2}, {4, 0, 3},
+                                         {6, 0, 0},    {101, 102, 100}, {102, 103, 101}, {10, 11, 500}, {11, 8, 10},
+                                         {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
+    const QList<LineFocusCode> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
+                                           {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
     // The department's code and names follow the warehouse where the kind shows them.
-    const QList<Codes> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
-                                    {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
-    const QList<Codes> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
-                                   {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
+    const QList<LineFocusCode> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
+                                            {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+    const QList<LineFocusCode> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
+                                           {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
@@ -508,11 +504,12 @@ void LineBillForm::applyKind(const LineBillKind& k)
         return nullptr;
     };
     // The quantity and the old cost only show: the code goes straight on to the new cost.
-    const QList<Codes> revaluation = {{0, 100, 4}, {100, 104, 5}, {104, 103, 100}, {103, 500, 104}};
-    QList<const QList<Codes>*> tables = {&shared, k.supplier ? &purchase : k.transfer ? &transfer : &receiving};
+    const QList<LineFocusCode> revaluation = {{0, 100, 4}, {100, 104, 5}, {104, 103, 100}, {103, 500, 104}};
+    QList<const QList<LineFocusCode>*> tables = {&shared, k.supplier ? &purchase : k.transfer ? &transfer : &receiving};
     if (k.revaluation) tables << &revaluation;
-    for (const QList<Codes>* table : tables)
-        for (const Codes& c : *table)
+    tables << &k.focusCodes;  // the kind's own last
+    for (const QList<LineFocusCode>* table : tables)
+        for (const LineFocusCode& c : *table)
             if (QWidget* w = controlOf(c.code)) SetFocusCodes(w, c.next, c.prev);
 
     const QString name = args_.BillName;
@@ -576,7 +573,9 @@ void LineBillForm::load()
         for (int i = 0; i < groups.rowCount(); ++i) {
             groups.setPosition(i);
             setPrintSettings(groups.text(QStringLiteral("FPrnSetup")));
-            combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
+            // A list that switches kinds offers only their words: a bill is saved under its kind's word.
+            const QString group = groups.text(QStringLiteral("FGroup"));
+            if (kind_.switchWords.isEmpty() || kind_.switchWords.contains(group)) combo(1)->addItem(group);
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
         int startup = -1;
@@ -631,8 +630,9 @@ void LineBillForm::load()
         if (!args_.Num.isEmpty()) {
             if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
                 // A bill asked for that is not there (or did not load whole) is refused, never half shown.
-                ui::MsgBox(S("'") + args_.Group + S("-") + args_.Num + S("'号") + args_.BillName + S("不存在！"),
-                           ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
+                const QString missing = S("'") + args_.Group + S("-") + args_.Num + S("'号") + args_.BillName + S("不存在！");
+                if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+                else ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
                 args_.Mode = QStringLiteral("ERROR");
                 return;
             }
@@ -715,6 +715,8 @@ void LineBillForm::ClearBill()
         for (QLineEdit* b : std::as_const(*array)) b->clear();
     partnerList_->setEditText(QString());
     keep_->clear();
+    // The lists lose their choice with the code boxes they fill.
+    for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     SetupGrid();
 }
 
@@ -837,17 +839,18 @@ bool LineBillForm::CommitLine()
                 numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
                            StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
-                const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(places("FDecimalQty", 2));
-                // A typed price is rounded to the price's places; a cost the goods lookup filled is the
-                // goods' average as it stands, so the line is valued at the cost the stock carries.
-                Decimal price = numberOf(detail(1)->text());
-                if (kind_.priceTyped) price = price.roundedHalfUp(places("FDecimalInprc", 2));
+                // The amount is the price as the editor holds it times the quantity stored: a typed
+                // price shows to the price's places but values the line unrounded (12.346 x 3 is
+                // 37.04); a cost the goods lookup filled is the goods' average as it stands.
+                const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
+                const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
+                const Decimal price = numberOf(detail(1)->text());
                 if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
-                numbers = {kind_.priceTyped ? price.toString(places("FDecimalInprc", 2)) : twoToFour(price),
-                           qty.toString(places("FDecimalQty", 2)), StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
+                numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), qty.toString(qtyPlaces),
+                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
             const QString range = !kind_.amountRange.isEmpty() ? kind_.amountRange
@@ -1139,7 +1142,15 @@ bool LineBillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* LineBillForm::FocusByCode(int code) { return FocusControlByCode(this, code); }
+QWidget* LineBillForm::FocusByCode(int code)
+{
+    // This form has no check boxes: every code from 800 on names a kind of control it lacks.
+    if (code >= 800) {
+        ui::MsgBox(S("不存在该控件种类!"));
+        return nullptr;
+    }
+    return FocusControlByCode(this, code);
+}
 
 void LineBillForm::KeyNav(QWidget* control, const QString& direction)
 {
@@ -1209,7 +1220,8 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (watched == grid_ && e->key() == Qt::Key_Delete) {
-            DeleteLine();
+            // Only the lines of a new bill are removed; a stored bill shows as it is stored.
+            if (args_.Mode == BillFormMode::New) DeleteLine();
             return true;
         }
         if (keyDown(e)) return true;
@@ -1622,7 +1634,7 @@ bool LineBillForm::SaveBill()
                                             cell(r, 8).trimmed(), cell(r, 9), numberOf(cell(r, 5))};
             else
                 bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
-                                            cell(r, 7).trimmed(), cell(r, 8)};
+                                            cell(r, 7).trimmed(), cell(r, 8), Decimal(), numberOf(cell(r, 6))};
         }
         // The total is the lines' sum whatever the box shows; the cash goes with it.
         const Decimal total = StockBillTotal(bill.lines, places("FDecimalJE", 2));

@@ -13,6 +13,7 @@
 #include "linebill.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,13 @@ class AisUse;
 }
 
 namespace salon::cards {
+
+// One control's focus codes: its own, the next (Enter, Down) and the previous (Up).
+struct LineFocusCode {
+    int code;
+    int next;
+    int prev;
+};
 
 struct LineBillKind {
     QString billName;     // "进货单": messages, tooltips, the print's kind
@@ -92,6 +100,11 @@ struct LineBillKind {
     QString amountRange;     // a line beyond every amount; none: the purchase's or the range's own text
     QString goodsMissing = QStringLiteral("此商品没有入库！");
     QString goodsMissingTitle = QStringLiteral("提示");
+    // A bill asked for at loading that is not there: told in an information box titled with the
+    // window's caption; else in a stop box titled with the bill name.
+    bool missingBillInCaption = false;
+    // The kind's own focus codes over those of its family.
+    QList<LineFocusCode> focusCodes;
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change

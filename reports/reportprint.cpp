@@ -180,12 +180,15 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     }
     if (bands.isEmpty()) bands.append(QVector<int>());
 
-    const print::PageFont titleFont = k.font("BT2", "BT3", {}, true);
-    const print::PageFont companyFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("12"))};
-    const print::PageFont pageFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("11"))};
-    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"), true);
+    const auto points = [&](double fixedPoints, const char* fallback) {
+        return fixedPoints > 0 ? fixedPoints : k.number("YBT3", QString::fromLatin1(fallback));
+    };
+    const print::PageFont titleFont = k.font("BT2", "BT3", {}, data.bold);
+    const print::PageFont companyFont{QStringLiteral("宋体"), points(data.companyPoints, "12")};
+    const print::PageFont pageFont{QStringLiteral("宋体"), points(data.pagePoints, "11")};
+    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"), data.bold);
     const print::PageFont bodyFont = k.font("XJ2", "XJ3");
-    const print::PageFont footFont{QStringLiteral("宋体"), k.number("YBT3", QStringLiteral("11"))};
+    const print::PageFont footFont{QStringLiteral("宋体"), points(data.footPoints, "11")};
     const auto heightIn = [&](const print::PageFont& font) {
         job->setFont(font);
         return job->lineHeight();
@@ -278,9 +281,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             const QString g = data.groups.value(c);
             const bool single = !grouped || g.isEmpty() || g == u"ONLY";
             if (single) {
-                // A column of no group stands over the whole heading; its caption in the upper row.
+                // A column of no group stands over the whole heading; its caption in the upper row,
+                // or centred over both where the caller asks.
                 box(x, headerTop, widths[c], headerH);
-                headCell(x, headerTop, widths[c], grouped ? half : headerH, data.captions.value(c));
+                headCell(x, headerTop, widths[c], grouped && !data.aloneOverBothRows ? half : headerH, data.captions.value(c));
                 x += widths[c];
                 ++i;
                 continue;

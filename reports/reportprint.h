@@ -29,6 +29,15 @@ struct ReportPrintData {
     QStringList totals;         // the totals row as the grid shows it; empty: none
     // Height of the column-title row in twips; 0: the key YBT1 gives the height of the heading.
     int headerHeight = 0;
+    // The look of the caller's own. `bold`: the title and the column titles in bold (else every
+    // text in regular weight). The point sizes of the company line, the page number and the
+    // operator and date line, 0: the size YBT3. `aloneOverBothRows`: a column of no group has its
+    // caption centred over both heading rows (else in the upper row).
+    bool bold = true;
+    double companyPoints = 0;
+    double pagePoints = 0;
+    double footPoints = 0;
+    bool aloneOverBothRows = false;
     // Print settings of the caller's own: `defaults` stand for keys the settings text lacks,
     // `fixed` override it. Keys found in neither take the report print's defaults.
     QString defaults;

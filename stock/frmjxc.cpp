@@ -368,13 +368,24 @@ void frmJXC::printSummary(const QString& mode)
     // The summary's own defaults; its cell boxes, company line and page numbers always print.
     data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");
     data.fixed = S("BGX=打印\r\nBZDW=打印\r\nYM=打印");
+    // Every text in regular weight, the company line at 12 points and the page numbers and the
+    // closing line at 11 whatever the heading's size; a column alone centred over both rows.
+    data.bold = false;
+    data.companyPoints = 12;
+    data.pagePoints = 11;
+    data.footPoints = 11;
+    data.aloneOverBothRows = true;
     const QVector<SummaryColumn>& cols = SummaryColumns();
+    // A column prints as wide as the grid shows it per point of the grid's font, times the
+    // heading's size: the grid's proportions at the print's size.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
+    const double gridPoints = grid_->font().pointSizeF() > 0 ? grid_->font().pointSizeF() : 9.0;
     for (int k = 1; k <= kSummaryColumnCount; ++k) {
         const SummaryColumn& c = cols[k - 1];
         data.captions << c.caption;
         data.groups << c.group;
-        data.widths << (grid_->isColumnHidden(k) ? 0 : int(std::lround(grid_->columnWidth(k) * twipsPerPixel)));
+        const double twips = grid_->isColumnHidden(k) ? 0 : grid_->columnWidth(k) * twipsPerPixel;
+        data.widths << reports::ReportPrintWidth(twips / gridPoints, printSettings_);
         data.rightAligned << (c.type == 5 || c.type == 6);
     }
     for (int r = 0; r < rows_.size(); ++r) {

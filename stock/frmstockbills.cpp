@@ -84,6 +84,9 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.department = true;
     CostPriced(d);
     d.priceHeader = S("综合成本价");
+    d.qtyRangeText = S("入库数量超出范围。");
+    d.amountRange = S("入库金额超出范围。");
+    d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.switchWords = {S("入"), S("退入")};
@@ -104,6 +107,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     CostPriced(d);
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    d.qtyRangeText = S("调拨数量超出范围。");
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.escFocus = -1;
     d.linesMissingFocus = 100;
@@ -138,6 +142,9 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.serialMissing = S("单据流水号未指定！");
     d.codeMissing = S("没有指定领料项！");
     d.amountRange = S("领料金额超出范围。");
+    d.qtyRangeText = S("领料数量超出范围。");
+    // Enter on ＋ goes to the hidden box 7, whose next code names no control: the focus stays on ＋.
+    d.focusCodes = {{701, 7, 103}, {7, 16, 15}, {9, 500, 16}, {500, 10, 103}};
     d.goodsMissing = S("此商品编码不存在！");
     d.goodsMissingTitle = S("查找商品");
     d.abandonQuestion = S("放弃正在编辑");

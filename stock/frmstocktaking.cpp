@@ -25,6 +25,7 @@ cards::LineBillKind stocktakingShared(const StockBillKind& k)
     d.footer2Column.clear();
     d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
     d.settingsButton = false;
+    d.minRows = 7;
     return d;
 }
 
@@ -64,6 +65,7 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
     d.revaluation = true;
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("单位"), S("数量"), S("原加权价"), S("新加权价"), S("调价金额"), S("备注")};
     d.oneLinePerGoods = true;
+    d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行调价操作。");
     d.save = [](const StockBill& bill) { return SavePriceAdjustmentBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
     return d;

@@ -7,6 +7,7 @@
 #include "formdriving.h"
 #include "frmjxc.h"
 #include "printer.h"
+#include "printsettings.h"
 #include "summaryfixture.h"
 
 #include <QComboBox>
@@ -332,7 +333,9 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
     ASSERT_EQ(doc.pages.size(), 3);
     const QStringList first = doc.pageLines(0), second = doc.pageLines(1), third = doc.pageLines(2);
     const std::string all = doc.text().toStdString();
-    EXPECT_TRUE(first.contains(S("编号 品名规格 单位 期初余额 本期进货 产品入库"))) << all;
+    // The group words in the upper row, the columns alone centred over both rows, the pairs below.
+    EXPECT_TRUE(first.contains(S("期初余额 本期进货 产品入库"))) << all;
+    EXPECT_TRUE(first.contains(S("编号 品名规格 单位"))) << all;
     EXPECT_TRUE(first.contains(QStringList(3, S("数量 金额")).join(u' '))) << all;
     EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00"))) << all;
     EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0.00 4 13.33"))) << all;
@@ -342,6 +345,56 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
     EXPECT_TRUE(third.contains(S("本期结存"))) << all;
     // The cell outlines always print: every heading cell and every cell of every row has its box.
     EXPECT_EQ(doc.pageBoxes(0).size(), 3 + 3 + 6 + 3 * 9);
+}
+
+// The print lays the grid out as it shows it: each column as wide per point of the grid's font as
+// the grid shows it, times the heading's size, one below 20 twips a point left out; every text in
+// regular weight, the company line at 12 points and the page numbers and closing line at 11
+// whatever the heading's size; a column alone centred over both heading rows.
+TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
+{
+    print::SavePrintSettings(AisConnection(), QString::number(kSummaryReportId), S("YBT1=12\r\nYBT3=14"));
+    print::PrintCapture capture;
+    DialogScript script;
+    double twipsPerPixel = 15;
+    withWindow(script, "002", [&](frmJXC& w) {
+        QFont font = w.grid()->font();
+        font.setPointSize(9);
+        w.grid()->setFont(font);
+        twipsPerPixel = 1440.0 / w.logicalDpiX();
+        w.grid()->setColumnWidth(1, 60);  // 编号
+        w.grid()->setColumnWidth(2, int(19 * 9 / twipsPerPixel));  // 品名规格: 19 twips a point
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+    });
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const print::PageDocument& doc = capture.pageJobs[0];
+    ASSERT_FALSE(doc.pages.isEmpty());
+    const std::string all = doc.text().toStdString();
+    EXPECT_EQ(doc.pageBoxes(0).value(0).boxWidth, int(std::lround(60 * twipsPerPixel / 9 * 14)));
+    EXPECT_FALSE(doc.text().contains(S("品名规格"))) << all;
+    EXPECT_FALSE(doc.text().contains(S("洗发水"))) << all;
+    const auto item = [&](int page, const QString& start) {
+        for (const print::PageItem& i : doc.pages[page])
+            if (!i.isBox() && i.text.startsWith(start)) return i;
+        ADD_FAILURE() << "no text " << start.toStdString() << "\n" << all;
+        return print::PageItem();
+    };
+    const int last = int(doc.pages.size()) - 1;
+    EXPECT_EQ(item(0, S("编制单位：")).font.size, 12);
+    EXPECT_EQ(item(0, S("第1页")).font.size, 11);
+    EXPECT_EQ(item(last, S("操作员：")).font.size, 11);
+    EXPECT_EQ(item(last, S("打印日期：")).font.size, 11);
+    EXPECT_EQ(item(0, S("编号")).font.size, 14);
+    QStringList bold;
+    for (const QList<print::PageItem>& page : doc.pages)
+        for (const print::PageItem& i : page)
+            if (i.font.bold) bold << i.text;
+    EXPECT_EQ(bold, QStringList());
+    // 编号 stands midway between the group word above and the captions below it.
+    const int alone = item(0, S("编号")).y, group = item(0, S("期初余额")).y, below = item(0, S("数量")).y;
+    EXPECT_LT(group, alone);
+    EXPECT_LE(std::abs(2 * alone - group - below), 2) << alone << " " << group << " " << below;
 }
 
 // The export: the two header rows with the group titles merged over their columns (the transfers

@@ -177,12 +177,9 @@ TEST_P(StockBillForms, PurchaseRefusals)
     f.cmd(1)->click();
     EXPECT_EQ(f.lineCount(), 0);
     addLine(f, "G1", "5", "2");
-    // Cash of the other sign, cash beyond the total: refused and emptied.
+    // Cash of the other sign: refused and emptied.
     script.message(S("结算金额方向与合计金额不符，请重新输入。"));
     typeEnter(f.field(7), S("-5"));
-    EXPECT_EQ(f.field(7)->text(), QString());
-    script.message(S("结算金额不能大于合计金额，请重新输入。"));
-    typeEnter(f.field(7), S("10.01"));
     EXPECT_EQ(f.field(7)->text(), QString());
     typeEnter(f.field(7), S("10"));
     EXPECT_FALSE(f.keepBox()->isVisible());
@@ -758,6 +755,174 @@ TEST_P(StockBillForms, RequisitionAndReturnThroughTheForm)
     });
     EXPECT_TRUE(OpenReportBill(S("LINGDETAIL"), S("202612"), S("退领"), S("1"), nullptr));
     EXPECT_TRUE(script.finished());
+}
+
+// A line is valued at the price the editor holds, before that price is rounded for its column:
+// 12.346 x 3 shows 12.35 and 37.04 and is saved at 37.04. Cash goes with any total of its own
+// sign, beyond it too; with a total of 0 either sign goes; only the other sign is refused.
+TEST_P(StockBillForms, LineAmountFromTheUnroundedPriceAndCashOfTheTotalsSign)
+{
+    for (const char* setting : {"FDecimalInprc", "FDecimalQty", "FDecimalJE"}) ASSERT_TRUE(SetAisSetting(S(setting), 2));
+    AisConnection().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FFlag, FQty, FIamt, FAvgInprc) "
+                           "VALUES ('G3', '染发膏', '盒', 12.346, 'N', 0, 0, 0)"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    for (const char* cash : {"-5", "5"}) {
+        typeEnter(f.field(7), S(cash));
+        EXPECT_EQ(f.field(7)->text(), S(cash) + S(".00"));
+    }
+    choose(f.combo(3), S("001"));
+    typeEnter(f.detail(0), S("G3"));
+    EXPECT_EQ(f.detail(1)->text(), S("12.346"));
+    typeEnter(f.detail(2), S("3"));
+    typeEnter(f.detail(3), QString());
+    f.cmd(1)->click();
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("12.35"), S("3.00"), S("37.04")}));
+    EXPECT_EQ(f.field(6)->text(), S("37.04"));
+    script.message(S("结算金额方向与合计金额不符，请重新输入。"));
+    typeEnter(f.field(7), S("-5"));
+    EXPECT_EQ(f.field(7)->text(), QString());
+    typeEnter(f.field(7), S("50"));
+    EXPECT_EQ(f.field(7)->text(), S("50.00"));
+    EXPECT_EQ(f.keepBox()->text(), S("-12.96"));
+    script.message(S("［进货单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FIamt, FPayment FROM ICJinhuo"), QStringList{S("37.04|50")});
+    EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICJinhuoDetail"), QStringList{S("12.35|3|37.04")});
+    EXPECT_EQ(rows("SELECT FGroup, FAmount FROM CAPayment ORDER BY FSerialNum"), (QStringList{S("应付|-37.04"), S("付|50")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt FROM ICGoods_Stock WHERE FIncode = 'G3'"), QStringList{S("3|37.04")});
+}
+
+// Each kind names its own numbers beyond every amount: the quantity typed and the line's amount.
+TEST_P(StockBillForms, EachKindNamesItsOwnRange)
+{
+    const struct {
+        const char* bill;
+        const char* qty;
+        const char* message;
+        bool typed;  // refused as the quantity is left (else as the line is committed)
+    } cases[] = {
+        {"入库单", "999999999999999", "入库数量超出范围。", true},
+        {"调拨单", "999999999999999", "调拨数量超出范围。", true},
+        {"领料单", "999999999999999", "领料数量超出范围。", true},
+        {"入库单", "99999999999", "入库金额超出范围。", false},  // at a cost of 3
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
+        f.load();
+        show(f);
+        typeEnter(f.detail(0), S("G2"));
+        if (k.typed) script.message(S(k.message));
+        typeEnter(f.detail(2), S(k.qty));
+        if (!k.typed) {
+            typeEnter(f.detail(3), QString());
+            script.message(S(k.message));
+            f.cmd(1)->click();
+        }
+        EXPECT_EQ(f.detail(2)->text().isEmpty(), k.typed);
+        EXPECT_EQ(f.lineCount(), 0);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.value(0).title, S("提示"));
+    }
+}
+
+// The keys on the grid and on ＋ follow the kind's codes: the grid has none, so Enter, Down and
+// Up go to the serial box and leave the current line; Enter on the requisition's ＋ stays there
+// (its next code names a hidden box whose own names nothing). Codes from 800 on name no control.
+TEST_P(StockBillForms, GridAndPlusKeysFollowTheKindsCodes)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("领料单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::RequisitionKinds());
+    f.load();
+    show(f);
+    addLine(f, "G1", "", "1");
+    addLine(f, "G2", "", "2");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(int(key));
+        f.grid()->setCurrentCell(0, 0);
+        f.grid()->setFocus();
+        QTest::keyClick(f.grid(), key);
+        EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+        EXPECT_EQ(f.grid()->currentRow(), 0);
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Down}) {
+        f.cmd(1)->setFocus();
+        QTest::keyClick(f.cmd(1), key);
+        EXPECT_EQ(QApplication::focusWidget(), f.cmd(1));
+    }
+    EXPECT_EQ(f.lineCount(), 2);
+    for (const int code : {800, 899, 950}) {
+        script.message(S("不存在该控件种类!"));
+        EXPECT_EQ(f.FocusByCode(code), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), f.cmd(1));
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill shows as it is stored: Delete on its grid removes nothing. A period without bills
+// empties the form, its lists and their code boxes with it.
+TEST_P(StockBillForms, BrowsedBillKeepsItsLinesAndAnEmptyPeriodEmptiesTheLists)
+{
+    StockBill b;
+    b.period = 202612;
+    b.date = S("2026-12-16");
+    b.storageNo = S("001");
+    b.storageNo2 = S("002");
+    b.maker = S("小王");
+    b.columns = {{S("FEmployee"), S("李经办")}};
+    b.lines = {{S("G2"), S("护发素"), D("3"), D("2"), QString(), S("Y")}, {S("G1"), S("洗发水"), D("0"), D("1"), QString(), S("N")}};
+    ASSERT_TRUE(SaveStockBill(AisConnection(), TransferKind(), b, {2, 2, 4}).ok);
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::Browse, S("调"), S("1"), S("*"));
+    LineBillForm f(args, stock::TransferKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    show(f);
+    f.grid()->setCurrentCell(0, 0);
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_Delete);
+    EXPECT_EQ(f.lineCount(), 2);
+    EXPECT_EQ(f.field(6)->text(), S("6.00"));
+    EXPECT_EQ(gridRow(f, 0).value(1), S("G2"));
+    EXPECT_EQ(f.combo(0)->currentText() + f.combo(4)->currentText() + f.combo(3)->currentText(), S("李经办001|总仓002|二号仓"));
+
+    f.choosePeriod(202611);
+    EXPECT_EQ(f.lineCount(), 0);
+    for (const int list : {0, 3, 4}) EXPECT_EQ(f.combo(list)->currentIndex(), -1) << list;
+    for (const int box : {9, 13, 14}) EXPECT_EQ(f.field(box)->text(), QString()) << box;
+    EXPECT_TRUE(script.finished());
+}
+
+// The receiving form's word list offers its kinds' words only, so a bill is saved under the
+// word the list shows; a word added to the bill type for other use is not among them.
+TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
+{
+    AisConnection().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder) VALUES ('入库单', '外入', '外入', 3)"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    QStringList words;
+    for (int i = 0; i < f.combo(1)->count(); ++i) words << f.combo(1)->itemText(i);
+    EXPECT_EQ(words, (QStringList{S("入"), S("退入")}));
+    EXPECT_EQ(f.combo(1)->currentText(), S("入"));
+    // A bill asked for that is not there is told in the caption's information box.
+    BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("12"), S("*"));
+    LineBillForm m(missing, stock::ReceivingKinds());
+    script.message(S("'入-12'号入库单不存在！"));
+    m.load();
+    EXPECT_EQ(missing.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages[0].title, S("产品入库单 - 浏览"));
 }
 
 TEST_P(StockBillForms, Screenshots)

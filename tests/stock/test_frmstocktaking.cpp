@@ -264,6 +264,11 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
         EXPECT_EQ(shown.field(6)->text(), S("-5.00"));
         EXPECT_EQ(gridRow(shown, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-1"), S("-5.00"), S("破损")}));
         EXPECT_FALSE(shown.action(S("增加"))->isEnabled());
+        // Delete on the grid of a stored bill removes nothing.
+        shown.grid()->setCurrentCell(0, 0);
+        QTest::keyClick(shown.grid(), Qt::Key_Delete);
+        EXPECT_EQ(shown.lineCount(), 1);
+        EXPECT_EQ(shown.field(6)->text(), S("-5.00"));
         print::PrintCapture capture;
         shown.menuKey(S("打印"));
         EXPECT_EQ(capture.pageJobs.size(), 1);
@@ -289,10 +294,14 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(OpenReportBill(S("TIAOJIA"), S("202612"), S("调价"), S("1"), nullptr));
     script.message(S("'调价-9'号调价单不存在！"));
     EXPECT_TRUE(OpenReportBill(S("TIAOJIADETAIL"), S("202612"), S("调价"), S("0009"), nullptr));
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages.last().title, S("库存货品调价单 - 浏览"));
     // A header whose lines are gone is not shown half.
     AisConnection().exec(S("DELETE FROM ICPandianDetail"));
     script.message(S("'盘点-1'号盘点单不存在！"));
     EXPECT_TRUE(OpenReportBill(S("PANDIAN"), S("202612"), S("盘点"), S("1"), nullptr));
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages.last().title, S("盘点单"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -305,6 +314,7 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     LineBillForm count(countArgs, stock::StocktakingKinds());
     count.load();
     test::ShowActive(count);
+    EXPECT_EQ(count.grid()->rowCount(), 7);
     typeEnter(count.detail(0), S("G1"));
     const struct {
         const char* typed;
@@ -329,6 +339,7 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     LineBillForm cost(costArgs, stock::PriceAdjustmentKinds());
     cost.load();
     test::ShowActive(cost);
+    EXPECT_EQ(cost.grid()->rowCount(), 7);
     typeEnter(cost.detail(0), S("G1"));
     script.message(S("调价单价超出范围。"));
     typeEnter(cost.detail(4), S("999999999999999"));

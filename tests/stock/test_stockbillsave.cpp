@@ -140,8 +140,6 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
     const Case cases[] = {
         {"no lines", bill({}), "没有进货明细！"},
         {"cash of the other sign", bill({Line("G1", "x", "5", "2")}, "-1"), "结算金额方向与合计金额不符"},
-        {"cash beyond the total", bill({Line("G1", "x", "5", "2")}, "10.01"), "结算金额不能大于合计金额"},
-        {"cash without a total", bill({Line("G1", "x", "0", "2")}, "1"), "结算金额方向与合计金额不符"},
         {"goods missing at line 3", bill({Line("G1", "x", "1", "1"), Line("G2", "y", "1", "1"), Line("G9", "z", "1", "1")}, "1"),
          "库存商品编码不存在！"},
         // A refusal that is no duplicate is reported as itself and takes no second number.
@@ -156,6 +154,34 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
         EXPECT_EQ(footprint(), before);
         EXPECT_FALSE(c().inTransaction());
     }
+}
+
+// Cash of the total's sign goes whatever its size, and cash of either sign with a total of 0; a
+// line carrying its amount is booked at that amount, whatever its price times its quantity.
+TEST_P(StockBillSaving, CashOfTheTotalsSignAndTheLinesOwnAmount)
+{
+    StockBill beyond = bill({Line("G1", "x", "12.35", "3")}, "50");
+    beyond.lines[0].amount = D("37.04");
+    const struct {
+        const char* name;
+        int sign;
+        StockBill bill;
+        const char* ledger;  // FGroup|FAmount of the payable and the payment
+    } cases[] = {
+        {"beyond the total", 1, beyond, "应付|-37.04,付|50"},
+        {"with a total of 0", 1, bill({Line("G1", "x", "0", "2")}, "1"), "应付|0,付|1"},
+        {"a return taking back more", -1, bill({Line("G1", "x", "5", "2")}, "20"), "应付|10,付|-20"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(S("DELETE FROM CAPayment"));
+        const auto r = save(PurchaseKind(k.sign), k.bill);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(rows("SELECT FGroup, FAmount FROM CAPayment ORDER BY FSerialNum").join(u','), S(k.ledger));
+    }
+    EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICJinhuoDetail WHERE FGroup = '进' AND FNum = '1'"),
+              QStringList{S("12.35|3|37.04")});
+    EXPECT_EQ(rows("SELECT FIamt FROM ICJinhuo WHERE FGroup = '进' AND FNum = '1'"), QStringList{S("37.04")});
 }
 
 // A number another workstation took is a real duplicate: the save renumbers past the stored bills
