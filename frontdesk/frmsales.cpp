@@ -1898,44 +1898,17 @@ bool FrmSales::validateAmount(QLineEdit* box, int way)
     return true;
 }
 
-// The stored-value payment: a card that may pay (on a return: take refunds), the sign, and no more
-// than the bill or the card's balance. Every refusal corrects the box and lets the cursor go.
+// The stored-value payment as the card engine rules it (the rule the posting applies too): a card
+// that may pay (on a return: take refunds), the sign, and no more than the bill or the card's
+// balance. Every refusal corrects the box and lets the cursor go.
 bool FrmSales::validateCardAmount()
 {
     SalesBillCalc& b = draft_.calc;
-    QLineEdit* box = amounts_[PayCard];
-    Decimal amount = boxNumber(box);
-    const int s = kind_.sign;
-    const Decimal total = b.afterDiscount;
-    QString refusal;
-    if (!amount.isZero()) {
-        if (s > 0 && cardDeductFlag_ != QStringLiteral("TRUE")) {
-            amount = Decimal();
-            refusal = QStringLiteral("本卡不能用于结算，其“减值”属性被禁止。");
-        } else if (s < 0 && cardAddFlag_ != QStringLiteral("TRUE")) {
-            amount = Decimal();
-            refusal = QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。");
-        } else if (oppositeSigns(amount, total)) {
-            amount = Decimal();
-            refusal = SignRefusal;
-        } else {
-            const Decimal sT = s > 0 ? total : -total, sA = s > 0 ? amount : -amount;
-            if (sT > Decimal() && sA > Decimal() && sT < cardMoney_) {
-                if (sA > sT) {
-                    amount = total;
-                    refusal = QStringLiteral("超出消费金额！");
-                }
-            } else if (sT < Decimal() && sA < Decimal()) {
-                if (sA < sT) {
-                    amount = total;
-                    refusal = QStringLiteral("超出消费金额！");
-                }
-            } else if (sT > Decimal() && sA > Decimal() && sA > cardMoney_) {
-                amount = cardMoney_;
-                refusal = QStringLiteral("超出会员卡金额！");
-            }
-        }
-    }
+    const cards::CardPaymentRuling ruling = cards::RuleCardPayment({boxNumber(amounts_[PayCard]), kind_.sign, b.afterDiscount,
+                                                                     cardMoney_, cardDeductFlag_ == QStringLiteral("TRUE"),
+                                                                     cardAddFlag_ == QStringLiteral("TRUE")});
+    const Decimal amount = ruling.amount;
+    const QString& refusal = ruling.refusal;
     b.paid[PayCard] = amount;
     RecalcDue(b);
     showBill();
