@@ -263,7 +263,8 @@ void FixDialogSize(QDialog& dialog)
         dialog.adjustSize();
     } else {
         if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
-        dialog.setFixedSize(dialog.size());
+        // A size its opener gave never squeezes the form's layout below what its controls need.
+        dialog.setFixedSize(dialog.size().expandedTo(dialog.minimumSizeHint()));
     }
 }
 
