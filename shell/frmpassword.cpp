@@ -4,6 +4,7 @@
 #include "enterkeys.h"
 #include "entryfields.h"
 #include "globals.h"
+#include "operators.h"
 #include "passwords.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -181,11 +182,7 @@ bool frmPassWord::store(const QString& newStored)
     const bool admin = G().OperatorLevel == u"A";
     const QString context = admin ? QStringLiteral("更新超级管理员登录密码失败！") : QStringLiteral("更新系统操作员登录密码失败！");
     try {
-        const int rows = admin
-            ? use.connection().exec(QStringLiteral("UPDATE DBUser SET FUserPassword = ? WHERE FUserName = ?"),
-                                    {newStored, G().OperatorName})
-            : use.connection().exec(QStringLiteral("UPDATE MMEmployee SET 登录密码 = ? WHERE FNo = ?"),
-                                    {newStored, G().OperatorNo});
+        const int rows = StoreOperatorPassword(use.connection(), admin, admin ? G().OperatorName : G().OperatorNo, newStored);
         if (rows != 1) {
             showError(context);
             return false;
