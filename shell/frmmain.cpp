@@ -83,6 +83,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The child windows close after this window's own members are gone: their activation no longer
+    // reaches it.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (MainForm() == this) SetMainForm(nullptr);
     SetStatusPanel(nullptr);
 }
