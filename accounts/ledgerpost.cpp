@@ -3,6 +3,7 @@
 #include "billnumbers.h"
 #include "cardvalue.h"
 #include "codechecks.h"
+#include "ledgerwriters.h"
 #include "textchecks.h"
 
 #include <optional>
@@ -133,25 +134,46 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
         if (!mark(save, k.partnerTable, partnerNo, S("更新供应商/客户信息表失败！"))) return false;
         const bool ok = insertNumbered(save, row, k.billType, [&](int serial, int number) {
             if (receipt)
-                c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FAmount, FNote, "
-                         "F制单人, FFlag, 班次ID, FCardNo, FEmployee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
-                       {serial, in.period, word, QString::number(number), in.date, partnerNo, stored.toVariant(), in.note,
-                        in.maker, in.shiftId, cardNo, free ? in.signedOffBy.trimmed() : QString()});
+                WriteGathering(c, {.serial = serial,
+                                   .period = in.period,
+                                   .word = word,
+                                   .number = QString::number(number),
+                                   .date = in.date,
+                                   .clientNo = partnerNo,
+                                   .cardNo = cardNo,
+                                   .amount = stored,
+                                   .note = in.note,
+                                   .maker = in.maker,
+                                   .shiftId = in.shiftId,
+                                   .employee = free ? in.signedOffBy.trimmed() : QString()});
             else
-                c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, FAmount, FNote, "
-                         "F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-                       {serial, in.period, word, QString::number(number), in.date, partnerNo, stored.toVariant(), in.note,
-                        in.maker, in.shiftId});
+                WritePayment(c, {.serial = serial,
+                                 .period = in.period,
+                                 .word = word,
+                                 .number = QString::number(number),
+                                 .date = in.date,
+                                 .supplierNo = partnerNo,
+                                 .amount = stored,
+                                 .note = in.note,
+                                 .maker = in.maker,
+                                 .shiftId = in.shiftId});
         });
         out.serial = row.serial();
         out.number = row.number();
         if (!ok) return false;
         if (!card) return true;
         const QString e = deduction->insert([&](int serial, int number) {
-            c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, FMoney, FAddMoney, "
-                     "FAddDate, FUserName, FNote, FFlag) VALUES (?, ?, '减', ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                   {serial, in.period, QString::number(number), cardNo, limit, before.toVariant(), stored.toVariant(),
-                    in.date, in.maker, deductionNote});
+            WriteCardAdd(c, {.serial = serial,
+                             .period = in.period,
+                             .word = S("减"),
+                             .number = QString::number(number),
+                             .date = in.date,
+                             .cardNo = cardNo,
+                             .limit = limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
+                             .before = before,
+                             .change = stored,
+                             .note = deductionNote,
+                             .maker = in.maker});
         });
         return e.isEmpty() || save.fail(S("保存［卡充减单］表失败！") + kCrLf + e);
     });
@@ -222,18 +244,29 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
         const QString source = QString::number(bill.number());
         const auto posting = [&](const QString& word, Decimal amount) {
             return [&, word, amount](int serial, int number) {
+                const LedgerSource from{bill.serial(), in.period, k.word, source};
                 if (in.income)
-                    c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, "
-                             "FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                           {serial, in.period, word, QString::number(number), bill.serial(), in.period, k.word, source,
-                            in.date, partnerNo, amount.toVariant(), note, in.maker});
+                    WriteGathering(c, {.serial = serial,
+                                       .period = in.period,
+                                       .word = word,
+                                       .number = QString::number(number),
+                                       .source = from,
+                                       .date = in.date,
+                                       .clientNo = partnerNo,
+                                       .amount = amount,
+                                       .note = note,
+                                       .maker = in.maker});
                 else
-                    c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, "
-                             "FNum0, FDate, FCustNo, FAmount, FNote, F制单人, FFlag) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                           {serial, in.period, word, QString::number(number), bill.serial(), in.period, k.word, source,
-                            in.date, partnerNo, amount.toVariant(), note, in.maker});
+                    WritePayment(c, {.serial = serial,
+                                     .period = in.period,
+                                     .word = word,
+                                     .number = QString::number(number),
+                                     .source = from,
+                                     .date = in.date,
+                                     .supplierNo = partnerNo,
+                                     .amount = amount,
+                                     .note = note,
+                                     .maker = in.maker});
             };
         };
         if (!insertNumbered(save, chargeRow, postingType, posting(chargeWord, charge))) return false;

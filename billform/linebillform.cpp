@@ -257,6 +257,7 @@ void LineBillForm::build()
     total->setFixedWidth(120);
     total->setFocusPolicy(Qt::NoFocus);
     total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
+    total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
     totals->addWidget(total);
     root->addLayout(totals);
 

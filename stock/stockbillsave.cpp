@@ -2,6 +2,7 @@
 
 #include "billnumbers.h"
 #include "dialect.h"
+#include "ledgerwriters.h"
 #include "textchecks.h"
 
 #include <QSet>
@@ -154,13 +155,16 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 return save.numbered(
                     S("付款单"), word, S("保存［付款单］表失败！"),
                     [&](int s, const QString& n) {
-                        if (c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, "
-                                     "FGroup0, FNum0, FDate, FCustNo, FAmount, FNote, F制单人, FFlag) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                                   {s, bill.period, word, n, serial, bill.period, kind.word, numberText, bill.date,
-                                    bill.partnerNo, amount.toVariant(), note, bill.maker})
-                            != 1)
-                            throw DbError(S("没有写入付款单。"));
+                        WritePayment(c, {.serial = s,
+                                         .period = bill.period,
+                                         .word = word,
+                                         .number = n,
+                                         .source = LedgerSource{serial, bill.period, kind.word, numberText},
+                                         .date = bill.date,
+                                         .supplierNo = bill.partnerNo,
+                                         .amount = amount,
+                                         .note = note,
+                                         .maker = bill.maker});
                     },
                     &ls, &ln);
             };
