@@ -56,6 +56,15 @@ protected:
         Q_EMIT ways->activated(index);
     }
     static QString text(QDialog& f, const char* name) { return box(f, name)->text(); }
+    // The form loaded and shown with the fixture's card and item S001 typed, and `count` counts.
+    static void startWithItem(FrmCardCntAdd& f, const char* count)
+    {
+        f.load();
+        show(f);
+        typeEnter(f.field(5), S("12345"));
+        typeEnter(f.field(6), S("S001"));
+        typeEnter(f.field(7), S(count));
+    }
 };
 
 TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
@@ -140,11 +149,7 @@ TEST_P(CountBillForm, AnItemTypedAndNotLeftIsCheckedBeforeTheSave)
         test::DialogScript script;
         BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
         FrmCardCntAdd f(args);
-        f.load();
-        show(f);
-        typeEnter(f.field(5), S("12345"));
-        typeEnter(f.field(6), S("S001"));
-        typeEnter(f.field(7), S("5"));
+        startWithItem(f, "5");
         f.field(6)->setFocus();
         f.field(6)->selectAll();
         QTest::keyClicks(f.field(6), S("X9"));
@@ -242,11 +247,7 @@ TEST_P(CountBillForm, AFreeSettlementNeedsAnOperatorWhoMaySignOff)
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
     FrmCardCntAdd f(args);
-    f.load();
-    show(f);
-    typeEnter(f.field(5), S("12345"));
-    typeEnter(f.field(6), S("S001"));
-    typeEnter(f.field(7), S("2"));
+    startWithItem(f, "2");
     const auto login = [&](const char* mode, const char* name, const char* rights) {
         script.form([=](QDialog& d) {
             EXPECT_EQ(d.metaObject()->className(), std::string("salon::frmLogin"));
