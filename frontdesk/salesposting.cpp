@@ -1,5 +1,7 @@
 #include "salesposting.h"
 
+#include "codechecks.h"
+
 #include "billnumbers.h"
 #include "salesbillno.h"
 #include "ansitext.h"
@@ -315,6 +317,20 @@ void SalesPosting::run(const SalesBill& b)
                                     .toInt()
                               > 0;
             fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
+        }
+    }
+
+    if (!b.reverse) {
+        // Every code the bill stores names a row (a reversal books again what was stored).
+        QList<CodeToCheck> codes{{CodeKind::Client, b.clientNo.trimmed(), QStringLiteral("没有此会员！")},
+                                 {CodeKind::Employee, b.employeeNo.trimmed()},
+                                 {CodeKind::Warehouse, b.storageNo.trimmed()}};
+        for (const SalesBillLine& line : b.lines)
+            codes << CodeToCheck{CodeKind::Warehouse, line.storageNo.trimmed()}
+                  << CodeToCheck{CodeKind::Employee, line.jsNo.trimmed()} << CodeToCheck{CodeKind::Employee, line.fwsNo.trimmed()};
+        if (const QString unknown = RefuseUnknownCodes(c_, codes); !unknown.isEmpty()) {
+            step_ = unknown;
+            fail();
         }
     }
 
