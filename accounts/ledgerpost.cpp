@@ -2,7 +2,9 @@
 
 #include "billnumbers.h"
 #include "cardvalue.h"
+#include "codechecks.h"
 #include "ledgerwriters.h"
+#include "textchecks.h"
 
 #include <optional>
 
@@ -30,6 +32,15 @@ bool mark(cards::BillSave& save, const QString& table, const QString& number, co
         c.exec(S("UPDATE ") + table + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"), {number});
     });
 }
+
+// Refuses a partner or department code without its row, inside the posting's transaction.
+bool knownCodes(cards::BillSave& save, const QList<CodeToCheck>& codes)
+{
+    const QString unknown = RefuseUnknownCodes(save.connection(), codes);
+    return unknown.isEmpty() || save.fail(unknown);
+}
+
+CodeKind partnerKind(const QString& table) { return table == u"MMCust" ? CodeKind::Supplier : CodeKind::Client; }
 
 // Inserts through a numbering whose counters were claimed; the failure names the table's bill type.
 bool insertNumbered(cards::BillSave& save, BillNumbering& numbering, const QString& billType,
@@ -90,6 +101,18 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     if (card && in.amount < Decimal()) return {false, S("金额不能小于零！")};
     const bool receipt = k.billType == u"收款单";
     const Decimal stored = k.sign < 0 ? -in.amount : in.amount;
+    // The typed texts, refused alike on both engines before anything is written: the bill's note,
+    // and the card deduction's note that names the member.
+    const QString deductionNote = S("客户：") + in.partnerName.trimmed() + S("/卡收款");
+    try {
+        if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FNote"), S("备注"), in.note}}))
+            return cards::TextRefusedResult(refused->message, S("FNote"));
+        if (card)
+            if (const auto refused = RefuseUnstorableText(c, S("ICCardAdd"), {{S("FNote"), S("客户"), deductionNote}}))
+                return cards::TextRefusedResult(refused->message);
+    } catch (const DbError& e) {
+        return {false, e.description()};
+    }
 
     // Counters first (all of them at once, in the one lock order), then the card and the partner,
     // then the inserts.
@@ -107,6 +130,7 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
         QVariant limit;
         if (card && !cards::DebitStoredValue(save, cardNo, in.amount, S("更新会员卡表（MMCard）失败！"), before, limit))
             return false;
+        if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}})) return false;
         if (!mark(save, k.partnerTable, partnerNo, S("更新供应商/客户信息表失败！"))) return false;
         const bool ok = insertNumbered(save, row, k.billType, [&](int serial, int number) {
             const QString n = QString::number(number);
@@ -131,7 +155,7 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
                              .limit = limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
                              .before = before,
                              .change = stored,
-                             .note = S("客户：") + in.partnerName.trimmed() + S("/卡收款"),
+                             .note = deductionNote,
                              .maker = in.maker});
         });
         return e.isEmpty() || save.fail(S("保存［卡充减单］表失败！") + kCrLf + e);
@@ -187,6 +211,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
         BillNumbering bill(c, k.billType, k.word);
         BillNumbering chargeRow(c, postingType, chargeWord);
         if (!claim(save, bill) || !claim(save, chargeRow)) return false;
+        if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}, {CodeKind::Department, deptNo}})) return false;
         if (!mark(save, k.partnerTable, partnerNo, S("更新客户/供应商表失败！"))) return false;
         if (!mark(save, S("MMDept"), deptNo, S("更新部门表失败！"))) return false;
         const bool ok = insertNumbered(save, bill, k.billType, [&](int serial, int number) {

@@ -831,7 +831,8 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         boxes_[AddField::Code]->setFocus();  // the top row leads to the item
         return true;
     }
-    // Along the fields, passing over what the cashier cannot type into; after the last, OK.
+    // Along the fields, passing over what the cashier cannot type into; after the last, OK: Enter
+    // confirms where OK is the kind's default button, elsewhere it moves onto OK.
     for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
         if (j == pickField_) {
             pick_->setFocus();
@@ -846,7 +847,10 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (forward) ok_->setFocus();
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const KindDef* def = FindKind(kind_);
+    if (forward && enter && def && def->okIsDefault) pressOk();
+    else if (forward) ok_->setFocus();
     return true;
 }
 

@@ -482,7 +482,8 @@ void FrmSales::build()
     workstations_->hide();
     storage_ = new QComboBox(this);
     storage_->setObjectName(QStringLiteral("仓库"));
-    storage_->setMinimumWidth(storage_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 32);
+    // Its entries read "code |name": room for a three-character code and a name of five characters.
+    storage_->setMinimumWidth(storage_->fontMetrics().horizontalAdvance(QStringLiteral("000 |") + QString(5, QChar(0x4E2D))) + 32);
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
