@@ -393,7 +393,7 @@ void SalesPosting::receipts(const SalesBill& b)
         step(QStringLiteral("保存［收款单］表失败！"));
         const QString note = SalesNote(QStringLiteral("("), b, row.way);
         const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
-            // The sales bill's own serial is not known to its receipts: they name it by word and number.
+            // The receipts name the sales bill by its word and number; its serial stays 0.
             WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
                                 LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
                                 b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});
