@@ -83,8 +83,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    // The child windows close after this window's own members are gone: their activation no longer
-    // reaches it.
+    // The area's children are hidden after this object's members are gone: the toolbar must not be
+    // fitted then.
     disconnect(mdi_, nullptr, this, nullptr);
     if (MainForm() == this) SetMainForm(nullptr);
     SetStatusPanel(nullptr);
