@@ -185,6 +185,27 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     script.message(S("字段输出表达式错误：\n表达式后面有多余的内容：“OR 1=1”"));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
     EXPECT_EQ(stored(150), before);
+    // Text too deep or too long to read, or holding what no engine stores, ends in a message.
+    const struct {
+        int row, column;
+        QString text;
+        const char* reason;
+    } refused[] = {
+        {DlgCtSQL::Field, 1, S("Exp:") + S("(").repeated(4000) + S("1") + S(")").repeated(4000), "表达式太长：最多 4000 个字符"},
+        {DlgCtSQL::Field, 1, S("Exp:") + S("-").repeated(3000) + S("1"), "表达式嵌套太深：最多 64 层"},
+        {DlgCtSQL::Field, 1, S("Exp:'a") + QChar(0) + S("b'"), "不能识别的字符“U+0000”"},
+        {DlgCtSQL::GroupRule, 2, S(">") + S("-").repeated(1000) + S("1"), "表达式嵌套太深：最多 64 层"},
+        {DlgCtSQL::GroupRule, 2, S(">'") + QChar(0xDC00) + S("'"), "不能识别的字符“U+DC00”"},
+    };
+    for (const auto& r : refused) {
+        enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+        enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
+        enter(w.outputGrid(), r.row, r.column, r.text);
+        script.message(S("字段输出表达式错误：\n") + S(r.reason));
+        QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << r.reason;
+    }
+    EXPECT_EQ(stored(150), before);
 
     // The database refuses a row after the old ones were deleted: the old definition stays.
     enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
