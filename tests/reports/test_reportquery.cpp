@@ -311,6 +311,15 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     EXPECT_FALSE(BuildReportQuery(c_, k, error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(c_.scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
+
+    // A caller's condition that closes its bracket and adds a statement: the statement never runs.
+    WriteReportDefinition(c_, kId, bills({}));
+    ReportContext caller = ReportContextFromSettings(kId);
+    caller.filter = S("1=1); CREATE TABLE Extra (x INTEGER); SELECT (1");
+    const auto q = BuildReportQuery(c_, caller, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    EXPECT_THROW(RunReport(c_, *q), DbError);
+    EXPECT_FALSE(c_.tableExists(S("Extra")));
 }
 
 TEST(ReportBillKey, ReadFromTheRowsColumns)
