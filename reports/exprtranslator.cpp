@@ -2,7 +2,7 @@
 
 #include "catalog.h"
 #include "globals.h"
-#include "reportquery.h"
+#include "reportsource.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 #include "catalog.h"
 #include "exprtranslator.h"
 #include "globals.h"
-#include "objectscripts.h"
 #include "params.h"
 #include "reportdefinition.h"
+#include "reportsource.h"
 #include "reporttables.h"
 #include "settings.h"
 
@@ -17,17 +17,6 @@ namespace salon::reports {
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-// The catalogue's objects by upper-cased name.
-const QHash<QString, QString>& catalogue()
-{
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        for (const ObjectScript& s : ShippedObjectScripts()) h.insert(s.FObjectName.toUpper(), s.FObjectName);
-        return h;
-    }();
-    return names;
-}
 
 // Placeholders of a condition text, those inside quoted literals not counted.
 int placeholders(const QString& text)
@@ -265,17 +254,6 @@ std::optional<ReportQuery> wholeView(Connection& c, ReportQuery q, QString& erro
 }
 
 } // namespace
-
-QString ReportSourceObject(const QString& tableKey) { return ReportTableObject(tableKey, catalogue().values()); }
-
-bool IsPeriodTableKey(const QString& tableKey)
-{
-    static const QStringList keys{"JINHUO", "JINHUODETAIL", "SALES", "SALESDETAIL", "CAGATHERING", "CAPAYMENT",
-                                  "GLINGATHER", "GLPAYOUT", "ICCARDINIT", "ICCARDADD", "ICCARDMARK", "ICCARDSEND",
-                                  "DIAOBO", "DIAOBODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "PANDIAN",
-                                  "PANDIANDETAIL", "TIAOJIA", "TIAOJIADETAIL", "JRJC", "JRJCDETAIL"};
-    return keys.contains(tableKey.trimmed().toUpper());
-}
 
 ReportContext ReportContextFromSettings(int reportId)
 {

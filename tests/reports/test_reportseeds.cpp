@@ -8,7 +8,7 @@
 #include "exprtranslator.h"
 #include "objectscripts.h"
 #include "reportdefinition.h"
-#include "reportquery.h"
+#include "reportsource.h"
 #include "reporttables.h"
 
 using namespace salon;
