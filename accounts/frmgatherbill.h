@@ -44,6 +44,7 @@ protected:
     QString browseWord() const override { return info_ ? info_->word : QString(); }
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("收款"); }
+    QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 
