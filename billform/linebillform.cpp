@@ -825,7 +825,7 @@ bool LineBillForm::CommitLine()
                 priced.qty = qty;
                 priced.basePrice = oldCost;
                 numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
-                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
+                           kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
                 // The amount is the price as the editor holds it times the quantity stored: a typed
                 // price shows to the price's places but values the line unrounded (12.346 x 3 is
@@ -838,7 +838,7 @@ bool LineBillForm::CommitLine()
                 priced.price = price;
                 priced.qty = qty;
                 numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), qty.toString(qtyPlaces),
-                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
+                           kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
             const QString range = !kind_.amountRange.isEmpty() ? kind_.amountRange
@@ -1100,7 +1100,7 @@ bool LineBillForm::ValidateField(QWidget* control)
     } else if (control == field(7)) {
         try {
             const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
-            const QString refused = CheckCashAgainstTotal(cash, numberOf(field(6)->text()));
+            const QString refused = kind_.cashRule(cash, numberOf(field(6)->text()));
             if (!refused.isEmpty()) {
                 field(7)->clear();
                 info(refused);
@@ -1555,11 +1555,12 @@ bool LineBillForm::SaveBill()
                                             cell(r, 7).trimmed(), cell(r, 8), Decimal(), numberOf(cell(r, 6))};
         }
         // The total is the lines' sum whatever the box shows; the cash goes with it.
-        const Decimal total = StockBillTotal(bill.lines, places("FDecimalJE", 2));
+        Decimal total;
+        for (const StockBillLine& line : std::as_const(bill.lines)) total = total + kind_.lineAmount(line, places("FDecimalJE", 2));
         field(6)->setText(fixed(total, places("FDecimalJE", 2)));
         if (kind_.supplier && !kind_.cashLabel.isEmpty()) {
             bill.cash = numberOf(field(7)->text());
-            const QString refused = CheckCashAgainstTotal(bill.cash, total);
+            const QString refused = kind_.cashRule(bill.cash, total);
             if (!refused.isEmpty()) return refuse(refused, 7);
         }
     } catch (const DecimalRangeError&) {

@@ -111,6 +111,10 @@ struct LineBillKind {
     bool settingsButton = true;  // the toolbar's 系统设置
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
+    // The rules of the kind's amounts, the save's own: a line's amount at `amountPlaces` places, and
+    // the refusal of the cash paid now against the total ("" when it goes).
+    std::function<Decimal(const StockBillLine& line, int amountPlaces)> lineAmount;
+    std::function<QString(Decimal cash, Decimal total)> cashRule;
     // The save: numbers the bill and writes it in one transaction.
     std::function<BillSaveResult(const StockBill& bill)> save;
 };
