@@ -198,6 +198,12 @@ void FrmGatherBill::newBillBody()
     }
 }
 
+void FrmGatherBill::resetLists()
+{
+    FrmAccountBill::resetLists();
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
+}
+
 bool FrmGatherBill::hasEntries() const
 {
     return (!field(5)->text().trimmed().isEmpty() || !field(9)->text().trimmed().isEmpty())

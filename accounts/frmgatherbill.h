@@ -32,6 +32,7 @@ protected:
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {5, 9, 6}; }
     bool hasEntries() const override;
+    void resetLists() override;
     void lockLists(bool locked) override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;

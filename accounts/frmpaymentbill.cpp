@@ -192,6 +192,15 @@ void FrmPaymentBill::browseBody()
     handler_->hide();
 }
 
+void FrmPaymentBill::resetLists()
+{
+    FrmAccountBill::resetLists();
+    for (QComboBox* list : {type_, dept_, handler_}) list->setCurrentIndex(-1);
+    type_->setEditText({});
+    dept_->setEditText({});
+    onAccount_->clear();
+}
+
 void FrmPaymentBill::lockLists(bool locked)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{type_, dept_, handler_, partnerName()}) w->setEnabled(!locked);

@@ -33,6 +33,9 @@ BillFormBase::BillFormBase(QWidget* parent) : QDialog(parent) {}
 
 BillFormBase::~BillFormBase()
 {
+    // The window hides as it goes and its boxes lose the focus: nothing of the form, already gone in
+    // part, may answer them.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
 }
 
