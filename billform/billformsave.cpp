@@ -126,4 +126,9 @@ BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, Bi
     return RunBillSave(c, {}, body);
 }
 
+bool DeleteBillRow(Connection& c, const QString& table, int serial)
+{
+    return c.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FSerialNum = ?"), {serial}) > 0;
+}
+
 } // namespace salon::cards

@@ -64,6 +64,11 @@ BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
                            const std::function<bool(BillSave&, BillSaveResult&)>& body);
 BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body);
 
+// Removes the stored bill of `serial` from `table`: only for a bill whose row is all it wrote (no
+// posting elsewhere). `table` is the bill kind's own, never a text from outside. Answers whether a
+// row was removed. Throws DbError.
+bool DeleteBillRow(Connection& c, const QString& table, int serial);
+
 // The message of an exception that ended a posting: a database's description, the range message
 // of an amount, or the exception's own text.
 QString PostingExceptionText(const std::exception& e);

@@ -251,7 +251,7 @@ bool FrmSales::loadForm(QString& error)
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
         // A browse without a number shows the first bill of the period, or an empty form.
         if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
-            if (openBill(QStringLiteral("TOP"), QString(), 0) != Opened::Found) clearBill();
+            if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) clearBill();
             return true;
         }
         if (!openStored(period, group, args_.Num)) {
@@ -455,12 +455,7 @@ void FrmSales::build()
         g->addWidget(field, row, col++);
     };
     period_ = addBox("期间", 1, true);
-    periodButton_ = new QToolButton(this);
-    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
-    periodButton_->setText(QStringLiteral("…"));
-    periodButton_->setToolTip(QStringLiteral("选择期间"));
-    connect(periodButton_, &QToolButton::clicked, this,
-            [this] { choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true)); });
+    QToolButton* periodChoice = makePeriodButton(QStringLiteral("…"));
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
     billNo_->setMinimumWidth(billNo_->fontMetrics().horizontalAdvance(QStringLiteral("XX-00-000000000000")) + 16);
@@ -488,7 +483,7 @@ void FrmSales::build()
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
     pair(head, QStringLiteral("期间："), period_);
-    head->addWidget(periodButton_, row, col++);
+    head->addWidget(periodChoice, row, col++);
     pair(head, QStringLiteral("单字："), word_);
     pair(head, QStringLiteral("单据号："), billNo_);
     pair(head, QStringLiteral("时  间："), date_);
@@ -916,7 +911,7 @@ void FrmSales::showBill()
     if (editing()) period = QString::number(settingInt("FCurrPeriod"));
     else if (draft_.period) period = QString::number(draft_.period);
     period_->setText(period == u"*" || period.isEmpty() ? QStringLiteral("全部") : period);
-    periodButton_->setEnabled(browsing());
+    periodButtonWidget()->setEnabled(browsing());
     // Rows of lines gone are dropped whole; the empty rows come back below the lines.
     grid_->setRowCount(int(b.lines.size()));
     for (int r = 0; r < b.lines.size(); ++r) {
@@ -1512,12 +1507,9 @@ QString FrmSales::text(const QString& box) const
     return {};
 }
 
-bool FrmSales::confirmAbandon()
+QString FrmSales::abandonQuestion() const
 {
-    if (!editing() || draft_.calc.lines.isEmpty() || saved_) return true;
-    return ui::MsgBox(QStringLiteral("放弃正在编辑") + args_.BillName + QStringLiteral("的保存吗？"), ui::Buttons::YesNo,
-                      ui::Icon::Question, Tip)
-           == ui::Answer::Yes;
+    return QStringLiteral("放弃正在编辑") + args_.BillName + QStringLiteral("的保存吗？");
 }
 
 void FrmSales::done(int result)
@@ -1525,7 +1517,7 @@ void FrmSales::done(int result)
     if (deskKind()) {
         args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
     } else if (editing()) {
-        if (!confirmAbandon()) return;
+        if (!ConfirmAbandon()) return;
         args_.Mode = QStringLiteral("CANCEL");
     }
     QDialog::done(result);
@@ -1550,7 +1542,7 @@ void FrmSales::command(const QString& key)
     } else if (key == u"帐单浏览") {
         browseBills();
     } else if (key == u"定位" || key == u"指定单号") {
-        askBillNumber();
+        locateBill(args_.BillName, QStringLiteral("查找指定") + args_.BillName, args_.Group);
     } else if (!MoveDirection(key).isEmpty()) {
         navigate(key);
     } else if (key == u"调阅") {
@@ -1592,50 +1584,42 @@ void FrmSales::command(const QString& key)
     }
 }
 
-FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& number, int serial)
+void FrmSales::enterBrowse()
 {
-    if (!confirmAbandon()) return Opened::Refused;
-    // A new bill given up is emptied; the form browses from here on, whatever the search finds.
-    if (editing()) clearBill();
     args_.Mode = QStringLiteral("浏览");
     setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
     showBill();
+}
+
+void FrmSales::setBrowsePeriod(int periodCode)
+{
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
+}
+
+bool FrmSales::showStoredBill(const cards::BillMove& move)
+{
     std::optional<StoredSalesBillKey> key;
     try {
         AisUse use(false);
         Connection& c = use.connection();
-        const QString word = args_.Group.trimmed();
+        const QString word = move.word.trimmed();
         // No word and no direction: the first bill.
-        const QString move = direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : direction;
-        if (move.isEmpty()) {
-            key = ReadStoredSalesBillKey(c, args_.Period, word, number);
+        const QString direction = move.direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : move.direction;
+        if (direction.isEmpty()) {
+            key = ReadStoredSalesBillKey(c, args_.Period, word, move.number);
         } else {
-            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, move, serial);
-            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, number, *found);
+            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
+            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, *found);
         }
     } catch (const DbError& e) {
         ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
                          args_.BillName + QStringLiteral("查询"));
-        return Opened::NotFound;
+        return false;
     }
-    if (!key || !openStored(key->period, key->group, key->num)) return Opened::NotFound;
+    if (!key || !openStored(key->period, key->group, key->num)) return false;
     draft_.serial = key->serial;
     endLineEdit();
-    return Opened::Found;
-}
-
-void FrmSales::choosePeriod(int periodCode)
-{
-    if (!browsing() && !confirmAbandon()) return;
-    const QString kept = args_.Period;
-    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
-    const Opened opened = openBill(QStringLiteral("TOP"), QString(), 0);
-    if (opened == Opened::Refused) {
-        args_.Period = kept;
-        return;
-    }
-    if (opened == Opened::NotFound) clearBill();
-    showBill();
+    return true;
 }
 
 // 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new
@@ -1647,20 +1631,7 @@ void FrmSales::navigate(const QString& key)
     if (direction == u"PREV" && !serial) direction = QStringLiteral("END");
     else if (direction == u"NEXT") direction = !serial || editing() ? QStringLiteral("END") : browsing() ? direction : QString();
     if (direction.isEmpty()) return;
-    openBill(direction, QString(), direction == u"PREV" || direction == u"NEXT" ? serial : 0);
-}
-
-// 指定单号: the number is asked for and that bill of the form's word opened.
-void FrmSales::askBillNumber()
-{
-    const QString& name = args_.BillName;
-    const std::optional<QString> answer =
-        ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入") + name + QStringLiteral("号码。\r\n\n（注意：") + name
-                         + QStringLiteral("号码为数字格式）"),
-                     QStringLiteral("查找指定") + name);
-    if (!answer || answer->trimmed().isEmpty()) return;
-    if (openBill(QString(), answer->trimmed(), 0) == Opened::NotFound)
-        ui::MsgBox(QStringLiteral("指定的") + name + QStringLiteral("不存在。"), ui::Buttons::Ok, ui::Icon::Information, Tip);
+    openBill({direction, args_.Group, {}, direction == u"PREV" || direction == u"NEXT" ? serial : 0});
 }
 
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
@@ -1680,7 +1651,7 @@ std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& repor
     BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
                 GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
                 GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
-    if (key.num.isEmpty() || !confirmAbandon()) return std::nullopt;
+    if (key.num.isEmpty() || !mayGiveUp()) return std::nullopt;
     return key;
 }
 

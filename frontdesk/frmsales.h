@@ -102,9 +102,6 @@ public:
     bool save();
     bool printAgain(const print::JobOptions& options = {});
     void recalc();
-    // The period button's answer: the stored bills of that period code (0: every period) are browsed
-    // from the first.
-    void choosePeriod(int periodCode);
     // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
     // "设置", "页面", "删除", "帮助", "关闭").
     void command(const QString& key);
@@ -124,6 +121,16 @@ public:
     QString text(const QString& box) const;  // a box of the form by its object name
 
 protected:
+    // The skeleton's roles: a new bill given up is emptied and the form browses the stored bills.
+    bool entering() const override { return editing(); }
+    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_; }
+    QString abandonQuestion() const override;
+    void ClearBill() override { clearBill(); }
+    void enterBrowse() override;
+    bool showStoredBill(const cards::BillMove& move) override;
+    void setBrowsePeriod(int periodCode) override;
+    void afterMove() override { showBill(); }
+
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
@@ -164,15 +171,10 @@ private:
     void applyPriceKind();
     bool openStored(const QString& period, const QString& group, const QString& num);
     void clearBill();
-    // Opens a stored bill of the form's period and word: by direction ("TOP", "NEXT", "PREV", "END")
-    // from `serial`, or with no direction the bill numbered `number`.
-    enum class Opened { Refused, NotFound, Found };
-    Opened openBill(const QString& direction, const QString& number, int serial);
     void navigate(const QString& key);
     // Saves the new bill; andPrint: its receipt follows at once (the 打印 command), a failure said
     // as the print's.
     bool saveBill(bool andPrint);
-    void askBillNumber();
     bool validateLineRate();
     bool validateLinePoints();
     bool takeOverAsReturn(const QString& word, bool reverse);
@@ -184,7 +186,6 @@ private:
                                             const QString& caption);
     void browseBills();
     void memberRecords();
-    bool confirmAbandon();
     // A second operator's login for a supervised action: the name when they hold the right.
     std::optional<QString> secondLogin(const QString& right, const QString& rightWord);
     bool findClient(const QString& column, const QString& value);
@@ -204,7 +205,6 @@ private:
 
     SalesFormArgs& args_;
     Seams seams_;
-    std::unique_ptr<AisUse> use_;  // the account set, held while the form is loaded
     Kind kind_;
     QString reverseWord_;
     SalesDraft draft_;
@@ -227,8 +227,6 @@ private:
 
     QToolBar* toolbar_ = nullptr;
     QLineEdit* period_ = nullptr;
-    QToolButton* periodButton_ = nullptr;
-    std::unique_ptr<QMenu> periodMenu_;
     QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;

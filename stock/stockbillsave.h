@@ -42,6 +42,15 @@ struct StockBillKind {
     QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
 };
 
+// A line's amount: the amount it carries (worked out from the price as typed, unrounded), else
+// (price - base price) × quantity, at `amountPlaces` places (halves away from zero).
+Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
+// The bill's total: the sum of the line amounts.
+Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
+// "" when the cash may go with the total, else the message: only cash of the sign opposite to the
+// total's is refused; with a total of 0 cash of either sign goes, and cash beyond the total too.
+QString CheckCashAgainstTotal(Decimal cash, Decimal total);
+
 // "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
 QString DuplicateBillText(const QString& word, const QString& number);
 
