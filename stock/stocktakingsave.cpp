@@ -40,7 +40,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
     }
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
-    return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+    return cards::RunBillSave(c, bill.period, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         step(S("goods"));
         if (!save.step(S("更新商品库存库失败！"), QString(), [&] { ClaimGoods(c, codes); })) return false;
 
