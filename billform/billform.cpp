@@ -672,6 +672,13 @@ void BillForm::PrintBill()
 
 bool BillForm::SaveBill()
 {
+    // A box typed and not yet checked is checked first, as leaving it would: F2 saves without leaving
+    // it, and a click on a button saves before the check its leaving queued.
+    auto* typing = qobject_cast<QLineEdit*>(controlOf(QApplication::focusWidget()));
+    if (!typing || !isChanged(typing))
+        for (QLineEdit* box : std::as_const(fields_))
+            if (isChanged(box)) typing = box;
+    if (typing && !ValidateField(typing)) return false;
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
         if (it.key() >= 1) it.value()->setText(it.value()->text().trimmed());
     const struct {

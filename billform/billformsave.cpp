@@ -20,6 +20,14 @@ void setState(Connection& c, const QString& word)
 }
 } // namespace
 
+BillSaveResult TextRefusedResult(const QString& message, const QString& column)
+{
+    BillSaveResult r{false, message};
+    r.textRefused = true;
+    r.column = column;
+    return r;
+}
+
 bool BillSave::fail(const QString& message)
 {
     failure_ = message;

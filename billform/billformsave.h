@@ -25,6 +25,10 @@ struct BillSaveResult {
     QString column;
 };
 
+// The failed result of a typed text refused before anything was written (`column`: its header
+// column, "" for a line's text).
+BillSaveResult TextRefusedResult(const QString& message, const QString& column = {});
+
 class BillSave {
 public:
     explicit BillSave(Connection& c) : c_(c) {}

@@ -257,6 +257,7 @@ void LineBillForm::build()
     total->setFixedWidth(120);
     total->setFocusPolicy(Qt::NoFocus);
     total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
+    total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
     totals->addWidget(total);
     root->addLayout(totals);
 
@@ -1588,6 +1589,9 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
 
 bool LineBillForm::SaveBill()
 {
+    // A box typed and not yet left (F2, or a click on 保存, which takes no focus) is checked first, as
+    // leaving it would check it.
+    if (!ValidateField(FocusCodeControl(this, QApplication::focusWidget()))) return false;
     for (int i = 1; i <= 14; ++i) field(i)->setText(field(i)->text().trimmed());
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");

@@ -156,6 +156,7 @@ std::optional<bool> FrmCardInit::validateBox(int index, QLineEdit* box)
         if (!ok) box->clear();
         // Leaving the begin always proposes a range of one card.
         field(6)->setText(box->text());
+        MarkProposal(field(6));
         CountCardRange();
         return ok;
     }

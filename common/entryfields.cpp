@@ -359,7 +359,10 @@ void FocusHighlight(QWidget* control)
 
 void MarkProposal(QWidget* field)
 {
-    if (field->hasFocus()) return;  // the operator is in it already
+    // Written once the operator is in the field already (its check ran after a Tab brought the
+    // focus there): selected now, so typing replaces it.
+    if (field->hasFocus())
+        if (QLineEdit* edit = lineEditOf(field); edit && !isLocked(field)) edit->setSelection(0, int(edit->text().trimmed().size()));
     field->setProperty(PropProposal, true);
 }
 

@@ -74,7 +74,8 @@ void FocusHighlight(QWidget* control);
 QString NavKeyDirection(const QKeyEvent* e);
 void FocusRestore(QWidget* control);
 // Marks a field whose text the form proposed (a member price after the sale price): entered by a
-// click too, its text is selected, so typing replaces it. The mark ends when the field is left.
+// click or Tab, or holding the focus already, its text is selected, so typing replaces it. The mark
+// ends when the field is left.
 void MarkProposal(QWidget* field);
 
 // While the grid has the focus, one wheel notch with no key or button held scrolls one page.

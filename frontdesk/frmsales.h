@@ -3,6 +3,7 @@
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
 #include "billformbase.h"
 #include "customerdisplay.h"
+#include "printer.h"
 #include "salesbill.h"
 #include "salescalc.h"
 
@@ -72,8 +73,9 @@ public:
     using Loader = std::function<bool(const QString& period, const QString& group, const QString& num, SalesDraft& draft)>;
     // Loads the marked desk consumption of a checkout into the bill.
     using DeskLoader = std::function<bool(FrmSales& form, const QString& mainDesk, const QString& mark)>;
-    // Prints the saved bill's receipt; false after showing its failure.
-    using Printer = std::function<bool(const SalesDraft&)>;
+    // Prints the saved bill's receipt; false after showing its failure, in the options' words where
+    // they give some.
+    using Printer = std::function<bool(const SalesDraft&, const print::JobOptions&)>;
 
     struct Seams {
         Saver save;
@@ -98,7 +100,7 @@ public:
     // Starts a new bill; false (after its message) in an account set of a past year.
     bool newBill();
     bool save();
-    bool printAgain();
+    bool printAgain(const print::JobOptions& options = {});
     void recalc();
     // The period button's answer: the stored bills of that period code (0: every period) are browsed
     // from the first.
@@ -142,9 +144,15 @@ private:
     void loadWordCode();
     void fillHeader();
     void showBill();
+    // The rows that fit the grid (and one more, so one empty row shows below the lines), and the
+    // totals bar under its columns; after every change of the grid's size or columns.
+    void setupGrid();
+    void alignTotalsBar();
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // F6, F7 and the toolbar's 增加: a new line in the editors.
+    void beginAddLine();
     // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
     bool beginEditLine();
     void endLineEdit();
@@ -161,6 +169,9 @@ private:
     enum class Opened { Refused, NotFound, Found };
     Opened openBill(const QString& direction, const QString& number, int serial);
     void navigate(const QString& key);
+    // Saves the new bill; andPrint: its receipt follows at once (the 打印 command), a failure said
+    // as the print's.
+    bool saveBill(bool andPrint);
     void askBillNumber();
     bool validateLineRate();
     bool validateLinePoints();
@@ -239,6 +250,10 @@ private:
     QPushButton* commit_ = nullptr;
     QPushButton* picker_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    int visibleRows_ = 7;
+    QWidget* totalsBar_ = nullptr;
+    std::array<QLabel*, 8> barLabels_{};  // under the grid's columns 0 to 7
+    QLabel* pointsCaption_ = nullptr;
     QLineEdit* before_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* after_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -155,6 +156,13 @@ public:
     {
         setObjectName(QStringLiteral("PagePreview"));
         setWindowTitle(document.title);
+        // The pages want room: the preview may be resized and maximised, and opens most of the
+        // screen's height tall (the screen keeps it inside when it is shown).
+        setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+        if (const QScreen* s = screen()) {
+            const QRect free = s->availableGeometry();
+            resize(std::min(free.width() * 4 / 5, std::max(720, free.height() * 3 / 4)), free.height() * 9 / 10);
+        }
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
             QPainter painter(p);
             renderDocument(*p, painter, document_, p->resolution());

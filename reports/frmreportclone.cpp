@@ -59,6 +59,8 @@ int pixelsOf(int twips, const QWidget* w) { return int(std::lround(twips * w->lo
 FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent, Form form) : QDialog(parent), args_(args), form_(form)
 {
     setObjectName(form == Form::Child ? QStringLiteral("FrmReport") : QStringLiteral("FrmReportClone"));
+    // The child window takes the place of the main window's toolbar while it is the active child.
+    if (form == Form::Child) setProperty(kTakesToolbarPlace, true);
     if (form != Form::Child) {
         // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
         setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -340,14 +342,7 @@ void FrmReportClone::keyPressEvent(QKeyEvent* event)
 
 bool FrmReportClone::event(QEvent* event)
 {
-    // The child window takes the place of the main window's toolbar while it is active; the
-    // navigation page puts the toolbar back.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
-        if (form_ == Form::Child)
-            if (QWidget* main = dynamic_cast<QWidget*>(MainForm()))
-                if (QToolBar* bar = main->findChild<QToolBar*>(QStringLiteral("tbToolBar"))) bar->hide();
-        grid_->setFocus();
-    }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) grid_->setFocus();
     return QDialog::event(event);
 }
 

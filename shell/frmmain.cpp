@@ -53,6 +53,7 @@ const ButtonRow kButtons[] = {
     {"\u3000退出\u3000", "退出系统", "", "退出系统", QStyle::SP_DialogCloseButton},
 };
 constexpr int kPurchaseButton = 4, kSalesButton = 5;
+constexpr int kToolbarItem = 4;  // "工具条(&O)" among the 窗口 items
 
 bool holds(const QString& code) { return HasRight(code, G().OperatorRights); }
 
@@ -68,6 +69,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMain::fitToolBar);
     SetMainForm(this);
     // The navigation page is the main window's own: the dispatcher's word makes one when none is open.
     RegisterCommand(QStringLiteral("业务导航"), [](const QString&) {
@@ -200,6 +202,16 @@ void frmMain::buildToolBar()
         buttons_ << a;
         buttonTags_ << QString::fromUtf8(b.tag);
     }
+}
+
+void frmMain::fitToolBar()
+{
+    // While the program is not active the area names no active child: the current one counts, so a
+    // box over a report does not bring the toolbar back behind it.
+    const QMdiSubWindow* current = mdi_->currentSubWindow();
+    const bool taken = current && current->widget() && current->widget()->property(kTakesToolbarPlace).toBool();
+    const QAction* item = windowItems_.size() > kToolbarItem ? windowItems_[kToolbarItem] : nullptr;
+    toolBar_->setVisible(!taken && (!item || item->isChecked()));
 }
 
 void frmMain::buildStatusBar()

@@ -61,6 +61,8 @@ private:
     void fillWindowList();
     bool failOpen(const QString& message, const QString& description);
     QAction* padAction(int pad) const;
+    // Shows the toolbar as its menu item says unless the current child takes its place.
+    void fitToolBar();
 
     QMdiArea* mdi_ = nullptr;
     QVector<QMenu*> pads_;

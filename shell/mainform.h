@@ -32,6 +32,11 @@ public:
     virtual void Activate() = 0;
 };
 
+// The property a child window of the main window sets to true when it brings its own toolbar: while
+// it is the active child it takes the place of the main toolbar, which comes back as soon as another
+// child (or none) is active.
+inline constexpr const char* kTakesToolbarPlace = "takesToolbarPlace";
+
 // nullptr while the form does not exist. The form sets the pointer when it is created and clears
 // it when it goes away.
 MainFormInterface* MainForm();

@@ -9,6 +9,7 @@
 // type and word), then the goods rows in ascending goods code, then their warehouse rows (the
 // stock rule, line by line), then the marks and plain inserts. Every failure rolls everything back.
 #include "billformsave.h"
+#include "codechecks.h"
 #include "linebill.h"
 #include "db.h"
 #include "decimal.h"
@@ -49,6 +50,10 @@ QString DuplicateBillText(const QString& word, const QString& number);
 // every one can. The saves ask this before they write anything.
 std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill);
+
+// The codes the bill stores that must name a row: the partner (supplier or department), the
+// warehouses and the person the kind marks. The goods are the stock rule's to refuse.
+QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bill);
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.

@@ -5,11 +5,16 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QWindow>
 
 namespace salon::ui {
 namespace {
@@ -149,6 +154,105 @@ void PlaceInWorkArea(QDialog& dialog)
     dialog.move(at);
 }
 
+namespace {
+
+// What the window manager adds around a window: known once it was shown with its frame, else a
+// title bar and a border estimated from the style.
+QMargins frameOf(const QWidget& window)
+{
+    if (window.windowFlags() & Qt::FramelessWindowHint) return {};
+    if (const QWindow* handle = window.windowHandle(); handle && handle->isVisible()) {
+        const QMargins known = handle->frameMargins();
+        if (!known.isNull()) return known;
+    }
+    const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return {border, title + border, border, border};
+}
+
+QScreen* screenOf(const QWidget& window)
+{
+    if (QScreen* at = QGuiApplication::screenAt(window.geometry().center())) return at;
+    if (window.parentWidget())
+        if (QScreen* parent = window.parentWidget()->screen()) return parent;
+    return window.screen();
+}
+
+// Without `shrink` the window is only moved: a window the program makes bigger once it shows keeps
+// the size it asked for.
+void keepOnScreen(QWidget& window, bool shrink);
+
+// Enter that a focused button left to its window presses that button: a button that is no default
+// button takes only the space bar itself. A form that gives Enter on a button another meaning (a
+// move along its keyboard order) takes the key before the window sees it.
+bool pressFocusedButton(QObject* watched, QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (!window->isWindow() || !focus || focus == window || focus->window() != window) return false;
+    if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)) return false;
+    auto* button = static_cast<QAbstractButton*>(focus);
+    if (!button->isEnabled() || !button->isVisible()) return false;
+    key->accept();
+    button->click();
+    return true;
+}
+
+// Every window the program shows is kept on its screen as it is shown, after its layout set its
+// size; Enter on a focused button presses it.
+class ProgramWindowsFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) return pressFocusedButton(watched, static_cast<QKeyEvent*>(event));
+        // Shown, or grown by its own layout once shown (a page that appears later); a size the person
+        // gives the window by hand comes from the window system and is left alone.
+        const bool shown = event->type() == QEvent::Show;
+        const bool grown = event->type() == QEvent::Resize && !event->spontaneous();
+        if ((shown || grown) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Window || type == Qt::Dialog) && (shown || w->isVisible()))
+                keepOnScreen(*w, shown);
+        }
+        return false;
+    }
+};
+
+void installProgramWindowsFilter()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->installEventFilter(new ProgramWindowsFilter(app));
+}
+
+void keepOnScreen(QWidget& window, bool shrink)
+{
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QScreen* screen = screenOf(window);
+    if (!screen) return;
+    const QMargins frame = frameOf(window);
+    const QRect free = screen->availableGeometry();
+    // The room the window's own area has once its frame is drawn.
+    const QSize room(free.width() - frame.left() - frame.right(), free.height() - frame.top() - frame.bottom());
+    if (shrink && window.minimumSize() != window.maximumSize() && (window.width() > room.width() || window.height() > room.height()))
+        window.resize(std::max(window.minimumWidth(), std::min(window.width(), room.width())),
+                      std::max(window.minimumHeight(), std::min(window.height(), room.height())));
+    // pos() is the frame's top left corner; a window bigger than the screen keeps its top left in it.
+    const QSize outer(window.width() + frame.left() + frame.right(), window.height() + frame.top() + frame.bottom());
+    QPoint at = window.pos();
+    at.setX(std::max(free.left(), std::min(at.x(), free.right() + 1 - outer.width())));
+    at.setY(std::max(free.top(), std::min(at.y(), free.bottom() + 1 - outer.height())));
+    if (at != window.pos()) window.move(at);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProgramWindowsFilter)
+
+void KeepOnScreen(QWidget& window) { keepOnScreen(window, true); }
+
 void FixDialogSize(QDialog& dialog)
 {
     if (dialog.windowFlags() & Qt::WindowMaximizeButtonHint) return;  // meant to be resized
@@ -159,7 +263,8 @@ void FixDialogSize(QDialog& dialog)
         dialog.adjustSize();
     } else {
         if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
-        dialog.setFixedSize(dialog.size());
+        // A size its opener gave never squeezes the form's layout below what its controls need.
+        dialog.setFixedSize(dialog.size().expandedTo(dialog.minimumSizeHint()));
     }
 }
 
@@ -167,6 +272,7 @@ int ShowModal(QDialog& dialog)
 {
     FixDialogSize(dialog);
     PlaceInWorkArea(dialog);
+    KeepOnScreen(dialog);
     return currentHandler().form(dialog);
 }
 

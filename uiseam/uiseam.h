@@ -22,6 +22,11 @@ int ShowModal(QDialog& dialog);
 void FixDialogSize(QDialog& dialog);
 // Moves a form into that work area (nothing when no main window shows).
 void PlaceInWorkArea(QDialog& dialog);
+// Keeps a window, frame included, inside the available area of its screen: a window that may be
+// resized is made smaller where it does not fit, then it is moved in. Maximised and full-screen
+// windows are the window manager's. The program does this for every window as it is shown; the modal
+// path does it before the form is handed on.
+void KeepOnScreen(QWidget& window);
 
 // The opening protocol of a form with a parameter record: the caller has filled the record and
 // built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the

@@ -126,6 +126,30 @@ TEST_P(AccountForms, ATextTheTableCannotStoreIsRefusedBeforeTheSave)
     }
 }
 
+// A supplier code typed and not yet checked is checked before the save, whether F3 saves from its
+// box or a click on 确定 does: refused as leaving the box refuses it, nothing booked.
+TEST_P(AccountForms, ACodeTypedAndNotLeftIsCheckedBeforeTheSave)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F3" : "确定");
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("现金付款单")};
+        FrmGatherBill f(args);
+        open(f);
+        typeEnter(f.field(5), S("S01"));
+        typeEnter(f.field(6), S("200"));
+        f.field(5)->setFocus();
+        f.field(5)->selectAll();
+        QTest::keyClicks(f.field(5), S("ZZ"));
+        script.message(S("没有此供应商！"));
+        if (byKey) QTest::keyClick(f.field(5), Qt::Key_F3);
+        else f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(5)->text(), QString());
+        EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAPayment")), S("0"));
+    }
+}
+
 TEST_P(AccountForms, AStoredValueSettlementThroughTheForm)
 {
     test::DialogScript script;

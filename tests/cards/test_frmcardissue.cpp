@@ -102,6 +102,30 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     EXPECT_TRUE(script.finished());
 }
 
+// Tab from the begin into the end: the end's proposal is selected when the check of the begin has
+// written it, so the number typed replaces it.
+TEST_P(CardIssueForms, TheEndsProposalIsSelectedWhenTabbedInto)
+{
+    setting(S("FCardLen"), 8);
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    FrmCardInit f(args);
+    f.load();
+    show(f);
+    f.field(5)->setFocus();
+    QTest::keyClicks(f.field(5), S("8001801"));
+    QTest::keyClick(f.field(5), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(focused(), f.field(6));
+    EXPECT_EQ(f.field(6)->text(), S("08001801"));
+    EXPECT_EQ(f.field(6)->selectedText(), S("08001801"));
+    QTest::keyClicks(f.field(6), S("8001810"));
+    EXPECT_EQ(f.field(6)->text(), S("8001810"));
+    QTest::keyClick(f.field(6), Qt::Key_Return);
+    EXPECT_EQ(f.field(13)->text(), S("10"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
 {
     setting(S("FDecimalJE"), 2);

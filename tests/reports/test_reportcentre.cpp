@@ -117,10 +117,20 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     FrmReportClone* w = reports(main).first();
     EXPECT_EQ(w->form(), FrmReportClone::Form::Child);
     EXPECT_EQ(w->windowTitle(), S("销售明细"));
-    EXPECT_FALSE(main.findChild<QToolBar*>(S("tbToolBar"))->isVisible());
+    QToolBar* bar = main.findChild<QToolBar*>(S("tbToolBar"));
+    EXPECT_FALSE(bar->isVisible());
+    // The navigation page brought forward shows the toolbar again, the report brought back hides it.
+    QMdiSubWindow* reportSub = main.mdiArea()->activeSubWindow();
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (sub != reportSub) main.mdiArea()->setActiveSubWindow(sub);
+    EXPECT_TRUE(bar->isVisible());
+    main.mdiArea()->setActiveSubWindow(reportSub);
+    EXPECT_FALSE(bar->isVisible());
+    // Closing the report gives the toolbar back.
     w->runCommand(S("关闭"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(reports(main).isEmpty());
+    EXPECT_TRUE(bar->isVisible()) << "the toolbar stayed hidden after the report closed";
 
     // A report of a navigation group (its ids follow the group's own).
     page()->clickGroup(int(page()->groupCaptions().indexOf(S("进货管理"))));

@@ -14,10 +14,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -315,6 +317,34 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
                              "操作员：小王", "打印日期：2026年12月20日"})
         EXPECT_TRUE(text.contains(S(part).normalized(QString::NormalizationForm_KC))) << part << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(S("本期调拨")));
+}
+
+// The preview opens inside the screen, frame included, also where the program's main window covers
+// it and the preview is taller than the screen: it is made smaller and stands in the free area.
+TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
+{
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    const QRect free = main.screen()->availableGeometry();
+    main.setGeometry(free);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QRect shown;
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        answerPrintSetup(script, true);
+        script.form([&](QDialog& preview) {
+            EXPECT_EQ(preview.objectName(), S("PagePreview"));
+            preview.show();
+            QCoreApplication::processEvents();
+            shown = preview.frameGeometry();
+            preview.reject();
+            return int(QDialog::Rejected);
+        });
+        w.button(S("预览"))->click();
+    });
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(free.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 // The page laid out for the preview: the two header rows and the rows as the grid shows them. The

@@ -2,9 +2,11 @@
 #include "uiseam.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest-spi.h>
@@ -38,8 +40,8 @@ TEST(DialogSeam, ScriptAnswersInTurnAndCatchesTheUnexpected)
 }
 
 // A form opened while the main window shows stands below its toolbar, inside its work area: one
-// placed over the toolbar is moved down, one never placed is centred there, a big one starts at the
-// area's top left.
+// placed over the toolbar is moved down, one never placed is centred there, one bigger than the
+// screen starts at the screen's top left.
 TEST(DialogSeam, FormsOpenInsideTheMainWindowsWorkArea)
 {
     QMainWindow main;
@@ -69,7 +71,7 @@ TEST(DialogSeam, FormsOpenInsideTheMainWindowsWorkArea)
     EXPECT_EQ(shown[0].topLeft(), QPoint(std::max(40, area.left()), area.top()));
     EXPECT_TRUE(area.contains(shown[0]));
     EXPECT_LE((shown[1].center() - area.center()).manhattanLength(), 2);
-    EXPECT_EQ(shown[2].topLeft(), area.topLeft());
+    EXPECT_EQ(shown[2].topLeft(), main.screen()->availableGeometry().topLeft());
 
     // Without a main window a form keeps its own place.
     main.hide();
@@ -111,5 +113,65 @@ TEST(DialogSeam, FormsWithoutAMaximiseButtonHaveAFixedSize)
     ui::ShowModal(laidOut);
     ui::ShowModal(placed);
     ui::ShowModal(resizable);
+    EXPECT_TRUE(script.finished());
+}
+
+// Every window opens inside the free area of its screen, frame included: a modal form placed partly
+// below it is moved up, a resizable one taller than the screen is made smaller, a window shown
+// directly is moved in as it shows, and one whose own layout grows it once shown stays inside.
+TEST(DialogSeam, WindowsOpenInsideTheScreen)
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto inside = [&](const QWidget& w) {
+        const QRect r = w.frameGeometry();
+        return testing::AssertionResult(free.contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " outside " << free.width() << "x" << free.height();
+    };
+    QDialog low, tall;
+    low.setGeometry(free.right() - 100, free.bottom() - 50, 300, 200);
+    tall.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    tall.setGeometry(free.left() + 10, free.top() + 10, 400, free.height() + 300);
+    test::DialogScript script;
+    for (int i = 0; i < 2; ++i)
+        script.form([&](QDialog& d) {
+            EXPECT_TRUE(inside(d));
+            d.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(inside(d));
+            d.hide();
+            return QDialog::Accepted;
+        });
+    ui::ShowModal(low);
+    ui::ShowModal(tall);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(low.size(), QSize(300, 200));
+    EXPECT_LT(tall.height(), free.height());
+
+    QWidget window;
+    window.setGeometry(free.left() + 40, free.bottom() - 20, 500, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inside(window));
+
+    // A fixed-size form whose hidden panel appears after it was shown.
+    QDialog growing;
+    auto* layout = new QVBoxLayout(&growing);
+    layout->addWidget(new QLabel(QStringLiteral("备注：")));
+    auto* panel = new QWidget;
+    panel->setFixedHeight(free.height() / 2);
+    panel->hide();
+    layout->addWidget(panel);
+    growing.move(free.left() + 20, free.bottom() - growing.sizeHint().height() - 60);
+    script.form([&](QDialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        panel->show();
+        QCoreApplication::processEvents();
+        EXPECT_GT(d.height(), free.height() / 2);
+        EXPECT_TRUE(inside(d));
+        d.hide();
+        return QDialog::Accepted;
+    });
+    ui::ShowModal(growing);
     EXPECT_TRUE(script.finished());
 }
