@@ -133,30 +133,13 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
         if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}})) return false;
         if (!mark(save, k.partnerTable, partnerNo, S("更新供应商/客户信息表失败！"))) return false;
         const bool ok = insertNumbered(save, row, k.billType, [&](int serial, int number) {
+            const QString n = QString::number(number);
             if (receipt)
-                WriteGathering(c, {.serial = serial,
-                                   .period = in.period,
-                                   .word = word,
-                                   .number = QString::number(number),
-                                   .date = in.date,
-                                   .clientNo = partnerNo,
-                                   .cardNo = cardNo,
-                                   .amount = stored,
-                                   .note = in.note,
-                                   .maker = in.maker,
-                                   .shiftId = in.shiftId,
-                                   .employee = free ? in.signedOffBy.trimmed() : QString()});
+                WriteGathering(c, {serial, in.period, word, n, std::nullopt, in.date, partnerNo, cardNo, stored, in.note,
+                                   in.maker, in.shiftId, free ? in.signedOffBy.trimmed() : QString()});
             else
-                WritePayment(c, {.serial = serial,
-                                 .period = in.period,
-                                 .word = word,
-                                 .number = QString::number(number),
-                                 .date = in.date,
-                                 .supplierNo = partnerNo,
-                                 .amount = stored,
-                                 .note = in.note,
-                                 .maker = in.maker,
-                                 .shiftId = in.shiftId});
+                WritePayment(c, {serial, in.period, word, n, std::nullopt, in.date, partnerNo, stored, in.note, in.maker,
+                                 in.shiftId});
         });
         out.serial = row.serial();
         out.number = row.number();
@@ -245,28 +228,11 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
         const auto posting = [&](const QString& word, Decimal amount) {
             return [&, word, amount](int serial, int number) {
                 const LedgerSource from{bill.serial(), in.period, k.word, source};
+                const QString n = QString::number(number);
                 if (in.income)
-                    WriteGathering(c, {.serial = serial,
-                                       .period = in.period,
-                                       .word = word,
-                                       .number = QString::number(number),
-                                       .source = from,
-                                       .date = in.date,
-                                       .clientNo = partnerNo,
-                                       .amount = amount,
-                                       .note = note,
-                                       .maker = in.maker});
+                    WriteGathering(c, {serial, in.period, word, n, from, in.date, partnerNo, {}, amount, note, in.maker});
                 else
-                    WritePayment(c, {.serial = serial,
-                                     .period = in.period,
-                                     .word = word,
-                                     .number = QString::number(number),
-                                     .source = from,
-                                     .date = in.date,
-                                     .supplierNo = partnerNo,
-                                     .amount = amount,
-                                     .note = note,
-                                     .maker = in.maker});
+                    WritePayment(c, {serial, in.period, word, n, from, in.date, partnerNo, amount, note, in.maker});
             };
         };
         if (!insertNumbered(save, chargeRow, postingType, posting(chargeWord, charge))) return false;

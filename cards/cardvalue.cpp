@@ -2,6 +2,7 @@
 
 #include "cardacceptance.h"
 #include "carddata.h"
+#include "codechecks.h"
 #include "dialect.h"
 #include "formula.h"
 #include "ledgerwriters.h"
@@ -292,6 +293,10 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
     const QString table = S("计次充减单");
     return RunBillSave(c, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
+        // Counts of an item that is no goods are never booked (the count form's own words).
+        if (const QString unknown = RefuseUnknownCodes(c, {{CodeKind::Goods, bill.incode, S("此商品不存在！")}});
+            !unknown.isEmpty())
+            return save.fail(unknown);
         QString number0;
         if (!save.numbered(table, bill.word, S("存入") + table + S("表失败！"),
                            [&](int serial, const QString& number) {

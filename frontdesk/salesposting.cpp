@@ -1,5 +1,7 @@
 #include "salesposting.h"
 
+#include "codechecks.h"
+
 #include "billnumbers.h"
 #include "salesbillno.h"
 #include "ansitext.h"
@@ -318,6 +320,20 @@ void SalesPosting::run(const SalesBill& b)
         }
     }
 
+    if (!b.reverse) {
+        // Every code the bill stores names a row (a reversal books again what was stored).
+        QList<CodeToCheck> codes{{CodeKind::Client, b.clientNo.trimmed(), QStringLiteral("没有此会员！")},
+                                 {CodeKind::Employee, b.employeeNo.trimmed()},
+                                 {CodeKind::Warehouse, b.storageNo.trimmed()}};
+        for (const SalesBillLine& line : b.lines)
+            codes << CodeToCheck{CodeKind::Warehouse, line.storageNo.trimmed()}
+                  << CodeToCheck{CodeKind::Employee, line.jsNo.trimmed()} << CodeToCheck{CodeKind::Employee, line.fwsNo.trimmed()};
+        if (const QString unknown = RefuseUnknownCodes(c_, codes); !unknown.isEmpty()) {
+            step_ = unknown;
+            fail();
+        }
+    }
+
     step(QStringLiteral("存入") + b.billName + QStringLiteral("表失败！"), duplicateText(word, number));
     const QString end = endTime.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                           : endTime;
@@ -377,7 +393,7 @@ void SalesPosting::receipts(const SalesBill& b)
         step(QStringLiteral("保存［收款单］表失败！"));
         const QString note = SalesNote(QStringLiteral("("), b, row.way);
         const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
-            // The sales bill's own serial is not known to its receipts: they name it by word and number.
+            // The receipts name the sales bill by its word and number; its serial stays 0.
             WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
                                 LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
                                 b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});

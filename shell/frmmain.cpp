@@ -83,6 +83,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The area's children are hidden after this object's members are gone: the toolbar must not be
+    // fitted then.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (MainForm() == this) SetMainForm(nullptr);
     SetStatusPanel(nullptr);
 }

@@ -185,15 +185,32 @@ void keepOnScreen(QWidget& window, bool shrink);
 // Enter that a focused button left to its window presses that button: a button that is no default
 // button takes only the space bar itself. A form that gives Enter on a button another meaning (a
 // move along its keyboard order) takes the key before the window sees it.
+//
+// A key is the focused button's only when it was sent to that button and came up to its window
+// unanswered: a key sent straight to another control (a box that lets Enter pass) presses nothing.
+const QEvent* keyAtFocus = nullptr;
+
 bool pressFocusedButton(QObject* watched, QKeyEvent* key)
 {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !watched->isWidgetType()) return false;
-    auto* window = static_cast<QWidget*>(watched);
-    QWidget* focus = QApplication::focusWidget();
-    if (!window->isWindow() || !focus || focus == window || focus->window() != window) return false;
-    if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)) return false;
-    auto* button = static_cast<QAbstractButton*>(focus);
+    if (!watched->isWidgetType()) return false;
+    auto* at = static_cast<QWidget*>(watched);
+    QWidget* focused = QApplication::focusWidget();
+    if (at == focused) {
+        keyAtFocus = key;
+        return false;
+    }
+    if (!at->isWindow()) {
+        if (!focused || !at->isAncestorOf(focused)) keyAtFocus = nullptr;
+        return false;
+    }
+    const bool fromFocus = key == keyAtFocus;
+    keyAtFocus = nullptr;
+    if (!fromFocus) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!focused || focused->window() != at) return false;
+    if (!qobject_cast<QPushButton*>(focused) && !qobject_cast<QToolButton*>(focused)) return false;
+    auto* button = static_cast<QAbstractButton*>(focused);
     if (!button->isEnabled() || !button->isVisible()) return false;
     key->accept();
     button->click();

@@ -17,11 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 #include <QTest>
@@ -33,15 +35,50 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The picture of each window, by its object name (and its caption where one class shows several
-// kinds); the names of the pictures other tests take with their data filled in are left out here.
-QString pictureName(const QDialog& d)
+// The picture of a window: its object name and its caption up to the mode or state the caption
+// goes on with ("会员卡销售单—增加" → "FrmCardSend_会员卡销售单.png").
+QString pictureName(const QWidget& w)
 {
-    const QString name = d.objectName().isEmpty() ? QString::fromUtf8(d.metaObject()->className()) : d.objectName();
-    QString title = d.windowTitle();
+    const QString name = w.objectName().isEmpty() ? QString::fromUtf8(w.metaObject()->className()) : w.objectName();
+    QString title = w.windowTitle().section(QRegularExpression(QStringLiteral("\\s*[-—|]")), 0, 0);
     title.remove(u' ').remove(QChar(0x3000)).remove(u'/').remove(u'\\');
     return name + u'_' + title + QStringLiteral(".png");
 }
+
+// The windows whose own tests keep their picture, with their data filled in, under these names.
+const QHash<QString, QString> kPicturedElsewhere{
+    {S("FrmCardSend_会员卡销售单.png"), S("card-sale-bill.png")},
+    {S("FrmCardInit_会员卡初始化单.png"), S("card-init-bill.png")},
+    {S("FrmCardAdd_储值卡充减单.png"), S("card-add-bill.png")},
+    {S("FrmCardCntAdd_计次卡充次单.png"), S("card-count-bill.png")},
+    {S("FrmCardMark_积分卡增减单.png"), S("card-points-bill.png")},
+    {S("FrmCard_会员卡资料.png"), S("card-register.png")},
+    {S("FrmCardEdit_会员资料.png"), S("card-member-editor.png")},
+    {S("frmCardMoneySQL_会员储值余额查询.png"), S("card-balance.png")},
+    {S("FrmLineBill_进货单.png"), S("purchase-bill.png")},
+    {S("FrmLineBill_产品入库单.png"), S("receiving-bill.png")},
+    {S("FrmLineBill_仓库调拨单.png"), S("transfer-bill.png")},
+    {S("FrmLineBill_领料单.png"), S("requisition-bill.png")},
+    {S("FrmLineBill_库存盘点单.png"), S("stocktaking-bill.png")},
+    {S("FrmLineBill_库存货品调价单.png"), S("price-adjustment-bill.png")},
+    {S("FrmGatherBill_收款单.png"), S("gather-bill.png")},
+    {S("FrmGatherBill_现金付款单.png"), S("payment-bill.png")},
+    {S("FrmSales_销售单.png"), S("frmsales.png")},
+    {S("FrmTP_套卖管理.png"), S("packages.png")},
+    {S("frmRebateSet_品项折扣设置.png"), S("item-discounts.png")},
+    {S("FrmMainFace_业务导航.png"), S("mainwindow.png")},
+    {S("dlgAisBegin_启用帐务.png"), S("aisbegin.png")},
+    {S("dlgAisInfo_帐套属性.png"), S("aisinfo.png")},
+    {S("dlgAisInit_帐务数据初始化.png"), S("aisinit.png")},
+    {S("dlgEndPeriod_本期结帐.png"), S("endperiod.png")},
+    {S("dlgDBMan_数据库工具.png"), S("dbtool.png")},
+    {S("dlgOptions_选项.png"), S("options.png")},
+    {S("dlgPowerSet_权限设置.png"), S("rights.png")},
+    {S("dlgSelect_汇总表.png"), S("stock-summary-range.png")},
+    {S("dlgCtSQL_明细表.png"), S("query-wizard.png")},
+    {S("dlgSet_Dlg_商品项目设置.png"), S("dlgset-goods.png")},
+    {S("dlgSet_Dlg_会员管理.png"), S("dlgset-member.png")},
+};
 
 // Answers every box of the walk as its safe way out and looks at every form shown.
 class WindowWalk : public ui::Handler {
@@ -68,12 +105,11 @@ public:
             ++depth_;
             for (QTableWidget* grid : d.findChildren<QTableWidget*>())
                 if (grid->isVisibleTo(&d) && grid->rowCount() > 0) grid->setCurrentCell(0, 1);
+            const qsizetype before = seen.size();
             for (const char* caption : {"修改...", "查看...", "增加..."}) {
                 QPushButton* b = button(d, S(caption));
-                if (b && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
+                if (b && b->isEnabled()) b->click();
+                if (seen.size() > before) break;
             }
             --depth_;
         }
@@ -88,11 +124,9 @@ public:
         QCoreApplication::processEvents();
         seen << w.windowTitle();
         for (const QString& cut : ClippedTexts(w, true)) faults << w.windowTitle() + S(" (") + w.objectName() + S("): ") + cut;
-        if (pictures_) {
-            auto* d = qobject_cast<QDialog*>(&w);
-            const QString file = d ? pictureName(*d) : w.objectName() + u'_' + w.windowTitle() + QStringLiteral(".png");
-            if (!w.grab().save(QDir(ScreenshotFolder()).filePath(file))) faults << S("picture not written: ") + file;
-        }
+        const QString file = pictureName(w);
+        if (pictures_ && !kPicturedElsewhere.contains(file) && !w.grab().save(QDir(ScreenshotFolder()).filePath(file)))
+            faults << S("picture not written: ") + file;
     }
 
     QStringList faults, seen, messages;
