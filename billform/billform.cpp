@@ -598,14 +598,9 @@ void BillForm::KeyNav(QWidget* control, const QString& direction)
 void BillForm::PrintBill()
 {
     if (!kind_.prints) return;
-    const BillPrintStyle style = printStyle(defaultPrintStyle());
-    if (!style.known()) {
-        ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
-        return;
-    }
-    BillPrintRequest request{kind_.billType, style.style, LeadingBillNumber(field(0)->text()), printSettings(), style.backEnd};
-    const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
-    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+    BillPrintRequest request;
+    request.billType = kind_.billType;
+    printShownBill(request, defaultPrintStyle());
 }
 
 bool BillForm::SaveBill()

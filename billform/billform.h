@@ -86,21 +86,19 @@ struct BillPrintRequest {
     int serial = 0;
     QString settings; // the print settings text
     QString backEnd;  // receipts: "P" printer object, "L" raw queue
+    QString billName; // a line bill's page: its kind's name; "" prints the bill of billType
+    QString output;   // "" the printer, "预览" the preview, "PDF" the file pdfFile
+    QString pdfFile;
 };
 
 // The services of other subsystems a bill form calls. The printing layer and the cash drawer
 // connect here (the options dialog through CardServices); without a connection the form says the
 // function is not available.
 struct BillFormServices {
-    // Prints one bill; returns "" or the error text.
+    // Prints one bill; returns "" or the error text. The printing layer shows its own failures.
     std::function<QString(const BillPrintRequest&)> print;
     // The print settings dialog of a bill type: edits `settings`; false when it refused to open.
     std::function<bool(const QString& billType, QString& settings)> printSetup;
-    // The page print of a stock bill (kind name, serial, settings); output "" the printer, "预览"
-    // the preview, "PDF" the file pdfFile. The printing layer shows its own failures.
-    std::function<bool(const QString& billName, int serial, const QString& settings, const QString& output,
-                       const QString& pdfFile)>
-        stockPage;
     // Opens the cash drawer by the way of setting FDoorIO; returns "" or the error text.
     std::function<QString(const QString& way, const QString& settings)> cashDrawer;
 };

@@ -225,6 +225,21 @@ BillPrintStyle BillFormBase::printStyle(const QString& defaultStyle) const
     return BillPrintStyleOf(printSettings_, defaultStyle);
 }
 
+void BillFormBase::printShownBill(BillPrintRequest request, const QString& defaultStyle, bool pageOnly)
+{
+    const BillPrintStyle style = printStyle(defaultStyle);
+    if (pageOnly ? !style.page() : !style.known()) {
+        ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+        return;
+    }
+    request.style = style.style;
+    request.backEnd = style.backEnd;
+    request.serial = LeadingBillNumber(field(0)->text());
+    request.settings = printSettings_;
+    const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
+    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
+}
+
 bool BillFormBase::printsAfterSave() const
 {
     return GetParamLine(printSettings_, QStringLiteral("SAVE&PRINT"), QStringLiteral("F")) == u"T";

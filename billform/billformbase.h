@@ -31,6 +31,8 @@ class AisUse;
 
 namespace salon::cards {
 
+struct BillPrintRequest;
+
 // A move over the stored bills: a direction ("TOP", "NEXT", "PREV", "END") from `serial`, or with
 // no direction the bill of `word` and `number`.
 struct BillMove {
@@ -150,6 +152,10 @@ protected:
     void setPrintSettings(const QString& settings) { printSettings_ = settings; }
     // The style the settings name (`defaultStyle` when they name none) and its back end.
     BillPrintStyle printStyle(const QString& defaultStyle) const;
+    // Prints the bill on show (the serial of box 0) through the printing layer (BillServices().print)
+    // in the style of the print settings (`defaultStyle` when they name none); a style the bill
+    // does not print in (`pageOnly`: other than the page) says "指定打印模式不存在！".
+    void printShownBill(BillPrintRequest request, const QString& defaultStyle, bool pageOnly = false);
     // Whether saving a bill prints it (key SAVE&PRINT reads "T").
     bool printsAfterSave() const;
     // The print settings dialog of the bill type (BillServices().printSetup), which keeps what it

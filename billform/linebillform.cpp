@@ -1592,16 +1592,13 @@ bool LineBillForm::SaveBill()
 
 void LineBillForm::PrintBill(const QString& output)
 {
-    if (!printStyle(PagePrintStyle()).page()) {
-        ui::MsgBox(S("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, S("单据打印"));
-        return;
-    }
-    if (!BillServices().stockPage) {
-        ui::MsgBox(S("打印功能没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
     const QStringList parts = output.split(u'\n');
-    BillServices().stockPage(kind_.billName, leadingInt(field(0)->text()), printSettings(), parts.value(0), parts.value(1));
+    BillPrintRequest request;
+    request.billType = kind_.billType;
+    request.billName = kind_.billName;
+    request.output = parts.value(0);
+    request.pdfFile = parts.value(1);
+    printShownBill(request, PagePrintStyle(), true);
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

@@ -13,7 +13,11 @@ void ConnectBillFormPrinting()
 {
     // The printing layer shows its own messages; the forms get nothing further to say.
     cards::BillServices().print = [](const cards::BillPrintRequest& r) {
-        PrintCashBill(r.billType, r.serial, r.settings);
+        JobOptions options;
+        if (r.output == u"预览") options.output = PageOutput::Preview;
+        if (r.output == u"PDF") options = {PageOutput::Pdf, r.pdfFile};
+        if (r.billName.isEmpty()) PrintCashBill(r.billType, r.serial, r.settings, options);
+        else PrintStockBillPage(r.billName, r.serial, r.settings, options);
         return QString();
     };
     cards::BillServices().printSetup = [](const QString& billType, QString& settings) {
@@ -23,13 +27,6 @@ void ConnectBillFormPrinting()
         ui::ShowModal(dialog);
         settings = args.SetupText;
         return true;
-    };
-    cards::BillServices().stockPage = [](const QString& billName, int serial, const QString& settings,
-                                         const QString& output, const QString& pdfFile) {
-        JobOptions options;
-        if (output == u"预览") options.output = PageOutput::Preview;
-        if (output == u"PDF") options = {PageOutput::Pdf, pdfFile};
-        return PrintStockBillPage(billName, serial, settings, options);
     };
     cards::BillServices().cashDrawer = [](const QString& way, const QString& settings) {
         OpenCashDrawer(way, settings);
