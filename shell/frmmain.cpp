@@ -83,6 +83,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The child area closes its windows as it goes, after this window's own parts are gone.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (MainForm() == this) SetMainForm(nullptr);
     SetStatusPanel(nullptr);
 }
