@@ -4,12 +4,15 @@
 #include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -20,6 +23,18 @@ namespace salon::ui {
 namespace {
 
 QWidget* g_parent = nullptr;
+
+} // namespace
+
+int TitleWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int frameIconAndButtons = 150;
+    return QFontMetrics(font).horizontalAdvance(title) + frameIconAndButtons;
+}
+
+namespace {
 
 class QtHandler final : public Handler {
 public:
@@ -66,6 +81,11 @@ public:
             box.button(buttons[i].b)->setText(buttons[i].caption);
             if (i + 1 == r.defaultButton) box.setDefaultButton(buttons[i].b);
         }
+        // The window manager cuts a title wider than the box: the box is made as wide as its title
+        // needs beside the frame's icon and buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(TitleWidth(r.title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         for (const B& b : buttons)
@@ -182,6 +202,11 @@ QScreen* screenOf(const QWidget& window)
 // the size it asked for.
 void keepOnScreen(QWidget& window, bool shrink);
 
+// The focused button an Enter came to first, and that key: the window sees the same key after the
+// button left it.
+QPointer<QAbstractButton> g_enterButton;
+const QKeyEvent* g_enterKey = nullptr;
+
 // Enter that a focused button left to its window presses that button: a button that is no default
 // button takes only the space bar itself. A form that gives Enter on a button another meaning (a
 // move along its keyboard order) takes the key before the window sees it.
@@ -189,12 +214,23 @@ bool pressFocusedButton(QObject* watched, QKeyEvent* key)
 {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !watched->isWidgetType()) return false;
-    auto* window = static_cast<QWidget*>(watched);
-    QWidget* focus = QApplication::focusWidget();
-    if (!window->isWindow() || !focus || focus == window || focus->window() != window) return false;
-    if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus)) return false;
-    auto* button = static_cast<QAbstractButton*>(focus);
-    if (!button->isEnabled() || !button->isVisible()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow()) {
+        const bool button = (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) && w->hasFocus();
+        if (button) {
+            g_enterButton = static_cast<QAbstractButton*>(w);
+            g_enterKey = key;
+        } else if (key != g_enterKey) {  // a key of another control, not this one on its way up
+            g_enterButton = nullptr;
+            g_enterKey = nullptr;
+        }
+        return false;
+    }
+    QPointer<QAbstractButton> button = g_enterButton;
+    const bool same = key == g_enterKey;
+    g_enterButton = nullptr;
+    g_enterKey = nullptr;
+    if (!same || !button || button->window() != w || !button->isEnabled() || !button->isVisible()) return false;
     key->accept();
     button->click();
     return true;
