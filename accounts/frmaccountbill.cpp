@@ -142,6 +142,8 @@ void FrmAccountBill::SetModeCaption()
     if (QToolButton* period = findChild<QToolButton*>(S("CmdPeriod"))) period->setEnabled(!adding);
 }
 
+void FrmAccountBill::resetLists() { partnerName_->setEditText({}); }
+
 QString FrmAccountBill::closedYearText() const { return S("本帐套为往年数据，不能进行") + closedYearWork() + S("操作。"); }
 
 void FrmAccountBill::functionKey(int key)

@@ -37,6 +37,8 @@ public:
 
 protected:
     QString closedYearText() const override;
+    // Emptying the bill empties the partner's name with it.
+    void resetLists() override;
     void functionKey(int key) override;
     QString helpText() const override;
     void loadExtra() override;

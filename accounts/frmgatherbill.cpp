@@ -198,6 +198,12 @@ void FrmGatherBill::newBillBody()
     }
 }
 
+void FrmGatherBill::resetLists()
+{
+    FrmAccountBill::resetLists();
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
+}
+
 bool FrmGatherBill::hasEntries() const
 {
     return (!field(5)->text().trimmed().isEmpty() || !field(9)->text().trimmed().isEmpty())
@@ -425,9 +431,7 @@ void FrmGatherBill::toolbarKey(const QString& key)
     if (key == u"首张单" || key == u"末张单" || key == u"上一张" || key == u"下一张") args_.Group = info_->word;
     if (key == u"下一张") {
         // Past the last bill a new one starts, unless the unsaved bill was kept.
-        QString word = info_->word, number;
-        if (!OpenBill(S("NEXT"), args_.Period, word, number, Decimal::leadingNumber(field(0)->text()).truncated())
-            && editState() == cards::EditState::Browse)
+        if (openBill({S("NEXT"), info_->word, {}, int(Decimal::leadingNumber(field(0)->text()).truncated())}) == Opened::NotFound)
             newBillFromBrowse();
         return;
     }
@@ -457,7 +461,7 @@ void FrmGatherBill::locate()
     // 信用卡 is a settlement word like the others.
     if (!LedgerWords(info_->billType).contains(word)) return tell(S("指定的‘单字’不是") + info_->billType + S("的有效单字。"));
     if (any ? word == u"应收" : word != info_->word) return tell(S("指定的‘单字’不是") + name + S("的有效单字。"));
-    if (!OpenBill(QString(), args_.Period, word, number, 0)) tell(S("指定的") + name + S("不存在。"));
+    openLocated({{}, word, number, 0}, name);
 }
 
 bool FrmGatherBill::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,7 @@ protected:
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {5, 9, 6}; }
     bool hasEntries() const override;
+    void resetLists() override;
     void lockLists(bool locked) override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
@@ -44,6 +45,7 @@ protected:
     QString browseWord() const override { return info_ ? info_->word : QString(); }
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("收款"); }
+    QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 

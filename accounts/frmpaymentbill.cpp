@@ -192,6 +192,15 @@ void FrmPaymentBill::browseBody()
     handler_->hide();
 }
 
+void FrmPaymentBill::resetLists()
+{
+    FrmAccountBill::resetLists();
+    for (QComboBox* list : {type_, dept_, handler_}) list->setCurrentIndex(-1);
+    type_->setEditText({});
+    dept_->setEditText({});
+    onAccount_->clear();
+}
+
 void FrmPaymentBill::lockLists(bool locked)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{type_, dept_, handler_, partnerName()}) w->setEnabled(!locked);
@@ -330,7 +339,14 @@ void FrmPaymentBill::partnerButton()
 
 void FrmPaymentBill::typeButton()
 {
-    const bool chosen = pick(info_->income ? S("MMINGATHERTYPE") : S("MMPAYOUTTYPE"), field(10)->text());
+    // The full list of the types, where types are added, changed and deleted.
+    const bool chosen = pick(info_->income ? S("MMIngatherType") : S("MMPayoutType"), field(10)->text(), QString());
+    if (MasterListArgsRecord().Result.contains(S("UPDATE"))) {
+        // The list reloaded; the type on show stays.
+        const QString shown = type_->currentText();
+        fillList(type_, info_->income ? IncomeTypeNames : PayoutTypeNames);
+        type_->setEditText(shown);
+    }
     if (chosen && editState() == cards::EditState::Add) {
         field(10)->setText(MasterListArgsRecord().Pick1);
         type_->setEditText(MasterListArgsRecord().Pick1);
@@ -347,8 +363,7 @@ void FrmPaymentBill::toolbarKey(const QString& key)
         typeButton();
     } else if (key == u"下一张") {
         // Past the last bill the form keeps it.
-        QString word = info_->word, number;
-        OpenBill(S("NEXT"), args_.Period, word, number, Decimal::leadingNumber(field(0)->text()).truncated());
+        openBill({S("NEXT"), info_->word, {}, int(Decimal::leadingNumber(field(0)->text()).truncated())});
     } else {
         FrmAccountBill::toolbarKey(key);
     }
@@ -356,12 +371,7 @@ void FrmPaymentBill::toolbarKey(const QString& key)
 
 void FrmPaymentBill::locate()
 {
-    const QString name = kind().billName;
-    const auto answer = askNumber(S("\r\n 请在下面的输入框中输入") + name + S("号码。\r\n\n（注意：") + name + S("号码为数字格式）"));
-    if (!answer) return;
-    QString word = info_->word, number = *answer;
-    if (!OpenBill(QString(), args_.Period, word, number, 0))
-        ui::MsgBox(S("指定的") + name + S("不存在。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    locateBill(kind().billName, S("查找指定") + kind().billName, info_->word);
 }
 
 void OpenPaymentBill(const QString& billName, const QString& mode, const QString& word, const QString& number,

@@ -31,6 +31,7 @@ protected:
     QString abandonTitle() const override { return QStringLiteral("询问"); }
     void browseBody() override;
     void lockLists(bool locked) override;
+    void resetLists() override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;

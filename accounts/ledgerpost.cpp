@@ -2,6 +2,9 @@
 
 #include "billnumbers.h"
 #include "cardvalue.h"
+#include "codechecks.h"
+#include "ledgerwriters.h"
+#include "textchecks.h"
 
 #include <optional>
 
@@ -29,6 +32,15 @@ bool mark(cards::BillSave& save, const QString& table, const QString& number, co
         c.exec(S("UPDATE ") + table + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"), {number});
     });
 }
+
+// Refuses a partner or department code without its row, inside the posting's transaction.
+bool knownCodes(cards::BillSave& save, const QList<CodeToCheck>& codes)
+{
+    const QString unknown = RefuseUnknownCodes(save.connection(), codes);
+    return unknown.isEmpty() || save.fail(unknown);
+}
+
+CodeKind partnerKind(const QString& table) { return table == u"MMCust" ? CodeKind::Supplier : CodeKind::Client; }
 
 // Inserts through a numbering whose counters were claimed; the failure names the table's bill type.
 bool insertNumbered(cards::BillSave& save, BillNumbering& numbering, const QString& billType,
@@ -89,6 +101,18 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     if (card && in.amount < Decimal()) return {false, S("金额不能小于零！")};
     const bool receipt = k.billType == u"收款单";
     const Decimal stored = k.sign < 0 ? -in.amount : in.amount;
+    // The typed texts, refused alike on both engines before anything is written: the bill's note,
+    // and the card deduction's note that names the member.
+    const QString deductionNote = S("客户：") + in.partnerName.trimmed() + S("/卡收款");
+    try {
+        if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FNote"), S("备注"), in.note}}))
+            return cards::TextRefusedResult(refused->message, S("FNote"));
+        if (card)
+            if (const auto refused = RefuseUnstorableText(c, S("ICCardAdd"), {{S("FNote"), S("客户"), deductionNote}}))
+                return cards::TextRefusedResult(refused->message);
+    } catch (const DbError& e) {
+        return {false, e.description()};
+    }
 
     // Counters first (all of them at once, in the one lock order), then the card and the partner,
     // then the inserts.
@@ -106,28 +130,33 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
         QVariant limit;
         if (card && !cards::DebitStoredValue(save, cardNo, in.amount, S("更新会员卡表（MMCard）失败！"), before, limit))
             return false;
+        if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}})) return false;
         if (!mark(save, k.partnerTable, partnerNo, S("更新供应商/客户信息表失败！"))) return false;
         const bool ok = insertNumbered(save, row, k.billType, [&](int serial, int number) {
+            const QString n = QString::number(number);
             if (receipt)
-                c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FDate, FClientNo, FAmount, FNote, "
-                         "F制单人, FFlag, 班次ID, FCardNo, FEmployee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
-                       {serial, in.period, word, QString::number(number), in.date, partnerNo, stored.toVariant(), in.note,
-                        in.maker, in.shiftId, cardNo, free ? in.signedOffBy.trimmed() : QString()});
+                WriteGathering(c, {serial, in.period, word, n, std::nullopt, in.date, partnerNo, cardNo, stored, in.note,
+                                   in.maker, in.shiftId, free ? in.signedOffBy.trimmed() : QString()});
             else
-                c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FDate, FCustNo, FAmount, FNote, "
-                         "F制单人, FFlag, 班次ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-                       {serial, in.period, word, QString::number(number), in.date, partnerNo, stored.toVariant(), in.note,
-                        in.maker, in.shiftId});
+                WritePayment(c, {serial, in.period, word, n, std::nullopt, in.date, partnerNo, stored, in.note, in.maker,
+                                 in.shiftId});
         });
         out.serial = row.serial();
         out.number = row.number();
         if (!ok) return false;
         if (!card) return true;
         const QString e = deduction->insert([&](int serial, int number) {
-            c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, FMoney, FAddMoney, "
-                     "FAddDate, FUserName, FNote, FFlag) VALUES (?, ?, '减', ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                   {serial, in.period, QString::number(number), cardNo, limit, before.toVariant(), stored.toVariant(),
-                    in.date, in.maker, S("客户：") + in.partnerName.trimmed() + S("/卡收款")});
+            WriteCardAdd(c, {.serial = serial,
+                             .period = in.period,
+                             .word = S("减"),
+                             .number = QString::number(number),
+                             .date = in.date,
+                             .cardNo = cardNo,
+                             .limit = limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
+                             .before = before,
+                             .change = stored,
+                             .note = deductionNote,
+                             .maker = in.maker});
         });
         return e.isEmpty() || save.fail(S("保存［卡充减单］表失败！") + kCrLf + e);
     });
@@ -182,6 +211,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
         BillNumbering bill(c, k.billType, k.word);
         BillNumbering chargeRow(c, postingType, chargeWord);
         if (!claim(save, bill) || !claim(save, chargeRow)) return false;
+        if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}, {CodeKind::Department, deptNo}})) return false;
         if (!mark(save, k.partnerTable, partnerNo, S("更新客户/供应商表失败！"))) return false;
         if (!mark(save, S("MMDept"), deptNo, S("更新部门表失败！"))) return false;
         const bool ok = insertNumbered(save, bill, k.billType, [&](int serial, int number) {
@@ -197,18 +227,12 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
         const QString source = QString::number(bill.number());
         const auto posting = [&](const QString& word, Decimal amount) {
             return [&, word, amount](int serial, int number) {
+                const LedgerSource from{bill.serial(), in.period, k.word, source};
+                const QString n = QString::number(number);
                 if (in.income)
-                    c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, "
-                             "FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                           {serial, in.period, word, QString::number(number), bill.serial(), in.period, k.word, source,
-                            in.date, partnerNo, amount.toVariant(), note, in.maker});
+                    WriteGathering(c, {serial, in.period, word, n, from, in.date, partnerNo, {}, amount, note, in.maker});
                 else
-                    c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, "
-                             "FNum0, FDate, FCustNo, FAmount, FNote, F制单人, FFlag) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                           {serial, in.period, word, QString::number(number), bill.serial(), in.period, k.word, source,
-                            in.date, partnerNo, amount.toVariant(), note, in.maker});
+                    WritePayment(c, {serial, in.period, word, n, from, in.date, partnerNo, amount, note, in.maker});
             };
         };
         if (!insertNumbered(save, chargeRow, postingType, posting(chargeWord, charge))) return false;

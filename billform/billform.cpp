@@ -44,14 +44,6 @@ const char* kTabless = "tabless";
 const char* kMirror = "mirrorIndex";
 const QString kCrLf = QStringLiteral("\r\n");
 
-int leadingInt(const QString& text)
-{
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
-    return n ? t.left(n).toInt() : 0;
-}
-
 } // namespace
 
 BillFormServices& BillServices()
@@ -102,14 +94,10 @@ void BillForm::buildFrame()
     addField(1, QStringLiteral("FPeriod"), this, 501, 0);
     setFieldTag(field(1), DigitsOnlyTag);
     field(1)->setAlignment(Qt::AlignCenter);
-    periodButton_ = new QToolButton(this);
-    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
-    periodButton_->setText(QStringLiteral("…"));
-    periodButton_->setToolTip(QStringLiteral("选择期间"));
-    periodButton_->setFixedSize(17, 17);
-    connect(periodButton_, &QToolButton::clicked, this, &BillForm::periodButton);
+    QToolButton* period = makePeriodButton(QStringLiteral("…"));
+    period->setFixedSize(17, 17);
     periodRow->addWidget(field(1));
-    periodRow->addWidget(periodButton_);
+    periodRow->addWidget(period);
     header->addLayout(periodRow, 0, 1);
     header->addWidget(label(QStringLiteral("流水号：")), 1, 0);
     addField(0, QStringLiteral("FSerialNum"), this, 2, 500);
@@ -144,15 +132,8 @@ void BillForm::buildFrame()
     header->addWidget(label(QStringLiteral("单号：")), 1, 3);
     auto* numRow = new QHBoxLayout;
     addField(3, QStringLiteral("FNum"), this, 4, 501);
-    spinner_ = new QScrollBar(Qt::Vertical, this);
-    spinner_->setObjectName(QStringLiteral("VScroll1"));
-    spinner_->setRange(-32767, 32767);
-    spinner_->setValue(0);
-    spinner_->setFixedSize(14, 22);
-    spinner_->setFocusPolicy(Qt::NoFocus);
-    connect(spinner_, &QScrollBar::valueChanged, this, &BillForm::spin);
     numRow->addWidget(field(3));
-    numRow->addWidget(spinner_);
+    numRow->addWidget(makeSpinner(14, 22));
     numRow->setSpacing(0);
     header->addLayout(numRow, 1, 4);
     header->addWidget(label(QStringLiteral("日期：")), 2, 3);
@@ -208,7 +189,7 @@ QLineEdit* BillForm::addField(int index, const QString& column, QWidget* parent,
     InstallEntryField(box, column);
     setCodes(box, next, prev);
     connect(box, &QLineEdit::textEdited, this, [this, box] { setChanged(box, true); });
-    fields_[index] = box;
+    setField(index, box);
     return box;
 }
 
@@ -353,7 +334,7 @@ void BillForm::buildToolbar()
         a->setToolTip(tips.value(key, key));
         connect(a, &QAction::triggered, this, [this, key] {
             toolbarKey(key);
-            if (isVisible() || !closing_) SetModeCaption();
+            if (isVisible() || !closing()) SetModeCaption();
         });
     }
 }
@@ -412,6 +393,8 @@ void BillForm::load()
     title_->setText(kind_.label);
     setWindowTitle(kind_.label);
     wordList_->hide();
+    // A browse opening that names a word asks for the bill of its number.
+    const bool wordAsked = !args_.Group.isEmpty();
     if (!kind_.fixedWord.isEmpty()) {
         args_.Group = kind_.fixedWord;
         setTabless(wordList_);
@@ -453,7 +436,7 @@ void BillForm::load()
     }
     loadLists();
     QList<QWidget*> boxes;
-    for (QLineEdit* box : std::as_const(fields_)) boxes << box;
+    for (QLineEdit* box : fields()) boxes << box;
     error = BindFieldTypes(c, kind_.table, boxes, false);
     if (!error.isEmpty()) return finish();
     setFieldTag(field(3), DigitsOnlyTag);
@@ -466,26 +449,29 @@ void BillForm::load()
         args_.Period = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
         if (!NewBill()) LockHeader(true);
     } else if (args_.Mode == BillFormMode::Browse) {
-        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
+        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(LeadingBillNumber(args_.Period));
         if (args_.Group.isEmpty()) args_.Num.clear();
-        QString word = args_.Group, number = args_.Num;
-        if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+        if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
             ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
             args_.Mode = QStringLiteral("ERROR");
             return;
         }
-        word = args_.Group;
-        number = args_.Num;
-        // Without a number asked for, the first bill stays shown.
-        if (!number.isEmpty() && !OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
-            ui::MsgBox(QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号单不存在！"), ui::Buttons::Ok,
-                       ui::Icon::Information, windowTitle());
-            args_.Mode = QStringLiteral("ERROR");
-            return;
+        // A word asks for its bill by number (an empty number is number 0); without a word the
+        // first bill stays shown.
+        if (wordAsked || !args_.Num.isEmpty()) {
+            args_.Num = QString::number(LeadingBillNumber(args_.Num));
+            if (openBill({{}, args_.Group, args_.Num, LeadingBillNumber(args_.SerialNum)}) != Opened::Found) {
+                ui::MsgBox(QStringLiteral("'") + args_.Group + QStringLiteral("-") + args_.Num + QStringLiteral("'号单不存在！"),
+                           ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+                args_.Mode = QStringLiteral("ERROR");
+                return;
+            }
         }
-        args_.Num = number;
         wordList_->hide();
-        spinner_->setEnabled(false);
+        spinner()->setEnabled(false);
+    } else if (const QString refused = unknownModeText(); !refused.isEmpty()) {
+        error = refused;
+        return finish();
     } else {
         LockHeader(true);
     }
@@ -496,7 +482,7 @@ bool BillForm::NewBill()
 {
     if (refusedInPastYear(closedYearText())) return false;
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    if (current != leadingInt(args_.Period)) return false;
+    if (current != LeadingBillNumber(args_.Period)) return false;
     field(0)->clear();
     field(1)->setText(QString::number(current));
     field(2)->setText(args_.Group.isEmpty() ? wordList_->currentText() : args_.Group);
@@ -513,24 +499,12 @@ bool BillForm::NewBill()
     return true;
 }
 
-void BillForm::PreviewBillNo(const QString& billType, const QString& word)
-{
-    int serial = 0, number = 0;
-    if (AllocBillNumbers(QString(), billType, word, serial, number).isEmpty()) {
-        field(0)->setText(QString::number(serial));
-        field(3)->setText(QString::number(number));
-    } else {
-        field(0)->clear();
-        field(3)->clear();
-    }
-}
-
 void BillForm::SetModeCaption() { setWindowTitle(kind_.label + QStringLiteral(" — ") + state_); }
 
 void BillForm::ClearBill()
 {
     field(0)->clear();
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+    for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 2) it.value()->clear();
     for (QCheckBox* box : std::as_const(checks_)) box->setChecked(false);
     resetLists();
@@ -538,27 +512,31 @@ void BillForm::ClearBill()
 
 void BillForm::LockHeader(bool locked)
 {
-    for (QLineEdit* box : std::as_const(fields_))
+    for (QLineEdit* box : fields())
         if (!box->property(kTabless).toBool()) box->setReadOnly(locked || box == readerBox());
     if (!wordList_->property(kTabless).toBool()) wordList_->setEnabled(!locked);
     lockLists(locked);
-    spinner_->setEnabled(!locked);
+    spinner()->setEnabled(!locked);
     for (QCheckBox* box : std::as_const(checks_)) box->setEnabled(!locked);
     ResetChanged();
 }
 
 void BillForm::ResetChanged()
 {
-    for (QLineEdit* box : std::as_const(fields_)) setChanged(box, false);
+    for (QLineEdit* box : fields()) setChanged(box, false);
 }
 
-bool BillForm::ConfirmAbandon()
+void BillForm::enterBrowse()
 {
-    if (state_ != EditState::Browse && hasEntries() && !ui::AskYesNo(QStringLiteral("放弃本单据的保存吗？"), abandonTitle()))
-        return false;
     state_ = EditState::Browse;
     LockHeader(true);
-    return true;
+    browseBody();
+}
+
+void BillForm::setBrowsePeriod(int periodCode)
+{
+    field(1)->setText(periodCode == 0 ? QStringLiteral("全部") : QString::number(periodCode));
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
 }
 
 bool BillForm::hasEntries() const
@@ -568,48 +546,12 @@ bool BillForm::hasEntries() const
     return false;
 }
 
-bool BillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
+bool BillForm::showStoredBill(const BillMove& move)
 {
-    if (!ConfirmAbandon()) {
-        keptUnsaved_ = true;
-        return false;
-    }
-    browseBody();
-    QString dir = direction.trimmed().toUpper();
-    word = word.trimmed();
-    number = QString::number(leadingInt(number));
-    if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
-
-    QVariantList fetchBinds;
-    const QString fetchWhere = PeriodCondition(period, fetchBinds);
-    Connection& c = AisConnection();
-    int found = serial;
-    if (!dir.isEmpty()) {
-        if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
-        try {
-            const std::optional<int> next = findStoredBill(c, kind_.table, period, word, dir, serial);
-            if (!next) return false;
-            found = *next;
-        } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("程序在执行OPTION操作时发生错误。\r") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                       windowTitle());
-            return false;
-        }
-    }
-    Recordset row;
-    try {
-        if (!dir.isEmpty()) {
-            fetchBinds << found;
-            row = c.query(QStringLiteral("SELECT * FROM ") + kind_.view + QStringLiteral(" WHERE ") + fetchWhere
-                              + QStringLiteral(" AND FSerialNum = ?"),
-                          fetchBinds);
-        } else {
-            fetchBinds << word << number;
-            row = c.query(QStringLiteral("SELECT * FROM ") + kind_.view + QStringLiteral(" WHERE ") + fetchWhere
-                              + QStringLiteral(" AND FGroup = ? AND TRIM(FNum) = ?"),
-                          fetchBinds);
-        }
-        if (row.isEmpty()) return false;
+    const std::optional<Recordset> found = readStoredBill(AisConnection(), kind_.table, kind_.view, args_.Period, move, windowTitle());
+    if (!found) return false;
+    const Recordset& row = *found;
+    {
         field(0)->setText(row.text(QStringLiteral("FSerialNum")));
         field(1)->setText(row.text(QStringLiteral("FPeriod")));
         field(2)->setText(row.text(QStringLiteral("FGroup")));
@@ -617,10 +559,6 @@ bool BillForm::OpenBill(const QString& direction, const QString& period, QString
         field(4)->setText(dateText(row.text(kind_.dateColumn)).value_or(QString()));
         if (QLineEdit* maker = field(makerIndex_)) maker->setText(row.text(DataField(maker)));
         showBody(row);
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, windowTitle());
-        return false;
     }
     ResetChanged();
     return true;
@@ -629,9 +567,9 @@ bool BillForm::OpenBill(const QString& direction, const QString& period, QString
 bool BillForm::ValidateField(QWidget* control)
 {
     auto* box = qobject_cast<QLineEdit*>(control);
-    if (!box || fields_.key(box, -1) < 0) return true;
+    if (!box || fields().key(box, -1) < 0) return true;
     if (!isChanged(box)) return true;
-    const int index = fields_.key(box);
+    const int index = fields().key(box);
     bool ok = true;
     if (index == 4) {
         if (const auto d = dateText(box->text())) {
@@ -665,14 +603,21 @@ void BillForm::PrintBill()
         ui::MsgBox(QStringLiteral("指定打印模式不存在！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
         return;
     }
-    BillPrintRequest request{kind_.billType, style.style, leadingInt(field(0)->text()), printSettings(), style.backEnd};
+    BillPrintRequest request{kind_.billType, style.style, LeadingBillNumber(field(0)->text()), printSettings(), style.backEnd};
     const QString error = BillServices().print ? BillServices().print(request) : QStringLiteral("单据打印功能没有安装！");
     if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("单据打印"));
 }
 
 bool BillForm::SaveBill()
 {
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
+    // A box typed and not yet checked is checked first, as leaving it would: F2 saves without leaving
+    // it, and a click on a button saves before the check its leaving queued.
+    auto* typing = qobject_cast<QLineEdit*>(controlOf(QApplication::focusWidget()));
+    if (!typing || !isChanged(typing))
+        for (QLineEdit* box : fields())
+            if (isChanged(box)) typing = box;
+    if (typing && !ValidateField(typing)) return false;
+    for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 1) it.value()->setText(it.value()->text().trimmed());
     const struct {
         int index;
@@ -731,7 +676,7 @@ bool BillForm::refuseUnstorableTexts()
 {
     QList<TextToStore> texts;
     QList<int> indexes;
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+    for (auto it = fields().cbegin(); it != fields().cend(); ++it) {
         QLineEdit* box = it.value();
         if (DataField(box).isEmpty() || box->isReadOnly()) continue;
         texts.append({DataField(box), captionOf(box), box->text()});
@@ -772,32 +717,8 @@ void BillForm::confirm()
     if (closeForm()) QDialog::accept();
 }
 
-void BillForm::reject()
-{
-    if (closeForm()) QDialog::reject();
-}
-
-void BillForm::closeEvent(QCloseEvent* event)
-{
-    if (closing_ || closeForm()) event->accept();
-    else event->ignore();
-}
-
-bool BillForm::closeForm()
-{
-    if (closing_) return true;
-    if (isVisible() && !ConfirmAbandon()) return false;
-    closing_ = true;
-    use_.reset();
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
-    return true;
-}
-
 void BillForm::toolbarKey(const QString& key)
 {
-    keptUnsaved_ = false;
-    QString word = args_.Group;
-    QString number;
     if (key == u"钱箱") {
         if (QAction* a = toolbarAction(key); a && a->isVisible()) {
             const QString way = GetAisSetting(QStringLiteral("FDoorIO")).toString();
@@ -819,8 +740,7 @@ void BillForm::toolbarKey(const QString& key)
     } else if (const QString move = MoveDirection(key); !move.isEmpty()) {
         // 上一张 and 下一张 step from the bill on show; 下一张 past the last starts a new bill.
         const bool step = move == u"PREV" || move == u"NEXT";
-        if (!OpenBill(move, args_.Period, word, number, step ? leadingInt(field(0)->text()) : 0) && move == u"NEXT"
-            && !keptUnsaved_)
+        if (openBill({move, args_.Group, {}, step ? LeadingBillNumber(field(0)->text()) : 0}) == Opened::NotFound && move == u"NEXT")
             NewBill();
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("3"));
@@ -828,7 +748,7 @@ void BillForm::toolbarKey(const QString& key)
     } else if (key == u"删除") {
         deleteShownBill();
     } else if (key == u"定位") {
-        locateBill();
+        locateBill(QStringLiteral("单据"), QStringLiteral("查找指定") + kind_.label, field(2)->text());
     } else if (key == u"关闭") {
         reject();
     }
@@ -836,7 +756,7 @@ void BillForm::toolbarKey(const QString& key)
 
 void BillForm::deleteShownBill()
 {
-    const int serial = leadingInt(field(0)->text());
+    const int serial = LeadingBillNumber(field(0)->text());
     if (state_ != EditState::Browse || serial <= 0) return;
     // A bill that posted rows elsewhere (cards, receipts, stock) is never removed by its row alone.
     if (!kind_.deletable) {
@@ -848,52 +768,16 @@ void BillForm::deleteShownBill()
                                      windowTitle());
     if (!answer || answer->trimmed().toUpper() != u"YES") return;
     try {
-        AisConnection().exec(QStringLiteral("DELETE FROM ") + kind_.table + QStringLiteral(" WHERE FSerialNum = ?"), {serial});
+        DeleteBillRow(AisConnection(), kind_.table, serial);
     } catch (const DbError& e) {
         ShowError(QStringLiteral("删除单据失败！"), e, windowTitle());
         return;
     }
-    QString word = args_.Group, number;
-    if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+    if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
         ui::MsgBox(QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
         ClearBill();
         if (closeForm()) QDialog::reject();
     }
-}
-
-void BillForm::locateBill()
-{
-    const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入单据号码。\r\n\n（注意：单据号码为数字格式）"),
-                                     QStringLiteral("查找指定") + kind_.label);
-    if (!answer || answer->trimmed().isEmpty()) return;
-    QString word = field(2)->text(), number = QString::number(leadingInt(*answer));
-    if (!OpenBill(QString(), args_.Period, word, number, 0))
-        ui::MsgBox(QStringLiteral("指定的单据不存在。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-}
-
-void BillForm::periodButton()
-{
-    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, AisPeriodRange()));
-}
-
-void BillForm::choosePeriod(int periodCode)
-{
-    if (state_ != EditState::Browse && !ConfirmAbandon()) return;
-    field(1)->setText(periodCode == 0 ? QStringLiteral("全部") : QString::number(periodCode));
-    state_ = EditState::Browse;
-    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
-    QString word = args_.Group, number;
-    if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) ClearBill();
-    SetModeCaption();
-}
-
-void BillForm::spin(int value)
-{
-    if (value == 0) return;
-    const int n = std::max(0, leadingInt(field(3)->text()) + value);
-    field(3)->setText(QString::number(n));
-    const QSignalBlocker block(spinner_);
-    spinner_->setValue(0);
 }
 
 void BillForm::functionKey(int key)
@@ -957,7 +841,7 @@ bool BillForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && state_ != EditState::Browse) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (box && fields_.key(box, -1) >= 0 && isChanged(box) && reason != Qt::ActiveWindowFocusReason
+        if (box && fields().key(box, -1) >= 0 && isChanged(box) && reason != Qt::ActiveWindowFocusReason
             && reason != Qt::PopupFocusReason) {
             QPointer<QLineEdit> guard(box);
             QTimer::singleShot(0, this, [this, guard] {

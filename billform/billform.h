@@ -115,13 +115,11 @@ public:
     // The load steps. A refusal shows its message and writes "ERROR" into args.Mode.
     void load();
 
-    // Roles.
+    // Roles (the moves, the period choice, the number preview and giving a bill up are the
+    // skeleton's: BillFormBase).
     bool NewBill();
-    bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
-    bool ConfirmAbandon();
     virtual void SetModeCaption();
-    void PreviewBillNo(const QString& billType, const QString& word);
-    void ClearBill();
+    void ClearBill() override;
     void LockHeader(bool locked);
     void ResetChanged();
     bool ValidateField(QWidget* control);
@@ -134,16 +132,11 @@ public:
     virtual void toolbarKey(const QString& key);
     void saveAndNew();
     void confirm();
-    // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu).
-    void choosePeriod(int periodCode);
 
     const QString& editState() const { return state_; }
     const BillKind& kind() const { return kind_; }
-    QLineEdit* field(int index) const { return fields_.value(index); }
     QPushButton* button(int index) const { return buttons_.value(index); }
     int makerIndex() const { return makerIndex_; }
-
-    void reject() override;
 
     // Today as yyyy-mm-dd.
     static QString today();
@@ -163,9 +156,10 @@ protected:
     // V3: the body boxes whose text makes giving up ask first.
     virtual QList<int> abandonBoxes() const = 0;
     // Whether giving the new bill up asks first; by default when one of abandonBoxes() holds text.
-    virtual bool hasEntries() const;
-    // The title of the question that gives an unsaved bill up.
-    virtual QString abandonTitle() const { return QStringLiteral("提示"); }
+    bool hasEntries() const override;
+    // What the load says of an opening mode other than "开单" and "浏览" ("": the form opens empty,
+    // browsing).
+    virtual QString unknownModeText() const { return {}; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
@@ -240,37 +234,31 @@ protected:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The skeleton's roles.
+    bool entering() const override { return state_ != EditState::Browse; }
+    void enterBrowse() override;
+    bool showStoredBill(const BillMove& move) override;
+    void setBrowsePeriod(int periodCode) override;
+    void afterMove() override { SetModeCaption(); }
 
 private:
     void buildFrame();
     void buildToolbar();
     bool keyPreview(QWidget* control, QKeyEvent* key);
     QWidget* controlOf(QObject* object) const;
-    bool closeForm();
     void deleteShownBill();
-    void locateBill();
-    void periodButton();
-    void spin(int value);
 
     BillKind kind_;
     QString state_ = EditState::Browse;
     int makerIndex_ = -1;
-    QHash<int, QLineEdit*> fields_;
     QHash<int, QCheckBox*> checks_;
     QHash<int, QPushButton*> buttons_;
     QComboBox* wordList_ = nullptr;
-    QScrollBar* spinner_ = nullptr;
-    QToolButton* periodButton_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* body_ = nullptr;
     QFrame* hidden_ = nullptr;
     QGridLayout* footer_ = nullptr;
-    std::unique_ptr<AisUse> use_;
-    std::unique_ptr<QMenu> periodMenu_;
-    bool closing_ = false;
-    bool keptUnsaved_ = false;
 };
 
 // The kind of a bill name among a form's names: `base` with the name, its word ("" for the word

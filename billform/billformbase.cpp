@@ -1,19 +1,194 @@
 #include "billformbase.h"
 
+#include "aisconnection.h"
 #include "billform.h"
+#include "billnumbers.h"
+#include "formutilities.h"
+#include "utilities.h"
 #include "billformsave.h"
 #include "billnavigation.h"
 #include "cardacceptance.h"
 #include "params.h"
 #include "uiseam.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
 
 namespace salon::cards {
 
+int LeadingBillNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
+    return n ? t.left(n).toInt() : 0;
+}
+
 BillFormBase::BillFormBase(QWidget* parent) : QDialog(parent) {}
+
+BillFormBase::~BillFormBase()
+{
+    // The window hides as it goes and its boxes lose the focus: nothing of the form, already gone in
+    // part, may answer them.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
+}
+
+bool BillFormBase::mayGiveUp() const
+{
+    return !entering() || !hasEntries() || ui::AskYesNo(abandonQuestion(), abandonTitle());
+}
+
+bool BillFormBase::ConfirmAbandon()
+{
+    if (!mayGiveUp()) return false;
+    if (entering()) ClearBill();
+    enterBrowse();
+    return true;
+}
+
+BillFormBase::Opened BillFormBase::openBill(const BillMove& move)
+{
+    if (!ConfirmAbandon()) return Opened::Refused;
+    return showStoredBill(move) ? Opened::Found : Opened::NotFound;
+}
+
+void BillFormBase::choosePeriod(int periodCode)
+{
+    if (!ConfirmAbandon()) return;
+    setBrowsePeriod(periodCode);
+    if (!showStoredBill({QStringLiteral("TOP"), {}, {}, 0})) ClearBill();
+    afterMove();
+}
+
+void BillFormBase::PreviewBillNo(const QString& billType, const QString& word)
+{
+    int serial = 0, number = 0;
+    if (AllocBillNumbers(QString(), billType, word, serial, number).isEmpty()) {
+        field(0)->setText(QString::number(serial));
+        field(3)->setText(QString::number(number));
+    } else {
+        field(0)->clear();
+        field(3)->clear();
+    }
+}
+
+void BillFormBase::locateBill(const QString& name, const QString& title, const QString& word)
+{
+    const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入") + name + QStringLiteral("号码。\r\n\n（注意：") + name
+                                         + QStringLiteral("号码为数字格式）"),
+                                     title);
+    if (!answer || answer->trimmed().isEmpty()) return;
+    openLocated({{}, word, answer->trimmed(), 0}, name);
+}
+
+void BillFormBase::openLocated(const BillMove& move, const QString& name)
+{
+    if (openBill(move) == Opened::NotFound)
+        ui::MsgBox(QStringLiteral("指定的") + name + QStringLiteral("不存在。"), ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("提示"));
+    afterMove();
+}
+
+std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QString& table, const QString& source,
+                                                      const QString& period, const BillMove& move, const QString& title) const
+{
+    QString direction = move.direction.trimmed().toUpper();
+    const QString word = move.word.trimmed();
+    if (direction.isEmpty() && word.isEmpty()) direction = QStringLiteral("TOP");
+    const auto fail = [&](const QString& prompt, const DbError& e) {
+        ui::MsgBox(prompt + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
+        return std::nullopt;
+    };
+    QVariantList binds;
+    QString where = PeriodCondition(period, binds);
+    if (!direction.isEmpty()) {
+        std::optional<int> found;
+        try {
+            found = findStoredBill(c, table, period, word, direction, move.serial);
+        } catch (const DbError& e) {
+            return fail(QStringLiteral("程序在执行OPTION操作时发生错误。"), e);
+        }
+        if (!found) return std::nullopt;
+        where += QStringLiteral(" AND FSerialNum = ?");
+        binds << *found;
+    } else {
+        // A number is matched by its value against the stored text as it stands without blanks.
+        where += QStringLiteral(" AND FGroup = ? AND TRIM(FNum) = ?");
+        binds << word << QString::number(LeadingBillNumber(move.number));
+    }
+    try {
+        Recordset row = c.query(QStringLiteral("SELECT * FROM ") + source + QStringLiteral(" WHERE ") + where, binds);
+        if (row.isEmpty()) return std::nullopt;
+        return row;
+    } catch (const DbError& e) {
+        return fail(QStringLiteral("程序在执行打开指定单号操作时发生错误。"), e);
+    }
+}
+
+QToolButton* BillFormBase::makePeriodButton(const QString& text)
+{
+    periodButton_ = new QToolButton(this);
+    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
+    periodButton_->setText(text);
+    periodButton_->setToolTip(QStringLiteral("选择期间"));
+    connect(periodButton_, &QToolButton::clicked, this, &BillFormBase::periodButton);
+    return periodButton_;
+}
+
+void BillFormBase::periodButton()
+{
+    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, AisPeriodRange()));
+}
+
+QScrollBar* BillFormBase::makeSpinner(int width, int height)
+{
+    spinner_ = new QScrollBar(Qt::Vertical, this);
+    spinner_->setObjectName(QStringLiteral("VScroll1"));
+    spinner_->setRange(-32767, 32767);
+    spinner_->setValue(0);
+    spinner_->setFixedSize(width, height);
+    spinner_->setFocusPolicy(Qt::NoFocus);
+    connect(spinner_, &QScrollBar::valueChanged, this, &BillFormBase::spin);
+    return spinner_;
+}
+
+void BillFormBase::spin(int value)
+{
+    if (value == 0) return;
+    const int n = std::max(0, LeadingBillNumber(field(3)->text()) + value);
+    {
+        const QSignalBlocker block(spinner_);
+        spinner_->setValue(0);
+    }
+    field(3)->setText(QString::number(n));
+}
+
+bool BillFormBase::closeForm()
+{
+    if (closing_) return true;
+    if (isVisible() && !ConfirmAbandon()) return false;
+    closing_ = true;
+    use_.reset();
+    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
+    return true;
+}
+
+void BillFormBase::reject()
+{
+    if (closeForm()) QDialog::reject();
+}
+
+void BillFormBase::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || closeForm()) event->accept();
+    else event->ignore();
+}
 
 QString BillFormBase::wordCondition(const QString& word, QVariantList& binds) const
 {

@@ -1,30 +1,132 @@
 #pragma once
-// What every bill window has in common, the bill forms of the framework, the line-editing form and
-// the sales bill alike: the moves over the stored bills of its table, the guard that keeps new bills
-// out of an account set of a past year, its print settings read against the one table of print
-// styles, and the card-number box that takes the card reader only.
+// The one skeleton under every bill window: the single-record bill forms of the framework, the
+// line-editing form and the sales bill alike. It carries what they share: the moves over the stored
+// bills of the window's table and the locating of a bill by its number, the period choice of the
+// period button (the account set's periods), giving up the bill being entered (asked, then the form
+// emptied and browsing) and closing over it, the guard that keeps new bills out of an account set of a
+// past year, the number preview of a new bill, the number spinner, its print settings read against the
+// one table of print styles, and the card-number box that takes the card reader only. A bill form
+// says only what its kind differs in, through the roles below.
 #include "billprintstyles.h"
 #include "cardswipe.h"
 #include "db.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
+class QCloseEvent;
 class QEvent;
 class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+
+namespace salon {
+class AisUse;
+}
 
 namespace salon::cards {
+
+// A move over the stored bills: a direction ("TOP", "NEXT", "PREV", "END") from `serial`, or with
+// no direction the bill of `word` and `number`.
+struct BillMove {
+    QString direction;
+    QString word;
+    QString number;
+    int serial = 0;
+};
+
+// The numeric value a serial or bill number box holds: its leading digits (at most nine), 0 for none.
+int LeadingBillNumber(const QString& text);
 
 class BillFormBase : public QDialog {
     Q_OBJECT
 public:
+    ~BillFormBase() override;
+
     // The print settings of the bill's type (MMBillGroup.FPrnSetup) as the window holds them.
     const QString& printSettings() const { return printSettings_; }
 
+    // What a move or a locate came to: the user kept the bill being entered, no bill was found, or
+    // the bill is on show.
+    enum class Opened { Refused, NotFound, Found };
+
+    // Gives up the bill being entered: when it holds entries the question of abandonQuestion()
+    // (No keeps it: false); the form is then emptied and browses.
+    bool ConfirmAbandon();
+    // Gives up the bill being entered and shows the stored bill of the move, in the window's period.
+    Opened openBill(const BillMove& move);
+    // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu). The bill
+    // being entered is given up first; the period's first bill shows, or the form is emptied.
+    void choosePeriod(int periodCode);
+    // The number preview of a new bill of `billType` and `word`: the next serial and number into the
+    // serial and number boxes, or both emptied when there are none.
+    void PreviewBillNo(const QString& billType, const QString& word);
+
+    QLineEdit* field(int index) const { return fields_.value(index); }
+
+    void reject() override;
+
 protected:
     explicit BillFormBase(QWidget* parent = nullptr);
+
+    // Whether the bill being entered may be given up: asked when it holds entries.
+    bool mayGiveUp() const;
+
+    // The roles a bill form plays for the skeleton.
+    // Whether a new bill is being entered, and whether giving it up asks first.
+    virtual bool entering() const = 0;
+    virtual bool hasEntries() const = 0;
+    virtual QString abandonQuestion() const { return QStringLiteral("放弃本单据的保存吗？"); }
+    virtual QString abandonTitle() const { return QStringLiteral("提示"); }
+    // Empties the form (the period box keeps its text).
+    virtual void ClearBill() = 0;
+    // The form browses: its caption, its boxes locked.
+    virtual void enterBrowse() = 0;
+    // Finds and shows the stored bill of a move in the window's period; false when there is none.
+    virtual bool showStoredBill(const BillMove& move) = 0;
+    // The period the moves look in from now on ("*" for every period), and its box.
+    virtual void setBrowsePeriod(int periodCode) = 0;
+    // After a move, a period choice or a locate: the caption and the toolbar's states.
+    virtual void afterMove() {}
+
+    // The header boxes by index (0 serial, 1 period, 2 word, 3 number, 4 date, then the form's own).
+    void setField(int index, QLineEdit* box) { fields_.insert(index, box); }
+    const QHash<int, QLineEdit*>& fields() const { return fields_; }
+
+    // The locate of the toolbar: asks for the number of a bill of `name` (titled `title`) and opens
+    // that bill of `word`; see openLocated().
+    void locateBill(const QString& name, const QString& title, const QString& word);
+    // Opens the bill of a locate; a bill that is not there says "指定的" + name + "不存在。", a bill
+    // being entered that the user kept says nothing more.
+    void openLocated(const BillMove& move, const QString& name);
+    // The stored bill row of a move within `period` read from `source` (the kind's reading view, or
+    // its table): with a direction the bill findStoredBill answers in `table`, else the bill of the
+    // word and the number (its numeric value, matched against the stored number trimmed). None when
+    // there is none; a database failure shows its message (critical, titled `title`) and answers
+    // none too. `table` and `source` are the kind's own, never a text from outside.
+    std::optional<Recordset> readStoredBill(Connection& c, const QString& table, const QString& source,
+                                            const QString& period, const BillMove& move, const QString& title) const;
+
+    // The period button beside the period box: a menu of the account set's periods with "全部".
+    QToolButton* makePeriodButton(const QString& text);
+    void periodButton();
+    // The number spinner beside the number box: a step changes the number by its value.
+    QScrollBar* makeSpinner(int width, int height);
+    QScrollBar* spinner() const { return spinner_; }
+    QToolButton* periodButtonWidget() const { return periodButton_; }
+
+    // Closing: the bill being entered is given up first (asked when it holds entries); false keeps
+    // the window open. The account set's use and the period menu go with the window.
+    bool closeForm();
+    bool closing() const { return closing_; }
+    void closeEvent(QCloseEvent* event) override;
+    // The account set taken while the window is loaded.
+    std::unique_ptr<AisUse> use_;
 
     // The moves over the stored bills.
     // The move of a toolbar key: "首张单" "TOP", "上一张" "PREV", "下一张" "NEXT", "末张单" "END";
@@ -65,6 +167,13 @@ protected:
     bool swipeEvent(QObject* watched, QEvent* event, bool accepting, bool* swiped = nullptr);
 
 private:
+    void spin(int value);
+
+    QHash<int, QLineEdit*> fields_;
+    QToolButton* periodButton_ = nullptr;
+    QScrollBar* spinner_ = nullptr;
+    std::unique_ptr<QMenu> periodMenu_;
+    bool closing_ = false;
     QString printSettings_;
     QLineEdit* readerBox_ = nullptr;
     SwipeBuffer swipe_;

@@ -20,6 +20,14 @@ void setState(Connection& c, const QString& word)
 }
 } // namespace
 
+BillSaveResult TextRefusedResult(const QString& message, const QString& column)
+{
+    BillSaveResult r{false, message};
+    r.textRefused = true;
+    r.column = column;
+    return r;
+}
+
 bool BillSave::fail(const QString& message)
 {
     failure_ = message;
@@ -116,6 +124,11 @@ BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
 BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
     return RunBillSave(c, {}, body);
+}
+
+bool DeleteBillRow(Connection& c, const QString& table, int serial)
+{
+    return c.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FSerialNum = ?"), {serial}) > 0;
 }
 
 } // namespace salon::cards

@@ -25,6 +25,10 @@ struct BillSaveResult {
     QString column;
 };
 
+// The failed result of a typed text refused before anything was written (`column`: its header
+// column, "" for a line's text).
+BillSaveResult TextRefusedResult(const QString& message, const QString& column = {});
+
 class BillSave {
 public:
     explicit BillSave(Connection& c) : c_(c) {}
@@ -59,6 +63,11 @@ private:
 BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
                            const std::function<bool(BillSave&, BillSaveResult&)>& body);
 BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body);
+
+// Removes the stored bill of `serial` from `table`: only for a bill whose row is all it wrote (no
+// posting elsewhere). `table` is the bill kind's own, never a text from outside. Answers whether a
+// row was removed. Throws DbError.
+bool DeleteBillRow(Connection& c, const QString& table, int serial);
 
 // The message of an exception that ended a posting: a database's description, the range message
 // of an amount, or the exception's own text.

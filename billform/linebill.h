@@ -1,7 +1,7 @@
 #pragma once
 // A bill of goods lines as the line-editing bill form holds it and the stock bill saves take it:
-// the header's values, the lines with unsigned quantities and amounts, and the rules of its
-// amounts that the form and the save share.
+// the header's values and the lines with unsigned quantities and amounts. The rules of its amounts
+// are the stock save's (stockbillsave.h); the form takes them through its kind.
 #include "decimal.h"
 
 #include <QHash>
@@ -42,14 +42,5 @@ struct StockBill {
     QHash<QString, QString> captions;
     QList<StockBillLine> lines;
 };
-
-// A line's amount: the amount it carries, else (price - base price) × quantity at `amountPlaces`
-// places (halves away from zero).
-Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
-// The bill's total: the sum of the line amounts.
-Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
-// "" when the cash may go with the total, else the message: cash of the sign opposite to the
-// total's is refused; with a total of 0 cash of either sign goes, and cash beyond the total too.
-QString CheckCashAgainstTotal(Decimal cash, Decimal total);
 
 } // namespace salon

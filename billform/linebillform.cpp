@@ -88,10 +88,7 @@ LineBillForm::LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* par
     build();
 }
 
-LineBillForm::~LineBillForm()
-{
-    PeriodPopupMenu(QStringLiteral("释放"), periodMenu_, NoOffset, NoOffset, true, {});
-}
+LineBillForm::~LineBillForm() = default;
 
 // ---- Building ----------------------------------------------------------------------------------
 
@@ -121,6 +118,12 @@ void LineBillForm::build()
         array.insert(index, b);
         return b;
     };
+    const auto fieldBox = [&](int index, QWidget* parent) {
+        QHash<int, QLineEdit*> made;
+        QLineEdit* b = box(made, QStringLiteral("txtField"), index, parent);
+        setField(index, b);
+        return b;
+    };
     const auto label = [&](const QString& key, const QString& text, QWidget* parent) {
         auto* l = new QLabel(text, parent);
         l->setObjectName(key);
@@ -131,19 +134,16 @@ void LineBillForm::build()
     // Header.
     auto* head = new QHBoxLayout;
     head->addWidget(label(QStringLiteral("lbl_0"), S("期间："), this));
-    QLineEdit* period = box(fields_, QStringLiteral("txtField"), 1, this);
+    QLineEdit* period = fieldBox(1, this);
     period->setAlignment(Qt::AlignCenter);
     period->setFixedWidth(70);
     head->addWidget(period);
-    periodButton_ = new QToolButton(this);
-    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
-    periodButton_->setText(QStringLiteral("▼"));
-    periodButton_->setFocusPolicy(Qt::NoFocus);
-    connect(periodButton_, &QToolButton::clicked, this, [this] { periodButton(); });
-    head->addWidget(periodButton_);
+    QToolButton* periodChoice = makePeriodButton(QStringLiteral("▼"));
+    periodChoice->setFocusPolicy(Qt::NoFocus);
+    head->addWidget(periodChoice);
     head->addSpacing(12);
     head->addWidget(label(QStringLiteral("lbl_2"), S("单据字："), this));
-    QLineEdit* word = box(fields_, QStringLiteral("txtField"), 2, this);
+    QLineEdit* word = fieldBox(2, this);
     word->setFixedWidth(60);
     head->addWidget(word);
     auto* words = new QComboBox(this);
@@ -154,24 +154,18 @@ void LineBillForm::build()
     connect(words, &QComboBox::activated, this, [this, words](int i) { chooseWord(words->itemText(i)); });
     head->addSpacing(12);
     head->addWidget(label(QStringLiteral("lbl_3"), S("单据号："), this));
-    QLineEdit* number = box(fields_, QStringLiteral("txtField"), 3, this);
+    QLineEdit* number = fieldBox(3, this);
     number->setFixedWidth(80);
     head->addWidget(number);
-    spinner_ = new QScrollBar(Qt::Vertical, this);
-    spinner_->setObjectName(QStringLiteral("VScroll1"));
-    spinner_->setRange(-32767, 32767);
-    spinner_->setFixedSize(16, 24);
-    spinner_->setFocusPolicy(Qt::NoFocus);
-    connect(spinner_, &QScrollBar::valueChanged, this, [this](int v) { spin(v); });
-    head->addWidget(spinner_);
+    head->addWidget(makeSpinner(16, 24));
     head->addSpacing(12);
     head->addWidget(label(QStringLiteral("lbl_4"), S("日  期："), this));
-    QLineEdit* date = box(fields_, QStringLiteral("txtField"), 4, this);
+    QLineEdit* date = fieldBox(4, this);
     date->setFixedWidth(100);
     head->addWidget(date);
     head->addStretch();
     head->addWidget(label(QStringLiteral("lbl_5"), S("流水号："), this));
-    QLineEdit* serial = box(fields_, QStringLiteral("txtField"), 0, this);
+    QLineEdit* serial = fieldBox(0, this);
     serial->setAlignment(Qt::AlignRight);
     serial->setFixedWidth(80);
     QPalette grey = serial->palette();
@@ -206,7 +200,7 @@ void LineBillForm::build()
     auto* sup = new QHBoxLayout(supplierRow_);
     sup->setContentsMargins(0, 0, 0, 0);
     sup->addWidget(label(QStringLiteral("lblCustNo"), S("供应商编码："), supplierRow_));
-    QLineEdit* custNo = box(fields_, QStringLiteral("txtField"), 5, supplierRow_);
+    QLineEdit* custNo = fieldBox(5, supplierRow_);
     custNo->setFixedWidth(90);
     sup->addWidget(custNo);
     sup->addWidget(label(QStringLiteral("lblCust"), S("供应商："), supplierRow_));
@@ -252,11 +246,12 @@ void LineBillForm::build()
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     totals->addWidget(label(QStringLiteral("Label1_1"), S("合    计"), this));
-    QLineEdit* total = box(fields_, QStringLiteral("txtField"), 6, this);
+    QLineEdit* total = fieldBox(6, this);
     total->setAlignment(Qt::AlignRight);
     total->setFixedWidth(120);
     total->setFocusPolicy(Qt::NoFocus);
     total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
+    total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
     totals->addWidget(total);
     root->addLayout(totals);
 
@@ -311,7 +306,7 @@ void LineBillForm::build()
     cash->setContentsMargins(0, 0, 0, 0);
     cash->addStretch();
     cash->addWidget(label(QStringLiteral("lbl_13"), S("现金付款(F4)"), cashRow_));
-    QLineEdit* paid = box(fields_, QStringLiteral("txtField"), 7, cashRow_);
+    QLineEdit* paid = fieldBox(7, cashRow_);
     paid->setAlignment(Qt::AlignRight);
     paid->setFixedWidth(120);
     cash->addWidget(paid);
@@ -344,17 +339,17 @@ void LineBillForm::build()
         }
     });
     foot->addWidget(person, 0, 1);
-    box(fields_, QStringLiteral("txtField"), 9, this)->hide();
+    fieldBox(9, this)->hide();
     foot->addWidget(label(QStringLiteral("lbl_18"), S("发货："), this), 0, 2);
-    foot->addWidget(box(fields_, QStringLiteral("txtField"), 10, this), 0, 3);
+    foot->addWidget(fieldBox(10, this), 0, 3);
     foot->addWidget(label(QStringLiteral("lbl_19"), S("收货："), this), 0, 4);
-    foot->addWidget(box(fields_, QStringLiteral("txtField"), 11, this), 0, 5);
+    foot->addWidget(fieldBox(11, this), 0, 5);
     foot->addWidget(label(QStringLiteral("lbl_20"), S("制单："), this), 0, 6);
-    QLineEdit* maker = box(fields_, QStringLiteral("txtField"), 12, this);
+    QLineEdit* maker = fieldBox(12, this);
     maker->setFocusPolicy(Qt::NoFocus);
     foot->addWidget(maker, 0, 7);
     foot->addWidget(label(QStringLiteral("lbl_16"), S("备注："), this), 1, 0);
-    foot->addWidget(box(fields_, QStringLiteral("txtField"), 8, this), 1, 1, 1, 7);
+    foot->addWidget(fieldBox(8, this), 1, 1, 1, 7);
     root->addLayout(foot);
 
     // Carried, not shown.
@@ -365,8 +360,8 @@ void LineBillForm::build()
     box(goods_, QStringLiteral("txtGoods"), 2, hidden);
     box(custs_, QStringLiteral("txtCust"), 0, hidden);
     box(custs_, QStringLiteral("txtCust"), 1, hidden);
-    box(fields_, QStringLiteral("txtField"), 13, hidden);
-    box(fields_, QStringLiteral("txtField"), 14, hidden);
+    fieldBox(13, hidden);
+    fieldBox(14, hidden);
     box(depts_, QStringLiteral("txtDept"), 0, hidden);
     box(depts_, QStringLiteral("txtDept"), 1, hidden);
     auto* esc = new QPushButton(QStringLiteral("Esc"), hidden);
@@ -379,10 +374,10 @@ void LineBillForm::build()
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    for (QLineEdit* b : std::as_const(fields_)) InstallEntryField(b);
+    for (QLineEdit* b : fields()) InstallEntryField(b);
     for (QLineEdit* b : std::as_const(details_)) InstallEntryField(b);
-    for (auto* array : {&fields_, &details_})
-        for (QLineEdit* b : std::as_const(*array))
+    for (const QHash<int, QLineEdit*>* array : {&fields(), &std::as_const(details_)})
+        for (QLineEdit* b : *array)
             connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
     // Out of the tab order: never unlocked.
     for (int i : {0, 1, 2, 6, 12, 13, 14}) field(i)->setProperty(kTabless, true);
@@ -626,9 +621,8 @@ void LineBillForm::load()
     } else if (args_.Mode == BillFormMode::Browse) {
         args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
         if (!args_.Num.isEmpty()) args_.Num = QString::number(leadingInt(args_.Num));  // "0012" asks for 12
-        QString word = args_.Group, number = args_.Num;
         if (!args_.Num.isEmpty()) {
-            if (!OpenBill(QString(), args_.Period, word, number, leadingInt(args_.SerialNum))) {
+            if (openBill({{}, args_.Group, args_.Num, leadingInt(args_.SerialNum)}) != Opened::Found) {
                 // A bill asked for that is not there (or did not load whole) is refused, never half shown.
                 const QString missing = S("'") + args_.Group + S("-") + args_.Num + S("'号") + args_.BillName + S("不存在！");
                 if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
@@ -636,7 +630,7 @@ void LineBillForm::load()
                 args_.Mode = QStringLiteral("ERROR");
                 return;
             }
-        } else if (!OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) {
+        } else if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
             ClearBill();
         }
         EndLineEdit();
@@ -657,7 +651,7 @@ void LineBillForm::setModeCaption(const QString& mode)
         save->setText(S("开单"));
         save->setToolTip(args_.BillName + S("开单"));
     }
-    periodButton_->setEnabled(mode == BillFormMode::Browse);
+    periodButtonWidget()->setEnabled(mode == BillFormMode::Browse);
 }
 
 bool LineBillForm::NewBill()
@@ -686,7 +680,7 @@ bool LineBillForm::NewBill()
     field(12)->setText(G().OperatorName);
     keepLabel_->hide();
     keep_->hide();
-    PreviewBillNo();
+    PreviewBillNo(kind_.billType, field(2)->text());
     LockHeader(false);
     action(QStringLiteral("增加"))->setChecked(true);
     action(QStringLiteral("修改"))->setChecked(false);
@@ -694,18 +688,6 @@ bool LineBillForm::NewBill()
     KeyNav(field(0), QStringLiteral("ENTER"));
     SetToolbarState();
     return true;
-}
-
-void LineBillForm::PreviewBillNo()
-{
-    int serial = 0, number = 0;
-    if (AllocBillNumbers(QString(), kind_.billType, field(2)->text(), serial, number).isEmpty()) {
-        field(0)->setText(QString::number(serial));
-        field(3)->setText(QString::number(number));
-    } else {
-        field(0)->clear();
-        field(3)->clear();
-    }
 }
 
 void LineBillForm::ClearBill()
@@ -729,13 +711,13 @@ void LineBillForm::SetupGrid()
 
 void LineBillForm::LockHeader(bool locked)
 {
-    for (QLineEdit* b : std::as_const(fields_)) {
+    for (QLineEdit* b : fields()) {
         if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
         setChanged(b, false);
     }
     for (int i : {0, 1, 3, 4}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
     partnerList_->setEnabled(!locked);
-    spinner_->setEnabled(!locked);
+    spinner()->setEnabled(!locked);
 }
 
 void LineBillForm::LockDetail(bool locked)
@@ -747,14 +729,21 @@ void LineBillForm::LockDetail(bool locked)
     cmd(2)->setEnabled(!locked);
 }
 
-bool LineBillForm::ConfirmAbandon()
+bool LineBillForm::entering() const { return args_.Mode == BillFormMode::New; }
+
+QString LineBillForm::abandonQuestion() const { return kind_.abandonQuestion + args_.BillName + S("的保存吗？"); }
+
+void LineBillForm::enterBrowse()
 {
-    if (args_.Mode == BillFormMode::New && lineCount_ > 0
-        && ui::MsgBox(kind_.abandonQuestion + args_.BillName + S("的保存吗？"), ui::Buttons::YesNo, ui::Icon::Question, S("提示"))
-               != ui::Answer::Yes)
-        return false;
-    if (args_.Mode == BillFormMode::New) ClearBill();
-    return true;
+    setModeCaption(BillFormMode::Browse);
+    LockHeader(true);
+    LockDetail(true);
+}
+
+void LineBillForm::setBrowsePeriod(int periodCode)
+{
+    field(1)->setText(periodCode == 0 ? S("全部") : QString::number(periodCode));
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
 }
 
 // ---- Lines -------------------------------------------------------------------------------------
@@ -837,7 +826,7 @@ bool LineBillForm::CommitLine()
                 priced.qty = qty;
                 priced.basePrice = oldCost;
                 numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
-                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
+                           kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
                 // The amount is the price as the editor holds it times the quantity stored: a typed
                 // price shows to the price's places but values the line unrounded (12.346 x 3 is
@@ -850,7 +839,7 @@ bool LineBillForm::CommitLine()
                 priced.price = price;
                 priced.qty = qty;
                 numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), qty.toString(qtyPlaces),
-                           StockLineAmount(priced, amountPlaces).toString(amountPlaces)};
+                           kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
             const QString range = !kind_.amountRange.isEmpty() ? kind_.amountRange
@@ -1068,8 +1057,9 @@ void LineBillForm::setChanged(QWidget* w, bool on)
 }
 void LineBillForm::resetChanged()
 {
-    for (auto* array : {&fields_, &details_, &goods_, &custs_, &depts_})
-        for (QLineEdit* b : std::as_const(*array)) setChanged(b, false);
+    for (const QHash<int, QLineEdit*>* array : {&fields(), &std::as_const(details_), &std::as_const(goods_),
+                                                &std::as_const(custs_), &std::as_const(depts_)})
+        for (QLineEdit* b : *array) setChanged(b, false);
 }
 
 bool LineBillForm::refuse(const QString& text, int focus)
@@ -1111,7 +1101,7 @@ bool LineBillForm::ValidateField(QWidget* control)
     } else if (control == field(7)) {
         try {
             const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
-            const QString refused = CheckCashAgainstTotal(cash, numberOf(field(6)->text()));
+            const QString refused = kind_.cashRule(cash, numberOf(field(6)->text()));
             if (!refused.isEmpty()) {
                 field(7)->clear();
                 info(refused);
@@ -1249,8 +1239,8 @@ void LineBillForm::click(int index)
         if (lineMode_ == LineMode::Edit) {
             EndLineEdit();
             FocusByCode(kind_.escFocus);
-        } else if (lineMode_ != LineMode::Delete) {
-            closeForm();
+        } else if (lineMode_ != LineMode::Delete && closeForm()) {
+            QDialog::reject();
         }
         return;
     case 1:
@@ -1335,32 +1325,6 @@ void LineBillForm::chooseWord(const QString& word)
     NewBill();
 }
 
-void LineBillForm::periodButton()
-{
-    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true));
-}
-
-void LineBillForm::choosePeriod(int periodCode)
-{
-    field(1)->setText(periodCode == 0 ? S("全部") : QString::number(periodCode));
-    if (args_.Mode == BillFormMode::Browse) {
-        args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
-        QString word = args_.Group, number;
-        if (OpenBill(QStringLiteral("TOP"), args_.Period, word, number, 0)) EndLineEdit();
-        else ClearBill();
-    }
-    SetToolbarState();
-}
-
-void LineBillForm::spin(int value)
-{
-    if (value == 0) return;
-    const int n = std::max(0, leadingInt(field(3)->text()) + value);
-    const QSignalBlocker block(spinner_);
-    spinner_->setValue(0);
-    field(3)->setText(QString::number(n));
-}
-
 // ---- Toolbar, browsing, saving and printing ----------------------------------------------------
 
 void LineBillForm::SetToolbarState()
@@ -1400,7 +1364,7 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("1"));
     } else if (key == u"关闭") {
-        closeForm();
+        if (closeForm()) QDialog::reject();
         return;
     } else if (key == u"定位") {
         return menuKey(QStringLiteral("指定单号"));
@@ -1411,8 +1375,7 @@ void LineBillForm::toolbarKey(const QString& key)
             if (args_.Mode != BillFormMode::New) return;
             move = QStringLiteral("PREV");
         }
-        QString word = args_.Group, number;
-        if (OpenBill(move, args_.Period, word, number, leadingInt(field(0)->text()))) EndLineEdit();
+        openBill({move, args_.Group, {}, leadingInt(field(0)->text())});
     }
     SetToolbarState();
 }
@@ -1440,74 +1403,30 @@ void LineBillForm::menuKey(const QString& key)
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
     } else if (key == u"首张单" || key == u"末张单") {
-        QString word = args_.Group, number;
-        if (OpenBill(MoveDirection(key), args_.Period, word, number, 0)) EndLineEdit();
+        openBill({MoveDirection(key), args_.Group, {}, 0});
     } else if (key == u"指定单号") {
-        locate();
+        locateBill(args_.BillName, S("查找指定") + args_.BillName, args_.Group);
     }
     SetToolbarState();
 }
 
-void LineBillForm::locate()
+bool LineBillForm::showStoredBill(const BillMove& move)
 {
-    const QString name = args_.BillName;
-    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入") + name + S("号码。\r\n\n（注意：") + name + S("号码为数字格式）"),
-                                     S("查找指定") + name);
-    if (!answer || answer->trimmed().isEmpty()) return;
-    QString word = args_.Group, number = answer->trimmed();
-    if (OpenBill(QString(), args_.Period, word, number, 0)) EndLineEdit();
-    else ui::MsgBox(S("指定的") + name + S("不存在。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-}
-
-bool LineBillForm::OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial)
-{
-    if (!ConfirmAbandon()) return false;
-    setModeCaption(BillFormMode::Browse);
-    LockHeader(true);
-    LockDetail(true);
     const QString title = args_.BillName + S("查询");
-    const auto stop = [&](const QString& text) {
-        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, title);
-        return false;
-    };
-    QString dir = direction.trimmed().toUpper();
-    word = word.trimmed();
-    number = QString::number(leadingInt(number));
-    if (dir.isEmpty() && word.isEmpty()) dir = QStringLiteral("TOP");
     Connection& c = use_->connection();
-    Recordset head;
+    const std::optional<Recordset> found = readStoredBill(c, kind_.headerTable, kind_.headerTable, args_.Period, move, title);
+    if (!found) return false;
+    const Recordset& head = *found;
     Recordset lines;
-    try {
-        if (!dir.isEmpty()) {
-            if (dir != u"TOP" && dir != u"END" && dir != u"NEXT" && dir != u"PREV") return false;
-            std::optional<int> found;
-            try {
-                found = findStoredBill(c, kind_.headerTable, period, word, dir, serial);
-            } catch (const DbError&) {
-                return stop(S("程序在执行OPTION操作时发生错误。"));
-            }
-            if (!found) return false;
-            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE FSerialNum = ?"),
-                           {*found});
-        } else {
-            QVariantList b;
-            const QString periodWhere = PeriodCondition(period, b);
-            b << word << number;
-            head = c.query(QStringLiteral("SELECT * FROM ") + kind_.headerTable + QStringLiteral(" WHERE ") + periodWhere
-                               + QStringLiteral(" AND FGroup = ? AND FNum = ?"),
-                           b);
-        }
-    } catch (const DbError& e) {
-        return stop(S("程序在执行打开指定单号操作时发生错误。") + kCrLf + e.description());
-    }
-    if (head.isEmpty()) return false;
     // The lines by the bill's own period, word and number: the bill is shown whole or not at all.
     try {
         lines = c.query(QStringLiteral("SELECT * FROM ") + kind_.detailView
                             + QStringLiteral(" WHERE FPeriod = ? AND FGroup = ? AND FNum = ? ORDER BY FSerialNum2"),
                         {head.integer(S("FPeriod")), head.text(S("FGroup")), head.text(S("FNum"))});
     } catch (const DbError& e) {
-        return stop(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description());
+        ui::MsgBox(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+                   title);
+        return false;
     }
     if (lines.isEmpty()) return false;  // a bill without lines counts as missing
     // A bill of the other kind of this form shows as that kind.
@@ -1520,8 +1439,7 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
             combo(1)->setCurrentIndex(combo(1)->findText(group));
         }
     }
-    word = group;
-    number = head.text(S("FNum"));
+    const QString number = head.text(S("FNum"));
     const Decimal sign = Decimal::fromInt(kind_.sign);
     field(0)->setText(head.text(S("FSerialNum")));
     field(1)->setText(head.text(S("FPeriod")));
@@ -1583,11 +1501,15 @@ bool LineBillForm::OpenBill(const QString& direction, const QString& period, QSt
                                 + numbers + QStringList{lines.text(S("FNote")), lines.text(S("FFlag"))});
     }
     resetChanged();
+    EndLineEdit();
     return true;
 }
 
 bool LineBillForm::SaveBill()
 {
+    // A box typed and not yet left (F2, or a click on 保存, which takes no focus) is checked first, as
+    // leaving it would check it.
+    if (!ValidateField(FocusCodeControl(this, QApplication::focusWidget()))) return false;
     for (int i = 1; i <= 14; ++i) field(i)->setText(field(i)->text().trimmed());
     const auto rule = [](const char* setting) {
         return GetAisSetting(QString::fromLatin1(setting)).toString().trimmed() == QStringLiteral("必须输入");
@@ -1637,11 +1559,12 @@ bool LineBillForm::SaveBill()
                                             cell(r, 7).trimmed(), cell(r, 8), Decimal(), numberOf(cell(r, 6))};
         }
         // The total is the lines' sum whatever the box shows; the cash goes with it.
-        const Decimal total = StockBillTotal(bill.lines, places("FDecimalJE", 2));
+        Decimal total;
+        for (const StockBillLine& line : std::as_const(bill.lines)) total = total + kind_.lineAmount(line, places("FDecimalJE", 2));
         field(6)->setText(fixed(total, places("FDecimalJE", 2)));
         if (kind_.supplier && !kind_.cashLabel.isEmpty()) {
             bill.cash = numberOf(field(7)->text());
-            const QString refused = CheckCashAgainstTotal(bill.cash, total);
+            const QString refused = kind_.cashRule(bill.cash, total);
             if (!refused.isEmpty()) return refuse(refused, 7);
         }
     } catch (const DecimalRangeError&) {
@@ -1685,23 +1608,8 @@ void LineBillForm::PrintBill(const QString& output)
 
 void LineBillForm::reject()
 {
-    if (closing_) return QDialog::reject();
+    if (closing()) return QDialog::reject();
     click(0);
-}
-
-bool LineBillForm::closeForm()
-{
-    // Giving up an unsaved bill is asked first.
-    if (isVisible() && args_.Mode == BillFormMode::New && !ConfirmAbandon()) return false;
-    closing_ = true;
-    QDialog::reject();
-    return true;
-}
-
-void LineBillForm::closeEvent(QCloseEvent* event)
-{
-    if (closing_ || closeForm()) event->accept();
-    else event->ignore();
 }
 
 bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args)

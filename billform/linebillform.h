@@ -111,6 +111,10 @@ struct LineBillKind {
     bool settingsButton = true;  // the toolbar's 系统设置
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
+    // The rules of the kind's amounts, the save's own: a line's amount at `amountPlaces` places, and
+    // the refusal of the cash paid now against the total ("" when it goes).
+    std::function<Decimal(const StockBillLine& line, int amountPlaces)> lineAmount;
+    std::function<QString(Decimal cash, Decimal total)> cashRule;
     // The save: numbers the bill and writes it in one transaction.
     std::function<BillSaveResult(const StockBill& bill)> save;
 };
@@ -137,11 +141,10 @@ public:
     // Loads; a refusal shows its message and writes "ERROR" into args.Mode.
     void load();
 
-    // Roles.
+    // Roles (the moves, the period choice, the number preview and giving a bill up are the
+    // skeleton's: BillFormBase).
     bool NewBill();
-    bool OpenBill(const QString& direction, const QString& period, QString& word, QString& number, int serial);
-    bool ConfirmAbandon();
-    void ClearBill();
+    void ClearBill() override;
     void SetupGrid();
     bool BeginAddLine();
     bool BeginEditLine();
@@ -160,7 +163,6 @@ public:
     void KeyNav(QWidget* control, const QString& direction);
     void UpdateTotals();
     void SetToolbarState();
-    void PreviewBillNo();
     bool SaveBill();
     void PrintBill(const QString& output = {});
 
@@ -169,12 +171,10 @@ public:
     void menuKey(const QString& key);
     // A choice in the word list (by the user).
     void chooseWord(const QString& word);
-    void choosePeriod(int periodCode);
 
     const LineBillKind& kind() const { return kind_; }
     const QString& lineMode() const { return lineMode_; }
     int lineCount() const { return lineCount_; }
-    QLineEdit* field(int i) const { return fields_.value(i); }
     QLineEdit* detail(int i) const { return details_.value(i); }
     QLineEdit* goods(int i) const { return goods_.value(i); }
     QLineEdit* dept(int i) const { return depts_.value(i); }
@@ -190,7 +190,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The skeleton's roles.
+    bool entering() const override;
+    bool hasEntries() const override { return lineCount_ > 0; }
+    QString abandonQuestion() const override;
+    void enterBrowse() override;
+    bool showStoredBill(const BillMove& move) override;
+    void setBrowsePeriod(int periodCode) override;
+    void afterMove() override { SetToolbarState(); }
 
 private:
     void build();
@@ -203,10 +210,6 @@ private:
     void fillPartnerList();
     bool findPartner(const QString& table, const QString& column, const QString& value, const QString& missing,
                      QHash<int, QLineEdit*>& boxes);
-    void periodButton();
-    void spin(int value);
-    void locate();
-    bool closeForm();
     void setLine(int row, const QStringList& columns);
     QString cell(int row, int column) const;
     bool changed(QWidget* w) const;
@@ -223,9 +226,7 @@ private:
     QString lineMode_ = LineMode::Browse;
     int lineCount_ = 0;
     int visibleRows_ = 6;
-    bool closing_ = false;
     bool listClick_ = false;  // a word chosen by the form itself
-    QHash<int, QLineEdit*> fields_;
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;
     QHash<int, QLineEdit*> custs_;
@@ -240,13 +241,9 @@ private:
     QLabel* keepLabel_ = nullptr;
     QLabel* title_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    QToolButton* periodButton_ = nullptr;
-    QScrollBar* spinner_ = nullptr;
     QWidget* supplierRow_ = nullptr;
     QWidget* storageRow_ = nullptr;
     QWidget* cashRow_ = nullptr;
-    std::unique_ptr<AisUse> use_;
-    std::unique_ptr<QMenu> periodMenu_;
 };
 
 // Loads the form and shows it modally unless it refused to load; true when it was shown.

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace salon::cards {
 
 // A card serves only while in use: for any other state the refusal "此卡现在的状态为“<state>”，"
@@ -27,6 +29,26 @@ bool CardPasswordAsked(const QString& passwordRule);
 // FDefauleSK_Opt, which does so when it reads "自动", for a card that may pay (its deduction flag)
 // and holds a balance above 0, or whatever its balance when the bill pays back (billSign < 0).
 bool AutomaticCardPayment(const QString& paymentOption, bool deductFlag, Decimal money, int billSign);
+
+// The stored-value payment of a sales bill as the bill holds it: on a sale (billSign > 0) taken off
+// the card, on a return (billSign < 0) paid back to it. A card whose deduction flag (on a sale) or
+// top-up flag (on a return) is off pays nothing; a payment against the sign of the bill's total
+// pays nothing; it pays no more than the total, nor more than the card's balance. Without a total
+// (the posting, which leaves the total to the payments meeting the amount due) only the balance
+// is ruled. The amount the card pays, and the refusal when it is not the one asked.
+struct CardPaymentAsk {
+    Decimal amount;
+    int billSign = 1;
+    std::optional<Decimal> billTotal;
+    Decimal balance;
+    bool deductFlag = true;
+    bool addFlag = true;
+};
+struct CardPaymentRuling {
+    Decimal amount;
+    QString refusal;
+};
+CardPaymentRuling RuleCardPayment(const CardPaymentAsk& ask);
 
 // Whether card numbers may be typed by hand instead of swiped: readRule is setting 读卡规则, which
 // allows it when it reads "允许键盘输入".

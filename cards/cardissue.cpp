@@ -1,6 +1,7 @@
 #include "cardissue.h"
 
 #include "carddata.h"
+#include "ledgerwriters.h"
 
 namespace salon::cards {
 namespace {
@@ -206,24 +207,25 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             if (!stored.isZero()
                 && !save.numbered(QStringLiteral("卡充减单"), QStringLiteral("充"), QStringLiteral("保存［卡充减单］表失败！"),
                                   [&](int serial, const QString& number) {
-                                      c.exec(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, "
-                                                            "FMoney, FAddMoney, FAddDate, FUserName, FNote, FFlag) "
-                                                            "VALUES (?, ?, '充', ?, ?, 0, ?, ?, ?, ?, '')"),
-                                             {serial, bill.period, number, x, stored.toVariant(), bill.date, bill.maker,
-                                              QStringLiteral("卡销售 - 充值")});
+                                      WriteCardAdd(c, {.serial = serial,
+                                                       .period = bill.period,
+                                                       .word = QStringLiteral("充"),
+                                                       .number = number,
+                                                       .date = bill.date,
+                                                       .cardNo = x,
+                                                       .change = stored,
+                                                       .note = QStringLiteral("卡销售 - 充值"),
+                                                       .maker = bill.maker});
                                   }))
                 return false;
 
             auto receipt = [&](const QString& word, Decimal amount, const QString& note) {
                 return save.numbered(QStringLiteral("收款单"), word, QStringLiteral("保存［收款单］表失败！"),
                                      [&](int serial, const QString& number) {
-                                         c.exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, "
-                                                               "FSerialNum0, FPeriod0, FGroup0, FNum0, FDate, FClientNo, "
-                                                               "FCardNo, FAmount, FNote, F制单人, FFlag, 班次ID) VALUES "
-                                                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-                                                {serial, bill.period, word, number, serial0.toInt(), bill.period, bill.word,
-                                                 number0, bill.date, bill.memberNo, x, amount.toVariant(), note, bill.maker,
-                                                 bill.shiftId});
+                                         WriteGathering(c, {serial, bill.period, word, number,
+                                                            LedgerSource{serial0.toInt(), bill.period, bill.word, number0},
+                                                            bill.date, bill.memberNo, x, amount, note, bill.maker,
+                                                            bill.shiftId});
                                      });
             };
             const QString head = QStringLiteral("销售会员卡［") + bill.cardNo;

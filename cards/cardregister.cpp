@@ -1,6 +1,7 @@
 #include "cardregister.h"
 
 #include "carddata.h"
+#include "textchecks.h"
 
 namespace salon::cards {
 namespace {
@@ -9,8 +10,10 @@ QVariant moneyOrNull(const std::optional<Decimal>& d) { return d ? d->toVariant(
 QVariant textOrNull(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 } // namespace
 
-bool UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a)
+QString UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a)
 {
+    if (const auto refused = RefuseUnstorableText(c, QStringLiteral("MMCard"), {{QStringLiteral("FNote"), QStringLiteral("备注"), a.note}}))
+        return refused->message;
     Transaction t(c);
     const int n = c.exec(QStringLiteral("UPDATE MMCard SET FCardTypeNo = ?, FSnprc = ?, FInitMoney = ?, FAddFlag = ?, "
                                         "FSumMarkFlag = ?, FRebateFlag = ?, FCountFlag = ?, FConsumeAddFlag = ?, FNote = ? "
@@ -18,7 +21,7 @@ bool UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttrib
                          {a.typeNo, moneyOrNull(a.price), moneyOrNull(a.faceValue), a.addFlag, a.sumMarkFlag, a.rebateFlag,
                           a.countFlag, a.consumeAddFlag, a.note, cardNo});
     t.commit();
-    return n == 1;
+    return n == 1 ? QString() : QStringLiteral("指定的会员卡不存在。");
 }
 
 QString HolderPattern(const QString& typed)

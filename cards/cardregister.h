@@ -18,8 +18,10 @@ struct CardAttributes {
     QString note;
     bool addFlag = false, sumMarkFlag = false, rebateFlag = false, countFlag = false, consumeAddFlag = false;
 };
-// Updates the card's type, price, face value, note and five flags. False when no such card.
-bool UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a);
+// Updates the card's type, price, face value, note and five flags. Returns "" or the refusal: a note
+// the card's column cannot store alike on both engines (naming the field, nothing written), or
+// "指定的会员卡不存在。" when no such card.
+QString UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a);
 
 // The filter of the register's holder search: "*" and "?" typed as wildcards, the whole name
 // matching. Returns the LIKE pattern.

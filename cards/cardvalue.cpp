@@ -2,8 +2,10 @@
 
 #include "cardacceptance.h"
 #include "carddata.h"
+#include "codechecks.h"
 #include "dialect.h"
 #include "formula.h"
+#include "ledgerwriters.h"
 
 namespace salon::cards {
 
@@ -74,31 +76,13 @@ bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const
     return save.fail(failure + S("\r\n") + why);
 }
 
-// One receipt row of CAGathering for a card bill.
-struct Receipt {
-    int period = 0;
-    QString word;
-    int serial0 = 0;
-    QString group0;
-    QString number0;
-    QString date;
-    QString memberNo;
-    QString cardNo;
-    Decimal amount;
-    QString note;
-    QString maker;
-    QString shiftId;
-};
-
-bool postReceipt(BillSave& save, const Receipt& r)
+// One receipt row of CAGathering for a card bill, numbered under its word.
+bool postReceipt(BillSave& save, GatheringRow r)
 {
-    Connection& c = save.connection();
     return save.numbered(S("收款单"), r.word, kReceiptFailure, [&](int serial, const QString& number) {
-        c.exec(S("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, FGroup0, FNum0, "
-                 "FDate, FClientNo, FCardNo, FAmount, FNote, F制单人, FFlag, 班次ID) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)"),
-               {serial, r.period, r.word, number, r.serial0, r.period, r.group0, r.number0, r.date, r.memberNo, r.cardNo,
-                r.amount.toVariant(), r.note, r.maker, r.shiftId});
+        r.serial = serial;
+        r.number = number;
+        WriteGathering(save.connection(), r);
     });
 }
 
@@ -244,20 +228,22 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
         if (!save.numbered(S("卡充减单"), bill.word, S("存入卡充减单表失败！"),
                            [&](int serial, const QString& number) {
                                number0 = number;
-                               c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, "
-                                        "FMaxMoney, FMoney, FAddMoney, FGatheringMoney, FGathering, FNote, FUserName, "
-                                        "FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo, limit,
-                                       (after - change).toVariant(), change.toVariant(),
-                                       signed_(s, bill.paid).toVariant(), signed_(s, bill.cash).toVariant(), bill.note,
-                                       bill.maker});
+                               WriteCardAdd(c, {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
+                                                limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
+                                                after - change, change, signed_(s, bill.paid), signed_(s, bill.cash),
+                                                bill.note, bill.maker});
                            },
                            &out.serial, &out.number))
             return false;
 
-        Receipt r{bill.period, S("应收"), out.serial, bill.word, number0, bill.date, memberNo, bill.cardNo};
-        r.maker = bill.maker;
-        r.shiftId = bill.shiftId;
+        GatheringRow r{.period = bill.period,
+                       .word = S("应收"),
+                       .source = LedgerSource{out.serial, bill.period, bill.word, number0},
+                       .date = bill.date,
+                       .clientNo = memberNo,
+                       .cardNo = bill.cardNo,
+                       .maker = bill.maker,
+                       .shiftId = bill.shiftId};
         const QString head = S("卡") + bill.word + S("值额：") + bill.credited.toString(2);
         r.amount = signed_(s, bill.paid);
         r.note = head + S(",实") + (s > 0 ? S("收") : S("退")) + S("金额：") + bill.paid.toString();
@@ -307,6 +293,10 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
     const QString table = S("计次充减单");
     return RunBillSave(c, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
+        // Counts of an item that is no goods are never booked (the count form's own words).
+        if (const QString unknown = RefuseUnknownCodes(c, {{CodeKind::Goods, bill.incode, S("此商品不存在！")}});
+            !unknown.isEmpty())
+            return save.fail(unknown);
         QString number0;
         if (!save.numbered(table, bill.word, S("存入") + table + S("表失败！"),
                            [&](int serial, const QString& number) {
@@ -329,9 +319,14 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
             return false;
 
         const QString word = bill.word;
-        Receipt r{bill.period, S("应收"), out.serial, word, number0, bill.date, bill.memberNo, bill.cardNo};
-        r.maker = bill.maker;
-        r.shiftId = bill.shiftId;
+        GatheringRow r{.period = bill.period,
+                       .word = S("应收"),
+                       .source = LedgerSource{out.serial, bill.period, word, number0},
+                       .date = bill.date,
+                       .clientNo = bill.memberNo,
+                       .cardNo = bill.cardNo,
+                       .maker = bill.maker,
+                       .shiftId = bill.shiftId};
         const QString head = S("计次") + word + S("次单： ");
         r.amount = signed_(s, bill.due);
         r.note = S("计次") + word + S("次单： 实") + (s > 0 ? S("收") : S("退")) + S("金额：") + bill.due.toString();
@@ -354,10 +349,17 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
             readCard(c, bill.cardNo, memberNo, after);
             const QString addWord = s > 0 ? S("减") : S("充");
             if (!save.numbered(S("卡充减单"), addWord, S("保存［卡充减单］表失败！"), [&](int serial, const QString& number) {
-                    c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, FMaxMoney, "
-                             "FMoney, FAddMoney, FNote, FUserName, FFlag) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, '')"),
-                           {serial, bill.period, addWord, number, bill.date, bill.cardNo, (after - change).toVariant(),
-                            change.toVariant(), S("充次卡结算"), bill.maker});
+                    WriteCardAdd(c, {.serial = serial,
+                                     .period = bill.period,
+                                     .word = addWord,
+                                     .number = number,
+                                     .date = bill.date,
+                                     .cardNo = bill.cardNo,
+                                     .limit = Decimal(),
+                                     .before = after - change,
+                                     .change = change,
+                                     .note = S("充次卡结算"),
+                                     .maker = bill.maker});
                 }))
                 return false;
         }

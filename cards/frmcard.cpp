@@ -339,7 +339,8 @@ void FrmCard::editCard()
     a.countFlag = yes(v.value(9));
     a.consumeAddFlag = yes(v.value(10));
     try {
-        UpdateCardAttributes(AisConnection(), cardNo, a);
+        if (const QString refused = UpdateCardAttributes(AisConnection(), cardNo, a); !refused.isEmpty())
+            return reportFailure(QStringLiteral("更新会员卡信息字段失败！"), refused);
     } catch (const DbError& e) {
         return reportFailure(QStringLiteral("更新会员卡信息字段失败！"), e.description());
     }

@@ -1,5 +1,7 @@
 #include "frmcardpassword.h"
 
+#include "frmpassword.h"
+
 #include "aisconnection.h"
 #include "cardacceptance.h"
 #include "carddata.h"
@@ -83,11 +85,14 @@ frmCardPassWord::frmCardPassWord(CardPasswordArgs& args, QWidget* parent) : QDia
     // Panel two: the one password of "确认密码".
     pic1_ = new QWidget(this);
     pic1_->setObjectName(QStringLiteral("Pic_1"));
-    auto* p1 = new QHBoxLayout(pic1_);
+    auto* p1 = new QVBoxLayout(pic1_);
     p1->setContentsMargins(0, 0, 0, 0);
-    p1->addWidget(new QLabel(QStringLiteral("请输入密码："), pic1_));
+    auto* checkRow = new QHBoxLayout;
+    checkRow->addWidget(new QLabel(QStringLiteral("请输入密码："), pic1_));
     checkPwd_ = passwordBox(QStringLiteral("txtField_0"), pic1_);
-    p1->addWidget(checkPwd_);
+    checkRow->addWidget(checkPwd_);
+    p1->addLayout(checkRow);
+    p1->addLayout(PasswordCheckButtons(*this, pic1_, [this] { checkEntered(); }));
     layout->addWidget(pic1_);
 
     connect(ok_, &QPushButton::clicked, this, &frmCardPassWord::okClicked);

@@ -72,6 +72,22 @@ function(salon_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The C++ sources and headers of a target, as absolute paths.
+function(salon_code_files target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files)
+  foreach(s ${sources})
+    if(NOT IS_ABSOLUTE ${s})
+      set(s ${dir}/${s})
+    endif()
+    if(s MATCHES "\\.(h|cpp)$")
+      list(APPEND files ${s})
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
 # Called once every library exists: refuses an engine target (or the engine test program) whose
 # links reach Qt Widgets or a forms library, and writes what the include check of the tests reads.
 function(salon_check_layers)
@@ -111,16 +127,16 @@ function(salon_check_layers)
   endforeach()
   set(engineSources)
   foreach(t ${engine} ${engineTests})
-    get_target_property(dir ${t} SOURCE_DIR)
-    get_target_property(sources ${t} SOURCES)
-    foreach(s ${sources})
-      if(NOT IS_ABSOLUTE ${s})
-        set(s ${dir}/${s})
-      endif()
-      if(s MATCHES "\\.(h|cpp)$")
-        list(APPEND engineSources "${t}|${s}")
-      endif()
+    salon_code_files(${t} files)
+    foreach(s ${files})
+      list(APPEND engineSources "${t}|${s}")
     endforeach()
+  endforeach()
+  # The sources of the forms libraries, which the test "forms_write_no_sql" reads.
+  set(formSources)
+  foreach(t ${forms})
+    salon_code_files(${t} files)
+    list(APPEND formSources ${files})
   endforeach()
   list(REMOVE_DUPLICATES formHeaders)
   # The engine's test program finds the headers of its test support there too.
@@ -137,7 +153,7 @@ function(salon_check_layers)
   set(layers ${CMAKE_BINARY_DIR}/salon_layers.cmake)
   file(WRITE ${layers}
     "set(SALON_ENGINE_SOURCES \"${engineSources}\")\nset(SALON_FORM_HEADERS \"${formHeaders}\")\n"
-    "set(SALON_SEARCH_DIRS \"${searchDirs}\")\n")
+    "set(SALON_SEARCH_DIRS \"${searchDirs}\")\nset(SALON_FORM_SOURCES \"${formSources}\")\n")
 
   # The include check runs with every build (and again whenever an engine source changes), so a
   # form include in engine code fails the build.

@@ -114,10 +114,12 @@ std::optional<SelectedLine> ChosenLine(FrmPos& board, const QString& action, con
 
 bool Confirm(const SelectedLine& s, const QString& action, bool withQty)
 {
-    // Full-width blanks to line the tag up under six bytes of desk word, a half rounded to even.
+    // Full-width blanks to line the tag up under six bytes of desk word, a half rounded to even;
+    // the tag is followed by fifteen blanks.
     const int room = qMax(0, 6 - print::TextColumns(G().DeskWord));
     const int blanks = room % 2 == 0 || (room / 2) % 2 == 0 ? room / 2 : room / 2 + 1;
-    QStringList lines{G().DeskWord + QStringLiteral("号：") + QString(blanks, QChar(0x3000)) + s.line.tag,
+    QStringList lines{G().DeskWord + QStringLiteral("号：") + QString(blanks, QChar(0x3000)) + s.line.tag +
+                          QString(15, u' '),
                       QStringLiteral("消费品项：") + s.name, QStringLiteral("开始时间：") + s.start};
     if (withQty) lines << QStringLiteral("消费数量：") + s.qtyText;
     lines << QStringLiteral("消费金额：") + s.amount << QString() << QStringLiteral("确认要") + action + QStringLiteral("吗？");

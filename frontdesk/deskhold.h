@@ -81,4 +81,12 @@ private:
     Connection& c_;
 };
 
+// The grouping dialog: picks a tag for the dialog of `mark`, refused for a missing tag, a room, a
+// free tag or a tag someone else holds (the messages name the tags with `deskWord`). "" when
+// picked, else the refusal.
+QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag, int mark);
+// The grouping dialog's OK: the group mark into every tag the dialog holds, which are freed in the
+// same statement; returns the rows changed.
+int FinishGrouping(Connection& c, int mark, const QString& groupMark);
+
 } // namespace salon

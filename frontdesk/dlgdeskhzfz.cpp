@@ -28,25 +28,6 @@ DeskGroupArgsRecord& DeskGroupArgs()
     return args;
 }
 
-QString PickGroupTag(Connection& c, const QString& tag, int mark)
-{
-    const QString d = G().DeskWord;
-    if (tag.isEmpty()) return QStringLiteral("必须指定") + d + QStringLiteral("号码！");
-    Recordset r = c.query(QStringLiteral("SELECT 台号, 属性, 状态 FROM MMDesk WHERE 台号 = ?"), {tag});
-    if (r.isEmpty()) return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
-    if (r.text(QStringLiteral("属性")) == u"房间") return QStringLiteral("指定号码“") + tag + QStringLiteral("”为‘房间’不能合组/分组！");
-    if (r.text(QStringLiteral("状态")) == u"空闲")
-        return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前的状态为‘空闲’不能合组/分组！");
-    if (DeskHold(c).claimForDialog(tag, mark) != DeskClaim::Claimed)
-        return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被其它用户‘锁定’不能合组/分组！");
-    return {};
-}
-
-int FinishGrouping(Connection& c, int mark, const QString& groupMark)
-{
-    return c.exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = ?, 锁定 = '', 标记 = ? WHERE 标记 = ?"), {groupMark, kNoDialogMark, mark});
-}
-
 DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgDeskHZFZ"));
@@ -240,7 +221,7 @@ bool DlgDeskHZFZ::toggle(const QString& typed)
                 reloadCandidates();
                 return true;
             }
-        const QString refusal = PickGroupTag(c, tag, mark_);
+        const QString refusal = PickGroupTag(c, G().DeskWord, tag, mark_);
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
             return false;

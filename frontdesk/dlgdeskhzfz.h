@@ -24,12 +24,6 @@ struct DeskGroupArgsRecord {
 };
 DeskGroupArgsRecord& DeskGroupArgs();
 
-// Picks a tag for a grouping dialog of `mark`: refused for a missing tag, a room, a free tag or a
-// tag someone else holds. "" when picked, else the refusal.
-QString PickGroupTag(Connection& c, const QString& tag, int mark);
-// OK: the group mark into every tag the dialog holds, which are freed; returns the rows changed.
-int FinishGrouping(Connection& c, int mark, const QString& groupMark);
-
 class DlgDeskHZFZ : public QDialog {
     Q_OBJECT
 public:

@@ -3,7 +3,9 @@
 #include "lookups.h"
 
 #include "aisconnection.h"
+#include "catalog.h"
 #include "decimal.h"
+#include "entryfields.h"
 #include "dlgprnsetup.h"
 #include "frmgoods.h"
 #include "frmlist.h"
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -31,11 +32,12 @@ namespace salon {
 
 namespace {
 
-enum FieldFlag : unsigned { Text = 0, Number = 1, ReadOnly = 2, Hidden = 4, CardLength = 8, Digits = 16 };
+// Number boxes take an amount (digits, one point, a sign), Digits boxes digits only, the others text.
+enum FieldFlag : unsigned { Text = 0, Number = 1, ReadOnly = 2, Hidden = 4, Digits = 8 };
 
 struct FieldDef {
     const char* label;  // "%D" stands for the desk word
-    int maxLength = 0;  // 0: no limit
+    int maxBytes = 0;  // in the ANSI code page; 0: no limit
     unsigned flags = Text;
 };
 
@@ -58,7 +60,7 @@ const QVector<KindDef>& Kinds()
           {"商品名称：", 20, ReadOnly},
           {"计量单位：", 10, ReadOnly},
           {"  钟长度：", 0, Number | ReadOnly | Hidden},
-          {"商品属性：", 12, ReadOnly},
+          {"商品属性：", 0, ReadOnly},
           {"单价：", 0, Number},
           {"数量：", 0, Number},
           {"金额：", 0, Number | ReadOnly},
@@ -66,21 +68,21 @@ const QVector<KindDef>& Kinds()
           {"技师：", 4},
           {"服务生：", 4},
           {"备注：", 40},
-          {"%D号码[／]：", 0, CardLength},
+          {"%D号码[／]：", 10},
           {"类型[＊]：", 0, Hidden}},
          6, AddField::Type, {QStringLiteral("加单"), QStringLiteral("赠单")}},
-        {"赠单原因", "赠单操作", {{"%D号码：", 0, ReadOnly}, {"赠单原因：", 40}}, 7, -1, {}, true},
+        {"赠单原因", "赠单操作", {{"%D号码：", 10, ReadOnly}, {"赠单原因：", 40}}, 7, -1, {}, true},
         {"退单信息", "消费退单", {{"退单数量：", 0, Number}, {"退单原因：", 40}, {"原数量：", 0, Number | ReadOnly | Hidden}}},
-        {"退客原因", "取消顾客登记操作", {{"%D号码：", 0, ReadOnly}, {"退客原因：", 40}}, 7, -1, {}, true},
-        {"定位顾客", "快速通道定位%D", {{"%D号码：", 0, CardLength}}, 7, -1, {}, true},
-        {"刷新间隔", "刷新间隔时间设置", {{"刷新间隔：", 0, Number | Digits}}, 7, -1, {}, true},
-        {"计时状态", "计时状态", {{"计时状态：", 0, Hidden}}, 7, 0, {QStringLiteral("完成"), QStringLiteral("计时进行中")}},
+        {"退客原因", "取消顾客登记操作", {{"%D号码：", 10, ReadOnly}, {"退客原因：", 40}}, 7, -1, {}, true},
+        {"定位顾客", "快速通道定位%D", {{"%D号码：", 10}}, 7, -1, {}, true},
+        {"刷新间隔", "刷新间隔时间设置", {{"刷新间隔：", 0, Digits}}, 7, -1, {}, true},
+        {"计时状态", "计时状态", {{"计时状态：", 0, Number | Hidden}}, 7, 0, {QStringLiteral("完成"), QStringLiteral("计时进行中")}},
         // The staff kinds carry the names in hidden boxes; the number boxes take a number or an alias.
         {"技师", "指定技师", {{"技师编号/别名：  ", 4}, {"技师名称：", 10, Hidden}, {"服务生编号/别名：", 4}, {"技师名称：", 10, Hidden}}},
         {"服务生", "指定服务生", {{"", 0, Hidden}, {"", 0, Hidden}, {"编号/别名：", 4}, {"服务生名称：", 10, Hidden}}},
-        {"加锁解锁", "加锁解锁", {{"锁定状态：", 0, Hidden}}, 7, 0, {QStringLiteral("锁定"), QStringLiteral("不锁定")}, true},
+        {"加锁解锁", "加锁解锁", {{"锁定状态：", 0, Number | Hidden}}, 7, 0, {QStringLiteral("锁定"), QStringLiteral("不锁定")}, true},
         {"会员登记", "会员登记",
-         {{"会员卡号：", 0, CardLength | ReadOnly},
+         {{"会员卡号：", 10, ReadOnly},
           {"会员名称：", 20, ReadOnly},
           {"性别：", 10, Hidden},
           {"卡类型：", 20, ReadOnly},
@@ -88,7 +90,7 @@ const QVector<KindDef>& Kinds()
           {"属性：", 20, Hidden},
           {"备注：", 30}},
          7, 2, {QStringLiteral("女"), QStringLiteral("男")}, false, 5},
-        {"顾客登记", "顾客登记", {{"顾客编号：", 0, CardLength}, {"名称：", 20}, {"性别：", 10, Hidden}, {"属性：", 20, Hidden}, {"备注：", 30}},
+        {"顾客登记", "顾客登记", {{"顾客编号：", 10}, {"名称：", 20}, {"性别：", 10, Hidden}, {"属性：", 20, Hidden}, {"备注：", 30}},
          7, 2, {QStringLiteral("女"), QStringLiteral("男")}, false, 3},
     };
     return kinds;
@@ -177,7 +179,6 @@ bool DlgPosSet::load()
     setWindowTitle(WithDeskWord(def->caption));
     const QStringList& a = DeskDialogArgs();
     const bool adding = a[DeskSlot::Mode] == u"增加";
-    const int cardLength = qMax(4, SettingInt("FCardLen"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -191,10 +192,13 @@ bool DlgPosSet::load()
         label->setObjectName(QStringLiteral("LblField_%1").arg(i));
         auto* box = new QLineEdit(a[DeskSlot::Values + i], this);
         box->setObjectName(QStringLiteral("txtField_%1").arg(i));
-        const int maxLength = (f.flags & CardLength) ? cardLength : f.maxLength;
-        if (maxLength > 0) box->setMaxLength(maxLength);
-        if (f.flags & Number) box->setAlignment(Qt::AlignRight);
-        if (f.flags & Digits) box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+        // The key filter, the byte length and the focus highlight of every entry field; the
+        // dialog's own keys are seen first.
+        const QString tag = (f.flags & Number)   ? QString::number(FieldType::Currency)
+                            : (f.flags & Digits) ? DigitsOnlyTag
+                                                 : QString::number(FieldType::VarWChar);
+        InstallEntryField(box, {}, tag, f.maxBytes);
+        if (f.flags & (Number | Digits)) box->setAlignment(Qt::AlignRight);
         if (f.flags & ReadOnly) {
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);

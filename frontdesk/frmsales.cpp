@@ -107,8 +107,15 @@ QString SalesReceiptKind(const SalesDraft& d)
 }
 
 namespace {
+// A failure on the way to the printer, in the options' words where they give some.
+void printFailure(const QString& description, const QString& title, const print::JobOptions& options)
+{
+    ui::ShowCritical(options.failureText.isEmpty() ? description : options.failureText + QStringLiteral("\r\n") + description,
+                     options.failureTitle.isEmpty() ? title : options.failureTitle);
+}
+
 // The print settings of the bill's word; nullopt after the failure was shown.
-std::optional<QString> salesPrintSettings(const SalesDraft& d)
+std::optional<QString> salesPrintSettings(const SalesDraft& d, const print::JobOptions& options = {})
 {
     try {
         AisUse use(false);
@@ -117,7 +124,7 @@ std::optional<QString> salesPrintSettings(const SalesDraft& d)
                     {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
             .toString();
     } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), QStringLiteral("单据打印"));
+        printFailure(e.description(), QStringLiteral("单据打印"), options);
         return std::nullopt;
     }
 }
@@ -125,8 +132,8 @@ std::optional<QString> salesPrintSettings(const SalesDraft& d)
 
 FrmSales::Printer SalesReceiptPrinter()
 {
-    return [](const SalesDraft& d) {
-        const std::optional<QString> read = salesPrintSettings(d);
+    return [](const SalesDraft& d, const print::JobOptions& options) {
+        const std::optional<QString> read = salesPrintSettings(d, options);
         if (!read) return false;
         const QString& settingsText = *read;
         const auto style = SalesReceiptStyle(settingsText);
@@ -140,12 +147,12 @@ FrmSales::Printer SalesReceiptPrinter()
             try {
                 listed = print::CheckoutDesks(d.billNo, desks);
             } catch (const DbError& e) {
-                ui::ShowCritical(e.description(), QStringLiteral("打印单据"));
+                printFailure(e.description(), QStringLiteral("打印单据"), options);
                 return false;
             }
         }
         return print::PrintSalesReceipt(SalesReceiptKind(d), d.billNo, settingsText, listed,
-                                        style->backEnd, style->style);
+                                        style->backEnd, style->style, options);
     };
 }
 
@@ -244,7 +251,7 @@ bool FrmSales::loadForm(QString& error)
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
         // A browse without a number shows the first bill of the period, or an empty form.
         if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
-            if (openBill(QStringLiteral("TOP"), QString(), 0) != Opened::Found) clearBill();
+            if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) clearBill();
             return true;
         }
         if (!openStored(period, group, args_.Num)) {
@@ -398,10 +405,12 @@ void FrmSales::build()
                      {QStringLiteral("指定单号"), QStringLiteral("指定单号")},
                      {QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}});
     toolbar_->addSeparator();
-    addAction(QStringLiteral("保存"), QStringLiteral("保存(F2)"));
-    addMenu(addAction(QStringLiteral("打印"), QStringLiteral(" 打印 ")),
-            {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}});
+    addAction(QStringLiteral("保存"), QStringLiteral("保存(F2)"))->setToolTip(QStringLiteral("保存单据[F2]"));
+    QAction* print = addAction(QStringLiteral("打印"), QStringLiteral(" 打印 "));
+    print->setToolTip(QStringLiteral("打印") + billName);
+    addMenu(print, {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}});
     QAction* drawer = addAction(QStringLiteral("钱箱"), QStringLiteral("钱箱"));
+    drawer->setToolTip(QStringLiteral("钱箱开启[F12]"));
     const QString door = setting("FDoorRule");
     if (door == QStringLiteral("不启用")) drawer->setVisible(false);
     toolbar_->addSeparator();
@@ -446,12 +455,7 @@ void FrmSales::build()
         g->addWidget(field, row, col++);
     };
     period_ = addBox("期间", 1, true);
-    periodButton_ = new QToolButton(this);
-    periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
-    periodButton_->setText(QStringLiteral("…"));
-    periodButton_->setToolTip(QStringLiteral("选择期间"));
-    connect(periodButton_, &QToolButton::clicked, this,
-            [this] { choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true)); });
+    QToolButton* periodChoice = makePeriodButton(QStringLiteral("…"));
     word_ = addBox("单据字", 2, true);
     billNo_ = addBox("单据号", 3, true);
     billNo_->setMinimumWidth(billNo_->fontMetrics().horizontalAdvance(QStringLiteral("XX-00-000000000000")) + 16);
@@ -473,12 +477,13 @@ void FrmSales::build()
     workstations_->hide();
     storage_ = new QComboBox(this);
     storage_->setObjectName(QStringLiteral("仓库"));
-    storage_->setMinimumWidth(storage_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 32);
+    // Its entries read "code |name": room for a three-character code and a name of five characters.
+    storage_->setMinimumWidth(storage_->fontMetrics().horizontalAdvance(QStringLiteral("000 |") + QString(5, QChar(0x4E2D))) + 32);
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
     pair(head, QStringLiteral("期间："), period_);
-    head->addWidget(periodButton_, row, col++);
+    head->addWidget(periodChoice, row, col++);
     pair(head, QStringLiteral("单字："), word_);
     pair(head, QStringLiteral("单据号："), billNo_);
     pair(head, QStringLiteral("时  间："), date_);
@@ -573,6 +578,24 @@ void FrmSales::build()
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->horizontalHeader()->setSectionResizeMode(CName, QHeaderView::Stretch);
     top->addWidget(grid_, 1);
+    // The totals bar: a label under each of the first eight columns, at the column's width; the
+    // total before discount stands in the amount column's label, the bill's points in the last.
+    totalsBar_ = new QWidget(this);
+    totalsBar_->setObjectName(QStringLiteral("totalsBar"));
+    for (int i = 0; i < int(barLabels_.size()); ++i) {
+        barLabels_[i] = new QLabel(totalsBar_);
+        barLabels_[i]->setObjectName(QStringLiteral("LabHJ_Bar_%1").arg(i));
+        barLabels_[i]->setFrameShape(QFrame::Box);
+        barLabels_[i]->setFrameShadow(QFrame::Sunken);
+    }
+    barLabels_[CName]->setText(QStringLiteral("合    计"));
+    barLabels_[CName]->setAlignment(Qt::AlignCenter);
+    top->addWidget(totalsBar_);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alignTotalsBar(); });
+    connect(grid_->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignTotalsBar(); });
+    connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignTotalsBar(); });
+    totalsBar_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
 
     auto* totals = new QGridLayout;
     before_ = addBox("未折扣金额", 18, true);
@@ -592,7 +615,12 @@ void FrmSales::build()
     points_ = addBox("本次积分", 21, true);
     row = 0;
     col = 0;
-    pair(totals, QStringLiteral("合计："), before_);
+    before_->setParent(barLabels_[6]);
+    before_->setAlignment(Qt::AlignRight);
+    pointsCaption_ = new QLabel(QStringLiteral("本次积分："), barLabels_[7]);
+    pointsCaption_->setObjectName(QStringLiteral("LabCurrMark"));
+    points_->setParent(barLabels_[7]);
+    totalsBar_->setFixedHeight(before_->sizeHint().height() + 6);
     pair(totals, QStringLiteral("折扣(F4)：％"), rate_);
     pair(totals, QStringLiteral("折后额："), after_);
     pair(totals, QStringLiteral("计次额："), count_);
@@ -601,7 +629,6 @@ void FrmSales::build()
     totals->addWidget(roundBox_, row, col++);
     totals->addWidget(roundOff_, row, col++);
     pair(totals, QStringLiteral("应收额："), due_);
-    pair(totals, QStringLiteral("本次积分："), points_);
     row = 1;
     col = 0;
     for (int w = 0; w < PayWayCount; ++w) {
@@ -884,7 +911,8 @@ void FrmSales::showBill()
     if (editing()) period = QString::number(settingInt("FCurrPeriod"));
     else if (draft_.period) period = QString::number(draft_.period);
     period_->setText(period == u"*" || period.isEmpty() ? QStringLiteral("全部") : period);
-    periodButton_->setEnabled(browsing());
+    periodButtonWidget()->setEnabled(browsing());
+    // Rows of lines gone are dropped whole; the empty rows come back below the lines.
     grid_->setRowCount(int(b.lines.size()));
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
@@ -902,6 +930,7 @@ void FrmSales::showBill()
             item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
     }
+    grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
     before_->setText(b.beforeDiscount.toString(n));
     if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
     after_->setText(b.afterDiscount.toString(b.rules.duePlaces));
@@ -924,8 +953,11 @@ void FrmSales::showBill()
                                   std::pair{QStringLiteral("删除"), editing()}, std::pair{QStringLiteral("增加"), editing()},
                                   std::pair{QStringLiteral("取消"), editing()}})
         if (QAction* a = toolbar_->findChild<QAction*>(key)) a->setEnabled(on);
-    if (QAction* a = toolbar_->findChild<QAction*>(QStringLiteral("保存")))
-        a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存(F2)"));
+    // A stored bill's 保存 opens a new one.
+    if (QAction* a = toolbar_->findChild<QAction*>(QStringLiteral("保存"))) {
+        a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存"));
+        a->setToolTip(browsing() ? args_.BillName + QStringLiteral("开单") : QStringLiteral("保存") + args_.BillName);
+    }
 }
 
 void FrmSales::addLine(const SalesLine& line, const QString& desk)
@@ -1073,6 +1105,14 @@ bool FrmSales::beginEditLine()
     return true;
 }
 
+void FrmSales::beginAddLine()
+{
+    // A line being changed is let go unwritten; the editors start empty with a quantity of one.
+    endLineEdit();
+    qty_->setText(QStringLiteral("1"));
+    qty_->setModified(false);
+}
+
 void FrmSales::endLineEdit()
 {
     editRow_ = -1;
@@ -1213,7 +1253,9 @@ bool FrmSales::readCard(const QString& cardNoText)
         const cards::CardLookup found = cards::LookUpCard(use.connection(), cardNo, &row);
         if (found != cards::CardLookup::Sold) {
             clearCard();
-            ui::ShowCritical(cards::CardLookupText(found), Tip);
+            // The bill's own words for a card it cannot take; the card prompt has its own.
+            ui::MsgBox(found == cards::CardLookup::NotInitialised ? QStringLiteral("此卡没有初始化。") : QStringLiteral("此卡没有销售。"),
+                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
             recalc();
             return false;
         }
@@ -1386,7 +1428,9 @@ void FrmSales::headerToDraft()
     draft_.word = draft_.calc.word;
 }
 
-bool FrmSales::save()
+bool FrmSales::save() { return saveBill(false); }
+
+bool FrmSales::saveBill(bool andPrint)
 {
     if (!editing() || saved_) return false;
     // A box still being typed in is checked before the bill is.
@@ -1420,8 +1464,14 @@ bool FrmSales::save()
     ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                Tip);
     // The receipt after a save waits for a receipt printer chosen on this workstation (or named by
-    // the word's print settings); the toolbar's 打印 always tries and says why it could not.
-    if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
+    // the word's print settings); the toolbar's 打印 always tries and says why it could not. The
+    // bill is committed before the printer is asked, so a failed print leaves it to print again.
+    if (andPrint) {
+        print::JobOptions words;
+        words.failureText = QStringLiteral("打印失败！");
+        words.failureTitle = windowTitle();
+        printAgain(words);
+    } else if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
         const std::optional<QString> settingsText = salesPrintSettings(draft_);
         if (settingsText && print::ReceiptPrinterChosen(*settingsText)) printAgain();
     }
@@ -1445,10 +1495,10 @@ bool FrmSales::save()
     return true;
 }
 
-bool FrmSales::printAgain()
+bool FrmSales::printAgain(const print::JobOptions& options)
 {
     if (!saved_ && !browsing()) return false;
-    return seams_.print ? seams_.print(draft_) : true;
+    return seams_.print ? seams_.print(draft_, options) : true;
 }
 
 QString FrmSales::text(const QString& box) const
@@ -1457,12 +1507,9 @@ QString FrmSales::text(const QString& box) const
     return {};
 }
 
-bool FrmSales::confirmAbandon()
+QString FrmSales::abandonQuestion() const
 {
-    if (!editing() || draft_.calc.lines.isEmpty() || saved_) return true;
-    return ui::MsgBox(QStringLiteral("放弃正在编辑") + args_.BillName + QStringLiteral("的保存吗？"), ui::Buttons::YesNo,
-                      ui::Icon::Question, Tip)
-           == ui::Answer::Yes;
+    return QStringLiteral("放弃正在编辑") + args_.BillName + QStringLiteral("的保存吗？");
 }
 
 void FrmSales::done(int result)
@@ -1470,7 +1517,7 @@ void FrmSales::done(int result)
     if (deskKind()) {
         args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
     } else if (editing()) {
-        if (!confirmAbandon()) return;
+        if (!ConfirmAbandon()) return;
         args_.Mode = QStringLiteral("CANCEL");
     }
     QDialog::done(result);
@@ -1483,7 +1530,7 @@ void FrmSales::command(const QString& key)
         else if (browsing() && !deskKind()) newBill();
     } else if (key == u"打印") {
         if (browsing() || saved_) printAgain();
-        else if (editing() && save() && setting("FSalesPrintFlag") != QStringLiteral("保存后打印")) printAgain();
+        else if (editing()) saveBill(true);
     } else if (key == u"页面") {
         QString settings = printSettings();
         print::OpenPrintSetup(settings, QStringLiteral("销货单"));
@@ -1495,7 +1542,7 @@ void FrmSales::command(const QString& key)
     } else if (key == u"帐单浏览") {
         browseBills();
     } else if (key == u"定位" || key == u"指定单号") {
-        askBillNumber();
+        locateBill(args_.BillName, QStringLiteral("查找指定") + args_.BillName, args_.Group);
     } else if (!MoveDirection(key).isEmpty()) {
         navigate(key);
     } else if (key == u"调阅") {
@@ -1515,7 +1562,7 @@ void FrmSales::command(const QString& key)
         if (add->text() == u"更新") {
             commitEditor();  // a written line ends the edit, which gives the button its caption back
         } else if (editing()) {
-            endLineEdit();
+            beginAddLine();
             add->setText(QStringLiteral("更新"));
             focusByCode(100);
         }
@@ -1537,50 +1584,42 @@ void FrmSales::command(const QString& key)
     }
 }
 
-FrmSales::Opened FrmSales::openBill(const QString& direction, const QString& number, int serial)
+void FrmSales::enterBrowse()
 {
-    if (!confirmAbandon()) return Opened::Refused;
-    // A new bill given up is emptied; the form browses from here on, whatever the search finds.
-    if (editing()) clearBill();
     args_.Mode = QStringLiteral("浏览");
     setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
     showBill();
+}
+
+void FrmSales::setBrowsePeriod(int periodCode)
+{
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
+}
+
+bool FrmSales::showStoredBill(const cards::BillMove& move)
+{
     std::optional<StoredSalesBillKey> key;
     try {
         AisUse use(false);
         Connection& c = use.connection();
-        const QString word = args_.Group.trimmed();
+        const QString word = move.word.trimmed();
         // No word and no direction: the first bill.
-        const QString move = direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : direction;
-        if (move.isEmpty()) {
-            key = ReadStoredSalesBillKey(c, args_.Period, word, number);
+        const QString direction = move.direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : move.direction;
+        if (direction.isEmpty()) {
+            key = ReadStoredSalesBillKey(c, args_.Period, word, move.number);
         } else {
-            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, move, serial);
-            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, number, *found);
+            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
+            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, *found);
         }
     } catch (const DbError& e) {
         ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
                          args_.BillName + QStringLiteral("查询"));
-        return Opened::NotFound;
+        return false;
     }
-    if (!key || !openStored(key->period, key->group, key->num)) return Opened::NotFound;
+    if (!key || !openStored(key->period, key->group, key->num)) return false;
     draft_.serial = key->serial;
     endLineEdit();
-    return Opened::Found;
-}
-
-void FrmSales::choosePeriod(int periodCode)
-{
-    if (!browsing() && !confirmAbandon()) return;
-    const QString kept = args_.Period;
-    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
-    const Opened opened = openBill(QStringLiteral("TOP"), QString(), 0);
-    if (opened == Opened::Refused) {
-        args_.Period = kept;
-        return;
-    }
-    if (opened == Opened::NotFound) clearBill();
-    showBill();
+    return true;
 }
 
 // 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new
@@ -1592,20 +1631,7 @@ void FrmSales::navigate(const QString& key)
     if (direction == u"PREV" && !serial) direction = QStringLiteral("END");
     else if (direction == u"NEXT") direction = !serial || editing() ? QStringLiteral("END") : browsing() ? direction : QString();
     if (direction.isEmpty()) return;
-    openBill(direction, QString(), direction == u"PREV" || direction == u"NEXT" ? serial : 0);
-}
-
-// 指定单号: the number is asked for and that bill of the form's word opened.
-void FrmSales::askBillNumber()
-{
-    const QString& name = args_.BillName;
-    const std::optional<QString> answer =
-        ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入") + name + QStringLiteral("号码。\r\n\n（注意：") + name
-                         + QStringLiteral("号码为数字格式）"),
-                     QStringLiteral("查找指定") + name);
-    if (!answer || answer->trimmed().isEmpty()) return;
-    if (openBill(QString(), answer->trimmed(), 0) == Opened::NotFound)
-        ui::MsgBox(QStringLiteral("指定的") + name + QStringLiteral("不存在。"), ui::Buttons::Ok, ui::Icon::Information, Tip);
+    openBill({direction, args_.Group, {}, direction == u"PREV" || direction == u"NEXT" ? serial : 0});
 }
 
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
@@ -1625,7 +1651,7 @@ std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& repor
     BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
                 GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
                 GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
-    if (key.num.isEmpty() || !confirmAbandon()) return std::nullopt;
+    if (key.num.isEmpty() || !mayGiveUp()) return std::nullopt;
     return key;
 }
 
@@ -1719,8 +1745,40 @@ void FrmSales::keyNav(QWidget* from, int key)
     }
 }
 
+void FrmSales::setupGrid()
+{
+    const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+    visibleRows_ = std::max(1, grid_->viewport()->height() / rowHeight);
+    if (grid_->rowCount() < visibleRows_ + 1) grid_->setRowCount(visibleRows_ + 1);
+    alignTotalsBar();
+}
+
+void FrmSales::alignTotalsBar()
+{
+    // Label 0 starts at the grid's left edge and the last ends at its right edge; the labels between
+    // follow the columns as the grid shows them.
+    const QHeaderView* header = grid_->horizontalHeader();
+    const int origin = totalsBar_->mapFrom(this, grid_->viewport()->mapTo(this, QPoint(0, 0))).x();
+    const int gridLeft = totalsBar_->mapFrom(this, grid_->mapTo(this, QPoint(0, 0))).x();
+    const int gridRight = gridLeft + grid_->width();
+    const int height = totalsBar_->height();
+    for (int i = 0; i < int(barLabels_.size()); ++i) {
+        int left = origin + header->sectionViewportPosition(i);
+        int right = left + header->sectionSize(i);
+        if (i == 0) left = gridLeft;
+        if (i + 1 == int(barLabels_.size())) right = gridRight;
+        barLabels_[i]->setGeometry(left, 0, std::max(0, right - left), height);
+    }
+    const int inner = height - 6;
+    before_->setGeometry(3, 3, std::max(0, barLabels_[6]->width() - 6), inner);
+    const int caption = pointsCaption_->sizeHint().width();
+    pointsCaption_->setGeometry(4, 3, caption, inner);
+    points_->setGeometry(caption + 7, 3, std::max(0, barLabels_[7]->width() - caption - 10), inner);
+}
+
 bool FrmSales::eventFilter(QObject* watched, QEvent* event)
 {
+    if (totalsBar_ && (watched == grid_->viewport() || watched == totalsBar_) && event->type() == QEvent::Resize) setupGrid();
     if (watched == grid_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         deleteCurrentLine();
@@ -1787,6 +1845,7 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         if (!plain) break;
         [[fallthrough]];
     case Qt::Key_F7:
+        if (editing()) beginAddLine();
         focusByCode(100);
         return;
     case Qt::Key_F8:
@@ -1898,44 +1957,17 @@ bool FrmSales::validateAmount(QLineEdit* box, int way)
     return true;
 }
 
-// The stored-value payment: a card that may pay (on a return: take refunds), the sign, and no more
-// than the bill or the card's balance. Every refusal corrects the box and lets the cursor go.
+// The stored-value payment as the card engine rules it (the rule the posting applies too): a card
+// that may pay (on a return: take refunds), the sign, and no more than the bill or the card's
+// balance. Every refusal corrects the box and lets the cursor go.
 bool FrmSales::validateCardAmount()
 {
     SalesBillCalc& b = draft_.calc;
-    QLineEdit* box = amounts_[PayCard];
-    Decimal amount = boxNumber(box);
-    const int s = kind_.sign;
-    const Decimal total = b.afterDiscount;
-    QString refusal;
-    if (!amount.isZero()) {
-        if (s > 0 && cardDeductFlag_ != QStringLiteral("TRUE")) {
-            amount = Decimal();
-            refusal = QStringLiteral("本卡不能用于结算，其“减值”属性被禁止。");
-        } else if (s < 0 && cardAddFlag_ != QStringLiteral("TRUE")) {
-            amount = Decimal();
-            refusal = QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。");
-        } else if (oppositeSigns(amount, total)) {
-            amount = Decimal();
-            refusal = SignRefusal;
-        } else {
-            const Decimal sT = s > 0 ? total : -total, sA = s > 0 ? amount : -amount;
-            if (sT > Decimal() && sA > Decimal() && sT < cardMoney_) {
-                if (sA > sT) {
-                    amount = total;
-                    refusal = QStringLiteral("超出消费金额！");
-                }
-            } else if (sT < Decimal() && sA < Decimal()) {
-                if (sA < sT) {
-                    amount = total;
-                    refusal = QStringLiteral("超出消费金额！");
-                }
-            } else if (sT > Decimal() && sA > Decimal() && sA > cardMoney_) {
-                amount = cardMoney_;
-                refusal = QStringLiteral("超出会员卡金额！");
-            }
-        }
-    }
+    const cards::CardPaymentRuling ruling = cards::RuleCardPayment({boxNumber(amounts_[PayCard]), kind_.sign, b.afterDiscount,
+                                                                     cardMoney_, cardDeductFlag_ == QStringLiteral("TRUE"),
+                                                                     cardAddFlag_ == QStringLiteral("TRUE")});
+    const Decimal amount = ruling.amount;
+    const QString& refusal = ruling.refusal;
     b.paid[PayCard] = amount;
     RecalcDue(b);
     showBill();

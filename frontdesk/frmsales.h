@@ -3,6 +3,7 @@
 // card, voucher, on account, free of charge or by credit card, with the dropping of small change.
 #include "billformbase.h"
 #include "customerdisplay.h"
+#include "printer.h"
 #include "salesbill.h"
 #include "salescalc.h"
 
@@ -72,8 +73,9 @@ public:
     using Loader = std::function<bool(const QString& period, const QString& group, const QString& num, SalesDraft& draft)>;
     // Loads the marked desk consumption of a checkout into the bill.
     using DeskLoader = std::function<bool(FrmSales& form, const QString& mainDesk, const QString& mark)>;
-    // Prints the saved bill's receipt; false after showing its failure.
-    using Printer = std::function<bool(const SalesDraft&)>;
+    // Prints the saved bill's receipt; false after showing its failure, in the options' words where
+    // they give some.
+    using Printer = std::function<bool(const SalesDraft&, const print::JobOptions&)>;
 
     struct Seams {
         Saver save;
@@ -98,11 +100,8 @@ public:
     // Starts a new bill; false (after its message) in an account set of a past year.
     bool newBill();
     bool save();
-    bool printAgain();
+    bool printAgain(const print::JobOptions& options = {});
     void recalc();
-    // The period button's answer: the stored bills of that period code (0: every period) are browsed
-    // from the first.
-    void choosePeriod(int periodCode);
     // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
     // "设置", "页面", "删除", "帮助", "关闭").
     void command(const QString& key);
@@ -122,6 +121,16 @@ public:
     QString text(const QString& box) const;  // a box of the form by its object name
 
 protected:
+    // The skeleton's roles: a new bill given up is emptied and the form browses the stored bills.
+    bool entering() const override { return editing(); }
+    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_; }
+    QString abandonQuestion() const override;
+    void ClearBill() override { clearBill(); }
+    void enterBrowse() override;
+    bool showStoredBill(const cards::BillMove& move) override;
+    void setBrowsePeriod(int periodCode) override;
+    void afterMove() override { showBill(); }
+
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
@@ -142,9 +151,15 @@ private:
     void loadWordCode();
     void fillHeader();
     void showBill();
+    // The rows that fit the grid (and one more, so one empty row shows below the lines), and the
+    // totals bar under its columns; after every change of the grid's size or columns.
+    void setupGrid();
+    void alignTotalsBar();
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // F6, F7 and the toolbar's 增加: a new line in the editors.
+    void beginAddLine();
     // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
     bool beginEditLine();
     void endLineEdit();
@@ -156,12 +171,10 @@ private:
     void applyPriceKind();
     bool openStored(const QString& period, const QString& group, const QString& num);
     void clearBill();
-    // Opens a stored bill of the form's period and word: by direction ("TOP", "NEXT", "PREV", "END")
-    // from `serial`, or with no direction the bill numbered `number`.
-    enum class Opened { Refused, NotFound, Found };
-    Opened openBill(const QString& direction, const QString& number, int serial);
     void navigate(const QString& key);
-    void askBillNumber();
+    // Saves the new bill; andPrint: its receipt follows at once (the 打印 command), a failure said
+    // as the print's.
+    bool saveBill(bool andPrint);
     bool validateLineRate();
     bool validateLinePoints();
     bool takeOverAsReturn(const QString& word, bool reverse);
@@ -173,7 +186,6 @@ private:
                                             const QString& caption);
     void browseBills();
     void memberRecords();
-    bool confirmAbandon();
     // A second operator's login for a supervised action: the name when they hold the right.
     std::optional<QString> secondLogin(const QString& right, const QString& rightWord);
     bool findClient(const QString& column, const QString& value);
@@ -193,7 +205,6 @@ private:
 
     SalesFormArgs& args_;
     Seams seams_;
-    std::unique_ptr<AisUse> use_;  // the account set, held while the form is loaded
     Kind kind_;
     QString reverseWord_;
     SalesDraft draft_;
@@ -216,8 +227,6 @@ private:
 
     QToolBar* toolbar_ = nullptr;
     QLineEdit* period_ = nullptr;
-    QToolButton* periodButton_ = nullptr;
-    std::unique_ptr<QMenu> periodMenu_;
     QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;
     QLineEdit* date_ = nullptr;
@@ -239,6 +248,10 @@ private:
     QPushButton* commit_ = nullptr;
     QPushButton* picker_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    int visibleRows_ = 7;
+    QWidget* totalsBar_ = nullptr;
+    std::array<QLabel*, 8> barLabels_{};  // under the grid's columns 0 to 7
+    QLabel* pointsCaption_ = nullptr;
     QLineEdit* before_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* after_ = nullptr;

@@ -1,14 +1,18 @@
 #include "salesposting.h"
 
+#include "codechecks.h"
+
 #include "billnumbers.h"
 #include "salesbillno.h"
 #include "ansitext.h"
+#include "cardacceptance.h"
 #include "cardvalue.h"
 #include "postinglocks.h"
 #include "deskcommands.h"
 #include "textchecks.h"
 #include "dialect.h"
 #include "globals.h"
+#include "ledgerwriters.h"
 #include "settings.h"
 #include "shift.h"
 #include "utilities.h"
@@ -141,9 +145,11 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         notes.append({QStringLiteral("FNote"), QStringLiteral("明细备注：") + line.name, lineNote(line)});
     if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSalesDetail"), notes))
         return SalesRefusal{refused->message, 103};
-    const Decimal cardOut = d > 0 ? b.cardPayment : -b.cardPayment;
-    if (!b.cardNo.trimmed().isEmpty() && cardOut > Decimal() && b.cardMoney < cardOut)
-        return SalesRefusal{QStringLiteral("超出会员卡金额！"), 16};
+    if (!b.cardNo.trimmed().isEmpty()) {
+        // The balance as the sales bill rules it; the total is the payments' check below.
+        const cards::CardPaymentRuling card = cards::RuleCardPayment({b.cardPayment, d, std::nullopt, b.cardMoney});
+        if (!card.refusal.isEmpty()) return SalesRefusal{card.refusal, 16};
+    }
     return ReceivedAgainstDue(received(b), b.amountDue);
 }
 
@@ -314,6 +320,20 @@ void SalesPosting::run(const SalesBill& b)
         }
     }
 
+    if (!b.reverse) {
+        // Every code the bill stores names a row (a reversal books again what was stored).
+        QList<CodeToCheck> codes{{CodeKind::Client, b.clientNo.trimmed(), QStringLiteral("没有此会员！")},
+                                 {CodeKind::Employee, b.employeeNo.trimmed()},
+                                 {CodeKind::Warehouse, b.storageNo.trimmed()}};
+        for (const SalesBillLine& line : b.lines)
+            codes << CodeToCheck{CodeKind::Warehouse, line.storageNo.trimmed()}
+                  << CodeToCheck{CodeKind::Employee, line.jsNo.trimmed()} << CodeToCheck{CodeKind::Employee, line.fwsNo.trimmed()};
+        if (const QString unknown = RefuseUnknownCodes(c_, codes); !unknown.isEmpty()) {
+            step_ = unknown;
+            fail();
+        }
+    }
+
     step(QStringLiteral("存入") + b.billName + QStringLiteral("表失败！"), duplicateText(word, number));
     const QString end = endTime.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                           : endTime;
@@ -373,12 +393,10 @@ void SalesPosting::receipts(const SalesBill& b)
         step(QStringLiteral("保存［收款单］表失败！"));
         const QString note = SalesNote(QStringLiteral("("), b, row.way);
         const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
-            c_.exec(QStringLiteral("INSERT INTO CAGathering (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, "
-                                   "FGroup0, FNum0, FDate, FClientNo, FAmount, FNote, F制单人, FFlag, FCardNo, FEmployee, "
-                                   "班次ID) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
-                    {serial, b.period, row.word, QString::number(num), b.period, b.word.trimmed(), b.number.trimmed(),
-                     b.date.trimmed(), b.clientNo.trimmed(), row.amount.toVariant(), note, b.maker, row.card, row.employee,
-                     b.shiftId});
+            // The receipts name the sales bill by its word and number; its serial stays 0.
+            WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
+                                LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
+                                b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});
         });
         if (!error.isEmpty()) fail(error);
     }
@@ -403,10 +421,17 @@ void SalesPosting::cardBill(const SalesBill& b, const QString& card, const QStri
     step(QStringLiteral("保存［卡充减单］表失败！"));
     const QString note = SalesNote(prefix, b, QStringLiteral("："));
     numbered(QStringLiteral("卡充减单"), word, [&](int serial, int num) {
-        c_.exec(QStringLiteral("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FMaxMoney, FMoney, "
-                               "FAddMoney, FAddDate, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                {serial, b.period, word, QString::number(num), card, maxMoney.toVariant(), money.toVariant(),
-                 amount.toVariant(), b.date.trimmed(), b.maker, note});
+        WriteCardAdd(c_, {.serial = serial,
+                          .period = b.period,
+                          .word = word,
+                          .number = QString::number(num),
+                          .date = b.date.trimmed(),
+                          .cardNo = card,
+                          .limit = maxMoney,
+                          .before = money,
+                          .change = amount,
+                          .note = note,
+                          .maker = b.maker});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "goodscatalogue.h"
 
 #include "kindcatalogue.h"
+#include "stockposting.h"
 
 
 namespace salon {
@@ -25,19 +26,18 @@ void markClasses(Connection& c, const GoodsKind& k, const QStringList& cells)
     c.exec(QStringLiteral("UPDATE MMClass2 SET FFlag = 'Y' WHERE FClass1 = ? AND FClass2 = ? AND FFlag <> 'Y'"), {class1, class2});
 }
 
-// Rewrites the item's stock per warehouse: one row per warehouse of the grid, its value the
-// quantity at the item's average cost; every warehouse so written is marked referenced.
+// Rewrites the item's stock per warehouse through the stock rule: one row per warehouse of the
+// grid, its value the quantity at the item's average cost; every warehouse so written is marked
+// referenced.
 void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
 {
-    c.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {code});
-    for (const WarehouseQty& w : stock) {
-        const Decimal amount = (avg * w.qty).roundedHalfEven(places);
-        c.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
-                              "VALUES (?, ?, ?, ?, ?, ?, 'N')"),
-               {code, w.storageNo, QVariant::fromValue(w.qty), QVariant::fromValue(amount), QVariant::fromValue(w.qty),
-                QVariant::fromValue(amount)});
+    QVector<StockPosting::OpeningQty> opening;
+    for (const WarehouseQty& w : stock) opening.append({w.storageNo, w.qty});
+    StockDecimals decimals;
+    decimals.amount = places;
+    StockPosting(c, decimals).setOpeningStock(code, opening, avg);
+    for (const WarehouseQty& w : stock)
         c.exec(QStringLiteral("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ?"), {w.storageNo});
-    }
 }
 
 // The stock columns of a new or unreferenced stock item follow its warehouse rows: the quantity

@@ -2,6 +2,7 @@
 
 #include "billnumbers.h"
 #include "dialect.h"
+#include "ledgerwriters.h"
 
 #include <algorithm>
 
@@ -19,28 +20,22 @@ bool hasColumn(Connection& c, const QString& table, const QString& column)
     return c.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0")).hasColumn(column);
 }
 
-// A carried-forward ledger: its bill type and word, the text of its step, its key columns, the
-// column summed, the date and maker columns.
+// A carried-forward ledger: its bill type and word, the text of its step.
 struct Ledger {
     const char* table;
     const char* billType;
     const char* word;
     const char* step;
-    QStringList keys;
-    const char* sum;
-    const char* date;
-    const char* maker;
 };
 
 const QVector<Ledger>& ledgers()
 {
     static const QVector<Ledger> list = {
-        {"CAGathering", "收款单", "应收", "生成结转余额［收款单明细表］失败！", {QStringLiteral("FClientNo")}, "FAmount", "FDate", "F制单人"},
-        {"CAPayment", "付款单", "应付", "生成结转余额［付款单明细表］失败！", {QStringLiteral("FCustNo")}, "FAmount", "FDate", "F制单人"},
-        {"ICCardAdd", "卡充减单", "充", "生成结转余额［储值卡充减明细表］失败！", {QStringLiteral("FCardNo")}, "FAddMoney", "FAddDate", "FUserName"},
-        {"ICCardMark", "卡积分单", "增", "生成结转余额［会员卡积分增减明细表］失败！", {QStringLiteral("FCardNo")}, "FMark", "FDate", "F制单人"},
-        {"ICCardCntAdd", "计次充减单", "充", "生成结转余额［计次卡充减明细表］失败！",
-         {QStringLiteral("FCardNo"), QStringLiteral("FIncode")}, "FQty", "FDate", "FUserName"},
+        {"CAGathering", "收款单", "应收", "生成结转余额［收款单明细表］失败！"},
+        {"CAPayment", "付款单", "应付", "生成结转余额［付款单明细表］失败！"},
+        {"ICCardAdd", "卡充减单", "充", "生成结转余额［储值卡充减明细表］失败！"},
+        {"ICCardMark", "卡积分单", "增", "生成结转余额［会员卡积分增减明细表］失败！"},
+        {"ICCardCntAdd", "计次充减单", "充", "生成结转余额［计次卡充减明细表］失败！"},
     };
     return list;
 }
@@ -73,19 +68,10 @@ void carryForward(Connection& c, const Ledger& l, const ClearRequest& r, QString
     const QString table = QString::fromUtf8(l.table);
     step = QString::fromUtf8(l.step);
     const auto [serial, number] = nextNumbers(c, l);
-    const QString keys = l.keys.join(QStringLiteral(", "));
-    const QString sum = QString::fromUtf8(l.sum);
-    const QString rowNumber = QStringLiteral("ROW_NUMBER() OVER (ORDER BY ") + keys + u')';
     // Rows already in the ledger have serials below `serial`: the DELETE below spares the new ones.
-    // The maker is cast without a length: a name too long for its column is refused, never cut.
-    const int carried = c.exec(
-        QStringLiteral("INSERT INTO %1 (FSerialNum, FPeriod, FGroup, FNum, %2, %3, %4, FNote, %5) "
-                       "SELECT CAST(? AS INTEGER) - 1 + %6, 0, CAST(? AS VARCHAR(10)), CAST(CAST(? AS INTEGER) - 1 + %6 AS VARCHAR(20)), "
-                       "CAST(? AS VARCHAR(19)), %3, SUM(%4), CAST(? AS VARCHAR(20)), CAST(? AS VARCHAR) "
-                       "FROM %1 WHERE FPeriod <= ? GROUP BY %3 HAVING SUM(%4) <> 0")
-            .arg(table, QString::fromUtf8(l.date), keys, sum, QString::fromUtf8(l.maker), rowNumber),
-        {serial, QString::fromUtf8(l.word), number, r.now.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-         QStringLiteral("结转余额"), r.maker, r.period});
+    const int carried = WriteCarriedBalances(c, {table, r.period, serial, number, QString::fromUtf8(l.word),
+                                                 r.now.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                                                 QStringLiteral("结转余额"), r.maker});
     if (hook) hook(step);
     step = QStringLiteral("清除数据［") + table + QStringLiteral("］失败！");
     c.exec(QStringLiteral("DELETE FROM %1 WHERE FPeriod <= ? AND FSerialNum < ?").arg(table), {r.period, serial});

@@ -91,6 +91,79 @@ QString TextRefusal(const QString& text, int maxChars)
     return {};
 }
 
+bool HoldsOneStatement(const QString& sql, Engine engine)
+{
+    const bool pg = engine == Engine::PostgreSQL;
+    const qsizetype n = sql.size();
+    const auto wordChar = [&](qsizetype i) { return i >= 0 && i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_' || (pg && sql[i] == u'$')); };
+    bool ended = false;  // a ";" has closed the first statement
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && next == u'-') {
+            while (i < n && sql[i] != u'\n') ++i;
+        } else if (c == u'/' && next == u'*') {
+            // PostgreSQL nests block comments, SQLite does not.
+            int depth = 1;
+            i += 2;
+            while (i < n && depth > 0) {
+                if (sql[i] == u'*' && i + 1 < n && sql[i + 1] == u'/') {
+                    --depth;
+                    i += 2;
+                } else if (pg && sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+                    ++depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+        } else if (ended) {
+            return false;  // something after the first statement
+        } else if (c == u';') {
+            ended = true;
+            ++i;
+        } else if (c == u'\'' || c == u'"' || (!pg && c == u'`')) {
+            // A backslash escapes the next character in an E'...' text of PostgreSQL.
+            const bool escapes = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') && !wordChar(i - 2);
+            ++i;
+            while (i < n) {
+                if (escapes && sql[i] == u'\\') {
+                    i += 2;
+                } else if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                } else {
+                    ++i;
+                }
+            }
+        } else if (!pg && c == u'[') {
+            while (i < n && sql[i] != u']') ++i;
+            ++i;
+        } else if (pg && c == u'$' && !wordChar(i - 1) && !next.isDigit()) {
+            // $tag$ ... $tag$
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+            if (j < n && sql[j] == u'$') {
+                const QString tag = sql.mid(i, j - i + 1);
+                const qsizetype close = sql.indexOf(tag, j + 1);
+                i = close < 0 ? n : close + tag.size();
+            } else {
+                i = j;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 // ---- value conversions ----
 
 QString variantText(const QVariant& v)
@@ -382,6 +455,7 @@ void normaliseRow(QVariantList& values, const QSqlRecord& rec)
 int Connection::exec(const QString& sql, const QVariantList& binds)
 {
     if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
+    if (!HoldsOneStatement(sql, info_.engine)) throw DbError(QStringLiteral("一次只能执行一条语句。"));
     QSqlQuery q(db());
     q.setForwardOnly(true);
     bool ok;
@@ -403,6 +477,7 @@ int Connection::exec(const QString& sql, const QVariantList& binds)
 Recordset Connection::query(const QString& sql, const QVariantList& binds)
 {
     if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
+    if (!HoldsOneStatement(sql, info_.engine)) throw DbError(QStringLiteral("一次只能执行一条语句。"));
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

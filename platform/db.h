@@ -100,6 +100,11 @@ private:
 // neither can store as it is; with maxChars > 0, more characters than the column takes).
 QString TextRefusal(const QString& text, int maxChars = 0);
 
+// Whether a statement text holds one statement: nothing but blanks and comments after its first ";"
+// outside quoted texts, quoted names and comments (and dollar-quoted texts on PostgreSQL). A text
+// that is cut off inside a quote counts as one: the engine refuses it itself.
+bool HoldsOneStatement(const QString& sql, Engine engine);
+
 // A name as PostgreSQL keeps an unquoted identifier: ASCII letters in lower case, others as typed.
 QString FoldIdentifier(const QString& name);
 
@@ -122,12 +127,14 @@ public:
     Engine engine() const { return info_.engine; }
     const ConnectionInfo& info() const { return info_; }
 
-    // Runs one statement; returns the rows it affected (INSERT, UPDATE, DELETE).
+    // Runs one statement; returns the rows it affected (INSERT, UPDATE, DELETE). A text holding a
+    // second statement is refused before it reaches the engine (DbError), on both engines alike.
     int exec(const QString& sql, const QVariantList& binds = {});
     Recordset query(const QString& sql, const QVariantList& binds = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
-    // Runs a script of statements, each ending with ";" at the end of a line.
+    // Runs a script of statements, each ending with ";" at the end of a line: the one way to run
+    // several statements (the schema's objects, the installer's scripts), each on its own.
     void execScript(const QString& script);
     static QStringList splitStatements(const QString& script);
 

@@ -114,13 +114,6 @@ const QList<PaperRow>& PaperTable()
     return rows;
 }
 
-bool IsReportType(const QString& billType)
-{
-    bool ok = false;
-    billType.trimmed().toLongLong(&ok);
-    return ok;
-}
-
 BillTypeLayout LayoutOfBillType(const QString& billType)
 {
     const QString t = billType.trimmed();
@@ -136,34 +129,6 @@ BillTypeLayout LayoutOfBillType(const QString& billType)
     if (stockBills.contains(t)) return {{page}, {align}, false, true};
     if (t == u"调价单" || t == u"交班单") return {{page}, {}, false, true};
     return {{page, receipts[0], receipts[1]}, {}, false, false};
-}
-
-QString LoadPrintSettings(Connection& connection, const QString& billType)
-{
-    const QString t = billType.trimmed();
-    if (IsReportType(t)) {
-        const Recordset rs = connection.query(QStringLiteral("SELECT Example FROM OUTINI WHERE ID = ? AND Node = ?"),
-                                              {t.toLongLong(), QStringLiteral("打印")});
-        return rs.isEmpty() ? QString() : rs.text(QStringLiteral("Example"));
-    }
-    Recordset rs = connection.query(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ?"), {t});
-    QString text;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) text = rs.text(QStringLiteral("FPrnSetup"));
-    return text;
-}
-
-void SavePrintSettings(Connection& connection, const QString& billType, const QString& text)
-{
-    const QString t = billType.trimmed();
-    Transaction tx(connection);
-    if (IsReportType(t)) {
-        connection.exec(QStringLiteral("DELETE FROM OUTINI WHERE Node = ? AND ID = ?"), {QStringLiteral("打印"), t.toLongLong()});
-        connection.exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (?, ?, ?)"),
-                        {t.toLongLong(), QStringLiteral("打印"), text});
-    } else {
-        connection.exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = ? WHERE FBillType = ?"), {text, t});
-    }
-    tx.commit();
 }
 
 } // namespace salon::print

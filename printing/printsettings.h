@@ -4,6 +4,7 @@
 // The keys, their defaults, the paper table and the print styles per bill type are defined here
 // once; the dialog and every print read the same defaults.
 #include "decimal.h"
+#include "printsettingsstore.h"
 
 #include <QList>
 #include <QString>
@@ -69,12 +70,5 @@ struct BillTypeLayout {
     bool showLineCount = true;   // the box 打印单品行数
 };
 BillTypeLayout LayoutOfBillType(const QString& billType);
-bool IsReportType(const QString& billType);
-
-// The stored text of a bill type (any of its rows; the last read wins) or of a report ("" when
-// none). Throws DbError.
-QString LoadPrintSettings(Connection& connection, const QString& billType);
-// Stores the text for every row of a bill type, or replaces the report's row. Throws DbError.
-void SavePrintSettings(Connection& connection, const QString& billType, const QString& text);
 
 } // namespace salon::print

@@ -629,7 +629,8 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     printSettings_ = d.printSettings;
     reportSettings_ = d.reportSettings;
     title_->setText(d.title.isEmpty() ? tableName_ + S("明细表") : d.title);
-    loadFieldList(tableName_);
+    // A key outside the wizard's list of tables (a list's own report) is kept as it is stored.
+    loadFieldList(d.tableKey.trimmed());
     for (int i = 0; i < 2; ++i) {
         resetConditions(i);
         const QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
@@ -643,11 +644,13 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     }
     resetOutput();
     if (d.titleHeight > 0) output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
+    titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
     for (int k = 0; k < d.columns.size(); ++k) {
         const DefinitionColumn& c = d.columns[k];
         const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
         if (c.width > 0) output_->setColumnWidth(k, std::max(30, c.width / 15));
+        widths_[k] = {output_->columnWidth(k), c.width};
     }
 }
 
@@ -656,9 +659,9 @@ void DlgCtSQL::updateCaption(int id)
     setWindowTitle(title_->text() + S(" - ") + (conditionMode() ? S("条件设置") : S("报表设置")) + S(" | 报表ID：") + QString::number(id));
 }
 
-void DlgCtSQL::loadFieldList(const QString& tableName)
+void DlgCtSQL::loadFieldList(const QString& tableKey)
 {
-    tableKey_ = ReportTableKey(tableName);
+    tableKey_ = tableKey;
     fields_.clear();
     try {
         AisUse use(false);
@@ -686,7 +689,7 @@ void DlgCtSQL::tableChosen()
     resetConditions(0);
     resetConditions(1);
     resetOutput();
-    loadFieldList(tableName_);
+    loadFieldList(ReportTableKey(tableName_));
 }
 
 void DlgCtSQL::resetConditions(int grid)
@@ -703,6 +706,8 @@ void DlgCtSQL::resetOutput()
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, 90);
     output_->setRowHeight(Title, 22);
+    titleHeight_ = {};
+    widths_ = QVector<StoredSize>(OutputColumns);
 }
 
 int DlgCtSQL::conditionCount(int grid) const
@@ -749,6 +754,7 @@ void DlgCtSQL::deleteCondition(int grid)
     const int row = g->currentRow();
     g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
+    if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
     g->removeRow(row);
     ensureConditionRows(grid);
 }
@@ -772,13 +778,16 @@ void DlgCtSQL::moveColumn(int how)
     QStringList moved;
     for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
     const int width = output_->columnWidth(from);
+    const StoredSize stored = widths_[from];
     const int step = to > from ? 1 : -1;
     for (int k = from; k != to; k += step) {
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
         output_->setColumnWidth(k, output_->columnWidth(k + step));
+        widths_[k] = widths_[k + step];
     }
     for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
     output_->setColumnWidth(to, width);
+    widths_[to] = stored;
     output_->setCurrentCell(row, to);
     output_->scrollTo(output_->model()->index(0, to));
 }
@@ -837,7 +846,8 @@ QString pickQuery(const QString& field)
         {{S("收入类型")}, "SELECT FName FROM MMIngatherType"},
         {{S("支出类型")}, "SELECT FName FROM MMPayoutType"},
         {{S("卡号")}, "SELECT FCardNo FROM MMCard ORDER BY FCardNo"},
-        {{S("收款员"), S("操作员"), S("加单操作员"), S("开台操作员"), S("制单人"), S("制单人_")}, "SELECT FName FROM GY_System"},
+        {{S("收款员"), S("操作员"), S("加单操作员"), S("开台操作员"), S("制单人")}, "SELECT FName FROM GY_System"},
+        {{S("制单人_")}, "SELECT FUserName FROM DBUser"},  // the administrators' names
         {{S("技师")}, "SELECT FName FROM GY_JS"},
         {{S("服务生")}, "SELECT FName FROM GY_FWS"},
         {{S("单字")}, "SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"},
@@ -881,7 +891,8 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
         const Recordset rs = use.connection().query(sql, binds);
         for (int r = 0; r < rs.rowCount(); ++r) values << variantText(rs.at(r, 0));
     } catch (const DbError& e) {
-        ui::MsgBox(S("调入条件值列表失败！\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        const QString context = field == S("制单人_") ? S("打开系统数据库错误。") : S("调入条件值列表失败！");
+        ui::MsgBox(context + S("\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
     }
     return values;
 }
@@ -926,7 +937,7 @@ ReportDefinition DlgCtSQL::definition() const
 {
     ReportDefinition d;
     d.title = title_->text();
-    d.titleHeight = output_->rowHeight(Title) * 15;
+    d.titleHeight = titleHeight_.twipsFor(output_->rowHeight(Title));
     d.tableKey = tableKey_;
     d.printSettings = printSettings_;
     d.reportSettings = reportSettings_;
@@ -943,7 +954,7 @@ ReportDefinition DlgCtSQL::definition() const
             if (!cellText(output_, r, k).trimmed().isEmpty()) last = k;
     for (int k = 0; k <= last; ++k)
         d.columns.append({cellText(output_, Title, k), cellText(output_, Field, k), cellText(output_, Aggregate, k), cellText(output_, Sort, k),
-                          storedDisplayWord(cellText(output_, Display, k)), cellText(output_, Total, k), output_->columnWidth(k) * 15,
+                          storedDisplayWord(cellText(output_, Display, k)), cellText(output_, Total, k), widths_[k].twipsFor(output_->columnWidth(k)),
                           cellText(output_, GroupRule, k)});
     return d;
 }

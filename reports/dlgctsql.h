@@ -121,7 +121,7 @@ private:
     void load();
     bool loadDefinition(int id);
     void showDefinition(const ReportDefinition& d);
-    void loadFieldList(const QString& tableName);
+    void loadFieldList(const QString& tableKey);
     void tableChosen();
     void resetConditions(int grid);
     void resetOutput();
@@ -144,6 +144,14 @@ private:
     int minRows_ = 3;
     QString tableKey_, tableName_, printSettings_, reportSettings_;
     QVector<WizardField> fields_;
+    // A size read from the definition: the pixels it was shown with and the twips it was stored
+    // with, so that a size the user left alone is stored again as it was (pixels -1: none read).
+    struct StoredSize {
+        int pixels = -1, twips = 0;
+        int twipsFor(int shown) const { return shown == pixels ? twips : shown * 15; }
+    };
+    StoredSize titleHeight_;
+    QVector<StoredSize> widths_;  // by output column, moved with its column
 
     QLineEdit* title_ = nullptr;
     QComboBox* table_ = nullptr;

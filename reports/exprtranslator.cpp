@@ -2,7 +2,7 @@
 
 #include "catalog.h"
 #include "globals.h"
-#include "reportquery.h"
+#include "reportsource.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -19,6 +19,29 @@ struct Refused {
 };
 [[noreturn]] void refuse(const QString& reason) { throw Refused{reason}; }
 [[noreturn]] void refuse(const char* reason) { throw Refused{S(reason)}; }
+
+// The longest text and the deepest nesting (brackets, unary minus signs, function calls) read: the
+// parser and the engines' own parsers recurse, so a deeper text is refused before it is read.
+constexpr int kMaxLength = 4000;
+constexpr int kMaxDepth = 64;
+// The longest SQL an expression may become: some functions name their argument twice, so a short
+// text nested a few dozen times would otherwise grow past any memory.
+constexpr int kMaxSql = 100000;
+
+// A character the expression can never hold, inside a text or out: NUL and a UTF-16 half without
+// its other half (neither engine stores them as they are).
+bool unreadable(const QString& s, int i)
+{
+    const QChar c = s[i];
+    if (c.isNull()) return true;
+    if (c.isHighSurrogate()) return i + 1 >= s.size() || !s[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate()) return i == 0 || !s[i - 1].isHighSurrogate();
+    return false;
+}
+
+// A refused character as the message shows it: itself, or its code when it cannot be seen.
+QString shownChar(QChar c) { return c.isPrint() && !c.isSurrogate() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper(); }
+[[noreturn]] void refuseChar(QChar c) { refuse(S("不能识别的字符“") + shownChar(c) + S("”")); }
 
 // ---- Tokens --------------------------------------------------------------------------------------
 
@@ -57,6 +80,7 @@ QVector<Token> tokenize(const QString& s)
             int j = i + 1;
             while (true) {
                 if (j >= n) refuse("文本缺少结束的‘'’");
+                if (unreadable(s, j)) refuseChar(s[j]);
                 if (s[j] == u'\'') {
                     if (j + 1 < n && s[j + 1] == u'\'') {
                         value += u'\'';
@@ -109,7 +133,7 @@ QVector<Token> tokenize(const QString& s)
         } else if (c == u']') {
             refuse("多余的 ]");
         } else {
-            refuse(S("不能识别的字符“") + c + S("”"));
+            refuseChar(c);
         }
         out << t;
     }
@@ -131,7 +155,7 @@ bool plainIdentifier(const QString& name)
 class Parser {
 public:
     Parser(Engine engine, const ExprFieldLookup& lookup, const QString& text)
-        : pg_(engine == Engine::PostgreSQL), lookup_(lookup), text_(text), toks_(tokenize(text))
+        : pg_(engine == Engine::PostgreSQL), lookup_(lookup), text_(text), toks_(tokenize(lengthChecked(text)))
     {
     }
 
@@ -173,6 +197,24 @@ public:
     }
 
 private:
+    static const QString& lengthChecked(const QString& text)
+    {
+        if (text.size() > kMaxLength) refuse(QStringLiteral("表达式太长：最多 %1 个字符").arg(kMaxLength));
+        return text;
+    }
+
+    // One level deeper while it lives; refused past the deepest nesting.
+    struct Deeper {
+        explicit Deeper(int& depth) : depth_(depth)
+        {
+            if (++depth_ > kMaxDepth) refuse(QStringLiteral("表达式嵌套太深：最多 %1 层").arg(kMaxDepth));
+        }
+        ~Deeper() { --depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+        int& depth_;
+    };
+
     // A condition standing alone may compare with Like too: expression [Like expression].
     TranslatedExpr expressionWithLike()
     {
@@ -214,11 +256,13 @@ private:
     // comparison: concat [op concat]
     TranslatedExpr expression()
     {
+        const Deeper level(depth_);
         TranslatedExpr left = concatenation();
         while (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
             const QString op = next().text;
             left = compare(left, op, concatenation());
         }
+        if (left.sql.size() > kMaxSql) refuse("表达式太复杂，请把它写得简单些。");
         return left;
     }
 
@@ -265,6 +309,7 @@ private:
     TranslatedExpr unary()
     {
         if (acceptOp("-")) {
+            const Deeper level(depth_);
             const TranslatedExpr e = unary();
             return {QStringLiteral("(-%1)").arg(asNumber(e)), ExprType::Number};
         }
@@ -555,6 +600,7 @@ private:
     QString text_;
     QVector<Token> toks_;
     int pos_ = 0;
+    int depth_ = 0;
     bool aggregatesAllowed_ = false;  // a group criterion standing alone may use SUM, COUNT, AVG, MIN, MAX
     bool inAggregate_ = false;
 };

@@ -3,9 +3,9 @@
 #include "catalog.h"
 #include "exprtranslator.h"
 #include "globals.h"
-#include "objectscripts.h"
 #include "params.h"
 #include "reportdefinition.h"
+#include "reportsource.h"
 #include "reporttables.h"
 #include "settings.h"
 
@@ -18,17 +18,6 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-// The catalogue's objects by upper-cased name.
-const QHash<QString, QString>& catalogue()
-{
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        for (const ObjectScript& s : ShippedObjectScripts()) h.insert(s.FObjectName.toUpper(), s.FObjectName);
-        return h;
-    }();
-    return names;
-}
-
 // Placeholders of a condition text, those inside quoted literals not counted.
 int placeholders(const QString& text)
 {
@@ -39,13 +28,6 @@ int placeholders(const QString& text)
         else if (ch == u'?' && !quoted) ++n;
     }
     return n;
-}
-
-int charsOfType(const ColumnType& t)
-{
-    if (FieldType::isText(t.type)) return std::clamp(t.size > 0 ? t.size : 16, 4, 24);
-    if (t.type == FieldType::DBTimeStamp || t.type == FieldType::Date) return 17;
-    return 10;
 }
 
 // Twips of a column of n characters in the grid's font (12 points: half-width characters of 6
@@ -243,39 +225,7 @@ const QHash<QString, QString>& aliasWords()
     return a;
 }
 
-// Every column of the caller's view: the report of an id without a definition.
-std::optional<ReportQuery> wholeView(Connection& c, ReportQuery q, QString& error)
-{
-    q.title = q.source;
-    QVector<ColumnType> types;
-    try {
-        types = tableColumns(c, q.source);
-    } catch (const DbError& e) {
-        error = e.description();
-        return std::nullopt;
-    }
-    QStringList select;
-    for (const ColumnType& t : types) {
-        select << t.name;
-        const bool amount = t.type == FieldType::Currency || t.type == FieldType::Numeric;
-        q.columns.append({t.name, t.name, t.type, twipsOfChars(charsOfType(t)), amount});
-    }
-    q.statement = S("SELECT ") + select.join(S(", ")) + S(" FROM ") + q.source;
-    return q;
-}
-
 } // namespace
-
-QString ReportSourceObject(const QString& tableKey) { return ReportTableObject(tableKey, catalogue().values()); }
-
-bool IsPeriodTableKey(const QString& tableKey)
-{
-    static const QStringList keys{"JINHUO", "JINHUODETAIL", "SALES", "SALESDETAIL", "CAGATHERING", "CAPAYMENT",
-                                  "GLINGATHER", "GLPAYOUT", "ICCARDINIT", "ICCARDADD", "ICCARDMARK", "ICCARDSEND",
-                                  "DIAOBO", "DIAOBODETAIL", "RUKU", "RUKUDETAIL", "LING", "LINGDETAIL", "PANDIAN",
-                                  "PANDIANDETAIL", "TIAOJIA", "TIAOJIADETAIL", "JRJC", "JRJCDETAIL"};
-    return keys.contains(tableKey.trimmed().toUpper());
-}
 
 ReportContext ReportContextFromSettings(int reportId)
 {
@@ -307,13 +257,13 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     error = CheckReportRequest(k.tableKey, k.filter, k.filterValues);
     if (!error.isEmpty()) return std::nullopt;
     ReportQuery q;
-    const QString callerKey = k.tableKey.trimmed();
     const ReportDefinition d = ReadReportDefinition(c, k.schemeId);
     q.settings = d.reportSettings;
     q.rowHeight = d.titleHeight;
-    q.fromDefinition = !d.tableKey.trimmed().isEmpty();
-    q.tableKey = (q.fromDefinition ? d.tableKey : callerKey).trimmed().toUpper();
-    if (q.tableKey.isEmpty()) return std::nullopt;  // no definition and no key: quietly
+    // An id without a definition (or without its table) is no report: quietly, whatever key the
+    // caller gave; the window then offers the designer on that key.
+    q.tableKey = d.tableKey.trimmed().toUpper();
+    if (q.tableKey.isEmpty()) return std::nullopt;
     q.source = ReportSourceObject(q.tableKey);
     if (q.source.isEmpty()) {
         error = S("报表数据表“") + q.tableKey + S("”不存在！");
@@ -321,20 +271,6 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     }
     Sql filter;
     if (!k.filter.trimmed().isEmpty()) filter = Sql{S("(") + k.filter.trimmed() + S(")"), k.filterValues};
-    if (!q.fromDefinition) {
-        std::optional<ReportQuery> whole = wholeView(c, q, error);
-        if (!whole) return std::nullopt;
-        if (IsPeriodTableKey(q.tableKey)) {
-            whole->statement += S(" WHERE FPeriod = ?");
-            whole->binds << k.period;
-            if (!filter.isEmpty()) whole->statement += S(" AND ");
-        } else if (!filter.isEmpty()) {
-            whole->statement += S(" WHERE ");
-        }
-        whole->statement += filter.text + S(" ORDER BY 1");
-        whole->binds += filter.binds;
-        return whole;
-    }
 
     const ExprFieldLookup fields = FieldDictionaryLookup(c, q.tableKey);
     // The view's own column types: a condition on a text column compares texts, whatever code the

@@ -18,15 +18,6 @@
 
 namespace salon::reports {
 
-// ---- Table keys -------------------------------------------------------------------------------
-
-// The view or table a report table key reads, spelled as the schema catalogue names it (the keys
-// of the bill tables read their views: CAGATHERING reads Gathering, MMCARD reads Card ...).
-// "" when the key names no table or view of the catalogue (letters compared without case).
-QString ReportSourceObject(const QString& tableKey);
-// Keys whose rows carry the period code: their reports show the period of the window.
-bool IsPeriodTableKey(const QString& tableKey);
-
 // ---- The report statement ---------------------------------------------------------------------
 
 struct ReportColumn {
@@ -42,7 +33,7 @@ struct ReportColumn {
 struct ReportContext {
     int schemeId = 0;           // the definition shown: the report's own id or the window's slot copy
     int reportId = 0;           // the report's own id
-    QString tableKey;           // the caller's key: the source of a report without a definition
+    QString tableKey;           // the caller's key (checked; the designer's table for an id without a definition)
     QString filter;             // the caller's extra condition with "?" placeholders
     QVariantList filterValues;  // bound to the placeholders in order
     int period = 0;             // the period of the report and its comparison word (等于, 大于 ...)
@@ -68,18 +59,17 @@ struct ReportQuery {
     QVariantList binds;
     QString settings;       // the report settings text (FORMAT-CURRENCY)
     int rowHeight = 0;      // twips of the title row; 0 leaves the default
-    bool fromDefinition = false;
 };
 
 // The caller's part checked: "" when the table key (if any) names a view or table of the catalogue
 // and the filter has as many placeholders as values, else the refusal.
 QString CheckReportRequest(const QString& tableKey, const QString& filter, const QVariantList& filterValues);
 
-// Builds the report. A definition without rows, or without a table, fails quietly (std::nullopt
-// and an empty `error`) unless the caller gave a table key: then every column of that key's view is
-// shown. Otherwise std::nullopt with the message in `error` ("查询方案未指定输出字段。", an
-// expression refused, a key outside the catalogue, a filter whose placeholders do not match).
-// Throws DbError when the definition cannot be read.
+// Builds the report of a definition. A definition without rows, or without a table, fails quietly
+// (std::nullopt and an empty `error`), whatever table key the caller gave. Otherwise std::nullopt
+// with the message in `error` ("查询方案未指定输出字段。", an expression refused, a key outside the
+// catalogue, a filter whose placeholders do not match). Throws DbError when the definition cannot
+// be read.
 std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& context, QString& error);
 
 // The rows of the report. Throws DbError.

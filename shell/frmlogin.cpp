@@ -4,6 +4,7 @@
 #include "entryfields.h"
 #include "globals.h"
 #include "installation.h"
+#include "operators.h"
 #include "params.h"
 #include "passwords.h"
 #include "uiseam.h"
@@ -25,7 +26,7 @@ constexpr int kNext[5] = {1, 2, 200, 0, 0};      // txtField_0..2, cmd_0, cmd_1
 constexpr int kPrevious[5] = {-1, 0, 1, 2, 0};
 
 const QString kValidateTitle = QStringLiteral("密码检验");
-const QString kAdmin = QStringLiteral("ADMIN");
+const QString& kAdmin = kAdministratorName;
 
 } // namespace
 
@@ -273,14 +274,7 @@ bool frmLogin::loginAdministrator(const QString& password)
     if (rs.isEmpty()) {
         // A lost administrator row comes back with the installation's initial password and every right.
         try {
-            try {
-                conn_.exec(QStringLiteral("INSERT INTO DBUser (FUserName, FUserPassword, FUserLevel, FAttrib, FPOWER) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {kAdmin, HashPassword(InstallSettings::get().InitialAdminPassword), QStringLiteral("A"), 1,
-                            QStringLiteral("ALL=T")});
-            } catch (const DbError& e) {
-                if (!e.isUniqueViolation()) throw;  // another workstation has just restored it
-            }
+            RestoreAdministrator(conn_, InstallSettings::get().InitialAdminPassword);
             rs = conn_.query(select, {kAdmin});
             if (rs.isEmpty()) throw DbError(QString());
         } catch (const DbError& e) {

@@ -83,7 +83,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    // The child area closes its windows as it goes, after this window's own parts are gone.
+    // The area's children are hidden after this object's members are gone: the toolbar must not be
+    // fitted then.
     disconnect(mdi_, nullptr, this, nullptr);
     if (MainForm() == this) SetMainForm(nullptr);
     SetStatusPanel(nullptr);

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "installation.h"
 #include "params.h"
+#include "reportdefinition.h"
 #include "reportwindow.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -857,7 +858,7 @@ void FrmMainFace::RunReportCommand(const QString& command, int reportId)
             AisUse use(true);
             if (!use.ok()) return;
             try {
-                use.connection().exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {reportId});
+                reports::DeleteReportDefinition(use.connection(), reportId);
             } catch (const DbError& e) {
                 ShowError(QStringLiteral("删除报表失败！"), e, G().ProductName);
                 return;

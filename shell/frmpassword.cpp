@@ -4,6 +4,7 @@
 #include "enterkeys.h"
 #include "entryfields.h"
 #include "globals.h"
+#include "operators.h"
 #include "passwords.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -21,6 +22,25 @@ bool MatchesStoredPassword(const QString& typed, const QString& stored)
 {
     if (stored.trimmed().isEmpty() || IsBlankPassword(stored)) return typed.isEmpty();
     return VerifyPassword(typed, stored);
+}
+
+QHBoxLayout* PasswordCheckButtons(QDialog& dialog, QWidget* parent, std::function<void()> check)
+{
+    auto* ok = new QPushButton(QStringLiteral("确定"), parent);
+    ok->setObjectName(QStringLiteral("cmdCheckOK"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), parent);
+    cancel->setObjectName(QStringLiteral("cmdCheckCancel"));
+    for (QPushButton* b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(check));
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent), args_(args), mode_(args.Mode)
@@ -70,12 +90,15 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
 
     pic1_ = new QWidget(this);
     pic1_->setObjectName(QStringLiteral("Pic_1"));
-    auto* row = new QHBoxLayout(pic1_);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* check = new QVBoxLayout(pic1_);
+    check->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
     auto* label0 = new QLabel(QStringLiteral("请输入密码："), pic1_);
     label0->setObjectName(QStringLiteral("Lab_0"));
     row->addWidget(label0);
     row->addWidget(txt_[0]);
+    check->addLayout(row);
+    check->addLayout(PasswordCheckButtons(*this, pic1_, [this] { checkEntered(); }));
     layout->addWidget(pic1_);
 
     connect(ok, &QPushButton::clicked, this, &frmPassWord::okClicked);
@@ -159,11 +182,7 @@ bool frmPassWord::store(const QString& newStored)
     const bool admin = G().OperatorLevel == u"A";
     const QString context = admin ? QStringLiteral("更新超级管理员登录密码失败！") : QStringLiteral("更新系统操作员登录密码失败！");
     try {
-        const int rows = admin
-            ? use.connection().exec(QStringLiteral("UPDATE DBUser SET FUserPassword = ? WHERE FUserName = ?"),
-                                    {newStored, G().OperatorName})
-            : use.connection().exec(QStringLiteral("UPDATE MMEmployee SET 登录密码 = ? WHERE FNo = ?"),
-                                    {newStored, G().OperatorNo});
+        const int rows = StoreOperatorPassword(use.connection(), admin, admin ? G().OperatorName : G().OperatorNo, newStored);
         if (rows != 1) {
             showError(context);
             return false;

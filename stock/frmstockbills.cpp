@@ -34,6 +34,8 @@ cards::LineBillKind StockLineBillKind(const StockBillKind& k)
     d.amountColumn = k.amountColumn;
     d.linesMissing = k.linesMissing;
     d.save = saveOf(k);
+    d.lineAmount = StockLineAmount;
+    d.cashRule = CheckCashAgainstTotal;
     return d;
 }
 

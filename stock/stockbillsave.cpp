@@ -2,12 +2,35 @@
 
 #include "billnumbers.h"
 #include "dialect.h"
+#include "ledgerwriters.h"
 #include "textchecks.h"
 
 #include <QSet>
 #include <algorithm>
 
 namespace salon {
+
+Decimal StockLineAmount(const StockBillLine& line, int amountPlaces)
+{
+    if (line.amount) return line.amount->roundedHalfUp(amountPlaces);
+    return ((line.price - line.basePrice) * line.qty).roundedHalfUp(amountPlaces);
+}
+
+Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces)
+{
+    Decimal total;
+    for (const StockBillLine& l : lines) total = total + StockLineAmount(l, amountPlaces);
+    return total;
+}
+
+QString CheckCashAgainstTotal(Decimal cash, Decimal total)
+{
+    const Decimal zero;
+    if ((cash < zero && zero < total) || (zero < cash && total < zero))
+        return QStringLiteral("结算金额方向与合计金额不符，请重新输入。");
+    return {};
+}
+
 namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -31,25 +54,36 @@ QString DuplicateBillText(const QString& word, const QString& number)
 std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill)
 {
-    const auto refusal = [](const QString& message, const QString& column) {
-        cards::BillSaveResult r{false, message};
-        r.textRefused = true;
-        r.column = column;
-        return r;
-    };
     try {
         QList<TextToStore> header{{S("FNote"), S("备注"), bill.note}};
         for (const auto& [column, value] : bill.columns)
             if (!column.isEmpty()) header.append({column, bill.captions.value(column, column.mid(1)), value});
         if (const auto refused = RefuseUnstorableText(c, headerTable, header))
-            return refusal(refused->message, header[refused->index].column);
-        QList<TextToStore> notes;
-        for (const StockBillLine& line : bill.lines) notes.append({S("FNote"), S("明细备注：") + line.name, line.note});
-        if (const auto refused = RefuseUnstorableText(c, detailTable, notes)) return refusal(refused->message, QString());
+            return cards::TextRefusedResult(refused->message, header[refused->index].column);
+        // The lines' codes and notes go to the detail table; their names reach the ledger's note.
+        QList<TextToStore> lines;
+        for (const StockBillLine& line : bill.lines)
+            lines << TextToStore{S("FIncode"), S("明细编码"), line.incode.trimmed()}
+                  << TextToStore{QString(), S("明细名称"), line.name}
+                  << TextToStore{S("FNote"), S("明细备注：") + line.name, line.note};
+        if (const auto refused = RefuseUnstorableText(c, detailTable, lines)) return cards::TextRefusedResult(refused->message);
     } catch (const DbError& e) {
         return cards::BillSaveResult{false, e.description()};
     }
     return std::nullopt;
+}
+
+QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bill)
+{
+    QList<CodeToCheck> codes;
+    if (!kind.partnerColumn.isEmpty())
+        codes.append({kind.partnerTable == u"MMCust" ? CodeKind::Supplier : CodeKind::Department, bill.partnerNo});
+    codes.append({CodeKind::Warehouse, bill.storageNo});
+    if (kind.transfer) codes.append({CodeKind::Warehouse, bill.storageNo2});
+    if (!kind.personColumn.isEmpty())
+        for (const auto& [column, value] : bill.columns)
+            if (column == kind.personColumn) codes.append({CodeKind::EmployeeName, value.trimmed()});
+    return codes;
 }
 
 cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
@@ -90,6 +124,9 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 }))
                 return false;
         }
+        // Every code the bill stores names a row, read in the bill's transaction.
+        if (const QString unknown = RefuseUnknownCodes(c, StockBillCodes(kind, bill)); !unknown.isEmpty())
+            return save.fail(unknown);
 
         // The header.
         const QString headerFailure = S("存入主") + kind.billType + S("表失败！");
@@ -140,13 +177,16 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 return save.numbered(
                     S("付款单"), word, S("保存［付款单］表失败！"),
                     [&](int s, const QString& n) {
-                        if (c.exec(S("INSERT INTO CAPayment (FSerialNum, FPeriod, FGroup, FNum, FSerialNum0, FPeriod0, "
-                                     "FGroup0, FNum0, FDate, FCustNo, FAmount, FNote, F制单人, FFlag) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                                   {s, bill.period, word, n, serial, bill.period, kind.word, numberText, bill.date,
-                                    bill.partnerNo, amount.toVariant(), note, bill.maker})
-                            != 1)
-                            throw DbError(S("没有写入付款单。"));
+                        WritePayment(c, {.serial = s,
+                                         .period = bill.period,
+                                         .word = word,
+                                         .number = n,
+                                         .source = LedgerSource{serial, bill.period, kind.word, numberText},
+                                         .date = bill.date,
+                                         .supplierNo = bill.partnerNo,
+                                         .amount = amount,
+                                         .note = note,
+                                         .maker = bill.maker});
                     },
                     &ls, &ln);
             };

@@ -9,6 +9,7 @@
 // type and word), then the goods rows in ascending goods code, then their warehouse rows (the
 // stock rule, line by line), then the marks and plain inserts. Every failure rolls everything back.
 #include "billformsave.h"
+#include "codechecks.h"
 #include "linebill.h"
 #include "db.h"
 #include "decimal.h"
@@ -41,6 +42,15 @@ struct StockBillKind {
     QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
 };
 
+// A line's amount: the amount it carries (worked out from the price as typed, unrounded), else
+// (price - base price) × quantity, at `amountPlaces` places (halves away from zero).
+Decimal StockLineAmount(const StockBillLine& line, int amountPlaces);
+// The bill's total: the sum of the line amounts.
+Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces);
+// "" when the cash may go with the total, else the message: only cash of the sign opposite to the
+// total's is refused; with a total of 0 cash of either sign goes, and cash beyond the total too.
+QString CheckCashAgainstTotal(Decimal cash, Decimal total);
+
 // "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
 QString DuplicateBillText(const QString& word, const QString& number);
 
@@ -49,6 +59,10 @@ QString DuplicateBillText(const QString& word, const QString& number);
 // every one can. The saves ask this before they write anything.
 std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill);
+
+// The codes the bill stores that must name a row: the partner (supplier or department), the
+// warehouses and the person the kind marks. The goods are the stock rule's to refuse.
+QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bill);
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.

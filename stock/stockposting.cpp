@@ -81,6 +81,22 @@ QString StockPosting::move(const QString& incode, const QString& from, const QSt
     return {};
 }
 
+Decimal StockPosting::storageValue(Decimal qty, Decimal average) const
+{
+    return (qty * average).roundedHalfUp(decimals_.amount);
+}
+
+void StockPosting::setOpeningStock(const QString& incode, const QVector<OpeningQty>& stock, Decimal average)
+{
+    c_.exec(QStringLiteral("DELETE FROM ICStorage WHERE FIncode = ?"), {incode});
+    for (const OpeningQty& w : stock) {
+        const Decimal value = storageValue(w.qty, average);
+        c_.exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 'N')"),
+                {incode, w.storageNo, w.qty.toVariant(), value.toVariant(), w.qty.toVariant(), value.toVariant()});
+    }
+}
+
 bool StockPosting::moveStorage(const QString& incode, const QString& storageNo, Decimal qty, Decimal average)
 {
     // The warehouse row is made sure of first and then taken: two first postings of one goods to
@@ -94,7 +110,7 @@ bool StockPosting::moveStorage(const QString& incode, const QString& storageNo, 
         {incode, storageNo});
     if (store.isEmpty()) return false;
     const Decimal storeQty = store.decimal(QStringLiteral("FQty")) + qty;
-    const Decimal storeValue = (storeQty * average).roundedHalfUp(decimals_.amount);
+    const Decimal storeValue = storageValue(storeQty, average);
     return c_.exec(QStringLiteral("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
                    {storeQty.toVariant(), storeValue.toVariant(), incode, storageNo})
         == 1;

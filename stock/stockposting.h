@@ -9,6 +9,7 @@
 #include "decimal.h"
 
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace salon {
@@ -68,12 +69,24 @@ public:
     // quantity times the cost. No quantity changes; no warehouse row is made.
     QString revalue(const QString& incode, Decimal cost, Revaluation* booked);
 
+    // The goods' stock per warehouse as the goods catalogue enters it: the goods' warehouse rows are
+    // replaced by one row per warehouse given, whose quantity and opening quantity are its quantity
+    // and whose value and opening value are that quantity at `average`, rounded as every warehouse
+    // value. Throws DbError.
+    struct OpeningQty {
+        QString storageNo;
+        Decimal qty;
+    };
+    void setOpeningStock(const QString& incode, const QVector<OpeningQty>& stock, Decimal average);
+
     // The average the last successful post left on the goods row.
     Decimal lastAverage() const { return lastAverage_; }
 
 private:
     // The warehouse row of the goods moved by qty and valued at the average; made sure of first.
     bool moveStorage(const QString& incode, const QString& storageNo, Decimal qty, Decimal average);
+    // A warehouse's value: its quantity at the goods' average, a half up to the amount decimals.
+    Decimal storageValue(Decimal qty, Decimal average) const;
 
     Connection& c_;
     StockDecimals decimals_;

@@ -41,6 +41,9 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
     return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+        if (const QString unknown = revaluation ? QString() : RefuseUnknownCodes(c, StockBillCodes(kind, bill));
+            !unknown.isEmpty())
+            return save.fail(unknown);
         step(S("goods"));
         if (!save.step(S("更新商品库存库失败！"), QString(), [&] { ClaimGoods(c, codes); })) return false;
 

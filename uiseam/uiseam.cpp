@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -202,35 +201,36 @@ QScreen* screenOf(const QWidget& window)
 // the size it asked for.
 void keepOnScreen(QWidget& window, bool shrink);
 
-// The focused button an Enter came to first, and that key: the window sees the same key after the
-// button left it.
-QPointer<QAbstractButton> g_enterButton;
-const QKeyEvent* g_enterKey = nullptr;
-
 // Enter that a focused button left to its window presses that button: a button that is no default
 // button takes only the space bar itself. A form that gives Enter on a button another meaning (a
 // move along its keyboard order) takes the key before the window sees it.
+//
+// A key is the focused button's only when it was sent to that button and came up to its window
+// unanswered: a key sent straight to another control (a box that lets Enter pass) presses nothing.
+const QEvent* keyAtFocus = nullptr;
+
 bool pressFocusedButton(QObject* watched, QKeyEvent* key)
 {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (!w->isWindow()) {
-        const bool button = (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) && w->hasFocus();
-        if (button) {
-            g_enterButton = static_cast<QAbstractButton*>(w);
-            g_enterKey = key;
-        } else if (key != g_enterKey) {  // a key of another control, not this one on its way up
-            g_enterButton = nullptr;
-            g_enterKey = nullptr;
-        }
+    if (!watched->isWidgetType()) return false;
+    auto* at = static_cast<QWidget*>(watched);
+    QWidget* focused = QApplication::focusWidget();
+    if (at == focused) {
+        keyAtFocus = key;
         return false;
     }
-    QPointer<QAbstractButton> button = g_enterButton;
-    const bool same = key == g_enterKey;
-    g_enterButton = nullptr;
-    g_enterKey = nullptr;
-    if (!same || !button || button->window() != w || !button->isEnabled() || !button->isVisible()) return false;
+    if (!at->isWindow()) {
+        if (!focused || !at->isAncestorOf(focused)) keyAtFocus = nullptr;
+        return false;
+    }
+    const bool fromFocus = key == keyAtFocus;
+    keyAtFocus = nullptr;
+    if (!fromFocus) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!focused || focused->window() != at) return false;
+    if (!qobject_cast<QPushButton*>(focused) && !qobject_cast<QToolButton*>(focused)) return false;
+    auto* button = static_cast<QAbstractButton*>(focused);
+    if (!button->isEnabled() || !button->isVisible()) return false;
     key->accept();
     button->click();
     return true;
@@ -299,7 +299,8 @@ void FixDialogSize(QDialog& dialog)
         dialog.adjustSize();
     } else {
         if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
-        dialog.setFixedSize(dialog.size());
+        // A size its opener gave never squeezes the form's layout below what its controls need.
+        dialog.setFixedSize(dialog.size().expandedTo(dialog.minimumSizeHint()));
     }
 }
 

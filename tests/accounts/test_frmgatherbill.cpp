@@ -1,4 +1,5 @@
 #include "accountfixture.h"
+#include "aisconnection.h"
 #include "accountcommands.h"
 #include "billformprinting.h"
 #include "dialogscript.h"
@@ -123,6 +124,30 @@ TEST_P(AccountForms, ATextTheTableCannotStoreIsRefusedBeforeTheSave)
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(QApplication::focusWidget(), f.field(7));
         EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAGathering")), S("0"));
+    }
+}
+
+// A supplier code typed and not yet checked is checked before the save, whether F3 saves from its
+// box or a click on 确定 does: refused as leaving the box refuses it, nothing booked.
+TEST_P(AccountForms, ACodeTypedAndNotLeftIsCheckedBeforeTheSave)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F3" : "确定");
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S("现金付款单")};
+        FrmGatherBill f(args);
+        open(f);
+        typeEnter(f.field(5), S("S01"));
+        typeEnter(f.field(6), S("200"));
+        f.field(5)->setFocus();
+        f.field(5)->selectAll();
+        QTest::keyClicks(f.field(5), S("ZZ"));
+        script.message(S("没有此供应商！"));
+        if (byKey) QTest::keyClick(f.field(5), Qt::Key_F3);
+        else f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(5)->text(), QString());
+        EXPECT_EQ(stored(S("SELECT COUNT(*) FROM CAPayment")), S("0"));
     }
 }
 
@@ -425,6 +450,88 @@ TEST_P(AccountForms, TheExpenseKindAndItsChecks)
     EXPECT_FALSE(f.ConfirmAbandon());
     ASSERT_FALSE(script.shownMessages.isEmpty());
     EXPECT_EQ(script.shownMessages.last().title, S("询问"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Giving up an entered bill empties the form: a move that then finds no bill leaves nothing of the
+// given-up bill on show.
+TEST_P(AccountForms, GivingUpAnEnteredBillEmptiesTheForm)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(9), kCard);
+    typeEnter(f.field(6), S("100"));
+    f.field(7)->setText(S("月结"));
+    QAction* previous = f.findChild<QAction*>(S("tb_上一张"));
+    script.message(S("放弃本单据的保存吗？"), ui::Answer::No);
+    previous->trigger();
+    EXPECT_EQ(args.Mode, S("开单"));
+    EXPECT_EQ(f.field(6)->text() + u' ' + f.field(7)->text(), S("100.00 月结"));
+    script.message(S("放弃本单据的保存吗？"), ui::Answer::Yes);
+    previous->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.windowTitle(), S("应收帐款单 - 浏览"));
+    for (int i : {0, 3, 5, 6, 7, 9}) EXPECT_EQ(f.field(i)->text(), QString()) << i;
+    EXPECT_EQ(f.field(1)->text(), S("202612"));
+    EXPECT_EQ(f.partnerName()->currentText(), QString());
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_0"))->text(), QString());
+}
+
+// An opening mode the form does not know, and a browse opening that names a word but no number,
+// are refused at loading.
+TEST_P(AccountForms, OpeningsTheLoadRefuses)
+{
+    {
+        LedgerBill b;
+        b.kind = LedgerKind::Receivable;
+        b.period = 202612;
+        b.word = S("应收");
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D("100");
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
+    const struct {
+        const char* mode;
+        const char* word;
+        const char* message;
+    } cases[] = {{"修改", "", "操作方式未指定！"}, {"浏览", "应收", "'应收-0'号单不存在！"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        test::DialogScript script;
+        script.message(S(k.message));
+        BillFormArgs args{S(k.mode), S(k.word), {}, S("202612"), {}, S("应收帐款单")};
+        FrmGatherBill f(args);
+        f.load();
+        EXPECT_EQ(args.Mode, S("ERROR"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// The type button opens the full list of the kind's types, where types are added; a changed list is
+// read again and the type chosen there is the bill's.
+TEST_P(AccountForms, TheTypeButtonOpensTheFullTypeList)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    open(f);
+    QComboBox* type = combo(f, "Combo_2");
+    ASSERT_EQ(type->findText(S("装修收入")), -1);
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Kind, S("MMIngatherType"));
+        EXPECT_EQ(a.Mode, QString());
+        AisConnection().exec(S("INSERT INTO MMIngatherType (FName) VALUES ('装修收入')"));
+        a.Result = S("UPDATE,OK");
+        a.Pick1 = S("装修收入");
+    });
+    f.findChild<QPushButton*>(S("Cmd_4"))->click();
+    EXPECT_GE(type->findText(S("装修收入")), 0);
+    EXPECT_EQ(type->currentText(), S("装修收入"));
+    EXPECT_EQ(f.field(10)->text(), S("装修收入"));
     EXPECT_TRUE(script.finished());
 }
 

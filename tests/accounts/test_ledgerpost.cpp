@@ -124,6 +124,60 @@ TEST_P(LedgerPost, RefusesWhatIsNoSettlementBeforeWriting)
     EXPECT_EQ(count(S("CAGathering")), 0);
 }
 
+// A partner or department code with no row, or a note the ledger cannot store alike on both
+// engines, is refused and nothing is booked: no row, no card debit, no counter moved.
+TEST_P(LedgerPost, UnknownCodesAndUnstorableTextsBookNothing)
+{
+    const auto footprint = [&] {
+        return QStringList{QString::number(count(S("CAGathering"))), QString::number(count(S("CAPayment"))),
+                           QString::number(count(S("GLIngather"))), QString::number(count(S("ICCardAdd"))),
+                           text(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}),
+                           text(S("SELECT SUM(FNumNext) FROM MMBillGroup"))};
+    };
+    const QStringList before = footprint();
+    const auto withNote = [](LedgerBill b, const QString& note) {
+        b.note = note;
+        return b;
+    };
+    LedgerBill byCard = ledger(LedgerKind::Settlement, "储值卡", "M001", "5");
+    byCard.cardNo = kCard;
+    const struct {
+        const char* name;
+        LedgerBill bill;
+        const char* message;
+    } ledgers[] = {
+        {"supplier unknown", ledger(LedgerKind::Payable, "应付", "ZZ", "10"), "没有此供应商！"},
+        {"member unknown", ledger(LedgerKind::Receivable, "应收", "MZZ", "10"), "没有此客户！"},
+        {"card settlement of an unknown member", [&] {
+             LedgerBill b = byCard;
+             b.partnerNo = S("MZZ");
+             return b;
+         }(), "没有此客户！"},
+        {"note too long", withNote(ledger(LedgerKind::Payment, "付", "S01", "10"), QString(101, u'x')),
+         "［备注］文本长度不能超过100个字符（现有101个）。"},
+        {"note with a NUL", withNote(byCard, S("月") + QChar(0)), "［备注］文本中含有空字符（NUL），不能保存。"},
+    };
+    for (const auto& k : ledgers) {
+        SCOPED_TRACE(k.name);
+        const BillSaveResult r = PostLedgerBill(c(), k.bill);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, S(k.message));
+        EXPECT_FALSE(c().inTransaction());
+    }
+    for (const char* dept : {"QQ", ""}) {
+        IncomeExpenseBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.partnerNo = S(*dept ? "M001" : "MZZ");
+        b.amount = D("10");
+        b.deptNo = S(dept);
+        const BillSaveResult r = PostIncomeExpenseBill(c(), b);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, S(*dept ? "没有此部门！" : "没有此客户！"));
+    }
+    EXPECT_EQ(footprint(), before);
+}
+
 TEST_P(LedgerPost, AStoredValueSettlementDebitsTheCardWithinItsBalance)
 {
     LedgerBill b = ledger(LedgerKind::Settlement, "储值卡", "M001", "30");

@@ -1,4 +1,5 @@
 #include "aisconnection.h"
+#include "billformsave.h"
 #include "billnavigation.h"
 #include "billprintstyles.h"
 #include "enginetest.h"
@@ -41,6 +42,20 @@ TEST_P(BillNavigation, MovesByFirstNextPreviousAndLastWithinThePeriodAndTheWord)
         EXPECT_EQ(FindStoredBillSerial(c, scope(k.period, k.word), QString::fromLatin1(k.direction), k.from).value_or(0),
                   k.found);
     }
+}
+
+// Deleting a stored bill removes the row of its serial and nothing else; a serial no longer there
+// removes nothing.
+TEST_P(BillNavigation, DeletingABillRemovesItsRowAlone)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    c.exec(QStringLiteral("INSERT INTO ICTiaojia (FSerialNum, FPeriod, FGroup, FNum) VALUES (4, 202612, '甲', '1'), "
+                          "(6, 202612, '甲', '2')"));
+    EXPECT_TRUE(DeleteBillRow(c, QStringLiteral("ICTiaojia"), 4));
+    EXPECT_FALSE(DeleteBillRow(c, QStringLiteral("ICTiaojia"), 4));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICTiaojia WHERE FSerialNum = 6")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICTiaojia")).toInt(), 1);
 }
 
 SALON_ENGINE_TESTS(BillNavigation);

@@ -58,3 +58,42 @@ TEST(CardAcceptance, RulesFollowTheSettingsTheyAreGiven)
         EXPECT_EQ(AutomaticCardPayment(S(c.option), c.deductFlag, D(c.money), c.billSign), c.ticked)
             << c.option << " " << c.deductFlag << " " << c.money << " " << c.billSign;
 }
+
+// The stored-value payment a sales bill takes: the flags of the card, the sign, the bill's total
+// and the balance, each correcting the amount with its refusal; without a total (the posting) only
+// the balance.
+TEST(CardAcceptance, CardPaymentIsRuledByFlagsSignTotalAndBalance)
+{
+    const struct {
+        const char* name;
+        const char* amount;
+        int sign;
+        const char* total;  // nullptr: none
+        const char* balance;
+        bool deduct, add;
+        const char* paid;
+        const char* refusal;
+    } cases[] = {
+        {"within bill and balance", "30", 1, "50", "100", true, true, "30", ""},
+        {"nothing asked", "0", 1, "50", "0", false, false, "0", ""},
+        {"deduction barred on a sale", "30", 1, "50", "100", false, true, "0", "本卡不能用于结算，其“减值”属性被禁止。"},
+        {"top-up barred on a return", "-30", -1, "-50", "100", true, false, "0", "本卡不能用于结算，其“充值”属性被禁止。"},
+        {"against the bill's sign", "-30", 1, "50", "100", true, true, "0", "结算金额方向与合计金额不符，请重新输入。"},
+        {"beyond a bill below the balance", "60", 1, "50", "100", true, true, "50", "超出消费金额！"},
+        {"beyond the balance", "80", 1, "120", "70", true, true, "70", "超出会员卡金额！"},
+        {"the whole balance", "70", 1, "120", "70", true, true, "70", ""},
+        {"a refund beyond the bill", "60", -1, "50", "0", true, true, "50", "超出消费金额！"},
+        {"a refund within the bill", "40", -1, "50", "0", true, true, "40", ""},
+        {"posting: beyond the balance", "80", 1, nullptr, "70", true, true, "70", "超出会员卡金额！"},
+        {"posting: within the balance", "70", 1, nullptr, "70", true, true, "70", ""},
+        {"posting: a refund whatever the balance", "500", -1, nullptr, "0", true, true, "500", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardPaymentAsk ask{D(c.amount), c.sign, std::nullopt, D(c.balance), c.deduct, c.add};
+        if (c.total) ask.billTotal = D(c.total);
+        const CardPaymentRuling r = RuleCardPayment(ask);
+        EXPECT_EQ(r.amount, D(c.paid));
+        EXPECT_EQ(r.refusal, S(c.refusal));
+    }
+}

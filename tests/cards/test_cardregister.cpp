@@ -47,4 +47,33 @@ TEST_P(MemberCards, SaveWritesMemberAndCardOrNothing)
     EXPECT_EQ(c.scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = '0000012345'")).toString(), S("M001"));
 }
 
+// The register's edit of a card: a note its column holds is stored; one it cannot hold alike on
+// both engines, or a card that is not there, is refused and the card stays as it was.
+TEST_P(MemberCards, CardAttributesRefuseANoteTheColumnCannotHold)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    const auto note = [&] { return c.scalar(S("SELECT FNote FROM MMCard WHERE FCardNo = '0000012345'")).toString(); };
+    CardAttributes a;
+    a.typeNo = S("01");
+    a.note = QString(50, u'备');
+    ASSERT_EQ(UpdateCardAttributes(c, S("0000012345"), a), QString());
+    EXPECT_EQ(note(), QString(50, u'备'));
+    const struct {
+        const char* card;
+        QString note;
+        const char* message;
+    } cases[] = {
+        {"0000012345", QString(5000, u'x'), "［备注］文本长度不能超过50个字符（现有5000个）。"},
+        {"0000012345", S("a") + QChar(0), "［备注］文本中含有空字符（NUL），不能保存。"},
+        {"0000099999", S("ok"), "指定的会员卡不存在。"},
+    };
+    for (const auto& k : cases) {
+        a.note = k.note;
+        EXPECT_EQ(UpdateCardAttributes(c, S(k.card), a), S(k.message));
+        EXPECT_FALSE(c.inTransaction());
+    }
+    EXPECT_EQ(note(), QString(50, u'备'));
+}
+
 SALON_ENGINE_TESTS(MemberCards);

@@ -242,13 +242,23 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     EXPECT_EQ(count(S("ICCardCntAdd")), 3);
     EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));
 
-    // More counts than the card holds of the item are refused, and so is an item it holds none of.
-    for (const char* item : {"S001", "S002"}) {
-        CountBill more = counts("减", "7", "0", "0", "现金");
-        more.incode = S(item);
+    // More counts than the card holds of the item are refused, and so is an item it holds none of;
+    // counts of an item that is no goods are never booked, on or off.
+    const struct {
+        const char* word;
+        const char* item;
+        const char* message;
+    } refused[] = {{"减", "S001", "剩余次数不足！"},
+                   {"减", "S003", "剩余次数不足！"},
+                   {"减", "S002", "此商品不存在！"},
+                   {"充", "S002", "此商品不存在！"}};
+    c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc) VALUES ('S003', '护理', '次', 60)"));
+    for (const auto& k : refused) {
+        CountBill more = counts(k.word, "7", "0", "0", "现金");
+        more.incode = S(k.item);
         const BillSaveResult r = PostCountBill(c(), more);
-        EXPECT_FALSE(r.ok) << item;
-        EXPECT_TRUE(r.message.contains(S("剩余次数不足！"))) << r.message.toStdString();
+        EXPECT_FALSE(r.ok) << k.item;
+        EXPECT_TRUE(r.message.contains(S(k.message))) << r.message.toStdString();
     }
     EXPECT_EQ(count(S("ICCardCntAdd")), 3);
     EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));

@@ -56,6 +56,15 @@ protected:
         Q_EMIT ways->activated(index);
     }
     static QString text(QDialog& f, const char* name) { return box(f, name)->text(); }
+    // The form loaded and shown with the fixture's card and item S001 typed, and `count` counts.
+    static void startWithItem(FrmCardCntAdd& f, const char* count)
+    {
+        f.load();
+        show(f);
+        typeEnter(f.field(5), S("12345"));
+        typeEnter(f.field(6), S("S001"));
+        typeEnter(f.field(7), S(count));
+    }
 };
 
 TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
@@ -129,6 +138,29 @@ TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
     r.moveNext();
     EXPECT_EQ(r.text(S("FGroup")) + r.decimal(S("FAmount")).toString(), S("现金-150"));
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
+}
+
+// An item code typed over the one looked up and not yet checked is checked before the save, however
+// the save is asked for: refused as leaving the box refuses it, nothing booked.
+TEST_P(CountBillForm, AnItemTypedAndNotLeftIsCheckedBeforeTheSave)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F2" : "确定");
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+        FrmCardCntAdd f(args);
+        startWithItem(f, "5");
+        f.field(6)->setFocus();
+        f.field(6)->selectAll();
+        QTest::keyClicks(f.field(6), S("X9"));
+        script.message(S("此商品不存在！"));
+        if (byKey) QTest::keyClick(f.field(6), Qt::Key_F2);
+        else f.button(3)->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(6)->text(), QString());
+        EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCntAdd")), D("0"));
+        EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCnt")), D("0"));
+    }
 }
 
 TEST_P(CountBillForm, CountsAreTakenOffOnlyAsFarAsTheCardHoldsThem)
@@ -215,11 +247,7 @@ TEST_P(CountBillForm, AFreeSettlementNeedsAnOperatorWhoMaySignOff)
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
     FrmCardCntAdd f(args);
-    f.load();
-    show(f);
-    typeEnter(f.field(5), S("12345"));
-    typeEnter(f.field(6), S("S001"));
-    typeEnter(f.field(7), S("2"));
+    startWithItem(f, "2");
     const auto login = [&](const char* mode, const char* name, const char* rights) {
         script.form([=](QDialog& d) {
             EXPECT_EQ(d.metaObject()->className(), std::string("salon::frmLogin"));

@@ -11,6 +11,7 @@
 #include "dlgdeskhzfz.h"
 #include "dlgposset.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "masterlistargs.h"
 #include "frmlist.h"
 #include "frmpos.h"
@@ -297,6 +298,14 @@ TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
     EXPECT_EQ(line(QStringLiteral("g2")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(60));
+    // Both questions put fifteen blanks after the tag.
+    int questions = 0;
+    for (const ui::MessageRequest& m : s.shownMessages)
+        if (m.text.contains(QStringLiteral("确认要"))) {
+            ++questions;
+            EXPECT_TRUE(m.text.contains(QStringLiteral("#001") + QString(15, u' ') + QStringLiteral("\r\n消费品项："))) << m.text.toStdString();
+        }
+    EXPECT_EQ(questions, 2);
 
     // Technician: looked up by number; a waiter by alias, which the box turns into the number.
     choose(*board, QStringLiteral("#001"), 1);
@@ -881,6 +890,61 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
         QTest::qWait(20);
         d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgPosSet_Dlg_加单.png"));
     }
+}
+
+// Every box of every kind filters its keys by its kind's type and counts its length in bytes.
+TEST_P(DeskCommands, TheDialogsBoxesFilterKeysByTypeAndByteLength)
+{
+    const QString thirty = QString(30, QChar(0x4E2D));  // 60 bytes
+    const struct {
+        const char* kind;
+        int field;
+        QString typed, kept;
+    } cases[] = {
+        {"加单", AddField::Price, QStringLiteral("ab1.2.3"), QStringLiteral("1.23")},
+        {"加单", AddField::Qty, QStringLiteral("x2.5"), QStringLiteral("2.5")},
+        {"加单", AddField::Note, thirty, thirty.left(20)},
+        {"加单", AddField::Code, QStringLiteral("S0011234567"), QStringLiteral("S0011234")},
+        {"加单", AddField::Technician, QStringLiteral("12345"), QStringLiteral("1234")},
+        {"加单", AddField::Tag, QStringLiteral("#00100000001"), QStringLiteral("#001000000")},
+        {"赠单原因", 1, thirty, thirty.left(20)},
+        {"退单信息", 0, QStringLiteral("ab1.2.3"), QStringLiteral("1.23")},
+        {"退单信息", 1, thirty, thirty.left(20)},
+        {"退客原因", 1, thirty, thirty.left(20)},
+        {"定位顾客", 0, QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("ABCDEFGHIJ")},
+        {"刷新间隔", 0, QStringLiteral("a-1.5"), QStringLiteral("15")},
+        {"技师", 0, QString(3, QChar(0x4E2D)), QString(2, QChar(0x4E2D))},
+        {"服务生", 2, QStringLiteral("12345"), QStringLiteral("1234")},
+        {"顾客登记", 0, QStringLiteral("12345678901"), QStringLiteral("1234567890")},
+        {"顾客登记", 1, thirty, thirty.left(10)},
+        {"顾客登记", 4, thirty, thirty.left(15)},
+    };
+    for (const auto& c : cases) {
+        const QString kind = QString::fromUtf8(c.kind);
+        ResetDeskDialogArgs(kind == u"加单" ? QStringLiteral("增加") : QStringLiteral("修改"), kind);
+        DlgPosSet d;
+        ASSERT_NE(d.box(c.field), nullptr) << c.kind;
+        EXPECT_EQ(TypedInto(d.box(c.field), c.typed), c.kept) << c.kind << " field " << c.field;
+    }
+
+    // Entering a box by Enter selects its text and highlights it.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退单信息"));
+    DeskValue(0) = QStringLiteral("2");
+    DeskValue(1) = QStringLiteral("加急");
+    DeskValue(2) = QStringLiteral("3");
+    DlgPosSet d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.box(0)->setFocus();
+    const QColor normal = d.box(1)->palette().color(QPalette::Base);
+    QTest::keyClick(d.box(0), Qt::Key_Return);
+    ASSERT_TRUE(d.box(1)->hasFocus());
+    EXPECT_EQ(d.box(1)->selectedText(), QStringLiteral("加急"));
+    EXPECT_EQ(d.box(1)->palette().color(QPalette::Base), FocusBackColor());
+    QTest::keyClick(d.box(1), Qt::Key_Up);
+    EXPECT_EQ(d.box(1)->palette().color(QPalette::Base), normal);
+    d.close();
 }
 
 SALON_ENGINE_TESTS(DeskCommands);

@@ -167,4 +167,44 @@ TEST(DeskHoldMarks, DialogMarksAreWideAndNeverTheFreeMark)
     EXPECT_GT(seen.size(), 1990);  // drawn from a wide range, not a clock-seeded sequence
 }
 
+// The grouping dialog picks tags under its mark, refusing what it may not group, and its OK gives
+// every tag it holds the group mark and frees them in one statement.
+TEST_P(DeskHoldRules, GroupingPicksUnderItsMarkAndFinishesInOneStatement)
+{
+    AisUse use(false);
+    Connection& c = use.connection();
+    insertDesk(c, {QStringLiteral("A1")});
+    insertDesk(c, {QStringLiteral("A2")});
+    insertDesk(c, {QStringLiteral("R1"), QStringLiteral("女"), QStringLiteral("房间")});
+    insertDesk(c, {QStringLiteral("F1")});
+    c.exec(QStringLiteral("UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = 'F1'"));
+    insertDesk(c, {QStringLiteral("L1"), QStringLiteral("女"), {}, {}, kDeskLockWord});
+    const int mine = 2000002;
+    const struct {
+        const char* tag;
+        const char* refusal;
+    } picks[] = {
+        {"", "必须指定号牌号码！"},
+        {"ZZ", "指定号牌号码“ZZ”不存在！"},
+        {"R1", "指定号码“R1”为‘房间’不能合组/分组！"},
+        {"F1", "指定号牌号码“F1”当前的状态为‘空闲’不能合组/分组！"},
+        {"L1", "指定号牌号码“L1”当前已经被其它用户‘锁定’不能合组/分组！"},
+        {"A1", ""},
+        {"A2", ""},
+    };
+    for (const auto& p : picks)
+        EXPECT_EQ(PickGroupTag(c, QStringLiteral("号牌"), QString::fromUtf8(p.tag), mine), QString::fromUtf8(p.refusal)) << p.tag;
+    EXPECT_EQ(markOf(c, QStringLiteral("A2")), mine);
+
+    EXPECT_EQ(FinishGrouping(c, mine, QStringLiteral("G7")), 2);
+    const Recordset r = c.query(QStringLiteral("SELECT 台号, 并单标识, 锁定, 标记 FROM MMDesk WHERE 并单标识 = 'G7' ORDER BY 台号"));
+    ASSERT_EQ(r.rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(variantText(r.at(i, 2)), QString());
+        EXPECT_EQ(int(variantInteger(r.at(i, 3))), kNoDialogMark);
+    }
+    EXPECT_EQ(lockOf(c, QStringLiteral("L1")), kDeskLockWord);  // nobody else's hold is touched
+    EXPECT_EQ(FinishGrouping(c, mine, QStringLiteral("G8")), 0);
+}
+
 SALON_ENGINE_TESTS(DeskHoldRules);

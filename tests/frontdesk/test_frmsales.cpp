@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,7 +93,7 @@ protected:
             posted.push_back(d);
             return true;
         };
-        s.print = [this](const SalesDraft&) {
+        s.print = [this](const SalesDraft&, const print::JobOptions&) {
             ++prints;
             return !failPrint;
         };
@@ -153,7 +154,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
 
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
-    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
     // Each line shows its item's unit, and the note typed with it.
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
     // Prices, quantity, amount and rate right-aligned; the discounted price written as the price is.
@@ -166,7 +167,8 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
     grid->setCurrentCell(2, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
-    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(grid->item(2, 1), nullptr);  // the deleted line leaves nothing behind
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), QStringLiteral("125.50"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
@@ -381,7 +383,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     grid->setFocus();
     grid->setCurrentCell(1, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("88.00"));
 
     // Down to the form's smallest size every caption, the whole time stamp and the operator read whole.
@@ -970,6 +972,121 @@ TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
         EXPECT_FALSE(SalesReceiptStyle(QString::fromUtf8(refused)).has_value());
         EXPECT_TRUE(script.finished());
     }
+}
+
+TEST_P(SalesForm, AnUnknownOrUnsoldCardIsARemindedRefusal)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('8009', '使用')"));
+    }
+    const struct {
+        const char* card;
+        const char* text;
+    } cases[] = {{"7777", "此卡没有初始化。"}, {"8009", "此卡没有销售。"}};
+    for (const auto& k : cases) {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        script.message(QString::fromUtf8(k.text));
+        EXPECT_FALSE(form.readCard(QString::fromUtf8(k.card)));
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().text, QString::fromUtf8(k.text));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+        EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提醒"));
+        EXPECT_TRUE(form.draft().cardNo.isEmpty());
+        EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
+    }
+}
+
+// F6 and F7 begin a new line: a line taken into the editors by F8 is let go, not overwritten.
+TEST_P(SalesForm, F6AndF7BeginANewLineEvenWhileALineIsBeingChanged)
+{
+    for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F7}) {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "2");
+        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+        grid->setFocus();
+        grid->setCurrentCell(0, 1);
+        QTest::keyClick(&form, Qt::Key_F8);
+        ASSERT_EQ(box(form, "编码")->text(), QStringLiteral("C01"));
+        QTest::keyClick(&form, key);
+        EXPECT_EQ(QApplication::focusWidget(), box(form, "编码"));
+        EXPECT_EQ(box(form, "编码")->text(), QString());
+        EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("1"));
+        enterLine(form, "S01", "3");
+        ASSERT_EQ(form.draft().calc.lines.size(), 2);
+        EXPECT_EQ(form.draft().calc.lines[0].code, QStringLiteral("C01"));
+        EXPECT_EQ(form.draft().calc.lines[0].qty, dec("2"));
+        EXPECT_EQ(form.draft().calc.lines[1].code, QStringLiteral("S01"));
+    }
+}
+
+TEST_P(SalesForm, TheToolbarNamesTheBillInItsTipsAndTheSaveButtonFollowsTheMode)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    auto action = [&](const char* key) { return form.findChild<QAction*>(QString::fromUtf8(key)); };
+    EXPECT_EQ(action("打印")->toolTip(), QStringLiteral("打印销售单"));
+    EXPECT_EQ(action("钱箱")->toolTip(), QStringLiteral("钱箱开启[F12]"));
+    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
+    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+    enterLine(form, "C01", "1");
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(action("保存")->text(), QStringLiteral("开单"));
+    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("销售单开单"));
+    form.command(QStringLiteral("保存"));
+    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
+    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+}
+
+// The totals stand under the grid's first eight columns, at their widths, and follow them; the
+// grid keeps an empty row below the lines, at least one more than it shows.
+TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    form.resize(1024, 640);
+    showActive(form);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    QList<QLabel*> bar;
+    for (int i = 0; i < 8; ++i) {
+        bar << form.findChild<QLabel*>(QStringLiteral("LabHJ_Bar_%1").arg(i));
+        ASSERT_NE(bar.last(), nullptr) << i;
+    }
+    EXPECT_EQ(bar[2]->text(), QStringLiteral("合    计"));
+    EXPECT_TRUE(bar[6]->isAncestorOf(box(form, "未折扣金额")));
+    EXPECT_TRUE(bar[7]->isAncestorOf(box(form, "本次积分")));
+    auto* points = form.findChild<QLabel*>(QStringLiteral("LabCurrMark"));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->text(), QStringLiteral("本次积分："));
+    EXPECT_TRUE(bar[7]->isAncestorOf(points));
+    auto aligned = [&] {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int i = 1; i < 7; ++i) {
+            const int columnX = grid->viewport()->mapTo(&form, QPoint(header->sectionViewportPosition(i), 0)).x();
+            EXPECT_EQ(bar[i]->mapTo(&form, QPoint(0, 0)).x(), columnX) << "column " << i;
+            EXPECT_EQ(bar[i]->width(), header->sectionSize(i)) << "column " << i;
+        }
+        EXPECT_EQ(bar[0]->mapTo(&form, QPoint(0, 0)).x(), grid->mapTo(&form, QPoint(0, 0)).x());
+        EXPECT_EQ(bar[7]->mapTo(&form, QPoint(bar[7]->width(), 0)).x(), grid->mapTo(&form, QPoint(grid->width(), 0)).x());
+    };
+    aligned();
+    grid->horizontalHeader()->resizeSection(4, grid->horizontalHeader()->sectionSize(4) + 40);
+    aligned();
+
+    const int visible = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    ASSERT_GT(visible, 2);
+    EXPECT_EQ(grid->rowCount(), visible + 1);
+    for (int i = 0; i <= visible; ++i) enterLine(form, "C01", "1");
+    EXPECT_EQ(grid->rowCount(), visible + 2);  // one empty row below the last line
+    EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), Decimal::fromInt(88 * (visible + 1)).toString(2));
 }
 
 SALON_ENGINE_TESTS(SalesForm);

@@ -180,6 +180,36 @@ TEST_P(SalesFormPosting, TheReceiptFollowsTheSaveOnceAReceiptPrinterIsChosen)
     EXPECT_TRUE(text.contains(S("148.00"))) << text.toStdString();
 }
 
+// 打印 on a new bill saves it first; a printer that fails then says so under the form's caption and
+// the saved bill prints again.
+TEST_P(SalesFormPosting, APrintFailureAfterTheSaveLeavesTheBillSavedToPrintAgain)
+{
+    c().exec(S("UPDATE MMAisSet SET FSalesPrintFlag = '不打印'"));
+    ASSERT_TRUE(LoadAisSettings());
+    print::WorkstationPrinters ws;
+    ws.receiptPrinter = S("/dev/usb/lp0");
+    ASSERT_TRUE(ws.save());
+    print::PrintCapture capture;
+    capture.failRawWith = S("缺纸");
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！")).message(S("打印失败！"));
+    form.command(S("打印"));
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().text, S("打印失败！\n缺纸"));
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages.last().title, S("销售单 - 开单"));  // the caption the save was made under
+    EXPECT_TRUE(form.saved());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
+    capture.failRawWith.clear();
+    form.command(S("打印"));
+    EXPECT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
+}
+
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
 {
     c().exec(S("UPDATE MMAisSet SET FInputClientRule = '必须输入'"));

@@ -424,6 +424,23 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
     EXPECT_EQ(post(gone), S("编码不存在！\r\nXX"));
     EXPECT_EQ(footprint(), after);
 
+    // A member, employee, warehouse or technician code with no row is never booked.
+    const struct {
+        std::function<void(SalesBill&)> change;
+        const char* message;
+    } unknown[] = {
+        {[](SalesBill& b) { b.clientNo = S("CZ"); }, "没有此会员！"},
+        {[](SalesBill& b) { b.employeeNo = S("EZ"); }, "此员工不存在！"},
+        {[](SalesBill& b) { b.storageNo = S("WZ"); }, "没有此仓库！"},
+        {[](SalesBill& b) { b.lines[0].jsNo = S("EZ"); }, "此员工不存在！"},
+    };
+    for (const auto& k : unknown) {
+        SalesBill b = counterSale("P1-0002");
+        k.change(b);
+        EXPECT_EQ(post(b), S(k.message));
+        EXPECT_EQ(footprint(), after);
+    }
+
     c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '收款单' AND FGroup = '现金'"));
     const QString noGroup = footprint();
     EXPECT_TRUE(post(counterSale("P1-0003")).startsWith(S("保存［收款单］表失败！\r\n")));

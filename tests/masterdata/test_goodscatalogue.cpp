@@ -60,13 +60,25 @@ Decimal dec(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
 
 } // namespace
 
-// The warehouse rows are valued with the places given, whatever this workstation has read.
+// The warehouse rows are valued with the places given, whatever this workstation has read, and
+// rounded as the stock rule values every warehouse row: a half goes up.
 TEST_P(GoodsRules, WarehouseValuesAreRoundedToTheAmountPlacesGiven)
 {
     const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
-    QStringList cells = stockItem(k, QStringLiteral("SP009"), "2.5", "3", "7.5");
-    ASSERT_EQ(AddGoods(c(), k, cells, 0, QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}}).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICStorage WHERE FIncode = 'SP009'"))), dec("8"));
+    const struct {
+        const char* code;
+        const char* qty;
+        const char* value;
+    } cases[] = {{"SP009", "3", "8"}, {"SP010", "1", "3"}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.code);
+        QStringList cells = stockItem(k, QString::fromLatin1(t.code), "2.5", t.qty, "0");
+        ASSERT_EQ(AddGoods(c(), k, cells, 0, QVector<WarehouseQty>{{QStringLiteral("01"), dec(t.qty)}}).outcome, SaveOutcome::Saved);
+        EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICStorage WHERE FIncode = ?"), {QString::fromLatin1(t.code)})),
+                  dec(t.value));
+        EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt0 FROM ICStorage WHERE FIncode = ?"), {QString::fromLatin1(t.code)})),
+                  dec(t.value));
+    }
 }
 
 TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)

@@ -285,6 +285,43 @@ TEST_P(Db, CatalogueTellsTablesFromViews)
     EXPECT_FALSE(c.viewExists(QStringLiteral("MMPos")));
 }
 
+// A call runs one statement on both engines (PostgreSQL would run a second one after a ";"); a
+// script runs its statements through its own entry point.
+TEST_P(Db, OneStatementACallAndScriptsStatementByStatement)
+{
+    const bool pg = engine() == Engine::PostgreSQL;
+    const char* refused[] = {
+        "SELECT 1; CREATE TABLE Extra (x INTEGER)",
+        "SELECT FName FROM T1 WHERE FName = 'a;b';CREATE TABLE Extra (x INTEGER)",
+        "SELECT 1 /* ; */ ; CREATE TABLE Extra (x INTEGER) -- ;",
+        "SELECT \"FName\" FROM T1;\nCREATE TABLE Extra (x INTEGER);",
+        "SELECT 'it''s'; CREATE TABLE Extra (x INTEGER)",
+        // an escaped apostrophe of PostgreSQL does not end the text
+        "SELECT E'\\''; CREATE TABLE Extra (x INTEGER); SELECT ''",
+        "SELECT 1;;",
+    };
+    for (const char* sql : refused) {
+        for (int how = 0; how < 2; ++how) {
+            try {
+                if (how == 0) c.exec(QString::fromUtf8(sql));
+                else c.query(QString::fromUtf8(sql), {});
+                ADD_FAILURE() << "ran: " << sql;
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("一次只能执行一条语句。")) << sql;
+            }
+        }
+        EXPECT_FALSE(c.tableExists(QStringLiteral("Extra"))) << sql;
+    }
+    // One statement, its ";" inside a text, a name or a comment, or ending it.
+    c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName) VALUES ('1', 'a;b');"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT FName AS \"x;y\" FROM T1 -- one; two\n/* three; */")).toString(), QStringLiteral("a;b"));
+    if (pg) EXPECT_EQ(c.scalar(QStringLiteral("SELECT $q$;'$q$ /* /* ; */ ; */")).toString(), QStringLiteral(";'"));
+    else EXPECT_EQ(c.scalar(QStringLiteral("SELECT [FName] FROM T1 WHERE `FNo` = '1'")).toString(), QStringLiteral("a;b"));
+
+    c.execScript(QStringLiteral("CREATE TABLE Extra (x INTEGER);\nINSERT INTO Extra VALUES (1);\nINSERT INTO Extra VALUES (2);\n"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(x) FROM Extra")).toInt(), 3);
+}
+
 TEST(DbSplit, StatementsEndAtLineEndSemicolons)
 {
     const QStringList s = Connection::splitStatements(

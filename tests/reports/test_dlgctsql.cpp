@@ -188,6 +188,27 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     script.message(S("字段输出表达式错误：\n表达式后面有多余的内容：“OR 1=1”"));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
     EXPECT_EQ(stored(150), before);
+    // Text too deep or too long to read, or holding what no engine stores, ends in a message.
+    const struct {
+        int row, column;
+        QString text;
+        const char* reason;
+    } refused[] = {
+        {DlgCtSQL::Field, 1, S("Exp:") + S("(").repeated(4000) + S("1") + S(")").repeated(4000), "表达式太长：最多 4000 个字符"},
+        {DlgCtSQL::Field, 1, S("Exp:") + S("-").repeated(3000) + S("1"), "表达式嵌套太深：最多 64 层"},
+        {DlgCtSQL::Field, 1, S("Exp:'a") + QChar(0) + S("b'"), "不能识别的字符“U+0000”"},
+        {DlgCtSQL::GroupRule, 2, S(">") + S("-").repeated(1000) + S("1"), "表达式嵌套太深：最多 64 层"},
+        {DlgCtSQL::GroupRule, 2, S(">'") + QChar(0xDC00) + S("'"), "不能识别的字符“U+DC00”"},
+    };
+    for (const auto& r : refused) {
+        enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+        enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
+        enter(w.outputGrid(), r.row, r.column, r.text);
+        script.message(S("字段输出表达式错误：\n") + S(r.reason));
+        QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << r.reason;
+    }
+    EXPECT_EQ(stored(150), before);
 
     // The database refuses a row after the old ones were deleted: the old definition stays.
     enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
@@ -239,6 +260,22 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     EXPECT_EQ(s.valueChoices(0, 0).size(), words.rowCount());
     EXPECT_EQ(s.valueChoices(0, 1), (QStringList{S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")}));
     EXPECT_EQ(s.valueChoices(0, 2), (QStringList{S("<全部>"), S("<空值>"), S("<指定>")}));
+
+    // The maker of a list's report: the administrators of the account set, never the employees.
+    exec(S("INSERT INTO DBUser (FUserName, FUserLevel, FAttrib) VALUES ('O''Neil', 'A', 1)"));
+    exec(S("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '小林')"));
+    s.conditionGrid(0)->setItem(3, 1, new QTableWidgetItem(S("制单人_")));
+    QStringList makers = s.valueChoices(0, 3);
+    ASSERT_FALSE(makers.isEmpty());
+    EXPECT_EQ(makers.takeFirst(), S("当前操作员"));
+    makers.sort();
+    const Recordset admins = use.connection().query(S("SELECT FUserName FROM DBUser ORDER BY FUserName"));
+    QStringList names;
+    for (int r = 0; r < admins.rowCount(); ++r) names << variantText(admins.at(r, 0));
+    names.sort();
+    EXPECT_EQ(makers, names);
+    EXPECT_TRUE(makers.contains(S("O'Neil")));
+    EXPECT_FALSE(makers.contains(S("小林")));
 }
 
 // The wizard offers the fields the report can show: none hidden, none of a module not run.
@@ -266,6 +303,33 @@ TEST_P(QueryWizard, FieldListsLeaveOutTheFieldsOfModulesNotRun)
     items = offered();
     EXPECT_TRUE(items.contains(S("消费金额")));
     EXPECT_FALSE(items.contains(S("卡号")));
+}
+
+// Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
+// its table key too when the wizard's list of tables does not hold it.
+TEST_P(QueryWizard, EverySeedDefinitionConfirmedUnchangedStaysIdentical)
+{
+    QVector<int> ids;
+    {
+        AisUse use;
+        const Recordset rs = use.connection().query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});
+        for (int r = 0; r < rs.rowCount(); ++r) ids << int(rs.at(r, 0).toLongLong());
+    }
+    ASSERT_GT(ids.size(), 40);
+    ASSERT_TRUE(ids.contains(316) && ids.contains(317));
+    for (const int id : ids) {
+        DialogScript script;
+        QueryWizardArgs a{QString::number(id), S("1001"), QString::number(id), {}, {}, {}, {}};
+        DlgCtSQL w(a);
+        ASSERT_EQ(a.Result, S("CANCEL")) << id;
+        show(w);
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << id;
+        EXPECT_EQ(a.Result, S("OK")) << id;
+        const ReportDefinition before = stored(id), after = stored(1001);
+        EXPECT_EQ(after.tableKey, before.tableKey) << id;
+        EXPECT_EQ(after, before) << id;
+    }
 }
 
 TEST_P(QueryWizard, ModesRightImportAndTableChange)
@@ -357,9 +421,18 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
     EXPECT_EQ(cell(basic, 1, 1), S("期间"));
     EXPECT_EQ(w.conditionCount(0), 3);
-    basic->setCurrentCell(0, 1);
-    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    // Deleting asks first; No keeps the row.
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        script.message(S("删除条件吗？"), answer);
+        basic->setCurrentCell(0, 1);
+        QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+    }
     EXPECT_EQ(cell(basic, 0, 1), S("期间"));
+    EXPECT_EQ(w.conditionCount(0), 2);
+    // Below the conditions nothing is deleted and nothing asked.
+    basic->setCurrentCell(4, 1);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
     EXPECT_EQ(w.conditionCount(0), 2);
 
     // The third output column moves first, then one place on.

@@ -201,6 +201,68 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
     EXPECT_EQ(ExpressionErrorMessage(S("需要 ]")), S("字段输出表达式错误：\n需要 ]"));
 }
 
+TEST_P(ExprTranslatorTest, CommonFunctionsOutsideTheListAreRefused)
+{
+    const char* names[] = {"LOWER",   "UPPER",   "REPLACE",  "TRIM",      "LTRIM",     "RTRIM",          "COALESCE",
+                           "IFNULL",  "ISNULL",  "NULLIF",   "ABS",       "SIGN",      "FLOOR",          "CEILING",
+                           "POWER",   "SQRT",    "MOD",      "RANDOM",    "RAND",      "NOW",            "GETDATE",
+                           "DATE",    "DATEADD", "DATEDIFF", "YEAR",      "MONTH",     "DAY",            "STRFTIME",
+                           "CAST",    "CHAR",    "CHR",      "CONCAT",    "LENGTH",    "SUBSTR",         "INSTR",
+                           "CHARINDEX", "PRINTF", "FORMAT",  "HEX",       "QUOTE",     "TYPEOF",         "EXISTS",
+                           "SUM",     "COUNT",   "AVG",      "MIN",       "MAX",       "LOAD_EXTENSION", "CURRENT_SETTING",
+                           "SET_CONFIG", "VERSION", "PG_READ_FILE"};
+    for (const char* n : names) {
+        for (const QString& spelled : {S(n), S(n).toLower()}) {
+            QString error;
+            EXPECT_FALSE(translator().translate(spelled + S("([名称])"), error)) << spelled.toStdString();
+            EXPECT_EQ(error, S("不支持的函数：") + spelled);
+        }
+    }
+}
+
+TEST_P(ExprTranslatorTest, DeepLongOrUnstorableTextIsRefusedWithItsReason)
+{
+    const auto nested = [](int depth, const QString& open, const QString& inner, const QString& close) {
+        return open.repeated(depth) + inner + close.repeated(depth);
+    };
+    const struct {
+        QString expression;
+        const char* reason;
+    } cases[] = {
+        {nested(4000, S("("), S("1"), S(")")), "表达式太长：最多 4000 个字符"},
+        {S("-").repeated(100000) + S("1"), "表达式太长：最多 4000 个字符"},
+        {S("-").repeated(3000) + S("[金额]"), "表达式嵌套太深：最多 64 层"},
+        {nested(100, S("("), S("1"), S(")")), "表达式嵌套太深：最多 64 层"},
+        {nested(70, S("ROUND("), S("1"), S(",2)")), "表达式嵌套太深：最多 64 层"},
+        // each of these names its argument more than once: the SQL would multiply at every level
+        {nested(40, S("SUBSTRING([名称],"), S("1"), S(",1)")), "表达式太复杂，请把它写得简单些。"},
+        {nested(40, S("STR("), S("[金额]=1"), S(")")), "表达式太复杂，请把它写得简单些。"},
+        // what neither engine stores, inside a text as outside one
+        {S("'a") + QChar(0) + S("b'"), "不能识别的字符“U+0000”"},
+        {S("[名称] & ") + QChar(0), "不能识别的字符“U+0000”"},
+        {S("'a") + QChar(0xD83D) + S("'"), "不能识别的字符“U+D83D”"},
+        {S("'") + QChar(0xDE00) + S("b'"), "不能识别的字符“U+DE00”"},
+        {QChar(0xD83D) + S("'a'"), "不能识别的字符“U+D83D”"},
+    };
+    for (const auto& tc : cases) {
+        QString error;
+        EXPECT_FALSE(translator().translate(tc.expression, error)) << tc.expression.left(40).toStdString();
+        EXPECT_EQ(error, S(tc.reason)) << tc.expression.left(40).toStdString();
+    }
+    QString error;
+    const TranslatedExpr sum{S("SUM(Amt)"), ExprType::Number};
+    EXPECT_FALSE(translator().translateCriterion(sum, S(">") + S("-").repeated(200) + S("1"), error));
+    EXPECT_EQ(error, S("表达式嵌套太深：最多 64 层"));
+    EXPECT_FALSE(translator().translateCriterion(sum, S("'a") + QChar(0) + S("'"), error));
+    EXPECT_EQ(error, S("不能识别的字符“U+0000”"));
+
+    // The deepest nesting taken, and a character outside the basic plane written whole, still run
+    // on both engines.
+    EXPECT_EQ(evaluate(nested(60, S("("), S("-[数量]"), S(")")), error), S("-3")) << error.toStdString();
+    EXPECT_EQ(evaluate(nested(30, S("-("), S("[数量]"), S(")")), error), S("3")) << error.toStdString();
+    EXPECT_EQ(evaluate(S("'a😀' & [数量]"), error), S("a😀3")) << error.toStdString();
+}
+
 TEST_P(ExprTranslatorTest, GroupCriteriaCompareTheAggregate)
 {
     const TranslatedExpr sum{S("SUM(Amt)"), ExprType::Number};

@@ -306,11 +306,26 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     d = bills({cond("单号", "; DROP TABLE ICSales", "1")});
     EXPECT_FALSE(build(d, error));
     EXPECT_TRUE(error.contains(S("比较关系"))) << error.toStdString();
-    // An id without rows and without the caller's key fails quietly.
+    // An id without rows fails quietly, with or without the caller's key: the period comparison
+    // and the conditions of a definition never give way to a view shown whole.
     ReportContext k = ReportContextFromSettings(4999);
-    EXPECT_FALSE(BuildReportQuery(c_, k, error));
-    EXPECT_TRUE(error.isEmpty());
+    for (const char* key : {"", "SALES"}) {
+        k.tableKey = S(key);
+        k.periodCompare = S("大于等于");
+        k.period = 202611;
+        EXPECT_FALSE(BuildReportQuery(c_, k, error)) << key;
+        EXPECT_TRUE(error.isEmpty()) << key;
+    }
     EXPECT_EQ(c_.scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 5);
+
+    // A caller's condition that closes its bracket and adds a statement: the statement never runs.
+    WriteReportDefinition(c_, kId, bills({}));
+    ReportContext caller = ReportContextFromSettings(kId);
+    caller.filter = S("1=1); CREATE TABLE Extra (x INTEGER); SELECT (1");
+    const auto q = BuildReportQuery(c_, caller, error);
+    ASSERT_TRUE(q) << error.toStdString();
+    EXPECT_THROW(RunReport(c_, *q), DbError);
+    EXPECT_FALSE(c_.tableExists(S("Extra")));
 }
 
 TEST(ReportBillKey, ReadFromTheRowsColumns)

@@ -27,7 +27,6 @@ TEST_P(ReportRuns, EverySeedDefinitionRuns)
         ReportContext k = ReportContextFromSettings(int(variantInteger(ids.at(r, 0))));
         QString error;
         const auto q = BuildReportQuery(c, k, error);
-        if (!q && error.isEmpty()) continue;  // its table is not built yet
         ASSERT_TRUE(q.has_value()) << k.reportId << " " << error.toStdString();
         Recordset rows;
         EXPECT_NO_THROW(rows = RunReport(c, *q)) << k.reportId << " " << q->statement.toStdString();
@@ -44,6 +43,48 @@ TEST_P(ReportRuns, EverySeedDefinitionRuns)
     EXPECT_EQ(rs.at(1, 0).toString(), S("S02"));
     EXPECT_EQ(Decimal::fromVariant(rs.at(1, 3)), Decimal::fromInt(1));
     EXPECT_EQ(ReportTotals(*items, rs)[4].value_or(Decimal()).toString(), S("100"));
+}
+
+// Built-in reports over the fixture's rows give the same rows on both engines: the first cells of
+// each row as the grid shows them (rows in text order: ties of the sort may come either way), then
+// the totals row.
+TEST_P(ReportRuns, SeedDefinitionsGiveTheirRowsOnBothEngines)
+{
+    Connection& c = use_->connection();
+    c.exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, FQty, FIamt) VALUES "
+             "('G01', '洗发水', '瓶', 25, 15, 1, 3, 45), ('T01', '桑拿', '次', 50, 0, 3, 0, 0)"));
+    c.exec(S("INSERT INTO MMDesk (台号, 名称, 性别, 状态, 押金) VALUES ('A01', 'O''Neil', '男', '占用', 50), ('A02', '张', '女', '占用', 20.5)"));
+    const auto shown = [&](int id, int columns) {
+        QString error;
+        const auto q = BuildReportQuery(c, ReportContextFromSettings(id), error);
+        if (!q) return S("error: ") + error;
+        const Recordset rs = RunReport(c, *q);
+        QStringList rows;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList cells;
+            for (int k = 0; k < std::min(columns, int(q->columns.size())); ++k)
+                cells << FormatReportValue(rs.at(r, k), q->columns[k].type, q->columns[k].decimals);
+            rows << cells.join(u'|');
+        }
+        rows.sort();
+        QStringList totals;
+        for (const auto& t : ReportTotals(*q, rs)) totals << (t ? t->toString() : QString());
+        return rows.join(S("; ")) + S(" = ") + totals.join(u'|');
+    };
+    const struct {
+        int id, columns;
+        const char* shown;
+    } cases[] = {
+        {100, 3, "2026-12-16|4|1099.00 = |4|1099|0.5|1098.5|1098.5|0|0"},
+        {101, 5, "S01|洗剪吹|次|1|38.00; S02|精油护理|次|1|62.00 = |||2|100"},
+        {308, 3, "A01|O'Neil|男; A02|张|女 = ||||||70.5||||"},
+        {312, 2, "G01|洗发水 = |||||||3|45|"},
+        {319, 2, "T01|桑拿 = |||||||||"},
+        {340, 3, "消费|0001|2026-12-16 18:00; 消费|0002|2026-12-16 18:00; 消费|0003|2026-12-16 18:00; 退消|0001|2026-12-16 18:00 = "
+                  "||||||1099|0.5|1098.5|1098.5|0|0|"},
+        {405, 3, "小林|4|1098.50 = |4|1098.5|1098.5|0|0"},
+    };
+    for (const auto& tc : cases) EXPECT_EQ(shown(tc.id, tc.columns), S(tc.shown)) << tc.id;
 }
 
 // Two workstations run one report at once, each with its own conditions in its own slot's copy

@@ -8,7 +8,7 @@
 #include "exprtranslator.h"
 #include "objectscripts.h"
 #include "reportdefinition.h"
-#include "reportquery.h"
+#include "reportsource.h"
 #include "reporttables.h"
 
 using namespace salon;
@@ -82,7 +82,7 @@ TEST_P(ReportSeedTest, BuiltInDefinitionsAreCompleteAndNameTheirTablesFields)
         const int id = int(variantInteger(ids.at(r, 0)));
         const ReportDefinition d = ReadReportDefinition(c_, id);
         EXPECT_EQ(CheckReportDefinition(d), QString()) << id;
-        if (ReportSourceObject(d.tableKey).isEmpty()) continue;  // its table is not built yet
+        ASSERT_FALSE(ReportSourceObject(d.tableKey).isEmpty()) << id << " " << d.tableKey.toStdString();
         const ExprFieldLookup fields = FieldDictionaryLookup(c_, d.tableKey);
         const ExprTranslator translator(engine(), fields);
         for (const auto& k : d.basic + d.general) EXPECT_TRUE(fields(k.field)) << id << " " << k.field.toStdString();
@@ -102,6 +102,10 @@ TEST_P(ReportSeedTest, BuiltInDefinitionsAreCompleteAndNameTheirTablesFields)
         // The columns run on the report's view.
         EXPECT_NO_THROW(c_.query(S("SELECT ") + select.join(S(", ")) + S(" FROM ") + ReportSourceObject(d.tableKey)));
     }
+    // Every report a form opens by its number has its definition: an id without one opens nothing.
+    for (const int id : {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 311, 312, 313, 315, 316, 317, 318, 319, 327, 328, 329, 330,
+                         331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 347, 348, 349})
+        EXPECT_TRUE(ReportDefinitionExists(c_, id)) << id;
     // The navigation page and the report centre have their everyday reports.
     EXPECT_GE(c_.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE Node = ? AND ID >= 100 AND ID < 300"), {S("方案")}).toInt(), 10);
     EXPECT_GE(c_.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE Node = ? AND ID >= 400 AND ID <= 426"), {S("方案")}).toInt(), 15);

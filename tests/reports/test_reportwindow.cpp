@@ -303,7 +303,7 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     ReportArgs args = shiftBills();
     ReportArgs desks;
     desks.Mode = S("BROWSER");
-    desks.ReportId = S("999");
+    desks.ReportId = S("308");
     desks.TableKey = S("mmdesk");
     use_->connection().exec(S("INSERT INTO MMDesk (台号, 名称, 押金) VALUES ('A01', '王', 50)"));
     // A word that is no bill kind of the sales form is refused, never opened as another kind.
@@ -318,10 +318,8 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     script.message(S("单字“怪”不是本报表可调阅的单据"));
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
-        // No scheme for the id: every column of the view, numbers summed.
-        EXPECT_EQ(w.windowTitle(), S("MMDesk"));
-        EXPECT_EQ(w.grid()->columnCount(), 18);
-        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50"));
+        EXPECT_EQ(w.windowTitle(), S("手牌信息"));
+        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50.00"));
         // A table of no bills: nothing opens, nothing is said.
         action(w, "调阅")->trigger();
         return int(QDialog::Rejected);
@@ -336,7 +334,8 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
 }
 
 // The lists print through this window: each list's report opens on the list's kind with its
-// built-in definition; a report id without one shows every column of the kind's table.
+// built-in definition; a report id without one offers the designer on the kind's table, and closes
+// when it is cancelled.
 TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
 {
     Connection& c = use_->connection();
@@ -357,11 +356,10 @@ TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
         {"300", "MMGOODS"}, {"301", "MMCUST"},    {"302", "MMCLIENT"},  {"303", "MMDEPT"},    {"304", "MMSTORAGE"},
         {"305", "MMCLASS1"}, {"306", "MMCLASS2"}, {"307", "MMEMPLOYEE"}, {"309", "MMSERVICES"}, {"311", "STOCK"},
         {"315", "GOODS_STOCK"}, {"318", "GY_SYSTEM"}, {"328", "MMCARDTYPE"}, {"331", "GY_JS"}, {"332", "GY_FWS"},
-        {"333", "GY_YYY"}, {"336", "POS"}};
+        {"333", "GY_YYY"}, {"336", "POS"}, {"308", "MMDESK"}, {"312", "MMGOODS"}, {"319", "MMGOODS"}};
     for (const auto& [id, kind] : lists) {
         const auto w = open(id, kind);
         ASSERT_TRUE(w->query()) << id;
-        EXPECT_TRUE(w->query()->fromDefinition) << id;
         EXPECT_GT(w->query()->columns.size(), 1) << id;
     }
     const auto storages = open("304", "MMSTORAGE");
@@ -371,10 +369,24 @@ TEST_P(ReportWindow, TheListsReportsOpenOnTheirKinds)
     const auto technicians = open("331", "GY_JS");
     ASSERT_EQ(technicians->dataRows(), 2);
     EXPECT_EQ(cell(technicians->grid(), 1, 1), S("阿丽"));
-    // An id without a definition: every column of the kind's table.
-    const auto plain = open("4998", "MMSTORAGE");
-    EXPECT_FALSE(plain->query()->fromDefinition);
-    EXPECT_EQ(cell(plain->grid(), 0, columnOf(*plain, "FName")), S("总仓"));
+    // An id without a definition: no message, the designer on the kind's table; cancelled, the
+    // window does not open.
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& wizard = static_cast<reports::DlgCtSQL&>(d);
+        EXPECT_EQ(wizard.queryTableKey(), S("MMSTORAGE"));
+        EXPECT_FALSE(wizard.conditionMode());
+        return int(QDialog::Rejected);
+    });
+    ReportArgs plain;
+    plain.Mode = S("BROWSER");
+    plain.ReportId = S("4998");
+    plain.TableKey = plain.TableKey2 = S("MMSTORAGE");
+    FrmReportClone w(plain);
+    EXPECT_FALSE(w.load());
+    EXPECT_EQ(plain.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownMessages.isEmpty());
 }
 
 TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter)

@@ -653,6 +653,48 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     EXPECT_TRUE(script.finished());
 }
 
+// A supplier or department code typed and not yet left is checked before the save, whether F2
+// saves or a click on 保存 (which takes no focus): refused as leaving the box refuses it, nothing
+// booked, the box emptied for another code.
+TEST_P(StockBillForms, ACodeTypedAndNotLeftIsCheckedBeforeTheSave)
+{
+    const struct {
+        const char* billName;
+        LineBillKinds kinds;
+        const char* code;
+        const char* missing;
+        bool byKey;
+        const char* stored;  // the tables the bill would have booked
+    } cases[] = {
+        {"进货单", stock::PurchaseKinds(), "ZZ", "没有此供应商！", true, "ICJinhuo CAPayment"},
+        {"进货单", stock::PurchaseKinds(), "ZZ", "没有此供应商！", false, "ICJinhuo CAPayment"},
+        {"领料单", stock::RequisitionKinds(), "QQ", "没有此部门！", true, "ICLing ICLingDetail"},
+        {"入库单", stock::ReceivingKinds(), "QQ", "没有此部门！", false, "ICRuku ICRukuDetail"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.billName) + (k.byKey ? " F2" : " 保存"));
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(k.billName), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, k.kinds);
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        show(f);
+        choose(f.combo(3), S("001"));
+        addLine(f, "G2", "2.5", "1");
+        f.field(5)->setFocus();
+        QTest::keyClicks(f.field(5), S(k.code));
+        script.message(S(k.missing));
+        if (k.byKey) QTest::keyClick(f.field(5), Qt::Key_F2);
+        else f.action(S("保存"))->trigger();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(5)->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(5));
+        EXPECT_EQ(f.lineCount(), 1);
+        for (const QString& table : S(k.stored).split(u' '))
+            EXPECT_EQ(AisConnection().scalar(S("SELECT COUNT(*) FROM ") + table).toInt(), 0) << table.toStdString();
+    }
+}
+
 // The requisition bill through its form: the word is the kind's, the department is looked up by
 // code or name and required by the setting, the stock leaves through the one rule; its return
 // puts it back and browses unsigned.

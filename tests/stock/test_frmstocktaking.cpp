@@ -160,6 +160,29 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
 }
 
+// 指定单号 over a new bill with lines: answered No, the bill stays and nothing more is said; answered
+// Yes, the bill is given up and a number that is not there says so.
+TEST_P(StocktakingForms, LocatingOverAnUnsavedBill)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    test::ShowActive(f);
+    choose(f.combo(3), S("001"));
+    countLine(f, "G1", "-2", "破损");
+    script.input(S("1")).message(S("放弃本盘点单的保存吗？"), ui::Answer::No);
+    f.menuKey(S("指定单号"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, BillFormMode::New);
+    EXPECT_EQ(f.lineCount(), 1);
+    script.input(S("1")).message(S("放弃本盘点单的保存吗？"), ui::Answer::Yes).message(S("指定的盘点单不存在。"));
+    f.menuKey(S("指定单号"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, BillFormMode::Browse);
+    EXPECT_EQ(f.lineCount(), 0);
+}
+
 // A price adjustment over both warehouses of G1, saved after another workstation took stock out
 // of it: the bill books the quantity the save found, not the one shown when the line was entered.
 TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)

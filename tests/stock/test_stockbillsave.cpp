@@ -5,6 +5,7 @@
 #include "stockbillsave.h"
 
 #include <QSet>
+#include <functional>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,15 +136,29 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
         StockBill bill;
         const char* message;  // the start of the refusal
     };
-    StockBill longStore = bill({Line("G1", "x", "1", "1")});
-    longStore.storageNo = S("TOO-LONG-WAREHOUSE");
+    // A header the table refuses: a column it lacks (every code and text of it passed).
+    StockBill refusedHeader = bill({Line("G1", "x", "1", "1")});
+    refusedHeader.columns = {{S("FNoSuchColumn"), S("x")}};
+    const auto with = [&](const std::function<void(StockBill&)>& change) {
+        StockBill b = bill({Line("G1", "x", "1", "1")}, "1");
+        change(b);
+        return b;
+    };
     const Case cases[] = {
         {"no lines", bill({}), "没有进货明细！"},
         {"cash of the other sign", bill({Line("G1", "x", "5", "2")}, "-1"), "结算金额方向与合计金额不符"},
         {"goods missing at line 3", bill({Line("G1", "x", "1", "1"), Line("G2", "y", "1", "1"), Line("G9", "z", "1", "1")}, "1"),
          "库存商品编码不存在！"},
         // A refusal that is no duplicate is reported as itself and takes no second number.
-        {"header refused", longStore, "存入主进货单表失败！\r\n"},
+        {"header refused", refusedHeader, "存入主进货单表失败！\r\n"},
+        // Codes with no row are never booked, the payable least of all.
+        {"supplier unknown", with([](StockBill& b) { b.partnerNo = S("ZZ"); }), "没有此供应商！"},
+        {"warehouse unknown", with([](StockBill& b) { b.storageNo = S("009"); }), "没有此仓库！"},
+        // A line's code and name are checked with the header's texts, before anything is written.
+        {"NUL in a line's code", with([](StockBill& b) { b.lines[0].incode = S("G1") + QChar(0); }),
+         "［明细编码］文本中含有空字符（NUL），不能保存。"},
+        {"NUL in a line's name", with([](StockBill& b) { b.lines[0].name = S("洗发") + QChar(0); }),
+         "［明细名称］文本中含有空字符（NUL），不能保存。"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -396,6 +411,23 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
              return b;
          }(),
          "［审核人］文本长度不能超过20个字符（现有21个）。"},
+        // Codes with no row: a department, either warehouse, a person who is no employee.
+        {"requisition department unknown", RequisitionKind(1),
+         [&] {
+             StockBill b = requisition({Line("G1", "x", "1", "1")});
+             b.partnerNo = S("QQ");
+             return b;
+         }(),
+         "没有此部门！"},
+        {"transfer into an unknown warehouse", TransferKind(), transfer({Line("G1", "x", "1", "1")}, "001", "009"),
+         "没有此仓库！"},
+        {"transfer by someone who is no employee", TransferKind(),
+         [&] {
+             StockBill b = transfer({Line("G1", "x", "1", "1")});
+             b.columns.first().second = S("路人甲");
+             return b;
+         }(),
+         "此员工不存在！"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -122,6 +122,7 @@ TEST_P(StocktakingSaving, RefusalsLeaveNothing)
         {false, bill({}), "没有盘点明细！"},
         {true, bill({}, ""), "没有调价明细！"},
         {false, bill({Line("G1", "5", "1")}, ""), "仓库未指定！"},
+        {false, bill({Line("G1", "5", "1")}, "009"), "没有此仓库！"},
         {true, bill({Line("G1", "6", "0"), Line("g1", "7", "0")}, ""), "商品编码已经存在！"},
         // A later line's goods without a stock row (or not a stock goods) undoes the lines before it.
         {false, bill({Line("G1", "5", "-1"), Line("NOPE", "1", "1")}), "库存商品编码不存在！"},
