@@ -118,7 +118,7 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     // then the inserts.
     QStringList counters{k.billType};
     if (card) counters << S("卡充减单");
-    return cards::RunBillSave(c, counters, [&](cards::BillSave& save, BillSaveResult& out) {
+    return cards::RunBillSave(c, in.period, counters, [&](cards::BillSave& save, BillSaveResult& out) {
         BillNumbering row(c, k.billType, word);
         if (!claim(save, row)) return false;
         std::optional<BillNumbering> deduction;
@@ -207,7 +207,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
     const Decimal charge = in.income ? in.amount : -in.amount;
     const Decimal paid = in.income ? -in.cash : in.cash;
 
-    return cards::RunBillSave(c, {k.billType, postingType}, [&](cards::BillSave& save, BillSaveResult& out) {
+    return cards::RunBillSave(c, in.period, {k.billType, postingType}, [&](cards::BillSave& save, BillSaveResult& out) {
         BillNumbering bill(c, k.billType, k.word);
         BillNumbering chargeRow(c, postingType, chargeWord);
         if (!claim(save, bill) || !claim(save, chargeRow)) return false;

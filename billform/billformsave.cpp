@@ -69,7 +69,7 @@ QString PostingExceptionText(const std::exception& e)
 
 namespace {
 
-BillSaveResult runOnce(Connection& c, const QStringList& billTypes,
+BillSaveResult runOnce(Connection& c, qint64 period, const QStringList& billTypes,
                        const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
     BillSaveResult result;
@@ -86,8 +86,12 @@ BillSaveResult runOnce(Connection& c, const QStringList& billTypes,
         save.fail(save.failure().isEmpty() ? detail : save.failure() + kCrLf + detail);
     };
     try {
-        ClaimBillCounters(c, billTypes);
-        ok = body(save, result);
+        if (const QString closed = ClaimPeriod(c, period); !closed.isEmpty()) {
+            save.fail(closed);
+        } else {
+            ClaimBillCounters(c, billTypes);
+            ok = body(save, result);
+        }
     } catch (const std::exception& e) {
         failWith(PostingExceptionText(e));
     } catch (...) {
@@ -112,18 +116,18 @@ BillSaveResult runOnce(Connection& c, const QStringList& billTypes,
 
 } // namespace
 
-BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
+BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& billTypes,
                            const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
-    BillSaveResult result = runOnce(c, billTypes, body);
+    BillSaveResult result = runOnce(c, period, billTypes, body);
     // A deadlock or serialisation refusal is no fault of the bill: the whole save runs once more.
-    if (!result.ok && c.refusedForRetry()) result = runOnce(c, billTypes, body);
+    if (!result.ok && c.refusedForRetry()) result = runOnce(c, period, billTypes, body);
     return result;
 }
 
-BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body)
+BillSaveResult RunBillSave(Connection& c, qint64 period, const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
-    return RunBillSave(c, {}, body);
+    return RunBillSave(c, period, {}, body);
 }
 
 bool DeleteBillRow(Connection& c, const QString& table, int serial)

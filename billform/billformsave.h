@@ -57,12 +57,14 @@ private:
 // Runs `body` in one transaction on c (TransactionState BEGIN, then COMMIT or ROLL). body returns
 // false after recording its failure; the transaction is then rolled back, as it is on any exception
 // the body throws (its text becomes the failure), so c is never left inside a transaction. A save
-// refused by a deadlock or a serialisation failure is run once more from the start. `billTypes`
-// names every bill type the save numbers: their counters are claimed first, in the one lock order
-// (common/postinglocks.h). The body's serial and number come back in the result.
-BillSaveResult RunBillSave(Connection& c, const QStringList& billTypes,
+// refused by a deadlock or a serialisation failure is run once more from the start. The period row
+// is claimed first and a bill of any other `period` than the account set's current one is refused
+// before the body runs (ClaimPeriod). `billTypes` names every bill type the save numbers: their
+// counters are claimed next, in the one lock order (common/postinglocks.h). The body's serial and
+// number come back in the result.
+BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& billTypes,
                            const std::function<bool(BillSave&, BillSaveResult&)>& body);
-BillSaveResult RunBillSave(Connection& c, const std::function<bool(BillSave&, BillSaveResult&)>& body);
+BillSaveResult RunBillSave(Connection& c, qint64 period, const std::function<bool(BillSave&, BillSaveResult&)>& body);
 
 // Removes the stored bill of `serial` from `table`: only for a bill whose row is all it wrote (no
 // posting elsewhere). `table` is the bill kind's own, never a text from outside. Answers whether a

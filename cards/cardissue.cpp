@@ -78,7 +78,7 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
         return out;
     }
     const QString emptyPassword = HashCardPassword(QString());
-    const BillSaveResult r = RunBillSave(c, {QStringLiteral("卡初始单")}, [&](BillSave& save, BillSaveResult& result) {
+    const BillSaveResult r = RunBillSave(c, bill.period, {QStringLiteral("卡初始单")}, [&](BillSave& save, BillSaveResult& result) {
         const bool billOk = save.numbered(
             QStringLiteral("卡初始单"), bill.word, QStringLiteral("存入卡初始单表失败！"),
             [&](int serial, const QString& number) {
@@ -142,7 +142,7 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
     const bool range = bill.endCardNo.trimmed() != bill.cardNo.trimmed();
 
     const QStringList counters{QStringLiteral("卡销售单"), QStringLiteral("卡充减单"), QStringLiteral("收款单")};
-    const BillSaveResult r = RunBillSave(c, counters, [&](BillSave& save, BillSaveResult& result) {
+    const BillSaveResult r = RunBillSave(c, bill.period, counters, [&](BillSave& save, BillSaveResult& result) {
         if (!save.numbered(
                 QStringLiteral("卡销售单"), bill.word, QStringLiteral("存入卡销售单表失败！"),
                 [&](int serial, const QString& number) {

@@ -212,7 +212,7 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
-    return RunBillSave(c, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, bill.period, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
         const Decimal change = signed_(s, bill.credited);
         const std::optional<Decimal> debit = s < 0 ? std::optional<Decimal>(change) : std::nullopt;
         if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo,
@@ -292,7 +292,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (bill.count.isZero()) return {false, S("数量不能为零！")};
     if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
     const QString table = S("计次充减单");
-    return RunBillSave(c, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, bill.period, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
         // Counts of an item that is no goods are never booked (the count form's own words).
         if (const QString unknown = RefuseUnknownCodes(c, {{CodeKind::Goods, bill.incode, S("此商品不存在！")}});
             !unknown.isEmpty())
@@ -407,7 +407,7 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
     const int s = signOf(bill.word, "增", "减");
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
-    return RunBillSave(c, {S("卡积分单")}, [&](BillSave& save, BillSaveResult& out) {
+    return RunBillSave(c, bill.period, {S("卡积分单")}, [&](BillSave& save, BillSaveResult& out) {
         if (!save.numbered(S("卡积分单"), bill.word, S("存入卡积分单表失败！"),
                            [&](int serial, const QString& number) {
                                c.exec(S("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "

@@ -1,6 +1,8 @@
 #include "postinglocks.h"
 
+#include "aisconnection.h"
 #include "dialect.h"
+#include "settings.h"
 
 namespace salon {
 namespace {
@@ -45,6 +47,25 @@ void claimIn(Connection& c, const QString& table, const QString& key, const QStr
 }
 
 } // namespace
+
+QString ClosedPeriodText()
+{
+    return QStringLiteral("单据的会计期间已经结帐（可能已由其他工作站结帐），不能保存。\r\n请重新登录，或关闭本单据后重新打开再录入。");
+}
+
+QString ClaimPeriod(Connection& c, qint64 billPeriod)
+{
+    if (!c.inTransaction()) throw DbError(QStringLiteral("锁定过帐所用的记录须在过帐的事务中进行！"));
+    const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear FROM MMAisSet") + dialect::forKeyShare(c.engine()));
+    const qint64 current = row.isEmpty() ? 0 : variantInteger(row.at(0, 0));
+    if (current == 0 || current == billPeriod) return {};
+    // This workstation's own period is out of date: the next form it opens takes the current one.
+    if (&c == &AisConnection()) {
+        KeepAisSetting(QStringLiteral("FCurrPeriod"), row.at(0, 0));
+        KeepAisSetting(QStringLiteral("FCurrYear"), row.at(0, 1));
+    }
+    return ClosedPeriodText();
+}
 
 void ClaimBillCounters(Connection& c, const QStringList& billTypes)
 {

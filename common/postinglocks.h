@@ -1,7 +1,8 @@
 #pragma once
-// The one lock order of every posting: the bill-number counters of every bill type the save may
-// number (ascending bill type, then word), then cards (ascending card number), then desks (ascending
-// desk number), then stock (ascending goods code, then their warehouse rows). A posting claims what
+// The one lock order of every posting: the account set's period row (MMAisSet, ClaimPeriod), then
+// the bill-number counters of every bill type the save may number (ascending bill type, then word),
+// then cards (ascending card number), then desks (ascending desk number), then stock (ascending
+// goods code, then their warehouse rows). A posting claims what
 // it will change at the start of its transaction, in that order, so that two workstations never
 // wait on each other in a circle. On PostgreSQL each claim is one SELECT ... ORDER BY ... FOR
 // UPDATE; on SQLite the IMMEDIATE transaction already holds the file and the claims do nothing.
@@ -12,6 +13,21 @@
 #include <QStringList>
 
 namespace salon {
+
+// What a posting says when its bill's period is no longer the account set's current period: another
+// workstation closed it since this one read its period.
+QString ClosedPeriodText();
+
+// The period row, first of all: reads the account set's current period inside the posting's
+// transaction and gives "" when the bill's period is that one (or the set has no current period
+// yet: it was never started, so nothing was closed), else ClosedPeriodText(). On PostgreSQL the row
+// is taken shared (FOR KEY SHARE) until the posting ends, and the closing takes it FOR UPDATE:
+// a posting and a closing never interleave, and a posting that waited for a closing reads the
+// period the closing left. Shared, not FOR SHARE: a posting may raise a counter on the same row
+// (a plain UPDATE), which two FOR SHARE holders could not both do. On SQLite the IMMEDIATE
+// transaction already runs alone. A refusal on the program's own connection also brings this
+// workstation's cached period up to date, so that a form opened again takes the new period.
+QString ClaimPeriod(Connection& c, qint64 billPeriod);
 
 struct PostingLocks {
     QStringList billTypes;  // every bill type the save may number

@@ -182,6 +182,14 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
     return true;
 }
 
+void KeepAisSetting(const QString& column, const QVariant& value)
+{
+    const int i = findEntry(column);
+    if (i < 0) return;
+    AisSettingEntry& entry = AisSettingsCache()[i];
+    entry.value = NullToDefault(typed(value, entry.type), entry.type);
+}
+
 bool SetAisSetting(const QString& column, const QVariant& value)
 {
     QVariant v = value;

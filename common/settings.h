@@ -32,6 +32,10 @@ Decimal GetAisSettingDecimal(const QString& column);
 bool SetAisSetting(const QString& column, QVariant& value, const QString& op = {});
 bool SetAisSetting(const QString& column, const QVariant& value);
 
+// Sets the cache cell of a column to a value just read from the table, writing nothing; a column
+// the cache does not hold is left alone.
+void KeepAisSetting(const QString& column, const QVariant& value);
+
 // The operator form of SetAisSetting on a connection, without the cache: applies op ("+", "-",
 // "*", "/") and value to the stored value of a numeric column (type: its field type code) in one
 // statement, inside the caller's transaction or one of its own, and returns the new stored value.

@@ -301,6 +301,7 @@ void SalesPosting::run(const SalesBill& b)
     const QString number = b.number.trimmed();
 
     step(QStringLiteral("锁定过帐记录失败！"));
+    if (const QString closed = ClaimPeriod(c_, b.period); !closed.isEmpty()) throw PostingFailure{closed};
     ClaimPostingLocks(c_, locks(b));
 
     if (b.reverse) {
@@ -706,8 +707,9 @@ void SalesPosting::restoreDesks(const SalesBill& b)
 
 void PostCancelBill(Connection& c, const CancelBill& bill)
 {
-    // The workstation's row (its last bill number) before the desk the cancellation removes, in
-    // the one lock order of the postings.
+    // The period row, then the workstation's row (its last bill number) before the desk the
+    // cancellation removes, in the one lock order of the postings.
+    if (const QString closed = ClaimPeriod(c, bill.period); !closed.isEmpty()) throw DbError(closed);
     PostingLocks locks;
     locks.workstation = bill.posNo.trimmed();
     locks.desks << bill.deskNo.trimmed();

@@ -35,7 +35,9 @@ ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod&
     QString step = QStringLiteral("更新帐套设置表失败！");
     const QString failure = RunInOneTransaction(c, step, [&](Transaction& tx) {
         // The settings row is claimed first: a second workstation closing at the same time waits
-        // here and then finds the period already closed.
+        // here and then finds the period already closed. Every posting holds the row shared until it
+        // ends (ClaimPeriod): the closing waits for the postings under way, and a posting begun
+        // after this waits for the closing and then finds its period closed.
         const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear, FPeriodsPerYear, FInitFlag, FClosingFlag "
                                                      "FROM MMAisSet")
                                       + dialect::forUpdate(c.engine()));

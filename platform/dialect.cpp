@@ -19,6 +19,8 @@ QString toInteger(const QString& expr) { return QStringLiteral("CAST(%1 AS BIGIN
 
 QString forUpdate(Engine e) { return e == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString(); }
 
+QString forKeyShare(Engine e) { return e == Engine::PostgreSQL ? QStringLiteral(" FOR KEY SHARE") : QString(); }
+
 QString lockTables(Engine e, const QStringList& tables, const QString& mode)
 {
     if (e != Engine::PostgreSQL || tables.isEmpty()) return {};

@@ -18,6 +18,9 @@ QString toInteger(const QString& expr);
 // PostgreSQL, which reads without locks; nothing on SQLite, whose write transactions (begun
 // IMMEDIATE) already run one at a time.
 QString forUpdate(Engine e);
+// The same for a row the transaction only needs to stay as it is: " FOR KEY SHARE" on PostgreSQL
+// (a row taken FOR UPDATE waits for it, a plain UPDATE of the row does not), nothing on SQLite.
+QString forKeyShare(Engine e);
 // The statement that takes whole tables for the transaction, "" where none is needed: on
 // PostgreSQL "LOCK TABLE a, b IN <mode> MODE" (mode "EXCLUSIVE": others read but do not write;
 // "ACCESS EXCLUSIVE": others wait even to read); on SQLite nothing, the IMMEDIATE transaction

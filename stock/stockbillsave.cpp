@@ -108,7 +108,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
     }
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
-    return cards::RunBillSave(c, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+    return cards::RunBillSave(c, bill.period, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         const QString lock = dialect::forUpdate(c.engine());
         // Counters first: every counter row of the bill types the save numbers, in ascending (bill
         // type, word) order, as every posting takes them.

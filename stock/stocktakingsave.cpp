@@ -40,7 +40,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
     }
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
-    return cards::RunBillSave(c, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+    return cards::RunBillSave(c, bill.period, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         if (const QString unknown = revaluation ? QString() : RefuseUnknownCodes(c, StockBillCodes(kind, bill));
             !unknown.isEmpty())
             return save.fail(unknown);

@@ -70,7 +70,7 @@ protected:
     BillSaveResult postBill() override
     {
         ++posted;
-        return RunBillSave(AisConnection(), [&](BillSave& save, BillSaveResult& r) {
+        return RunBillSave(AisConnection(), field(1)->text().toInt(), [&](BillSave& save, BillSaveResult& r) {
             if (failNext) return save.fail(S("存入测试单表失败！\r\n磁盘已满"));
             return save.numbered(
                 S("调价单"), field(2)->text(), S("存入测试单表失败！"),

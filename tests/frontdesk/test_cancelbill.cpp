@@ -59,6 +59,8 @@ TEST_P(CancelBills, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     SetCancelBillWriter(WriteCancelBill);
     c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('T2', '二号机', '')"));
     c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    // The other workstation's period is the account set's, which this program's cache has not read.
+    c().exec(S("UPDATE MMAisSet SET FCurrPeriod = 200706"));
     const WorkContext there{200706, S("E9"), S("Bob"), S("T2"), S("002"), S("S7"), S("号牌")};
     const QVariant ownCounter = c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'"));
     const auto values = [](const Recordset& r, int row = 0) {

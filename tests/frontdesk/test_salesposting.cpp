@@ -650,7 +650,7 @@ TEST_P(SalesPostingTest, ARangeErrorPartWayRollsTheWholePostingBack)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const cards::BillSaveResult r = cards::RunBillSave(c(), {S("收款单")}, [&](cards::BillSave& save, cards::BillSaveResult&) {
+        const cards::BillSaveResult r = cards::RunBillSave(c(), 202612, {S("收款单")}, [&](cards::BillSave& save, cards::BillSaveResult&) {
             EXPECT_TRUE(save.step(S("存入会员卡表失败！"), {}, [&] {
                 c().exec(S("UPDATE MMCard SET FMoney = FMoney + 1 WHERE FCardNo = '8001'"));
             }));

@@ -1,7 +1,15 @@
 // The account set's calendar and the period-end closing.
 #include "aiscalendar.h"
+#include "cardissue.h"
+#include "cardvalue.h"
+#include "ledgerpost.h"
 #include "periodclose.h"
 #include "periodfixtures.h"
+#include "postinglocks.h"
+#include "salesposting.h"
+#include "stockbillkinds.h"
+#include "stockbillsave.h"
+#include "stocktakingsave.h"
 
 using namespace salon;
 using test::AccountDataInit;
@@ -10,7 +18,43 @@ using test::PeriodClosing;
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A purchase of `qty` of G1 into warehouse 01 at 4, in `period`.
+StockBill Purchase(int period, int qty)
+{
+    StockBill b;
+    b.period = period;
+    b.date = S("2026-12-20");
+    b.storageNo = S("01");
+    b.partnerNo = S("V1");
+    b.maker = S("小王");
+    b.lines = {{S("G1"), S("洗发水"), Decimal::fromInt(4), Decimal::fromInt(qty), {}, S("Y")}};
+    return b;
 }
+} // namespace
+
+// The shop of the postings: a warehouse, a supplier, a member and a workstation.
+class PeriodPostings : public PeriodClosing {
+protected:
+    void SetUp() override
+    {
+        PeriodClosing::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('01', '总仓', 'N')"));
+        c().exec(S("INSERT INTO MMCust (FNo, FName, FFlag) VALUES ('V1', '丽人用品', 'N')"));
+        c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李四', 'N')"));
+        c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('P1', '前台一', 'P1-0000')"));
+    }
+    // Every row a bill of any posting writes, counted.
+    QString bills()
+    {
+        QStringList n;
+        for (const char* t : {"ICJinhuo", "ICJinhuoDetail", "ICPandian", "ICCardAdd", "ICCardCntAdd", "ICCardMark", "ICCardInit",
+                              "ICCardSend", "MMCard", "CAGathering", "CAPayment", "GLIngather", "ICSales", "ICSalesDetail"})
+            n << count(t);
+        return n.join(u',') + u'|' + state();
+    }
+};
 
 TEST(Calendar, NextPeriodAndThePeriodsOfEachYear)
 {
@@ -139,4 +183,140 @@ TEST_P(PeriodClosing, APostingDuringTheClosingIsInTheSnapshotAndTheOpeningStockA
     }
 }
 
+// A bill of the period just closed, as a workstation whose cached period is out of date posts
+// it, is refused by every posting with one message and stores nothing; the workstation's cached
+// period is brought up to date, and the same bill in the new period is stored.
+TEST_P(PeriodPostings, EveryPostingRefusesABillOfTheClosedPeriod)
+{
+    ASSERT_TRUE(ClosePeriod(c(), 202612, {2027, 1}).ok());
+    ASSERT_EQ(GetAisSetting(S("FCurrPeriod")).toInt(), 202612);  // this workstation has not heard of it
+    const int old = 202612;
+    const QString before = bills();
+    const StockDecimals decimals{2, 2, 4};
+    const struct {
+        const char* posting;
+        std::function<QString()> post;
+    } postings[] = {
+        {"purchase", [&] { return SaveStockBill(c(), PurchaseKind(1), Purchase(old, 1), decimals).message; }},
+        {"stocktaking", [&] { return SaveStocktakingBill(c(), Purchase(old, 1), decimals).message; }},
+        {"stored value", [&] {
+             cards::StoredValueBill b{old, S("充"), S("2026-12-20"), S("0001")};
+             b.credited = b.paid = b.cash = Decimal::fromInt(100);
+             return cards::PostStoredValueBill(c(), b).message;
+         }},
+        {"count card", [&] {
+             cards::CountBill b{old, S("充"), S("2026-12-20"), S("0001"), S("M1"), S("C1")};
+             b.count = b.due = b.received = Decimal::fromInt(3);
+             b.way = cards::SettlementWays().first();
+             return cards::PostCountBill(c(), b).message;
+         }},
+        {"points", [&] {
+             cards::PointsBill b{old, S("增"), S("2026-12-20"), S("0001")};
+             b.points = Decimal::fromInt(10);
+             return cards::PostPointsBill(c(), b).message;
+         }},
+        {"card init", [&] {
+             cards::CardInitBill b;
+             b.period = old;
+             b.beginNo = b.endNo = S("0002");
+             b.cardLength = 4;
+             return cards::PostCardInit(c(), b).message;
+         }},
+        {"card sale", [&] {
+             cards::CardSaleBill b;
+             b.period = old;
+             b.cardNo = b.endCardNo = S("0001");
+             b.memberNo = S("M2");
+             b.cardLength = 4;
+             return cards::PostCardSale(c(), b).message;
+         }},
+        {"receivable", [&] {
+             accounts::LedgerBill b{accounts::LedgerKind::Receivable, old, accounts::LedgerKindInfoOf(accounts::LedgerKind::Receivable).word, S("2026-12-20"), S("M1")};
+             b.amount = Decimal::fromInt(50);
+             return accounts::PostLedgerBill(c(), b).message;
+         }},
+        {"income", [&] {
+             accounts::IncomeExpenseBill b{true, old, S("2026-12-20"), S("M1")};
+             b.amount = Decimal::fromInt(50);
+             return accounts::PostIncomeExpenseBill(c(), b).message;
+         }},
+        {"counter sale", [&] {
+             SalesBill b;
+             b.period = old;
+             b.word = S("外卖");
+             b.number = S("P1-0001");
+             b.date = S("2026-12-20 10:00");
+             b.storageNo = S("01");
+             b.posNo = S("P1");
+             b.deskKind = false;
+             b.lines = {SalesBillLine{}};
+             b.lines[0].incode = S("G1");
+             b.lines[0].qty = b.lines[0].price = Decimal::fromInt(1);
+             return SalesPosting(c(), {}).post(b);
+         }},
+        {"cancelled registration", [&] {
+             CancelBill b;
+             b.period = old;
+             b.at = QDateTime::currentDateTime();
+             b.posNo = S("P1");
+             b.deskNo = S("001");
+             try {
+                 Transaction tx(c());
+                 PostCancelBill(c(), b);
+                 tx.commit();
+             } catch (const DbError& e) {
+                 return e.description();
+             }
+             return QString();
+         }},
+    };
+    for (const auto& p : postings) {
+        EXPECT_EQ(p.post(), ClosedPeriodText()) << p.posting;
+        EXPECT_EQ(bills(), before) << p.posting;
+        EXPECT_FALSE(c().inTransaction()) << p.posting;
+    }
+    EXPECT_EQ(GetAisSetting(S("FCurrPeriod")).toInt(), 202701);
+    EXPECT_EQ(GetAisSetting(S("FCurrYear")).toInt(), 2027);
+
+    const auto stored = SaveStockBill(c(), PurchaseKind(1), Purchase(202701, 1), decimals);
+    ASSERT_TRUE(stored.ok) << stored.message.toStdString();
+    EXPECT_EQ(rows(S("SELECT FPeriod, FIamt FROM ICJinhuo")), S("202701/4"));
+}
+
+// Six workstations save purchases of the period while a seventh closes it, released together:
+// each purchase lands wholly before the closing, in the period and its snapshot, or is refused
+// after it; no bill is stored in the period once it is closed. Over several periods in a row.
+TEST_P(PeriodPostings, PostingsAgainstAClosingLeaveNoBillInTheClosedPeriod)
+{
+    constexpr int kWorkstations = 6;
+    for (int round = 0; round < 4; ++round) {
+        const int period = round == 0 ? 202612 : 202700 + round;  // 202612, 202701, 202702, 202703
+        const QString stockBefore = rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        QString messages[kWorkstations + 1];
+        const QStringList failures = test::RunAtOnce(accountSet_, kWorkstations + 1, [&](int i, Connection& conn) {
+            if (i == 0) {
+                const ClosingResult r = ClosePeriod(conn, period, *NextPeriod(period / 100, period, 12));
+                if (!r.ok()) throw DbError(r.message);
+                return;
+            }
+            messages[i] = SaveStockBill(conn, PurchaseKind(1), Purchase(period, 1), {2, 2, 4}).message;
+        });
+        ASSERT_EQ(failures, QStringList(kWorkstations + 1)) << "round " << round;
+        int saved = 0;
+        for (int i = 1; i <= kWorkstations; ++i) {
+            if (messages[i].isEmpty()) ++saved;
+            else EXPECT_EQ(messages[i], ClosedPeriodText()) << "round " << round;
+        }
+        const QString p = QString::number(period);
+        // The bills of the period are those the snapshot holds: the stock before plus one each.
+        EXPECT_EQ(rows(S("SELECT COUNT(*) FROM ICJinhuo WHERE FPeriod = ") + p), QString::number(saved)) << "round " << round;
+        EXPECT_EQ(rows(S("SELECT FQty FROM ICStock_Period WHERE FIncode = 'G1' AND FPeriod = ") + p),
+                  QString::number(stockBefore.toInt() + saved))
+            << "round " << round;
+        EXPECT_EQ(rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(stockBefore.toInt() + saved));
+        EXPECT_EQ(rows(S("SELECT FQty0 FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(stockBefore.toInt() + saved));
+    }
+}
+
 SALON_ENGINE_TESTS(PeriodClosing);
+SALON_ENGINE_TESTS(PeriodPostings);

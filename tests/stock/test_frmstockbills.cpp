@@ -10,6 +10,8 @@
 #include "frmstockbills.h"
 #include "globals.h"
 #include "linebillform.h"
+#include "periodclose.h"
+#include "postinglocks.h"
 #include "printer.h"
 #include "reportwindow.h"
 #include "settings.h"
@@ -548,6 +550,48 @@ TEST_P(StockBillForms, RightsCommandsAndClosedYear)
     c.load();
     EXPECT_EQ(closed.Mode, BillFormMode::New);
     EXPECT_TRUE(script.finished());
+}
+
+// A purchase form left open while another workstation closes the period: its save is refused
+// with the message to open it again and nothing is stored; the form opened again takes the new
+// period and saves there.
+TEST_P(StockBillForms, AFormOpenAcrossAnotherWorkstationsClosingRefusesItsSave)
+{
+    AisConnection().exec(S("UPDATE MMAisSet SET FInitFlag = TRUE, FCurrYear = 2026, FPeriodsPerYear = 12"));
+    ASSERT_TRUE(LoadAisSettings());
+    test::DialogScript script;
+    {
+        BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::PurchaseKinds());
+        f.load();
+        show(f);
+        EXPECT_EQ(f.field(1)->text(), S("202612"));
+        purchaseThroughTheForm(f);
+
+        Connection other;
+        ASSERT_EQ(other.open(accountSet_), QString());
+        const ClosingResult closing = ClosePeriod(other, 202612, {2027, 1});
+        ASSERT_TRUE(closing.ok()) << closing.message.toStdString();
+
+        script.message(ClosedPeriodText());
+        QTest::keyClick(f.detail(0), Qt::Key_F2);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.lineCount(), 2);  // the bill stays on the form
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{S("0")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
+    EXPECT_EQ(rows("SELECT FIncode, FQty FROM ICGoods_Stock ORDER BY FIncode"), (QStringList{S("G1|0"), S("G2|4")}));
+
+    BillFormArgs again = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(again, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    EXPECT_EQ(f.field(1)->text(), S("202701"));
+    purchaseThroughTheForm(f);
+    script.message(S("［进货单］保存成功！"));
+    QTest::keyClick(f.detail(0), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FPeriod, FIamt FROM ICJinhuo"), QStringList{S("202701|60")});
 }
 
 // The transfer bill through its form: two warehouse lists, the refusals of its save in their
