@@ -184,10 +184,10 @@ QString PostingNote(const QString& deptName, const QString& type, const QString&
 
 QString CheckCashPart(Decimal amount, Decimal cash)
 {
-    if (cash.isZero()) return {};
+    // A cash part above the amount is taken: the partner's account then keeps the difference the
+    // other way (a payment in advance).
+    if (cash.isZero() || amount.isZero()) return {};
     if ((amount < Decimal()) != (cash < Decimal())) return S("现金结算金额与单据金额的符号不同！");
-    if ((cash < Decimal() ? -cash : cash) > (amount < Decimal() ? -amount : amount))
-        return S("现金结算金额不能大于单据金额！");
     return {};
 }
 

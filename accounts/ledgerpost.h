@@ -97,7 +97,8 @@ struct IncomeExpenseBill {
 // The note of the partner postings: "(" department "\" type ")  " note, cut to 30 characters.
 QString PostingNote(const QString& deptName, const QString& type, const QString& note);
 
-// "" when the cash part fits the amount (same sign, not beyond it), else the refusal.
+// "" when the cash part is of the amount's sign (or either is zero), else the refusal; a cash part
+// beyond the amount is taken.
 QString CheckCashPart(Decimal amount, Decimal cash);
 
 // Writes one income or expense bill: its row (numbered in the transaction), the partner postings

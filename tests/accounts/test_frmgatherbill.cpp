@@ -290,12 +290,12 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     EXPECT_EQ(f.field(11)->text(), S("100.00"));
     typeEnter(f.field(11), S("30"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("70.00"));
-    // A cash part beyond the amount is refused at the save.
-    f.field(11)->setText(S("150"));
+    // A cash part of the other sign is refused at the save.
+    f.field(11)->setText(S("-10"));
     script.message(S("经办人不能为空！"));
     EXPECT_FALSE(f.SaveBill());
     combo(f, "Combo_4")->setCurrentIndex(0);
-    script.message(S("现金结算金额不能大于单据金额！"));
+    script.message(S("现金结算金额与单据金额的符号不同！"));
     EXPECT_FALSE(f.SaveBill());
     f.field(11)->setText(S("30.00"));
     f.field(7)->setText(S("转租"));

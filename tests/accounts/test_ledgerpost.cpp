@@ -269,6 +269,7 @@ TEST_P(LedgerPost, IncomeAndExpenseBillsPostTheirPartnerRows)
         {true, "M001", "100", "100", "应收 100|现金 -100"},
         {true, "M001", "100", "0", "应收 100"},
         {false, "S01", "80", "30", "应付 -80|付 30"},
+        {true, "M001", "100", "150", "应收 100|现金 -150"},  // beyond the amount: paid in advance
     };
     for (const Case& k : cases) {
         IncomeExpenseBill b;
@@ -312,15 +313,18 @@ TEST_P(LedgerPost, IncomeAndExpenseBillsPostTheirPartnerRows)
     EXPECT_EQ(text(S("SELECT FFlag FROM MMDept WHERE FNo = 'D1'")), S("Y"));
 }
 
-TEST_P(LedgerPost, ACashPartBeyondTheAmountOrOfTheOtherSignIsRefused)
+// Only a cash part of the other sign is refused; a cash part beyond the amount is booked, the
+// partner keeping the difference the other way.
+TEST_P(LedgerPost, ACashPartOfTheOtherSignIsRefusedAndOneBeyondTheAmountBooked)
 {
     EXPECT_EQ(CheckCashPart(D("100"), D("100")), QString());
     EXPECT_EQ(CheckCashPart(D("-100"), D("-40")), QString());
-    EXPECT_EQ(CheckCashPart(D("100"), D("150")), S("现金结算金额不能大于单据金额！"));
+    EXPECT_EQ(CheckCashPart(D("100"), D("150")), QString());
+    EXPECT_EQ(CheckCashPart(D("0"), D("-10")), QString());
     EXPECT_EQ(CheckCashPart(D("100"), D("-10")), S("现金结算金额与单据金额的符号不同！"));
     IncomeExpenseBill b;
     b.amount = D("100");
-    b.cash = D("150");
+    b.cash = D("-10");
     EXPECT_FALSE(PostIncomeExpenseBill(c(), b).ok);
     EXPECT_EQ(count(S("GLIngather")), 0);
 }
