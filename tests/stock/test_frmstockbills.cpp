@@ -364,11 +364,16 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     EXPECT_EQ(f.field(3)->text(), S("1"));
     EXPECT_EQ(f.partnerList()->currentText(), S("美妆批发"));
     EXPECT_FALSE(f.toolbarAction(S("增加"))->isEnabled());
-    f.toolbarKey(S("下一张"));
+    f.toolbarAction(S("下一张"))->trigger();
     EXPECT_EQ(f.field(3)->text(), S("2"));
     f.toolbarKey(S("下一张"));  // the return is of another word: the last 进 bill stays
     EXPECT_EQ(f.field(3)->text(), S("2"));
     f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    // The entries of 定位's menu.
+    f.findChild<QAction*>(S("menu_末张单"))->trigger();
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
     EXPECT_EQ(f.field(3)->text(), S("1"));
     script.input(S("002"));
     f.toolbarKey(S("定位"));
