@@ -1,7 +1,5 @@
 #include "frmcardpassword.h"
 
-#include "frmpassword.h"
-
 #include "aisconnection.h"
 #include "cardacceptance.h"
 #include "carddata.h"
@@ -85,14 +83,11 @@ frmCardPassWord::frmCardPassWord(CardPasswordArgs& args, QWidget* parent) : QDia
     // Panel two: the one password of "确认密码".
     pic1_ = new QWidget(this);
     pic1_->setObjectName(QStringLiteral("Pic_1"));
-    auto* p1 = new QVBoxLayout(pic1_);
+    auto* p1 = new QHBoxLayout(pic1_);
     p1->setContentsMargins(0, 0, 0, 0);
-    auto* checkRow = new QHBoxLayout;
-    checkRow->addWidget(new QLabel(QStringLiteral("请输入密码："), pic1_));
+    p1->addWidget(new QLabel(QStringLiteral("请输入密码："), pic1_));
     checkPwd_ = passwordBox(QStringLiteral("txtField_0"), pic1_);
-    checkRow->addWidget(checkPwd_);
-    p1->addLayout(checkRow);
-    p1->addLayout(PasswordCheckButtons(*this, pic1_, [this] { checkEntered(); }));
+    p1->addWidget(checkPwd_);
     layout->addWidget(pic1_);
 
     connect(ok_, &QPushButton::clicked, this, &frmCardPassWord::okClicked);

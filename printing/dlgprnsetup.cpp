@@ -138,6 +138,7 @@ void DlgPrnSetup::build()
         auto* pf = new QFormLayout(printer);
         lists_[0]->show();
         printerLabel_ = new QLabel(QStringLiteral("名称(&N)："), printer);
+        printerLabel_->setBuddy(lists_[0]);  // the letter is the label's key to its list, never shown as "&"
         pf->addRow(printerLabel_, lists_[0]);
         pf->addRow(checks_[2]);
         v->addWidget(printer);
@@ -150,10 +151,12 @@ void DlgPrnSetup::build()
         rangePages_->setObjectName(QStringLiteral("Opt_1"));
         rh->addWidget(rangeAll_);
         rh->addWidget(rangePages_);
-        rh->addWidget(new QLabel(QStringLiteral("从(&F)："), range));
-        rh->addWidget(edit(FromBox, 3, QStringLiteral("-3")));
-        rh->addWidget(new QLabel(QStringLiteral("到(&T)："), range));
-        rh->addWidget(edit(ToBox, 3, QStringLiteral("-3")));
+        for (const auto& [caption, box] : {std::pair{"从(&F)：", int(FromBox)}, std::pair{"到(&T)：", int(ToBox)}}) {
+            auto* l = new QLabel(QString::fromUtf8(caption), range);
+            l->setBuddy(edit(box, 3, QStringLiteral("-3")));
+            rh->addWidget(l);
+            rh->addWidget(l->buddy());
+        }
         v->addWidget(range);
         auto* copies = new QGroupBox(QStringLiteral(" 份数"), w);
         copiesFrame_ = copies;
@@ -184,8 +187,9 @@ void DlgPrnSetup::build()
         auto* w = page(QStringLiteral("纸张"));
         auto* g = new QGridLayout(w);
         // Labels that follow the print mode: those of page mode, and the last one of line mode.
-        const auto label = [&](const char* caption, int row, int column) {
+        const auto label = [&](const char* caption, int row, int column, QWidget* buddy = nullptr) {
             auto* l = new QLabel(QString::fromUtf8(caption), w);
+            l->setBuddy(buddy);
             l->setObjectName(QStringLiteral("lblPaper_%1_%2").arg(row).arg(column));
             g->addWidget(l, row, column);
             modeLabels_ << l;
@@ -198,16 +202,16 @@ void DlgPrnSetup::build()
         auto* ori = new QHBoxLayout;
         ori->addWidget(portrait_);
         ori->addWidget(landscape_);
-        label("方向(&O)：", 1, 0);
+        label("方向(&O)：", 1, 0, portrait_);
         g->addLayout(ori, 1, 1);
         lists_[1]->show();
-        label("纸型(&P)：", 2, 0);
+        label("纸型(&P)：", 2, 0, lists_[1]);
         g->addWidget(lists_[1], 2, 1);
-        label("宽度(&W)：", 3, 0);
-        g->addWidget(edit(WidthBox, 8, QStringLiteral("6")), 3, 1);
+        label("宽度(&W)：", 3, 0, edit(WidthBox, 8, QStringLiteral("6")));
+        g->addWidget(boxes_[WidthBox], 3, 1);
         label("毫米", 3, 2);
-        label("高度(&H)：", 4, 0);
-        g->addWidget(edit(HeightBox, 8, QStringLiteral("6")), 4, 1);
+        label("高度(&H)：", 4, 0, edit(HeightBox, 8, QStringLiteral("6")));
+        g->addWidget(boxes_[HeightBox], 4, 1);
         label("毫米", 4, 2);
         g->addWidget(checks_[1], 5, 0, 1, 2);
         label("末尾打印空行数：", 6, 0);

@@ -53,6 +53,22 @@ QString cellText(const QTableWidget* g, int row, int column)
     return it ? it->text() : QString();
 }
 
+// The 显示 row shows 是 and 否 where the definition stores the words "Yes" and "No" that the report
+// viewer reads.
+QString shownDisplayWord(const QString& stored)
+{
+    if (stored.trimmed().compare(u"Yes", Qt::CaseInsensitive) == 0) return QString::fromUtf8("是");
+    if (stored.trimmed().compare(u"No", Qt::CaseInsensitive) == 0) return QString::fromUtf8("否");
+    return stored;
+}
+
+QString storedDisplayWord(const QString& shown)
+{
+    if (shown == QString::fromUtf8("是")) return QStringLiteral("Yes");
+    if (shown == QString::fromUtf8("否")) return QStringLiteral("No");
+    return shown;
+}
+
 void setCell(QTableWidget* g, int row, int column, const QString& text)
 {
     QTableWidgetItem* it = g->item(row, column);
@@ -368,7 +384,7 @@ public:
             break;
         case DlgCtSQL::Aggregate: combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")}); break;
         case DlgCtSQL::Sort: combo->addItems({S("(无)"), S("升序"), S("降序")}); break;
-        case DlgCtSQL::Display: combo->addItems({QStringLiteral("Yes"), QStringLiteral("No"), S("数字"), S("文本")}); break;
+        case DlgCtSQL::Display: combo->addItems({S("是"), S("否"), S("数字"), S("文本")}); break;
         case DlgCtSQL::Total: combo->addItems({QString(), S("合计")}); break;
         default: break;
         }
@@ -631,7 +647,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
     for (int k = 0; k < d.columns.size(); ++k) {
         const DefinitionColumn& c = d.columns[k];
-        const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, c.display, c.total, c.groupRule};
+        const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
         if (c.width > 0) output_->setColumnWidth(k, std::max(30, c.width / 15));
         widths_[k] = {output_->columnWidth(k), c.width};
@@ -794,7 +810,7 @@ void DlgCtSQL::fieldChosenInOutput(int column)
     }
     const WizardField* f = fieldOf(field);
     setCell(output_, Title, column, f ? f->name : field);
-    setCell(output_, Display, column, QStringLiteral("Yes"));
+    setCell(output_, Display, column, S("是"));
     setCell(output_, Total, column, f && f->type == FieldType::Currency ? S("合计") : QString());
 }
 
@@ -938,7 +954,7 @@ ReportDefinition DlgCtSQL::definition() const
             if (!cellText(output_, r, k).trimmed().isEmpty()) last = k;
     for (int k = 0; k <= last; ++k)
         d.columns.append({cellText(output_, Title, k), cellText(output_, Field, k), cellText(output_, Aggregate, k), cellText(output_, Sort, k),
-                          cellText(output_, Display, k), cellText(output_, Total, k), widths_[k].twipsFor(output_->columnWidth(k)),
+                          storedDisplayWord(cellText(output_, Display, k)), cellText(output_, Total, k), widths_[k].twipsFor(output_->columnWidth(k)),
                           cellText(output_, GroupRule, k)});
     return d;
 }

@@ -1,5 +1,6 @@
 #include "enterkeys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -43,13 +44,22 @@ private:
     // Leaving a box runs its handler too, but the cursor stays where the person put it (a click on
     // another box): the handler's own move to the next box is for Enter only. A handler that refuses
     // the text and brings the cursor back to the box keeps it there.
+    //
+    // The box is left by a press on a button whose release has not come yet: the handler's move takes
+    // the focus from the button, which lets go of the press; the button is pressed again once it has
+    // the focus back, so the release still clicks it.
     void runOnLeave()
     {
         QPointer<QWidget> target = QApplication::focusWidget();
+        const auto* pressedButton = qobject_cast<QAbstractButton*>(target.data());
+        const bool pressed = pressedButton && pressedButton->isDown();
         run();
         QWidget* now = QApplication::focusWidget();
         if (target && target != box_ && now != box_ && now != target && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::MouseFocusReason);
+        if (auto* button = qobject_cast<QAbstractButton*>(target.data());
+            pressed && button && QApplication::focusWidget() == button && !button->isDown() && QApplication::mouseButtons() & Qt::LeftButton)
+            button->setDown(true);
     }
 
     void run()

@@ -24,25 +24,6 @@ bool MatchesStoredPassword(const QString& typed, const QString& stored)
     return VerifyPassword(typed, stored);
 }
 
-QHBoxLayout* PasswordCheckButtons(QDialog& dialog, QWidget* parent, std::function<void()> check)
-{
-    auto* ok = new QPushButton(QStringLiteral("确定"), parent);
-    ok->setObjectName(QStringLiteral("cmdCheckOK"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), parent);
-    cancel->setObjectName(QStringLiteral("cmdCheckCancel"));
-    for (QPushButton* b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    QObject::connect(ok, &QPushButton::clicked, &dialog, std::move(check));
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
 frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent), args_(args), mode_(args.Mode)
 {
     setObjectName(QStringLiteral("frmPassWord"));
@@ -90,15 +71,12 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
 
     pic1_ = new QWidget(this);
     pic1_->setObjectName(QStringLiteral("Pic_1"));
-    auto* check = new QVBoxLayout(pic1_);
-    check->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
+    auto* row = new QHBoxLayout(pic1_);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* label0 = new QLabel(QStringLiteral("请输入密码："), pic1_);
     label0->setObjectName(QStringLiteral("Lab_0"));
     row->addWidget(label0);
     row->addWidget(txt_[0]);
-    check->addLayout(row);
-    check->addLayout(PasswordCheckButtons(*this, pic1_, [this] { checkEntered(); }));
     layout->addWidget(pic1_);
 
     connect(ok, &QPushButton::clicked, this, &frmPassWord::okClicked);

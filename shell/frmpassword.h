@@ -4,9 +4,7 @@
 // settings ("修改系统密码"). Passwords are stored as salted hashes (passwords.h).
 #include <QDialog>
 #include <QString>
-#include <functional>
 
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,13 +32,8 @@ constexpr int PasswordBoxLength = 12;
 // marker means "no password" and is matched by an empty entry.
 bool MatchesStoredPassword(const QString& typed, const QString& stored);
 
-// The 确定 and 取消 under the one box of a password check ("cmdCheckOK", "cmdCheckCancel"): 确定 runs
-// `check` as Enter in the box does, 取消 cancels as Esc does. Neither takes the focus, so leaving the
-// box never runs the check a second time.
-QHBoxLayout* PasswordCheckButtons(QDialog& dialog, QWidget* parent, std::function<void()> check);
-
 // Controls (object names): LabBT; Pic_0 with txtField_1 old, txtField_2 new, txtField_3
-// confirmation, cmdOK, cmdCancel; Pic_1 with txtField_0, cmdCheckOK, cmdCheckCancel.
+// confirmation, cmdOK, cmdCancel; Pic_1 with txtField_0.
 class frmPassWord : public QDialog {
     Q_OBJECT
 public:

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
@@ -20,6 +22,18 @@ namespace salon::ui {
 namespace {
 
 QWidget* g_parent = nullptr;
+
+} // namespace
+
+int TitleWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int frameIconAndButtons = 150;
+    return QFontMetrics(font).horizontalAdvance(title) + frameIconAndButtons;
+}
+
+namespace {
 
 class QtHandler final : public Handler {
 public:
@@ -66,6 +80,11 @@ public:
             box.button(buttons[i].b)->setText(buttons[i].caption);
             if (i + 1 == r.defaultButton) box.setDefaultButton(buttons[i].b);
         }
+        // The window manager cuts a title wider than the box: the box is made as wide as its title
+        // needs beside the frame's icon and buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(TitleWidth(r.title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         for (const B& b : buttons)

@@ -27,6 +27,9 @@ void PlaceInWorkArea(QDialog& dialog);
 // windows are the window manager's. The program does this for every window as it is shown; the modal
 // path does it before the form is handed on.
 void KeepOnScreen(QWidget& window);
+// The width a window needs for its title not to be cut: the title in the window manager's bold
+// type beside the frame's icon and buttons.
+int TitleWidth(const QString& title);
 
 // The opening protocol of a form with a parameter record: the caller has filled the record and
 // built the form (which loads in its constructor or load()); unless the load wrote "ERROR" into the

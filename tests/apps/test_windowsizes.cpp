@@ -247,7 +247,7 @@ TEST_P(WindowSizes, EveryWindowOfTheBackOfficeShowsItsTextsWhole)
     }
     EXPECT_EQ(silent, QStringList()) << "words that opened no window";
 
-    // The check of a password, for a login and for a card: its box and its two buttons.
+    // The check of a password, for a login and for a card: its one box, whole.
     PasswordArgs login{PasswordMode::Confirm, S("请输入操作员密码"), QString()};
     frmPassWord operatorCheck(login, main);
     ui::ShowModal(operatorCheck);
@@ -255,12 +255,12 @@ TEST_P(WindowSizes, EveryWindowOfTheBackOfficeShowsItsTextsWhole)
     card.Mode = cards::CardPasswordMode::Confirm;
     cards::frmCardPassWord cardCheck(card, main);
     ui::ShowModal(cardCheck);
-    for (QDialog* d : {static_cast<QDialog*>(&operatorCheck), static_cast<QDialog*>(&cardCheck)})
-        for (const char* button : {"cmdCheckOK", "cmdCheckCancel"}) {
-            auto* b = d->findChild<QPushButton*>(S(button));
-            ASSERT_NE(b, nullptr);
-            EXPECT_TRUE(b->isVisibleTo(d)) << d->objectName().toStdString() << ' ' << button;
-        }
+    for (QDialog* d : {static_cast<QDialog*>(&operatorCheck), static_cast<QDialog*>(&cardCheck)}) {
+        auto* box = d->findChild<QLineEdit*>(S("txtField_0"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisibleTo(d)) << d->objectName().toStdString();
+        EXPECT_GE(box->height(), box->sizeHint().height()) << d->objectName().toStdString();
+    }
     EXPECT_EQ(walk.faults, QStringList());
 }
 

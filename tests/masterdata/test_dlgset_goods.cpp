@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QWindow>
 
 using namespace salon;
 using namespace salon::test;
@@ -86,6 +87,29 @@ TEST_P(GoodsRecordDialog, ASalePriceBelowTheLowestIsRefused)
         }, {QStringLiteral("售价不能低于最低售价！"), QStringLiteral("售价不能低于最低售价！")}), QStringLiteral("OK")) << kind;
         EXPECT_EQ(a.value(7), QStringLiteral("30")) << kind;
     }
+}
+
+// The price typed and 增加 clicked at once: the press leaves the price box, whose check runs before
+// the release comes; the first click saves.
+TEST_P(GoodsRecordDialog, TheFirstClickAfterThePriceSaves)
+{
+    QStringList in(18, QString());
+    in[0] = QStringLiteral("S010");
+    in[1] = QStringLiteral("护理");
+    RecordDialogArgs a = args(QStringLiteral("MMSERVICES"), RecordDialogMode::Add, in);
+    EXPECT_EQ(open(a, [&](dlgSet_Dlg& d) {
+        d.box(7)->setFocus();
+        type(d, 7, QStringLiteral("45"));
+        QWindow* window = d.windowHandle();
+        const QPoint at = d.cmd(0)->mapTo(&d, d.cmd(0)->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible()) << "the first click on " << d.cmd(0)->text().toStdString() << " was lost";
+    }, {}, false), QStringLiteral("OK"));
+    EXPECT_EQ(a.value(7), QStringLiteral("45"));
 }
 
 TEST_P(GoodsRecordDialog, GoodsFlagsScopeAndClasses)

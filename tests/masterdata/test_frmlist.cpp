@@ -177,6 +177,30 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_TRUE(w.grid()->isDataRow(w.grid()->currentRow()));
 }
 
+// A flag column shows the system's words 是 and 否; the record dialog is still handed the flag's
+// word.
+TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
+{
+    exec(QStringLiteral("DELETE FROM MMCardType"));
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag, FSumMarkFlag) VALUES ('01', '储值卡', TRUE, FALSE)"));
+    MasterListArgs& a = args("MMCardType");
+    dlgSet w(a);
+    ASSERT_EQ(w.grid()->recordCount(), 1);
+    const auto column = [&](const QString& caption) {
+        for (int c = 0; c < w.grid()->columnCount(); ++c)
+            if (w.grid()->horizontalHeaderItem(c)->text() == caption) return c;
+        return -1;
+    };
+    const int stored = column(QStringLiteral("储值")), points = column(QStringLiteral("积分"));
+    ASSERT_GE(stored, 0);
+    ASSERT_GE(points, 0);
+    EXPECT_EQ(w.grid()->item(0, stored)->text(), QStringLiteral("是"));
+    EXPECT_EQ(w.grid()->item(0, points)->text(), QStringLiteral("否"));
+    EXPECT_EQ(w.grid()->cells(0).value(stored), QStringLiteral("Yes"));
+    EXPECT_EQ(w.grid()->cells(0).value(points), QString());
+    screenshot(w, QStringLiteral("card-types.png"), w.size());
+}
+
 TEST_P(MasterList, PickerHandsBackOnlyAChoice)
 {
     storages();

@@ -334,6 +334,20 @@ TEST_P(PrintSetupDialog, KeysCheckTheControlAndFollowItsCodes)
     EXPECT_FALSE(d.isVisible());
 }
 
+// The labels' access keys are keys, not text: a label written with "&" names the control it leads
+// to, so it shows its letter underlined and no ampersand.
+TEST_P(PrintSetupDialog, LabelsShowNoAmpersands)
+{
+    PrintSetupArgs args{{}, {}, u"PL=P"_s, u"销货单"_s};
+    DlgPrnSetup d(args);
+    show(d);
+    QStringList bare;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        if (l->text().contains(u'&') && !l->buddy()) bare << l->text();
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(u' ').toStdString();
+    d.reject();
+}
+
 SALON_ENGINE_TESTS(PrintSetupDialog);
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTest>
 #include "stockbillprint.h"
 
@@ -126,6 +127,10 @@ TEST_P(StockBillPrint, Screenshots)
     dialog.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.grab().save(dir + u"/print-settings.png"_s));
+    auto* tabs = dialog.findChild<QTabWidget*>();
+    tabs->setCurrentIndex(tabs->indexOf(dialog.findChild<QWidget*>(u"picOptions_1"_s)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().save(dir + u"/print-settings-paper.png"_s));
 }
 
 } // namespace

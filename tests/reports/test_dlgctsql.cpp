@@ -139,7 +139,7 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     EXPECT_EQ(cell(w.conditionGrid(0), 1, 3), S("12.5"));
     EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), S("AND"));  // stored empty: the last of its grid
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Title, 0), S("客户"));
-    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("是"));  // stored as "Yes"
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Total, 2), S("合计"));
 
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
@@ -154,12 +154,15 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     ASSERT_EQ(saved.columns.size(), 3);
     EXPECT_EQ(saved.columns[1].field, S("Exp:[消费金额]*2"));
     EXPECT_EQ(saved.columns[2].groupRule, S(">100"));
+    EXPECT_EQ(saved.columns[0].display, S("Yes"));
+    EXPECT_EQ(saved.columns[1].display, S("数字"));
     EXPECT_EQ(a.Result, S("CANCEL"));  // 保存 keeps the wizard open
 
     // Opened again on the report, the wizard shows the same definition; 确定 stores it in the slot.
     QueryWizardArgs again = args();
     DlgCtSQL w2(again);
     EXPECT_EQ(w2.definition(), saved);
+    EXPECT_EQ(cell(w2.outputGrid(), DlgCtSQL::Display, 0), S("是"));
     EXPECT_EQ(w2.windowTitle(), S(" 会员消费  - 报表设置 | 报表ID：150"));
     QTest::mouseClick(w2.okButton(), Qt::LeftButton);
     EXPECT_EQ(again.Result, S("OK"));

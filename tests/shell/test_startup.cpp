@@ -228,10 +228,17 @@ TEST_P(Startup, BrandingNamesTheProductAndTheDeskWord)
                {Encipher(QStringLiteral("丽姿美容美发管理系统")), Encipher(QStringLiteral("丽姿公司")),
                 Encipher(QStringLiteral("5.1")), Encipher(QStringLiteral("PRG_XL0=1,PDX=手牌"))});
     }
+    const QString programTitle = ui::defaultTitle();
     test::DialogScript script;
     script.form(cancel);
     EXPECT_FALSE(RunStartup());
     EXPECT_EQ(G().ProductName, QStringLiteral("丽姿美容美发管理系统"));
+    // A box that names no title (the report export's) carries the product's name.
+    script.message(QStringLiteral("报表导出完成。"));
+    ui::MsgBox(QStringLiteral("报表导出完成。"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("丽姿美容美发管理系统"));
+    ui::setDefaultTitle(programTitle);
     EXPECT_EQ(G().CompanyName, QStringLiteral("丽姿公司"));
     EXPECT_EQ(G().DeskWord, QStringLiteral("手牌"));
     EXPECT_EQ(G().ProductKey, QStringLiteral("SALN5.1"));

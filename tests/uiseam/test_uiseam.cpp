@@ -1,11 +1,15 @@
 #include "dialogscript.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -174,4 +178,23 @@ TEST(DialogSeam, WindowsOpenInsideTheScreen)
     });
     ui::ShowModal(growing);
     EXPECT_TRUE(script.finished());
+}
+
+// The Qt message box is as wide as its title needs, so the product's name is never cut.
+TEST(DialogSeam, AMessageBoxIsAsWideAsItsTitle)
+{
+    ui::HandlerScope qtDialogs(nullptr);
+    const QString title = QStringLiteral("丽姿美容美发管理系统");
+    QString shownTitle;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        shownTitle = box->windowTitle();
+        width = box->width();
+        box->buttons().first()->click();
+    });
+    ui::MsgBox(QStringLiteral("完成。"), ui::Buttons::Ok, ui::Icon::Information, title);
+    EXPECT_EQ(shownTitle, title);
+    EXPECT_GE(width, ui::TitleWidth(title));
 }
