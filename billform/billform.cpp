@@ -81,10 +81,7 @@ void BillForm::buildFrame()
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 0, 6, 6);
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("ToolBar"));
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    outer->addWidget(toolbar_);
+    outer->addWidget(makeToolbar(QStringLiteral("tb_")));
 
     // The header strip.
     auto* header = new QGridLayout;
@@ -322,26 +319,16 @@ void BillForm::buildToolbar()
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
         {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
-    toolbar_->clear();
-    for (const QString& key : toolbarKeys()) {
-        if (key == u"|") {
-            toolbar_->addSeparator();
-            continue;
-        }
-        QAction* a = toolbar_->addAction(key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key);
-        a->setObjectName(QStringLiteral("tb_") + key);
-        a->setData(key);
-        a->setToolTip(tips.value(key, key));
-        connect(a, &QAction::triggered, this, [this, key] {
-            toolbarKey(key);
-            if (isVisible() || !closing()) SetModeCaption();
-        });
-    }
+    QList<ToolbarButton> buttons;
+    for (const QString& key : toolbarKeys())
+        buttons.append({key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}});
+    BillFormBase::buildToolbar(buttons);
 }
 
-QAction* BillForm::toolbarAction(const QString& key) const
+void BillForm::toolbarPressed(const QString& key)
 {
-    return toolbar_->findChild<QAction*>(QStringLiteral("tb_") + key);
+    toolbarKey(key);
+    if (isVisible() || !closing()) SetModeCaption();
 }
 
 void BillForm::readCardsFromReader(int index)
@@ -406,11 +393,7 @@ void BillForm::load()
         field(2)->hide();
     }
     buildToolbar();
-    const QString door = GetAisSetting(QStringLiteral("FDoorRule")).toString().trimmed();
-    if (QAction* drawer = toolbarAction(QStringLiteral("钱箱"))) {
-        if (door == u"不启用") drawer->setVisible(false);
-        else if (door == u"启用") drawer->setVisible(true);
-    }
+    applyDoorRule();
     loadExtra();
     state_ = EditState::Browse;
 

@@ -27,7 +27,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class QToolBar;
 class QToolButton;
 class QGridLayout;
 
@@ -127,7 +126,7 @@ public:
     bool SaveBill();
 
     // Commands of the toolbar (by key) and of the buttons at the foot.
-    virtual void toolbarKey(const QString& key);
+    void toolbarKey(const QString& key) override;
     void saveAndNew();
     void confirm();
 
@@ -221,7 +220,6 @@ protected:
     void setState(const QString& state) { state_ = state; }
     QCheckBox* check(int index) const { return checks_.value(index); }
     QComboBox* wordList() const { return wordList_; }
-    QAction* toolbarAction(const QString& key) const;
     // Leaves in the word list only the words this bill takes (in their order); a start-up word that
     // goes leaves no word chosen.
     void keepWords(const QStringList& words);
@@ -238,6 +236,8 @@ protected:
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
     void afterMove() override { SetModeCaption(); }
+    // A button pressed: its command, then the caption of the mode it leaves.
+    void toolbarPressed(const QString& key) override;
 
 private:
     void buildFrame();
@@ -252,7 +252,6 @@ private:
     QHash<int, QCheckBox*> checks_;
     QHash<int, QPushButton*> buttons_;
     QComboBox* wordList_ = nullptr;
-    QToolBar* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* body_ = nullptr;
     QFrame* hidden_ = nullptr;

@@ -9,6 +9,7 @@
 #include "billnavigation.h"
 #include "cardacceptance.h"
 #include "params.h"
+#include "settings.h"
 #include "uiseam.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace salon::cards {
@@ -64,6 +66,66 @@ void BillFormBase::choosePeriod(int periodCode)
     setBrowsePeriod(periodCode);
     if (!showStoredBill({QStringLiteral("TOP"), {}, {}, 0})) ClearBill();
     afterMove();
+}
+
+QToolBar* BillFormBase::makeToolbar(const QString& namePrefix)
+{
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("ToolBar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbarPrefix_ = namePrefix;
+    return toolbar_;
+}
+
+void BillFormBase::buildToolbar(const QList<ToolbarButton>& buttons)
+{
+    toolbar_->clear();
+    for (const ToolbarButton& button : buttons) {
+        if (button.key == u"|") {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(button.caption);
+        a->setObjectName(toolbarPrefix_ + button.key);
+        a->setData(button.key);
+        a->setToolTip(button.tip);
+        const QString key = button.key;
+        connect(a, &QAction::triggered, this, [this, key] { toolbarPressed(key); });
+        if (button.menu.isEmpty()) continue;
+        auto* menu = new QMenu(this);
+        for (const auto& [caption, itemKey] : button.menu) {
+            if (caption == u"-") {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* item = menu->addAction(caption);
+            item->setObjectName(QStringLiteral("menu_") + itemKey);
+            const QString k = itemKey;
+            connect(item, &QAction::triggered, this, [this, k] { menuKey(k); });
+        }
+        a->setMenu(menu);
+        if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a))) b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+QAction* BillFormBase::toolbarAction(const QString& key) const
+{
+    return toolbar_ ? toolbar_->findChild<QAction*>(toolbarPrefix_ + key) : nullptr;
+}
+
+void BillFormBase::enableToolbar(const QList<std::pair<QString, bool>>& states)
+{
+    for (const auto& [key, on] : states)
+        if (QAction* a = toolbarAction(key)) a->setEnabled(on);
+}
+
+void BillFormBase::applyDoorRule()
+{
+    QAction* drawer = toolbarAction(QStringLiteral("钱箱"));
+    if (!drawer) return;
+    const QString door = GetAisSetting(QStringLiteral("FDoorRule")).toString().trimmed();
+    if (door == u"不启用") drawer->setVisible(false);
+    else if (door == u"启用") drawer->setVisible(true);
 }
 
 void BillFormBase::PreviewBillNo(const QString& billType, const QString& word)

@@ -13,16 +13,20 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QCloseEvent;
+class QAction;
 class QEvent;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
+class QToolBar;
 class QToolButton;
 
 namespace salon {
@@ -40,6 +44,15 @@ struct BillMove {
     QString word;
     QString number;
     int serial = 0;
+};
+
+// A button of a bill form's toolbar by its key ("|" a separator), with its caption and tip and the
+// entries of its menu, if it has one: (caption, key) pairs, caption "-" a separator.
+struct ToolbarButton {
+    QString key;
+    QString caption;
+    QString tip;
+    QList<std::pair<QString, QString>> menu;
 };
 
 // The numeric value a serial or bill number box holds: its leading digits (at most nine), 0 for none.
@@ -71,6 +84,10 @@ public:
 
     QLineEdit* field(int index) const { return fields_.value(index); }
 
+    // The toolbar: the command of a button by its key, and the button of a key (nullptr for none).
+    virtual void toolbarKey(const QString& key) = 0;
+    QAction* toolbarAction(const QString& key) const;
+
     void reject() override;
 
 protected:
@@ -95,6 +112,21 @@ protected:
     virtual void setBrowsePeriod(int periodCode) = 0;
     // After a move, a period choice or a locate: the caption and the toolbar's states.
     virtual void afterMove() {}
+
+    // The toolbar ("ToolBar", captions only), its buttons named by their keys behind `namePrefix`.
+    QToolBar* makeToolbar(const QString& namePrefix = {});
+    QToolBar* toolbar() const { return toolbar_; }
+    // Fills the toolbar with `buttons` in their order. A button runs toolbarPressed(), an entry of its
+    // menu (named "menu_" + its key) menuKey().
+    void buildToolbar(const QList<ToolbarButton>& buttons);
+    // A button pressed (by default its command), an entry of a button's menu chosen (by default the
+    // command of its key).
+    virtual void toolbarPressed(const QString& key) { toolbarKey(key); }
+    virtual void menuKey(const QString& key) { toolbarKey(key); }
+    // Sets which of the toolbar's buttons take commands; keys the toolbar lacks are passed over.
+    void enableToolbar(const QList<std::pair<QString, bool>>& states);
+    // The cash drawer's button by setting FDoorRule: hidden for "不启用", shown for "启用".
+    void applyDoorRule();
 
     // The header boxes by index (0 serial, 1 period, 2 word, 3 number, 4 date, then the form's own).
     void setField(int index, QLineEdit* box) { fields_.insert(index, box); }
@@ -176,6 +208,8 @@ private:
     void spin(int value);
 
     QHash<int, QLineEdit*> fields_;
+    QToolBar* toolbar_ = nullptr;
+    QString toolbarPrefix_;
     QToolButton* periodButton_ = nullptr;
     QScrollBar* spinner_ = nullptr;
     std::unique_ptr<QMenu> periodMenu_;

@@ -29,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,10 +96,7 @@ void LineBillForm::build()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 2, 4, 4);
     root->setSpacing(4);
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("ToolBar"));
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    root->addWidget(toolbar_);
+    root->addWidget(makeToolbar());
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("LblBillName"));
@@ -388,51 +384,25 @@ void LineBillForm::build()
 
 void LineBillForm::buildToolbar()
 {
-    struct Entry {
-        const char* key;
-        const char* caption;
-        const char* tip;
-    };
-    const Entry entries[] = {
-        {"上一张", " 上一张 ", "指向上一张"}, {"下一张", "下一张", "指向下一张"}, {"定位", "定位单据", "快速定位"}, {"|", "", ""},
-        {"保存", "保存(F2)", "保存"},       {"打印", " 打印 ", "打印"},          {"调阅", "调阅", ""},         {"|", "", ""},
-        {"增加", " 增加(F7) ", "增加"},     {"修改", "修改(F8)", "修改"},        {"删除", "删除(DEL)", "删除一条"},
-        {"取消", "取消", "取消增加/修改"},  {"|", "", ""},                      {"设置", "系统设置", "系统设置"},
-        {"关闭", "关闭", "关闭"},
-    };
-    for (const Entry& e : entries) {
-        const QString key = S(e.key);
-        if (key == u"|") {
-            toolbar_->addSeparator();
-            continue;
-        }
-        auto* a = new QAction(S(e.caption), this);
-        a->setObjectName(key);
-        a->setToolTip(S(e.tip));
-        actions_.insert(key, a);
-        connect(a, &QAction::triggered, this, [this, key] { toolbarKey(key); });
-        if (key == u"定位" || key == u"打印") {
-            auto* menu = new QMenu(this);
-            const QList<std::pair<const char*, const char*>> items =
-                key == u"定位" ? QList<std::pair<const char*, const char*>>{{"首张单", "首张单"}, {"末张单", "末张单"}, {"指定单号", "指定单号"}}
-                               : QList<std::pair<const char*, const char*>>{
-                                     {"单据打印", "打印"}, {"打印预览", "预览"}, {"输出PDF", "PDF"}, {"页面设置", "页面"}};
-            for (const auto& [text, itemKey] : items) {
-                QAction* item = menu->addAction(S(text));
-                item->setObjectName(S("menu_") + S(itemKey));
-                const QString k = S(itemKey);
-                connect(item, &QAction::triggered, this, [this, k] { menuKey(k); });
-            }
-            a->setMenu(menu);
-            toolbar_->addAction(a);
-            if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
-                b->setPopupMode(QToolButton::MenuButtonPopup);
-        } else {
-            toolbar_->addAction(a);
-        }
-        if (key == u"增加" || key == u"修改") a->setCheckable(true);
-        if (key == u"调阅") a->setVisible(false);
-    }
+    BillFormBase::buildToolbar({
+        {S("上一张"), S(" 上一张 "), S("指向上一张"), {}},
+        {S("下一张"), S("下一张"), S("指向下一张"), {}},
+        {S("定位"), S("定位单据"), S("快速定位"), {{S("首张单"), S("首张单")}, {S("末张单"), S("末张单")}, {S("指定单号"), S("指定单号")}}},
+        {S("|"), {}, {}, {}},
+        {S("保存"), S("保存(F2)"), S("保存"), {}},
+        {S("打印"), S(" 打印 "), S("打印"), {{S("单据打印"), S("打印")}, {S("打印预览"), S("预览")}, {S("输出PDF"), S("PDF")}, {S("页面设置"), S("页面")}}},
+        {S("调阅"), S("调阅"), {}, {}},
+        {S("|"), {}, {}, {}},
+        {S("增加"), S(" 增加(F7) "), S("增加"), {}},
+        {S("修改"), S("修改(F8)"), S("修改"), {}},
+        {S("删除"), S("删除(DEL)"), S("删除一条"), {}},
+        {S("取消"), S("取消"), S("取消增加/修改"), {}},
+        {S("|"), {}, {}, {}},
+        {S("设置"), S("系统设置"), S("系统设置"), {}},
+        {S("关闭"), S("关闭"), S("关闭"), {}},
+    });
+    for (const char* key : {"增加", "修改"}) toolbarAction(S(key))->setCheckable(true);
+    toolbarAction(S("调阅"))->setVisible(false);
 }
 
 // ---- Kinds -------------------------------------------------------------------------------------
@@ -451,7 +421,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_17"))->setText(k.personLabel);
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
     labels_.value(QStringLiteral("lbl_11"))->setText(k.qtyLabel);
-    action(QStringLiteral("设置"))->setVisible(k.settingsButton);
+    toolbarAction(QStringLiteral("设置"))->setVisible(k.settingsButton);
     labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
     combo(4)->setVisible(k.transfer);
     // One partner row: the supplier's code, name list and picker, or the department's code and names.
@@ -512,7 +482,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         {"上一张", S("指向上一张") + name}, {"下一张", S("指向下一张") + name}, {"定位", S("快速定位") + name},
         {"打印", S("打印") + name},          {"增加", S("增加") + name + S("明细")}, {"修改", S("修改") + name + S("明细")},
         {"删除", S("删除一条") + name + S("明细")}, {"取消", S("取消增加/修改") + name + S("明细")}};
-    for (const auto& [key, tip] : tips) action(S(key))->setToolTip(tip);
+    for (const auto& [key, tip] : tips) toolbarAction(S(key))->setToolTip(tip);
     const QStringList heads = !k.gridHeads.isEmpty() ? k.gridHeads
                                                      : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
                                                                    k.priceHeader, S("数量"), S("金额"), S("备注")};
@@ -554,7 +524,7 @@ void LineBillForm::load()
     }
     applyKind(*k);
     setWindowTitle(k->title);
-    action(QStringLiteral("设置"))->setEnabled(G().OperatorLevel == u"A");
+    toolbarAction(QStringLiteral("设置"))->setEnabled(G().OperatorLevel == u"A");
     field(2)->setText(args_.Group);
 
     Connection& c = use_->connection();
@@ -643,7 +613,7 @@ void LineBillForm::setModeCaption(const QString& mode)
 {
     setWindowTitle(title_->text() + QStringLiteral(" - ") + mode);
     args_.Mode = mode;
-    QAction* save = action(QStringLiteral("保存"));
+    QAction* save = toolbarAction(QStringLiteral("保存"));
     if (mode == BillFormMode::New) {
         save->setText(S("保存(F2)"));
         save->setToolTip(S("保存") + args_.BillName);
@@ -682,8 +652,8 @@ bool LineBillForm::NewBill()
     keep_->hide();
     PreviewBillNo(kind_.billType, field(2)->text());
     LockHeader(false);
-    action(QStringLiteral("增加"))->setChecked(true);
-    action(QStringLiteral("修改"))->setChecked(false);
+    toolbarAction(QStringLiteral("增加"))->setChecked(true);
+    toolbarAction(QStringLiteral("修改"))->setChecked(false);
     if (BeginAddLine()) FocusByCode(100);
     KeyNav(field(0), QStringLiteral("ENTER"));
     SetToolbarState();
@@ -1175,9 +1145,9 @@ bool LineBillForm::keyDown(QKeyEvent* e)
     case Qt::Key_F7:
     case Qt::Key_F8: {
         const QString key = e->key() == Qt::Key_F7 ? QStringLiteral("增加") : QStringLiteral("修改");
-        if (action(key)->isEnabled()) {
-            action(QStringLiteral("增加"))->setChecked(key == u"增加");
-            action(QStringLiteral("修改"))->setChecked(key == u"修改");
+        if (toolbarAction(key)->isEnabled()) {
+            toolbarAction(QStringLiteral("增加"))->setChecked(key == u"增加");
+            toolbarAction(QStringLiteral("修改"))->setChecked(key == u"修改");
             toolbarKey(key);
         }
         return true;
@@ -1332,12 +1302,10 @@ void LineBillForm::SetToolbarState()
     const bool adding = args_.Mode == BillFormMode::New;
     if (adding) {
         cmd(2)->setEnabled(lineMode_ != LineMode::Browse);
-        for (const char* k : {"打印", "增加", "修改", "删除"}) action(S(k))->setEnabled(true);
+        enableToolbar({{S("打印"), true}, {S("增加"), true}, {S("修改"), true}, {S("删除"), true}});
     } else if (args_.Mode == BillFormMode::Browse) {
         cmd(2)->setEnabled(false);
-        action(S("保存"))->setEnabled(true);
-        action(S("打印"))->setEnabled(lineCount_ > 0);
-        for (const char* k : {"增加", "修改", "删除"}) action(S(k))->setEnabled(false);
+        enableToolbar({{S("保存"), true}, {S("打印"), lineCount_ > 0}, {S("增加"), false}, {S("修改"), false}, {S("删除"), false}});
     }
 }
 
@@ -1383,7 +1351,7 @@ void LineBillForm::toolbarKey(const QString& key)
 void LineBillForm::menuKey(const QString& key)
 {
     if (key == u"打印" || key == u"预览" || key == u"PDF") {
-        if (!action(QStringLiteral("保存"))->isEnabled()) return;
+        if (!toolbarAction(QStringLiteral("保存"))->isEnabled()) return;
         QString pdf;
         if (key == u"PDF") {
             const auto file = ui::SaveFileName(S("另存为"), kind_.billName + field(3)->text() + QStringLiteral(".pdf"),

@@ -23,11 +23,9 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTableWidget;
-class QToolBar;
 class QToolButton;
 
 namespace salon {
@@ -167,8 +165,8 @@ public:
     void PrintBill(const QString& output = {});
 
     // The toolbar: a button by key, an entry of a button's menu by key.
-    void toolbarKey(const QString& key);
-    void menuKey(const QString& key);
+    void toolbarKey(const QString& key) override;
+    void menuKey(const QString& key) override;
     // A choice in the word list (by the user).
     void chooseWord(const QString& word);
 
@@ -183,7 +181,6 @@ public:
     QPushButton* cmd(int i) const { return cmds_.value(i); }
     QTableWidget* grid() const { return grid_; }
     QLineEdit* keepBox() const { return keep_; }
-    QAction* action(const QString& key) const { return actions_.value(key); }
     QLabel* titleLabel() const { return title_; }
 
     void reject() override;
@@ -233,14 +230,12 @@ private:
     QHash<int, QLineEdit*> depts_;
     QHash<int, QComboBox*> combos_;
     QHash<int, QPushButton*> cmds_;
-    QHash<QString, QAction*> actions_;
     QHash<QString, QLabel*> labels_;
     QComboBox* partnerList_ = nullptr;
     QTableWidget* grid_ = nullptr;
     QLineEdit* keep_ = nullptr;
     QLabel* keepLabel_ = nullptr;
     QLabel* title_ = nullptr;
-    QToolBar* toolbar_ = nullptr;
     QWidget* supplierRow_ = nullptr;
     QWidget* storageRow_ = nullptr;
     QWidget* cashRow_ = nullptr;

@@ -35,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -370,74 +369,43 @@ void FrmSales::chain(int code, int next, int previous) { links_.insert(code, {ne
 void FrmSales::build()
 {
     auto* top = new QVBoxLayout(this);
-    toolbar_ = new QToolBar(this);
-    auto addAction = [&](const QString& key, const QString& caption, QKeySequence shortcut = {}) {
-        QAction* a = toolbar_->addAction(caption);
-        a->setObjectName(key);
-        if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-        connect(a, &QAction::triggered, this, [this, key] { command(key); });
-        return a;
-    };
-    auto addMenu = [&](QAction* button, const QList<std::pair<QString, QString>>& items) {
-        auto* menu = new QMenu(this);
-        for (const auto& [caption, key] : items) {
-            if (caption == u"-") {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* item = menu->addAction(caption);
-            item->setObjectName(QStringLiteral("menu_") + key);
-            const QString k = key;
-            connect(item, &QAction::triggered, this, [this, k] { command(k); });
-        }
-        button->setMenu(menu);
-        if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(button)))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-    };
     const QString& billName = args_.BillName;
-    addAction(QStringLiteral("上一张"), QStringLiteral("上一张"))->setToolTip(QStringLiteral("指向上一张") + billName);
-    addAction(QStringLiteral("下一张"), QStringLiteral("下一张"))->setToolTip(QStringLiteral("指向下一张") + billName);
-    QAction* locate = addAction(QStringLiteral("定位"), QStringLiteral("定位"));
-    locate->setToolTip(QStringLiteral("快速定位") + billName);
-    addMenu(locate, {{QStringLiteral("首张单"), QStringLiteral("首张单")},
-                     {QStringLiteral("末张单"), QStringLiteral("末张单")},
-                     {QStringLiteral("-"), QString()},
-                     {QStringLiteral("指定单号"), QStringLiteral("指定单号")},
-                     {QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}});
-    toolbar_->addSeparator();
-    addAction(QStringLiteral("保存"), QStringLiteral("保存(F2)"))->setToolTip(QStringLiteral("保存单据[F2]"));
-    QAction* print = addAction(QStringLiteral("打印"), QStringLiteral(" 打印 "));
-    print->setToolTip(QStringLiteral("打印") + billName);
-    addMenu(print, {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}});
-    QAction* drawer = addAction(QStringLiteral("钱箱"), QStringLiteral("钱箱"));
-    drawer->setToolTip(QStringLiteral("钱箱开启[F12]"));
-    const QString door = setting("FDoorRule");
-    if (door == QStringLiteral("不启用")) drawer->setVisible(false);
-    toolbar_->addSeparator();
     const bool returns = kind_.sign < 0;
-    QAction* records = returns ? addAction(QStringLiteral("引入单据"), QStringLiteral("引入"))
-                               : addAction(QStringLiteral("调阅"), QStringLiteral("调阅"));
-    records->setToolTip(!returns ? QStringLiteral("调阅会员消费记录[F11]")
-                        : deskKind() ? QStringLiteral("选择要退单的结帐单") : QStringLiteral("选择要退单的销货单"));
-    addAction(QStringLiteral("设置"), QStringLiteral("设置"));
-    QAction* points = addAction(QStringLiteral("积分显示"), QStringLiteral("积分显"));
-    points->setCheckable(true);
-    toolbar_->addSeparator();
-    // The line buttons; the desk kinds take their lines from the desks only.
     const QString lines = billName + QStringLiteral("明细");
-    QAction* add = addAction(QStringLiteral("增加"), QStringLiteral("增加"));
-    add->setToolTip(QStringLiteral("增加") + lines);
-    QAction* edit = addAction(QStringLiteral("修改"), QStringLiteral("修改"));
-    edit->setToolTip(QStringLiteral("修改") + lines);
-    QAction* del = addAction(QStringLiteral("删除"), QStringLiteral("删除"));
-    del->setToolTip(QStringLiteral("删除一条") + lines);
-    QAction* cancel = addAction(QStringLiteral("取消"), QStringLiteral("取消"));
-    cancel->setToolTip(QStringLiteral("取消增加/修改") + lines);
-    for (QAction* a : {add, edit, del, cancel}) a->setVisible(!deskKind());
-    toolbar_->addSeparator();
-    addAction(QStringLiteral("帮助"), QStringLiteral("帮助"));
-    addAction(QStringLiteral("关闭"), QStringLiteral("关闭"));
-    top->addWidget(toolbar_);
+    top->addWidget(makeToolbar());
+    buildToolbar({
+        {QStringLiteral("上一张"), QStringLiteral("上一张"), QStringLiteral("指向上一张") + billName, {}},
+        {QStringLiteral("下一张"), QStringLiteral("下一张"), QStringLiteral("指向下一张") + billName, {}},
+        {QStringLiteral("定位"), QStringLiteral("定位"), QStringLiteral("快速定位") + billName,
+         {{QStringLiteral("首张单"), QStringLiteral("首张单")},
+          {QStringLiteral("末张单"), QStringLiteral("末张单")},
+          {QStringLiteral("-"), QString()},
+          {QStringLiteral("指定单号"), QStringLiteral("指定单号")},
+          {QStringLiteral("帐单浏览"), QStringLiteral("帐单浏览")}}},
+        {QStringLiteral("|"), {}, {}, {}},
+        {QStringLiteral("保存"), QStringLiteral("保存(F2)"), QStringLiteral("保存单据[F2]"), {}},
+        {QStringLiteral("打印"), QStringLiteral(" 打印 "), QStringLiteral("打印") + billName,
+         {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}}},
+        {QStringLiteral("钱箱"), QStringLiteral("钱箱"), QStringLiteral("钱箱开启[F12]"), {}},
+        {QStringLiteral("|"), {}, {}, {}},
+        returns ? cards::ToolbarButton{QStringLiteral("引入单据"), QStringLiteral("引入"),
+                                deskKind() ? QStringLiteral("选择要退单的结帐单") : QStringLiteral("选择要退单的销货单"), {}}
+                : cards::ToolbarButton{QStringLiteral("调阅"), QStringLiteral("调阅"), QStringLiteral("调阅会员消费记录[F11]"), {}},
+        {QStringLiteral("设置"), QStringLiteral("设置"), {}, {}},
+        {QStringLiteral("积分显示"), QStringLiteral("积分显"), {}, {}},
+        {QStringLiteral("|"), {}, {}, {}},
+        // The line buttons; the desk kinds take their lines from the desks only.
+        {QStringLiteral("增加"), QStringLiteral("增加"), QStringLiteral("增加") + lines, {}},
+        {QStringLiteral("修改"), QStringLiteral("修改"), QStringLiteral("修改") + lines, {}},
+        {QStringLiteral("删除"), QStringLiteral("删除"), QStringLiteral("删除一条") + lines, {}},
+        {QStringLiteral("取消"), QStringLiteral("取消"), QStringLiteral("取消增加/修改") + lines, {}},
+        {QStringLiteral("|"), {}, {}, {}},
+        {QStringLiteral("帮助"), QStringLiteral("帮助"), {}, {}},
+        {QStringLiteral("关闭"), QStringLiteral("关闭"), {}, {}},
+    });
+    applyDoorRule();
+    toolbarAction(QStringLiteral("积分显示"))->setCheckable(true);
+    for (const char* key : {"增加", "修改", "删除", "取消"}) toolbarAction(QString::fromUtf8(key))->setVisible(!deskKind());
 
     auto* name = new QLabel(args_.BillName, this);
     name->setObjectName(QStringLiteral("LblBillName"));
@@ -949,12 +917,12 @@ void FrmSales::showBill()
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
-    for (const auto& [key, on] : {std::pair{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
-                                  std::pair{QStringLiteral("删除"), editing()}, std::pair{QStringLiteral("增加"), editing()},
-                                  std::pair{QStringLiteral("取消"), editing()}})
-        if (QAction* a = toolbar_->findChild<QAction*>(key)) a->setEnabled(on);
+    enableToolbar({{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
+                   {QStringLiteral("删除"), editing()},
+                   {QStringLiteral("增加"), editing()},
+                   {QStringLiteral("取消"), editing()}});
     // A stored bill's 保存 opens a new one.
-    if (QAction* a = toolbar_->findChild<QAction*>(QStringLiteral("保存"))) {
+    if (QAction* a = toolbarAction(QStringLiteral("保存"))) {
         a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存"));
         a->setToolTip(browsing() ? args_.BillName + QStringLiteral("开单") : QStringLiteral("保存") + args_.BillName);
     }
@@ -1116,7 +1084,7 @@ void FrmSales::beginAddLine()
 void FrmSales::endLineEdit()
 {
     editRow_ = -1;
-    if (QAction* add = toolbar_->findChild<QAction*>(QStringLiteral("增加"))) add->setText(QStringLiteral("增加"));
+    if (QAction* add = toolbarAction(QStringLiteral("增加"))) add->setText(QStringLiteral("增加"));
     editorItem_.reset();
     for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
 }
@@ -1537,7 +1505,7 @@ void FrmSales::command(const QString& key)
         setPrintSettings(settings);
     } else if (key == u"钱箱") {
         display_.show(QStringLiteral("实收金额"), boxNumber(due_));
-        QAction* drawer = toolbar_->findChild<QAction*>(QStringLiteral("钱箱"));
+        QAction* drawer = toolbarAction(QStringLiteral("钱箱"));
         if (drawer && drawer->isVisible()) print::OpenCashDrawer(setting("FDoorIO"), QString());
     } else if (key == u"帐单浏览") {
         browseBills();
@@ -1558,7 +1526,7 @@ void FrmSales::command(const QString& key)
         }
     } else if (key == u"增加") {
         // A new line: the item code box takes the focus; pressed again ("更新") the line is written.
-        QAction* add = toolbar_->findChild<QAction*>(QStringLiteral("增加"));
+        QAction* add = toolbarAction(QStringLiteral("增加"));
         if (add->text() == u"更新") {
             commitEditor();  // a written line ends the edit, which gives the button its caption back
         } else if (editing()) {
@@ -1731,7 +1699,7 @@ void FrmSales::keyNav(QWidget* from, int key)
     // The note of a counter line commits it with Enter (a return's only while points are not shown).
     // So do the line's rate and, on a return, its points.
     if (key != Qt::Key_Down && key != Qt::Key_Up && (code == 103 || code == 112 || code == 111)) {
-        const QAction* points = toolbar_->findChild<QAction*>(QStringLiteral("积分显示"));
+        const QAction* points = toolbarAction(QStringLiteral("积分显示"));
         const QString& word = draft_.calc.word;
         if ((word == QStringLiteral("外卖") && code != 111)
             || (word == QStringLiteral("退卖") && (code == 111 || !(points && points->isChecked()))))

@@ -18,10 +18,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTableWidget;
-class QToolBar;
 class QToolButton;
 
 #include <memory>
@@ -105,6 +103,7 @@ public:
     // A toolbar command or menu item by its key ("保存", "打印", "钱箱", "帐单浏览", "调阅", "引入单据",
     // "设置", "页面", "删除", "帮助", "关闭").
     void command(const QString& key);
+    void toolbarKey(const QString& key) override { command(key); }
 
     // The focus codes: the control of a code, and moving the focus to it. focusByCode answers the
     // control when it is hidden or disabled (the caller follows its own codes), else nullptr.
@@ -225,7 +224,6 @@ private:
     QHash<QWidget*, int> codeOf_;
     QHash<int, std::pair<int, int>> links_;  // code: (next, previous)
 
-    QToolBar* toolbar_ = nullptr;
     QLineEdit* period_ = nullptr;
     QLineEdit* word_ = nullptr;
     QLineEdit* billNo_ = nullptr;

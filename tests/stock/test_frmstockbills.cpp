@@ -363,12 +363,17 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     EXPECT_EQ(f.windowTitle(), S("进 货 单 - 浏览"));
     EXPECT_EQ(f.field(3)->text(), S("1"));
     EXPECT_EQ(f.partnerList()->currentText(), S("美妆批发"));
-    EXPECT_FALSE(f.action(S("增加"))->isEnabled());
-    f.toolbarKey(S("下一张"));
+    EXPECT_FALSE(f.toolbarAction(S("增加"))->isEnabled());
+    f.toolbarAction(S("下一张"))->trigger();
     EXPECT_EQ(f.field(3)->text(), S("2"));
     f.toolbarKey(S("下一张"));  // the return is of another word: the last 进 bill stays
     EXPECT_EQ(f.field(3)->text(), S("2"));
     f.toolbarKey(S("上一张"));
+    EXPECT_EQ(f.field(3)->text(), S("1"));
+    // The entries of 定位's menu.
+    f.findChild<QAction*>(S("menu_末张单"))->trigger();
+    EXPECT_EQ(f.field(3)->text(), S("2"));
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
     EXPECT_EQ(f.field(3)->text(), S("1"));
     script.input(S("002"));
     f.toolbarKey(S("定位"));
@@ -729,7 +734,7 @@ TEST_P(StockBillForms, ACodeTypedAndNotLeftIsCheckedBeforeTheSave)
         QTest::keyClicks(f.field(5), S(k.code));
         script.message(S(k.missing));
         if (k.byKey) QTest::keyClick(f.field(5), Qt::Key_F2);
-        else f.action(S("保存"))->trigger();
+        else f.toolbarAction(S("保存"))->trigger();
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(f.field(5)->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), f.field(5));

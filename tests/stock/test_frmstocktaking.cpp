@@ -105,7 +105,7 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_TRUE(f.combo(0)->isVisible());
     EXPECT_FALSE(f.field(11)->isVisible());
     EXPECT_EQ(f.grid()->horizontalHeaderItem(5)->text(), S("盈亏数量"));
-    EXPECT_FALSE(f.action(S("设置"))->isVisible());
+    EXPECT_FALSE(f.toolbarAction(S("设置"))->isVisible());
 
     script.message(S("没有盘点明细！"));
     f.toolbarKey(S("保存"));
@@ -286,7 +286,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
         EXPECT_EQ(shown.field(10)->text(), S("李审核"));
         EXPECT_EQ(shown.field(6)->text(), S("-5.00"));
         EXPECT_EQ(gridRow(shown, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-1"), S("-5.00"), S("破损")}));
-        EXPECT_FALSE(shown.action(S("增加"))->isEnabled());
+        EXPECT_FALSE(shown.toolbarAction(S("增加"))->isEnabled());
         // Delete on the grid of a stored bill removes nothing.
         shown.grid()->setCurrentCell(0, 0);
         QTest::keyClick(shown.grid(), Qt::Key_Delete);
