@@ -110,7 +110,11 @@ dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent) : QDialog(pare
     args_.Result = load() ? QString() : QStringLiteral("ERROR");
 }
 
-dlgPowerSet::~dlgPowerSet() = default;
+dlgPowerSet::~dlgPowerSet()
+{
+    // The operator box losing the focus as the window is taken down must not reach its check.
+    if (txtOperator_[0]) txtOperator_[0]->disconnect(this);
+}
 
 void dlgPowerSet::buildControls()
 {

@@ -285,6 +285,13 @@ QString dlgGoods_Dlg::roundText(const QString& text, const char* setting) const
     return NumberFieldValue(text).roundedHalfEven(places).toString(places);
 }
 
+// A box losing the focus as the dialog is taken down must not reach its checks: this dialog's own
+// members are gone by the time its boxes are.
+dlgGoods_Dlg::~dlgGoods_Dlg()
+{
+    for (QLineEdit* box : fields_) box->disconnect(this);
+}
+
 bool dlgGoods_Dlg::FormatNumericField(int i)
 {
     if (i < 0 || i >= FieldCount || !changed_[i])

@@ -30,6 +30,7 @@ class dlgGoods_Dlg : public QDialog {
 public:
     static constexpr int FieldCount = 29;
     explicit dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent = nullptr);
+    ~dlgGoods_Dlg() override;
 
     QLineEdit* field(int i) const { return fields_.value(i); }
     QTableWidget* warehouses() const { return grid_; }

@@ -307,8 +307,9 @@ TEST_P(LedgerPost, IncomeAndExpenseBillsPostTheirPartnerRows)
         }
         EXPECT_EQ(postings.join(u'|'), S(k.postings));
     }
-    // The member owes the income bill without a cash part; 50 more are owed to the supplier.
-    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("100"));
+    // The member owes the income bill without a cash part less the 50 paid in advance on another;
+    // 50 more are owed to the supplier.
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("50"));
     EXPECT_EQ(money(S("SELECT FAmount FROM PaymentGroup WHERE FCustNo = 'S01'")), D("-50"));
     EXPECT_EQ(text(S("SELECT FFlag FROM MMDept WHERE FNo = 'D1'")), S("Y"));
 }
