@@ -13,9 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -161,35 +159,18 @@ QString FrmAccountBill::helpText() const
     return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上");
 }
 
-void FrmAccountBill::loadExtra()
+ToolbarButton FrmAccountBill::toolbarButton(const QString& key) const
 {
     static const QHash<QString, QString> tips{{S("上一张"), S("指向上一张单据")}, {S("下一张"), S("指向下一张单据")},
                                               {S("定位"), S("快速定位单据")},     {S("保存"), S("保存单据")},
                                               {S("打印"), S("打印单据")},         {S("往来帐"), S("调阅往来帐")},
                                               {S("类型"), S("类型设置")},         {S("关闭"), S("关闭")}};
-    for (auto it = tips.cbegin(); it != tips.cend(); ++it)
-        if (QAction* a = toolbarAction(it.key())) a->setToolTip(it.value());
-    // The drop-down items of 定位 and 打印.
-    const auto dropDown = [this](const QString& key, std::initializer_list<std::pair<const char*, const char*>> items) {
-        QAction* a = toolbarAction(key);
-        if (!a) return;
-        auto* menu = new QMenu(this);
-        menu->setObjectName(S("mnu_") + key);
-        for (const auto& [item, text] : items) {
-            QAction* i = menu->addAction(S(text));
-            i->setObjectName(S("mnu_") + S(item));
-            const QString itemKey = S(item);
-            connect(i, &QAction::triggered, this, [this, itemKey] {
-                toolbarKey(itemKey);
-                SetModeCaption();
-            });
-        }
-        a->setMenu(menu);
-        for (QToolBar* bar : findChildren<QToolBar*>())
-            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) b->setPopupMode(QToolButton::MenuButtonPopup);
-    };
-    dropDown(S("定位"), {{"首张单", "首张单"}, {"末张单", "末张单"}, {"定位", "指定单号"}});
-    dropDown(S("打印"), {{"打印", "单据打印"}, {"页面", "页面设置"}});
+    ToolbarButton button = BillForm::toolbarButton(key);
+    button.tip = tips.value(key, button.tip);
+    // The drop-down entries of 定位 and 打印.
+    if (key == u"定位") button.menu = {{S("首张单"), S("首张单")}, {S("末张单"), S("末张单")}, {S("指定单号"), S("定位")}};
+    if (key == u"打印") button.menu = {{S("单据打印"), S("打印")}, {S("页面设置"), S("页面")}};
+    return button;
 }
 
 void FrmAccountBill::loadLists()

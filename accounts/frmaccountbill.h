@@ -17,6 +17,7 @@ namespace salon::accounts {
 using cards::BillForm;
 using cards::BillFormArgs;
 using cards::BillKind;
+using cards::ToolbarButton;
 
 class FrmAccountBill : public BillForm {
     Q_OBJECT
@@ -41,7 +42,7 @@ protected:
     void resetLists() override;
     void functionKey(int key) override;
     QString helpText() const override;
-    void loadExtra() override;
+    ToolbarButton toolbarButton(const QString& key) const override;
     void loadLists() override;
     // The table of the partners (MMClient or MMCust) and the word the moves filter by.
     virtual QString partnerTable() const = 0;

@@ -129,7 +129,7 @@ bool FrmGatherBill::settlement() const { return info_ && info_->kind == LedgerKi
 
 void FrmGatherBill::loadExtra()
 {
-    FrmAccountBill::loadExtra();
+    BillForm::loadExtra();
     // The word is never picked from the list: the kind or the settlement way gives it.
     wordList()->hide();
     setTabless(wordList());

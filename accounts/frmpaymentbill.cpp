@@ -135,7 +135,7 @@ QStringList FrmPaymentBill::toolbarKeys() const
 
 void FrmPaymentBill::loadExtra()
 {
-    FrmAccountBill::loadExtra();
+    BillForm::loadExtra();
     setDataField(field(5), S("FClientNo"));
     // Enter goes from the date to the serial number, and from there to the partner.
     setCodes(field(4), 0, 3);

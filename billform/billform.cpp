@@ -310,7 +310,7 @@ QString BillForm::helpText() const
     return QStringLiteral("F1       帮助   \n\rF2       存盘\n\rF5       向下\n\rF6       向上\n\r");
 }
 
-void BillForm::buildToolbar()
+ToolbarButton BillForm::toolbarButton(const QString& key) const
 {
     static const QHash<QString, QString> tips{
         {QStringLiteral("钱箱"), QStringLiteral("钱箱开启")},       {QStringLiteral("打印"), QStringLiteral("打印单据")},
@@ -319,9 +319,13 @@ void BillForm::buildToolbar()
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
         {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
+    return {key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}};
+}
+
+void BillForm::buildToolbar()
+{
     QList<ToolbarButton> buttons;
-    for (const QString& key : toolbarKeys())
-        buttons.append({key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}});
+    for (const QString& key : toolbarKeys()) buttons.append(toolbarButton(key));
     BillFormBase::buildToolbar(buttons);
 }
 

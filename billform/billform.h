@@ -181,6 +181,8 @@ protected:
     virtual BillSaveResult postBill() = 0;
     // V8: the toolbar's keys in order ("|" a separator), F1's text, and F3 and F4.
     virtual QStringList toolbarKeys() const;
+    // A key's button: its caption, tip and drop-down entries (the frame's tips by default).
+    virtual ToolbarButton toolbarButton(const QString& key) const;
     virtual QString helpText() const;
     // F2, F3 and F4 (with any modifier); the frame's F2 saves and starts anew.
     virtual void functionKey(int key);
@@ -238,6 +240,8 @@ protected:
     void afterMove() override { SetModeCaption(); }
     // A button pressed: its command, then the caption of the mode it leaves.
     void toolbarPressed(const QString& key) override;
+    // An entry of a button's drop-down: as a button.
+    void menuKey(const QString& key) override { toolbarPressed(key); }
 
 private:
     void buildFrame();
