@@ -8,6 +8,8 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "periodclose.h"
+#include "postinglocks.h"
 #include "profile.h"
 #include "reportwindow.h"
 #include "printer.h"
@@ -208,6 +210,41 @@ TEST_P(SalesFormPosting, APrintFailureAfterTheSaveLeavesTheBillSavedToPrintAgain
     form.command(S("打印"));
     EXPECT_EQ(capture.rawJobs.size(), 1);
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
+}
+
+// A counter sale left open while another workstation closes the period is refused at its save, with
+// nothing stored; the form opened again takes the new period and saves.
+TEST_P(SalesFormPosting, AFormOpenAcrossAnotherWorkstationsClosingRefusesItsSave)
+{
+    c().exec(S("UPDATE MMAisSet SET FInitFlag = TRUE, FCurrYear = 2026, FPeriodsPerYear = 12"));
+    ASSERT_TRUE(LoadAisSettings());
+    test::DialogScript script;
+    {
+        SalesFormArgs args;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+
+        Connection other;
+        ASSERT_EQ(other.open(accountSet_), QString());
+        const ClosingResult closing = ClosePeriod(other, 202612, {2027, 1});
+        ASSERT_TRUE(closing.ok()) << closing.message.toStdString();
+
+        script.message(ClosedPeriodText());
+        EXPECT_FALSE(form.save());
+        EXPECT_TRUE(script.finished());
+        EXPECT_FALSE(form.saved());
+    }
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 0);
+
+    SalesFormArgs again;
+    FrmSales form(again, RealSalesSeams());
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FPeriod FROM ICSales")).toInt(), 202701);
 }
 
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
