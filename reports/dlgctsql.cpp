@@ -977,8 +977,9 @@ bool DlgCtSQL::saveDefinition(int id)
         for (const DefinitionColumn& c : d.columns) {
             QString error;
             const QString field = c.field.trimmed();
-            std::optional<TranslatedExpr> value = TranslatedExpr{QStringLiteral("0"), ExprType::Number};
-            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translate(field.mid(4), error);
+            const TranslatedExpr zero{QStringLiteral("0"), ExprType::Number};
+            std::optional<TranslatedPair> value = TranslatedPair{zero, zero};
+            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translateForBoth(field.mid(4), error);
             const bool criterion = value && !c.groupRule.trimmed().isEmpty() && !c.aggregate.trimmed().isEmpty();
             if (!value || (criterion && !translator.translateCriterion(*value, c.groupRule, error))) {
                 ui::MsgBox(ExpressionErrorMessage(error), ui::Buttons::Ok, ui::Icon::Information, kTitle);
