@@ -986,6 +986,15 @@ bool DlgCtSQL::saveDefinition(int id)
                 return false;
             }
         }
+        // Then every text must fit its column, alike on both engines.
+        if (const auto refused = RefuseUnstorableDefinitionText(use.connection(), d)) {
+            ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Information, kTitle);
+            if (refused->column >= 0) {
+                output_->setCurrentCell(refused->part, refused->column);
+                output_->setFocus();
+            }
+            return false;
+        }
         WriteReportDefinition(use.connection(), id, d);
     } catch (const DbError& e) {
         ui::MsgBox(S("程序在打开OUTINI表时发生错误。\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
