@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -74,6 +75,29 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     EXPECT_EQ(r.decimal(S("FGatheringMoney")), Decimal::fromInt(200));
     EXPECT_EQ(r.decimal(S("FGathering")), Decimal::fromInt(150));
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 2);
+}
+
+// A number beyond every amount typed into a box of a card bill is refused with the range message as
+// the box is left: the box is emptied and keeps the focus, the form stays open, nothing is saved.
+TEST_P(CardAddForm, ANumberBeyondEveryAmountIsRefusedAtItsBox)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    for (const auto& [box, number] : {std::pair{11, "1000000000000"}, {8, "900000000000000"}}) {
+        SCOPED_TRACE(number);
+        script.message(DecimalRangeError::message());
+        typeEnter(f.field(box), S(number));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(box)->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(box));
+        EXPECT_TRUE(f.isVisible());
+    }
+    AisUse use(false);
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
 }
 
 // A row of a report over the stored-value bills, or over the count-card bills, opens the bill
