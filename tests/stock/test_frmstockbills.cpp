@@ -934,6 +934,25 @@ TEST_P(StockBillForms, TheTypedPriceValuesTheLineHoweverItsBoxIsLeft)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{QString::number(bills)});
 }
 
+// A line that would take the bill's total beyond every amount is refused as it is added; the
+// lines before it stay.
+TEST_P(StockBillForms, ALineTakingTheTotalBeyondEveryAmountIsRefused)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    choose(f.combo(3), S("001"));
+    addLine(f, "G1", "60000000000", "1");
+    script.message(DecimalRangeError::message());
+    addLine(f, "G2", "60000000000", "1");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.lineCount(), 1);
+    EXPECT_EQ(f.field(6)->text(), S("60000000000.00"));
+    EXPECT_TRUE(f.isVisible());
+}
+
 // A period chosen through the period button shows the first bill of the form's own word, though a
 // bill of the kind's other word stands before it.
 TEST_P(StockBillForms, APeriodChosenShowsOnlyTheFormsOwnWord)
