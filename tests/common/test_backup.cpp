@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -415,10 +416,21 @@ TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
                             {like})
             .toInt();
     };
-    // Asks done() every stepMs, for 30 seconds at the most.
+    // Asks done() every stepMs, for 30 seconds at the most, however slow each asking is.
     const auto waitFor = [](const std::function<bool()>& done, int stepMs = 1) {
-        for (int i = 0; i < 30000 / stepMs && !done(); ++i) QThread::msleep(stepMs);
-        return done();
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > 30000) return false;
+            QThread::msleep(stepMs);
+        }
+        return true;
+    };
+    // The server sessions of this program's own connections to the account set, closed a moment ago:
+    // a restore is refused while the account set has any.
+    const auto ownSessionsGone = [&] {
+        return sqlite || admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"), {accountSet_.database})
+                                 .toInt() == 0;
     };
 
     for (const bool killed : {true, false}) {
@@ -432,11 +444,15 @@ TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
                    QStringList{sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
                                sqlite ? accountSet_.file : accountSet_.database, file}.join(u'\n'));
         child.setProcessEnvironment(env);
+        ASSERT_TRUE(waitFor(ownSessionsGone, 50));
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreChild.Run")});
         ASSERT_TRUE(child.waitForStarted());
         const qint64 pid = child.processId();
         // Caught in the middle: the copy begun (on PostgreSQL the restore tool connected to it).
-        ASSERT_TRUE(waitFor([&] { return sqlite ? sqliteCopies() > 0 : pgCopies(pid, "sessions") > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            return child.state() != QProcess::Running || (sqlite ? sqliteCopies() > 0 : pgCopies(pid, "sessions") > 0);
+        }));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
         ::kill(pid_t(pid), killed ? SIGKILL : SIGSTOP);
         if (killed) {
             ASSERT_TRUE(child.waitForFinished());
