@@ -411,6 +411,12 @@ QString recoverRestore(Connection& admin, const QString& db)
         bool exists = admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {db}).isValid();
         const QStringList ready = markedCopies(admin, QStringLiteral("ready"), db);
         const QStringList replaced = markedCopies(admin, QStringLiteral("replaced"), db);
+        // A complete copy whose restore still holds its lock is that restore's to put in place:
+        // another program starting meanwhile leaves its work alone.
+        for (const QString& copy : ready) {
+            if (!TakeRestoreLock(admin, copy)) return {};
+            ReleaseRestoreLock(admin, copy);
+        }
         if (!exists) {
             const QString back = !ready.isEmpty() ? ready.first() : replaced.value(0);
             if (!back.isEmpty()) {

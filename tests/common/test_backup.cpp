@@ -344,11 +344,20 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
             admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(fresh, db));
             project(fresh, QStringLiteral("新"));
             mark(fresh, "ready");
-            ReleaseRestoreLock(admin, fresh);
         }
         mark(db, "replaced");
         if (k.renamedAway) admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
         if (k.renamedIn) admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(fresh, db));
+        if (k.readyCopy) {
+            if (!k.renamedIn) {
+                // While the restore still runs, a program starting meanwhile leaves its copies alone.
+                const int before = copies();
+                EXPECT_EQ(RecoverInterruptedRestore(accountSet_), QString());
+                EXPECT_EQ(copies(), before);
+            }
+            // The restore is killed: its lock goes with it.
+            ReleaseRestoreLock(admin, fresh);
+        }
 
         EXPECT_EQ(RecoverInterruptedRestore(accountSet_), QString());
         EXPECT_EQ(projectName(), QString::fromUtf8(k.found));
