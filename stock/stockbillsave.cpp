@@ -287,7 +287,7 @@ bool StockBillSteps::marks()
             }))
             return false;
     }
-    if (!kind.personColumn.isEmpty()) {
+    if (kind.marksPerson && !kind.personColumn.isEmpty()) {
         QString person;
         for (const auto& [column, value] : bill.columns)
             if (column == kind.personColumn) person = value.trimmed();
