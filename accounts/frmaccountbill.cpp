@@ -10,12 +10,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace salon::accounts {
 namespace {
@@ -29,6 +32,31 @@ QString FrmAccountBill::amountText(const QString& text)
     const Decimal x = Decimal::leadingNumber(text);
     if (x.isZero()) return {};
     return x.toString(std::clamp(int(GetAisSetting(S("FDecimalJE")).toInt()), 0, 4));
+}
+
+QGridLayout* FrmAccountBill::beginBody(const QString& name, int width, int height, int nameNext, int nameBack)
+{
+    setObjectName(name);
+    resize(width, height);
+    bodyLayout_ = new QVBoxLayout(body());
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(body());
+    frame->setObjectName(S("Frame_0"));
+    auto* grid = new QGridLayout(frame);
+    addPartnerRow(frame, grid, 0, nameNext, nameBack);
+    bodyLayout_->addWidget(frame);
+    return grid;
+}
+
+void FrmAccountBill::endBody(const QString& frameName, const char* caption, int next, int prev)
+{
+    auto* noteFrame = new QGroupBox(body());
+    noteFrame->setObjectName(frameName);
+    auto* row = new QHBoxLayout(noteFrame);
+    row->addWidget(new QLabel(S(caption), noteFrame));
+    row->addWidget(addField(7, S("FNote"), noteFrame, next, prev));
+    bodyLayout_->addWidget(noteFrame);
+    bodyLayout_->addStretch();
 }
 
 void FrmAccountBill::addPartnerRow(QWidget* parent, QGridLayout* grid, int row, int nameNext, int nameBack)

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -54,6 +55,14 @@ protected:
     // The partner row at `row` of `grid`: lblDW_no with txtField_5, lblDW_name with DBCombo_0 and
     // the picker button Cmd_2.
     void addPartnerRow(QWidget* parent, QGridLayout* grid, int row, int nameNext, int nameBack);
+    // The body's start: the form named and sized, the body laid out top to bottom, its first frame
+    // Frame_0 holding the partner row (its name going on to `nameNext`, back to `nameBack`). Answers
+    // the frame's grid.
+    QGridLayout* beginBody(const QString& name, int width, int height, int nameNext, int nameBack);
+    // The body's end: the note box (txtField_7) after `caption` in the frame `frameName`, then the
+    // space left.
+    void endBody(const QString& frameName, const char* caption, int next, int prev);
+    QVBoxLayout* bodyLayout() const { return bodyLayout_; }
     // Starts a new bill from browsing (the period goes back to the current one).
     bool newBillFromBrowse();
     // Opens the master-data list as a picker of `kind` preselecting `pick1`; true when a row was chosen.
@@ -74,6 +83,25 @@ protected:
 
 private:
     bool partnerNameChanged_ = false;
+    QVBoxLayout* bodyLayout_ = nullptr;
 };
+
+// The bill kind of a kind record (LedgerKindInfo, CashBillKindInfo): its tables, bill type, title
+// and right, the word it is fixed to, dated by FDate.
+template <class KindInfo>
+BillKind AccountBillKind(const QString& billName, const KindInfo& info, const QString& fixedWord)
+{
+    BillKind k;
+    k.billName = billName;
+    k.table = info.table;
+    k.view = info.view;
+    k.billType = info.billType;
+    k.fixedWord = fixedWord;
+    k.label = info.label;
+    k.rightCode = info.rightCode;
+    k.rightName = info.rightName;
+    k.dateColumn = QStringLiteral("FDate");
+    return k;
+}
 
 } // namespace salon::accounts

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace salon::accounts {
 namespace {
@@ -35,15 +34,8 @@ const char* kSigner = "signedOffBy";
 
 FrmGatherBill::FrmGatherBill(BillFormArgs& args, QWidget* parent) : FrmAccountBill(args, parent)
 {
-    setObjectName(S("FrmGatherBill"));
-    resize(600, 380);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto* partners = new QGroupBox(body());
-    partners->setObjectName(S("Frame_0"));
-    auto* g = new QGridLayout(partners);
-    addPartnerRow(partners, g, 0, 702, 9);
+    QGridLayout* g = beginBody(S("FrmGatherBill"), 600, 380, 702, 9);
+    QWidget* partners = g->parentWidget();
     // 保存并新增 goes back to the maker's box.
     setCodes(button(1), 703, 8);
     // The card number stands where the partner number stands in the supplier kinds.
@@ -53,7 +45,6 @@ FrmGatherBill::FrmGatherBill(BillFormArgs& args, QWidget* parent) : FrmAccountBi
     card->setFont(bold);
     g->addWidget(card, 0, 1);
     setCodes(field(5), 9, 4);
-    layout->addWidget(partners);
 
     auto* money = new QHBoxLayout;
     wayFrame_ = new QGroupBox(body());
@@ -79,15 +70,8 @@ FrmGatherBill::FrmGatherBill(BillFormArgs& args, QWidget* parent) : FrmAccountBi
     field(6)->setAlignment(Qt::AlignRight);
     al->addWidget(new QLabel(S("元(人民币)"), amountFrame));
     money->addWidget(amountFrame, 1);
-    layout->addLayout(money);
-
-    auto* noteFrame = new QGroupBox(body());
-    noteFrame->setObjectName(S("Frame_1"));
-    auto* nl = new QHBoxLayout(noteFrame);
-    nl->addWidget(new QLabel(S("备   注："), noteFrame));
-    nl->addWidget(addField(7, S("FNote"), noteFrame, 701, 6));
-    layout->addWidget(noteFrame);
-    layout->addStretch();
+    bodyLayout()->addLayout(money);
+    endBody(S("Frame_1"), "备   注：", 701, 6);
 
     for (const cards::CardBox& b : kCardBoxes) addShownBox(card_, S("txtCard_"), b.index, hiddenFrame());
     addCombo(0, -1, hiddenFrame(), 0, -1);
@@ -102,18 +86,8 @@ std::optional<BillKind> FrmGatherBill::kindOf(const QString& billName) const
 {
     info_ = LedgerKindOf(billName);
     if (!info_) return std::nullopt;
-    BillKind k;
-    k.billName = billName;
-    k.table = info_->table;
-    k.view = info_->view;
-    k.billType = info_->billType;
     // The settlement kind's bills carry the word of their way.
-    k.fixedWord = info_->kind == LedgerKind::Settlement ? QString() : info_->word;
-    k.label = info_->label;
-    k.rightCode = info_->rightCode;
-    k.rightName = info_->rightName;
-    k.dateColumn = S("FDate");
-    return k;
+    return AccountBillKind(billName, *info_, info_->kind == LedgerKind::Settlement ? QString() : info_->word);
 }
 
 void FrmGatherBill::showWay(const QString& way)

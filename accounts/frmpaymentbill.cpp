@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace salon::accounts {
 namespace {
@@ -24,14 +23,8 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccountBill(args, parent)
 {
-    setObjectName(S("FrmPaymentBill"));
-    resize(640, 400);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QGroupBox(body());
-    frame->setObjectName(S("Frame_0"));
-    auto* g = new QGridLayout(frame);
-    addPartnerRow(frame, g, 0, 502, 5);
+    QGridLayout* g = beginBody(S("FrmPaymentBill"), 640, 400, 502, 5);
+    QWidget* frame = g->parentWidget();
     setCodes(field(5), 600, 0);
     setCodes(partnerButton_, 502, 600);
     partnerButton_->setToolTip(S("v"));
@@ -79,15 +72,7 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     onAccount_->setStyleSheet(S("color: red;"));
     account->addWidget(onAccount_);
     g->addLayout(account, 3, 3);
-    layout->addWidget(frame);
-
-    auto* noteFrame = new QGroupBox(body());
-    noteFrame->setObjectName(S("Frame2"));
-    auto* nl = new QHBoxLayout(noteFrame);
-    nl->addWidget(new QLabel(S("备    注："), noteFrame));
-    nl->addWidget(addField(7, S("FNote"), noteFrame, 9, 11));
-    layout->addWidget(noteFrame);
-    layout->addStretch();
+    endBody(S("Frame2"), "备    注：", 9, 11);
 
     addMakerBox(8, S("F制单人"), 9, 7);
     footer()->addWidget(new QLabel(S("经办人"), this), 0, 4);
@@ -115,17 +100,7 @@ std::optional<BillKind> FrmPaymentBill::kindOf(const QString& billName) const
 {
     info_ = CashBillKindOf(billName);
     if (!info_) return std::nullopt;
-    BillKind k;
-    k.billName = billName;
-    k.table = info_->table;
-    k.view = info_->view;
-    k.billType = info_->billType;
-    k.fixedWord = info_->word;
-    k.label = info_->label;
-    k.rightCode = info_->rightCode;
-    k.rightName = info_->rightName;
-    k.dateColumn = S("FDate");
-    return k;
+    return AccountBillKind(billName, *info_, info_->word);
 }
 
 QStringList FrmPaymentBill::toolbarKeys() const

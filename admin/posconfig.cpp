@@ -9,23 +9,42 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <functional>
+
 namespace salon {
+
+namespace {
+
+// Runs `work` on a short-lived connection of its own to the workstation file and closes it.
+// Answers "" or why the file could not be opened, read or written.
+QString withPosConfig(const std::function<void(Connection&)>& work)
+{
+    Connection c;
+    if (const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false); !e.isEmpty()) return e;
+    try {
+        work(c);
+    } catch (const DbError& ex) {
+        return ex.description();
+    }
+    return CloseDatabase(c, false);
+}
+
+// The error's text where the caller wants it, and no answer.
+template <class T>
+std::optional<T> failed(const QString& e, QString* error)
+{
+    if (error) *error = e;
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<PosSetRow> ReadPosSet(QString* error)
 {
-    Connection c;
-    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!e.isEmpty()) {
-        if (error) *error = e;
-        return std::nullopt;
-    }
-    try {
+    PosSetRow row;
+    const QString e = withPosConfig([&](Connection& c) {
         const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMPosSet"));
-        if (rs.isEmpty()) {
-            if (error) *error = QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
-            return std::nullopt;
-        }
-        PosSetRow row;
+        if (rs.isEmpty()) throw DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
         row.FPosNo = rs.text(QStringLiteral("FPosNo"));
         row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
         row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
@@ -33,12 +52,9 @@ std::optional<PosSetRow> ReadPosSet(QString* error)
         row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
         row.FDataPath = rs.text(QStringLiteral("FDataPath"));
         row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
-        CloseDatabase(c, false);
-        return row;
-    } catch (const DbError& ex) {
-        if (error) *error = ex.description();
-        return std::nullopt;
-    }
+    });
+    if (!e.isEmpty()) return failed<PosSetRow>(e, error);
+    return row;
 }
 
 void ApplyPosSet(const PosSetRow& row)
@@ -77,15 +93,7 @@ QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
         sql += columns[i].first + QStringLiteral(" = ?");
         binds << columns[i].second;
     }
-    Connection c;
-    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!e.isEmpty()) return e;
-    try {
-        c.exec(sql, binds);
-    } catch (const DbError& ex) {
-        return ex.description();
-    }
-    return CloseDatabase(c, false);
+    return withPosConfig([&](Connection& c) { c.exec(sql, binds); });
 }
 
 std::optional<QString> PgPassField(const QString& s)
@@ -127,20 +135,13 @@ QString StoreServerPassword(const QString& hostPort, const QString& user, const 
 
 std::optional<QString> WorkstationSchemaVersion(QString* error)
 {
-    Connection c;
-    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!e.isEmpty()) {
-        if (error) *error = e;
-        return std::nullopt;
-    }
-    try {
+    QString version = QStringLiteral("2.056");
+    const QString e = withPosConfig([&](Connection& c) {
         const Recordset rs = c.query(QStringLiteral("SELECT FDBVersion FROM MMAisSet"));
-        if (rs.isEmpty()) return QStringLiteral("2.056");
-        return rs.text(QStringLiteral("FDBVersion"));
-    } catch (const DbError& ex) {
-        if (error) *error = ex.description();
-        return std::nullopt;
-    }
+        if (!rs.isEmpty()) version = rs.text(QStringLiteral("FDBVersion"));
+    });
+    if (!e.isEmpty()) return failed<QString>(e, error);
+    return version;
 }
 
 } // namespace salon

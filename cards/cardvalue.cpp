@@ -301,13 +301,19 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
         if (!save.numbered(table, bill.word, S("存入") + table + S("表失败！"),
                            [&](int serial, const QString& number) {
                                number0 = number;
-                               c.exec(S("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
-                                        "FIncode, FSnprc, FQty, FGatheringMoney, FGathering, FNote, FUserName, FFlag) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo, bill.incode,
-                                       bill.unitPrice.toVariant(), signed_(s, bill.count).toVariant(),
-                                       signed_(s, bill.due).toVariant(), signed_(s, bill.received).toVariant(),
-                                       bill.note, bill.maker});
+                               WriteCardCntAdd(c, {.serial = serial,
+                                                   .period = bill.period,
+                                                   .word = bill.word,
+                                                   .number = number,
+                                                   .date = bill.date,
+                                                   .cardNo = bill.cardNo,
+                                                   .incode = bill.incode,
+                                                   .unitPrice = bill.unitPrice,
+                                                   .count = signed_(s, bill.count),
+                                                   .due = signed_(s, bill.due),
+                                                   .received = signed_(s, bill.received),
+                                                   .note = bill.note,
+                                                   .maker = bill.maker});
                            },
                            &out.serial, &out.number))
             return false;
@@ -410,11 +416,17 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
     return RunBillSave(c, bill.period, {S("卡积分单")}, [&](BillSave& save, BillSaveResult& out) {
         if (!save.numbered(S("卡积分单"), bill.word, S("存入卡积分单表失败！"),
                            [&](int serial, const QString& number) {
-                               c.exec(S("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, "
-                                        "FConsume, FMark, FNote, F制单人, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                                      {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
-                                       (s > 0 ? bill.consume : Decimal()).toVariant(),
-                                       signed_(s, bill.points).toVariant(), bill.note, bill.maker});
+                               // The amount per point is a sale's; this bill leaves it empty.
+                               WriteCardMark(c, {.serial = serial,
+                                                 .period = bill.period,
+                                                 .word = bill.word,
+                                                 .number = number,
+                                                 .date = bill.date,
+                                                 .cardNo = bill.cardNo,
+                                                 .consume = s > 0 ? bill.consume : Decimal(),
+                                                 .points = signed_(s, bill.points),
+                                                 .note = bill.note,
+                                                 .maker = bill.maker});
                            },
                            &out.serial, &out.number))
             return false;

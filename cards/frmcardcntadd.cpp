@@ -18,9 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace salon::cards {
 namespace {
@@ -41,42 +39,32 @@ QString stripLineBreaks(QString text) { return text.remove(u'\r').remove(u'\n');
 
 } // namespace
 
-FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent)
+    : CardBillForm(args, parent, QStringLiteral("FrmCardCntAdd"), 600, 400, {QStringLiteral("充"), QStringLiteral("减")})
 {
-    setObjectName(QStringLiteral("FrmCardCntAdd"));
-    resize(600, 400);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QGroupBox(body());
-    auto* g = new QGridLayout(frame);
-    const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
-    const QString cardArray = QStringLiteral("txtCard_");
+    QGroupBox* frame = this->frame();
+    QGridLayout* g = grid();
     const QString goodsArray = QStringLiteral("txtGoods_");
-    label("会员卡号：", 0, 0);
-    g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
-    label("会员姓名：", 0, 2);
-    g->addWidget(addShownBox(card_, cardArray, 1, frame), 0, 3);
-    label("类    型：", 1, 0);
-    g->addWidget(addShownBox(card_, cardArray, 0, frame), 1, 1);
-    label("编码[F3]：", 2, 0);
+    addLabel("类    型：", 1, 0);
+    g->addWidget(cardBox(0, frame), 1, 1);
+    addLabel("编码[F3]：", 2, 0);
     g->addWidget(addField(6, QStringLiteral("FIncode"), frame, 7, 5), 2, 1);
-    label("品项名称：", 2, 2);
+    addLabel("品项名称：", 2, 2);
     g->addWidget(addShownBox(goods_, goodsArray, 0, frame), 2, 3);
-    label("数    量：", 3, 0);
+    addLabel("数    量：", 3, 0);
     g->addWidget(addField(7, QStringLiteral("FQty"), frame, 11, 6), 3, 1);
-    label("实收金额：", 3, 2);
+    addLabel("实收金额：", 3, 2);
     g->addWidget(addField(11, QStringLiteral("FGatheringMoney"), frame, 8, 7), 3, 3);
-    label("收款方式：", 4, 0);
+    addLabel("收款方式：", 4, 0);
     ways_ = addCombo(2, -1, frame, 6, -1);
     ways_->addItems(SettlementWays());
     ways_->setCurrentText(kCash);
     g->addWidget(ways_, 4, 1);
-    label("收款金额：", 4, 2);
+    addLabel("收款金额：", 4, 2);
     g->addWidget(addField(8, QStringLiteral("FGathering"), frame, 9, 11), 4, 3);
     onAccount_ = addOnAccountBox(frame, g, 5, 3);
-    label("备    注：", 6, 0);
+    addLabel("备    注：", 6, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 6, 1, 1, 3);
-    layout->addWidget(frame);
     for (int i : {7, 11, 8}) field(i)->setAlignment(Qt::AlignRight);
 
     // Carried without being shown.
@@ -90,8 +78,6 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent) : BillForm(arg
     // The chooser offers its list only: a typed way would number the receipt under a word that
     // has no counters.
     connect(ways_, &QComboBox::activated, this, [this](int index) { ChooseWay(ways_->itemText(index)); });
-    // A word chosen in the list starts a bill of that word afresh.
-    connect(wordList(), &QComboBox::activated, this, [this] { NewBill(); });
 }
 
 std::optional<BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
@@ -102,19 +88,7 @@ std::optional<BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
                       {{"充次单", "充", "计次卡充次单"}, {"减次单", "减", "计次卡减次单"}, {"充减单", "", "计次卡充减单"}});
 }
 
-void FrmCardCntAdd::loadLists()
-{
-    keepWords({S("充"), S("减")});
-}
-
 void FrmCardCntAdd::lockLists(bool locked) { ways_->setEnabled(!locked); }
-
-void FrmCardCntAdd::afterBinding()
-{
-    readCardsFromReader(5);
-    setFieldTag(field(5), DigitsOnlyTag);
-    setMaxBytes(field(5), CardNumberLength());
-}
 
 QStringList FrmCardCntAdd::toolbarKeys() const
 {
@@ -315,7 +289,7 @@ void FrmCardCntAdd::ChooseWay(const QString& chosen)
     SetModeCaption();
 }
 
-std::optional<bool> FrmCardCntAdd::validateBox(int index, QLineEdit* box)
+std::optional<bool> FrmCardCntAdd::validateBodyBox(int index, QLineEdit* box)
 {
     const int amountPlaces = decimals("FDecimalJE");
     // The amount the way takes of what is due: from the stored value never more than the card can pay.
@@ -323,56 +297,44 @@ std::optional<bool> FrmCardCntAdd::validateBox(int index, QLineEdit* box)
         const std::optional<Decimal> can = cardCanPay();
         return can && due > *can ? std::max(*can, Decimal()) : due;
     };
-    try {
-        switch (index) {
-        case 5: {
-            box->setText(PadCardNumber(box->text()));
-            const bool ok = ReadCard(box->text());
-            if (!ok) box->clear();
-            return ok;
+    switch (index) {
+    case 6:
+        box->setText(stripLineBreaks(box->text()));
+        return box->text().trimmed().isEmpty() || FindGoods(box->text());
+    case 7: {
+        const int places = decimals("FDecimalQty");
+        Decimal count, due;
+        try {
+            count = number(box).roundedHalfUp(places);
+            due = (Decimal::leadingNumber(goods_[1]->text()) * count).roundedHalfUp(amountPlaces);
+        } catch (const DecimalRangeError&) {
+            box->clear();
+            ui::MsgBox(S("数量超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            return false;
         }
-        case 6:
-            box->setText(stripLineBreaks(box->text()));
-            return box->text().trimmed().isEmpty() || FindGoods(box->text());
-        case 7: {
-            const int places = decimals("FDecimalQty");
-            Decimal count, due;
-            try {
-                count = number(box).roundedHalfUp(places);
-                due = (Decimal::leadingNumber(goods_[1]->text()) * count).roundedHalfUp(amountPlaces);
-            } catch (const DecimalRangeError&) {
-                box->clear();
-                ui::MsgBox(S("数量超出范围。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-                return false;
-            }
-            box->setText(count.toString(places));
-            field(11)->setText(due.toString(amountPlaces));
-            field(8)->setText(payable(due).toString(amountPlaces));
-            break;
+        box->setText(count.toString(places));
+        field(11)->setText(due.toString(amountPlaces));
+        field(8)->setText(payable(due).toString(amountPlaces));
+        break;
+    }
+    case 11: {
+        const Decimal due = number(box).roundedHalfUp(amountPlaces);
+        box->setText(due.toString(2));
+        field(8)->setText(payable(due).toString(2));
+        break;
+    }
+    case 8: {
+        Decimal received = number(box).roundedHalfUp(amountPlaces);
+        const std::optional<Decimal> can = cardCanPay();
+        if (can && received > *can) {
+            ui::MsgBox(S("储值卡不能透支！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            received = std::max(*can, Decimal());
         }
-        case 11: {
-            const Decimal due = number(box).roundedHalfUp(amountPlaces);
-            box->setText(due.toString(2));
-            field(8)->setText(payable(due).toString(2));
-            break;
-        }
-        case 8: {
-            Decimal received = number(box).roundedHalfUp(amountPlaces);
-            const std::optional<Decimal> can = cardCanPay();
-            if (can && received > *can) {
-                ui::MsgBox(S("储值卡不能透支！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-                received = std::max(*can, Decimal());
-            }
-            box->setText(received.isZero() ? QString() : received.toString(2));
-            break;
-        }
-        default:
-            return std::nullopt;
-        }
-    } catch (const DecimalRangeError&) {
-        box->clear();
-        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-        return false;
+        box->setText(received.isZero() ? QString() : received.toString(2));
+        break;
+    }
+    default:
+        return std::nullopt;
     }
     showOnAccount();
     return true;
@@ -397,10 +359,7 @@ bool FrmCardCntAdd::checkBody()
 BillSaveResult FrmCardCntAdd::postBill()
 {
     CountBill b;
-    b.period = field(1)->text().toInt();
-    b.word = field(2)->text();
-    b.date = field(4)->text();
-    b.cardNo = field(5)->text();
+    fillBill(b);
     b.memberNo = card_[3]->text();
     b.incode = field(6)->text();
     b.unitPrice = number(field(12));
@@ -408,8 +367,6 @@ BillSaveResult FrmCardCntAdd::postBill()
     b.due = number(field(11));
     b.received = number(field(8));
     b.way = way_;
-    b.note = field(9)->text();
-    b.maker = field(10)->text();
     b.shiftId = G().ShiftInfo.ShiftId;
     b.decimalsQty = decimals("FDecimalQty");
     b.decimalsAmount = decimals("FDecimalJE");

@@ -3,7 +3,7 @@
 // off it (减), the amount due for them and how it was settled: cash, the same card's stored value,
 // voucher, free with a second operator's sign-off, or credit card, any rest left on the member's
 // account. The posting is PostCountBill.
-#include "billform.h"
+#include "cardbillform.h"
 
 class QComboBox;
 
@@ -13,13 +13,12 @@ namespace salon::cards {
 // Text1 on account, 9 note, 10 maker; hidden: 12 the unit price. Card boxes txtCard_0 type, 1 member
 // name, hidden 3 member number, 4 stored value, 5 its flag, 6 password, 7 limit; txtGoods_0 the item's
 // name, hidden 1 its price; Combo_2 the settlement chooser over the accepted way txtGatherType.
-class FrmCardCntAdd : public BillForm {
+class FrmCardCntAdd : public CardBillForm {
     Q_OBJECT
 public:
     explicit FrmCardCntAdd(BillFormArgs& args, QWidget* parent = nullptr);
 
-    // Reads the card into the card boxes; false (after its message) when it may not be used.
-    bool ReadCard(const QString& cardNo);
+    bool ReadCard(const QString& cardNo) override;
     // Looks an item up by code, then by bar code; false (after its message) when there is none.
     bool FindGoods(const QString& code);
     // The settlement chooser's choice: checks it and, accepted, makes it the bill's way.
@@ -32,13 +31,10 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
-    void loadLists() override;
     void lockLists(bool locked) override;
-    void afterBinding() override;
     void newBillBody() override;
-    QList<int> abandonBoxes() const override { return {5, 6}; }
     void showBody(const Recordset& row) override;
-    std::optional<bool> validateBox(int index, QLineEdit* box) override;
+    std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;
     bool checkBody() override;
     BillSaveResult postBill() override;
     QStringList toolbarKeys() const override;
@@ -54,7 +50,6 @@ private:
     std::optional<Decimal> cardCanPay() const;
     int decimals(const char* setting) const;
 
-    QHash<int, QLineEdit*> card_;
     QHash<int, QLineEdit*> goods_;
     QComboBox* ways_ = nullptr;
     QLineEdit* gatherType_ = nullptr;

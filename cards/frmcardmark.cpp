@@ -12,9 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace salon::cards {
 namespace {
@@ -35,31 +33,21 @@ bool wholePoints() { return GetAisSetting(S("FAddMarkExp")).toString().trimmed()
 
 } // namespace
 
-FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent)
+    : CardBillForm(args, parent, QStringLiteral("FrmCardMark"), 560, 360, {QStringLiteral("增"), QStringLiteral("减")})
 {
-    setObjectName(QStringLiteral("FrmCardMark"));
-    resize(560, 360);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QGroupBox(body());
-    auto* g = new QGridLayout(frame);
-    const auto label = [&](const char* text, int row, int col) { g->addWidget(new QLabel(S(text), frame), row, col); };
-    const auto cardBox = [&](int index, QWidget* parent) { return addShownBox(card_, QStringLiteral("txtCard_"), index, parent); };
-    label("会员卡号：", 0, 0);
-    g->addWidget(addField(5, QStringLiteral("FCardNo"), frame, 6, 4), 0, 1);
-    label("会员姓名：", 0, 2);
-    g->addWidget(cardBox(1, frame), 0, 3);
-    label("类    型：", 1, 0);
+    QGroupBox* frame = this->frame();
+    QGridLayout* g = grid();
+    addLabel("类    型：", 1, 0);
     g->addWidget(cardBox(4, frame), 1, 1);
-    label("累计积分：", 1, 2);
+    addLabel("累计积分：", 1, 2);
     g->addWidget(addField(12, QStringLiteral("FSumMark"), frame, 8, 6), 1, 3);
-    label("消费金额：", 2, 0);
+    addLabel("消费金额：", 2, 0);
     g->addWidget(addField(6, QStringLiteral("FConsume"), frame, 8, 5), 2, 1);
-    label("积 分 值：", 2, 2);
+    addLabel("积 分 值：", 2, 2);
     g->addWidget(addField(8, QStringLiteral("FMark"), frame, 9, 6), 2, 3);
-    label("备    注：", 3, 0);
+    addLabel("备    注：", 3, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 3, 1, 1, 3);
-    layout->addWidget(frame);
     for (int i : {6, 8, 12}) field(i)->setAlignment(Qt::AlignRight);
     field(12)->setReadOnly(true);
     setTabless(field(12));
@@ -69,9 +57,6 @@ FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     addField(11, QString(), hiddenFrame());
     carryCardBoxes(card_, kCardBoxes);
     addMakerBox(10, QStringLiteral("F制单人"), 701, 9);
-
-    // A word chosen in the list starts a bill of that word afresh, without asking.
-    connect(wordList(), &QComboBox::activated, this, [this] { NewBill(); });
 }
 
 std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
@@ -80,15 +65,6 @@ std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
     base.dateColumn = S("FDate");
     return KindByName(billName, base,
                       {{"增分单", "增", "积分卡增分单"}, {"减分单", "减", "积分卡减分单"}, {"增减单", "", "积分卡增减单"}});
-}
-
-void FrmCardMark::loadLists() { keepWords({S("增"), S("减")}); }
-
-void FrmCardMark::afterBinding()
-{
-    readCardsFromReader(5);
-    setFieldTag(field(5), DigitsOnlyTag);
-    setMaxBytes(field(5), CardNumberLength());
 }
 
 QStringList FrmCardMark::toolbarKeys() const
@@ -217,31 +193,19 @@ bool FrmCardMark::computePoints()
     return true;
 }
 
-std::optional<bool> FrmCardMark::validateBox(int index, QLineEdit* box)
+std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
 {
-    try {
-        switch (index) {
-        case 5: {
-            box->setText(PadCardNumber(box->text()));
-            const bool ok = ReadCard(box->text());
-            if (!ok) box->clear();
-            return ok;
-        }
-        case 6:
-            box->setText(number(box->text()).toString(2));
-            // A failing formula leaves the points empty; the save refuses it.
-            computePoints();
-            return true;
-        case 8:
-            if (wholePoints()) box->setText(WholePoints(number(box->text())).toString());
-            return true;
-        default:
-            return std::nullopt;
-        }
-    } catch (const DecimalRangeError&) {
-        box->clear();
-        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-        return false;
+    switch (index) {
+    case 6:
+        box->setText(number(box->text()).toString(2));
+        // A failing formula leaves the points empty; the save refuses it.
+        computePoints();
+        return true;
+    case 8:
+        if (wholePoints()) box->setText(WholePoints(number(box->text())).toString());
+        return true;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -269,14 +233,9 @@ bool FrmCardMark::checkBody()
 BillSaveResult FrmCardMark::postBill()
 {
     PointsBill b;
-    b.period = field(1)->text().toInt();
-    b.word = field(2)->text();
-    b.date = field(4)->text();
-    b.cardNo = field(5)->text();
+    fillBill(b);
     b.consume = number(field(6)->text());
     b.points = number(field(8)->text());
-    b.note = field(9)->text();
-    b.maker = field(10)->text();
     return PostPointsBill(AisConnection(), b);
 }
 

@@ -2,31 +2,27 @@
 // The points bill (积分卡增减单): points added to (增) or taken off (减) one member card outside a
 // sale, typed or, on a 增 bill, computed from a consumption amount by the points formula. The
 // posting is PostPointsBill.
-#include "billform.h"
+#include "cardbillform.h"
 
 namespace salon::cards {
 
 // Body (txtField_n): 5 card number, 6 consumption amount, 8 points, 9 note, 10 maker, 12 the card's
 // points balance; hidden: 7 the card's limit. Card boxes txtCard_1 member name and 4 card type shown,
 // 0, 2, 3 and 5 to 12 hidden for the points formula.
-class FrmCardMark : public BillForm {
+class FrmCardMark : public CardBillForm {
     Q_OBJECT
 public:
     explicit FrmCardMark(BillFormArgs& args, QWidget* parent = nullptr);
 
-    // Reads the card into the card boxes; false (after its message) when it may not be used.
-    bool ReadCard(const QString& cardNo);
+    bool ReadCard(const QString& cardNo) override;
     // The caption, and the consumption and points boxes locked by the word and the points rule.
     void SetModeCaption() override;
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
-    void loadLists() override;
-    void afterBinding() override;
     void newBillBody() override;
-    QList<int> abandonBoxes() const override { return {5, 6}; }
     void showBody(const Recordset& row) override;
-    std::optional<bool> validateBox(int index, QLineEdit* box) override;
+    std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;
     bool checkBody() override;
     BillSaveResult postBill() override;
     QStringList toolbarKeys() const override;
@@ -39,8 +35,6 @@ private:
     bool computePoints();
     void formulaVariable(QString& name, QString& value) const;
     void lockBox(int index);
-
-    QHash<int, QLineEdit*> card_;
 };
 
 void OpenCardMark(const QString& billName = QStringLiteral("增减单"), const QString& mode = QStringLiteral("开单"),

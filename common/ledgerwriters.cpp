@@ -8,28 +8,24 @@ namespace salon {
 
 namespace {
 
-using Columns = QList<std::pair<const char*, QVariant>>;
+using Columns = RowColumns;
 
 // A text the table keeps as '' by default.
 QVariant blank(const QString& text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
 
 QVariant decimalOrNull(const std::optional<Decimal>& value) { return value ? value->toVariant() : QVariant(); }
 
-void insertRow(Connection& c, const char* table, const Columns& columns)
+// The bill's own key, which every ledger row opens with.
+template <class Row>
+Columns keyColumns(const Row& r)
 {
-    QStringList names, marks;
-    QVariantList binds;
-    for (const auto& [name, value] : columns) {
-        names << QString::fromUtf8(name);
-        marks << QStringLiteral("?");
-        binds << value;
-    }
-    const QString t = QString::fromUtf8(table);
-    if (c.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-                   + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-               binds)
-        != 1)
-        throw DbError(QStringLiteral("没有写入［") + t + QStringLiteral("］。"));
+    return {{"FSerialNum", r.serial}, {"FPeriod", r.period}, {"FGroup", r.word}, {"FNum", r.number}};
+}
+
+// The note ('' when none), the maker in the table's own column, and the flag ''.
+Columns closingColumns(const QString& note, const char* makerColumn, const QVariant& maker)
+{
+    return {{"FNote", blank(note)}, {QString::fromUtf8(makerColumn), maker}, {"FFlag", blank({})}};
 }
 
 // The source columns: NULL where the row has no source bill, the table's defaults for the texts
@@ -68,41 +64,48 @@ const CarriedLedger* carriedLedgerOf(const QString& table)
 
 void WriteGathering(Connection& c, const GatheringRow& r)
 {
-    Columns columns{{"FSerialNum", r.serial}, {"FPeriod", r.period}, {"FGroup", r.word}, {"FNum", r.number}};
-    columns << sourceColumns(r.source, false);
-    columns << Columns{{"FDate", r.date},           {"FClientNo", r.clientNo},  {"FCardNo", r.cardNo},
-                       {"FAmount", r.amount.toVariant()}, {"FNote", blank(r.note)}, {"F制单人", r.maker},
-                       {"FFlag", blank({})},        {"班次ID", blank(r.shiftId)}, {"FEmployee", blank(r.employee)}};
-    insertRow(c, "CAGathering", columns);
+    InsertRow(c, "CAGathering",
+              keyColumns(r) + sourceColumns(r.source, false)
+                  + Columns{{"FDate", r.date}, {"FClientNo", r.clientNo}, {"FCardNo", r.cardNo}, {"FAmount", r.amount.toVariant()}}
+                  + closingColumns(r.note, "F制单人", r.maker)
+                  + Columns{{"班次ID", blank(r.shiftId)}, {"FEmployee", blank(r.employee)}});
 }
 
 void WritePayment(Connection& c, const PaymentRow& r)
 {
-    Columns columns{{"FSerialNum", r.serial}, {"FPeriod", r.period}, {"FGroup", r.word}, {"FNum", r.number}};
-    columns << sourceColumns(r.source, true);
-    columns << Columns{{"FDate", r.date},         {"FCustNo", blank(r.supplierNo)}, {"FAmount", r.amount.toVariant()},
-                       {"FNote", blank(r.note)},   {"F制单人", blank(r.maker)},       {"FFlag", blank({})},
-                       {"班次ID", blank(r.shiftId)}};
-    insertRow(c, "CAPayment", columns);
+    InsertRow(c, "CAPayment",
+              keyColumns(r) + sourceColumns(r.source, true)
+                  + Columns{{"FDate", r.date}, {"FCustNo", blank(r.supplierNo)}, {"FAmount", r.amount.toVariant()}}
+                  + closingColumns(r.note, "F制单人", blank(r.maker)) + Columns{{"班次ID", blank(r.shiftId)}});
 }
 
 void WriteCardAdd(Connection& c, const CardAddRow& r)
 {
-    insertRow(c, "ICCardAdd",
-              {{"FSerialNum", r.serial},
-               {"FPeriod", r.period},
-               {"FGroup", r.word},
-               {"FNum", r.number},
-               {"FAddDate", r.date},
-               {"FCardNo", r.cardNo},
-               {"FMaxMoney", decimalOrNull(r.limit)},
-               {"FMoney", r.before.toVariant()},
-               {"FAddMoney", r.change.toVariant()},
-               {"FGatheringMoney", r.paid.toVariant()},
-               {"FGathering", r.cash.toVariant()},
-               {"FNote", blank(r.note)},
-               {"FUserName", r.maker},
-               {"FFlag", blank({})}});
+    InsertRow(c, "ICCardAdd",
+              keyColumns(r)
+                  + Columns{{"FAddDate", r.date}, {"FCardNo", r.cardNo}, {"FMaxMoney", decimalOrNull(r.limit)},
+                            {"FMoney", r.before.toVariant()}, {"FAddMoney", r.change.toVariant()},
+                            {"FGatheringMoney", r.paid.toVariant()}, {"FGathering", r.cash.toVariant()}}
+                  + closingColumns(r.note, "FUserName", r.maker));
+}
+
+void WriteCardMark(Connection& c, const CardMarkRow& r)
+{
+    InsertRow(c, "ICCardMark",
+              keyColumns(r)
+                  + Columns{{"FDate", r.date}, {"FCardNo", r.cardNo}, {"FConsume", r.consume.toVariant()},
+                            {"FCardMarkLevel", decimalOrNull(r.level)}, {"FMark", r.points.toVariant()}}
+                  + closingColumns(r.note, "F制单人", r.maker));
+}
+
+void WriteCardCntAdd(Connection& c, const CardCntAddRow& r)
+{
+    InsertRow(c, "ICCardCntAdd",
+              keyColumns(r)
+                  + Columns{{"FDate", r.date}, {"FCardNo", r.cardNo}, {"FIncode", r.incode},
+                            {"FSnprc", r.unitPrice.toVariant()}, {"FQty", r.count.toVariant()},
+                            {"FGatheringMoney", r.due.toVariant()}, {"FGathering", r.received.toVariant()}}
+                  + closingColumns(r.note, "FUserName", r.maker));
 }
 
 int WriteCarriedBalances(Connection& c, const CarriedBalances& b)

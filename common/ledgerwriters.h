@@ -1,8 +1,9 @@
 #pragma once
 // The one writer of each ledger table: the receivables (CAGathering, bill type 收款单), the
-// payables (CAPayment, 付款单) and the stored-value changes of the cards (ICCardAdd, 卡充减单).
-// Every posting that books a ledger row (the sales bill, the card bills and the card sale, the
-// receipt, payment, income and expense bills, the purchase) numbers it as its save does and hands
+// payables (CAPayment, 付款单), the stored-value changes of the cards (ICCardAdd, 卡充减单), their
+// points (ICCardMark, 卡积分单) and their counts (ICCardCntAdd, 计次充减单). Every posting that
+// books a ledger row (the sales bill, the card bills and the card sale, the receipt, payment,
+// income and expense bills, the purchase) numbers it as its save does and hands
 // the row to the writer, which owns the column list and the rules of the columns: every column is
 // written, a text the table keeps as '' by default is written as '' when the posting gives none, a
 // row without a source bill leaves the source columns as the table keeps them. The carried-forward
@@ -77,6 +78,40 @@ struct CardAddRow {
     QString maker;                 // FUserName
 };
 void WriteCardAdd(Connection& c, const CardAddRow& row);
+
+// One row of ICCardMark: a card's points changed by `points`.
+struct CardMarkRow {
+    int serial = 0;
+    int period = 0;
+    QString word;  // 增 or 减
+    QString number;
+    QString date;
+    QString cardNo;
+    Decimal consume;               // FConsume: the amount the points were reckoned from
+    std::optional<Decimal> level;  // FCardMarkLevel: the amount per point a sale earned them at; none: NULL
+    Decimal points;                // FMark, signed
+    QString note;
+    QString maker;  // F制单人
+};
+void WriteCardMark(Connection& c, const CardMarkRow& row);
+
+// One row of ICCardCntAdd: a count card's counts of one item changed by `count`.
+struct CardCntAddRow {
+    int serial = 0;
+    int period = 0;
+    QString word;  // 充 or 减
+    QString number;
+    QString date;
+    QString cardNo;
+    QString incode;
+    Decimal unitPrice;  // FSnprc
+    Decimal count;      // FQty, signed
+    Decimal due;        // FGatheringMoney: what the counts cost (0 where nothing is settled, as in a sale)
+    Decimal received;   // FGathering: what the settlement way took of it
+    QString note;
+    QString maker;  // FUserName
+};
+void WriteCardCntAdd(Connection& c, const CardCntAddRow& row);
 
 // The carried-forward balances of a ledger (CAGathering, CAPayment, ICCardAdd, ICCardMark,
 // ICCardCntAdd): one row per partner, card (and goods, on the count cards) whose rows up to

@@ -473,11 +473,17 @@ void SalesPosting::cardEffects(const SalesBill& b)
         const QString word = sale ? QStringLiteral("增") : QStringLiteral("减");
         const QString note = SalesNote(QStringLiteral("("), b, QStringLiteral("："));
         numbered(QStringLiteral("卡积分单"), word, [&](int serial, int num) {
-            c_.exec(QStringLiteral("INSERT INTO ICCardMark (FSerialNum, FPeriod, FGroup, FNum, FCardNo, FConsume, "
-                                   "FCardMarkLevel, FMark, FDate, F制单人, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, '')"),
-                    {serial, b.period, word, QString::number(num), card, b.amount.toVariant(),
-                     settings_.cardMarkLevel.toVariant(), (d * b.points).toVariant(), b.date.trimmed(), b.maker, note});
+            WriteCardMark(c_, {.serial = serial,
+                               .period = b.period,
+                               .word = word,
+                               .number = QString::number(num),
+                               .date = b.date.trimmed(),
+                               .cardNo = card,
+                               .consume = b.amount,
+                               .level = settings_.cardMarkLevel,
+                               .points = d * b.points,
+                               .note = note,
+                               .maker = b.maker});
         });
     }
 
@@ -512,10 +518,18 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                               + (b.lines.isEmpty() ? QString() : b.lines.first().name) + QStringLiteral(")  ") + b.note)
                                  .left(30);
         numbered(QStringLiteral("计次充减单"), word, [&](int serial, int num) {
-            c_.exec(QStringLiteral("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo, FIncode, "
-                                   "FSnprc, FQty, FUserName, FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                    {serial, b.period, word, QString::number(num), b.date.trimmed(), card, code,
-                     line.priceShown.toVariant(), change.toVariant(), b.maker, note});
+            // A sale's use of counts settles nothing on the count bill: its amounts stay 0.
+            WriteCardCntAdd(c_, {.serial = serial,
+                                 .period = b.period,
+                                 .word = word,
+                                 .number = QString::number(num),
+                                 .date = b.date.trimmed(),
+                                 .cardNo = card,
+                                 .incode = code,
+                                 .unitPrice = line.priceShown,
+                                 .count = change,
+                                 .note = note,
+                                 .maker = b.maker});
         });
     }
     // The card must hold a count balance of the item, and the card must exist. Counts taken off are

@@ -455,12 +455,13 @@ void normaliseRow(QVariantList& values, const QSqlRecord& rec)
 
 } // namespace
 
-int Connection::exec(const QString& sql, const QVariantList& binds)
+QSqlQuery Connection::run(const QString& sql, const QVariantList& binds, bool highPrecision)
 {
     if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
     if (!HoldsOneStatement(sql, info_.engine)) throw DbError(QStringLiteral("一次只能执行一条语句。"));
     QSqlQuery q(db());
     q.setForwardOnly(true);
+    if (highPrecision) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (binds.isEmpty()) {
         ok = q.exec(sql);
@@ -472,6 +473,12 @@ int Connection::exec(const QString& sql, const QVariantList& binds)
         }
     }
     if (!ok) failQuery(q);
+    return q;
+}
+
+int Connection::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = run(sql, binds, false);
     const int n = q.numRowsAffected();
     q.finish();
     return n < 0 ? 0 : n;
@@ -479,22 +486,7 @@ int Connection::exec(const QString& sql, const QVariantList& binds)
 
 Recordset Connection::query(const QString& sql, const QVariantList& binds)
 {
-    if (!isOpen()) throw DbError(QStringLiteral("连接已关闭，不能执行操作。"));
-    if (!HoldsOneStatement(sql, info_.engine)) throw DbError(QStringLiteral("一次只能执行一条语句。"));
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : binds) q.addBindValue(bindable(v));
-            ok = q.exec();
-        }
-    }
-    if (!ok) failQuery(q);
+    QSqlQuery q = run(sql, binds, true);
     Recordset rs;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) rs.names_ << rec.fieldName(i);
@@ -508,6 +500,22 @@ Recordset Connection::query(const QString& sql, const QVariantList& binds)
     if (q.lastError().isValid()) failQuery(q);
     q.finish();
     return rs;
+}
+
+void InsertRow(Connection& c, const QString& table, const RowColumns& columns, const QString& notWritten)
+{
+    QStringList names, marks;
+    QVariantList binds;
+    for (const auto& [name, value] : columns) {
+        names << name;
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    if (c.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+                   + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+               binds)
+        != 1)
+        throw DbError(notWritten.isEmpty() ? QStringLiteral("没有写入［") + table + QStringLiteral("］。") : notWritten);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds)

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class QSqlDatabase;
@@ -159,6 +160,10 @@ private:
     friend class Savepoint;
     [[noreturn]] void fail(const QSqlError& error);
     [[noreturn]] void failQuery(QSqlQuery& q);
+    // One statement run: refused on a closed connection or with more than one statement, its
+    // values bound, a failure thrown; the query is left on its result, its numbers read in high
+    // precision when asked.
+    QSqlQuery run(const QString& sql, const QVariantList& binds, bool highPrecision);
     void freeFailedQueries();
     QSqlDatabase db() const;
 
@@ -172,6 +177,13 @@ private:
     // Statements that failed inside a PostgreSQL transaction, freed after its rollback.
     std::vector<std::unique_ptr<QSqlQuery>> failedQueries_;
 };
+
+// The columns of one row to insert, each with its value, in the order they are written.
+using RowColumns = QList<std::pair<QString, QVariant>>;
+
+// Inserts one row into `table` with every value bound. A statement that writes no row throws
+// DbError with `notWritten` ("没有写入［table］。" when none is given).
+void InsertRow(Connection& c, const QString& table, const RowColumns& columns, const QString& notWritten = {});
 
 // Rolls back unless committed.
 class Transaction {

@@ -51,6 +51,17 @@ QString DuplicateBillText(const QString& word, const QString& number)
     return S("［") + word + S(" - ") + number + S("］号单据已经存在！");
 }
 
+RowColumns StockBillHeaderRow(const StockBill& bill, const QString& word, int serial, const QString& number,
+                              const QString& amountColumn, Decimal amount, const RowColumns& extra)
+{
+    RowColumns columns{{"FSerialNum", serial}, {"FPeriod", bill.period},  {"FGroup", word},
+                       {"FNum", number},       {"FDate", bill.date},      {amountColumn, amount.toVariant()},
+                       {"FNote", bill.note},   {"F制单人", bill.maker},   {"FFlag", QString()}};
+    columns += extra;
+    for (const auto& [column, value] : bill.columns) columns.append({column, value});
+    return columns;
+}
+
 std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill)
 {
@@ -86,203 +97,234 @@ QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bi
     return codes;
 }
 
-cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
-                                    const StockDecimals& decimals, const std::function<void(const QString&)>& onStep)
+namespace {
+
+// The checks of a stock bill before its transaction opens: its total in range, its lines, a
+// transfer's two warehouses, the cash against the total, the typed texts. Sets `total`.
+std::optional<cards::BillSaveResult> RefuseStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+                                                     const StockDecimals& decimals, Decimal& total)
 {
-    const auto step = [&](const QString& text) {
-        if (onStep) onStep(text);
-    };
-    const Decimal sign = Decimal::fromInt(kind.sign);
-    Decimal total;
     try {
         total = StockBillTotal(bill.lines, decimals.amount);
     } catch (const DecimalRangeError& e) {
-        return {false, e.message()};
+        return cards::BillSaveResult{false, e.message()};
     }
-    if (bill.lines.isEmpty()) return {false, kind.linesMissing};
+    if (bill.lines.isEmpty()) return cards::BillSaveResult{false, kind.linesMissing};
     if (kind.transfer && bill.storageNo.trimmed().compare(bill.storageNo2.trimmed(), Qt::CaseInsensitive) == 0)
-        return {false, S("不能在同一个仓库中调拨商品！")};
+        return cards::BillSaveResult{false, S("不能在同一个仓库中调拨商品！")};
     if (kind.payable) {
         const QString cash = CheckCashAgainstTotal(bill.cash, total);
-        if (!cash.isEmpty()) return {false, cash};
+        if (!cash.isEmpty()) return cards::BillSaveResult{false, cash};
     }
-    if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
+    return RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill);
+}
 
-    return cards::RunBillSave(c, bill.period, [&](cards::BillSave& save, cards::BillSaveResult& result) {
-        const QString lock = dialect::forUpdate(c.engine());
-        // Counters first: every counter row of the bill types the save numbers, in ascending (bill
-        // type, word) order, as every posting takes them.
-        step(S("counters"));
-        if (!lock.isEmpty()) {
-            QVariantList types{kind.billType};
-            if (kind.payable) types << S("付款单");
-            if (!save.step(S("更新单据号失败！"), QString(), [&] {
-                    c.query(S("SELECT FBillType, FGroup FROM MMBillGroup WHERE FBillType IN (")
-                                + QStringList(QList<QString>(types.size(), S("?"))).join(S(", "))
-                                + S(") ORDER BY FBillType, FGroup") + lock,
-                            types);
+// The steps of one stock bill's save inside its transaction, in the order they run. Each answers
+// false after the save has its failure.
+struct StockBillSteps {
+    Connection& c;
+    const StockBillKind& kind;
+    const StockBill& bill;
+    const StockDecimals& decimals;
+    cards::BillSave& save;
+    const std::function<void(const QString&)>& step;
+    const Decimal sign;
+    const Decimal total;
+    const QString lock;  // FOR UPDATE where the engine takes rows, else nothing
+    // The header's serial and number, once written.
+    int serial = 0;
+    QString numberText;
+
+    bool claimCounters();
+    bool header(cards::BillSaveResult& result);
+    bool ledger();
+    bool claimGoods();
+    bool lines();
+    bool marks();
+};
+
+// Counters first: every counter row of the bill types the save numbers, in ascending (bill type,
+// word) order, as every posting takes them.
+bool StockBillSteps::claimCounters()
+{
+    step(S("counters"));
+    if (lock.isEmpty()) return true;
+    QVariantList types{kind.billType};
+    if (kind.payable) types << S("付款单");
+    return save.step(S("更新单据号失败！"), QString(), [&] {
+        c.query(S("SELECT FBillType, FGroup FROM MMBillGroup WHERE FBillType IN (")
+                    + QStringList(QList<QString>(types.size(), S("?"))).join(S(", ")) + S(") ORDER BY FBillType, FGroup")
+                    + lock,
+                types);
+    });
+}
+
+// The header.
+bool StockBillSteps::header(cards::BillSaveResult& result)
+{
+    const QString headerFailure = S("存入主") + kind.billType + S("表失败！");
+    int number = 0;
+    step(S("header"));
+    const bool headerOk = save.numbered(
+        kind.billType, kind.word, headerFailure,
+        [&](int s, const QString& n) {
+            RowColumns extra{{"FStorageNo", bill.storageNo}};
+            if (!kind.partnerColumn.isEmpty()) extra.append({kind.partnerColumn, bill.partnerNo});
+            if (kind.transfer) extra.append({"FStorageNo2", bill.storageNo2});
+            if (kind.payable) extra.append({"FPayment", (sign * bill.cash).toVariant()});
+            InsertRow(c, kind.headerTable, StockBillHeaderRow(bill, kind.word, s, n, kind.amountColumn, sign * total, extra),
+                      S("没有写入单据。"));
+            numberText = n;
+        },
+        &serial, &number);
+    result.serial = serial;
+    result.number = number;
+    return headerOk;
+}
+
+// The payable and the cash in the supplier's ledger.
+bool StockBillSteps::ledger()
+{
+    if (!kind.payable) return true;
+    const QString note = ledgerNote(kind, bill);
+    const auto ledger = [&](const QString& word, Decimal amount) {
+        int ls = 0, ln = 0;
+        return save.numbered(
+            S("付款单"), word, S("保存［付款单］表失败！"),
+            [&](int s, const QString& n) {
+                WritePayment(c, {.serial = s,
+                                 .period = bill.period,
+                                 .word = word,
+                                 .number = n,
+                                 .source = LedgerSource{serial, bill.period, kind.word, numberText},
+                                 .date = bill.date,
+                                 .supplierNo = bill.partnerNo,
+                                 .amount = amount,
+                                 .note = note,
+                                 .maker = bill.maker});
+            },
+            &ls, &ln);
+    };
+    step(S("payable"));
+    if (!ledger(S("应付"), -(sign * total))) return false;
+    if (bill.cash.isZero()) return true;
+    step(S("payment"));
+    return ledger(S("付"), sign * bill.cash);
+}
+
+// Stock: the goods rows taken in ascending code.
+bool StockBillSteps::claimGoods()
+{
+    QStringList codes;
+    for (const StockBillLine& l : bill.lines)
+        if (!codes.contains(l.incode.trimmed(), Qt::CaseInsensitive)) codes << l.incode.trimmed();
+    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    if (lock.isEmpty()) return true;
+    step(S("goods"));
+    QVariantList binds;
+    for (const QString& code : codes) binds << code;
+    return save.step(S("更新商品库存库失败！"), QString(), [&] {
+        c.query(S("SELECT FIncode FROM ICGoods_Stock WHERE FIncode IN (")
+                    + QStringList(QList<QString>(codes.size(), S("?"))).join(S(", ")) + S(") ORDER BY FIncode") + lock,
+                binds);
+    });
+}
+
+// Then line by line: the stock rule with the line's warehouse rows, and the line row.
+bool StockBillSteps::lines()
+{
+    StockPosting posting(c, decimals);
+    const QString lineFailure = kind.lineFailure.isEmpty() ? S("存储") + kind.billType + S("明细表失败！") : kind.lineFailure;
+    const Decimal stockSign = Decimal::fromInt(kind.stockSign);
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const StockBillLine& l = bill.lines[i];
+        Decimal amount;
+        try {
+            amount = StockLineAmount(l, decimals.amount);
+        } catch (const DecimalRangeError& e) {
+            return save.fail(lineFailure + kCrLf + e.message());
+        }
+        step(S("stock ") + QString::number(i + 1));
+        // The one stock rule: a transfer moves the quantity between the two warehouses at the
+        // goods' average; every other line enters (or leaves) the bill's warehouse. Only a
+        // bill that enters stock records its price as the goods' last price.
+        QString e = kind.transfer ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
+                                  : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
+                                                  stockSign * sign * amount,
+                                                  kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
+                                                  l.goodsMark});
+        if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
+        if (!e.isEmpty()) return save.fail(e);
+        step(S("line ") + QString::number(i + 1));
+        if (!save.step(lineFailure, DuplicateBillText(kind.word, numberText), [&] {
+                InsertRow(c, kind.detailTable,
+                          {{"FSerialNum", i + 1},
+                           {"FPeriod", bill.period},
+                           {"FGroup", kind.word},
+                           {"FNum", numberText},
+                           {"FIncode", l.incode.trimmed()},
+                           {"FInprc", l.price.toVariant()},
+                           {"FQty", (sign * l.qty).toVariant()},
+                           {kind.amountColumn, (sign * amount).toVariant()},
+                           {"FNote", l.note.trimmed()},
+                           {"FFlag", S("")}},
+                          S("没有写入明细。"));
+            }))
+            return false;
+    }
+    return true;
+}
+
+// The marks: one conditional update each, whatever the bill learned of them.
+bool StockBillSteps::marks()
+{
+    if (!kind.partnerTable.isEmpty() && !bill.partnerNo.isEmpty()) {
+        step(S("partner"));
+        const QString text = kind.partnerTable == u"MMCust" ? S("更新供应商信息表失败！") : S("更新部门信息表失败！");
+        if (!save.step(text, QString(), [&] {
+                c.exec(S("UPDATE ") + kind.partnerTable + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
+                       {bill.partnerNo});
+            }))
+            return false;
+    }
+    if (kind.marksPerson && !kind.personColumn.isEmpty()) {
+        QString person;
+        for (const auto& [column, value] : bill.columns)
+            if (column == kind.personColumn) person = value.trimmed();
+        if (!person.isEmpty()) {
+            step(S("person"));
+            if (!save.step(S("更新员工信息表失败！"), QString(), [&] {
+                    c.exec(S("UPDATE MMEmployee SET FFlag = 'Y' WHERE FName = ? AND (FFlag IS NULL OR FFlag <> 'Y')"), {person});
                 }))
                 return false;
         }
+    }
+    step(S("storage"));
+    return save.step(S("更新仓库信息表失败！"), QString(), [&] {
+        c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND (FFlag IS NULL OR FFlag <> 'Y')"),
+               {bill.storageNo, kind.transfer ? bill.storageNo2 : bill.storageNo});
+    });
+}
+
+} // namespace
+
+cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+                                    const StockDecimals& decimals, const std::function<void(const QString&)>& onStep)
+{
+    const std::function<void(const QString&)> step = [&](const QString& text) {
+        if (onStep) onStep(text);
+    };
+    Decimal total;
+    if (auto refused = RefuseStockBill(c, kind, bill, decimals, total)) return *refused;
+
+    return cards::RunBillSave(c, bill.period, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+        StockBillSteps steps{c, kind, bill, decimals, save, step, Decimal::fromInt(kind.sign), total,
+                             dialect::forUpdate(c.engine())};
+        if (!steps.claimCounters()) return false;
         // Every code the bill stores names a row, read in the bill's transaction.
         if (const QString unknown = RefuseUnknownCodes(c, StockBillCodes(kind, bill)); !unknown.isEmpty())
             return save.fail(unknown);
-
-        // The header.
-        const QString headerFailure = S("存入主") + kind.billType + S("表失败！");
-        int serial = 0, number = 0;
-        QString numberText;
-        step(S("header"));
-        const bool headerOk = save.numbered(
-            kind.billType, kind.word, headerFailure,
-            [&](int s, const QString& n) {
-                QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"), S("FStorageNo"),
-                                 kind.amountColumn, S("FNote"), S("F制单人"), S("FFlag")};
-                QVariantList values{s, bill.period, kind.word, n, bill.date, bill.storageNo,
-                                    (sign * total).toVariant(), bill.note, bill.maker, QString()};
-                if (!kind.partnerColumn.isEmpty()) {
-                    cols << kind.partnerColumn;
-                    values << bill.partnerNo;
-                }
-                if (kind.transfer) {
-                    cols << S("FStorageNo2");
-                    values << bill.storageNo2;
-                }
-                if (kind.payable) {
-                    cols << S("FPayment");
-                    values << (sign * bill.cash).toVariant();
-                }
-                for (const auto& [column, value] : bill.columns) {
-                    cols << column;
-                    values << value;
-                }
-                const QString marks = QStringList(QList<QString>(cols.size(), S("?"))).join(S(", "));
-                if (c.exec(S("INSERT INTO ") + kind.headerTable + S(" (") + cols.join(S(", ")) + S(") VALUES (") + marks
-                               + S(")"),
-                           values)
-                    != 1)
-                    throw DbError(S("没有写入单据。"));
-                numberText = n;
-            },
-            &serial, &number);
-        result.serial = serial;
-        result.number = number;
-        if (!headerOk) return false;
-
-        // The payable and the cash in the supplier's ledger.
-        if (kind.payable) {
-            const QString note = ledgerNote(kind, bill);
-            const auto ledger = [&](const QString& word, Decimal amount) {
-                int ls = 0, ln = 0;
-                return save.numbered(
-                    S("付款单"), word, S("保存［付款单］表失败！"),
-                    [&](int s, const QString& n) {
-                        WritePayment(c, {.serial = s,
-                                         .period = bill.period,
-                                         .word = word,
-                                         .number = n,
-                                         .source = LedgerSource{serial, bill.period, kind.word, numberText},
-                                         .date = bill.date,
-                                         .supplierNo = bill.partnerNo,
-                                         .amount = amount,
-                                         .note = note,
-                                         .maker = bill.maker});
-                    },
-                    &ls, &ln);
-            };
-            step(S("payable"));
-            if (!ledger(S("应付"), -(sign * total))) return false;
-            if (!bill.cash.isZero()) {
-                step(S("payment"));
-                if (!ledger(S("付"), sign * bill.cash)) return false;
-            }
-        }
-
-        // Stock: the goods rows taken in ascending code, then line by line with their warehouse rows.
-        QStringList codes;
-        for (const StockBillLine& l : bill.lines)
-            if (!codes.contains(l.incode.trimmed(), Qt::CaseInsensitive)) codes << l.incode.trimmed();
-        std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-        if (!lock.isEmpty()) {
-            step(S("goods"));
-            QVariantList binds;
-            for (const QString& code : codes) binds << code;
-            if (!save.step(S("更新商品库存库失败！"), QString(), [&] {
-                    c.query(S("SELECT FIncode FROM ICGoods_Stock WHERE FIncode IN (")
-                                + QStringList(QList<QString>(codes.size(), S("?"))).join(S(", "))
-                                + S(") ORDER BY FIncode") + lock,
-                            binds);
-                }))
-                return false;
-        }
-        StockPosting posting(c, decimals);
-        const QString lineFailure =
-            kind.lineFailure.isEmpty() ? S("存储") + kind.billType + S("明细表失败！") : kind.lineFailure;
-        const Decimal stockSign = Decimal::fromInt(kind.stockSign);
-        for (int i = 0; i < bill.lines.size(); ++i) {
-            const StockBillLine& l = bill.lines[i];
-            Decimal amount;
-            try {
-                amount = StockLineAmount(l, decimals.amount);
-            } catch (const DecimalRangeError& e) {
-                return save.fail(lineFailure + kCrLf + e.message());
-            }
-            step(S("stock ") + QString::number(i + 1));
-            // The one stock rule: a transfer moves the quantity between the two warehouses at the
-            // goods' average; every other line enters (or leaves) the bill's warehouse. Only a
-            // bill that enters stock records its price as the goods' last price.
-            QString e = kind.transfer
-                          ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
-                          : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
-                                          stockSign * sign * amount,
-                                          kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
-                                          l.goodsMark});
-            if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
-            if (!e.isEmpty()) return save.fail(e);
-            step(S("line ") + QString::number(i + 1));
-            if (!save.step(lineFailure, DuplicateBillText(kind.word, numberText), [&] {
-                    if (c.exec(S("INSERT INTO ") + kind.detailTable
-                                   + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, ") + kind.amountColumn
-                                   + S(", FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                               {i + 1, bill.period, kind.word, numberText, l.incode.trimmed(), l.price.toVariant(),
-                                (sign * l.qty).toVariant(), (sign * amount).toVariant(), l.note.trimmed()})
-                        != 1)
-                        throw DbError(S("没有写入明细。"));
-                }))
-                return false;
-        }
-
-        // The marks: one conditional update each, whatever the bill learned of them.
-        if (!kind.partnerTable.isEmpty() && !bill.partnerNo.isEmpty()) {
-            step(S("partner"));
-            const QString text = kind.partnerTable == u"MMCust" ? S("更新供应商信息表失败！") : S("更新部门信息表失败！");
-            if (!save.step(text, QString(), [&] {
-                    c.exec(S("UPDATE ") + kind.partnerTable
-                               + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                           {bill.partnerNo});
-                }))
-                return false;
-        }
-        if (kind.marksPerson && !kind.personColumn.isEmpty()) {
-            QString person;
-            for (const auto& [column, value] : bill.columns)
-                if (column == kind.personColumn) person = value.trimmed();
-            if (!person.isEmpty()) {
-                step(S("person"));
-                if (!save.step(S("更新员工信息表失败！"), QString(), [&] {
-                        c.exec(S("UPDATE MMEmployee SET FFlag = 'Y' WHERE FName = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                               {person});
-                    }))
-                    return false;
-            }
-        }
-        step(S("storage"));
-        return save.step(S("更新仓库信息表失败！"), QString(), [&] {
-            c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                   {bill.storageNo, kind.transfer ? bill.storageNo2 : bill.storageNo});
-        });
+        return steps.header(result) && steps.ledger() && steps.claimGoods() && steps.lines() && steps.marks();
     });
 }
 

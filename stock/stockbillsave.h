@@ -55,6 +55,11 @@ QString CheckCashAgainstTotal(Decimal cash, Decimal total);
 // "［word - number］号单据已经存在！": the refusal of a bill number another bill holds.
 QString DuplicateBillText(const QString& word, const QString& number);
 
+// The header row of a stock bill numbered `serial` and `number` under `word`: the bill's key, date,
+// amount (in `amountColumn`), note, maker and flag, then `extra`, then the kind's own columns.
+RowColumns StockBillHeaderRow(const StockBill& bill, const QString& word, int serial, const QString& number,
+                              const QString& amountColumn, Decimal amount, const RowColumns& extra);
+
 // The first typed text of the bill its tables cannot store alike on both engines (the note, the
 // kind's own header columns, the line notes) as a failed result naming the field, or nullopt when
 // every one can. The saves ask this before they write anything.

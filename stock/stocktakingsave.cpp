@@ -9,12 +9,9 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString marks(int n) { return QStringList(QList<QString>(n, S("?"))).join(S(", ")); }
-
 // One booked line: the detail row's own columns and values after the bill key.
 struct Booked {
-    QStringList columns;
-    QVariantList values;
+    RowColumns columns;
     Decimal amount;
 };
 
@@ -65,14 +62,16 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
                 }
                 const QString e = posting.revalue(l.incode.trimmed(), cost, &r);
                 if (!e.isEmpty()) return save.fail(e);
-                b = {{S("FQty"), S("FAvgInprc0"), S("FAvgInprc"), S("FIamt")},
-                     {r.qty.toVariant(), r.oldCost.toVariant(), cost.toVariant(), r.amount.toVariant()},
+                b = {{{"FQty", r.qty.toVariant()},
+                      {"FAvgInprc0", r.oldCost.toVariant()},
+                      {"FAvgInprc", cost.toVariant()},
+                      {"FIamt", r.amount.toVariant()}},
                      r.amount};
             } else {
                 CountBooking r;
                 const QString e = posting.count(l.incode.trimmed(), bill.storageNo, l.qty, &r);
                 if (!e.isEmpty()) return save.fail(e);
-                b = {{S("FInprc"), S("FQty"), S("FInIamt")}, {r.cost.toVariant(), l.qty.toVariant(), r.amount.toVariant()},
+                b = {{{"FInprc", r.cost.toVariant()}, {"FQty", l.qty.toVariant()}, {"FInIamt", r.amount.toVariant()}},
                      r.amount};
             }
             try {
@@ -89,22 +88,11 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         const bool headerOk = save.numbered(
             kind.billType, kind.word, S("存入主") + kind.billType + S("表失败！"),
             [&](int s, const QString& n) {
-                QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"),
-                                 revaluation ? S("FIamt") : S("FInIamt"), S("FNote"), S("F制单人"), S("FFlag")};
-                QVariantList values{s, bill.period, kind.word, n, bill.date, total.toVariant(), bill.note, bill.maker, QString()};
-                if (!revaluation) {
-                    cols << S("FStorageNo");
-                    values << bill.storageNo;
-                }
-                for (const auto& [column, value] : bill.columns) {
-                    cols << column;
-                    values << value;
-                }
-                if (c.exec(S("INSERT INTO ") + kind.headerTable + S(" (") + cols.join(S(", ")) + S(") VALUES (")
-                               + marks(int(cols.size())) + S(")"),
-                           values)
-                    != 1)
-                    throw DbError(S("没有写入单据。"));
+                const RowColumns extra =
+                    revaluation ? RowColumns{} : RowColumns{{"FStorageNo", bill.storageNo}};
+                InsertRow(c, kind.headerTable,
+                          StockBillHeaderRow(bill, kind.word, s, n, revaluation ? S("FIamt") : S("FInIamt"), total, extra),
+                          S("没有写入单据。"));
                 numberText = n;
             },
             &serial, &number);
@@ -117,17 +105,13 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         for (int i = 0; i < booked.size(); ++i) {
             const StockBillLine& l = bill.lines[i];
             step(S("line ") + QString::number(i + 1));
-            const QStringList cols = QStringList{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FIncode")}
-                                   + booked[i].columns + QStringList{S("FNote"), S("FFlag")};
-            const QVariantList values = QVariantList{i + 1, bill.period, kind.word, numberText, l.incode.trimmed()}
-                                      + booked[i].values + QVariantList{l.note.trimmed(), QString()};
-            if (!save.step(lineFailure, duplicate, [&] {
-                    if (c.exec(S("INSERT INTO ") + kind.detailTable + S(" (") + cols.join(S(", ")) + S(") VALUES (")
-                                   + marks(int(cols.size())) + S(")"),
-                               values)
-                        != 1)
-                        throw DbError(S("没有写入明细。"));
-                }))
+            const RowColumns columns = RowColumns{{"FSerialNum", i + 1},
+                                                  {"FPeriod", bill.period},
+                                                  {"FGroup", kind.word},
+                                                  {"FNum", numberText},
+                                                  {"FIncode", l.incode.trimmed()}}
+                                     + booked[i].columns + RowColumns{{"FNote", l.note.trimmed()}, {"FFlag", QString()}};
+            if (!save.step(lineFailure, duplicate, [&] { InsertRow(c, kind.detailTable, columns, S("没有写入明细。")); }))
                 return false;
         }
         if (revaluation) return true;

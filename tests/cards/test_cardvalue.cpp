@@ -303,6 +303,10 @@ TEST_P(CardValue, PointsAdjustment)
     EXPECT_EQ(r.decimal(S("FConsume")), D("0"));
     EXPECT_EQ(r.decimal(S("FMark")), D("-10"));
     EXPECT_EQ(r.decimal(S("FSumMark")), D("2.5"));
+    // The amount per point is a sale's: a points bill leaves it empty; a bill without a note keeps ''.
+    const Recordset stored = c().query(S("SELECT FCardMarkLevel, FNote FROM ICCardMark ORDER BY FSerialNum"));
+    EXPECT_TRUE(stored.isNull(S("FCardMarkLevel")));
+    EXPECT_EQ(stored.at(1, S("FNote")), QVariant(S("")));
 
     // A card removed or stopped since it was read rolls the bill back.
     add.cardNo = S("0000000404");

@@ -22,8 +22,9 @@ protected:
         QStringList out;
         for (const QString& column : columns.split(S(", "))) {
             const QVariant v = r.value(column);
-            static const QStringList money{S("FAmount"), S("FMaxMoney"), S("FMoney"), S("FAddMoney"), S("FGatheringMoney"),
-                                           S("FGathering")};
+            static const QStringList money{S("FAmount"),    S("FMaxMoney"),       S("FMoney"),     S("FAddMoney"),
+                                           S("FGatheringMoney"), S("FGathering"), S("FConsume"), S("FCardMarkLevel"),
+                                           S("FMark"),      S("FSnprc"),          S("FQty")};
             out << (v.isNull() ? S("-") : money.contains(column) ? r.decimal(column).toString(4) : r.text(column));
         }
         return out.join(u'|');
@@ -40,6 +41,9 @@ TEST_P(LedgerWriters, EveryColumnByItsRule)
                               "F制单人, FFlag, 班次ID");
     const QString cardAdd = S("FPeriod, FGroup, FNum, FAddDate, FCardNo, FMaxMoney, FMoney, FAddMoney, FGatheringMoney, "
                               "FGathering, FNote, FUserName, FFlag");
+    const QString cardMark = S("FPeriod, FGroup, FNum, FDate, FCardNo, FConsume, FCardMarkLevel, FMark, FNote, F制单人, FFlag");
+    const QString cardCntAdd = S("FPeriod, FGroup, FNum, FDate, FCardNo, FIncode, FSnprc, FQty, FGatheringMoney, FGathering, "
+                                 "FNote, FUserName, FFlag");
     const struct {
         const char* name;
         QString table;
@@ -83,6 +87,31 @@ TEST_P(LedgerWriters, EveryColumnByItsRule)
                               .cardNo = S("C002"), .change = D("50"), .maker = S("ADMIN")});
          },
          "202603|充|3|2026-03-01|C002|-|0.0000|50.0000|0.0000|0.0000||ADMIN|"},
+        {"points of a sale", S("ICCardMark"), cardMark,
+         [](Connection& c, int serial) {
+             WriteCardMark(c, {serial, 202604, S("减"), S("5"), S("2026-04-02"), S("C001"), D("100"), D("2.5"), D("-12"),
+                               S("(退卖：剪发)  "), S("ADMIN")});
+         },
+         "202604|减|5|2026-04-02|C001|100.0000|2.5000|-12.0000|(退卖：剪发)  |ADMIN|"},
+        {"points bill without note", S("ICCardMark"), cardMark,
+         [](Connection& c, int serial) {
+             WriteCardMark(c, {.serial = serial, .period = 202604, .word = S("增"), .number = S("6"), .date = S("2026-04-02"),
+                               .cardNo = S("C002"), .points = D("3"), .maker = S("王五")});
+         },
+         "202604|增|6|2026-04-02|C002|0.0000|-|3.0000||王五|"},
+        {"count bill", S("ICCardCntAdd"), cardCntAdd,
+         [](Connection& c, int serial) {
+             WriteCardCntAdd(c, {serial, 202605, S("充"), S("7"), S("2026-05-03"), S("C001"), S("S1"), D("40"), D("5"), D("200"),
+                                 D("150"), S("五次"), S("ADMIN")});
+         },
+         "202605|充|7|2026-05-03|C001|S1|40.0000|5.0000|200.0000|150.0000|五次|ADMIN|"},
+        {"counts a sale used", S("ICCardCntAdd"), cardCntAdd,
+         [](Connection& c, int serial) {
+             WriteCardCntAdd(c, {.serial = serial, .period = 202605, .word = S("减"), .number = S("8"), .date = S("2026-05-03"),
+                                 .cardNo = S("C001"), .incode = S("S1"), .unitPrice = D("50"), .count = D("-2"),
+                                 .maker = S("ADMIN")});
+         },
+         "202605|减|8|2026-05-03|C001|S1|50.0000|-2.0000|0.0000|0.0000||ADMIN|"},
     };
     int serial = 100;
     for (const auto& k : cases) {

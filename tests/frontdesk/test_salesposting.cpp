@@ -242,7 +242,9 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     b.cash = D("50");
     b.cardPayment = D("50");
     b.points = D("12");
+    settings_.cardMarkLevel = D("2.5");
     ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCardMarkLevel FROM ICCardMark"))), D("2.5"));
     // 200 - 50 + 5 credit; the introducer's card 10 + 2, its bill showing its own balance.
     EXPECT_EQ(cardRow("8001"), S("155 5 12 1 1 100 100"));
     EXPECT_EQ(cardRow("8002"), S("12 2 0 0 0 0 0"));
@@ -369,14 +371,19 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     b.lines[0].countLine = true;
     b.amount = b.countValue = D("100");
     b.amountDue = b.cash = D("0");
+    b.note = S("顾客自带洗发水，下次预约周六上午十点半，请提前准备");
     ASSERT_EQ(post(b), QString());
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = '8001'"))), D("1"));
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"))), D("3"));
-    const Recordset bill = c().query(S("SELECT FGroup, FQty, FSnprc, FIncode, FNote FROM ICCardCntAdd"));
+    const Recordset bill =
+        c().query(S("SELECT FGroup, FQty, FSnprc, FIncode, FNote, FGatheringMoney, FGathering FROM ICCardCntAdd"));
     ASSERT_EQ(bill.rowCount(), 1);
     EXPECT_EQ(bill.text(S("FGroup")), S("减"));
     EXPECT_EQ(bill.decimal(S("FQty")), D("-2"));
-    EXPECT_EQ(bill.text(S("FNote")), S("(外卖：剪发)  "));
+    // The note is cut to 30 characters; the count bill of a sale settles nothing.
+    EXPECT_EQ(bill.text(S("FNote")), S("(外卖：剪发)  顾客自带洗发水，下次预约周六上午十点半，请"));
+    EXPECT_EQ(bill.decimal(S("FGatheringMoney")), D("0"));
+    EXPECT_EQ(bill.decimal(S("FGathering")), D("0"));
     EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
     EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
 
