@@ -13,7 +13,7 @@ namespace salon {
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces)
 {
     if (line.amount) return line.amount->roundedHalfUp(amountPlaces);
-    return ((line.price - line.basePrice) * line.qty).roundedHalfUp(amountPlaces);
+    return Decimal().plusProductRounded(line.price - line.basePrice, line.qty, amountPlaces);
 }
 
 Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces)
@@ -95,12 +95,13 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
     const Decimal sign = Decimal::fromInt(kind.sign);
     Decimal total;
     try {
-        total = StockBillTotal(bill.lines, decimals.amount);
+        total = bill.total ? *bill.total : StockBillTotal(bill.lines, decimals.amount);
     } catch (const DecimalRangeError& e) {
         return {false, e.message()};
     }
+    const QString billWord = bill.word.isEmpty() ? kind.word : bill.word;
     if (bill.lines.isEmpty()) return {false, kind.linesMissing};
-    if (kind.transfer && bill.storageNo.trimmed().compare(bill.storageNo2.trimmed(), Qt::CaseInsensitive) == 0)
+    if (kind.transfer && bill.storageNo.trimmed() == bill.storageNo2.trimmed())
         return {false, S("不能在同一个仓库中调拨商品！")};
     if (kind.payable) {
         const QString cash = CheckCashAgainstTotal(bill.cash, total);
@@ -134,11 +135,11 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
         QString numberText;
         step(S("header"));
         const bool headerOk = save.numbered(
-            kind.billType, kind.word, headerFailure,
+            kind.billType, billWord, headerFailure,
             [&](int s, const QString& n) {
                 QStringList cols{S("FSerialNum"), S("FPeriod"), S("FGroup"), S("FNum"), S("FDate"), S("FStorageNo"),
                                  kind.amountColumn, S("FNote"), S("F制单人"), S("FFlag")};
-                QVariantList values{s, bill.period, kind.word, n, bill.date, bill.storageNo,
+                QVariantList values{s, bill.period, billWord, n, bill.date, bill.storageNo,
                                     (sign * total).toVariant(), bill.note, bill.maker, QString()};
                 if (!kind.partnerColumn.isEmpty()) {
                     cols << kind.partnerColumn;
@@ -181,7 +182,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                                          .period = bill.period,
                                          .word = word,
                                          .number = n,
-                                         .source = LedgerSource{serial, bill.period, kind.word, numberText},
+                                         .source = LedgerSource{serial, bill.period, billWord, numberText},
                                          .date = bill.date,
                                          .supplierNo = bill.partnerNo,
                                          .amount = amount,
@@ -232,21 +233,23 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
             step(S("stock ") + QString::number(i + 1));
             // The one stock rule: a transfer moves the quantity between the two warehouses at the
             // goods' average; every other line enters (or leaves) the bill's warehouse. Only a
-            // bill that enters stock records its price as the goods' last price.
+            // bill that enters stock records its price as the goods' last price; a bill that takes
+            // stock out moves the value at its cost price times the quantity.
             QString e = kind.transfer
                           ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
                           : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
                                           stockSign * sign * amount,
                                           kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
-                                          l.goodsMark});
+                                          l.goodsMark,
+                                          kind.stockSign < 0 ? std::optional<Decimal>(l.price) : std::nullopt});
             if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
             if (!e.isEmpty()) return save.fail(e);
             step(S("line ") + QString::number(i + 1));
-            if (!save.step(lineFailure, DuplicateBillText(kind.word, numberText), [&] {
+            if (!save.step(lineFailure, DuplicateBillText(billWord, numberText), [&] {
                     if (c.exec(S("INSERT INTO ") + kind.detailTable
                                    + S(" (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, ") + kind.amountColumn
                                    + S(", FNote, FFlag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                               {i + 1, bill.period, kind.word, numberText, l.incode.trimmed(), l.price.toVariant(),
+                               {i + 1, bill.period, billWord, numberText, l.incode.trimmed(), l.price.toVariant(),
                                 (sign * l.qty).toVariant(), (sign * amount).toVariant(), l.note.trimmed()})
                         != 1)
                         throw DbError(S("没有写入明细。"));

@@ -47,7 +47,8 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         step(S("goods"));
         if (!save.step(S("更新商品库存库失败！"), QString(), [&] { ClaimGoods(c, codes); })) return false;
 
-        // The stock first, so that the header carries the total of what was booked.
+        // The stock first; the lines keep what they showed when they were entered, and the
+        // header carries their sum.
         StockPosting posting(c, decimals);
         QList<Booked> booked;
         Decimal total;
@@ -55,31 +56,22 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
             const StockBillLine& l = bill.lines[i];
             step(S("stock ") + QString::number(i + 1));
             Booked b;
-            if (revaluation) {
-                Revaluation r;
-                Decimal cost;
-                try {
-                    cost = l.price.roundedHalfUp(decimals.avgPrice);
-                } catch (const DecimalRangeError& e) {
-                    return save.fail(S("更新商品库存库失败！\r\n") + e.message());
-                }
-                const QString e = posting.revalue(l.incode.trimmed(), cost, &r);
-                if (!e.isEmpty()) return save.fail(e);
-                b = {{S("FQty"), S("FAvgInprc0"), S("FAvgInprc"), S("FIamt")},
-                     {r.qty.toVariant(), r.oldCost.toVariant(), cost.toVariant(), r.amount.toVariant()},
-                     r.amount};
-            } else {
-                CountBooking r;
-                const QString e = posting.count(l.incode.trimmed(), bill.storageNo, l.qty, &r);
-                if (!e.isEmpty()) return save.fail(e);
-                b = {{S("FInprc"), S("FQty"), S("FInIamt")}, {r.cost.toVariant(), l.qty.toVariant(), r.amount.toVariant()},
-                     r.amount};
-            }
             try {
+                b.amount = StockLineAmount(l, decimals.amount);
                 total = total + b.amount;
             } catch (const DecimalRangeError& e) {
                 return save.fail(S("存入主") + kind.billType + S("表失败！\r\n") + e.message());
             }
+            const QString e = revaluation ? posting.revalue(l.incode.trimmed(), l.price)
+                                          : posting.count(l.incode.trimmed(), bill.storageNo, l.qty, b.amount);
+            if (!e.isEmpty()) return save.fail(e);
+            if (revaluation)
+                b = {{S("FQty"), S("FAvgInprc0"), S("FAvgInprc"), S("FIamt")},
+                     {l.qty.toVariant(), l.basePrice.toVariant(), l.price.toVariant(), b.amount.toVariant()},
+                     b.amount};
+            else
+                b = {{S("FInprc"), S("FQty"), S("FInIamt")}, {l.price.toVariant(), l.qty.toVariant(), b.amount.toVariant()},
+                     b.amount};
             booked << b;
         }
 
