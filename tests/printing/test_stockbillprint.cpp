@@ -82,9 +82,13 @@ TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
     PrintCapture sized;
     ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"YBT3=9\r\nXJ3=8"_s));
     ASSERT_EQ(sized.pageJobs.size(), 3);
-    for (const PageItem& item : sized.pageJobs[0].pages[0])
-        if (item.text.contains(u"王采购"_s)) EXPECT_EQ(item.font.size, 8.0);
-        else if (item.text.contains(u"单号："_s)) EXPECT_EQ(item.font.size, 9.0);
+    for (const PageItem& item : sized.pageJobs[0].pages[0]) {
+        if (item.text.contains(u"王采购"_s)) {
+            EXPECT_EQ(item.font.size, 8.0);
+        } else if (item.text.contains(u"单号："_s)) {
+            EXPECT_EQ(item.font.size, 9.0);
+        }
+    }
 }
 
 TEST_P(StockBillPrint, PdfHoldsThePageText)

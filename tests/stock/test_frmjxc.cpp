@@ -301,7 +301,7 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
         EXPECT_EQ(capture->pageJobs.size(), 1);
         // A print that fails says so in the paper's words, whatever the cause.
         capture->failPageWith = S("printer offline");
-        answerPrintSetup(script, false);
+        answerPrintSetup(script, true);
         script.message(S("指定纸张小于实际打印尺寸！"));
         w.button(S("打印"))->click();
         EXPECT_TRUE(script.finished());

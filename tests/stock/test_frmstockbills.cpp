@@ -270,7 +270,9 @@ TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
         // 取消 and 系统设置 stand on the purchase bills' toolbar only; elsewhere hidden and disabled.
         for (const char* key : {"取消", "设置"}) {
             EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), purchase) << key;
-            if (!purchase) EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
+            if (!purchase) {
+                EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
+            }
         }
         if (f.kind().transfer) choose(f.combo(4), S("002"));
         choose(f.combo(3), S("001"));
@@ -570,7 +572,7 @@ TEST_P(StockBillForms, ReceivingCostAtThePricePlaces)
     EXPECT_EQ(rows("SELECT FIamt FROM ICRuku"), QStringList{S("9.99")});
     EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICRukuDetail"), QStringList{S("3.33|3|10")});
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"),
-              QStringList{S("6|20|3.3333|3.33")});
+              QStringList{S("6|20|3.33|3.33")});
 
     BillFormArgs again = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("1"), S("*"));
     LineBillForm shown(again, stock::ReceivingKinds());

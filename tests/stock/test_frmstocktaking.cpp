@@ -280,7 +280,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
     StockBill adjust = count;
     adjust.columns = {{S("F审核人"), S("李审核")}};
-    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("9"), QString(), S("Y")}};
+    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("9"), QString(), S("Y"), D("5")}};  // 9 from 5 to 5.5
     ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
 
     test::DialogScript script;

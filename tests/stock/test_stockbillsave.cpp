@@ -344,8 +344,10 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     // The codes are compared as they stand: "w3" and "W3" pass, name the one warehouse, and the
     // move leaves its stock as it was.
     c().exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('W3', '四号仓')"));
-    ASSERT_TRUE(SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "2")}, "001", "W3"), {2, 0, 4}).ok);
-    ASSERT_TRUE(SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "1")}, "w3", "W3"), {2, 0, 4}).ok);
+    const auto first = SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "2")}, "001", "W3"), {2, 0, 4});
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const auto again = SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "1")}, "w3", "W3"), {2, 0, 4});
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(rows("SELECT FStorageNo, FQty FROM ICStorage WHERE FStorageNo = 'W3'"), QStringList{S("W3|2")});
 }
 

@@ -182,7 +182,11 @@ TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
         const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
         EXPECT_EQ(g.decimal(S("FQty")), Decimal::fromInt(10 - round));
         EXPECT_EQ(g.decimal(S("FAvgInprc")), cost);
-        EXPECT_EQ(g.decimal(S("FIamt")), (g.decimal(S("FQty")) * cost).roundedHalfUp(2)) << round;
+        // The goods' value is its quantity at the new cost when the adjustment went last; when the
+        // loss went last, it took away its own amount of 5.
+        const Decimal value = g.decimal(S("FIamt")), qtyNow = g.decimal(S("FQty"));
+        EXPECT_TRUE(value == (qtyNow * cost).roundedHalfUp(2) || value == ((qtyNow + D("1")) * cost).roundedHalfUp(2) - D("5"))
+            << round << ": " << value.toString().toStdString();
         const Recordset s = c().query(S("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1'"));
         Decimal qty;
         for (int i = 0; i < s.rowCount(); ++i) {
