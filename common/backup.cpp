@@ -262,15 +262,19 @@ qint32 restoreLockKey(const QString& copy)
     return qint32(h);
 }
 
-bool takeRestoreLock(Connection& admin, const QString& copy)
+} // namespace
+
+bool TakeRestoreLock(Connection& admin, const QString& copy)
 {
     return variantBoolean(admin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kRestoreLockClass, restoreLockKey(copy)}));
 }
 
-void releaseRestoreLock(Connection& admin, const QString& copy)
+void ReleaseRestoreLock(Connection& admin, const QString& copy)
 {
     admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kRestoreLockClass, restoreLockKey(copy)});
 }
+
+namespace {
 
 // Drops the copies of restores that died before they finished. A copy carrying a restore's mark is
 // left to recoverRestore, which may still need it; a copy whose restore still runs keeps its lock;
@@ -287,13 +291,13 @@ void dropStaleRestores(Connection& admin)
         for (int r = 0; r < rs.rowCount(); ++r) {
             const QString db = rs.at(r, 0).toString();
             const QRegularExpressionMatch m = name.match(db);
-            if (!m.hasMatch() || m.captured(1).toLongLong() >= before || !takeRestoreLock(admin, db)) continue;
+            if (!m.hasMatch() || m.captured(1).toLongLong() >= before || !TakeRestoreLock(admin, db)) continue;
             try {
                 admin.exec(QStringLiteral("DROP DATABASE ") + db);  // a plain name, checked above
             } catch (const DbError&) {
                 // Still in use by a server process that has not yet ended: cleared another time.
             }
-            releaseRestoreLock(admin, db);
+            ReleaseRestoreLock(admin, db);
         }
     } catch (const DbError&) {
     }
@@ -458,7 +462,7 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
                        .toLongLong() > 0;
         };
         if (exists && othersConnected()) return kInUse;
-        if (!takeRestoreLock(admin, fresh)) return QStringLiteral("另一个恢复正在进行。");
+        if (!TakeRestoreLock(admin, fresh)) return QStringLiteral("另一个恢复正在进行。");
         admin.exec(QStringLiteral("CREATE DATABASE ") + fresh + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
         e = runPgTool(QStringLiteral("pg_restore"),
                       {QStringLiteral("--dbname=") + fresh, QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),

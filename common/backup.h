@@ -43,6 +43,15 @@ DbFileResult RestoreDbFile(const QString& databaseFile, const QString& backupFil
 // is opened, and by every restore. "" or the failure.
 QString RecoverInterruptedRestore(const ConnectionInfo& database);
 
+// A PostgreSQL restore builds in a copy on the server named "salon_restore_" with its program's
+// process number and the time it was made ("salon_restore_<pid>_<ms since 1970>"), and holds a
+// session lock of the server under the copy's name from before it creates the copy until it ends:
+// every program start drops a copy whose lock nobody holds, unless it carries a restore's mark or
+// was made in the last few seconds. `admin` is a connection to the server's "postgres" database;
+// false when another session holds the lock.
+bool TakeRestoreLock(Connection& admin, const QString& copy);
+void ReleaseRestoreLock(Connection& admin, const QString& copy);
+
 // The PostgreSQL tool of that name: from PATH, else the newest /usr/lib/postgresql/*/bin. "" when none.
 QString PostgresTool(const QString& name);
 

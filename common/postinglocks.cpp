@@ -46,6 +46,21 @@ void claimIn(Connection& c, const QString& table, const QString& key, const QStr
             binds);
 }
 
+// The period's gate: a lock of the server's lock manager, taken for the transaction before the
+// period row, shared by the postings and alone by the closing. The lock manager queues a new shared
+// request behind an exclusive one already waiting, which row locks do not do: without the gate a
+// closing waiting for the row would wait as long as new postings keep taking it. The key is the
+// same on every workstation; the lock belongs to the account set's database.
+constexpr qint32 kPeriodGateClass = 0x50455244;
+constexpr qint32 kPeriodGateKey = 1;
+
+void takePeriodGate(Connection& c, bool alone)
+{
+    if (c.engine() != Engine::PostgreSQL) return;
+    c.query(alone ? QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)") : QStringLiteral("SELECT pg_advisory_xact_lock_shared(?, ?)"),
+            {kPeriodGateClass, kPeriodGateKey});
+}
+
 } // namespace
 
 QString ClosedPeriodText()
@@ -56,6 +71,7 @@ QString ClosedPeriodText()
 QString ClaimPeriod(Connection& c, qint64 billPeriod)
 {
     if (!c.inTransaction()) throw DbError(QStringLiteral("锁定过帐所用的记录须在过帐的事务中进行！"));
+    takePeriodGate(c, false);
     const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear FROM MMAisSet") + dialect::forKeyShare(c.engine()));
     const qint64 current = row.isEmpty() ? 0 : variantInteger(row.at(0, 0));
     if (current == 0 || current == billPeriod) return {};
@@ -65,6 +81,12 @@ QString ClaimPeriod(Connection& c, qint64 billPeriod)
         KeepAisSetting(QStringLiteral("FCurrYear"), row.at(0, 1));
     }
     return ClosedPeriodText();
+}
+
+void ClaimPeriodForClosing(Connection& c)
+{
+    if (!c.inTransaction()) throw DbError(QStringLiteral("锁定过帐所用的记录须在过帐的事务中进行！"));
+    takePeriodGate(c, true);
 }
 
 void ClaimBillCounters(Connection& c, const QStringList& billTypes)

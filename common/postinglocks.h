@@ -20,14 +20,23 @@ QString ClosedPeriodText();
 
 // The period row, first of all: reads the account set's current period inside the posting's
 // transaction and gives "" when the bill's period is that one (or the set has no current period
-// yet: it was never started, so nothing was closed), else ClosedPeriodText(). On PostgreSQL the row
-// is taken shared (FOR KEY SHARE) until the posting ends, and the closing takes it FOR UPDATE:
-// a posting and a closing never interleave, and a posting that waited for a closing reads the
-// period the closing left. Shared, not FOR SHARE: a posting may raise a counter on the same row
-// (a plain UPDATE), which two FOR SHARE holders could not both do. On SQLite the IMMEDIATE
-// transaction already runs alone. A refusal on the program's own connection also brings this
-// workstation's cached period up to date, so that a form opened again takes the new period.
+// yet: it was never started, so nothing was closed), else ClosedPeriodText(). On PostgreSQL the
+// posting first passes the period's gate (a lock of the server's lock manager, shared by the
+// postings, see ClaimPeriodForClosing), then takes the row shared (FOR KEY SHARE), both until it
+// ends; the closing takes the gate alone and the row FOR UPDATE: a posting and a closing never
+// interleave, a posting that waited for a closing reads the period the closing left, and a
+// closing that asked for the gate waits only for the postings already under way. Key share, not
+// FOR SHARE: a posting may raise a counter on the same row (a plain UPDATE), which two FOR SHARE
+// holders could not both do. On SQLite the IMMEDIATE transaction already runs alone. A refusal
+// on the program's own connection also brings this workstation's cached period up to date, so
+// that a form opened again takes the new period.
 QString ClaimPeriod(Connection& c, qint64 billPeriod);
+
+// The closing's claim, first of all in its transaction, before it takes the period row FOR
+// UPDATE: the period's gate alone (PostgreSQL). It waits for the postings that passed the gate;
+// every posting that comes to the gate after it waits until the closing ends, whatever their
+// number. Nothing on SQLite.
+void ClaimPeriodForClosing(Connection& c);
 
 struct PostingLocks {
     QStringList billTypes;  // every bill type the save may number

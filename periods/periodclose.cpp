@@ -1,6 +1,7 @@
 #include "periodclose.h"
 
 #include "dialect.h"
+#include "postinglocks.h"
 
 #include <optional>
 
@@ -34,10 +35,12 @@ ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod&
     const auto refuse = [&refusal](const QString& text) { refusal = ClosingResult{ClosingOutcome::Refused, text}; };
     QString step = QStringLiteral("更新帐套设置表失败！");
     const QString failure = RunInOneTransaction(c, step, [&](Transaction& tx) {
-        // The settings row is claimed first: a second workstation closing at the same time waits
-        // here and then finds the period already closed. Every posting holds the row shared until it
-        // ends (ClaimPeriod): the closing waits for the postings under way, and a posting begun
-        // after this waits for the closing and then finds its period closed.
+        // The period is claimed first, its gate and then the settings row: a second workstation
+        // closing at the same time waits here and then finds the period already closed. Every
+        // posting passes the gate shared and holds the row shared until it ends (ClaimPeriod): the
+        // closing waits for the postings under way, and a posting that comes after the closing
+        // asked waits for it and then finds its period closed.
+        ClaimPeriodForClosing(c);
         const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear, FPeriodsPerYear, FInitFlag, FClosingFlag "
                                                      "FROM MMAisSet")
                                       + dialect::forUpdate(c.engine()));

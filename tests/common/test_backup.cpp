@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -124,21 +125,28 @@ TEST_P(Backup, RestoreIsRefusedWhileAnotherConnectionIsOpen)
 }
 
 // A restore killed while it copied leaves its temporary file beside the account set, on
-// PostgreSQL its database; the next backup and the next restore clear them away.
+// PostgreSQL its database; the next backup and the next restore clear them away. Other programs
+// testing on the same server clear such copies too: the test makes its own under names of their
+// own, made when each copy is made, and the copy of the restore under way holds its lock.
 TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
 {
     const QString file = home_->filePath(QStringLiteral("set.bk"));
+    const bool pg = engine() == Engine::PostgreSQL;
     Connection admin;
-    if (engine() == Engine::PostgreSQL) {
+    if (pg) {
         ASSERT_EQ(admin.open(test::postgresInfo(QStringLiteral("postgres"))), QString());
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QString stale = QStringLiteral("salon_restore_1_%1").arg(now - 3600 * 1000);
-    const QString running = QStringLiteral("salon_restore_2_%1").arg(now);
+    const qint64 pid = QCoreApplication::applicationPid();
+    const auto exists = [&](const QString& db) {
+        return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {db}).toInt();
+    };
+    QString stale;  // the copy of a restore that died an hour ago
     const QString kept = accountSet_.file + QStringLiteral(".notes.tmp");
     const QStringList leftovers{accountSet_.file + QStringLiteral(".a1B2c3.tmp"), accountSet_.file + QStringLiteral(".a1B2c3.tmp-journal")};
     const auto leave = [&] {
-        if (engine() == Engine::PostgreSQL) {
+        if (pg) {
+            stale = QStringLiteral("salon_restore_8%1_%2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch() - 3600 * 1000);
+            pgDatabases_ << stale;
             admin.exec(QStringLiteral("CREATE DATABASE ") + stale);
             return;
         }
@@ -147,16 +155,27 @@ TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         }
     };
+    // What is left once this program has cleared up. Another program may be dropping the stale copy
+    // at this very moment, holding its lock, which made this one pass it by: it goes when that
+    // program is done. A copy nobody holds is this program's failure.
     const auto left = [&] {
-        if (engine() == Engine::PostgreSQL)
-            return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {stale}).toInt();
-        return int(std::count_if(leftovers.begin(), leftovers.end(), [](const QString& f) { return QFile::exists(f); }));
+        if (!pg) return int(std::count_if(leftovers.begin(), leftovers.end(), [](const QString& f) { return QFile::exists(f); }));
+        for (int wait = 0; wait < 300 && exists(stale) > 0; ++wait) {
+            if (TakeRestoreLock(admin, stale)) {
+                ReleaseRestoreLock(admin, stale);
+                break;
+            }
+            QThread::msleep(100);
+        }
+        return exists(stale);
     };
-    // A restore under way is connected to its copy.
-    Connection restoring;
-    if (engine() == Engine::PostgreSQL) {
+    // A restore under way holds its copy's lock from before it creates it until it ends, whatever
+    // the copy's age, connected to it or not.
+    const QString running = QStringLiteral("salon_restore_7%1_%2").arg(pid).arg(QDateTime::currentMSecsSinceEpoch() - 3600 * 1000);
+    if (pg) {
+        ASSERT_TRUE(TakeRestoreLock(admin, running));
+        pgDatabases_ << running;
         admin.exec(QStringLiteral("CREATE DATABASE ") + running);
-        ASSERT_EQ(restoring.open(test::postgresInfo(running)), QString());
     }
 
     leave();
@@ -169,10 +188,10 @@ TEST_P(Backup, LeftoversOfAKilledRestoreAreClearedNextTime)
     EXPECT_EQ(left(), 0);
 
     // What may still belong to a restore under way, or to somebody else, stays.
-    if (engine() == Engine::PostgreSQL) {
-        EXPECT_EQ(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {running}).toInt(), 1);
-        restoring.close();
+    if (pg) {
+        EXPECT_EQ(exists(running), 1);
         admin.exec(QStringLiteral("DROP DATABASE ") + running);
+        ReleaseRestoreLock(admin, running);
     } else {
         EXPECT_TRUE(QFile::exists(kept));
     }
@@ -298,8 +317,8 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
         return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE 'salon_re%' AND datname LIKE ?"),
                             {QStringLiteral("%_") + killed + QStringLiteral("_%")}).toInt();
     };
-    const QString fresh = QStringLiteral("salon_restore_%1_%2").arg(killed).arg(QDateTime::currentMSecsSinceEpoch());
-    const QString old = QStringLiteral("salon_replaced_%1_%2").arg(killed).arg(QDateTime::currentMSecsSinceEpoch());
+    // The killed restore's copy, named when it is made, and the name it puts the account set aside under.
+    QString fresh, old;
 
     struct Case {
         const char* name;
@@ -316,10 +335,16 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         project(db, QStringLiteral("旧"));
+        const qint64 madeAt = QDateTime::currentMSecsSinceEpoch();
+        fresh = QStringLiteral("salon_restore_%1_%2").arg(killed).arg(madeAt);
+        old = QStringLiteral("salon_replaced_%1_%2").arg(killed).arg(madeAt);
         if (k.readyCopy) {
+            // As the restore did until it was killed: its copy under its lock until it is marked.
+            ASSERT_TRUE(TakeRestoreLock(admin, fresh));
             admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(fresh, db));
             project(fresh, QStringLiteral("新"));
             mark(fresh, "ready");
+            ReleaseRestoreLock(admin, fresh);
         }
         mark(db, "replaced");
         if (k.renamedAway) admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
@@ -333,6 +358,7 @@ TEST_P(Backup, APostgresRestoreKilledMidwayLeavesTheAccountSetUnderItsName)
     // At the start of a program: its first open of the account set puts it back.
     project(db, QStringLiteral("旧"));
     mark(db, "replaced");
+    old = QStringLiteral("salon_replaced_%1_%2").arg(killed).arg(QDateTime::currentMSecsSinceEpoch());
     admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db, old));
     {
         AisUse use(false);
@@ -390,10 +416,21 @@ TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
                             {like})
             .toInt();
     };
-    // Asks done() every stepMs, for 30 seconds at the most.
+    // Asks done() every stepMs, for 30 seconds at the most, however slow each asking is.
     const auto waitFor = [](const std::function<bool()>& done, int stepMs = 1) {
-        for (int i = 0; i < 30000 / stepMs && !done(); ++i) QThread::msleep(stepMs);
-        return done();
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > 30000) return false;
+            QThread::msleep(stepMs);
+        }
+        return true;
+    };
+    // The server sessions of this program's own connections to the account set, closed a moment ago:
+    // a restore is refused while the account set has any.
+    const auto ownSessionsGone = [&] {
+        return sqlite || admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"), {accountSet_.database})
+                                 .toInt() == 0;
     };
 
     for (const bool killed : {true, false}) {
@@ -407,11 +444,15 @@ TEST_P(Backup, ARestoreKilledMidwayLeavesNothingOnceAProgramStarts)
                    QStringList{sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
                                sqlite ? accountSet_.file : accountSet_.database, file}.join(u'\n'));
         child.setProcessEnvironment(env);
+        ASSERT_TRUE(waitFor(ownSessionsGone, 50));
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreChild.Run")});
         ASSERT_TRUE(child.waitForStarted());
         const qint64 pid = child.processId();
         // Caught in the middle: the copy begun (on PostgreSQL the restore tool connected to it).
-        ASSERT_TRUE(waitFor([&] { return sqlite ? sqliteCopies() > 0 : pgCopies(pid, "sessions") > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            return child.state() != QProcess::Running || (sqlite ? sqliteCopies() > 0 : pgCopies(pid, "sessions") > 0);
+        }));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
         ::kill(pid_t(pid), killed ? SIGKILL : SIGSTOP);
         if (killed) {
             ASSERT_TRUE(child.waitForFinished());

@@ -11,6 +11,10 @@
 #include "stockbillsave.h"
 #include "stocktakingsave.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+
 using namespace salon;
 using test::AccountDataInit;
 using test::AccountSetStartTest;
@@ -316,6 +320,61 @@ TEST_P(PeriodPostings, PostingsAgainstAClosingLeaveNoBillInTheClosedPeriod)
         EXPECT_EQ(rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(stockBefore.toInt() + saved));
         EXPECT_EQ(rows(S("SELECT FQty0 FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(stockBefore.toInt() + saved));
     }
+}
+
+// Eight workstations post purchases without pause for the whole test, each the moment its last
+// one is done, while a ninth closes the period once they are in full swing. The closing waits only
+// for the postings under way, not for every posting that comes after it asked: it ends within
+// seconds, however busy the set. Each workstation refused for the closed period goes on in the
+// new one; no bill lands in the closed period after its snapshot.
+TEST_P(PeriodPostings, AClosingGetsInAmongWorkstationsPostingWithoutPause)
+{
+    constexpr int kWorkstations = 8;
+    constexpr int kClosed = 202612, kNext = 202701;
+    const QString stockBefore = rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> askedAtMs{0};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 closingMs = -1;
+    ClosingResult closing;
+    int saved[kWorkstations + 1][2] = {};  // per workstation: bills of the closed period, of the next
+    const QStringList failures = test::RunAtOnce(accountSet_, kWorkstations + 1, [&](int i, Connection& conn) {
+        if (i == 0) {
+            QThread::msleep(300);
+            const qint64 asked = clock.elapsed();
+            askedAtMs = asked;
+            closing = ClosePeriod(conn, kClosed, {2027, 1});
+            closingMs = clock.elapsed() - asked;
+            QThread::msleep(200);  // the postings go on a while in the new period
+            stop = true;
+            return;
+        }
+        int period = kClosed;
+        // A closing that never gets in is seen once it has waited well beyond the test's limit.
+        while (!stop && (askedAtMs == 0 || clock.elapsed() - askedAtMs < 40000)) {
+            const QString message = SaveStockBill(conn, PurchaseKind(1), Purchase(period, 1), {2, 2, 4}).message;
+            if (message.isEmpty()) ++saved[i][period == kClosed ? 0 : 1];
+            else if (message == ClosedPeriodText() && period == kClosed) period = kNext;
+            else throw DbError(message);
+        }
+    });
+    ASSERT_EQ(failures, QStringList(kWorkstations + 1));
+    ASSERT_TRUE(closing.ok()) << closing.message.toStdString();
+    EXPECT_LT(closingMs, 30000);
+    int before = 0, after = 0;
+    for (int i = 1; i <= kWorkstations; ++i) {
+        before += saved[i][0];
+        after += saved[i][1];
+    }
+    EXPECT_GT(after, 0);  // the postings went on after the closing
+    const QString p = QString::number(kClosed);
+    EXPECT_EQ(rows(S("SELECT COUNT(*) FROM ICJinhuo WHERE FPeriod = ") + p), QString::number(before));
+    EXPECT_EQ(rows(S("SELECT COUNT(*) FROM ICJinhuo WHERE FPeriod = ") + QString::number(kNext)), QString::number(after));
+    const QString snapshot = QString::number(stockBefore.toInt() + before);
+    EXPECT_EQ(rows(S("SELECT FQty FROM ICStock_Period WHERE FIncode = 'G1' AND FPeriod = ") + p), snapshot);
+    EXPECT_EQ(rows(S("SELECT FQty0 FROM ICGoods_Stock WHERE FIncode = 'G1'")), snapshot);
+    EXPECT_EQ(rows(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'")), QString::number(stockBefore.toInt() + before + after));
 }
 
 SALON_ENGINE_TESTS(PeriodClosing);
