@@ -33,6 +33,10 @@ struct StockBill {
     QString storageNo2;    // transfers: the warehouse the goods go to
     QString partnerNo;     // FCustNo or FDeptNo
     Decimal cash;          // purchases: paid (or taken back) now
+    QString word;          // the word typed on the bill; none: the kind's
+    // The total as the bill's box shows it where the user may type it (purchases, receipts);
+    // none: the sum of the line amounts.
+    std::optional<Decimal> total;
     QString note;
     QString maker;
     // The kind's own header columns besides the shared ones (F业务员, FEmployee, F发货人, …).

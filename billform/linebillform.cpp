@@ -377,8 +377,6 @@ void LineBillForm::build()
     for (const QHash<int, QLineEdit*>* array : {&fields(), &std::as_const(details_)})
         for (QLineEdit* b : *array)
             connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
-    // Out of the tab order: never unlocked.
-    for (int i : {0, 1, 2, 6, 12, 13, 14}) field(i)->setProperty(kTabless, true);
 
     buildToolbar();
     resize(960, 640);
@@ -424,6 +422,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_10"))->setText(k.priceLabel);
     labels_.value(QStringLiteral("lbl_11"))->setText(k.qtyLabel);
     toolbarAction(QStringLiteral("设置"))->setVisible(k.settingsButton);
+    toolbarAction(QStringLiteral("取消"))->setVisible(k.cancelButton);
+    toolbarAction(QStringLiteral("取消"))->setEnabled(k.cancelButton);
     labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
     combo(4)->setVisible(k.transfer);
     // One partner row: the supplier's code, name list and picker, or the department's code and names.
@@ -441,6 +441,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
         labels_.value(S(key))->setVisible(!text.isEmpty());
         field(box)->setVisible(!text.isEmpty());
     }
+    // Out of the tab order: never unlocked.
+    for (auto it = fields().cbegin(); it != fields().cend(); ++it) it.value()->setProperty(kTabless, k.fixedFields.contains(it.key()));
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
     detail(2)->setProperty(kTabless, k.revaluation);
@@ -526,7 +528,7 @@ void LineBillForm::load()
     }
     applyKind(*k);
     setWindowTitle(k->title);
-    toolbarAction(QStringLiteral("设置"))->setEnabled(G().OperatorLevel == u"A");
+    toolbarAction(QStringLiteral("设置"))->setEnabled(k->settingsButton && G().OperatorLevel == u"A");
     field(2)->setText(args_.Group);
 
     Connection& c = use_->connection();
@@ -778,7 +780,8 @@ bool LineBillForm::CommitLine()
 {
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
-        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100);
+        const QString lineTitle = kind_.lineRefusalTitle.isEmpty() ? G().ProductName : kind_.lineRefusalTitle;
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle);
         const QString code = detail(0)->text().trimmed();
         if (kind_.oneLinePerGoods)
             for (int r = 1; r <= lineCount_; ++r)
@@ -806,11 +809,12 @@ bool LineBillForm::CommitLine()
                 const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
                 const Decimal price = typedPrice_ ? *typedPrice_ : numberOf(detail(1)->text());
-                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
+                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102, lineTitle);
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
-                numbers = {kind_.priceTyped ? fixed(price, pricePlaces) : twoToFour(price), qty.toString(qtyPlaces),
+                numbers = {kind_.priceTyped || kind_.costRounded ? fixed(price, pricePlaces) : twoToFour(price),
+                           qty.toString(qtyPlaces),
                            kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
@@ -1046,9 +1050,9 @@ void LineBillForm::resetChanged()
         for (QLineEdit* b : *array) setChanged(b, false);
 }
 
-bool LineBillForm::refuse(const QString& text, int focus)
+bool LineBillForm::refuse(const QString& text, int focus, const QString& title)
 {
-    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, title.isEmpty() ? S("提示") : title);
     if (focus >= 0) FocusByCode(focus);
     return false;
 }
@@ -1346,7 +1350,7 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"删除") {
         DeleteLine();
     } else if (key == u"设置") {
-        OpenOptions(QStringLiteral("1"));
+        if (kind_.settingsButton) OpenOptions(QStringLiteral("1"));
     } else if (key == u"关闭") {
         if (closeForm()) QDialog::reject();
         return;
@@ -1444,11 +1448,10 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     field(14)->setText(optional(S("FStorageNo2")));
     const int person = combo(0)->findText(field(9)->text());
     combo(0)->setCurrentIndex(person);
+    // The buyer and the supplier looked up again: one deleted since says so; the bill still shows.
     if (kind_.supplier) {
-        const Recordset cust = c.query(QStringLiteral("SELECT FName, FFlag FROM MMCust WHERE FNo = ?"), {field(5)->text()});
-        partnerList_->setEditText(cust.isEmpty() ? QString() : cust.text(S("FName")));
-        custs_.value(0)->setText(cust.isEmpty() ? QString() : cust.text(S("FName")));
-        custs_.value(1)->setText(cust.isEmpty() ? QString() : cust.text(S("FFlag")));
+        if (kind_.personLookup) FindEmployee(QStringLiteral("FNAME"), field(9)->text());
+        FindCust(QStringLiteral("FNO"), field(5)->text());
     }
     // A warehouse list shows the entry of its code, or nothing for a code it lacks (a warehouse
     // deleted since); its box keeps the stored code.
@@ -1514,8 +1517,8 @@ bool LineBillForm::SaveBill()
     if (personMissing) return refuse(kind_.personMissing, 500);
     if (kind_.transfer) {
         if (field(14)->text().isEmpty()) return refuse(S("到仓库未指定！"), 503);
-        // A warehouse code is one code whatever its letter case.
-        if (field(13)->text().compare(field(14)->text(), Qt::CaseInsensitive) == 0)
+        // The two codes compared as they stand.
+        if (field(13)->text() == field(14)->text())
             return refuse(S("不能在同一个仓库中调拨商品！"), 503);
     }
 
@@ -1537,15 +1540,23 @@ bool LineBillForm::SaveBill()
         for (int r = 1; r <= lineCount_; ++r) {
             if (kind_.revaluation)  // the new cost over the old one, on the quantity shown
                 bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 6)), numberOf(cell(r, 4)),
-                                            cell(r, 8).trimmed(), cell(r, 9), numberOf(cell(r, 5))};
+                                            cell(r, 8).trimmed(), cell(r, 9), numberOf(cell(r, 5)), numberOf(cell(r, 7))};
             else
                 bill.lines << StockBillLine{cell(r, 1).trimmed(), cell(r, 2), numberOf(cell(r, 4)), numberOf(cell(r, 5)),
                                             cell(r, 7).trimmed(), cell(r, 8), Decimal(), numberOf(cell(r, 6))};
         }
-        // The total is the lines' sum whatever the box shows; the cash goes with it.
+        // A total the user may type is stored as the box shows it; else it is the lines' sum
+        // whatever the box shows. The cash goes with it.
+        if (!kind_.fixedFields.contains(2)) bill.word = field(2)->text();
         Decimal total;
-        for (const StockBillLine& line : std::as_const(bill.lines)) total = total + kind_.lineAmount(line, places("FDecimalJE", 2));
-        field(6)->setText(fixed(total, places("FDecimalJE", 2)));
+        if (!kind_.fixedFields.contains(6)) {
+            total = numberOf(field(6)->text());
+            bill.total = total;
+        } else {
+            for (const StockBillLine& line : std::as_const(bill.lines))
+                total = total + kind_.lineAmount(line, places("FDecimalJE", 2));
+            field(6)->setText(fixed(total, places("FDecimalJE", 2)));
+        }
         if (kind_.supplier && !kind_.cashLabel.isEmpty()) {
             bill.cash = numberOf(field(7)->text());
             const QString refused = kind_.cashRule(bill.cash, total);

@@ -75,6 +75,7 @@ struct LineBillKind {
     QString priceLabel = QStringLiteral("单价");
     QString priceHeader = QStringLiteral("单价");
     bool priceTyped = true;
+    bool costRounded = false;  // a cost the lookup fills shows at the price places (and is stored so)
     QString goodsPrice = QStringLiteral("FInprc");
     QString goodsListKind = QStringLiteral("MMGoods");
     QString qtyLabel = QStringLiteral("数量");
@@ -95,6 +96,8 @@ struct LineBillKind {
     int minRows = 6;          // the empty grid's rows
     QString serialMissing = QStringLiteral("单据顺序号未指定！");
     QString codeMissing = QStringLiteral("没有指定商品！");
+    // The title of a line's refusals (no goods, quantity 0); none: the program's title.
+    QString lineRefusalTitle = QStringLiteral("提示");
     QString amountRange;     // a line beyond every amount; none: the purchase's or the range's own text
     QString goodsMissing = QStringLiteral("此商品没有入库！");
     QString goodsMissingTitle = QStringLiteral("提示");
@@ -106,7 +109,11 @@ struct LineBillKind {
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"
     QString closedText;      // "本帐套为往年数据，不能进行进退货操作。"
     int escFocus = 7;        // where Esc leaves a line change
-    bool settingsButton = true;  // the toolbar's 系统设置
+    bool settingsButton = true;  // the toolbar's 系统设置; none: hidden, disabled and doing nothing
+    bool cancelButton = true;    // the toolbar's 取消 (a click only refreshes the toolbar); none: hidden and disabled
+    // The header boxes that take no tab stop and so are never unlocked (the serial, period, word,
+    // total, maker and warehouse codes unless the kind types one of them).
+    QList<int> fixedFields{0, 1, 2, 6, 12, 13, 14};
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
     // The rules of the kind's amounts, the save's own: a line's amount at `amountPlaces` places, and
@@ -213,7 +220,8 @@ private:
     bool changed(QWidget* w) const;
     void setChanged(QWidget* w, bool on);
     void resetChanged();
-    bool refuse(const QString& text, int focus);
+    // An information box titled `title` ("提示" when none), then the focus to the code.
+    bool refuse(const QString& text, int focus, const QString& title = {});
     int places(const char* setting, int fallback) const;
     void setModeCaption(const QString& mode);
     QString errorTitle() const;

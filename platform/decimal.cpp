@@ -194,4 +194,24 @@ std::optional<Decimal> Decimal::dividedBy(Decimal o) const
     return checked(divHalfEven(n, d));
 }
 
+Decimal Decimal::plusProductRounded(Decimal a, Decimal b, int places) const
+{
+    places = places < 0 ? 0 : places > 4 ? 4 : places;
+    // In units of 10^-8: this, and the product exactly.
+    const __int128 exact = __int128(raw_) * Scale + __int128(a.raw_) * b.raw_;
+    const int64_t unit = pow10(4 - places);
+    return checked(divHalfUp(exact, __int128(Scale) * unit) * unit);
+}
+
+std::optional<Decimal> Decimal::dividedRounded(Decimal o, int places) const
+{
+    if (o.raw_ == 0) return std::nullopt;
+    places = places < 0 ? 0 : places > 4 ? 4 : places;
+    const int64_t unit = pow10(4 - places);
+    __int128 n = __int128(raw_) * Scale;
+    __int128 d = __int128(o.raw_) * unit;
+    if (d < 0) { n = -n; d = -d; }
+    return checked(divHalfUp(n, d) * unit);
+}
+
 } // namespace salon

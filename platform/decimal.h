@@ -82,6 +82,12 @@ public:
     // Division by zero is the caller's to prevent; it gives std::nullopt here.
     std::optional<Decimal> dividedBy(Decimal o) const;
 
+    // Rounded once, a half away from zero, to `places` (0..4), from the exact value: this plus
+    // a x b, and this / o (nullopt for o = 0). Money worked out of a product or quotient rounds
+    // so, never first to four places and then again.
+    Decimal plusProductRounded(Decimal a, Decimal b, int places) const;
+    std::optional<Decimal> dividedRounded(Decimal o, int places) const;
+
     auto operator<=>(const Decimal&) const = default;
 
 private:

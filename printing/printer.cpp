@@ -816,12 +816,21 @@ bool PrintJob::end()
         ok = sendRaw(target_, title_, bytes_, error);
     } else if (isPage()) {
         if (!page_.isEmpty()) endPage();
-        if (PrintCapture* capture = PrintCapture::current()) capture->pageJobs.append(document_);
-        else if (!document_.pages.isEmpty()) ok = printDocument(document_, options_, error);
+        PrintCapture* capture = PrintCapture::current();
+        if (capture && options_.output == PageOutput::Printer && !capture->failPageWith.isEmpty()) {
+            error = capture->failPageWith;
+            ok = false;
+        } else if (capture) {
+            capture->pageJobs.append(document_);
+        } else if (!document_.pages.isEmpty()) {
+            ok = printDocument(document_, options_, error);
+        }
     }
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
-    if (!ok && !error.isEmpty() && (!once || once->sayFailure()))
+    if (!ok && !error.isEmpty() && options_.failurePlain && (!once || once->sayFailure()))
+        ui::MsgBox(options_.failureText, ui::Buttons::Ok, ui::Icon::Information, options_.failureTitle);
+    else if (!ok && !error.isEmpty() && (!once || once->sayFailure()))
         ui::ShowCritical(withReason(options_.failureText.isEmpty() ? QStringLiteral("打印失败，单据未能送到打印机！")
                                                                    : options_.failureText,
                                     error),

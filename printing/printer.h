@@ -165,6 +165,8 @@ struct JobOptions {
     // What a failure says before its cause, and its title; empty: the bill prints' words.
     QString failureText;
     QString failureTitle;
+    // The failure text alone, in an information box (the cause is not told).
+    bool failurePlain = false;
 };
 
 // Every page output keeps this margin on each side; the page's items stand inside it.
@@ -209,6 +211,8 @@ public:
     QList<PageDocument> pageJobs;
     // Set to make every raw job fail with this reason (a printer that refuses).
     QString failRawWith;
+    // The same for every page job sent to the printer.
+    QString failPageWith;
 
     static PrintCapture* current();
 

@@ -3,6 +3,7 @@
 #include "aisconnection.h"
 #include "capitals.h"
 #include "db.h"
+#include "params.h"
 #include "printsettings.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -41,42 +42,46 @@ QString fmt(Decimal v) { return NumberWithDecimals(v, 2); }
 
 class StockBillPage {
 public:
-    StockBillPage(PrintJob& job, const Kind& kind, const Recordset& head, Recordset& lines, const PrintSettings& s,
-                  int rowsPerPage)
-        : job_(job), kind_(kind), type_(u8(kind.type)), head_(head), lines_(lines), rowsPerPage_(rowsPerPage),
+    StockBillPage(const Kind& kind, const Recordset& head, Recordset& lines, const PrintSettings& s, int rowsPerPage)
+        : kind_(kind), type_(u8(kind.type)), head_(head), lines_(lines), rowsPerPage_(rowsPerPage),
           sign_(Decimal::fromInt(kind.sign))
     {
         titleFont_ = {s.value(QStringLiteral("BT2")), s.number(QStringLiteral("BT3")).raw() / 1e4};
-        headFont_ = {s.value(QStringLiteral("YBT2")), s.number(QStringLiteral("YBT3")).raw() / 1e4};
-        bodyFont_ = {s.value(QStringLiteral("XJ2")), s.number(QStringLiteral("XJ3")).raw() / 1e4};
+        // A stock bill's header and body fonts are 12 points unless its settings say otherwise.
+        const auto size = [&](const char* key) {
+            return Decimal::leadingNumber(GetParamLine(s.text(), QString::fromLatin1(key), QStringLiteral("12"))).raw() / 1e4;
+        };
+        headFont_ = {s.value(QStringLiteral("YBT2")), size("YBT3")};
+        bodyFont_ = {s.value(QStringLiteral("XJ2")), size("XJ3")};
     }
 
-    // Lays out page i of pages; stage tells a failure where it happened.
-    void page(int i, int pages, QString& stage)
+    // Lays out page i of pages on the job; stage tells a failure where it happened.
+    void page(PrintJob& job, int i, int pages, QString& stage)
     {
+        job_ = &job;
         stage = QStringLiteral("读取") + type_ + QStringLiteral("表失败！");
         const bool last = i == pages;
-        job_.setFont(headFont_);
-        const int ruleWidth = job_.width(Rule);
-        job_.setFont(titleFont_);
-        job_.centredLine(u8(kind_.title), ruleWidth);
+        job_->setFont(headFont_);
+        const int ruleWidth = job_->width(Rule);
+        job_->setFont(titleFont_);
+        job_->centredLine(u8(kind_.title), ruleWidth);
 
-        job_.setFont(headFont_);
+        job_->setFont(headFont_);
         at(76, QStringLiteral("单号：") + text("FGroup") + u'-' + text("FNum"));
-        job_.newLine();
+        job_->newLine();
         headLine();
         at(76, QStringLiteral("日期：") + text("FDate").left(10));
-        job_.newLine();
+        job_->newLine();
         rule();
-        job_.writeText(columnHeader());
-        job_.newLine();
+        job_->writeText(columnHeader());
+        job_->newLine();
         rule();
 
         Decimal subtotal;
         const int slots = rowsPerPage_ > 0 ? rowsPerPage_ : lines_.rowCount();
         for (int slot = 0; slot < slots; ++slot) {
             if (lines_.eof()) {
-                job_.newLine();
+                job_->newLine();
                 continue;
             }
             stage = QStringLiteral("读取") + type_ + QStringLiteral("明细表失败！");
@@ -87,26 +92,26 @@ public:
         stage = QStringLiteral("读取") + type_ + QStringLiteral("表失败！");
         const Decimal v = last ? head_.decimal(amountColumn()) * sign_ : subtotal;
         at(3, (last ? QStringLiteral("合计") : QStringLiteral("小计")) + QStringLiteral("大写：￥") + AmountInCapitals(fmt(v)));
-        job_.setX(job_.width(QString(68, u' ')));
-        job_.writeText((last ? QStringLiteral("合计金额") : QStringLiteral("小计")) + QStringLiteral("：") + PadNumber(v, 13));
-        job_.newLine();
+        job_->setX(job_->width(QString(68, u' ')));
+        job_->writeText((last ? QStringLiteral("合计金额") : QStringLiteral("小计")) + QStringLiteral("：") + PadNumber(v, 13));
+        job_->newLine();
         if (last && type_ == u"进货单") {
             const Decimal paid = head_.decimal(QStringLiteral("FPayment")) * sign_;
             at(3, (kind_.sign > 0 ? QStringLiteral("付款金额：￥") : QStringLiteral("收款金额：￥")) + fmt(paid));
             at(37, QStringLiteral("大写：￥") + AmountInCapitals(fmt(paid)));
-            job_.newLine();
+            job_->newLine();
         }
         at(3, QStringLiteral("打印时间：") + PrintNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         at(69, QStringLiteral("页码："));
-        job_.setFont(PageFont{bodyFont_.name, headFont_.size});
-        job_.writeText(QString::number(i) + u'/' + QString::number(pages));
-        job_.newLine();
-        job_.setFont(headFont_);
+        job_->setFont(PageFont{bodyFont_.name, headFont_.size});
+        job_->writeText(QString::number(i) + u'/' + QString::number(pages));
+        job_->newLine();
+        job_->setFont(headFont_);
         rule();
         signatures();
-        job_.writeText(QStringLiteral(" "));
-        job_.newLine();
-        job_.endPage();
+        job_->writeText(QStringLiteral(" "));
+        job_->newLine();
+        job_->endPage();
     }
 
 private:
@@ -117,13 +122,13 @@ private:
     }
     void at(int column, const QString& text)
     {
-        job_.column(column);
-        job_.writeText(text);
+        job_->column(column);
+        job_->writeText(text);
     }
     void rule()
     {
-        job_.writeText(Rule);
-        job_.newLine();
+        job_->writeText(Rule);
+        job_->newLine();
     }
 
     void headLine()
@@ -166,7 +171,7 @@ private:
             at(67, PadNumber(qty, 12));
             at(80, PadNumber(amount, 12));
         }
-        job_.newLine();
+        job_->newLine();
         return amount;
     }
 
@@ -194,16 +199,16 @@ private:
             sigs = {{QStringLiteral("审核人："), "F审核人"}, {QStringLiteral("制单人："), "F制单人"}};
         static const int columns[] = {3, 26, 49, 72};
         for (qsizetype i = 0; i < sigs.size(); ++i) {
-            job_.setFont(PageFont{headFont_.name, bodyFont_.size});
+            job_->setFont(PageFont{headFont_.name, bodyFont_.size});
             at(columns[i], sigs[i].label);
-            job_.setFont(bodyFont_);
-            job_.writeText(text(sigs[i].column));
+            job_->setFont(bodyFont_);
+            job_->writeText(text(sigs[i].column));
         }
-        job_.newLine();
-        job_.setFont(headFont_);
+        job_->newLine();
+        job_->setFont(headFont_);
     }
 
-    PrintJob& job_;
+    PrintJob* job_ = nullptr;
     const Kind& kind_;
     QString type_;
     const Recordset& head_;
@@ -243,12 +248,22 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                   {head.integer(QStringLiteral("FPeriod")), head.text(QStringLiteral("FGroup")),
                                    head.text(QStringLiteral("FNum"))});
         const int pages = rowsPerPage > 0 ? GetPageCount(lines.rowCount(), rowsPerPage) : 1;
-        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
-        if (!job) return false;
-        StockBillPage layout(*job, *kind, head, lines, PrintSettings(settingsText), rowsPerPage);
+        StockBillPage layout(*kind, head, lines, PrintSettings(settingsText), rowsPerPage);
         lines.moveFirst();
-        for (int i = 1; i <= pages; ++i) layout.page(i, pages, stage);
-        return job->end();
+        // Every page goes to the printer as a job of its own; a preview or a file holds them all.
+        const bool jobPerPage = options.output == PageOutput::Printer;
+        for (int i = 1; i <= pages; ++i) {
+            if (!job) {
+                job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
+                if (!job) return false;
+            }
+            layout.page(*job, i, pages, stage);
+            if (jobPerPage) {
+                if (!job->end()) return false;
+                job.reset();
+            }
+        }
+        return job ? job->end() : true;
     } catch (const std::exception& e) {
         ReportPrintFailure(job.get(), stage, e);
         return false;

@@ -1,6 +1,5 @@
 #include "dlgselect.h"
 
-#include "aiscalendar.h"
 #include "aisconnection.h"
 #include "cardseams.h"
 #include "catalog.h"
@@ -236,17 +235,8 @@ void dlgSelect::choosePeriod(int periodCode)
 
 void dlgSelect::confirm()
 {
-    // Only a period of the account set's calendar is a period.
-    const QString periodText = txtPeriod_->text().trimmed();
-    bool ok = false;
-    const qint64 code = periodText.toLongLong(&ok);
-    if (!ok || code <= 0 || code > 999999 || !IsAccountSetPeriod(AisPeriodRange(), int(code / 100), PeriodNumber(code))) {
-        ui::MsgBox(S("会计期间［") + periodText + S("］不是本帐套的期间！"), ui::Buttons::Ok, ui::Icon::Information, kTitle);
-        txtPeriod_->setFocus();
-        txtPeriod_->selectAll();
-        return;
-    }
-    args_.Period = QString::number(code);
+    // Nothing is checked: an empty or unknown period goes to the window as typed.
+    args_.Period = txtPeriod_->text().trimmed();
     args_.Scope = QString::number(scope_);
     args_.Storage = storage_->currentText();
     if (scope_ == 1) {

@@ -362,8 +362,13 @@ void frmJXC::editPrintSettings(const QString& page, const QString& thenMode)
 void frmJXC::printSummary(const QString& mode)
 {
     if (!built_) return ui::ShowCritical(S("报表没有打开！"), S("报表打印"));
-    const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
+    std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
+    // A print that fails, whatever the cause, is put down to the paper.
+    if (options->output == print::PageOutput::Printer) {
+        options->failureText = S("指定纸张小于实际打印尺寸！");
+        options->failurePlain = true;
+    }
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     // The summary's own defaults; its cell boxes, company line and page numbers always print.
     data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");

@@ -67,6 +67,7 @@ std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
     d.personMissing = S("业务员未指定！");
     d.closedText = S("本帐套为往年数据，不能进行进退货操作。");
     d.escFocus = 7;
+    d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
     return d;
 }
 
@@ -86,11 +87,16 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.department = true;
     CostPriced(d);
     d.priceHeader = S("综合成本价");
+    d.costRounded = true;
+    d.plainPrice = true;
     d.qtyRangeText = S("入库数量超出范围。");
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
+    d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
+    d.settingsButton = d.cancelButton = false;
+    d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     return d;
 }
@@ -111,6 +117,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.qtyRangeText = S("调拨数量超出范围。");
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
+    d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;
     d.linesMissingFocus = 100;
     return d;
@@ -139,6 +146,9 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.plainPrice = true;
     d.closedText = S("本帐套为往年数据，不能进行领料操作。");
+    d.fixedFields = {0, 1, 6, 12, 13, 14};  // the word is typed
+    d.settingsButton = d.cancelButton = false;
+    d.lineRefusalTitle.clear();
     d.escFocus = -1;
     d.linesMissingFocus = 100;
     d.serialMissing = S("单据流水号未指定！");

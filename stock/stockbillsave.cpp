@@ -13,7 +13,7 @@ namespace salon {
 Decimal StockLineAmount(const StockBillLine& line, int amountPlaces)
 {
     if (line.amount) return line.amount->roundedHalfUp(amountPlaces);
-    return ((line.price - line.basePrice) * line.qty).roundedHalfUp(amountPlaces);
+    return Decimal().plusProductRounded(line.price - line.basePrice, line.qty, amountPlaces);
 }
 
 Decimal StockBillTotal(const QList<StockBillLine>& lines, int amountPlaces)
@@ -105,12 +105,12 @@ std::optional<cards::BillSaveResult> RefuseStockBill(Connection& c, const StockB
                                                      const StockDecimals& decimals, Decimal& total)
 {
     try {
-        total = StockBillTotal(bill.lines, decimals.amount);
+        total = bill.total ? *bill.total : StockBillTotal(bill.lines, decimals.amount);
     } catch (const DecimalRangeError& e) {
         return cards::BillSaveResult{false, e.message()};
     }
     if (bill.lines.isEmpty()) return cards::BillSaveResult{false, kind.linesMissing};
-    if (kind.transfer && bill.storageNo.trimmed().compare(bill.storageNo2.trimmed(), Qt::CaseInsensitive) == 0)
+    if (kind.transfer && bill.storageNo.trimmed() == bill.storageNo2.trimmed())
         return cards::BillSaveResult{false, S("不能在同一个仓库中调拨商品！")};
     if (kind.payable) {
         const QString cash = CheckCashAgainstTotal(bill.cash, total);
@@ -131,6 +131,7 @@ struct StockBillSteps {
     const Decimal sign;
     const Decimal total;
     const QString lock;  // FOR UPDATE where the engine takes rows, else nothing
+    const QString word;  // the word the bill shows, else its kind's
     // The header's serial and number, once written.
     int serial = 0;
     QString numberText;
@@ -166,13 +167,13 @@ bool StockBillSteps::header(cards::BillSaveResult& result)
     int number = 0;
     step(S("header"));
     const bool headerOk = save.numbered(
-        kind.billType, kind.word, headerFailure,
+        kind.billType, word, headerFailure,
         [&](int s, const QString& n) {
             RowColumns extra{{"FStorageNo", bill.storageNo}};
             if (!kind.partnerColumn.isEmpty()) extra.append({kind.partnerColumn, bill.partnerNo});
             if (kind.transfer) extra.append({"FStorageNo2", bill.storageNo2});
             if (kind.payable) extra.append({"FPayment", (sign * bill.cash).toVariant()});
-            InsertRow(c, kind.headerTable, StockBillHeaderRow(bill, kind.word, s, n, kind.amountColumn, sign * total, extra),
+            InsertRow(c, kind.headerTable, StockBillHeaderRow(bill, word, s, n, kind.amountColumn, sign * total, extra),
                       S("没有写入单据。"));
             numberText = n;
         },
@@ -196,7 +197,7 @@ bool StockBillSteps::ledger()
                                  .period = bill.period,
                                  .word = word,
                                  .number = n,
-                                 .source = LedgerSource{serial, bill.period, kind.word, numberText},
+                                 .source = LedgerSource{serial, bill.period, word, numberText},
                                  .date = bill.date,
                                  .supplierNo = bill.partnerNo,
                                  .amount = amount,
@@ -247,20 +248,22 @@ bool StockBillSteps::lines()
         step(S("stock ") + QString::number(i + 1));
         // The one stock rule: a transfer moves the quantity between the two warehouses at the
         // goods' average; every other line enters (or leaves) the bill's warehouse. Only a
-        // bill that enters stock records its price as the goods' last price.
+        // bill that enters stock records its price as the goods' last price; a bill that takes
+        // stock out moves the value at its cost price times the quantity.
         QString e = kind.transfer ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
                                   : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
                                                   stockSign * sign * amount,
                                                   kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
-                                                  l.goodsMark});
+                                                  l.goodsMark,
+                                                  kind.stockSign < 0 ? std::optional<Decimal>(l.price) : std::nullopt});
         if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
         if (!e.isEmpty()) return save.fail(e);
         step(S("line ") + QString::number(i + 1));
-        if (!save.step(lineFailure, DuplicateBillText(kind.word, numberText), [&] {
+        if (!save.step(lineFailure, DuplicateBillText(word, numberText), [&] {
                 InsertRow(c, kind.detailTable,
                           {{"FSerialNum", i + 1},
                            {"FPeriod", bill.period},
-                           {"FGroup", kind.word},
+                           {"FGroup", word},
                            {"FNum", numberText},
                            {"FIncode", l.incode.trimmed()},
                            {"FInprc", l.price.toVariant()},
@@ -319,7 +322,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
 
     return cards::RunBillSave(c, bill.period, [&](cards::BillSave& save, cards::BillSaveResult& result) {
         StockBillSteps steps{c, kind, bill, decimals, save, step, Decimal::fromInt(kind.sign), total,
-                             dialect::forUpdate(c.engine())};
+                             dialect::forUpdate(c.engine()), bill.word.isEmpty() ? kind.word : bill.word};
         if (!steps.claimCounters()) return false;
         // Every code the bill stores names a row, read in the bill's transaction.
         if (const QString unknown = RefuseUnknownCodes(c, StockBillCodes(kind, bill)); !unknown.isEmpty())

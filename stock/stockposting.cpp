@@ -30,9 +30,14 @@ QString StockPosting::post(const StockLine& line)
             {line.incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
         const Decimal qty = (goods.decimal(QStringLiteral("FQty")) + line.qty).roundedHalfUp(decimals_.qty);
-        const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + line.amount).roundedHalfUp(decimals_.amount);
+        const Decimal before = goods.decimal(QStringLiteral("FIamt"));
+        const Decimal value = line.costPrice ? before.plusProductRounded(line.qty, *line.costPrice, decimals_.amount)
+                                             : (before + line.amount).roundedHalfUp(decimals_.amount);
         Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
-        if (!qty.isZero()) average = value.dividedBy(qty)->roundedHalfUp(decimals_.avgPrice);
+        if (!qty.isZero())
+            average = *value.dividedRounded(qty, decimals_.avgPrice);
+        else if (line.costPrice)
+            average = *line.costPrice;
         QString sql = QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?");
         QVariantList binds{qty.toVariant(), value.toVariant(), average.toVariant()};
         if (line.lastPrice) {
@@ -55,7 +60,7 @@ QString StockPosting::post(const StockLine& line)
 
 QString StockPosting::move(const QString& incode, const QString& from, const QString& to, Decimal qty)
 {
-    if (from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0)
+    if (from.trimmed() == to.trimmed())
         return QStringLiteral("不能在同一个仓库中调拨商品！");
     QString step = QStringLiteral("更新商品库存表失败！");
     try {
@@ -83,7 +88,7 @@ QString StockPosting::move(const QString& incode, const QString& from, const QSt
 
 Decimal StockPosting::storageValue(Decimal qty, Decimal average) const
 {
-    return (qty * average).roundedHalfUp(decimals_.amount);
+    return Decimal().plusProductRounded(qty, average, decimals_.amount);
 }
 
 void StockPosting::setOpeningStock(const QString& incode, const QVector<OpeningQty>& stock, Decimal average)
@@ -116,7 +121,7 @@ bool StockPosting::moveStorage(const QString& incode, const QString& storageNo, 
         == 1;
 }
 
-QString StockPosting::count(const QString& incode, const QString& storageNo, Decimal qty, CountBooking* booked)
+QString StockPosting::count(const QString& incode, const QString& storageNo, Decimal qty, Decimal amount)
 {
     QString step = QStringLiteral("更新商品库存库失败！");
     try {
@@ -126,7 +131,6 @@ QString StockPosting::count(const QString& incode, const QString& storageNo, Dec
             {incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
         const Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
-        const Decimal amount = (qty * average).roundedHalfUp(decimals_.amount);
         const Decimal newQty = (goods.decimal(QStringLiteral("FQty")) + qty).roundedHalfUp(decimals_.qty);
         const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + amount).roundedHalfUp(decimals_.amount);
         if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FFlag = 'Y' WHERE FIncode = ?"),
@@ -136,14 +140,13 @@ QString StockPosting::count(const QString& incode, const QString& storageNo, Dec
         step = QStringLiteral("存储仓库库存失败！");
         if (!moveStorage(incode, storageNo, qty, average)) return step;
         lastAverage_ = average;
-        if (booked) *booked = {average, amount};
     } catch (const std::exception& e) {
         return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
     }
     return {};
 }
 
-QString StockPosting::revalue(const QString& incode, Decimal cost, Revaluation* booked)
+QString StockPosting::revalue(const QString& incode, Decimal cost)
 {
     QString step = QStringLiteral("更新商品库存库失败！");
     try {
@@ -152,24 +155,17 @@ QString StockPosting::revalue(const QString& incode, Decimal cost, Revaluation* 
             QStringLiteral("SELECT FQty, FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1") + lock,
             {incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
-        const Decimal qty = goods.decimal(QStringLiteral("FQty"));
-        const Decimal oldCost = goods.decimal(QStringLiteral("FAvgInprc"));
-        const Decimal value = (qty * cost).roundedHalfUp(decimals_.amount);
+        const Decimal value =
+            Decimal().plusProductRounded(goods.decimal(QStringLiteral("FQty")), cost, decimals_.amount);
         if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FIamt = ?, FAvgInprc = ?, FInprc = ?, FFlag = 'Y' WHERE FIncode = ?"),
                     {value.toVariant(), cost.toVariant(), cost.toVariant(), incode})
             != 1)
             return step;
-        // Each warehouse row read under the lock and written back at its own quantity.
+        // Every warehouse row at its own quantity, valued by the database.
         step = QStringLiteral("存储仓库库存失败！");
-        const Recordset stores = c_.query(
-            QStringLiteral("SELECT FStorageNo, FQty FROM ICStorage WHERE FIncode = ? ORDER BY FStorageNo") + lock, {incode});
-        for (int i = 0; i < stores.rowCount(); ++i) {
-            const Decimal storeValue = (Decimal::fromVariant(stores.at(i, 1)) * cost).roundedHalfUp(decimals_.amount);
-            c_.exec(QStringLiteral("UPDATE ICStorage SET FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                    {storeValue.toVariant(), incode, stores.at(i, 0)});
-        }
+        c_.exec(QStringLiteral("UPDATE ICStorage SET FIamt = FQty * CAST(? AS NUMERIC(19,4)) WHERE FIncode = ?"),
+                {cost.toVariant(), incode});
         lastAverage_ = cost;
-        if (booked) *booked = {qty, oldCost, ((cost - oldCost) * qty).roundedHalfUp(decimals_.amount)};
     } catch (const std::exception& e) {
         return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
     }

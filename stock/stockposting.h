@@ -29,20 +29,9 @@ struct StockLine {
     Decimal amount;                   // signed value into stock
     std::optional<Decimal> lastPrice; // the purchase price a purchase records; none leaves it
     QString goodsMark;                // the goods' FFlag as the bill learned it
-};
-
-// What a stocktaking line booked: the goods' average it was valued at and the value moved.
-struct CountBooking {
-    Decimal cost;
-    Decimal amount;
-};
-
-// What a revaluation booked: the goods' quantity and average found in the transaction, and the
-// change of value, (new cost - old average) x quantity.
-struct Revaluation {
-    Decimal qty;
-    Decimal oldCost;
-    Decimal amount;
+    // A line that moves stock at a cost price (requisitions): the value moves by qty x this price,
+    // exactly, in place of `amount`, and a quantity that comes to 0 takes it as the average.
+    std::optional<Decimal> costPrice;
 };
 
 class StockPosting {
@@ -59,15 +48,17 @@ public:
     // as post(); "不能在同一个仓库中调拨商品！" when both warehouses are one.
     QString move(const QString& incode, const QString& from, const QString& to, Decimal qty);
 
-    // A stocktaking line: the counted gain (+) or loss (-) of the goods in one warehouse, valued at
-    // the goods' average as the transaction finds it; the average stays as it is, also when the
-    // quantity comes to 0. A warehouse without a row gets one. The mark and the lock as in post.
-    QString count(const QString& incode, const QString& storageNo, Decimal qty, CountBooking* booked);
+    // A stocktaking line: the counted gain (+) or loss (-) of the goods in one warehouse and its
+    // amount as the line carries it; the goods' value moves by that amount, the average stays as it
+    // is (also when the quantity comes to 0) and the warehouse is valued at it. A warehouse without
+    // a row gets one. The mark and the lock as in post.
+    QString count(const QString& incode, const QString& storageNo, Decimal qty, Decimal amount);
 
     // A revaluation: the goods take `cost` as their average and last cost, their value becomes the
     // quantity the transaction finds times the cost, and every warehouse row of the goods its own
-    // quantity times the cost. No quantity changes; no warehouse row is made.
-    QString revalue(const QString& incode, Decimal cost, Revaluation* booked);
+    // quantity times the cost as the database works it out, unrounded. No quantity changes; no
+    // warehouse row is made.
+    QString revalue(const QString& incode, Decimal cost);
 
     // The goods' stock per warehouse as the goods catalogue enters it: the goods' warehouse rows are
     // replaced by one row per warehouse given, whose quantity and opening quantity are its quantity

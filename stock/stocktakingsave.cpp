@@ -44,7 +44,8 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
         step(S("goods"));
         if (!save.step(S("更新商品库存库失败！"), QString(), [&] { ClaimGoods(c, codes); })) return false;
 
-        // The stock first, so that the header carries the total of what was booked.
+        // The stock first; the lines keep what they showed when they were entered, and the
+        // header carries their sum.
         StockPosting posting(c, decimals);
         QList<Booked> booked;
         Decimal total;
@@ -52,33 +53,22 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
             const StockBillLine& l = bill.lines[i];
             step(S("stock ") + QString::number(i + 1));
             Booked b;
-            if (revaluation) {
-                Revaluation r;
-                Decimal cost;
-                try {
-                    cost = l.price.roundedHalfUp(decimals.avgPrice);
-                } catch (const DecimalRangeError& e) {
-                    return save.fail(S("更新商品库存库失败！\r\n") + e.message());
-                }
-                const QString e = posting.revalue(l.incode.trimmed(), cost, &r);
-                if (!e.isEmpty()) return save.fail(e);
-                b = {{{"FQty", r.qty.toVariant()},
-                      {"FAvgInprc0", r.oldCost.toVariant()},
-                      {"FAvgInprc", cost.toVariant()},
-                      {"FIamt", r.amount.toVariant()}},
-                     r.amount};
-            } else {
-                CountBooking r;
-                const QString e = posting.count(l.incode.trimmed(), bill.storageNo, l.qty, &r);
-                if (!e.isEmpty()) return save.fail(e);
-                b = {{{"FInprc", r.cost.toVariant()}, {"FQty", l.qty.toVariant()}, {"FInIamt", r.amount.toVariant()}},
-                     r.amount};
-            }
             try {
+                b.amount = StockLineAmount(l, decimals.amount);
                 total = total + b.amount;
             } catch (const DecimalRangeError& e) {
                 return save.fail(S("存入主") + kind.billType + S("表失败！\r\n") + e.message());
             }
+            const QString e = revaluation ? posting.revalue(l.incode.trimmed(), l.price)
+                                          : posting.count(l.incode.trimmed(), bill.storageNo, l.qty, b.amount);
+            if (!e.isEmpty()) return save.fail(e);
+            if (revaluation)
+                b.columns = {{"FQty", l.qty.toVariant()},
+                             {"FAvgInprc0", l.basePrice.toVariant()},
+                             {"FAvgInprc", l.price.toVariant()},
+                             {"FIamt", b.amount.toVariant()}};
+            else
+                b.columns = {{"FInprc", l.price.toVariant()}, {"FQty", l.qty.toVariant()}, {"FInIamt", b.amount.toVariant()}};
             booked << b;
         }
 

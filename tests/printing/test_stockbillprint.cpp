@@ -46,15 +46,23 @@ protected:
     }
 };
 
+// Each page is a print job of its own; without font sizes in the settings the head and the body
+// print at 12 points.
 TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
 {
     PrintCapture capture;
     ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, {}));
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    const PageDocument& doc = capture.pageJobs[0];
-    ASSERT_EQ(doc.pages.size(), 3);
+    ASSERT_EQ(capture.pageJobs.size(), 3);
+    for (const PageDocument& job : std::as_const(capture.pageJobs)) ASSERT_EQ(job.pages.size(), 1);
+    const auto itemFont = [&](int p, const QString& text) {
+        for (const PageItem& item : capture.pageJobs[p].pages[0])
+            if (item.text.contains(text)) return item.font.size;
+        return 0.0;
+    };
+    EXPECT_EQ(itemFont(0, u"单号："_s), 12.0);
+    EXPECT_EQ(itemFont(0, u"王采购"_s), 12.0);
     for (int p = 0; p < 3; ++p) {
-        const QStringList lines = doc.pageLines(p);
+        const QStringList lines = capture.pageJobs[p].pageLines(0);
         EXPECT_EQ(lines.value(0), u"进货退货单"_s);
         EXPECT_EQ(lines.value(1), u"单号：进-0012"_s);
         // The supplier is cut to 30 bytes, whole characters only.
@@ -63,12 +71,24 @@ TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
         EXPECT_TRUE(lines.contains(u"打印时间：2026-12-16 18:35:07 页码： %1/3"_s.arg(p + 1)))
             << lines.join(u'|').toStdString();
     }
-    EXPECT_TRUE(doc.pageLines(0).contains(u"小计大写：￥叁拾伍元整 小计：        35.00"_s));
-    const QStringList last = doc.pageLines(2);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).contains(u"小计大写：￥叁拾伍元整 小计：        35.00"_s));
+    const QStringList last = capture.pageJobs[2].pageLines(0);
     EXPECT_TRUE(last.contains(u"合计大写：￥捌拾柒元伍角整 合计金额：        87.50"_s)) << last.join(u'|').toStdString();
     EXPECT_TRUE(last.contains(u"收款金额：￥50.00 大写：￥伍拾元整"_s));
     EXPECT_TRUE(last.contains(u"G021 洗发水 瓶         3.50         1.00         3.50"_s));
     EXPECT_TRUE(last.contains(u"采购员： 王采购 发货人： 李发货 收货人： 赵收货 制单人： 小王"_s)) << last.join(u'|').toStdString();
+
+    // Sizes the settings give are kept.
+    PrintCapture sized;
+    ASSERT_TRUE(PrintStockBillPage(u"进货退货单"_s, 7, u"YBT3=9\r\nXJ3=8"_s));
+    ASSERT_EQ(sized.pageJobs.size(), 3);
+    for (const PageItem& item : sized.pageJobs[0].pages[0]) {
+        if (item.text.contains(u"王采购"_s)) {
+            EXPECT_EQ(item.font.size, 8.0);
+        } else if (item.text.contains(u"单号："_s)) {
+            EXPECT_EQ(item.font.size, 9.0);
+        }
+    }
 }
 
 TEST_P(StockBillPrint, PdfHoldsThePageText)

@@ -225,7 +225,7 @@ TEST_P(StockSummaryWindow, NoWindowWithoutTheRightOrARange)
 
 // The range dialog refuses what is no period of the account set and takes a whole goods code; it
 // comes up again with a warehouse, a class and a sub-class chosen before.
-TEST_P(StockSummaryWindow, TheRangeDialogChecksThePeriodAndKeepsTheLastRange)
+TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
 {
     StockRangeArgs args;
     args.Storage = S("001|总仓");
@@ -243,14 +243,6 @@ TEST_P(StockSummaryWindow, TheRangeDialogChecksThePeriodAndKeepsTheLastRange)
     EXPECT_EQ(d.subClassBox()->count(), 2);
     EXPECT_EQ(d.periodBox()->text(), S("202611"));
 
-    DialogScript script;
-    for (const char* bad : {"", "0", "202610", "202613", "202701", "99999999"}) {
-        d.periodBox()->setText(S(bad));
-        script.message(S("不是本帐套的期间"));
-        d.okButton()->click();
-        EXPECT_EQ(args.Result, S("CANCEL")) << bad;
-    }
-    EXPECT_TRUE(script.finished());
     // Only digits reach the period box.
     d.periodBox()->clear();
     QTest::keyClicks(d.periodBox(), S("2026-1a2"));
@@ -279,6 +271,16 @@ TEST_P(StockSummaryWindow, TheRangeDialogChecksThePeriodAndKeepsTheLastRange)
     EXPECT_EQ(args.Period, S("202612"));
     EXPECT_EQ(args.Scope, S("1"));
     EXPECT_EQ(args.Code, code);
+
+    // OK checks nothing: a period outside the calendar, or none, goes to the window as typed.
+    for (const char* period : {"99999999", ""}) {
+        dlgSelect again(args);
+        ASSERT_TRUE(again.load());
+        again.periodBox()->setText(S(period));
+        again.okButton()->click();
+        EXPECT_EQ(args.Result, S("OK")) << period;
+        EXPECT_EQ(args.Period, S(period));
+    }
 }
 
 // 预览 after the page settings: the rows as the grid shows them under the two header rows, the
@@ -297,6 +299,12 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
         answerPrintSetup(script, false);
         w.button(S("打印"))->click();
         EXPECT_EQ(capture->pageJobs.size(), 1);
+        // A print that fails says so in the paper's words, whatever the cause.
+        capture->failPageWith = S("printer offline");
+        answerPrintSetup(script, true);
+        script.message(S("指定纸张小于实际打印尺寸！"));
+        w.button(S("打印"))->click();
+        EXPECT_TRUE(script.finished());
 
         capture.reset();
         script.saveFile(pdf);

@@ -106,10 +106,12 @@ TEST_P(StockBillForms, PurchaseSavedThroughTheForm)
     EXPECT_EQ(gridRow(f, 0), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("10.00"), S("50.00"), S("first")}));
     EXPECT_EQ(gridRow(f, 1), (QStringList{S("2"), S("G2"), S("护发素"), S("支"), S("2.50"), S("4.00"), S("10.00"), S("")}));
     EXPECT_EQ(f.field(6)->text(), S("60.00"));
-    EXPECT_TRUE(f.field(6)->isReadOnly());  // shown, never typed
     EXPECT_EQ(f.field(7)->text(), S("30.00"));
     EXPECT_EQ(f.keepBox()->text(), S("30.00"));
     EXPECT_TRUE(f.keepBox()->isVisible());
+    // The total is unlocked with the header: the bill and the payable store what it shows.
+    EXPECT_FALSE(f.field(6)->isReadOnly());
+    typeEnter(f.field(6), S("58"));
 
     // F2 saves; the success box names the kind saved; a new bill follows with the next numbers.
     script.message(S("［进货单］保存成功！"));
@@ -120,7 +122,7 @@ TEST_P(StockBillForms, PurchaseSavedThroughTheForm)
 
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, F业务员, F发货人, "
                    "F收货人, F制单人 FROM ICJinhuo"),
-              QStringList{S("1|202612|进|1|") + BillForm::today() + S("|001|C1|60|30|王采购|sender||小王")});
+              QStringList{S("1|202612|进|1|") + BillForm::today() + S("|001|C1|58|30|王采购|sender||小王")});
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote FROM ICJinhuoDetail ORDER BY FSerialNum2"),
               (QStringList{S("1|进|1|G1|5|10|50|first"), S("2|进|1|G2|2.5|4|10|")}));
     EXPECT_EQ(rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock ORDER BY FIncode"),
@@ -128,7 +130,7 @@ TEST_P(StockBillForms, PurchaseSavedThroughTheForm)
     EXPECT_EQ(rows("SELECT FIncode, FStorageNo, FQty, FIamt FROM ICStorage ORDER BY FIncode"),
               (QStringList{S("G1|001|10|50"), S("G2|001|4|11")}));
     EXPECT_EQ(rows("SELECT FGroup, FGroup0, FNum0, FCustNo, FAmount, FNote FROM CAPayment ORDER BY FSerialNum"),
-              (QStringList{S("应付|进|1|C1|-60|(进：洗发水等...)  "), S("付|进|1|C1|30|(进：洗发水等...)  ")}));
+              (QStringList{S("应付|进|1|C1|-58|(进：洗发水等...)  "), S("付|进|1|C1|30|(进：洗发水等...)  ")}));
     EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMCust ORDER BY FNo"), (QStringList{S("C1|Y"), S("C2|Y")}));
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
 }
@@ -266,8 +268,20 @@ TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
         f.load();
         show(f);
         const bool purchase = f.kind().supplier;
+        // 取消 and 系统设置 stand on the purchase bills' toolbar only; elsewhere hidden and disabled.
+        for (const char* key : {"取消", "设置"}) {
+            EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), purchase) << key;
+            if (!purchase) {
+                EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
+            }
+        }
         if (f.kind().transfer) choose(f.combo(4), S("002"));
         choose(f.combo(3), S("001"));
+        // A line without goods: titled "提示" on the purchase and transfer bills, with the
+        // program's title on the others.
+        script.message(f.kind().codeMissing);
+        f.cmd(1)->click();
+        EXPECT_EQ(script.shownMessages.last().title, purchase || f.kind().transfer ? S("提示") : G().ProductName);
         addLine(f, "G2", "5", "2");
         if (purchase) typeEnter(f.field(7), S("2"));
         script.message(S("［") + S(k.name) + S("］保存成功！"));
@@ -336,6 +350,31 @@ TEST_P(StockBillForms, KeyboardWalk)
     typeEnter(f.field(4), S("2026-13-40"));
     EXPECT_EQ(f.field(4)->text(), BillForm::today());
     EXPECT_TRUE(script.finished());
+}
+
+// A purchase whose supplier was deleted since: browsing it says so, empties the supplier boxes and
+// still shows the bill.
+TEST_P(StockBillForms, BrowsingAPurchaseOfADeletedSupplier)
+{
+    StockBill b;
+    b.period = 202612;
+    b.date = S("2026-12-16");
+    b.storageNo = S("001");
+    b.partnerNo = S("C1");
+    b.maker = S("小王");
+    b.lines = {{S("G1"), S("洗发水"), D("5"), D("1"), QString(), S("N")}};
+    ASSERT_TRUE(SaveStockBill(AisConnection(), PurchaseKind(1), b, {2, 2, 4}).ok);
+    AisConnection().exec(S("DELETE FROM MMCust WHERE FNo = 'C1'"));
+
+    test::DialogScript script;
+    script.message(S("没有此供应商！"));
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1"), S("*"));
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, BillFormMode::Browse);
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.lineCount(), 1);
 }
 
 // Saved bills: opened by number, navigated, shown unsigned, located, refused when missing, printed.
@@ -505,11 +544,41 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
         auto& shown = static_cast<LineBillForm&>(d);
         EXPECT_EQ(shown.titleLabel()->text(), S("入库退入单"));
         EXPECT_EQ(shown.windowTitle(), S("入库退入单 - 浏览"));
-        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3.00"), S("1"), S("3.00")}));
+        EXPECT_EQ(gridRow(shown, 0).mid(1, 6), (QStringList{S("G2"), S("护发素"), S("支"), S("3"), S("1"), S("3.00")}));
         return 0;
     });
     EXPECT_TRUE(OpenReportBill(S("RUKUDETAIL"), S("202612"), S("退入"), S("1"), nullptr));
     EXPECT_TRUE(script.finished());
+}
+
+// A receipt at an average of more places than the price's: the line shows the cost at the price
+// places and stores that, as the goods' last price too; the bill opened again shows it as stored.
+// The total box is unlocked with the header and stored as it shows.
+TEST_P(StockBillForms, ReceivingCostAtThePricePlaces)
+{
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FQty = 3, FIamt = 10, FAvgInprc = 3.3333 WHERE FIncode = 'G2'"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    show(f);
+    choose(f.combo(3), S("001"));
+    addLine(f, "G2", "", "3");
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.33"), S("3.00"), S("10.00")}));
+    EXPECT_FALSE(f.field(6)->isReadOnly());
+    typeEnter(f.field(6), S("9.99"));
+    script.message(S("［入库单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FIamt FROM ICRuku"), QStringList{S("9.99")});
+    EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICRukuDetail"), QStringList{S("3.33|3|10")});
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"),
+              QStringList{S("6|20|3.33|3.33")});
+
+    BillFormArgs again = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("1"), S("*"));
+    LineBillForm shown(again, stock::ReceivingKinds());
+    shown.load();
+    EXPECT_EQ(gridRow(shown, 0).mid(4, 3), (QStringList{S("3.33"), S("3"), S("10.00")}));
 }
 
 // Rights, the command words of the main window, and a past year's account set.
@@ -763,9 +832,9 @@ TEST_P(StockBillForms, RequisitionAndReturnThroughTheForm)
     EXPECT_EQ(f.findChild<QLabel*>(S("lbl_17"))->text(), S("领料人："));
     EXPECT_EQ(f.findChild<QLabel*>(S("lbl_19"))->text(), S("审核："));
     EXPECT_EQ(f.findChild<QLabel*>(S("lblCust"))->text(), S("部门名称："));
-    // The word box shows the kind's word and takes none typed: a return is a kind of its own.
+    // The word box shows the kind's word and is unlocked with the header.
     EXPECT_EQ(f.field(2)->text(), S("领"));
-    EXPECT_TRUE(f.field(2)->isReadOnly());
+    EXPECT_FALSE(f.field(2)->isReadOnly());
 
     script.message(S("没有领料明细！"));
     f.toolbarKey(S("保存"));

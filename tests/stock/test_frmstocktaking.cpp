@@ -57,10 +57,13 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));
         f.cmd(1)->click();
     }
-    // A price-adjustment line: the code (Enter goes on to the new cost), the new cost, the note, ＋.
+    // A price-adjustment line: the code (Enter goes on over the quantity and the old cost to the
+    // new cost), the new cost, the note, ＋.
     static void costLine(LineBillForm& f, const char* code, const char* cost, const char* note = "")
     {
         typeEnter(f.detail(0), S(code));
+        QTest::keyClick(f.detail(1), Qt::Key_Return);
+        QTest::keyClick(f.detail(2), Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), f.detail(4));
         typeEnter(f.detail(4), S(cost));
         typeEnter(f.detail(3), S(note));
@@ -105,7 +108,10 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     EXPECT_TRUE(f.combo(0)->isVisible());
     EXPECT_FALSE(f.field(11)->isVisible());
     EXPECT_EQ(f.grid()->horizontalHeaderItem(5)->text(), S("盈亏数量"));
-    EXPECT_FALSE(f.toolbarAction(S("设置"))->isVisible());
+    for (const char* key : {"取消", "设置"}) {
+        EXPECT_FALSE(f.toolbarAction(S(key))->isVisible()) << key;
+        EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
+    }
 
     script.message(S("没有盘点明细！"));
     f.toolbarKey(S("保存"));
@@ -184,7 +190,8 @@ TEST_P(StocktakingForms, LocatingOverAnUnsavedBill)
 }
 
 // A price adjustment over both warehouses of G1, saved after another workstation took stock out
-// of it: the bill books the quantity the save found, not the one shown when the line was entered.
+// of it: the goods are revalued at the quantity the save finds; the line keeps the quantity and
+// amount shown when it was entered.
 TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
 {
     test::DialogScript script;
@@ -252,9 +259,9 @@ TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
     script.message(S("［调价单］保存成功！"));
     f.toolbarKey(S("保存"));
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt, F审核人, F制单人 FROM ICTiaojia"), QStringList{S("1|调价|1|9|李审核|小王")});
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIamt, F审核人, F制单人 FROM ICTiaojia"), QStringList{S("1|调价|1|10|李审核|小王")});
     EXPECT_EQ(rows("SELECT FSerialNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM ICTiaojiaDetail ORDER BY FSerialNum2"),
-              (QStringList{S("1|G1|9|5|6|9|涨价"), S("2|G2|0|2.5|3|0|")}));
+              (QStringList{S("1|G1|10|5|6|10|涨价"), S("2|G2|0|2.5|3|0|")}));
     EXPECT_EQ(stock(), (QStringList{S("G1|9|54|6|6|Y"), S("G2|0|0|3|3|Y")}));
     EXPECT_EQ(storage(), (QStringList{S("G1|001|6|36|6|30|Y"), S("G1|002|3|18|4|20|Y")}));
 }
@@ -273,7 +280,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
     StockBill adjust = count;
     adjust.columns = {{S("F审核人"), S("李审核")}};
-    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("9"), QString(), S("Y")}};
+    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("9"), QString(), S("Y"), D("5")}};  // 9 from 5 to 5.5
     ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
 
     test::DialogScript script;
@@ -353,6 +360,13 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     count.detail(3)->setFocus();
     QTest::keyClick(count.detail(3), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), count.combo(0));
+    // Up in the goods code passes the warehouse list to the serial number; so does Enter on ＋.
+    count.detail(0)->setFocus();
+    QTest::keyClick(count.detail(0), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), count.field(0));
+    count.cmd(1)->setFocus();
+    QTest::keyClick(count.cmd(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), count.field(0));
     script.message(S("ＤＥＬ　　删除明细"));
     QTest::keyClick(count.detail(0), Qt::Key_F1);
     EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
@@ -375,9 +389,20 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     EXPECT_EQ(QApplication::focusWidget(), cost.detail(0));
     typeEnter(cost.detail(3), S("note"));
     EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
+    // Down in the line's note and Up in the bill's note stay; Enter in the code goes on through the
+    // stock quantity and the old cost to the new cost.
     cost.detail(3)->setFocus();
     QTest::keyClick(cost.detail(3), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), cost.field(10));
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(3));
+    cost.field(8)->setFocus();
+    QTest::keyClick(cost.field(8), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(8));
+    typeEnter(cost.detail(0), S("G2"));
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(1));
+    QTest::keyClick(cost.detail(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(2));
+    QTest::keyClick(cost.detail(2), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cost.detail(4));
     EXPECT_TRUE(script.finished());
 }
 

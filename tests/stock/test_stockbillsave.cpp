@@ -349,6 +349,15 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FQty0, FFlag FROM ICStorage ORDER BY FStorageNo"),
               (QStringList{S("001|11|26|10|Y"), S("002|5|12.5|0|N"), S("003|-6|-14|0|N")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("10|25")});
+
+    // The codes are compared as they stand: "w3" and "W3" pass, name the one warehouse, and the
+    // move leaves its stock as it was.
+    c().exec(S("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('W3', '四号仓')"));
+    const auto first = SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "2")}, "001", "W3"), {2, 0, 4});
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const auto again = SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "1")}, "w3", "W3"), {2, 0, 4});
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(rows("SELECT FStorageNo, FQty FROM ICStorage WHERE FStorageNo = 'W3'"), QStringList{S("W3|2")});
 }
 
 // A requisition takes stock out through the one stock rule and a return puts it back; the stored
@@ -376,14 +385,20 @@ TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
     EXPECT_EQ(rows("SELECT FGroup, FQty, FInIamt FROM LingDetail ORDER BY FSerialNum2"), (QStringList{S("领|4|10"), S("退领|-1|-2.5")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("7|17.5|2.5")});
 
-    // Taking the whole stock keeps the average (the one rule), whatever the line's price; a
-    // warehouse without the goods goes negative.
-    StockBill all = requisition({Line("G1", "x", "9", "7")});
+    // The value leaves at the price times the quantity, rounded once with the value: 2 x 0.0025
+    // takes 0.005 (17.495 is 17.50), not the line's amount of 0.01.
+    ASSERT_TRUE(save(RequisitionKind(1), requisition({Line("G1", "x", "0.0025", "2")})).ok);
+    EXPECT_EQ(rows("SELECT FInIamt FROM ICLingDetail ORDER BY FSerialNum2 DESC"), (QStringList{S("0.01"), S("-2.5"), S("10")}));
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("5|17.5|3.5")});
+
+    // Taking the whole stock makes the line's price the average; a warehouse without the goods
+    // goes negative at it.
+    StockBill all = requisition({Line("G1", "x", "9", "5")});
     all.storageNo = S("002");
     ASSERT_TRUE(save(RequisitionKind(1), all).ok);
-    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("0|-45.5|2.5")});
+    EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("0|-27.5|9")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FFlag FROM ICStorage ORDER BY FStorageNo"),
-              (QStringList{S("001|7|17.5|Y"), S("002|-7|-17.5|N")}));
+              (QStringList{S("001|5|17.5|Y"), S("002|-5|-45|N")}));
 }
 
 // What the two kinds refuse leaves nothing behind.

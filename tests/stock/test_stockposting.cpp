@@ -105,6 +105,34 @@ TEST_P(StockRule, RoundsByTheSettingsAndCreatesTheWarehouseRowAtTheAverage)
     EXPECT_EQ(storeRow(S("SV"), S("W1")), QString());
 }
 
+// The average and a warehouse's value are rounded once, a half away from zero, from the exact
+// quotient and product: never first to four places and then again.
+TEST_P(StockRule, RoundsAverageAndWarehouseValueOnceHalfAwayFromZero)
+{
+    struct Case {
+        const char* what;
+        StockDecimals places;
+        const char *qty0, *value0, *average0;  // the goods before
+        const char *qty, *amount;              // the line
+        const char *goods, *store;             // FQty FIamt FAvgInprc of the goods; the new warehouse row
+    } cases[] = {
+        {"100.01 / 8 = 12.50125", {2, 2, 4}, "0", "0", "0", "8", "100.01", "8 100.01 12.5013", "8 100.01 0 0 N"},
+        {"9.99 / 2000 = 0.004995", {2, 2, 2}, "0", "0", "0", "2000", "9.99", "2000 9.99 0", "2000 0 0 0 N"},
+        {"1.5 x 0.0033 = 0.00495", {2, 2, 4}, "1000", "3.3", "0.0033", "1.5", "0", "1001.5 3.3 0.0033", "1.5 0 0 0 N"},
+        {"-100.01 / 8 = -12.50125", {2, 2, 4}, "0", "0", "0", "8", "-100.01", "8 -100.01 -12.5013", "8 -100.01 0 0 N"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString code = S("R") + QString::number(++n);
+        goods(code, k.qty0, k.value0, k.average0);
+        StockPosting p(c(), k.places);
+        ASSERT_EQ(post(p, code, k.qty, k.amount, "0"), QString());
+        EXPECT_EQ(goodsRow(code).section(u' ', 0, 2), S(k.goods));
+        EXPECT_EQ(storeRow(code, S("W1")), S(k.store));
+    }
+}
+
 // Two workstations post the same goods at once: every line counts, none is lost to a stale read.
 TEST_P(StockRule, ConcurrentPostingsOfOneGoodsLoseNoLine)
 {

@@ -15,6 +15,14 @@ StockBillLine Line(const char* code, const char* price, const char* qty, const c
     return {S(code), S(code), D(price), D(qty), S(note), S("N")};
 }
 
+// A price-adjustment line as entered: the stock shown, the old and the new cost.
+StockBillLine Adjust(const char* code, const char* qty, const char* oldCost, const char* cost, const char* note = "")
+{
+    StockBillLine l{S(code), S(code), D(cost), D(qty), S(note), S("N")};
+    l.basePrice = D(oldCost);
+    return l;
+}
+
 StockBill checkedBy(StockBill b, const QString& checker)
 {
     b.columns.append({S("F审核人"), checker});
@@ -67,45 +75,48 @@ protected:
 };
 
 // A loss, a gain into a warehouse without a row and the same goods again down to nothing in that
-// warehouse: valued at the average the save finds (not the stale cost the line carries), which stays.
+// warehouse. Each line keeps the cost and amount it was entered with (the first a cost the goods
+// no longer have) and moves the goods' value by that amount; the average stays and values the
+// warehouse.
 TEST_P(StocktakingSaving, StocktakingBooksAtTheUnchangedAverage)
 {
-    StockBill b = bill({Line("G1", "9", "-2", "破损"), Line("G2", "0", "3"), Line("G1", "9", "-4")});
+    StockBill b = bill({Line("G1", "9", "-2", "破损"), Line("G2", "2.5", "3"), Line("G1", "5", "-4")});
     b.columns = {{S("FEmployee"), S("王盘点")}, {S("F审核人"), S("李审核")}};
     const auto r = SaveStocktakingBill(c(), b, {2, 2, 4});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.serial, 1);
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FInIamt, FNote, FEmployee, F审核人, F制单人, FFlag "
                    "FROM ICPanDian"),
-              QStringList{S("1|202612|盘点|1|2026-12-16|001|-22.5|年末盘点|王盘点|李审核|小王|")});
+              QStringList{S("1|202612|盘点|1|2026-12-16|001|-30.5|年末盘点|王盘点|李审核|小王|")});
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote, FFlag FROM ICPandianDetail "
                    "ORDER BY FSerialNum2"),
-              (QStringList{S("1|202612|盘点|1|G1|5|-2|-10|破损|"), S("2|202612|盘点|1|G2|2.5|3|7.5||"),
+              (QStringList{S("1|202612|盘点|1|G1|9|-2|-18|破损|"), S("2|202612|盘点|1|G2|2.5|3|7.5||"),
                            S("3|202612|盘点|1|G1|5|-4|-20||")}));
-    EXPECT_EQ(stock(), (QStringList{S("G1|4|20|5|4|Y"), S("G2|3|7.5|2.5|2|Y")}));
+    EXPECT_EQ(stock(), (QStringList{S("G1|4|12|5|4|Y"), S("G2|3|7.5|2.5|2|Y")}));
     EXPECT_EQ(storage(), (QStringList{S("G1|001|0|0|6|30|Y"), S("G1|002|4|20|4|20|Y"), S("G2|001|3|7.5|0|0|N")}));
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
     EXPECT_EQ(rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FBillType = '盘点单'"), QStringList{S("2|2")});
 
-    // The whole stock counted away: the quantity reaches 0 and the average stays.
+    // The whole stock counted away: the quantity reaches 0, the value keeps the rest, the average stays.
     ASSERT_TRUE(SaveStocktakingBill(c(), bill({Line("G1", "5", "-4")}, "002"), {2, 2, 4}).ok);
-    EXPECT_EQ(stock().value(0), S("G1|0|0|5|4|Y"));
+    EXPECT_EQ(stock().value(0), S("G1|0|-8|5|4|Y"));
     EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FInIamt FROM ICPanDian WHERE FSerialNum = 2"), QStringList{S("盘点|2|002|-20")});
 }
 
-// Every goods over all its warehouses at the new cost, at the quantity the save finds; goods
-// without stock or warehouse rows take the cost with a value of 0.
+// Every goods over all its warehouses at the new cost, at the quantity the save finds (G1's line
+// was entered at a stock of 7); goods without stock or warehouse rows take the cost with a value
+// of 0. The lines keep what they were entered with.
 TEST_P(StocktakingSaving, PriceAdjustmentRevaluesEveryWarehouse)
 {
-    StockBill b = bill({Line("G1", "6.5", "7", "涨价"), Line("G2", "3", "0")}, "");
+    StockBill b = bill({Adjust("G1", "7", "5", "6.5", "涨价"), Adjust("G2", "0", "2.5", "3")}, "");
     b.columns = {{S("F审核人"), S("李审核")}};
     const auto r = SavePriceAdjustmentBill(c(), b, {2, 2, 4});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FIamt, FNote, F审核人, F制单人, FFlag FROM ICTiaojia"),
-              QStringList{S("1|202612|调价|1|2026-12-16|15|年末盘点|李审核|小王|")});
+              QStringList{S("1|202612|调价|1|2026-12-16|10.5|年末盘点|李审核|小王|")});
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM ICTiaojiaDetail "
                    "ORDER BY FSerialNum2"),
-              (QStringList{S("1|调价|1|G1|10|5|6.5|15|涨价"), S("2|调价|1|G2|0|2.5|3|0|")}));
+              (QStringList{S("1|调价|1|G1|7|5|6.5|10.5|涨价"), S("2|调价|1|G2|0|2.5|3|0|")}));
     EXPECT_EQ(stock(), (QStringList{S("G1|10|65|6.5|6.5|Y"), S("G2|0|0|3|3|Y")}));
     EXPECT_EQ(storage(), (QStringList{S("G1|001|6|39|6|30|Y"), S("G1|002|4|26|4|20|Y")}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("N"), S("N")}));
@@ -153,12 +164,13 @@ TEST_P(StocktakingSaving, RefusalsLeaveNothing)
 
 // A price adjustment saved while another workstation counts stock out of the same goods, released
 // together round after round: whichever goes first, the goods' value is its quantity at the new
-// cost, every warehouse row its own quantity at it, and the adjustment line holds what it booked.
+// cost, every warehouse row its own quantity at it, and the adjustment line holds what it was
+// entered with.
 TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
 {
     for (int round = 1; round <= 6; ++round) {
         const Decimal cost = D("5") + Decimal::fromInt(round) * D("0.25");
-        const StockBill adjustment = bill({{S("G1"), S("G1"), cost, D("10"), {}, S("Y")}}, "");
+        const StockBill adjustment = bill({Adjust("G1", "10", "5", qPrintable(cost.toString()))}, "");
         const StockBill loss = bill({Line("G1", "5", "-1")}, round % 2 ? "001" : "002");
         const QStringList errors = test::RunAtOnce(accountSet_, 2, [&](int n, Connection& own) {
             cards::BillSaveResult r;
@@ -170,7 +182,11 @@ TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
         const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
         EXPECT_EQ(g.decimal(S("FQty")), Decimal::fromInt(10 - round));
         EXPECT_EQ(g.decimal(S("FAvgInprc")), cost);
-        EXPECT_EQ(g.decimal(S("FIamt")), (g.decimal(S("FQty")) * cost).roundedHalfUp(2)) << round;
+        // The goods' value is its quantity at the new cost when the adjustment went last; when the
+        // loss went last, it took away its own amount of 5.
+        const Decimal value = g.decimal(S("FIamt")), qtyNow = g.decimal(S("FQty"));
+        EXPECT_TRUE(value == (qtyNow * cost).roundedHalfUp(2) || value == ((qtyNow + D("1")) * cost).roundedHalfUp(2) - D("5"))
+            << round << ": " << value.toString().toStdString();
         const Recordset s = c().query(S("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1'"));
         Decimal qty;
         for (int i = 0; i < s.rowCount(); ++i) {
@@ -181,9 +197,8 @@ TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
         EXPECT_EQ(qty, g.decimal(S("FQty")));
         const Recordset line = c().query(S("SELECT FQty, FAvgInprc0, FAvgInprc, FIamt FROM ICTiaojiaDetail "
                                            "ORDER BY FSerialNum2 DESC"));
-        const Decimal booked = line.decimal(S("FQty"));
-        EXPECT_TRUE(booked == Decimal::fromInt(11 - round) || booked == Decimal::fromInt(10 - round)) << booked.toString().toStdString();
-        EXPECT_EQ(line.decimal(S("FIamt")), ((cost - line.decimal(S("FAvgInprc0"))) * booked).roundedHalfUp(2));
+        EXPECT_EQ(line.decimal(S("FQty")), Decimal::fromInt(10));
+        EXPECT_EQ(line.decimal(S("FIamt")), (cost - D("5")) * Decimal::fromInt(10));
     }
 }
 
