@@ -27,6 +27,8 @@ public:
     QString signedOffBy() const;
 
 protected:
+    // 下一张 past the last bill starts a new one, in the current period.
+    void noNextBill() override { newBillFromBrowse(); }
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
     void newBillBody() override;

@@ -238,6 +238,10 @@ protected:
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
     void afterMove() override { SetModeCaption(); }
+    // 下一张 past the last bill starts a new bill.
+    void noNextBill() override { NewBill(); }
+    std::optional<KindRight> takeKind(const QString& billName) override;
+    bool loadForm(QString& error) override;
     // A button pressed: its command, then the caption of the mode it leaves.
     void toolbarPressed(const QString& key) override;
     // An entry of a button's drop-down: as a button.
