@@ -48,6 +48,7 @@ protected:
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("收款"); }
     QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
+    bool browseRefusalsAreLoadErrors() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 

@@ -427,13 +427,16 @@ bool BillForm::loadForm(QString& error)
         if (args_.Group.isEmpty()) args_.Num.clear();
         // The first bill of the period and word opens first; a word then asks for its bill by number
         // (an empty number is number 0), while without a word the first bill stays shown.
+        const auto refuse = [&](const QString& text) {
+            if (browseRefusalsAreLoadErrors()) error = text;
+            else ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            return false;
+        };
         switch (openForBrowse(args_.Period, args_.Group, args_.Num, wordAsked || !args_.Num.isEmpty(), args_.SerialNum, true)) {
         case BrowseOpened::NoBills:
-            ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            return false;
+            return refuse(args_.BillName + QStringLiteral("单据没有记录。"));
         case BrowseOpened::Missing:
-            ui::MsgBox(MissingBillText(args_.Group, args_.Num, QStringLiteral("单")), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            return false;
+            return refuse(MissingBillText(args_.Group, args_.Num, QStringLiteral("单")));
         case BrowseOpened::Shown:
             break;
         }

@@ -157,6 +157,9 @@ protected:
     // What the load says of an opening mode other than "开单" and "浏览" ("": the form opens empty,
     // browsing).
     virtual QString unknownModeText() const { return {}; }
+    // Whether a browse opening that finds no bill (none in the period, or not the one of the number)
+    // is a failure of the load, in its critical box; else it is told in an information box.
+    virtual bool browseRefusalsAreLoadErrors() const { return false; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
