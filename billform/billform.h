@@ -240,6 +240,7 @@ protected:
     void enterBrowse() override;
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
+    QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetModeCaption(); }
     // 下一张 past the last bill starts a new bill.
     void noNextBill() override { NewBill(); }
