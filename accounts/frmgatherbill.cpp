@@ -403,12 +403,6 @@ void FrmGatherBill::toolbarKey(const QString& key)
     }
     // The moves filter by the kind's word ("(收款)": every word but 应收).
     if (key == u"首张单" || key == u"末张单" || key == u"上一张" || key == u"下一张") args_.Group = info_->word;
-    if (key == u"下一张") {
-        // Past the last bill a new one starts, unless the unsaved bill was kept.
-        if (openBill({S("NEXT"), info_->word, {}, int(Decimal::leadingNumber(field(0)->text()).truncated())}) == Opened::NotFound)
-            newBillFromBrowse();
-        return;
-    }
     FrmAccountBill::toolbarKey(key);
 }
 

@@ -27,6 +27,8 @@ public:
     QString signedOffBy() const;
 
 protected:
+    // 下一张 past the last bill starts a new one, in the current period.
+    void noNextBill() override { newBillFromBrowse(); }
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
     void newBillBody() override;
@@ -46,6 +48,7 @@ protected:
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("收款"); }
     QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
+    bool browseRefusalsAreLoadErrors() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 

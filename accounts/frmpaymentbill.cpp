@@ -336,9 +336,6 @@ void FrmPaymentBill::toolbarKey(const QString& key)
 {
     if (key == u"类型") {
         typeButton();
-    } else if (key == u"下一张") {
-        // Past the last bill the form keeps it.
-        openBill({S("NEXT"), info_->word, {}, int(Decimal::leadingNumber(field(0)->text()).truncated())});
     } else {
         FrmAccountBill::toolbarKey(key);
     }

@@ -23,6 +23,8 @@ public:
     void toolbarKey(const QString& key) override;
 
 protected:
+    // 下一张 past the last bill keeps it.
+    void noNextBill() override {}
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
     void loadLists() override;

@@ -42,7 +42,6 @@ namespace {
 const char* kChanged = "billChanged";
 const char* kTabless = "tabless";
 const char* kMirror = "mirrorIndex";
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
@@ -356,30 +355,19 @@ void BillForm::keepWords(const QStringList& words)
 
 void BillForm::load()
 {
-    QString error;
-    const auto finish = [&] {
-        if (error.isEmpty()) return;
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-        args_.Mode = QStringLiteral("ERROR");
-    };
-    use_ = std::make_unique<AisUse>(false);
-    if (!use_->ok()) {
-        error = QStringLiteral("打开帐套数据库失败！") + kCrLf + use_->error();
-        return finish();
-    }
-    args_.Mode = args_.Mode.trimmed().toUpper();
-    for (QString* f : {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.BillName}) *f = f->trimmed();
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum}});
+}
 
-    const std::optional<BillKind> kind = kindOf(args_.BillName);
-    if (!kind) {
-        error = QStringLiteral("制定单据名称错误！");
-        return finish();
-    }
+std::optional<KindRight> BillForm::takeKind(const QString& billName)
+{
+    const std::optional<BillKind> kind = kindOf(billName);
+    if (!kind) return std::nullopt;
     kind_ = *kind;
-    if (!HasRight(kind_.rightCode, G().OperatorRights)) {
-        error = NoRightText(kind_.rightName);
-        return finish();
-    }
+    return KindRight{kind_.rightCode, kind_.rightName};
+}
+
+bool BillForm::loadForm(QString& error)
+{
     setDataField(field(4), kind_.dateColumn);
     title_->setText(kind_.label);
     setWindowTitle(kind_.label);
@@ -419,13 +407,13 @@ void BillForm::load()
         if (startup >= 0 && kind_.fixedWord.isEmpty()) PreviewBillNo(kind_.billType, field(2)->text());
     } catch (const DbError& e) {
         error = e.description();
-        return finish();
+        return false;
     }
     loadLists();
     QList<QWidget*> boxes;
     for (QLineEdit* box : fields()) boxes << box;
     error = BindFieldTypes(c, kind_.table, boxes, false);
-    if (!error.isEmpty()) return finish();
+    if (!error.isEmpty()) return false;
     setFieldTag(field(3), DigitsOnlyTag);
     afterBinding();
 
@@ -436,33 +424,32 @@ void BillForm::load()
         args_.Period = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
         if (!NewBill()) LockHeader(true);
     } else if (args_.Mode == BillFormMode::Browse) {
-        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(LeadingBillNumber(args_.Period));
         if (args_.Group.isEmpty()) args_.Num.clear();
-        if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
-            ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            args_.Mode = QStringLiteral("ERROR");
-            return;
-        }
-        // A word asks for its bill by number (an empty number is number 0); without a word the
-        // first bill stays shown.
-        if (wordAsked || !args_.Num.isEmpty()) {
-            args_.Num = QString::number(LeadingBillNumber(args_.Num));
-            if (openBill({{}, args_.Group, args_.Num, LeadingBillNumber(args_.SerialNum)}) != Opened::Found) {
-                ui::MsgBox(QStringLiteral("'") + args_.Group + QStringLiteral("-") + args_.Num + QStringLiteral("'号单不存在！"),
-                           ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-                args_.Mode = QStringLiteral("ERROR");
-                return;
-            }
+        // The first bill of the period and word opens first; a word then asks for its bill by number
+        // (an empty number is number 0), while without a word the first bill stays shown.
+        const auto refuse = [&](const QString& text) {
+            if (browseRefusalsAreLoadErrors()) error = text;
+            else ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            return false;
+        };
+        switch (openForBrowse(args_.Period, args_.Group, args_.Num, wordAsked || !args_.Num.isEmpty(), args_.SerialNum, true)) {
+        case BrowseOpened::NoBills:
+            return refuse(args_.BillName + QStringLiteral("单据没有记录。"));
+        case BrowseOpened::Missing:
+            return refuse(MissingBillText(args_.Group, args_.Num, QStringLiteral("单")));
+        case BrowseOpened::Shown:
+            break;
         }
         wordList_->hide();
         spinner()->setEnabled(false);
     } else if (const QString refused = unknownModeText(); !refused.isEmpty()) {
         error = refused;
-        return finish();
+        return false;
     } else {
         LockHeader(true);
     }
     SetModeCaption();
+    return true;
 }
 
 bool BillForm::NewBill()
@@ -733,11 +720,8 @@ void BillForm::toolbarKey(const QString& key)
         }
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
-    } else if (const QString move = MoveDirection(key); !move.isEmpty()) {
-        // 上一张 and 下一张 step from the bill on show; 下一张 past the last starts a new bill.
-        const bool step = move == u"PREV" || move == u"NEXT";
-        if (openBill({move, args_.Group, {}, step ? LeadingBillNumber(field(0)->text()) : 0}) == Opened::NotFound && move == u"NEXT")
-            NewBill();
+    } else if (!MoveDirection(key).isEmpty()) {
+        moveBill(key, args_.Group);
     } else if (key == u"设置") {
         OpenOptions(QStringLiteral("3"));
         optionsChanged();

@@ -157,6 +157,9 @@ protected:
     // What the load says of an opening mode other than "开单" and "浏览" ("": the form opens empty,
     // browsing).
     virtual QString unknownModeText() const { return {}; }
+    // Whether a browse opening that finds no bill (none in the period, or not the one of the number)
+    // is a failure of the load, in its critical box; else it is told in an information box.
+    virtual bool browseRefusalsAreLoadErrors() const { return false; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
@@ -239,6 +242,10 @@ protected:
     void setBrowsePeriod(int periodCode) override;
     QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetModeCaption(); }
+    // 下一张 past the last bill starts a new bill.
+    void noNextBill() override { NewBill(); }
+    std::optional<KindRight> takeKind(const QString& billName) override;
+    bool loadForm(QString& error) override;
     // A button pressed: its command, then the caption of the mode it leaves.
     void toolbarPressed(const QString& key) override;
     // An entry of a button's drop-down: as a button.

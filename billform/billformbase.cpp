@@ -4,6 +4,7 @@
 #include "billform.h"
 #include "billnumbers.h"
 #include "formutilities.h"
+#include "globals.h"
 #include "utilities.h"
 #include "billformsave.h"
 #include "billnavigation.h"
@@ -23,15 +24,56 @@
 
 namespace salon::cards {
 
-int LeadingBillNumber(const QString& text)
+QString BrowsePeriod(const QString& period)
 {
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
-    return n ? t.left(n).toInt() : 0;
+    return period.isEmpty() || period == u"*" ? QStringLiteral("*") : QString::number(LeadingBillNumber(period));
+}
+
+QString MissingBillText(const QString& word, const QString& number, const QString& name)
+{
+    return QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号") + name + QStringLiteral("不存在！");
 }
 
 BillFormBase::BillFormBase(QWidget* parent) : QDialog(parent) {}
+
+void BillFormBase::loadBill(OpenerTexts texts)
+{
+    QString error;
+    const bool loaded = [&] {
+        use_ = std::make_unique<AisUse>(false);
+        if (!use_->ok()) {
+            error = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
+            return false;
+        }
+        texts.mode = texts.mode.trimmed().toUpper();
+        texts.billName = texts.billName.trimmed();
+        for (QString* t : std::as_const(texts.others)) *t = t->trimmed();
+        const std::optional<KindRight> right = takeKind(texts.billName);
+        if (!right) {
+            error = QStringLiteral("制定单据名称错误！");
+            return false;
+        }
+        if (!HasRight(right->code, G().OperatorRights)) {
+            error = NoRightText(right->name);
+            return false;
+        }
+        return loadForm(error);
+    }();
+    if (loaded) return;
+    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+    texts.mode = QStringLiteral("ERROR");
+}
+
+BillFormBase::BrowseOpened BillFormBase::openForBrowse(QString& period, const QString& word, QString& number, bool numberAsked,
+                                                       const QString& serial, bool firstBillFirst)
+{
+    period = BrowsePeriod(period);
+    if (!numberAsked || firstBillFirst)
+        if (openBill({QStringLiteral("TOP"), word, {}, 0}) != Opened::Found) return BrowseOpened::NoBills;
+    if (!numberAsked) return BrowseOpened::Shown;
+    number = QString::number(LeadingBillNumber(number));
+    return openBill({{}, word, number, LeadingBillNumber(serial)}) == Opened::Found ? BrowseOpened::Shown : BrowseOpened::Missing;
+}
 
 BillFormBase::~BillFormBase()
 {
@@ -59,6 +101,28 @@ BillFormBase::Opened BillFormBase::openBill(const BillMove& move)
     if (!ConfirmAbandon()) return Opened::Refused;
     return showStoredBill(move) ? Opened::Found : Opened::NotFound;
 }
+
+BillFormBase::Opened BillFormBase::moveBill(const QString& key, const QString& word)
+{
+    QString direction = MoveDirection(key);
+    const bool step = direction == u"PREV" || direction == u"NEXT";
+    const int serial = step ? stepSerial() : 0;
+    if (step) direction = stepDirection(direction, serial);
+    if (direction.isEmpty()) return Opened::Refused;
+    const bool stepped = direction == u"PREV" || direction == u"NEXT";
+    const Opened opened = openBill({direction, word, {}, stepped ? serial : 0});
+    if (opened == Opened::NotFound && direction == u"NEXT") noNextBill();
+    afterMove();
+    return opened;
+}
+
+QString BillFormBase::stepDirection(const QString& direction, int serial) const
+{
+    Q_UNUSED(serial);
+    return direction;
+}
+
+int BillFormBase::stepSerial() const { return LeadingBillNumber(field(0)->text()); }
 
 void BillFormBase::choosePeriod(int periodCode)
 {

@@ -7,6 +7,7 @@
 // past year, the number preview of a new bill, the number spinner, its print settings read against the
 // one table of print styles, and the card-number box that takes the card reader only. A bill form
 // says only what its kind differs in, through the roles below.
+#include "billnavigation.h"
 #include "billprintstyles.h"
 #include "cardswipe.h"
 #include "db.h"
@@ -55,8 +56,27 @@ struct ToolbarButton {
     QList<std::pair<QString, QString>> menu;
 };
 
-// The numeric value a serial or bill number box holds: its leading digits (at most nine), 0 for none.
-int LeadingBillNumber(const QString& text);
+// The period a browse opening looks in: "*" (every period) for "" and "*", else the text of its
+// number.
+QString BrowsePeriod(const QString& period);
+
+// The message of a bill asked for at loading that is not there: "'" word "-" number "'号" + `name` +
+// "不存在！" (`name` the bill's name, or "单" where the form's texts say "号单").
+QString MissingBillText(const QString& word, const QString& number, const QString& name);
+
+// The right a bill kind asks for: its code, and the name its refusal says ("您无“…”权限！").
+struct KindRight {
+    QString code;
+    QString name;
+};
+
+// The opener's texts a load reads: the mode (trimmed and upper-cased), the bill name and the others
+// (each trimmed).
+struct OpenerTexts {
+    QString& mode;
+    QString& billName;
+    QList<QString*> others;
+};
 
 class BillFormBase : public QDialog {
     Q_OBJECT
@@ -75,6 +95,11 @@ public:
     bool ConfirmAbandon();
     // Gives up the bill being entered and shows the stored bill of the move, in the window's period.
     Opened openBill(const BillMove& move);
+    // A move of the toolbar by its key (首张单, 上一张, 下一张, 末张单) over the bills of `word`: the
+    // first or the last bill, or a step from the bill on show (stepSerial) in the direction the form
+    // takes (stepDirection); a step to the next bill that finds none hands over to noNextBill().
+    // Nothing for another key.
+    Opened moveBill(const QString& key, const QString& word);
     // The period button's answer: a period code, or 0 for "全部" (also a dismissed menu). The bill
     // being entered is given up first; the period's first bill shows, or the form is emptied.
     void choosePeriod(int periodCode);
@@ -115,6 +140,35 @@ protected:
     virtual QString browseWord() const { return {}; }
     // After a move, a period choice or a locate: the caption and the toolbar's states.
     virtual void afterMove() {}
+    // The steps 上一张 ("PREV") and 下一张 ("NEXT"): the direction the form takes from the bill of
+    // `serial` ("" for no move; by default the key's own), the serial of the bill on show (by
+    // default box 0's), and what follows when a step to the next bill found none (by default nothing).
+    virtual QString stepDirection(const QString& direction, int serial) const;
+    virtual int stepSerial() const;
+    virtual void noNextBill() {}
+
+    // Loading. Every bill window loads the same way: the account set taken for the window, the
+    // opener's texts trimmed, the kind of the bill name (takeKind) and its right checked, then the
+    // form's own steps (loadForm). A refusal shows its text ("打开帐套数据库失败！" and why,
+    // "制定单据名称错误！", the missing right, or the form's own; none for a refusal the form has
+    // already told) in a critical box titled loadErrorTitle(), and "ERROR" becomes the opener's mode.
+    void loadBill(OpenerTexts texts);
+    // The kind of a bill name, kept by the form, and the right it asks for; none for a name the form
+    // does not serve.
+    virtual std::optional<KindRight> takeKind(const QString& billName) = 0;
+    // The form's own steps of the load; false refuses it, with its text in `error` ("" when told).
+    virtual bool loadForm(QString& error) = 0;
+    virtual QString loadErrorTitle() const { return windowTitle(); }
+    // What opening a stored bill at loading came to.
+    enum class BrowseOpened { Shown, NoBills, Missing };
+    // The opening of a stored bill at loading (mode "浏览"), in the period `period` (made BrowsePeriod).
+    // Asked for a number (`numberAsked`; `number` then becomes the text of its numeric value), the bill
+    // of `word` and that number shows (`serial` its serial as text), after the first bill of the
+    // period and word when `firstBillFirst`; else the first bill of the period and word. Answers
+    // NoBills when that first bill is not there, Missing when the bill of the number is not. What the
+    // form says of either is its own.
+    BrowseOpened openForBrowse(QString& period, const QString& word, QString& number, bool numberAsked, const QString& serial,
+                               bool firstBillFirst);
 
     // The toolbar ("ToolBar", captions only), its buttons named by their keys behind `namePrefix`.
     QToolBar* makeToolbar(const QString& namePrefix = {});

@@ -2,6 +2,14 @@
 
 namespace salon::cards {
 
+int LeadingBillNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
+    return n ? t.left(n).toInt() : 0;
+}
+
 QString PeriodCondition(const QString& period, QVariantList& binds)
 {
     const QString p = period.trimmed();
@@ -9,9 +17,7 @@ QString PeriodCondition(const QString& period, QVariantList& binds)
         binds << -1;
         return QStringLiteral("FPeriod > ?");
     }
-    int digits = 0;
-    while (digits < p.size() && p[digits].isDigit()) ++digits;
-    binds << p.left(digits).toInt();
+    binds << LeadingBillNumber(p);
     return QStringLiteral("FPeriod = ?");
 }
 

@@ -9,6 +9,10 @@
 
 namespace salon::cards {
 
+// The numeric value a serial, period or bill number holds as text: its leading digits (at most nine),
+// 0 for none ("12.6" is 12). Every bill form reads its boxes and its opener's texts with it.
+int LeadingBillNumber(const QString& text);
+
 struct StoredBillScope {
     QString table;          // the bill table: the kind's own name, never a text from outside
     QString period;         // a period code; "*" or "" for every period

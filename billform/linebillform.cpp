@@ -69,15 +69,6 @@ QString withoutBreaks(QString text)
     return text;
 }
 
-int leadingInt(const QString& text)
-{
-    try {
-        return int(numberOf(text).roundedHalfUp(0).raw() / Decimal::Scale);
-    } catch (const DecimalRangeError&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 LineBillForm::LineBillForm(BillFormArgs& args, LineBillKinds kinds, QWidget* parent)
@@ -97,7 +88,46 @@ void LineBillForm::build()
     root->setContentsMargins(4, 2, 4, 4);
     root->setSpacing(4);
     root->addWidget(makeToolbar());
+    buildHeader(root);
+    buildPartnerRow(root);
+    buildLines(root);
+    buildEditorRow(root);
+    buildCashRow(root);
+    buildFooter(root);
+    buildCarriedBoxes();
+    wireBoxes();
+    buildToolbar();
+    resize(960, 640);
+}
 
+QLineEdit* LineBillForm::addArrayBox(QHash<int, QLineEdit*>& array, const QString& name, int index, QWidget* parent)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name + QStringLiteral("_") + QString::number(index));
+    b->setReadOnly(true);
+    array.insert(index, b);
+    return b;
+}
+
+QLineEdit* LineBillForm::addFieldBox(int index, QWidget* parent)
+{
+    QHash<int, QLineEdit*> made;
+    QLineEdit* b = addArrayBox(made, QStringLiteral("txtField"), index, parent);
+    setField(index, b);
+    return b;
+}
+
+QLabel* LineBillForm::addLabel(const QString& key, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(key);
+    labels_.insert(key, l);
+    return l;
+}
+
+// The title and the header: period, word, number with its spinner, date and serial.
+void LineBillForm::buildHeader(QVBoxLayout* root)
+{
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("LblBillName"));
     QFont titleFont = title_->font();
@@ -106,31 +136,9 @@ void LineBillForm::build()
     title_->setFont(titleFont);
     title_->setAlignment(Qt::AlignCenter);
     root->addWidget(title_);
-
-    const auto box = [&](QHash<int, QLineEdit*>& array, const QString& name, int index, QWidget* parent) {
-        auto* b = new QLineEdit(parent);
-        b->setObjectName(name + QStringLiteral("_") + QString::number(index));
-        b->setReadOnly(true);
-        array.insert(index, b);
-        return b;
-    };
-    const auto fieldBox = [&](int index, QWidget* parent) {
-        QHash<int, QLineEdit*> made;
-        QLineEdit* b = box(made, QStringLiteral("txtField"), index, parent);
-        setField(index, b);
-        return b;
-    };
-    const auto label = [&](const QString& key, const QString& text, QWidget* parent) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(key);
-        labels_.insert(key, l);
-        return l;
-    };
-
-    // Header.
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("lbl_0"), S("期间："), this));
-    QLineEdit* period = fieldBox(1, this);
+    head->addWidget(addLabel(QStringLiteral("lbl_0"), S("期间："), this));
+    QLineEdit* period = addFieldBox(1, this);
     period->setAlignment(Qt::AlignCenter);
     period->setFixedWidth(70);
     head->addWidget(period);
@@ -138,8 +146,8 @@ void LineBillForm::build()
     periodChoice->setFocusPolicy(Qt::NoFocus);
     head->addWidget(periodChoice);
     head->addSpacing(12);
-    head->addWidget(label(QStringLiteral("lbl_2"), S("单据字："), this));
-    QLineEdit* word = fieldBox(2, this);
+    head->addWidget(addLabel(QStringLiteral("lbl_2"), S("单据字："), this));
+    QLineEdit* word = addFieldBox(2, this);
     word->setFixedWidth(60);
     head->addWidget(word);
     auto* words = new QComboBox(this);
@@ -149,19 +157,19 @@ void LineBillForm::build()
     head->addWidget(words);
     connect(words, &QComboBox::activated, this, [this, words](int i) { chooseWord(words->itemText(i)); });
     head->addSpacing(12);
-    head->addWidget(label(QStringLiteral("lbl_3"), S("单据号："), this));
-    QLineEdit* number = fieldBox(3, this);
+    head->addWidget(addLabel(QStringLiteral("lbl_3"), S("单据号："), this));
+    QLineEdit* number = addFieldBox(3, this);
     number->setFixedWidth(80);
     head->addWidget(number);
     head->addWidget(makeSpinner(16, 24));
     head->addSpacing(12);
-    head->addWidget(label(QStringLiteral("lbl_4"), S("日  期："), this));
-    QLineEdit* date = fieldBox(4, this);
+    head->addWidget(addLabel(QStringLiteral("lbl_4"), S("日  期："), this));
+    QLineEdit* date = addFieldBox(4, this);
     date->setFixedWidth(100);
     head->addWidget(date);
     head->addStretch();
-    head->addWidget(label(QStringLiteral("lbl_5"), S("流水号："), this));
-    QLineEdit* serial = fieldBox(0, this);
+    head->addWidget(addLabel(QStringLiteral("lbl_5"), S("流水号："), this));
+    QLineEdit* serial = addFieldBox(0, this);
     serial->setAlignment(Qt::AlignRight);
     serial->setFixedWidth(80);
     QPalette grey = serial->palette();
@@ -169,9 +177,12 @@ void LineBillForm::build()
     serial->setPalette(grey);
     head->addWidget(serial);
     root->addLayout(head);
+}
 
-    // Warehouse(s) and partner. A warehouse list puts the code of its entry into its hidden box:
-    // Combo_3 the bill's warehouse (a transfer's target), Combo_4 a transfer's source.
+// Warehouse(s) and partner. A warehouse list puts the code of its entry into its hidden box:
+// Combo_3 the bill's warehouse (a transfer's target), Combo_4 a transfer's source.
+void LineBillForm::buildPartnerRow(QVBoxLayout* root)
+{
     auto* partner = new QHBoxLayout;
     storageRow_ = new QWidget(this);
     auto* storageLine = new QHBoxLayout(storageRow_);
@@ -186,20 +197,20 @@ void LineBillForm::build()
         });
         return list;
     };
-    storageLine->addWidget(label(QStringLiteral("Label27"), S("调出仓："), storageRow_));
+    storageLine->addWidget(addLabel(QStringLiteral("Label27"), S("调出仓："), storageRow_));
     storageLine->addWidget(storageList(4));
-    storageLine->addWidget(label(QStringLiteral("lblStorage"), S("仓库："), storageRow_));
+    storageLine->addWidget(addLabel(QStringLiteral("lblStorage"), S("仓库："), storageRow_));
     storageLine->addWidget(storageList(3));
     partner->addWidget(storageRow_);
     partner->addSpacing(16);
     supplierRow_ = new QWidget(this);
     auto* sup = new QHBoxLayout(supplierRow_);
     sup->setContentsMargins(0, 0, 0, 0);
-    sup->addWidget(label(QStringLiteral("lblCustNo"), S("供应商编码："), supplierRow_));
-    QLineEdit* custNo = fieldBox(5, supplierRow_);
+    sup->addWidget(addLabel(QStringLiteral("lblCustNo"), S("供应商编码："), supplierRow_));
+    QLineEdit* custNo = addFieldBox(5, supplierRow_);
     custNo->setFixedWidth(90);
     sup->addWidget(custNo);
-    sup->addWidget(label(QStringLiteral("lblCust"), S("供应商："), supplierRow_));
+    sup->addWidget(addLabel(QStringLiteral("lblCust"), S("供应商："), supplierRow_));
     partnerList_ = new QComboBox(supplierRow_);
     partnerList_->setObjectName(QStringLiteral("DBCombo_0"));
     partnerList_->setEditable(true);
@@ -222,8 +233,11 @@ void LineBillForm::build()
     partner->addWidget(supplierRow_);
     partner->addStretch();
     root->addLayout(partner);
+}
 
-    // The lines.
+// The grid of lines and the total under it.
+void LineBillForm::buildLines(QVBoxLayout* root)
+{
     grid_ = new QTableWidget(0, kColumns, this);
     grid_->setObjectName(QStringLiteral("FG"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -241,8 +255,8 @@ void LineBillForm::build()
 
     auto* totals = new QHBoxLayout;
     totals->addStretch();
-    totals->addWidget(label(QStringLiteral("Label1_1"), S("合    计"), this));
-    QLineEdit* total = fieldBox(6, this);
+    totals->addWidget(addLabel(QStringLiteral("Label1_1"), S("合    计"), this));
+    QLineEdit* total = addFieldBox(6, this);
     total->setAlignment(Qt::AlignRight);
     total->setFixedWidth(120);
     total->setFocusPolicy(Qt::NoFocus);
@@ -250,20 +264,24 @@ void LineBillForm::build()
     total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
     totals->addWidget(total);
     root->addLayout(totals);
+}
 
-    // The editor row.
+// The editor row: code with its picker, name, price and quantity (a revaluation's quantity and
+// old cost), the new cost, the note and the line's update button.
+void LineBillForm::buildEditorRow(QVBoxLayout* root)
+{
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::StyledPanel);
     auto* editors = new QGridLayout(frame);
     editors->setContentsMargins(6, 4, 6, 4);
-    editors->addWidget(label(QStringLiteral("LblDetail_0"), S("编码(F3)"), frame), 0, 0);
-    editors->addWidget(label(QStringLiteral("lbl_goods"), S("商品名称"), frame), 0, 2);
-    editors->addWidget(label(QStringLiteral("lbl_10"), S("单价"), frame), 0, 3);
-    editors->addWidget(label(QStringLiteral("lbl_11"), S("数量"), frame), 0, 4);
-    editors->addWidget(label(QStringLiteral("lbl_14"), S("新价"), frame), 0, 5);
-    editors->addWidget(label(QStringLiteral("lbl_12"), S("备注"), frame), 0, 6);
-    QLineEdit* code = box(details_, QStringLiteral("txtDetail"), 0, frame);
+    editors->addWidget(addLabel(QStringLiteral("LblDetail_0"), S("编码(F3)"), frame), 0, 0);
+    editors->addWidget(addLabel(QStringLiteral("lbl_goods"), S("商品名称"), frame), 0, 2);
+    editors->addWidget(addLabel(QStringLiteral("lbl_10"), S("单价"), frame), 0, 3);
+    editors->addWidget(addLabel(QStringLiteral("lbl_11"), S("数量"), frame), 0, 4);
+    editors->addWidget(addLabel(QStringLiteral("lbl_14"), S("新价"), frame), 0, 5);
+    editors->addWidget(addLabel(QStringLiteral("lbl_12"), S("备注"), frame), 0, 6);
+    QLineEdit* code = addArrayBox(details_, QStringLiteral("txtDetail"), 0, frame);
     code->setToolTip(S("F3 商品编码查询"));
     editors->addWidget(code, 1, 0);
     auto* goodsButton = new QPushButton(QStringLiteral(".."), frame);
@@ -275,13 +293,13 @@ void LineBillForm::build()
     cmds_.insert(2, goodsButton);
     connect(goodsButton, &QPushButton::clicked, this, [this] { click(2); });
     editors->addWidget(goodsButton, 1, 1);
-    QLineEdit* name = box(goods_, QStringLiteral("txtGoods"), 0, frame);
+    QLineEdit* name = addArrayBox(goods_, QStringLiteral("txtGoods"), 0, frame);
     name->setFocusPolicy(Qt::NoFocus);
     name->setMinimumWidth(200);
     editors->addWidget(name, 1, 2);
     // Price and quantity (a revaluation's quantity and old cost), the new cost, the note.
     for (int i : {1, 2, 4, 3}) {
-        QLineEdit* e = box(details_, QStringLiteral("txtDetail"), i, frame);
+        QLineEdit* e = addArrayBox(details_, QStringLiteral("txtDetail"), i, frame);
         if (i != 3) e->setAlignment(Qt::AlignRight);
         editors->addWidget(e, 1, i == 4 ? 5 : i == 3 ? 6 : 2 + i);
     }
@@ -297,18 +315,21 @@ void LineBillForm::build()
     editors->setColumnStretch(2, 3);
     editors->setColumnStretch(6, 2);
     root->addWidget(frame);
+}
 
-    // Cash now and on account.
+// Cash now and on account.
+void LineBillForm::buildCashRow(QVBoxLayout* root)
+{
     cashRow_ = new QWidget(this);
     auto* cash = new QHBoxLayout(cashRow_);
     cash->setContentsMargins(0, 0, 0, 0);
     cash->addStretch();
-    cash->addWidget(label(QStringLiteral("lbl_13"), S("现金付款(F4)"), cashRow_));
-    QLineEdit* paid = fieldBox(7, cashRow_);
+    cash->addWidget(addLabel(QStringLiteral("lbl_13"), S("现金付款(F4)"), cashRow_));
+    QLineEdit* paid = addFieldBox(7, cashRow_);
     paid->setAlignment(Qt::AlignRight);
     paid->setFixedWidth(120);
     cash->addWidget(paid);
-    keepLabel_ = label(QStringLiteral("Label_11"), S("记帐："), cashRow_);
+    keepLabel_ = addLabel(QStringLiteral("Label_11"), S("记帐："), cashRow_);
     cash->addWidget(keepLabel_);
     keep_ = new QLineEdit(cashRow_);
     keep_->setObjectName(QStringLiteral("txtKeep"));
@@ -319,10 +340,13 @@ void LineBillForm::build()
     keep_->setStyleSheet(QStringLiteral("QLineEdit { color: red; background: white; }"));
     cash->addWidget(keep_);
     root->addWidget(cashRow_);
+}
 
-    // Footer.
+// The footer: person, sender, receiver, maker and note.
+void LineBillForm::buildFooter(QVBoxLayout* root)
+{
     auto* foot = new QGridLayout;
-    foot->addWidget(label(QStringLiteral("lbl_17"), S("采购："), this), 0, 0);
+    foot->addWidget(addLabel(QStringLiteral("lbl_17"), S("采购："), this), 0, 0);
     auto* person = new QComboBox(this);
     person->setObjectName(QStringLiteral("Combo_0"));
     person->setMinimumWidth(120);
@@ -337,36 +361,43 @@ void LineBillForm::build()
         }
     });
     foot->addWidget(person, 0, 1);
-    fieldBox(9, this)->hide();
-    foot->addWidget(label(QStringLiteral("lbl_18"), S("发货："), this), 0, 2);
-    foot->addWidget(fieldBox(10, this), 0, 3);
-    foot->addWidget(label(QStringLiteral("lbl_19"), S("收货："), this), 0, 4);
-    foot->addWidget(fieldBox(11, this), 0, 5);
-    foot->addWidget(label(QStringLiteral("lbl_20"), S("制单："), this), 0, 6);
-    QLineEdit* maker = fieldBox(12, this);
+    addFieldBox(9, this)->hide();
+    foot->addWidget(addLabel(QStringLiteral("lbl_18"), S("发货："), this), 0, 2);
+    foot->addWidget(addFieldBox(10, this), 0, 3);
+    foot->addWidget(addLabel(QStringLiteral("lbl_19"), S("收货："), this), 0, 4);
+    foot->addWidget(addFieldBox(11, this), 0, 5);
+    foot->addWidget(addLabel(QStringLiteral("lbl_20"), S("制单："), this), 0, 6);
+    QLineEdit* maker = addFieldBox(12, this);
     maker->setFocusPolicy(Qt::NoFocus);
     foot->addWidget(maker, 0, 7);
-    foot->addWidget(label(QStringLiteral("lbl_16"), S("备注："), this), 1, 0);
-    foot->addWidget(fieldBox(8, this), 1, 1, 1, 7);
+    foot->addWidget(addLabel(QStringLiteral("lbl_16"), S("备注："), this), 1, 0);
+    foot->addWidget(addFieldBox(8, this), 1, 1, 1, 7);
     root->addLayout(foot);
+}
 
-    // Carried, not shown.
+// The boxes carried, not shown: goods, supplier, warehouses and department, and the Esc button.
+void LineBillForm::buildCarriedBoxes()
+{
     auto* hidden = new QFrame(this);
     hidden->setObjectName(QStringLiteral("Picture2"));
     hidden->hide();
-    box(goods_, QStringLiteral("txtGoods"), 1, hidden);
-    box(goods_, QStringLiteral("txtGoods"), 2, hidden);
-    box(custs_, QStringLiteral("txtCust"), 0, hidden);
-    box(custs_, QStringLiteral("txtCust"), 1, hidden);
-    fieldBox(13, hidden);
-    fieldBox(14, hidden);
-    box(depts_, QStringLiteral("txtDept"), 0, hidden);
-    box(depts_, QStringLiteral("txtDept"), 1, hidden);
+    addArrayBox(goods_, QStringLiteral("txtGoods"), 1, hidden);
+    addArrayBox(goods_, QStringLiteral("txtGoods"), 2, hidden);
+    addArrayBox(custs_, QStringLiteral("txtCust"), 0, hidden);
+    addArrayBox(custs_, QStringLiteral("txtCust"), 1, hidden);
+    addFieldBox(13, hidden);
+    addFieldBox(14, hidden);
+    addArrayBox(depts_, QStringLiteral("txtDept"), 0, hidden);
+    addArrayBox(depts_, QStringLiteral("txtDept"), 1, hidden);
     auto* esc = new QPushButton(QStringLiteral("Esc"), hidden);
     esc->setObjectName(QStringLiteral("Cmd_0"));
     cmds_.insert(0, esc);
     connect(esc, &QPushButton::clicked, this, [this] { click(0); });
+}
 
+// The boxes' entry rules and change marks, and the buttons that Enter never presses.
+void LineBillForm::wireBoxes()
+{
     // Enter walks the focus codes; it never presses a button of its own accord.
     for (QPushButton* b : std::as_const(cmds_)) {
         b->setAutoDefault(false);
@@ -377,9 +408,6 @@ void LineBillForm::build()
     for (const QHash<int, QLineEdit*>* array : {&fields(), &std::as_const(details_)})
         for (QLineEdit* b : *array)
             connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
-
-    buildToolbar();
-    resize(960, 640);
 }
 
 void LineBillForm::buildToolbar()
@@ -501,34 +529,26 @@ void LineBillForm::applyKind(const LineBillKind& k)
 
 // ---- Loading -----------------------------------------------------------------------------------
 
-QString LineBillForm::errorTitle() const { return args_.BillName; }
+QString LineBillForm::loadErrorTitle() const { return args_.BillName; }
 
 void LineBillForm::load()
 {
-    QString error;
-    const auto finish = [&] {
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
-        args_.Mode = QStringLiteral("ERROR");
-    };
-    use_ = std::make_unique<AisUse>(false);
-    if (!use_->ok()) {
-        error = S("打开帐套数据库失败！") + kCrLf + use_->error();
-        return finish();
-    }
-    args_.Mode = args_.Mode.trimmed().toUpper();
-    for (QString* f : {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.BillName}) *f = f->trimmed();
-    const std::optional<LineBillKind> k = kinds_.byName ? kinds_.byName(args_.BillName) : std::nullopt;
-    if (!k) {
-        error = S("制定单据名称错误！");
-        return finish();
-    }
-    if (!HasRight(k->rightCode, G().OperatorRights)) {
-        error = NoRightText(k->rightName);
-        return finish();
-    }
-    applyKind(*k);
-    setWindowTitle(k->title);
-    toolbarAction(QStringLiteral("设置"))->setEnabled(k->settingsButton && G().OperatorLevel == u"A");
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum}});
+}
+
+std::optional<KindRight> LineBillForm::takeKind(const QString& billName)
+{
+    const std::optional<LineBillKind> k = kinds_.byName ? kinds_.byName(billName) : std::nullopt;
+    if (!k) return std::nullopt;
+    kind_ = *k;
+    return KindRight{k->rightCode, k->rightName};
+}
+
+bool LineBillForm::loadForm(QString& error)
+{
+    applyKind(LineBillKind(kind_));
+    setWindowTitle(kind_.title);
+    toolbarAction(QStringLiteral("设置"))->setEnabled(kind_.settingsButton && G().OperatorLevel == u"A");
     field(2)->setText(args_.Group);
 
     Connection& c = use_->connection();
@@ -555,7 +575,7 @@ void LineBillForm::load()
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {
         error = e.description();
-        return finish();
+        return false;
     }
     QList<QWidget*> header, editors;
     QHash<int, QString> headerColumns = {
@@ -577,7 +597,7 @@ void LineBillForm::load()
     }
     error = BindFieldTypes(c, kind_.headerTable, header, false);
     if (error.isEmpty()) error = BindFieldTypes(c, kind_.detailTable, editors, false);
-    if (!error.isEmpty()) return finish();
+    if (!error.isEmpty()) return false;
     setFieldTag(field(1), DigitsOnlyTag);
     setFieldTag(field(4), QStringLiteral("7"));
     setFieldTag(field(7), QStringLiteral("6"));
@@ -593,22 +613,25 @@ void LineBillForm::load()
             LockDetail(true);
         }
     } else if (args_.Mode == BillFormMode::Browse) {
-        args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(leadingInt(args_.Period));
-        if (!args_.Num.isEmpty()) args_.Num = QString::number(leadingInt(args_.Num));  // "0012" asks for 12
-        if (!args_.Num.isEmpty()) {
-            if (openBill({{}, args_.Group, args_.Num, leadingInt(args_.SerialNum)}) != Opened::Found) {
-                // A bill asked for that is not there (or did not load whole) is refused, never half shown.
-                const QString missing = S("'") + args_.Group + S("-") + args_.Num + S("'号") + args_.BillName + S("不存在！");
-                if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-                else ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, errorTitle());
-                args_.Mode = QStringLiteral("ERROR");
-                return;
-            }
-        } else if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
+        // A number asks for its bill ("0012" asks for 12); without one the first bill of the period
+        // and word shows, or an empty form.
+        switch (openForBrowse(args_.Period, args_.Group, args_.Num, !args_.Num.isEmpty(), args_.SerialNum, false)) {
+        case BrowseOpened::NoBills:
             ClearBill();
+            break;
+        case BrowseOpened::Missing: {
+            // A bill asked for that is not there (or did not load whole) is refused, never half shown.
+            const QString missing = MissingBillText(args_.Group, args_.Num, args_.BillName);
+            if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            else ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+            return false;
+        }
+        case BrowseOpened::Shown:
+            break;
         }
         EndLineEdit();
     }
+    return true;
 }
 
 // ---- Header roles ------------------------------------------------------------------------------
@@ -1357,15 +1380,18 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"定位") {
         return menuKey(QStringLiteral("指定单号"));
     } else if (key == u"上一张" || key == u"下一张") {
-        // 下一张 steps on only while browsing; from a new bill it steps back like 上一张.
-        QString move = MoveDirection(key);
-        if (move == u"NEXT" && args_.Mode != BillFormMode::Browse) {
-            if (args_.Mode != BillFormMode::New) return;
-            move = QStringLiteral("PREV");
-        }
-        openBill({move, args_.Group, {}, leadingInt(field(0)->text())});
+        moveBill(key, args_.Group);
     }
     SetToolbarState();
+}
+
+QString LineBillForm::stepDirection(const QString& direction, int serial) const
+{
+    Q_UNUSED(serial);
+    // 下一张 steps on only while browsing; from a new bill (whose serial box previews the next serial)
+    // it steps back like 上一张; in any other mode it does nothing.
+    if (direction != u"NEXT" || args_.Mode == BillFormMode::Browse) return direction;
+    return args_.Mode == BillFormMode::New ? QStringLiteral("PREV") : QString();
 }
 
 void LineBillForm::menuKey(const QString& key)
@@ -1391,7 +1417,7 @@ void LineBillForm::menuKey(const QString& key)
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
     } else if (key == u"首张单" || key == u"末张单") {
-        openBill({MoveDirection(key), args_.Group, {}, 0});
+        moveBill(key, args_.Group);
     } else if (key == u"指定单号") {
         locateBill(args_.BillName, S("查找指定") + args_.BillName, args_.Group);
     }
@@ -1527,7 +1553,7 @@ bool LineBillForm::SaveBill()
         {S("FNote"), 8}, {kind_.personColumn, 9}, {kind_.footer1Column, 10}, {kind_.footer2Column, 11}};
     StockBill bill;
     try {
-        bill.period = leadingInt(field(1)->text());
+        bill.period = LeadingBillNumber(field(1)->text());
         bill.date = field(4)->text();
         bill.storageNo = field(13)->text();
         bill.storageNo2 = field(14)->text();

@@ -27,6 +27,7 @@ class QPushButton;
 class QScrollBar;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace salon {
 class AisUse;
@@ -203,9 +204,26 @@ protected:
     void setBrowsePeriod(int periodCode) override;
     QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetToolbarState(); }
+    QString stepDirection(const QString& direction, int serial) const override;
+    std::optional<KindRight> takeKind(const QString& billName) override;
+    bool loadForm(QString& error) override;
+    QString loadErrorTitle() const override;
 
 private:
     void build();
+    void buildHeader(QVBoxLayout* root);
+    void buildPartnerRow(QVBoxLayout* root);
+    void buildLines(QVBoxLayout* root);
+    void buildEditorRow(QVBoxLayout* root);
+    void buildCashRow(QVBoxLayout* root);
+    void buildFooter(QVBoxLayout* root);
+    void buildCarriedBoxes();
+    void wireBoxes();
+    // A read-only box named `name`_`index`, kept in `array`; a header or footer box txtField_`index`;
+    // a label kept by its key.
+    QLineEdit* addArrayBox(QHash<int, QLineEdit*>& array, const QString& name, int index, QWidget* parent);
+    QLineEdit* addFieldBox(int index, QWidget* parent);
+    QLabel* addLabel(const QString& key, const QString& text, QWidget* parent);
     void buildToolbar();
     void applyKind(const LineBillKind& kind);
     bool keyDown(QKeyEvent* key);
@@ -224,7 +242,6 @@ private:
     bool refuse(const QString& text, int focus, const QString& title = {});
     int places(const char* setting, int fallback) const;
     void setModeCaption(const QString& mode);
-    QString errorTitle() const;
 
     BillFormArgs& args_;
     LineBillKinds kinds_;

@@ -22,6 +22,7 @@ public:
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
+    bool browseRefusalsAreLoadErrors() const override { return true; }
     void afterBinding() override;
     void newBillBody() override;
     QList<int> abandonBoxes() const override { return {5, 7}; }

@@ -166,60 +166,40 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     : BillFormBase(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
-    args_.Mode = args_.Mode.trimmed().toUpper();
-    args_.Group = args_.Group.trimmed();
-    args_.Num = args_.Num.trimmed();
-    args_.Period = args_.Period.trimmed();
-    args_.BillName = args_.BillName.trimmed();
-    QString error;
-    use_ = std::make_unique<AisUse>(false);
-    if (!use_->ok()) error = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
-    if (!error.isEmpty() || !resolveKind(error)) {
-        ui::ShowCritical(error, args_.BillName);
-        args_.Mode = QStringLiteral("ERROR");
-        return;
-    }
-    setWindowTitle(args_.BillName);
-    build();
-    if (error = bindEntryFields(); !error.isEmpty()) {
-        ui::ShowCritical(error, args_.BillName);
-        args_.Mode = QStringLiteral("ERROR");
-        return;
-    }
-    readRules();
-    loadLists();
-    display_.setUp(windowTitle());
-    if (!loadForm(error)) {
-        if (!error.isEmpty()) ui::ShowCritical(error, args_.BillName);
-        args_.Mode = QStringLiteral("ERROR");
-    }
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period}});
 }
 
 FrmSales::~FrmSales() = default;
 
-bool FrmSales::resolveKind(QString& error)
+std::optional<cards::KindRight> FrmSales::takeKind(const QString& billName)
 {
     for (const KindRow& k : Kinds) {
-        if (args_.BillName != QString::fromUtf8(k.name)) continue;
-        if (!HasRight(QString::fromUtf8(k.right), G().OperatorRights)) {
-            QString right = QString::fromUtf8(k.refusedRight);
-            if (right.startsWith(QChar(1))) right = G().DeskWord + right.mid(1);
-            error = NoRightText(right.isEmpty() ? args_.BillName : right);
-            return false;
-        }
+        if (billName != QString::fromUtf8(k.name)) continue;
         kind_.word = QString::fromUtf8(k.word);
-        args_.Group = kind_.word;
         kind_.sign = k.sign;
         kind_.desk = k.desk;
-        args_.SalesKind = k.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
-        if (args_.Mode == QStringLiteral("反结帐") || args_.Mode == QStringLiteral("消费退单")) reverseWord_ = args_.Mode;
-        return true;
+        QString right = QString::fromUtf8(k.refusedRight);
+        if (right.startsWith(QChar(1))) right = G().DeskWord + right.mid(1);
+        return cards::KindRight{QString::fromUtf8(k.right), right.isEmpty() ? billName : right};
     }
-    error = QStringLiteral("制定单据名称错误！");
-    return false;
+    return std::nullopt;
 }
 
 bool FrmSales::loadForm(QString& error)
+{
+    args_.Group = kind_.word;
+    args_.SalesKind = kind_.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
+    if (args_.Mode == QStringLiteral("反结帐") || args_.Mode == QStringLiteral("消费退单")) reverseWord_ = args_.Mode;
+    setWindowTitle(args_.BillName);
+    build();
+    if (error = bindEntryFields(); !error.isEmpty()) return false;
+    readRules();
+    loadLists();
+    display_.setUp(windowTitle());
+    return openByMode(error);
+}
+
+bool FrmSales::openByMode(QString& error)
 {
     draft_.calc.word = kind_.word;
     loadWordCode();
@@ -244,18 +224,16 @@ bool FrmSales::loadForm(QString& error)
         return true;
     }
     if (browsing() || !reverseWord_.isEmpty()) {
-        QString period = args_.Period.isEmpty() ? QStringLiteral("*") : args_.Period;
-        if (period != QStringLiteral("*")) period = QString::number(Decimal::leadingNumber(period).truncated());
-        args_.Period = period;
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
         // A browse without a number shows the first bill of the period, or an empty form.
         if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
-            if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) clearBill();
+            if (openForBrowse(args_.Period, args_.Group, args_.Num, false, {}, false) == BrowseOpened::NoBills) clearBill();
             return true;
         }
-        if (!openStored(period, group, args_.Num)) {
-            error = QStringLiteral("'") + group + u'-' + args_.Num + QStringLiteral("'号") + args_.BillName
-                    + QStringLiteral("不存在！");
+        // A sales bill's number is its workstation's text: the bill of the word and that text.
+        args_.Period = cards::BrowsePeriod(args_.Period);
+        if (!openStored(args_.Period, group, args_.Num)) {
+            error = cards::MissingBillText(group, args_.Num, args_.BillName);
             return false;
         }
         if (!reverseWord_.isEmpty() && !takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true))
@@ -369,10 +347,31 @@ void FrmSales::chain(int code, int next, int previous) { links_.insert(code, {ne
 void FrmSales::build()
 {
     auto* top = new QVBoxLayout(this);
+    top->addWidget(makeToolbar());
+    buildSalesToolbar();
+    top->addWidget(buildTitle(), 0, Qt::AlignHCenter);
+    buildHeader(top);
+    buildLineEditor(top);
+    buildGrid(top);
+    buildTotals(top);
+    chainFocusCodes(buildFooter(top));
+    startClock();
+    resize(1100, 660);
+}
+
+void FrmSales::addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box)
+{
+    grid->addWidget(new QLabel(caption, this), row, col++);
+    grid->addWidget(box, row, col++);
+}
+
+// The toolbar: the moves, saving and printing, the drawer, the member's records (a return's import
+// instead), the options and the line buttons, each tip naming the bill.
+void FrmSales::buildSalesToolbar()
+{
     const QString& billName = args_.BillName;
     const bool returns = kind_.sign < 0;
     const QString lines = billName + QStringLiteral("明细");
-    top->addWidget(makeToolbar());
     buildToolbar({
         {QStringLiteral("上一张"), QStringLiteral("上一张"), QStringLiteral("指向上一张") + billName, {}},
         {QStringLiteral("下一张"), QStringLiteral("下一张"), QStringLiteral("指向下一张") + billName, {}},
@@ -406,7 +405,11 @@ void FrmSales::build()
     applyDoorRule();
     toolbarAction(QStringLiteral("积分显示"))->setCheckable(true);
     for (const char* key : {"增加", "修改", "删除", "取消"}) toolbarAction(QString::fromUtf8(key))->setVisible(!deskKind());
+}
 
+// The bill's name above the header, red for a return.
+QLabel* FrmSales::buildTitle()
+{
     auto* name = new QLabel(args_.BillName, this);
     name->setObjectName(QStringLiteral("LblBillName"));
     if (kind_.sign < 0) name->setStyleSheet(QStringLiteral("color: red"));
@@ -414,14 +417,15 @@ void FrmSales::build()
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     name->setFont(big);
-    top->addWidget(name, 0, Qt::AlignHCenter);
+    return name;
+}
 
+// The header: period, word, number, time, operator, workstation and warehouse; the member row below.
+void FrmSales::buildHeader(QVBoxLayout* top)
+{
     auto* head = new QGridLayout;
-    int col = 0, row = 0;
-    auto pair = [&](QGridLayout* g, const QString& label, QWidget* field) {
-        g->addWidget(new QLabel(label, this), row, col++);
-        g->addWidget(field, row, col++);
-    };
+    const int row = 0;
+    int col = 0;
     period_ = addBox("期间", 1, true);
     QToolButton* periodChoice = makePeriodButton(QStringLiteral("…"));
     word_ = addBox("单据字", 2, true);
@@ -450,16 +454,14 @@ void FrmSales::build()
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
-    pair(head, QStringLiteral("期间："), period_);
+    addPair(head, row, col, QStringLiteral("期间："), period_);
     head->addWidget(periodChoice, row, col++);
-    pair(head, QStringLiteral("单字："), word_);
-    pair(head, QStringLiteral("单据号："), billNo_);
-    pair(head, QStringLiteral("时  间："), date_);
-    pair(head, QStringLiteral("操作员："), operator_);
-    pair(head, QStringLiteral("工作端："), pos_);
-    pair(head, QStringLiteral("存货仓："), storage_);
-    row = 1;
-    col = 0;
+    addPair(head, row, col, QStringLiteral("单字："), word_);
+    addPair(head, row, col, QStringLiteral("单据号："), billNo_);
+    addPair(head, row, col, QStringLiteral("时  间："), date_);
+    addPair(head, row, col, QStringLiteral("操作员："), operator_);
+    addPair(head, row, col, QStringLiteral("工作端："), pos_);
+    addPair(head, row, col, QStringLiteral("存货仓："), storage_);
     card_ = addBox("会员卡号", 14, false);
     clientNo_ = addBox("会员编号", 5, false);
     clientName_ = new QComboBox(this);
@@ -490,7 +492,11 @@ void FrmSales::build()
         clientName_->lineEdit()->setModified(true);
         validateField(clientName_->lineEdit());
     });
+}
 
+// The line editor: code with its picker, name, price, quantity, discount, points, note and Update.
+void FrmSales::buildLineEditor(QVBoxLayout* top)
+{
     auto* editor = new QHBoxLayout;
     code_ = addBox("编码", 100, false);
     code_->setToolTip(QStringLiteral("F3 - 查找商品资料"));
@@ -533,7 +539,11 @@ void FrmSales::build()
     connect(commit_, &QPushButton::clicked, this, [this] {
         if (editing()) commitEditor();
     });
+}
 
+// The grid of lines with the totals bar under its columns.
+void FrmSales::buildGrid(QVBoxLayout* top)
+{
     grid_ = new QTableWidget(0, CCount, this);
     grid_->setObjectName(QStringLiteral("FG"));
     grid_->setHorizontalHeaderLabels({deskKind() ? G().DeskWord + QStringLiteral("号") : QStringLiteral("  "),
@@ -564,7 +574,12 @@ void FrmSales::build()
     connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignTotalsBar(); });
     totalsBar_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+}
 
+// The totals: discount, amount after it, count-card value, waiver, round-off and amount due; the
+// payment ways with their amounts and the change below.
+void FrmSales::buildTotals(QVBoxLayout* top)
+{
     auto* totals = new QGridLayout;
     before_ = addBox("未折扣金额", 18, true);
     rate_ = addBox("折扣", 15, false);
@@ -581,22 +596,21 @@ void FrmSales::build()
     roundOff_ = addBox("抹零额", 26, true);
     due_ = addBox("应收额", 24, true);
     points_ = addBox("本次积分", 21, true);
-    row = 0;
-    col = 0;
+    int row = 0, col = 0;
     before_->setParent(barLabels_[6]);
     before_->setAlignment(Qt::AlignRight);
     pointsCaption_ = new QLabel(QStringLiteral("本次积分："), barLabels_[7]);
     pointsCaption_->setObjectName(QStringLiteral("LabCurrMark"));
     points_->setParent(barLabels_[7]);
     totalsBar_->setFixedHeight(before_->sizeHint().height() + 6);
-    pair(totals, QStringLiteral("折扣(F4)：％"), rate_);
-    pair(totals, QStringLiteral("折后额："), after_);
-    pair(totals, QStringLiteral("计次额："), count_);
+    addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    addPair(totals, row, col, QStringLiteral("折后额："), after_);
+    addPair(totals, row, col, QStringLiteral("计次额："), count_);
     totals->addWidget(waiverBox_, row, col++);
     totals->addWidget(waiver_, row, col++);
     totals->addWidget(roundBox_, row, col++);
     totals->addWidget(roundOff_, row, col++);
-    pair(totals, QStringLiteral("应收额："), due_);
+    addPair(totals, row, col, QStringLiteral("应收额："), due_);
     row = 1;
     col = 0;
     for (int w = 0; w < PayWayCount; ++w) {
@@ -615,10 +629,14 @@ void FrmSales::build()
     totals->addWidget(change_, row, col++);
     top->addLayout(totals);
     connect(roundBox_, &QCheckBox::clicked, this, [this](bool on) { onRoundOffClicked(on); });
+}
 
+// The foot: the save button, the employee (by name or by number, by setting
+// FSalesEmployeeOption), sender, receiver and note. Answers whether the employee is typed by number.
+bool FrmSales::buildFooter(QVBoxLayout* top)
+{
     auto* foot = new QGridLayout;
-    row = 0;
-    col = 0;
+    int row = 0, col = 0;
     auto* save = new QPushButton(QStringLiteral("结帐(F2)"), this);
     save->setObjectName(QStringLiteral("CmdSave"));
     save->setAutoDefault(false);
@@ -643,13 +661,17 @@ void FrmSales::build()
     receiver_ = addBox("收货人", 11, false);
     note_ = addBox("备注", 8, false);
     foot->addWidget(save, row, col++);
-    pair(foot, QStringLiteral("业务："), employee_);
+    addPair(foot, row, col, QStringLiteral("业务："), employee_);
     foot->addWidget(employeeNo_, row, col++);
-    pair(foot, QStringLiteral("发货："), sender_);
-    pair(foot, QStringLiteral("审核："), receiver_);
-    pair(foot, QStringLiteral("备注："), note_);
+    addPair(foot, row, col, QStringLiteral("发货："), sender_);
+    addPair(foot, row, col, QStringLiteral("审核："), receiver_);
+    addPair(foot, row, col, QStringLiteral("备注："), note_);
     top->addLayout(foot);
+    return byNumber;
+}
 
+void FrmSales::chainFocusCodes(bool byNumber)
+{
     // Enter follows these codes (next, previous); a hidden or disabled control passes on along its own.
     const int order[] = {19, 12, 504, 3, 4, 14, 5, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
     const int n = int(std::size(order));
@@ -668,13 +690,16 @@ void FrmSales::build()
         chain(9, 10, 22);
         chain(10, 11, 9);
     }
+}
 
+// The time of a new bill runs on by the second.
+void FrmSales::startClock()
+{
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] {
         if (editing()) date_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     });
     clock->start(1000);
-    resize(1100, 660);
 }
 
 // The boxes' kinds and byte lengths from the columns they show; the date, the card number and the
@@ -1519,7 +1544,7 @@ void FrmSales::command(const QString& key)
     } else if (key == u"定位" || key == u"指定单号") {
         locateBill(args_.BillName, QStringLiteral("查找指定") + args_.BillName, args_.Group);
     } else if (!MoveDirection(key).isEmpty()) {
-        navigate(key);
+        moveBill(key, args_.Group);
     } else if (key == u"调阅") {
         memberRecords();
     } else if (key == u"引入单据") {
@@ -1597,16 +1622,13 @@ bool FrmSales::showStoredBill(const cards::BillMove& move)
     return true;
 }
 
-// 上一张 and 下一张 step from the bill on show (the last bill when none is on show, or while a new
-// bill is entered); 首张单 and 末张单 go to the ends of the period and word.
-void FrmSales::navigate(const QString& key)
+// 上一张 and 下一张 step from the bill on show; with none on show, or while a new bill is entered,
+// both go to the last bill, and 下一张 steps on only while browsing.
+QString FrmSales::stepDirection(const QString& direction, int serial) const
 {
-    const int serial = draft_.serial;
-    QString direction = MoveDirection(key);
-    if (direction == u"PREV" && !serial) direction = QStringLiteral("END");
-    else if (direction == u"NEXT") direction = !serial || editing() ? QStringLiteral("END") : browsing() ? direction : QString();
-    if (direction.isEmpty()) return;
-    openBill({direction, args_.Group, {}, direction == u"PREV" || direction == u"NEXT" ? serial : 0});
+    if (direction == u"PREV") return serial ? direction : QStringLiteral("END");
+    if (!serial || editing()) return QStringLiteral("END");
+    return browsing() ? direction : QString();
 }
 
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.

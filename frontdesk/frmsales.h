@@ -16,11 +16,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 
 #include <memory>
 
@@ -129,6 +131,11 @@ protected:
     bool showStoredBill(const cards::BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
     void afterMove() override { showBill(); }
+    QString stepDirection(const QString& direction, int serial) const override;
+    int stepSerial() const override { return draft_.serial; }
+    std::optional<cards::KindRight> takeKind(const QString& billName) override;
+    bool loadForm(QString& error) override;
+    QString loadErrorTitle() const override { return args_.BillName; }
 
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,10 +147,20 @@ private:
         int sign = 1;
         bool desk = false;
     };
-    bool loadForm(QString& error);
-    bool resolveKind(QString& error);
+    bool openByMode(QString& error);
     QString bindEntryFields();
     void build();
+    void buildSalesToolbar();
+    QLabel* buildTitle();
+    void buildHeader(QVBoxLayout* top);
+    void buildLineEditor(QVBoxLayout* top);
+    void buildGrid(QVBoxLayout* top);
+    void buildTotals(QVBoxLayout* top);
+    bool buildFooter(QVBoxLayout* top);
+    void chainFocusCodes(bool byNumber);
+    void startClock();
+    // A caption and its box side by side in `grid`'s row `row`, from column `col` on.
+    void addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
     QLineEdit* addBox(const char* name, int code, bool readOnly);
     void chain(int code, int next, int previous);
     void loadLists();
@@ -170,7 +187,6 @@ private:
     void applyPriceKind();
     bool openStored(const QString& period, const QString& group, const QString& num);
     void clearBill();
-    void navigate(const QString& key);
     // Saves the new bill; andPrint: its receipt follows at once (the 打印 command), a failure said
     // as the print's.
     bool saveBill(bool andPrint);

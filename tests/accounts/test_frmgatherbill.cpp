@@ -548,20 +548,36 @@ TEST_P(AccountForms, OpeningsTheLoadRefuses)
         AisUse use(false);
         ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
     }
+    // A browse that finds no bill: the receipt and payment bills fail in the load's error box, the
+    // income and expense bills tell it in an information box.
     const struct {
         const char* mode;
+        const char* name;
         const char* word;
+        const char* num;
+        const char* period;
         const char* message;
-    } cases[] = {{"修改", "", "操作方式未指定！"}, {"浏览", "应收", "'应收-0'号单不存在！"}};
+        ui::Icon icon;
+    } cases[] = {
+        {"修改", "应收帐款单", "", "", "202612", "操作方式未指定！", ui::Icon::Critical},
+        {"浏览", "应收帐款单", "应收", "", "202612", "'应收-0'号单不存在！", ui::Icon::Critical},
+        {"浏览", "应收帐款单", "应收", "", "202611", "应收帐款单单据没有记录。", ui::Icon::Critical},
+        {"浏览", "应收帐款单", "应收", "5", "202612", "'应收-5'号单不存在！", ui::Icon::Critical},
+        {"浏览", "其他收入单", "收", "", "202612", "其他收入单单据没有记录。", ui::Icon::Information},
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.message);
         test::DialogScript script;
         script.message(S(k.message));
-        BillFormArgs args{S(k.mode), S(k.word), {}, S("202612"), {}, S("应收帐款单")};
-        FrmGatherBill f(args);
-        f.load();
+        BillFormArgs args{S(k.mode), S(k.word), S(k.num), S(k.period), {}, S(k.name)};
+        std::unique_ptr<BillForm> f;
+        if (S(k.name) == S("其他收入单")) f = std::make_unique<FrmPaymentBill>(args);
+        else f = std::make_unique<FrmGatherBill>(args);
+        f->load();
         EXPECT_EQ(args.Mode, S("ERROR"));
         EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].icon, k.icon);
     }
 }
 

@@ -104,6 +104,20 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
 
 // Tab from the begin into the end: the end's proposal is selected when the check of the begin has
 // written it, so the number typed replaces it.
+// A browse opening of a period without initialisation bills fails in the load's error box.
+TEST_P(CardIssueForms, InitialisationBrowseWithoutBillsFailsTheLoad)
+{
+    test::DialogScript script;
+    script.message(S("初始化单单据没有记录。"));
+    BillFormArgs args{S("浏览"), {}, {}, S("202612"), {}, S("初始化单")};
+    FrmCardInit f(args);
+    f.load();
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+}
+
 TEST_P(CardIssueForms, TheEndsProposalIsSelectedWhenTabbedInto)
 {
     setting(S("FCardLen"), 8);

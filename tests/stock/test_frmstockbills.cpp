@@ -458,6 +458,26 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     m.load();
     EXPECT_EQ(missing.Mode, S("ERROR"));
 
+    // The number is read by its leading digits ("1.6" is bill 1); a browse without a number in a
+    // period without bills opens an empty form.
+    BillFormArgs decimal = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1.6"), S("*"));
+    LineBillForm d(decimal, stock::PurchaseKinds());
+    d.load();
+    ASSERT_EQ(decimal.Mode, BillFormMode::Browse);
+    EXPECT_EQ(d.field(3)->text(), S("1"));
+    BillFormArgs none = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), {}, S("202611"));
+    LineBillForm e(none, stock::PurchaseKinds());
+    e.load();
+    EXPECT_EQ(none.Mode, BillFormMode::Browse);
+    EXPECT_EQ(e.field(0)->text() + e.field(3)->text(), QString());
+    // From a new bill 下一张 steps back like 上一张, to the last bill of the word stored before it.
+    BillFormArgs fresh = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm n(fresh, stock::PurchaseKinds());
+    n.load();
+    n.toolbarKey(S("下一张"));
+    EXPECT_EQ(fresh.Mode, BillFormMode::Browse);
+    EXPECT_EQ(n.field(3)->text(), S("2"));
+
     // The print settings dialog edits the form's settings text.
     QString dialogName;
     script.form([&](QDialog& d) {
