@@ -11,6 +11,19 @@
 
 namespace salon {
 
+PosSetRow PosSetRowOf(const Recordset& rs)
+{
+    PosSetRow row;
+    row.FPosNo = rs.text(QStringLiteral("FPosNo"));
+    row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
+    row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
+    row.FSQL_Password = rs.text(QStringLiteral("FSQL_Password"));
+    row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
+    row.FDataPath = rs.text(QStringLiteral("FDataPath"));
+    row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
+    return row;
+}
+
 std::optional<PosSetRow> ReadPosSet(QString* error)
 {
     Connection c;
@@ -25,14 +38,7 @@ std::optional<PosSetRow> ReadPosSet(QString* error)
             if (error) *error = QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
             return std::nullopt;
         }
-        PosSetRow row;
-        row.FPosNo = rs.text(QStringLiteral("FPosNo"));
-        row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
-        row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
-        row.FSQL_Password = rs.text(QStringLiteral("FSQL_Password"));
-        row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
-        row.FDataPath = rs.text(QStringLiteral("FDataPath"));
-        row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
+        const PosSetRow row = PosSetRowOf(rs);
         CloseDatabase(c, false);
         return row;
     } catch (const DbError& ex) {

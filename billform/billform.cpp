@@ -440,8 +440,7 @@ void BillForm::load()
         if (args_.Group.isEmpty()) args_.Num.clear();
         if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
             ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            args_.Mode = QStringLiteral("ERROR");
-            return;
+            return browseMissed();
         }
         // A word asks for its bill by number (an empty number is number 0); without a word the
         // first bill stays shown.
@@ -450,8 +449,7 @@ void BillForm::load()
             if (openBill({{}, args_.Group, args_.Num, LeadingBillNumber(args_.SerialNum)}) != Opened::Found) {
                 ui::MsgBox(QStringLiteral("'") + args_.Group + QStringLiteral("-") + args_.Num + QStringLiteral("'号单不存在！"),
                            ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-                args_.Mode = QStringLiteral("ERROR");
-                return;
+                return browseMissed();
             }
         }
         wordList_->hide();
@@ -856,9 +854,19 @@ bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText)
     return false;
 }
 
+void BillForm::browseMissed()
+{
+    if (browseMissClosesForm())
+        closedAtLoad_ = true;
+    else
+        args_.Mode = QStringLiteral("ERROR");
+}
+
 bool OpenBillForm(BillForm& form, BillFormArgs& args)
 {
     form.load();
+    // A form that closed itself while loading is not shown.
+    if (form.closedAtLoad()) return false;
     return ui::OpenFormModal(form, args.Mode);
 }
 

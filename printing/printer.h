@@ -165,6 +165,8 @@ struct JobOptions {
     // What a failure says before its cause, and its title; empty: the bill prints' words.
     QString failureText;
     QString failureTitle;
+    // A failure is left to the caller to say (the end's result).
+    bool quietFailure = false;
 };
 
 // Every page output keeps this margin on each side; the page's items stand inside it.
