@@ -168,6 +168,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int a
 {
     if (!k.add)
         return {SaveOutcome::Refused, QString()};
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 0)) return *refused;
     if (auto refused = priceRefused(k, cells))
         return *refused;
     cells[0] = QStringLiteral("N");
@@ -202,6 +203,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
 {
     if (!k.edit)
         return {SaveOutcome::Refused, QString()};
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 1)) return *refused;
     if (auto refused = priceRefused(k, cells))
         return *refused;
     forcePropertyNo(k, cells);
