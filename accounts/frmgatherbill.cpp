@@ -207,13 +207,10 @@ QString FrmGatherBill::signedOffBy() const { return gatherType_->property(kSigne
 
 void FrmGatherBill::chooseWay(const QString& typed)
 {
-    // Only the five ways, compared trimmed; anything else keeps the way in force.
+    // The ways compared trimmed; a way typed outside the list is taken as the word (信用卡 alike).
     const QString m = typed.trimmed();
     bool ok = true;
-    if (!SettlementWays().contains(m)) {
-        ui::MsgBox(S("收款方式［") + m + S("］无效！"), ui::Buttons::Ok, ui::Icon::Critical);
-        ok = false;
-    } else if (m == u"储值卡") {
+    if (m == u"储值卡") {
         if (field(9)->text().trimmed().isEmpty()) {
             ui::MsgBox(S("没有指定储值卡号！"), ui::Buttons::Ok, ui::Icon::Critical);
             ok = false;

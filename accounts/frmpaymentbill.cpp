@@ -281,9 +281,6 @@ bool FrmPaymentBill::checkBody()
         partnerName()->setFocus();
         return false;
     }
-    const QString why =
-        CheckCashPart(Decimal::leadingNumber(field(6)->text()), Decimal::leadingNumber(field(11)->text()));
-    if (!why.isEmpty()) return refuseBox(why, 11);
     return true;
 }
 
@@ -302,6 +299,8 @@ BillSaveResult FrmPaymentBill::postBill()
     b.note = field(7)->text();
     b.maker = field(8)->text();
     b.handler = field(9)->text();
+    // The first attempt stores the serial and number on show (a number typed or stepped).
+    b.shown = std::pair(cards::LeadingBillNumber(field(0)->text()), cards::LeadingBillNumber(field(3)->text()));
     return PostIncomeExpenseBill(AisConnection(), b);
 }
 
@@ -322,7 +321,16 @@ void FrmPaymentBill::typeButton()
         fillList(type_, info_->income ? IncomeTypeNames : PayoutTypeNames);
         type_->setEditText(shown);
     }
-    if (chosen && editState() == cards::EditState::Add) {
+    if (!chosen) return;
+    type_->setEditText(MasterListArgsRecord().Pick1);
+    FocusByCode(502);
+}
+
+void FrmPaymentBill::typePicker()
+{
+    // The type picker: a type chosen while entering is the bill's.
+    if (pick(info_->income ? S("MMINGATHERTYPE") : S("MMPAYOUTTYPE"), field(10)->text())
+        && editState() == cards::EditState::Add) {
         field(10)->setText(MasterListArgsRecord().Pick1);
         type_->setEditText(MasterListArgsRecord().Pick1);
         setChanged(field(10), false);
@@ -335,7 +343,7 @@ void FrmPaymentBill::typeButton()
 void FrmPaymentBill::toolbarKey(const QString& key)
 {
     if (key == u"类型") {
-        typeButton();
+        typePicker();
     } else {
         FrmAccountBill::toolbarKey(key);
     }

@@ -20,6 +20,8 @@ public:
     bool FindDept(const QString& column, const QString& value);
     void partnerButton() override;
     void typeButton();
+    // The toolbar's 类型: the picker of the types.
+    void typePicker();
     void toolbarKey(const QString& key) override;
 
 protected:
@@ -44,6 +46,7 @@ protected:
     QString browseWord() const override { return info_ ? info_->word : QString(); }
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("付款"); }
+    bool browseMissClosesForm() const override { return true; }
 
 private:
     void fillList(QComboBox* list, QStringList (*read)(Connection&));

@@ -91,7 +91,8 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     const QString word = in.word.trimmed();
     const QString cardNo = in.cardNo.trimmed();
     const QString partnerNo = in.partnerNo.trimmed();
-    if (k.kind == LedgerKind::Settlement ? !SettlementWays().contains(word) : word != k.word)
+    // A settlement takes any way typed as its word; the other kinds have their one word.
+    if (k.kind == LedgerKind::Settlement ? word.isEmpty() : word != k.word)
         return {false, S("收款方式［") + word + S("］无效！")};
     if (in.amount.isZero()) return {false, S("金额不能为零！")};
     const bool free = word == u"免单";
@@ -107,6 +108,8 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     try {
         if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FNote"), S("备注"), in.note}}))
             return cards::TextRefusedResult(refused->message, S("FNote"));
+        if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FGroup"), S("收款方式"), word}}))
+            return cards::TextRefusedResult(refused->message);
         if (card)
             if (const auto refused = RefuseUnstorableText(c, S("ICCardAdd"), {{S("FNote"), S("客户"), deductionNote}}))
                 return cards::TextRefusedResult(refused->message);
@@ -182,20 +185,10 @@ QString PostingNote(const QString& deptName, const QString& type, const QString&
     return (S("(") + deptName + u'\\' + type + S(")  ") + note).left(30);
 }
 
-QString CheckCashPart(Decimal amount, Decimal cash)
-{
-    // A cash part above the amount is taken: the partner's account then keeps the difference the
-    // other way (a payment in advance).
-    if (cash.isZero() || amount.isZero()) return {};
-    if ((amount < Decimal()) != (cash < Decimal())) return S("现金结算金额与单据金额的符号不同！");
-    return {};
-}
-
 BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
 {
     const CashBillKindInfo& k = *CashBillKindOf(in.income ? S("其他收入单") : S("费用支出单"));
     if (in.amount.isZero()) return {false, S("金额不能为零！")};
-    if (const QString why = CheckCashPart(in.amount, in.cash); !why.isEmpty()) return {false, why};
     // The typed texts, refused alike on both engines before anything is written.
     const QList<TextToStore> texts{{S("FType"), in.income ? S("收入类型") : S("支出类型"), in.type.trimmed()},
                                    {S("FNote"), S("备注"), in.note},
@@ -220,6 +213,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
 
     return cards::RunBillSave(c, in.period, {k.billType, postingType}, [&](cards::BillSave& save, BillSaveResult& out) {
         BillNumbering bill(c, k.billType, k.word);
+        if (in.shown) bill.tryFirst(in.shown->first, in.shown->second);
         BillNumbering chargeRow(c, postingType, chargeWord);
         if (!claim(save, bill) || !claim(save, chargeRow)) return false;
         if (!knownCodes(save, {{partnerKind(k.partnerTable), partnerNo}, {CodeKind::Department, deptNo}})) return false;

@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 namespace salon::accounts {
 
@@ -58,8 +60,8 @@ struct LedgerBill {
 
 // Writes one receipt or payment bill: the ledger row numbered in the transaction, the partner's
 // referenced mark, and for 储值卡 the card debit (within the balance) with its deduction bill
-// (卡充减单, word 减). Refuses a way that is not one of the five, 免单 without a sign-off, 储值卡
-// without a card or with an amount not above 0. The numbers of the ledger row come back.
+// (卡充减单, word 减). A settlement way typed outside the five is the bill's word. Refuses an empty
+// way, 免单 without a sign-off, 储值卡 without a card or with an amount below 0. The numbers of the ledger row come back.
 BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& bill);
 
 // ---- Other income and expenses ----------------------------------------------------------------
@@ -92,16 +94,16 @@ struct IncomeExpenseBill {
     QString note;
     QString maker;
     QString handler;
+    // The serial and number the form shows: the bill row's first attempt, before the counters and
+    // the stored maxima.
+    std::optional<std::pair<int, int>> shown;
 };
 
 // The note of the partner postings: "(" department "\" type ")  " note, cut to 30 characters.
 QString PostingNote(const QString& deptName, const QString& type, const QString& note);
 
-// "" when the cash part is of the amount's sign (or either is zero), else the refusal; a cash part
-// beyond the amount is taken.
-QString CheckCashPart(Decimal amount, Decimal cash);
-
-// Writes one income or expense bill: its row (numbered in the transaction), the partner postings
+// Writes one income or expense bill: its row (numbered in the transaction; a cash part of either
+// sign or beyond the amount is booked, the partner's account keeping the difference), the partner postings
 // (应收 and 现金 into CAGathering, or 应付 and 付 into CAPayment, linked to the bill) and the
 // referenced marks of partner and department. The numbers of the bill row come back.
 BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& bill);

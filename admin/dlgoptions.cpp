@@ -1,6 +1,5 @@
 #include "dlgoptions.h"
 
-#include <QDir>
 
 #include "aissettingswrite.h"
 #include "catalog.h"
@@ -45,16 +44,6 @@ QStringList words(std::initializer_list<const char*> list)
 }
 
 // The serial ports of this machine, as device paths (the board and USB adapters).
-QStringList serialPorts()
-{
-    QStringList ports;
-    for (const QString& name : QDir(QStringLiteral("/dev")).entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
-                                                                       QStringLiteral("ttyACM*")},
-                                                                      QDir::System | QDir::Files, QDir::Name))
-        ports << QStringLiteral("/dev/") + name;
-    return ports.isEmpty() ? QStringList{QStringLiteral("/dev/ttyS0")} : ports;
-}
-
 QVector<OptionField> buildFields()
 {
     using K = OptionField::Kind;
@@ -117,11 +106,11 @@ QVector<OptionField> buildFields()
     add(6, "接口类型：", "FDoorIO", K::Word, words({"打印机驱动", "钱箱卡驱动"}));
     add(6, "驱动程序：", "FDoorPath", K::Text);
     add(6, "客显规则：", "FClientLED_Rule", K::Word, enable);
-    add(6, "串型端口：", "FClientLED_Port", K::Word, serialPorts());
+    add(6, "串型端口：", "FClientLED_Port", K::Word, words({"COM1", "COM2", "COM3", "COM4"}));
     add(6, "波特率：", "FClientLED_Baud", K::Word, words({"9600", "4800", "2400", "1200", "600", "300"}));
     add(6, "数字位数：", "FClientLED_Bit", K::Whole);
     add(7, "抹零规则：", "抹零规则", K::Word, words({"自动抹零", "不抹零"}));
-    add(7, "抹零金额：", "抹零", K::Decimal);
+    add(7, "抹零金额：", "抹零", K::Whole);
     add(7, "退客密码规则：", "退客密码规则", K::Word, need);
     add(7, "退单密码规则：", "退单密码规则", K::Word, need);
     add(7, "赠单密码规则：", "赠单密码规则", K::Word, need);
@@ -408,8 +397,9 @@ void dlgOptions::buildControls()
                 });
             } else {
                 t->setObjectName(QStringLiteral("txtField_") + f.column);
-                // Bound to its column when the row is read; a number box keeps the kind it has here.
-                const QString tag = f.kind == OptionField::Whole     ? QString::number(FieldType::Integer)
+                // Bound to its column when the row is read; a number box keeps the kind it has here:
+                // a whole number takes digits only (no sign, no point).
+                const QString tag = f.kind == OptionField::Whole     ? DigitsOnlyTag
                                     : f.kind == OptionField::Decimal ? QString::number(FieldType::Numeric)
                                                                      : QString();
                 InstallEntryField(t, f.column, tag);
@@ -523,6 +513,7 @@ void dlgOptions::buildControls()
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         cmd_[i]->setGeometry(500 + i * 84, 490, 76, 30);
         cmd_[i]->setAutoDefault(false);
+        cmd_[i]->installEventFilter(this);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] {
         if (readOnly_) accept();
@@ -776,16 +767,8 @@ bool dlgOptions::saveOptions(SaveBy by)
     // Every box still holding an unchecked change is checked first.
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it)
         if (it.value() && !validateBox(it.key())) return false;
+    // The workstation number is written as typed (its box refuses only an empty one).
     const QString station = station_->text().trimmed();
-    if (station != G().PosNo) {
-        const QString refusal = CheckStationNumber(AisConnection(), station, G().PosNo);
-        if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            tabs_->setCurrentIndex(0);
-            station_->setFocus();
-            return false;
-        }
-    }
 
     // Only what this dialog changed is written.
     AisSettingsChange change;
@@ -877,6 +860,19 @@ void dlgOptions::keyNav(QWidget* from, bool forward)
     }
 }
 
+void dlgOptions::buttonNav(int button, bool forward)
+{
+    // 确定 → 取消 → 应用 → 进价 on the first page (确定 elsewhere); back from 确定 to 货币格式 on the
+    // first page (nowhere elsewhere).
+    const bool first = tabs_->currentIndex() == 0;
+    QWidget* to = nullptr;
+    if (forward) to = button < 2 ? static_cast<QWidget*>(cmd_[button + 1]) : first ? editors_.value(QStringLiteral("FDecimalInprc")) : cmd_[0];
+    else to = button > 0 ? static_cast<QWidget*>(cmd_[button - 1]) : first ? editors_.value(QStringLiteral("FCurrencyFormat")) : nullptr;
+    if (!to || !to->isEnabled()) return;
+    to->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(to)) box->setSelection(0, int(box->text().trimmed().size()));
+}
+
 void dlgOptions::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
@@ -898,7 +894,10 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
         const bool forward = (enter && !qobject_cast<QPlainTextEdit*>(w)) || k == Qt::Key_Down || k == Qt::Key_F5;
         const bool back = k == Qt::Key_Up || k == Qt::Key_F6;
         if (key->modifiers() == Qt::NoModifier && (forward || back)) {
-            keyNav(w, forward);
+            if (const int b = int(std::find(std::begin(cmd_), std::end(cmd_), w) - std::begin(cmd_)); b < 3)
+                buttonNav(b, forward);
+            else
+                keyNav(w, forward);
             return true;
         }
         if (auto* list = qobject_cast<QComboBox*>(w)) {

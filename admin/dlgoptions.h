@@ -83,6 +83,7 @@ private:
     void rebuildLevel(const QString& levelColumn, const QString& perItemWord, const QString& optionColumn);
     void listPicked(const QString& column);
     // Moves the focus along the option's chain, checking the box being left first.
+    void buttonNav(int button, bool forward);
     void keyNav(QWidget* from, bool forward);
     bool validateBox(QLineEdit* box);
     // 确定 closes after saving; 应用 leaves the dialog open; a rule button keeps it open also

@@ -1,5 +1,8 @@
 #include "frmrights.h"
 
+#include "masterlistargs.h"
+#include <QCloseEvent>
+
 #include "entryfields.h"
 #include "globals.h"
 #include "params.h"
@@ -8,16 +11,14 @@
 #include "uiseam.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace salon {
 namespace {
@@ -55,52 +56,12 @@ OperatorRow findOperator(const QString& typed)
     return r;
 }
 
-// The default picker: the operators in a list; the row current when it closes is the answer.
-QString pickFromList(const QString& preselect, QWidget* parent)
-{
-    Recordset rs;
-    try {
-        rs = AisConnection().query(QStringLiteral("SELECT FNo, FName, 别名 FROM GY_SYSTEM ORDER BY FNo"));
-    } catch (const DbError& e) {
-        ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, kLookupTitle);
-        return {};
-    }
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("dlgOperatorPick"));
-    d.setWindowTitle(QStringLiteral("系统操作员"));
-    auto* list = new QListWidget(&d);
-    list->setObjectName(QStringLiteral("lstOperators"));
-    for (int i = 0; i < rs.rowCount(); ++i) {
-        rs.setPosition(i);
-        auto* item = new QListWidgetItem(rs.text(QStringLiteral("FNo")) + QStringLiteral("  ") + rs.text(QStringLiteral("FName")), list);
-        item->setData(Qt::UserRole, rs.text(QStringLiteral("FNo")));
-        if (rs.text(QStringLiteral("FNo")).compare(preselect, Qt::CaseInsensitive) == 0) list->setCurrentItem(item);
-    }
-    if (!list->currentItem() && list->count()) list->setCurrentRow(0);
-    auto* ok = new QPushButton(QStringLiteral("确定"), &d);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &d, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(list);
-    layout->addWidget(ok);
-    d.resize(280, 320);
-    ui::ShowModal(d);
-    return list->currentItem() ? list->currentItem()->data(Qt::UserRole).toString() : QString();
-}
-
 } // namespace
 
 RightsArgsRecord& RightsArgs()
 {
     static RightsArgsRecord args;
     return args;
-}
-
-OperatorPicker& OperatorPickerHook()
-{
-    static OperatorPicker picker = pickFromList;
-    return picker;
 }
 
 dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -354,8 +315,14 @@ bool dlgPowerSet::validateCode()
 void dlgPowerSet::pickOperator()
 {
     if (editing_) return;
-    const QString code = OperatorPickerHook() ? OperatorPickerHook()(txtOperator_[0]->text().trimmed(), this) : QString();
-    txtOperator_[0]->setText(code);
+    // The master-data list of the operators; its answer is the row current when it closed.
+    MasterListArgs& list = MasterListArgsRecord();
+    list.Kind = QStringLiteral("GY_SYSTEM");
+    list.Mode = QStringLiteral("获取编码");
+    list.Pick1 = txtOperator_[0]->text().trimmed();
+    list.Result.clear();
+    OpenMasterList(list, this);
+    txtOperator_[0]->setText(list.Pick1);
     codeChanged_ = true;
     validateCode();
 }
@@ -395,6 +362,13 @@ void dlgPowerSet::cancelEdit()
 {
     setRightsReadOnly(true);
     showOperatorRights();
+}
+
+void dlgPowerSet::closeEvent(QCloseEvent* event)
+{
+    // The close box closes the editor at once, while editing too; unsaved changes are lost.
+    QDialog::done(QDialog::Rejected);
+    event->accept();
 }
 
 void dlgPowerSet::reject()

@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QVector>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -28,11 +27,6 @@ struct RightsArgsRecord {
 };
 RightsArgsRecord& RightsArgs();
 
-// The picker of system operators the editor's ">>选择F3" opens: given the code to preselect, it
-// answers the code of the chosen row ("" when there is none). The default lists GY_SYSTEM in a
-// small dialog of its own; the master-data list may take its place.
-using OperatorPicker = std::function<QString(const QString& preselect, QWidget* parent)>;
-OperatorPicker& OperatorPickerHook();
 
 // Controls (object names): tbsOptions (tabs), Frame_0..Frame_9 (pages, in page-index order),
 // ChkField_0..ChkField_159 (in RightBoxes() order), CboField_1 运行前台程序, CboField_2 运行后台程序,
@@ -45,6 +39,7 @@ public:
     ~dlgPowerSet() override;
 
     void reject() override;
+    void closeEvent(QCloseEvent* event) override;
     bool editing() const { return editing_; }
     // The value of a catalogue code as the editor holds it now.
     QString value(const QString& code) const { return values_.value(code); }

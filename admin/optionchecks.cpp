@@ -22,19 +22,4 @@ QString CheckOptionValue(const QString& column, const QString& text)
     return {};
 }
 
-QString CheckStationNumber(Connection& c, const QString& number, const QString& currentNumber)
-{
-    if (number.trimmed().isEmpty()) return QStringLiteral("本机POS编号不能为空！");
-    if (number.compare(currentNumber, Qt::CaseInsensitive) == 0) return {};
-    try {
-        const Recordset rs = c.query(QStringLiteral("SELECT FPosNo, 班次ID FROM MMPos WHERE FPosNo = ?"), {number});
-        if (rs.isEmpty()) return QStringLiteral("工作端编号［") + number + QStringLiteral("］不存在，请先在［工作端］中增加！");
-        if (!rs.text(QStringLiteral("班次ID")).trimmed().isEmpty())
-            return QStringLiteral("工作端编号［") + number + QStringLiteral("］正在被其他工作端使用，不能重复设置！");
-    } catch (const DbError& e) {
-        return e.description();
-    }
-    return {};
-}
-
 } // namespace salon

@@ -39,19 +39,26 @@ std::optional<T> failed(const QString& e, QString* error)
 
 } // namespace
 
+PosSetRow PosSetRowOf(const Recordset& rs)
+{
+    PosSetRow row;
+    row.FPosNo = rs.text(QStringLiteral("FPosNo"));
+    row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
+    row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
+    row.FSQL_Password = rs.text(QStringLiteral("FSQL_Password"));
+    row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
+    row.FDataPath = rs.text(QStringLiteral("FDataPath"));
+    row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
+    return row;
+}
+
 std::optional<PosSetRow> ReadPosSet(QString* error)
 {
     PosSetRow row;
     const QString e = withPosConfig([&](Connection& c) {
         const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMPosSet"));
         if (rs.isEmpty()) throw DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
-        row.FPosNo = rs.text(QStringLiteral("FPosNo"));
-        row.FSQL_Server = rs.text(QStringLiteral("FSQL_Server"));
-        row.FSQL_User = rs.text(QStringLiteral("FSQL_User"));
-        row.FSQL_Password = rs.text(QStringLiteral("FSQL_Password"));
-        row.FSQL_Database = rs.text(QStringLiteral("FSQL_Database"));
-        row.FDataPath = rs.text(QStringLiteral("FDataPath"));
-        row.FBackupPath = rs.text(QStringLiteral("FBackupPath"));
+        row = PosSetRowOf(rs);
     });
     if (!e.isEmpty()) return failed<PosSetRow>(e, error);
     return row;

@@ -1,6 +1,8 @@
 #pragma once
 // The workstation settings database "POS_CONFIG.QB": an SQLite file in the installation folder,
 // opened by each user on a short-lived connection of its own.
+#include "db.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -19,6 +21,8 @@ struct PosSetRow {
     QString FBackupPath;
 };
 
+// The row at the recordset's current position (Null read as "", nothing trimmed).
+PosSetRow PosSetRowOf(const Recordset& rs);
 // Reads the one row of MMPosSet, every column with Null read as "" and nothing trimmed.
 // Returns std::nullopt and the error description when the file or the row cannot be read.
 std::optional<PosSetRow> ReadPosSet(QString* error);

@@ -428,9 +428,15 @@ bool BillForm::loadForm(QString& error)
         // The first bill of the period and word opens first; a word then asks for its bill by number
         // (an empty number is number 0), while without a word the first bill stays shown.
         const auto refuse = [&](const QString& text) {
-            if (browseRefusalsAreLoadErrors()) error = text;
-            else ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            return false;
+            if (browseRefusalsAreLoadErrors()) {
+                error = text;
+                return false;
+            }
+            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            // The form closes itself, its mode staying "浏览", or the load fails with "ERROR".
+            if (!browseMissClosesForm()) return false;
+            closedAtLoad_ = true;
+            return true;
         };
         switch (openForBrowse(args_.Period, args_.Group, args_.Num, wordAsked || !args_.Num.isEmpty(), args_.SerialNum, true)) {
         case BrowseOpened::NoBills:
@@ -857,6 +863,8 @@ bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText)
 bool OpenBillForm(BillForm& form, BillFormArgs& args)
 {
     form.load();
+    // A form that closed itself while loading is not shown.
+    if (form.closedAtLoad()) return false;
     return ui::OpenFormModal(form, args.Mode);
 }
 

@@ -111,6 +111,8 @@ public:
 
     // The load steps. A refusal shows its message and writes "ERROR" into args.Mode.
     void load();
+    // The form closed itself while loading (a browse opening without its bill): not to be shown.
+    bool closedAtLoad() const { return closedAtLoad_; }
 
     // Roles (the moves, the period choice, the number preview and giving a bill up are the
     // skeleton's: BillFormBase).
@@ -160,6 +162,9 @@ protected:
     // Whether a browse opening that finds no bill (none in the period, or not the one of the number)
     // is a failure of the load, in its critical box; else it is told in an information box.
     virtual bool browseRefusalsAreLoadErrors() const { return false; }
+    // A browse opening that finds no bill: the form closes itself, its mode staying "浏览" (true),
+    // or the load fails with "ERROR" (false).
+    virtual bool browseMissClosesForm() const { return false; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
@@ -252,6 +257,7 @@ protected:
     void menuKey(const QString& key) override { toolbarPressed(key); }
 
 private:
+    bool closedAtLoad_ = false;
     void buildFrame();
     void buildToolbar();
     bool keyPreview(QWidget* control, QKeyEvent* key);

@@ -151,7 +151,19 @@ QString BillNumbering::run(const InsertHeader& insertHeader)
         if (!e.isEmpty()) return e;
     }
     QString error;
-    Outcome outcome = tryInsert(insertHeader, error);
+    Outcome outcome = Outcome::Duplicate;
+    if (hasFirst_) {
+        // The shown numbers first; after a duplicate those of the counters claimed above.
+        const int serial = serial_, number = number_;
+        serial_ = firstSerial_;
+        number_ = firstNumber_;
+        outcome = tryInsert(insertHeader, error);
+        if (outcome == Outcome::Duplicate) {
+            serial_ = serial;
+            number_ = number;
+        }
+    }
+    if (outcome == Outcome::Duplicate) outcome = tryInsert(insertHeader, error);
     if (outcome == Outcome::Duplicate) {
         retried_ = true;
         const QString e = AllocBillNumbers(c_, QStringLiteral("单据帐"), billType_, word_, serial_, number_);

@@ -46,6 +46,14 @@ public:
     BillNumbering(Connection& c, const QString& billType, const QString& word);
 
     QString allocate();
+    // A first attempt with the numbers the form shows (before those of the counters and then of
+    // the stored maxima); set before insert().
+    void tryFirst(int serial, int number)
+    {
+        firstSerial_ = serial;
+        firstNumber_ = number;
+        hasFirst_ = true;
+    }
     QString insert(const InsertHeader& insertHeader);
 
     int serial() const { return serial_; }
@@ -64,6 +72,9 @@ private:
     int number_ = 0;
     bool allocated_ = false;
     bool retried_ = false;
+    bool hasFirst_ = false;
+    int firstSerial_ = 0;
+    int firstNumber_ = 0;
 };
 
 // allocate() and insert() in one call; the numbers used come back in serial and number.

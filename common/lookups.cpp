@@ -10,6 +10,13 @@ QStringList column(const Recordset& r)
     return out;
 }
 
+QStringList column(const Recordset& r, const char* name)
+{
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i) out << variantText(r.at(i, QString::fromLatin1(name)));
+    return out;
+}
+
 } // namespace
 
 QStringList DeskProperties(Connection& c)
@@ -35,9 +42,10 @@ QStringList ClientNames(Connection& c) { return column(c.query(QStringLiteral("S
 
 QStringList SupplierNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMCust ORDER BY FNo"))); }
 
-QStringList IncomeTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMIngatherType ORDER BY FName"))); }
+// The types in the order the table gives them (no order asked).
+QStringList IncomeTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT * FROM MMIngatherType")), "FName"); }
 
-QStringList PayoutTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT FName FROM MMPayoutType ORDER BY FName"))); }
+QStringList PayoutTypeNames(Connection& c) { return column(c.query(QStringLiteral("SELECT * FROM MMPayoutType")), "FName"); }
 
 QStringList BillTypes(Connection& c)
 {

@@ -5,6 +5,8 @@
 #include "aisconnection.h"
 #include "dispatcher.h"
 #include "dlgaisinit.h"
+#include "entryfields.h"
+#include "catalog.h"
 #include "globals.h"
 #include "isodate.h"
 #include "params.h"
@@ -18,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QCloseEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -83,7 +85,7 @@ void dlgAisBegin::build()
     QWidget* intro = page(1);
     auto* introLayout = new QVBoxLayout(intro);
     introLayout->addWidget(label("如果你已经完成了对新建帐套的初始化工作，现在就可以启用此帐套进行管理工作了。", intro));
-    introLayout->addWidget(label("按“下一步”按钮开始准备启用新帐套。", intro));
+    introLayout->addWidget(label("按继续按钮开始准备启用新帐套。", intro));
     introLayout->addStretch();
 
     QWidget* periods = page(2);
@@ -125,8 +127,9 @@ void dlgAisBegin::build()
     grid->addWidget(label("帐套启用起始日期：", periods), 4, 0);
     date_ = new QLineEdit(periods);
     date_->setObjectName(QStringLiteral("TxtStartDate"));
+    // The keys of a date field (digits, "-", ":" and the blank), at most 10 characters.
+    InstallEntryField(date_, {}, QString::number(FieldType::Date), 10);
     date_->setMaxLength(10);
-    date_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/-]*")), date_));
     grid->addWidget(date_, 4, 1);
     grid->setRowStretch(5, 1);
     connect(natural_, &QRadioButton::toggled, this, [this] { schemeChanged(); });
@@ -222,8 +225,15 @@ void dlgAisBegin::commandClick(int index)
 
 void dlgAisBegin::reject()
 {
-    // The close box leaves the result as it was; Esc is 取消.
+    // Esc is 取消.
     commandClick(2);
+}
+
+void dlgAisBegin::closeEvent(QCloseEvent* event)
+{
+    // The close box leaves the result as it was.
+    QDialog::done(QDialog::Rejected);
+    event->accept();
 }
 
 void dlgAisBegin::finish()

@@ -32,6 +32,7 @@ public:
     // The three buttons as their clicks: 0 back, 1 next (or finish on the last page), 2 cancel.
     void commandClick(int index);
     void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();

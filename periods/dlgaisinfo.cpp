@@ -43,12 +43,15 @@ dlgAisInfo::dlgAisInfo(QWidget* parent) : QDialog(parent)
     setWindowTitle(kCaption);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     build();
-    const QString message = load();
+    QString pending;
+    const QString message = load(pending);
     if (message.isEmpty()) {
         AisInfoArgs().Result.clear();
         return;
     }
-    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, kCaption);
+    // A database error is the box's text under the step's message as its title.
+    if (pending.isEmpty()) ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, kCaption);
+    else ui::MsgBox(pending, ui::Buttons::Ok, ui::Icon::Critical, message);
     AisInfoArgs().Result = QStringLiteral("ERROR");
 }
 
@@ -117,7 +120,7 @@ void dlgAisInfo::build()
     resize(520, 330);
 }
 
-QString dlgAisInfo::load()
+QString dlgAisInfo::load(QString& pending)
 {
     AisUse use(false);
     if (!use.ok()) return QStringLiteral("打开帐套数据库失败！\r\n") + use.error();
@@ -141,7 +144,8 @@ QString dlgAisInfo::load()
         set("lblStartPeriod", QString::number(PeriodNumber(GetAisSetting(QStringLiteral("FStartPeriod")).toInt())) + QStringLiteral("期"));
         set("lblCurrPeriod", QString::number(PeriodNumber(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt())) + QStringLiteral("期"));
     } catch (const DbError& e) {
-        return step + QStringLiteral("\r\n") + e.description();
+        pending = e.description();
+        return step;
     }
     return {};
 }

@@ -25,7 +25,8 @@ public:
 
 private:
     void build();
-    QString load();
+    // The message of a refused load ("" when loaded); a database error's description in `pending`.
+    QString load(QString& pending);
 };
 
 // The command 帐套属性: a modeless dialog (deleted when closed), or nullptr when loading refused.

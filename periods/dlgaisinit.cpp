@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
@@ -299,11 +300,29 @@ void dlgAisInit::reject()
     commandClick(2);
 }
 
+void dlgAisInit::closeEvent(QCloseEvent* event)
+{
+    // The close box runs nothing and leaves the mode as the caller set it.
+    QDialog::done(QDialog::Rejected);
+    event->accept();
+}
+
 QString dlgAisInit::run()
 {
     Connection pos;
     QString e = OpenDatabase(QStringLiteral("ACCESS"), pos, PosConfigPath(), false);
     if (!e.isEmpty()) return QStringLiteral("打开POS设置数据库错误。") + kCrLf + e;
+    // The workstation's settings read again: its number, no warehouse, the server and the data
+    // folder (the database name when one is configured).
+    Recordset set;
+    try {
+        set = pos.query(QStringLiteral("SELECT * FROM MMPosSet"));
+    } catch (const DbError& ex) {
+        return QStringLiteral("打开POS设置表失败。") + kCrLf + ex.description();
+    }
+    if (set.isEmpty()) return QStringLiteral("读取POS设置表失败。") + kCrLf + QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
+    ApplyPosSet(PosSetRowOf(set));
+    G().StorageNo.clear();
     QVector<ObjectScript> scripts;
     try {
         scripts = ReadObjectScripts(pos);

@@ -36,6 +36,7 @@ public:
     // The buttons as their clicks: 0 back, 1 next (完成 on the last page), 2 cancel.
     void commandClick(int index);
     void reject() override;
+    void closeEvent(QCloseEvent* event) override;
     // The period chosen (year × 100 + period number).
     int chosenPeriod() const;
 

@@ -92,7 +92,7 @@ void dlgEndPeriod::build()
     line->addStretch();
     body->addLayout(line);
     body->addSpacing(12);
-    body->addWidget(new QLabel(QStringLiteral("按“开始结帐”按钮开始结帐，并生成下期数据。"), this));
+    body->addWidget(new QLabel(QStringLiteral("按继续按钮开始结帐，并生成下期数据。"), this));
     body->addStretch();
 
     auto* buttons = new QHBoxLayout;

@@ -167,6 +167,8 @@ struct JobOptions {
     QString failureTitle;
     // The failure text alone, in an information box (the cause is not told).
     bool failurePlain = false;
+    // A failure is left to the caller to say (the end's result).
+    bool quietFailure = false;
 };
 
 // Every page output keeps this margin on each side; the page's items stand inside it.

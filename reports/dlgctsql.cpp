@@ -291,14 +291,100 @@ private:
     int row_, column_;
 };
 
+// The keys of the output grid's cells. The field list takes typing only behind "Exp:" (the
+// expression); Backspace or Delete reaching into the prefix, or on a field, empties the whole
+// column. The shown and total flags take their letters only, and a double click steps them on.
+class OutputKeys : public QObject {
+public:
+    OutputKeys(DlgCtSQL* wizard, QWidget* editor, int row, int column)
+        : QObject(editor), w_(wizard), row_(row), column_(column)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->isEditable() && event->type() == QEvent::KeyPress) {
+            // The aggregate and sort lists take no typing; Backspace or Delete empties them.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+                list->setCurrentIndex(-1);
+                return true;
+            }
+            return !key->text().isEmpty() && key->text().at(0).isPrint();
+        }
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || !box->isEnabled()) return false;
+        if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
+            box->setText(row_ == DlgCtSQL::Display ? nextShown(box->text()) : box->text() == S("合计") ? QString() : S("合计"));
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool erase = k == Qt::Key_Backspace || k == Qt::Key_Delete;
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (row_ == DlgCtSQL::Title || row_ == DlgCtSQL::GroupRule) return false;  // free typing
+        if (row_ == DlgCtSQL::Field) {
+            const bool expression = box->text().startsWith(QStringLiteral("Exp:"));
+            const int at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+            if (erase && (!expression || at < (k == Qt::Key_Backspace ? 5 : 4))) {
+                box->clear();
+                w_->clearOutputColumn(column_);
+                return true;
+            }
+            return typed && (!expression || at < 4);
+        }
+        if (erase) {
+            box->clear();
+            return true;
+        }
+        if (!typed) return false;
+        const QChar c = key->text().at(0).toUpper();
+        if (row_ == DlgCtSQL::Display) {
+            if (c == u'N') box->setText(S("数字"));
+            else if (c == u'C') box->setText(S("文本"));
+            else if (c == u' ') box->setText(S("否"));
+        } else if (c == u'Y') {
+            box->setText(S("合计"));
+        } else if (c == u'N') {
+            box->clear();
+        }
+        return true;
+    }
+
+private:
+    // The double click's step of the shown flag (是 and 否 standing for Yes and No).
+    static QString nextShown(const QString& text)
+    {
+        const QString t = text.trimmed();
+        if (t == S("文本") || t == S("是") || t.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
+        if (t == S("数字")) return S("否");
+        if (t.isEmpty() || t == S("否") || t.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
+        return text;
+    }
+
+    DlgCtSQL* w_;
+    int row_, column_;
+};
+
 class WizardDelegate : public QStyledItemDelegate {
 public:
     WizardDelegate(DlgCtSQL* wizard, int grid) : QStyledItemDelegate(wizard), w_(wizard), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = makeEditor(parent, option, index);
-        if (!editor || grid_ >= 2) return editor;
+        bool locked = false;
+        QWidget* editor = makeEditor(parent, option, index, locked);
+        if (!editor) return editor;
+        // A locked editor shows the cell's value and takes no change.
+        if (locked) editor->setEnabled(false);
+        if (grid_ >= 2) {
+            auto* keys = new OutputKeys(w_, editor, index.row(), index.column());
+            if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(keys);
+            else editor->installEventFilter(keys);
+            return editor;
+        }
         auto* keys = new ConditionKeys(const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
         keys->watch(editor);
         for (QWidget* child : editor->findChildren<QWidget*>()) keys->watch(child);
@@ -320,26 +406,28 @@ public:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index, bool& locked) const
     {
         const int row = index.row(), column = index.column();
         if (grid_ < 2) {
             if (row > w_->conditionCount(grid_)) return nullptr;  // below the new row
-            const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
-            if (column != CondField && field.isEmpty()) return nullptr;  // the field comes first
             if (column < CondField || column > CondLogic) return nullptr;
+            const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
+            if (column == CondValue && field.isEmpty()) return nullptr;
+            locked = column != CondField && field.isEmpty();  // the field comes first
         } else {
             // A column's other cells wait for its field; a total needs a number, an expression or a
             // count; a criterion needs an aggregate.
             const QString field = cellText(w_->output_, DlgCtSQL::Field, column).trimmed();
             const WizardField* f = w_->fieldOf(field);
-            if (row != DlgCtSQL::Field && field.isEmpty()) return nullptr;
-            if (row == DlgCtSQL::Total && !field.startsWith(QStringLiteral("Exp:")) &&
-                cellText(w_->output_, DlgCtSQL::Aggregate, column) != S("计数") && !(f && f->type >= 2 && f->type <= 6))
-                return nullptr;
-            if (row == DlgCtSQL::GroupRule && cellText(w_->output_, DlgCtSQL::Aggregate, column).trimmed().isEmpty()) return nullptr;
+            if (row != DlgCtSQL::Field && field.isEmpty()) locked = true;
+            else if (row == DlgCtSQL::Total)
+                locked = !field.startsWith(QStringLiteral("Exp:")) && cellText(w_->output_, DlgCtSQL::Aggregate, column) != S("计数") &&
+                         !(f && f->type >= 2 && f->type <= 6);
+            else if (row == DlgCtSQL::GroupRule)
+                locked = cellText(w_->output_, DlgCtSQL::Aggregate, column).trimmed().isEmpty();
         }
-        if (grid_ == 2 && (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule)) {
+        if (grid_ == 2 && (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule || row == DlgCtSQL::Display || row == DlgCtSQL::Total)) {
             auto* box = new QLineEdit(parent);
             box->setObjectName(QStringLiteral("cellEditor"));
             return box;
@@ -377,15 +465,18 @@ public:
         }
         switch (row) {
         case DlgCtSQL::Field:
-            combo->setEditable(true);  // "Exp:" and an expression are typed
-            combo->addItem(S("(无)"));
-            combo->addItem(QStringLiteral("Exp:"));
-            for (const WizardField& f : w_->fields_) combo->addItem(f.name);
+            combo->setEditable(true);  // an expression is typed behind "Exp:"
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItem(S("(无)"), 0);
+            combo->addItem(QStringLiteral("Exp:"), 0);
+            for (const WizardField& f : w_->fields_) combo->addItem(f.name, f.type);
+            // Choosing an entry titles and shows the column at once.
+            connect(combo, &QComboBox::activated, w_, [w = w_, combo, column](int at) {
+                w->fieldClickedInOutput(column, combo->itemText(at), combo->itemData(at).toInt());
+            });
             break;
         case DlgCtSQL::Aggregate: combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")}); break;
         case DlgCtSQL::Sort: combo->addItems({S("(无)"), S("升序"), S("降序")}); break;
-        case DlgCtSQL::Display: combo->addItems({S("是"), S("否"), S("数字"), S("文本")}); break;
-        case DlgCtSQL::Total: combo->addItems({QString(), S("合计")}); break;
         default: break;
         }
         return combo;
@@ -414,8 +505,14 @@ public:
         if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) text = panel->value();
         else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
+        if (!editor->isEnabled()) return;  // locked
         if (text == S("(无)")) text.clear();
         const QString before = index.data().toString();
+        // The field cell holds a field of the table or an expression behind "Exp:", nothing else
+        // (a text pasted past the keys keeps the cell as it was).
+        if (grid_ == 2 && index.row() == DlgCtSQL::Field && !text.isEmpty() && !text.startsWith(QStringLiteral("Exp:")) &&
+            !w_->fieldOf(text))
+            return;
         model->setData(index, text);
         if (before == text) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
@@ -666,11 +763,11 @@ void DlgCtSQL::loadFieldList(const QString& tableKey)
     try {
         AisUse use(false);
         if (!use.ok()) throw DbError(use.error());
-        const DictionaryCondition shown = ShownFieldsCondition();
+        // Every field in use, whatever module it belongs to.
         const Recordset rs = use.connection().query(
-            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE Table_Name = ?") + shown.sql +
-                QStringLiteral(" ORDER BY FSerial"),
-            QVariantList{tableKey_} + shown.binds);
+            QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE Table_Name = ? "
+                           "AND COALESCE(NoUsed, ?) = ? ORDER BY FSerial"),
+            {tableKey_, false, false});
         for (int r = 0; r < rs.rowCount(); ++r)
             fields_.append({variantText(rs.at(r, 0)), variantText(rs.at(r, 1)), variantText(rs.at(r, 3)), int(variantInteger(rs.at(r, 2)))});
     } catch (const DbError& e) {
@@ -696,6 +793,7 @@ void DlgCtSQL::resetConditions(int grid)
 {
     QTableWidget* g = conditions_[grid];
     g->clearContents();
+    counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
     // The general grid's header shows in condition-entry mode, where it stands alone.
     if (grid == 1) g->horizontalHeader()->setVisible(conditionMode());
@@ -715,8 +813,8 @@ int DlgCtSQL::conditionCount(int grid) const
     const QTableWidget* g = conditions_[grid];
     for (int r = g->rowCount() - 1; r >= 0; --r)
         for (int c = CondField; c <= CondLogic; ++c)
-            if (!cellText(g, r, c).trimmed().isEmpty()) return r + 1;
-    return 0;
+            if (!cellText(g, r, c).trimmed().isEmpty()) return std::max(r + 1, counted_[grid]);
+    return counted_[grid];
 }
 
 void DlgCtSQL::ensureConditionRows(int grid)
@@ -742,8 +840,11 @@ void DlgCtSQL::insertCondition(int grid)
     QTableWidget* g = conditions_[grid];
     const int row = std::max(0, g->currentRow());
     g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
-    if (row > conditionCount(grid)) return;
+    // The inserted blank row counts as a condition (wherever it goes), to be filled or deleted
+    // before the definition is stored.
+    const int count = conditionCount(grid) + 1;
     g->insertRow(row);
+    counted_[grid] = count;
     ensureConditionRows(grid);
     g->setCurrentCell(row, CondField);
 }
@@ -755,7 +856,9 @@ void DlgCtSQL::deleteCondition(int grid)
     g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
     if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
+    const int count = conditionCount(grid) - 1;
     g->removeRow(row);
+    counted_[grid] = count;
     ensureConditionRows(grid);
 }
 
@@ -763,6 +866,8 @@ void DlgCtSQL::toggleBasic()
 {
     const bool show = conditions_[0]->isHidden();
     for (QWidget* w : std::initializer_list<QWidget*>{conditions_[0], insert_[0], delete_[0]}) w->setVisible(show);
+    // The basic grid's header serves both grids while it shows.
+    conditions_[1]->horizontalHeader()->setVisible(!show);
     showBasic_->setText(show ? S("隐藏") : S("显示"));
     showBasic_->setToolTip(show ? S("隐藏‘基本条件’框") : S("显示‘基本条件’框"));
 }
@@ -801,17 +906,23 @@ const WizardField* DlgCtSQL::fieldOf(const QString& name) const
 
 void DlgCtSQL::fieldChosenInOutput(int column)
 {
-    // A field proposes itself as the title and shows its column, totalled when it is money; "(无)"
-    // clears the whole column.
-    const QString field = cellText(output_, Field, column).trimmed();
-    if (field.isEmpty()) {
-        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, column, {});
-        return;
-    }
-    const WizardField* f = fieldOf(field);
-    setCell(output_, Title, column, f ? f->name : field);
+    // A field cell left empty ("(无)" included) clears the whole column.
+    if (cellText(output_, Field, column).trimmed().isEmpty()) clearOutputColumn(column);
+}
+
+void DlgCtSQL::clearOutputColumn(int column)
+{
+    for (int r = 0; r < OutputRows; ++r) setCell(output_, r, column, {});
+}
+
+void DlgCtSQL::fieldClickedInOutput(int column, const QString& text, int type)
+{
+    // An entry chosen from the list ("Exp:" too) proposes itself as the title and shows its column,
+    // totalled when it is money.
+    if (text.trimmed().isEmpty() || text.trimmed() == S("(无)")) return;
+    setCell(output_, Title, column, text);
     setCell(output_, Display, column, S("是"));
-    setCell(output_, Total, column, f && f->type == FieldType::Currency ? S("合计") : QString());
+    setCell(output_, Total, column, type == FieldType::Currency ? S("合计") : QString());
 }
 
 namespace {
@@ -920,7 +1031,11 @@ QStringList DlgCtSQL::valueChoices(int grid, int row) const
 {
     const QString field = cellText(conditions_[grid], row, CondField).trimmed();
     if (field == S("期间")) return {S("<全部>"), S("当前期间"), S("<指定>")};
-    if (field == S("制单人_")) return QStringList{S("当前操作员")} + pickList(grid, row);
+    if (field == S("制单人_")) {
+        // Read once it lists two or more names; a list of 当前操作员 alone is read again.
+        if (users_.size() < 2) users_ = QStringList{S("当前操作员")} + pickList(grid, row);
+        return users_;
+    }
     if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field))
         return {S("<全部>"), S("允许"), S("禁止")};
     if (!pickQuery(field).isEmpty()) return pickList(grid, row);

@@ -114,6 +114,8 @@ public:
     QStringList valueChoices(int grid, int row) const;
     // The kind word of the value editor of a condition row; "" when it is a plain list.
     QString valueKind(int grid, int row) const;
+    // Empties every row of an output column.
+    void clearOutputColumn(int column);
 
 private:
     friend class WizardDelegate;
@@ -137,11 +139,16 @@ private:
     const WizardField* fieldOf(const QString& name) const;
     QStringList pickList(int grid, int row) const;
     void fieldChosenInOutput(int column);
+    void fieldClickedInOutput(int column, const QString& text, int type);
     void conditionFieldChanged(int grid, int row, int column);
 
     QueryWizardArgs& args_;
     int reportId_ = 0, slotId_ = 0, saveId_ = 0;
     int minRows_ = 3;
+    // Rows a grid counts beyond its last filled one (blank rows inserted or left by a delete).
+    int counted_[2] = {};
+    // The administrators of 制单人_, kept once two or more names were listed.
+    mutable QStringList users_;
     QString tableKey_, tableName_, printSettings_, reportSettings_;
     QVector<WizardField> fields_;
     // A size read from the definition: the pixels it was shown with and the twips it was stored

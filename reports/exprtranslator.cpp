@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "reportsource.h"
 
+#include <cmath>
 #include <QHash>
 #include <QRegularExpression>
 #include <QVector>
@@ -331,16 +332,15 @@ public:
     {
         if (peek().kind == Tok::End) refuse("表达式错误！条件为空。");
         const QString rule = text_.trimmed();
-        const bool appended = QStringLiteral("=,>,>=,<,<=,Like,like").contains(rule.front());
+        // Judged by the whole rule: a comparison or the word Like at its start (not merely a letter
+        // of "Like", as in LEN(...) or LEFT(...)).
         QString sql;
-        if (appended && peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
+        if (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
             const QString op = next().text;
             sql = compare(lhs, op, expression()).sql;
-        } else if (appended && isName(peek(), "LIKE")) {
+        } else if (isName(peek(), "LIKE")) {
             ++pos_;
             sql = like(lhs, expression());
-        } else if (appended) {
-            refuse(S("分组条件错误：“") + rule + S("”"));
         } else if (!rule.contains(u'=') && !rule.contains(u'<') && !rule.contains(u'>')
                    && !rule.contains(QStringLiteral("like"), Qt::CaseInsensitive)) {
             sql = compare(lhs, QStringLiteral("="), expression()).sql;
@@ -574,6 +574,26 @@ private:
         return v;
     }
 
+    // The second argument of the call whose arguments begin at token `from`, when it is a number
+    // alone ("-1", "5"): refused when negative or past a whole number.
+    void refuseUnusableCount(int from) const
+    {
+        int depth = 0, at = from;
+        for (; at < pos_; ++at) {
+            const Tok k = toks_[at].kind;
+            if (k == Tok::Open) ++depth;
+            else if (k == Tok::Close) --depth;
+            else if (k == Tok::Comma && depth == 0) break;
+        }
+        const int end = pos_ - 1;  // the closing parenthesis
+        const bool negative = at + 1 < end && toks_[at + 1].kind == Tok::Op && toks_[at + 1].text == u"-";
+        const int number = at + 1 + (negative ? 1 : 0);
+        if (number + 1 != end || toks_[number].kind != Tok::Number) return;
+        bool ok = false;
+        const double v = toks_[number].text.toDouble(&ok);
+        if (!ok || (negative && std::round(v) != 0) || std::round(v) > 2147483647.0) refuse("表达式错误！");
+    }
+
     QVector<TranslatedExpr> arguments(const QString& name, int least, int most)
     {
         QVector<TranslatedExpr> args;
@@ -604,7 +624,11 @@ private:
             return {(pg_ ? QStringLiteral("char_length(%1)") : QStringLiteral("length(%1)")).arg(asText(a[0])), ExprType::Number};
         }
         if (name == u"LEFT" || name == u"RIGHT") {
+            const int from = pos_;
             const auto a = arguments(name, 2, 2);
+            // A count of RIGHT written as a number must be a usable count: not below 0 and a whole
+            // number's size.
+            if (name == u"RIGHT") refuseUnusableCount(from);
             const QString t = asText(a[0]), n = wholeNumber(a[1]);
             if (pg_) return {QStringLiteral("%1(%2, GREATEST(%3, 0))").arg(name.toLower(), t, n), ExprType::Text};
             if (name == u"LEFT") return {QStringLiteral("substr(%1, 1, MAX(%2, 0))").arg(t, n), ExprType::Text};

@@ -247,7 +247,7 @@ bool FrmReportClone::refreshReport(QString& error)
     query_ = std::move(q);
     rows_ = std::move(rows);
     setTitle();
-    fillGrid();
+    fillGrid(false);
     return true;
 }
 
@@ -268,13 +268,13 @@ void FrmReportClone::requery()
         ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
         return;
     }
-    fillGrid();
+    fillGrid(true);
 }
 
-void FrmReportClone::fillGrid()
+void FrmReportClone::fillGrid(bool keepRow)
 {
     const QVector<reports::ReportColumn>& cols = query_->columns;
-    const int keep = grid_->currentRow();
+    const int keep = keepRow ? grid_->currentRow() : 0;
     totals_ = reports::ReportTotals(*query_, rows_);
     grid_->setUpdatesEnabled(false);
     grid_->clear();
@@ -293,8 +293,9 @@ void FrmReportClone::fillGrid()
     hasTotals_ = dataRows_ > 0 && std::any_of(cols.begin(), cols.end(), [](const auto& c) { return c.total; });
     grid_->setRowCount(dataRows_ == 0 ? 1 : dataRows_ + (hasTotals_ ? 2 : 0));
 
+    // Periods and bill numbers (-3) stand left like texts.
     const auto alignment = [](int type) -> Qt::Alignment {
-        if (FieldType::isNumeric(type) || type == -3) return Qt::AlignRight | Qt::AlignVCenter;
+        if (FieldType::isNumeric(type)) return Qt::AlignRight | Qt::AlignVCenter;
         if (type == FieldType::Boolean || type == FieldType::Date) return Qt::AlignCenter;
         return Qt::AlignLeft | Qt::AlignVCenter;
     };
@@ -493,7 +494,7 @@ void FrmReportClone::printReport(const QString& mode)
         data.widths << (grid_->isColumnHidden(c) ? 0
                                                   : reports::ReportPrintWidth(grid_->columnWidth(c) * twipsPerPixel / gridPoints,
                                                                               printSettings_));
-        data.rightAligned << (FieldType::isNumeric(type) || type == -3);
+        data.rightAligned << FieldType::isNumeric(type);
         data.centred << (type == FieldType::Date);
     }
     const auto texts = [this](int row) {
@@ -502,10 +503,10 @@ void FrmReportClone::printReport(const QString& mode)
         return cells;
     };
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
-    // The totals print whenever the grid shows them, a first column summed itself included.
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
     const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成打印数据....."));
-    reports::PrintReportPages(data, printSettings_, *options);
+    if (!reports::PrintReportPages(data, printSettings_, *options) && options->output != print::PageOutput::Preview)
+        ui::ShowInfo(QStringLiteral("指定纸张小于实际打印尺寸！"), QStringLiteral("报表打印"));
 }
 
 void FrmReportClone::exportReport()

@@ -56,7 +56,8 @@ private:
     bool refreshReport(QString& error);
     void refreshOrShow();
     void requery();
-    void fillGrid();
+    // Fills the grid and its totals; the current row stays where it was (刷新) or goes to the first.
+    void fillGrid(bool keepRow);
     void setTitle();
     bool currentDataRow(int& row) const;
     reports::ReportBillKey rowBillKey(int row) const;

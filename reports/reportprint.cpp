@@ -95,8 +95,8 @@ int ReportPrintWidth(double twipsPerPoint, const QString& settingsText)
 std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title)
 {
     print::JobOptions options;
-    options.failureText = QStringLiteral("报表未能打印！");
-    options.failureTitle = QStringLiteral("报表打印");
+    // The report window says a failure in its own words.
+    options.quietFailure = true;
     if (mode == u"预览") {
         options.output = print::PageOutput::Preview;
     } else if (mode == u"PDF") {
@@ -203,7 +203,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int companyTop = titleH + k.mm("BT1");
     const int headerTop = companyTop + companyH + twips(2);
     const int rowsTop = headerTop + headerH;
-    const bool hasTotals = !data.totals.isEmpty();
+    // The totals rows print only under a first column that reads 合计: a summed first column prints none.
+    const bool hasTotals = data.totals.value(0) == u"合计";
     // The closing lines: the operator at the left, the print date at the right on the same line, or
     // on a line of its own where the paper is too narrow for both.
     job->setFont(footFont);

@@ -350,7 +350,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         }
         rc.total = col.total == u"合计";
         if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
-        if (rc.type == FieldType::Currency && fieldType == FieldType::Currency && moneyFormat && symbol != u"计数")
+        // A money field shows the money decimals whatever its aggregate: its count too ("2.00").
+        if ((rc.type == FieldType::Currency || symbol == u"计数") && fieldType == FieldType::Currency && moneyFormat)
             rc.decimals = moneyDecimals(k, field->column, col.field);
         q.columns.append(rc);
 
@@ -483,6 +484,7 @@ QString FormatReportValue(const QVariant& value, int type, int decimals)
     }
     // A whole-number code of the dictionary may stand over a text column (bill numbers): shown as stored.
     if (type == -3 && value.typeId() == QMetaType::QString) return value.toString();
+    if (FieldType::isNumeric(type) && decimals >= 0) return Decimal::fromVariant(value).toString(std::min(decimals, 4));
     if (FieldType::isNumeric(type) || type == -3) return Decimal::fromVariant(value).toString();
     if (type == FieldType::Boolean) return variantBoolean(value) ? S("是") : S("否");
     return variantText(value);

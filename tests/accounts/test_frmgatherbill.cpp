@@ -164,14 +164,13 @@ TEST_P(AccountForms, AStoredValueSettlementThroughTheForm)
     script.message(S("没有指定储值卡号！"));
     chooseWay(f, S("储值卡"));
     EXPECT_EQ(f.field(2)->text(), S("现金"));
-    // Only the five ways: a typed text is refused.
-    script.message(S("收款方式［支付宝］无效！"));
+    // A way typed outside the list is taken as the bill's word.
     chooseWay(f, S("支付宝"));
-    EXPECT_EQ(combo(f, "Combo_2")->currentText(), S("现金"));
+    EXPECT_EQ(f.field(2)->text() + u' ' + combo(f, "Combo_2")->currentText(), S("支付宝 支付宝"));
     // 免单 with a trailing blank still needs a second operator's sign-off; cancelled, nothing changes.
     script.form([](QDialog&) { return int(QDialog::Rejected); });
     chooseWay(f, S("免单 "));
-    EXPECT_EQ(f.field(2)->text(), S("现金"));
+    EXPECT_EQ(f.field(2)->text(), S("支付宝"));
 
     typeEnter(f.field(9), kCard);
     chooseWay(f, S("储值卡"));
@@ -292,16 +291,13 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     EXPECT_EQ(f.field(11)->text(), S("100.00"));
     typeEnter(f.field(11), S("30"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("70.00"));
-    // A cash part of the other sign is refused at the save.
-    f.field(11)->setText(S("-10"));
     script.message(S("经办人不能为空！"));
     EXPECT_FALSE(f.SaveBill());
     combo(f, "Combo_4")->setCurrentIndex(0);
-    script.message(S("现金结算金额与单据金额的符号不同！"));
-    EXPECT_FALSE(f.SaveBill());
-    f.field(11)->setText(S("30.00"));
     f.field(7)->setText(S("转租"));
-    f.field(3)->setText(S("99"));  // a typed number is not the bill's: the save numbers it
+    // The number typed is the bill's: the save stores it.
+    f.field(3)->clear();
+    typeEnter(f.field(3), S("57"));
     // 打印 while entering saves, prints the page and starts the next bill.
     f.toolbarKey(S("打印"));
     EXPECT_TRUE(script.finished());
@@ -314,7 +310,7 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
     const Recordset bill = c.query(S("SELECT * FROM GLIngather"));
     ASSERT_EQ(bill.rowCount(), 1);
     EXPECT_EQ(bill.text(S("FType")), S("场地租金"));
-    EXPECT_EQ(bill.text(S("FNum")), S("1"));
+    EXPECT_EQ(bill.text(S("FNum")), S("57"));
     EXPECT_EQ(bill.text(S("FDeptNo")), S("D1"));
     EXPECT_EQ(bill.text(S("F经办人")), S("李四"));
     EXPECT_EQ(bill.decimal(S("FGathering")), D("30"));
@@ -585,11 +581,14 @@ TEST_P(AccountForms, OpeningsTheLoadRefuses)
 // read again and the type chosen there is the bill's.
 TEST_P(AccountForms, TheTypeButtonOpensTheFullTypeList)
 {
+    // The list keeps the order the table gives (场地租金 first, as stored first).
+    AisUse(false).connection().exec(S("INSERT INTO MMIngatherType (FName) VALUES ('保管费')"));
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
     FrmPaymentBill f(args);
     open(f);
     QComboBox* type = combo(f, "Combo_2");
+    EXPECT_EQ(type->itemText(0) + u' ' + type->itemText(1), S("场地租金 保管费"));
     ASSERT_EQ(type->findText(S("装修收入")), -1);
     SetMasterListOpener([](MasterListArgs& a, QWidget*) {
         EXPECT_EQ(a.Kind, S("MMIngatherType"));
@@ -602,6 +601,48 @@ TEST_P(AccountForms, TheTypeButtonOpensTheFullTypeList)
     EXPECT_GE(type->findText(S("装修收入")), 0);
     EXPECT_EQ(type->currentText(), S("装修收入"));
     EXPECT_EQ(f.field(10)->text(), S("装修收入"));
+    const auto typeHasFocus = [&] { return QApplication::focusWidget() == type || QApplication::focusWidget() == type->lineEdit(); };
+    EXPECT_TRUE(typeHasFocus());
+
+    // The toolbar's 类型 is the picker; a type picked while entering is the bill's and the focus
+    // moves on to the department.
+    QString asked;
+    SetMasterListOpener([&](MasterListArgs& a, QWidget*) {
+        asked = a.Kind + u' ' + a.Mode + u' ' + a.Pick1;
+        a.Result = S("OK");
+        a.Pick1 = S("场地租金");
+    });
+    f.toolbarKey(S("类型"));
+    EXPECT_EQ(asked, S("MMINGATHERTYPE 获取编码 装修收入"));
+    EXPECT_EQ(f.field(10)->text(), S("场地租金"));
+    QComboBox* dept = combo(f, "Combo_3");
+    EXPECT_TRUE(QApplication::focusWidget() == dept || QApplication::focusWidget() == dept->lineEdit());
+
+    // While browsing the picker's choice is not taken; the list button's is shown in the type box.
+    {
+        IncomeExpenseBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.amount = D("10");
+        b.handler = S("李四");
+        AisUse use(false);
+        ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
+    }
+    BillFormArgs browse{S("浏览"), {}, {}, S("202612"), {}, S("其他收入单")};
+    FrmPaymentBill g(browse);
+    open(g);
+    ASSERT_EQ(browse.Mode, S("浏览"));
+    QComboBox* shownType = combo(g, "Combo_2");
+    g.toolbarKey(S("类型"));
+    EXPECT_EQ(shownType->currentText(), QString());
+    EXPECT_EQ(g.field(10)->text(), QString());
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        EXPECT_EQ(a.Mode, QString());
+        a.Result = S("OK");
+        a.Pick1 = S("保管费");
+    });
+    g.findChild<QPushButton*>(S("Cmd_4"))->click();
+    EXPECT_EQ(shownType->currentText(), S("保管费"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -620,6 +661,17 @@ TEST_P(AccountForms, BrowsingIncomeBillsAndThePastYearRefusal)
         ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
     }
     test::DialogScript script;
+    // A browse opening without its bill tells so and closes the form; the mode stays 浏览.
+    for (const auto& [period, number, message] :
+         {std::tuple{"202611", "", "其他收入单单据没有记录。"}, {"202612", "7", "'收-7'号单不存在！"}}) {
+        script.message(S(message));
+        BillFormArgs none{S("浏览"), S("收"), S(number), S(period), {}, S("其他收入单")};
+        FrmPaymentBill g(none);
+        EXPECT_FALSE(OpenBillForm(g, none));
+        EXPECT_EQ(none.Mode, S("浏览"));
+        EXPECT_TRUE(g.closedAtLoad());
+    }
+    EXPECT_TRUE(script.finished());
     BillFormArgs args{S("浏览"), S("收"), S("2"), S("202612"), {}, S("其他收入单")};
     FrmPaymentBill f(args);
     open(f);

@@ -105,8 +105,7 @@ TEST_P(LedgerPost, RefusesWhatIsNoSettlementBeforeWriting)
         const char* signer;
         const char* message;
     } cases[] = {
-        {"支付宝", "10", "", "", "收款方式［支付宝］无效！"},
-        {"应收", "10", "", "", "收款方式［应收］无效！"},
+        {" ", "10", "", "", "收款方式［］无效！"},
         // A trailing blank is still 免单, and 免单 always needs its sign-off.
         {"免单 ", "10", "", "", "免单必须由有签单权限的操作员确认！"},
         {"储值卡", "10", "", "", "没有指定储值卡号！"},
@@ -122,6 +121,14 @@ TEST_P(LedgerPost, RefusesWhatIsNoSettlementBeforeWriting)
         EXPECT_EQ(r.message, S(k.message)) << k.word;
     }
     EXPECT_EQ(count(S("CAGathering")), 0);
+    // A way typed outside the list is the bill's word: numbered by its own counters, it is booked;
+    // without them the numbering refuses and nothing is written.
+    EXPECT_FALSE(PostLedgerBill(c(), ledger(LedgerKind::Settlement, "支付宝 ", "M001", "10")).ok);
+    EXPECT_EQ(count(S("CAGathering")), 0);
+    c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder) VALUES ('收款单', '支付宝', 8)"));
+    const BillSaveResult typed = PostLedgerBill(c(), ledger(LedgerKind::Settlement, "支付宝 ", "M001", "10"));
+    ASSERT_TRUE(typed.ok) << typed.message.toStdString();
+    EXPECT_EQ(row(S("CAGathering"), typed.serial), S("支付宝 -10 M001   S1 月结"));
 }
 
 // A partner or department code with no row, or a note the ledger cannot store alike on both
@@ -300,6 +307,7 @@ TEST_P(LedgerPost, IncomeAndExpenseBillsPostTheirPartnerRows)
         {true, "M001", "100", "0", "应收 100"},
         {false, "S01", "80", "30", "应付 -80|付 30"},
         {true, "M001", "100", "150", "应收 100|现金 -150"},  // beyond the amount: paid in advance
+        {true, "M001", "100", "-10", "应收 100|现金 10"},     // of the other sign: owed as well
     };
     for (const Case& k : cases) {
         IncomeExpenseBill b;
@@ -337,27 +345,49 @@ TEST_P(LedgerPost, IncomeAndExpenseBillsPostTheirPartnerRows)
         }
         EXPECT_EQ(postings.join(u'|'), S(k.postings));
     }
-    // The member owes the income bill without a cash part less the 50 paid in advance on another;
-    // 50 more are owed to the supplier.
-    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("50"));
+    // The member owes the income bill without a cash part less the 50 paid in advance on another,
+    // and the 110 of the bill whose cash part has the other sign; 50 more are owed to the supplier.
+    EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("160"));
     EXPECT_EQ(money(S("SELECT FAmount FROM PaymentGroup WHERE FCustNo = 'S01'")), D("-50"));
     EXPECT_EQ(text(S("SELECT FFlag FROM MMDept WHERE FNo = 'D1'")), S("Y"));
 }
 
-// Only a cash part of the other sign is refused; a cash part beyond the amount is booked, the
-// partner keeping the difference the other way.
-TEST_P(LedgerPost, ACashPartOfTheOtherSignIsRefusedAndOneBeyondTheAmountBooked)
+// The income bill row is stored under the numbers the form shows; when that serial is taken, under
+// the counters', and when those are taken too, one above the stored maxima. The postings link to
+// the numbers finally used.
+TEST_P(LedgerPost, AnIncomeBillTakesTheShownNumbersThenTheCountersThenTheMaxima)
 {
-    EXPECT_EQ(CheckCashPart(D("100"), D("100")), QString());
-    EXPECT_EQ(CheckCashPart(D("-100"), D("-40")), QString());
-    EXPECT_EQ(CheckCashPart(D("100"), D("150")), QString());
-    EXPECT_EQ(CheckCashPart(D("0"), D("-10")), QString());
-    EXPECT_EQ(CheckCashPart(D("100"), D("-10")), S("现金结算金额与单据金额的符号不同！"));
     IncomeExpenseBill b;
-    b.amount = D("100");
-    b.cash = D("-10");
-    EXPECT_FALSE(PostIncomeExpenseBill(c(), b).ok);
-    EXPECT_EQ(count(S("GLIngather")), 0);
+    b.period = 202612;
+    b.date = S("2026-12-16");
+    b.partnerNo = S("M001");
+    b.amount = D("10");
+    b.handler = S("李四");
+    struct Case {
+        int serial, number;  // shown
+        const char* counters;  // FSerialNumNext FNumNext set before, "" to leave them
+        const char* stored;    // serial number
+    } cases[] = {
+        {1, 57, "", "1 57"},
+        {1, 57, "", "2 58"},          // the serial is taken: the counters raised by the first
+        {2, 3, "1 1", "3 59"},        // the counters are taken too: the table's maxima
+        {9, 4, "", "9 4"},
+    };
+    for (const Case& k : cases) {
+        if (*k.counters) {
+            const QStringList n = S(k.counters).split(u' ');
+            c().exec(S("UPDATE MMBillGroup SET FSerialNumNext = ?, FNumNext = ? WHERE FBillType = '收入单'"),
+                     {n[0].toInt(), n[1].toInt()});
+        }
+        b.shown = std::pair(k.serial, k.number);
+        const BillSaveResult r = PostIncomeExpenseBill(c(), b);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(QString::number(r.serial) + u' ' + QString::number(r.number), S(k.stored));
+        EXPECT_EQ(text(S("SELECT FNum FROM GLIngather WHERE FSerialNum = ?"), {r.serial}), QString::number(r.number));
+        EXPECT_EQ(text(S("SELECT FNum0 FROM CAGathering WHERE FSerialNum0 = ? AND FGroup = '应收'"), {r.serial}),
+                  QString::number(r.number));
+    }
+    EXPECT_EQ(text(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '收入单' AND FGroup = '收'")), S("60"));
 }
 
 SALON_ENGINE_TESTS(LedgerPost);

@@ -118,21 +118,37 @@ TEST_P(Options, ApplyWritesOnlyWhatChangedAndKeepsAnotherWorkstationsChanges)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
-// The round-off unit of the sales bill may be a fraction of a yuan: it is stored and read back whole.
-TEST_P(Options, AFractionalRoundOffUnitIsStoredAndReadBack)
+// Whole-number options take digits only: neither a sign nor a point reaches the account set. The
+// display's port is one of the words COM1 to COM4.
+TEST_P(Options, WholeNumberOptionsTakeDigitsOnlyAndThePortIsAWord)
 {
-    OptionsArgsRecord args{QString(), QStringLiteral("7")};
+    OptionsArgsRecord args;
     {
         dlgOptions d(args);
         d.show();
-        type(d, field<QLineEdit>(d, QStringLiteral("txtField_抹零")), QStringLiteral("0.5"));
+        const struct {
+            const char* column;
+            const char* keys;
+            int stored;
+        } cases[] = {{"FDecimalJE", "-1", 1},   {"FCardLen", "-3", 3}, {"FRebateLowSet", "-20", 20},
+                     {"FSalesPrintNum", "-5", 5}, {"抹零", "1.5", 15}};
+        for (const auto& k : cases) {
+            auto* box = field<QLineEdit>(d, QStringLiteral("txtField_") + QString::fromUtf8(k.column));
+            ASSERT_TRUE(box) << k.column;
+            type(d, box, QString::fromUtf8(k.keys));
+            EXPECT_EQ(box->text(), QString::number(k.stored)) << k.column;
+        }
+        auto* port = field<QComboBox>(d, QStringLiteral("CboField_FClientLED_Port"));
+        EXPECT_EQ(port->currentText(), QStringLiteral("COM1"));
+        QStringList ports;
+        for (int i = 0; i < port->count(); ++i) ports << port->itemText(i);
+        EXPECT_EQ(ports, QStringList({"COM1", "COM2", "COM3", "COM4"}));
+        pick(d, QStringLiteral("FClientLED_Port"), QStringLiteral("COM3"));
         button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+        for (const auto& k : cases)
+            EXPECT_EQ(Decimal::fromVariant(stored(QString::fromUtf8(k.column))), Decimal::fromInt(k.stored)) << k.column;
     }
-    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("抹零"))), Decimal::leadingNumber(QStringLiteral("0.5")));
-    ASSERT_TRUE(LoadAisSettings());
-    EXPECT_EQ(Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零"))), Decimal::leadingNumber(QStringLiteral("0.5")));
-    dlgOptions again(args);
-    EXPECT_EQ(field<QLineEdit>(again, QStringLiteral("txtField_抹零"))->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(stored(QStringLiteral("FClientLED_Port")).toString(), QStringLiteral("COM3"));
 }
 
 TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten)
@@ -266,6 +282,21 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     EXPECT_TRUE(d.holderValue(QStringLiteral("FSalesPrintFootNote")).contains(u'\n'));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Down), QStringLiteral("Cmd_0"));
 
+    // The bottom buttons: 确定 → 取消 → 应用 → 进价 on the first page, back from 确定 to 货币格式;
+    // elsewhere 应用 leads to 确定 and 确定 back nowhere.
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_0"), Qt::Key_Return), QStringLiteral("Cmd_1"));
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_1"), Qt::Key_Down), QStringLiteral("Cmd_2"));
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_2"), Qt::Key_Return), QStringLiteral("txtField_FDecimalInprc"));
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_2"), Qt::Key_Up), QStringLiteral("Cmd_1"));
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_0"), Qt::Key_Up), QStringLiteral("txtField_FCurrencyFormat"));
+    EXPECT_EQ(args.Result, QString());  // Enter on 确定 moved the focus, it closed nothing
+    EXPECT_TRUE(d.isVisible());
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_2"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+    EXPECT_EQ(focusAfter(QStringLiteral("Cmd_0"), Qt::Key_Up), QStringLiteral("Cmd_0"));
+    tabs->setCurrentIndex(1);
+
     auto* list = field<QComboBox>(d, QStringLiteral("CboField_FSnprcType"));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_B);
@@ -286,7 +317,7 @@ TEST_P(Options, BoxesTakeTheirColumnsKindsAndBytes)
     const QString chinese = test::LongChineseText();
     EXPECT_EQ(typed("txtField_FCurrencyFormat", chinese), chinese.left(15));  // 30 bytes
     EXPECT_EQ(typed("txtField_FSalesPrintCorp", chinese), chinese);            // 100 bytes
-    EXPECT_EQ(typed("txtField_抹零", QStringLiteral("ab1.5.x%")), QStringLiteral("1.5"));
+    EXPECT_EQ(typed("txtField_抹零", QStringLiteral("ab1.5.x%")), QStringLiteral("15"));
     EXPECT_EQ(typed("txtField_FDecimalSnprc", QStringLiteral("a3.b")), QStringLiteral("3"));
     EXPECT_EQ(typed("txtDay", QStringLiteral("x78")), QStringLiteral("7"));
     EXPECT_EQ(typed("txtField_47", chinese), chinese.left(2));
@@ -307,26 +338,22 @@ TEST_P(Options, AClosedPeriodIsShownReadOnlyAndNeverWritten)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
-TEST_P(Options, AWorkstationNumberIsTakenOnlyWhenNoOtherWorkstationHoldsIt)
+// A changed workstation number is written as typed, the number of a workstation in use or of none
+// alike.
+TEST_P(Options, AWorkstationNumberIsWrittenAsTyped)
 {
-    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('02', '二号', ''), ('03', '三号', 'S0001')"));
+    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('03', '三号', 'S0001')"));
     OptionsArgsRecord args;
     dlgOptions d(args);
     auto* station = field<QLineEdit>(d, QStringLiteral("txtField_47"));
-    const QString before = G().PosNo;
-    for (const char* taken : {"03", "09"}) {
+    for (const char* number : {"03", "09"}) {
         DialogScript s;
-        s.message(QString::fromUtf8(taken) == u"03" ? QStringLiteral("正在被其他工作端使用") : QStringLiteral("不存在"));
-        type(d, station, QString::fromUtf8(taken));
+        type(d, station, QString::fromUtf8(number));
         button(d, QStringLiteral("Cmd_2"))->click();
         EXPECT_TRUE(s.finished());
-        EXPECT_EQ(G().PosNo, before);
-        EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, before);
+        EXPECT_EQ(G().PosNo, QString::fromUtf8(number));
+        EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, QString::fromUtf8(number));
     }
-    type(d, station, QStringLiteral("02"));
-    button(d, QStringLiteral("Cmd_0"))->click();
-    EXPECT_EQ(G().PosNo, QStringLiteral("02"));
-    EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, QStringLiteral("02"));
 }
 
 TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)

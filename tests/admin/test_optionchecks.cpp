@@ -1,9 +1,7 @@
-// The checks of the options dialog: an option's value, and the workstation number this
-// workstation takes.
-#include "aisconnection.h"
-#include "enginetest.h"
+// The checks of the options dialog: an option's value.
 #include "optionchecks.h"
 
+#include <gtest/gtest.h>
 #include <tuple>
 
 using namespace salon;
@@ -20,23 +18,3 @@ TEST(OptionChecks, RefuseWhatTheReadersCannotTake)
     for (const auto& [column, text, taken] : cases)
         EXPECT_EQ(CheckOptionValue(QString::fromUtf8(column), QString::fromUtf8(text)).isEmpty(), taken) << column << " " << text;
 }
-
-class StationNumber : public test::EngineTest {};
-
-// A number names a workstation of the set whose shift no other workstation holds open; the number
-// this workstation already has is always taken.
-TEST_P(StationNumber, OnlyAFreeWorkstationOfTheSetIsTaken)
-{
-    AisUse use(false);
-    Connection& c = use.connection();
-    c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('P1', '一号', ''), ('P2', '二号', 'S9')"));
-    EXPECT_EQ(CheckStationNumber(c, QStringLiteral("P1"), QStringLiteral("P0")), QString());
-    EXPECT_EQ(CheckStationNumber(c, QStringLiteral("p2"), QStringLiteral("P2")), QString());
-    EXPECT_EQ(CheckStationNumber(c, QStringLiteral(" "), QStringLiteral("P0")), QStringLiteral("本机POS编号不能为空！"));
-    EXPECT_EQ(CheckStationNumber(c, QStringLiteral("P9"), QStringLiteral("P0")),
-              QStringLiteral("工作端编号［P9］不存在，请先在［工作端］中增加！"));
-    EXPECT_EQ(CheckStationNumber(c, QStringLiteral("P2"), QStringLiteral("P0")),
-              QStringLiteral("工作端编号［P2］正在被其他工作端使用，不能重复设置！"));
-}
-
-SALON_ENGINE_TESTS(StationNumber);

@@ -9,6 +9,7 @@
 #include "frmlogin.h"
 #include "frmrights.h"
 #include "globals.h"
+#include "masterlistargs.h"
 #include "params.h"
 #include "passwords.h"
 #include "rightscatalogue.h"
@@ -158,6 +159,15 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
     d.show();
     d.reject();
     EXPECT_FALSE(d.isVisible());
+
+    // The close box closes the editor at once, while editing too; nothing is saved.
+    d.show();
+    button(d, QStringLiteral("Cmd_0"))->click();
+    ASSERT_TRUE(d.editing());
+    boxOf(d, QStringLiteral("ALL"))->click();
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(storedRights("0001"), saved);
 }
 
 TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
@@ -224,13 +234,19 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
     EXPECT_TRUE(before.contains(QStringLiteral("积分增减单")));  // KJF, held without a box
 
     G().OperatorRights = QStringLiteral("QXSZ=T");  // the administrator edits
-    const OperatorPicker ownPicker = OperatorPickerHook();
     {
         RightsArgsRecord args;
         dlgPowerSet d(args);
-        // Picked from the operator list this time.
-        OperatorPickerHook() = [](const QString&, QWidget*) { return QStringLiteral("0001"); };
+        // Picked from the master-data list of the operators this time.
+        QString asked;
+        SetMasterListOpener([&](MasterListArgs& a, QWidget*) {
+            asked = a.Kind + u' ' + a.Mode;
+            a.Result = QStringLiteral("OK");
+            a.Pick1 = QStringLiteral("0001");
+        });
         button(d, QStringLiteral("CmdOperator"))->click();
+        SetMasterListOpener({});
+        EXPECT_EQ(asked, QStringLiteral("GY_SYSTEM 获取编码"));
         button(d, QStringLiteral("Cmd_0"))->click();
         d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(3);
         boxOf(d, QStringLiteral("JH"))->click();
@@ -238,7 +254,6 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
         boxOf(d, QStringLiteral("SP"))->click();
         button(d, QStringLiteral("Cmd_0"))->click();
     }
-    OperatorPickerHook() = ownPicker;
     const QStringList after = loginAndCatalogue();
     EXPECT_TRUE(after.contains(QStringLiteral("进货开单")));
     EXPECT_FALSE(after.contains(QStringLiteral("商\u3000\u3000品")));

@@ -23,6 +23,8 @@ TEST_P(AccountSetStartTest, TheStartWritesTheCalendarAndTheOpeningStockOnce)
     const QString started = calendar();
     EXPECT_EQ(started, S("2026|202612|2026|202612|12|2026-12-01|2026-12-01|2026-12-01|") + variantText(QVariant(true)));
     EXPECT_EQ(openingStock(), S("C1=0/0 G1=10/40"));  // stock goods only
+    // The set holds the period table, and the start writes nothing into it.
+    EXPECT_EQ(c().query(S("SELECT FPeriod, FBeginDate, FEndDate FROM MMPeriodInfo")).rowCount(), 0);
 
     // A set that is started keeps its calendar and opening stock.
     c().exec(S("UPDATE ICGoods_Stock SET FQty = 7"));

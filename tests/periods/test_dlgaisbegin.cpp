@@ -5,10 +5,12 @@
 #include "withcommands.h"
 #include "dlgaisbegin.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace salon;
 
@@ -30,6 +32,9 @@ TEST_P(AccountSetStartWizard, TheWizardChecksTheDateAndStartsFromTheNavigationPa
         auto* year = static_cast<QSpinBox*>(find("SpinYear"));
         auto* period = static_cast<QSpinBox*>(find("SpinPeriod"));
         EXPECT_EQ(w.page(), 1);
+        bool hint = false;
+        for (QLabel* l : d.findChildren<QLabel*>()) hint = hint || l->text() == S("按继续按钮开始准备启用新帐套。");
+        EXPECT_TRUE(hint);
         EXPECT_FALSE(find("CmdBack")->isEnabled());
         EXPECT_FALSE(find("OptAny")->isEnabled());
         EXPECT_FALSE(count->isEnabled());
@@ -47,6 +52,10 @@ TEST_P(AccountSetStartWizard, TheWizardChecksTheDateAndStartsFromTheNavigationPa
         static_cast<QRadioButton*>(find("OptNatural"))->setChecked(true);
         EXPECT_EQ(count->value(), 12);
 
+        // The date box takes the keys of a date.
+        date->clear();
+        QTest::keyClicks(date, S("2026/4-0a3 :"));
+        EXPECT_EQ(date->text(), S("20264-03 :"));
         date->setText({});
         w.commandClick(1);
         date->setText(S("2026-02-30"));
@@ -77,6 +86,13 @@ TEST_P(AccountSetStartWizard, TheWizardChecksTheDateAndStartsFromTheNavigationPa
         return d.result();
     });
     EXPECT_EQ(OpenAisBeginWizard(), S("CANCEL"));
+    EXPECT_TRUE(s.finished());
+    // The close box closes it and leaves the result as it was.
+    s.form([](QDialog& d) {
+        d.close();
+        return d.result();
+    });
+    EXPECT_EQ(OpenAisBeginWizard(), QString());
     EXPECT_TRUE(s.finished());
 }
 

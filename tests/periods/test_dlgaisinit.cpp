@@ -1,5 +1,6 @@
 // The initialisation wizard and its command.
 #include "dialogscript.h"
+#include "posconfig.h"
 #include "dispatcher.h"
 #include "periodfixtures.h"
 #include "withcommands.h"
@@ -104,6 +105,12 @@ TEST_P(AccountDataInitWizard, TheWizardNavigatesAndOffersWhatTheSetAllows)
         return d.result();
     });
     EXPECT_EQ(OpenAisInit(), S("CANCEL"));
+    // The close box runs nothing and leaves the mode as the opener set it.
+    s.form([](QDialog& d) {
+        d.close();
+        return d.result();
+    });
+    EXPECT_EQ(OpenAisInit(), S("增加"));
     G().OperatorRights = S("QMJZ=T");
     s.message(S("您无“帐务数据初始化”权限！"));
     EXPECT_EQ(OpenAisInit(), S("ERROR"));
@@ -115,6 +122,10 @@ TEST_P(AccountDataInitWizard, TheWizardRebuildsTheSetKeepingWarehousesAndWorksta
 {
     const QString fields = count("MMFieldInfo");
     fillLedgers();
+    // The run reads the workstation's settings again: its number, and no warehouse.
+    const QString station = ReadPosSet(nullptr).value_or(PosSetRow{}).FPosNo;
+    G().PosNo = S("zz");
+    G().StorageNo = S("01");
     test::DialogScript s;
     s.form([](QDialog& d) {
         dlgAisInit& w = toDetails(d, 0);
@@ -124,6 +135,8 @@ TEST_P(AccountDataInitWizard, TheWizardRebuildsTheSetKeepingWarehousesAndWorksta
     });
     EXPECT_EQ(OpenAisInit(), S("OK"));
     EXPECT_TRUE(s.finished());
+    EXPECT_EQ(G().PosNo, station);
+    EXPECT_EQ(G().StorageNo, QString());
 
     EXPECT_EQ(rows(S("SELECT FStorageNo, FFlag FROM MMStorage")), S("01/"));
     EXPECT_EQ(rows(S("SELECT FPosNo, FBillNo, 班次ID, FFlag FROM MMPos")), S("P1///"));
@@ -215,6 +228,28 @@ TEST_P(AccountDataInitWizard, AFailedRunIsReportedAndTheWizardStaysOnItsLastPage
     s.message(S("清除数据［IC人数］失败！\r\n"));
     EXPECT_EQ(OpenAisInit(), S("CANCEL"));
     EXPECT_TRUE(s.finished());
+
+    // Without the workstation's settings table nothing runs.
+    {
+        Connection pos;
+        ASSERT_EQ(OpenDatabase(S("ACCESS"), pos, PosConfigPath(), false), QString());
+        pos.exec(S("ALTER TABLE MMPosSet RENAME TO MMPosSetAway"));
+    }
+    s.form([](QDialog& d) {
+        dlgAisInit& w = toDetails(d, 1);
+        w.commandClick(1);
+        w.commandClick(1);  // 完成: fails
+        w.commandClick(2);
+        return d.result();
+    });
+    s.message(S("打开POS设置表失败。\r\n"));
+    EXPECT_EQ(OpenAisInit(), S("CANCEL"));
+    EXPECT_TRUE(s.finished());
+    {
+        Connection pos;
+        ASSERT_EQ(OpenDatabase(S("ACCESS"), pos, PosConfigPath(), false), QString());
+        pos.exec(S("ALTER TABLE MMPosSetAway RENAME TO MMPosSet"));
+    }
     EXPECT_EQ(s.shownMessages.value(0).title, S("帐务数据初始化"));
     EXPECT_EQ(rows(S("SELECT * FROM ICCardCntAdd ORDER BY FSerialNum")), ledger);
     EXPECT_EQ(count("ICSales"), S("2"));

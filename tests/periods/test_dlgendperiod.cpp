@@ -33,12 +33,9 @@ TEST_P(PeriodClosingDialog, TheDialogClosesTheYearsLastPeriodWithSnapshots)
         EXPECT_EQ(d.findChild<QLineEdit*>(S("txtYear"))->text(), S("2027"));
         EXPECT_EQ(d.findChild<QLineEdit*>(S("txtPeriod"))->text(), S("1"));
         EXPECT_TRUE(d.findChild<QLineEdit*>(S("txtYear"))->isReadOnly());
-        // The hint names the button the dialog has.
-        bool named = false;
-        for (const QLabel* l : d.findChildren<QLabel*>())
-            if (l->text().startsWith(S("按“")))
-                named = l->text().contains(S("“") + d.findChild<QPushButton*>(S("CmdStart"))->text().remove(S(">>")) + S("”按钮"));
-        EXPECT_TRUE(named);
+        bool hint = false;
+        for (const QLabel* l : d.findChildren<QLabel*>()) hint = hint || l->text() == S("按继续按钮开始结帐，并生成下期数据。");
+        EXPECT_TRUE(hint);
         d.findChild<QPushButton*>(S("CmdStart"))->click();
         return d.result();
     });
@@ -185,6 +182,17 @@ TEST_P(PeriodClosingDialog, ThePropertiesDialogShowsTheIdentityAndTheCalendar)
     EXPECT_EQ(AisInfoArgs().Result, S("ERROR"));
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(AisConnectionUses(), uses);
+
+    // A database error is the box's text, the step's message its title.
+    G().OperatorRights = S("ALL=T");
+    c().exec(S("ALTER TABLE MMAisSet RENAME TO MMAisSetAway"));
+    s.message(QString());
+    EXPECT_EQ(OpenAisInfo(), nullptr);
+    c().exec(S("ALTER TABLE MMAisSetAway RENAME TO MMAisSet"));
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, S("操作帐套信息设置表失败！"));
+    EXPECT_FALSE(s.shownMessages.last().text.contains(S("操作帐套信息设置表失败！")));
+    EXPECT_FALSE(s.shownMessages.last().text.isEmpty());
 }
 
 // Writes the closing dialog's picture when SALON_SCREENSHOTS names a folder.

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -86,8 +88,10 @@ protected:
         } else {
             auto* combo = qobject_cast<QComboBox*>(editor);
             const int at = combo->findText(text);
-            if (at >= 0) combo->setCurrentIndex(at);
-            else {
+            if (at >= 0) {
+                combo->setCurrentIndex(at);
+                Q_EMIT combo->activated(at);  // chosen as a click chooses it
+            } else {
                 ASSERT_TRUE(combo->isEditable()) << text.toStdString();
                 combo->setEditText(text);
             }
@@ -300,33 +304,129 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     EXPECT_EQ(makers, names);
     EXPECT_TRUE(makers.contains(S("O'Neil")));
     EXPECT_FALSE(makers.contains(S("小林")));
+    // Once it lists two or more names the list is not read again.
+    exec(S("INSERT INTO DBUser (FUserName, FUserLevel, FAttrib) VALUES ('新人', 'A', 1)"));
+    EXPECT_FALSE(s.valueChoices(0, 3).contains(S("新人")));
 }
 
-// The wizard offers the fields the report can show: none hidden, none of a module not run.
-TEST_P(QueryWizard, FieldListsLeaveOutTheFieldsOfModulesNotRun)
+// The wizard offers every field in use, whatever module it belongs to; a field out of use is not
+// offered.
+TEST_P(QueryWizard, FieldListsOfferEveryFieldInUse)
 {
     exec(S("UPDATE MMFieldInfo SET NoGN_CARD = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("卡号")});
-    exec(S("UPDATE MMFieldInfo SET NoGN_CLIENT = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("手牌号")});
-    const auto offered = [&]() {
-        QueryWizardArgs a = args();
-        DlgCtSQL w(a);
-        show(w);
-        QTableWidget* out = w.outputGrid();
-        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Field, 0)).center());
-        QStringList items;
-        for (auto* combo : out->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
-            if (combo->isVisible())
-                for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-        return items;
-    };
-    QStringList items = offered();
-    ASSERT_TRUE(items.contains(S("消费金额")));
+    exec(S("UPDATE MMFieldInfo SET NoUsed = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("手牌号")});
+    G().ModuleCards = false;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Field, 0)).center());
+    QStringList items;
+    for (auto* combo : out->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
+        if (combo->isVisible())
+            for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_TRUE(items.contains(S("消费金额")));
     EXPECT_TRUE(items.contains(S("卡号")));
     EXPECT_FALSE(items.contains(S("手牌号")));
-    G().ModuleCards = false;
-    items = offered();
-    EXPECT_TRUE(items.contains(S("消费金额")));
-    EXPECT_FALSE(items.contains(S("卡号")));
+}
+
+// The keys of the output cells: the field cell takes typing only behind "Exp:", and erasing into
+// the prefix or a field clears the column; the shown and total flags take their letters and step
+// on a double click; the aggregate list takes no typing.
+TEST_P(QueryWizard, OutputCellKeys)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const auto open = [out](int row, int column) -> QWidget* {
+        out->setCurrentItem(nullptr);
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, column)).center());
+        for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    // A text that is no field is not taken.
+    auto* field = qobject_cast<QComboBox*>(open(DlgCtSQL::Field, 0));
+    ASSERT_TRUE(field && field->lineEdit());
+    field->setEditText({});
+    QTest::keyClicks(field->lineEdit(), S("nosuchfield"));
+    EXPECT_EQ(field->currentText(), QString());
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), QString());
+
+    // "Exp:" chosen titles the column "Exp:"; the expression is typed behind it.
+    enter(out, DlgCtSQL::Field, 0, S("Exp:"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + u' ' + cell(out, DlgCtSQL::Display, 0), S("Exp: 是"));
+    field = qobject_cast<QComboBox*>(open(DlgCtSQL::Field, 0));
+    ASSERT_TRUE(field);
+    field->lineEdit()->end(false);
+    for (const QChar ch : S("[消费金额]*2")) {  // typed key by key, the ideographs as an input method gives them
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(field->lineEdit(), &press);
+    }
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("Exp:[消费金额]*2"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0), S("Exp:"));
+    // Backspace further right edits the expression; right behind "Exp:" it clears the column.
+    field = qobject_cast<QComboBox*>(open(DlgCtSQL::Field, 0));
+    field->lineEdit()->end(false);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(field->currentText(), S("Exp:[消费金额]*"));
+    field->lineEdit()->setCursorPosition(4);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(field->currentText(), QString());
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + cell(out, DlgCtSQL::Display, 0), QString());
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), QString());
+
+    // The shown flag: letters and space set it, other keys do nothing, Backspace empties it; double
+    // clicks step 是, 数字, 否, 文本, 数字.
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    auto* shown = qobject_cast<QLineEdit*>(open(DlgCtSQL::Display, 0));
+    ASSERT_TRUE(shown);
+    const struct {
+        Qt::Key key;
+        const char* text;
+    } keys[] = {{Qt::Key_N, "数字"}, {Qt::Key_X, "数字"}, {Qt::Key_C, "文本"}, {Qt::Key_Space, "否"}, {Qt::Key_Backspace, ""}};
+    for (const auto& k : keys) {
+        QTest::keyClick(shown, k.key);
+        EXPECT_EQ(shown->text(), S(k.text)) << k.text;
+    }
+    shown->setText(S("是"));
+    QStringList steps;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseDClick(shown, Qt::LeftButton);
+        steps << shown->text();
+    }
+    EXPECT_EQ(steps.join(u' '), S("数字 否 文本 数字"));
+    QTest::keyClick(shown, Qt::Key_Delete);
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Display, 0), QString());  // an emptied flag hides the column
+
+    // The total flag of a money field: Y and N, a double click toggles.
+    auto* total = qobject_cast<QLineEdit*>(open(DlgCtSQL::Total, 0));
+    ASSERT_TRUE(total && total->isEnabled());
+    QTest::keyClick(total, Qt::Key_N);
+    EXPECT_EQ(total->text(), QString());
+    QTest::keyClick(total, Qt::Key_Y);
+    EXPECT_EQ(total->text(), S("合计"));
+    QTest::mouseDClick(total, Qt::LeftButton);
+    EXPECT_EQ(total->text(), QString());
+
+    // The aggregate list: typing does nothing, Backspace empties it.
+    auto* aggregate = qobject_cast<QComboBox*>(open(DlgCtSQL::Aggregate, 0));
+    ASSERT_TRUE(aggregate);
+    aggregate->setCurrentIndex(aggregate->findText(S("求和")));
+    QTest::keyClick(aggregate, Qt::Key_P);
+    EXPECT_EQ(aggregate->currentText(), S("求和"));
+    QTest::keyClick(aggregate, Qt::Key_Backspace);
+    EXPECT_EQ(aggregate->currentText(), QString());
+    // A locked cell shows its editor locked: the criterion waits for an aggregate.
+    QWidget* rule = open(DlgCtSQL::GroupRule, 0);
+    ASSERT_TRUE(rule);
+    EXPECT_FALSE(rule->isEnabled());
+    out->setCurrentItem(nullptr);
 }
 
 // Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
@@ -378,9 +478,15 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
         EXPECT_FALSE(w.outputGrid()->isVisible());
         EXPECT_FALSE(w.saveButton()->isVisible());
         EXPECT_EQ(w.conditionGrid(1)->rowCount(), 7);
+        EXPECT_TRUE(w.conditionGrid(1)->horizontalHeader()->isVisible());
+        // 显示 shows the basic grid, whose header serves both; 隐藏 brings the general grid's back.
         QTest::mouseClick(w.showBasicButton(), Qt::LeftButton);
         EXPECT_TRUE(w.conditionGrid(0)->isVisible());
+        EXPECT_FALSE(w.conditionGrid(1)->horizontalHeader()->isVisible());
         EXPECT_EQ(w.showBasicButton()->text(), S("隐藏"));
+        QTest::mouseClick(w.showBasicButton(), Qt::LeftButton);
+        EXPECT_FALSE(w.conditionGrid(0)->isVisible());
+        EXPECT_TRUE(w.conditionGrid(1)->horizontalHeader()->isVisible());
     }
     EXPECT_EQ(c.Mode, QString());  // the wizard empties the mode when it closes
 
@@ -458,6 +564,17 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
     basic->setCurrentCell(4, 1);
     QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
     EXPECT_EQ(w.conditionCount(0), 2);
+    // A row inserted on the new row counts too: the definition waits for it to be filled.
+    basic->setCurrentCell(2, 1);
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(w.conditionCount(0), 3);
+    script.message(S("条件部分描述不完整。"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    script.message(S("删除条件吗？"), ui::Answer::Yes);
+    basic->setCurrentCell(2, 1);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    EXPECT_EQ(w.conditionCount(0), 2);
 
     // The third output column moves first, then one place on.
     QTableWidget* out = w.outputGrid();
@@ -477,8 +594,9 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
     // Cells wait for their column's field; a total for a number; a criterion for an aggregate.
     const auto opens = [&](int row, int column) {
         out->setCurrentCell(row, column);
-        bool open = false;
-        for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) open = open || e->isVisible();
+        bool open = false;  // an editor that takes a change (a locked one only shows the cell)
+        for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            open = open || (e->isVisible() && e->isEnabled());
         out->setCurrentItem(nullptr);
         return open;
     };
@@ -639,6 +757,18 @@ TEST_P(QueryWizard, ConditionCellKeys)
     QTest::keyClick(value->box(0), Qt::Key_Return);
     EXPECT_EQ(text(0, 3), S("12.5"));
     EXPECT_EQ(g->currentColumn(), 4);
+
+    // The new row's comparison and joining word show their lists locked; its value shows nothing.
+    for (int column : {2, 4}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, column)).center());
+        QWidget* locked = editor();
+        ASSERT_TRUE(locked) << column;
+        EXPECT_FALSE(locked->isEnabled()) << column;
+    }
+    g->setCurrentItem(nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
+    EXPECT_FALSE(editor());
 
     // Backspace in the field's list empties the row's field, comparison and value.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());

@@ -248,24 +248,27 @@ TEST(ReportPagePrint, ThePageNumberAndDateStandClearOfTheLineTheyShare)
     EXPECT_EQ(narrowDate.y, narrowOp.y + m.height("宋体", 11));
 }
 
-// The totals print whenever the grid has them, also when the first column is summed itself; a
-// report without them ends with its closing lines 3 mm under the last row.
-TEST(ReportPagePrint, TotalsPrintAlsoUnderASummedFirstColumn)
+// The totals rows print under a first column that reads 合计; a summed first column prints none, and
+// the report ends with its closing lines 3 mm under the last row.
+TEST(ReportPagePrint, TotalsPrintOnlyUnderTheWordOfTheFirstColumn)
 {
     ReportPrintData data = smallReport();
-    data.captions = {S("金额"), S("名称")};
+    data.captions = {S("名称"), S("金额")};
     data.widths = {1500, 1500};
-    data.rightAligned = {true, false};
+    data.rightAligned = {false, true};
     data.centred = {};
-    data.rows = {{S("12.50"), S("洗剪吹")}, {S("20.00"), S("精油护理")}};
-    data.totals = {S("32.50"), QString()};
+    data.rows = {{S("洗剪吹"), S("12.50")}, {S("精油护理"), S("20.00")}};
+    data.totals = {S("合计"), S("32.50")};
     print::PageDocument doc = printed(data, {});
-    const QStringList lines = doc.pageLines(0);
-    EXPECT_EQ(lines.value(lines.size() - 2), S("32.50"));
+    EXPECT_EQ(doc.pageLines(0).filter(S("32.50")).size(), 1);
     EXPECT_EQ(doc.pageBoxes(0).size(), 2 * 5);
 
-    data.totals.clear();
+    data.captions = {S("金额"), S("名称")};
+    data.rightAligned = {true, false};
+    data.rows = {{S("12.50"), S("洗剪吹")}, {S("20.00"), S("精油护理")}};
+    data.totals = {S("32.50"), QString()};
     doc = printed(data, {});
+    EXPECT_FALSE(doc.pageLines(0).contains(S("32.50")));
     EXPECT_EQ(doc.pageBoxes(0).size(), 2 * 3);
     const QList<print::PageItem> boxes = doc.pageBoxes(0);
     EXPECT_EQ(item(doc, 0, S("操作员")).y, boxes.last().y + boxes.last().boxHeight + 170);

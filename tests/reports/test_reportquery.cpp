@@ -168,6 +168,9 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
         {"COUNT([单号]) > 2", "小林"},
         {"SUM([实收金额]) < 61", "老王"},
         {"MIN([手牌号]) Like 'a%'", "小林 老王"},
+        // a whole condition that begins with a function whose name starts like Like
+        {"LEN(MIN([手牌号])) = 3", "小林 老王"},
+        {"LEFT(MIN([手牌号]), 2) = 'A0'", "老王"},
     };
     for (const auto& k : cases) {
         d.columns[1].groupRule = S(k.rule);
@@ -176,7 +179,7 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
         names.sort();
         EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule;
     }
-    // A rule that begins like Like but is none is refused, not pasted into the statement.
+    // A rule that is neither a comparison nor a condition is refused, not pasted into the statement.
     d.columns[1].groupRule = S("e5");
     QString error;
     EXPECT_FALSE(build(d, error));
@@ -222,14 +225,16 @@ TEST_P(ReportQueryTest, AStockReportReadsAClosedPeriodBySnapshot)
     }
 }
 
-// The least and the greatest of a date or a text are shown as that date or text, not as money.
+// The least and the greatest of a date or a text are shown as that date or text, not as money; the
+// count of a money field is shown with the money decimals.
 TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
 {
     ReportDefinition d = bills({});
     d.columns = {{S("制单人"), S("制单人"), S("GROUP"), S("升序"), S("Yes")},
                  {S("最后结帐"), S("结帐时间"), S("最大值"), {}, S("Yes")},
                  {S("首个手牌"), S("手牌号"), S("最小值"), {}, S("Yes")},
-                 {S("最高"), S("实收金额"), S("最大值"), {}, S("Yes")}};
+                 {S("最高"), S("实收金额"), S("最大值"), {}, S("Yes")},
+                 {S("笔数"), S("实收金额"), S("计数"), {}, S("Yes")}};
     QString error;
     const auto q = build(d, error);
     ASSERT_TRUE(q) << error.toStdString();
@@ -237,8 +242,8 @@ TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
     ASSERT_EQ(rs.rowCount(), 2);
     QStringList shown;
     ASSERT_EQ(variantText(rs.at(0, 0)), S("小林"));
-    for (int col = 1; col < 4; ++col) shown << FormatReportValue(rs.at(0, col), q->columns[col].type, q->columns[col].decimals);
-    EXPECT_EQ(shown, (QStringList{S("2026-12-17 00:00"), S("A'1"), S("100.00")}));
+    for (int col = 1; col < 5; ++col) shown << FormatReportValue(rs.at(0, col), q->columns[col].type, q->columns[col].decimals);
+    EXPECT_EQ(shown, (QStringList{S("2026-12-17 00:00"), S("A'1"), S("100.00"), S("3.00")}));
 }
 
 // Yes/no fields take the words 允许, 是, 有, TRUE and YES for yes and anything else for no.

@@ -584,9 +584,14 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
             EXPECT_EQ(cell(w.grid(), 4, received), S("99.50"));
         }
         bill(6, 202612, "消费", "0005", "B'1", "10", "0", "A05");
+        w.grid()->setCurrentCell(2, 0);
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.dataRows(), 4);
         EXPECT_EQ(cell(w.grid(), 5, received), S("109.50"));
+        // 刷新 keeps the row current; a report built anew starts at its first row.
+        EXPECT_EQ(w.grid()->currentRow(), 2);
+        action(w, "期间")->trigger();
+        EXPECT_EQ(w.grid()->currentRow(), 0);
         return int(QDialog::Rejected);
     });
     script.form([](QDialog& d) {
@@ -599,6 +604,11 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         auto& p = static_cast<DlgPeriodSelect&>(d);
         EXPECT_EQ(p.compareBox()->currentText(), S("小于"));
         p.compareBox()->setCurrentText(S("等于"));
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
         QTest::mouseClick(p.okButton(), Qt::LeftButton);
         return p.result();
     });
@@ -793,6 +803,7 @@ TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
             const int row = rowOf(w, "FNum", S("0005"));
             EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
             EXPECT_EQ(w.grid()->item(row, columnOf(w, "台号"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(w.grid()->item(row, columnOf(w, "FNum"))->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
             EXPECT_EQ(w.grid()->item(total, 0)->textAlignment(), int(Qt::AlignCenter));
             action(w, "刷新")->trigger();
         }
@@ -838,8 +849,8 @@ TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
     EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
 }
 
-// A print that fails says its own cause, titled as the report's print.
-TEST_P(ReportWindow, AFailedPrintSaysItsCause)
+// A print that fails, whatever the cause, says the paper is smaller than the print.
+TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
 {
     ReportArgs args = shiftBills();
     DialogScript script;
@@ -848,11 +859,12 @@ TEST_P(ReportWindow, AFailedPrintSaysItsCause)
         return int(QDialog::Rejected);
     });
     script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
-    script.message(S("报表未能打印！\n无法写入 /no-such-folder/本班结帐单.pdf"));
+    script.message(S("指定纸张小于实际打印尺寸！"));
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
 }
 
 // One wheel notch over the focused grid turns a page of the report.

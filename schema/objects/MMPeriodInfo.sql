@@ -1,0 +1,5 @@
+CREATE TABLE MMPeriodInfo (
+    FPeriod INTEGER NOT NULL PRIMARY KEY,
+    FBeginDate DATETEXT,
+    FEndDate DATETEXT
+);
