@@ -122,6 +122,7 @@ void BillForm::buildFrame()
     wordRow->addWidget(wordList_);
     header->addLayout(wordRow, 0, 4);
     connect(wordList_, &QComboBox::activated, this, [this] {
+        if (isCardValueBill()) NewBill();
         field(2)->setText(wordList_->currentText());
         PreviewBillNo(kind_.billType, field(2)->text());
         SetModeCaption();
@@ -233,6 +234,7 @@ QLineEdit* BillForm::addShownBox(QHash<int, QLineEdit*>& boxes, const QString& a
     b->setReadOnly(true);
     if (parent != hiddenFrame()) b->setFocusPolicy(Qt::NoFocus);
     boxes.insert(index, b);
+    shownBoxes_ << b;
     return b;
 }
 
@@ -486,7 +488,14 @@ bool BillForm::NewBill()
     return true;
 }
 
-void BillForm::SetModeCaption() { setWindowTitle(kind_.label + QStringLiteral(" — ") + state_); }
+void BillForm::SetModeCaption()
+{
+    setWindowTitle(kind_.label + QStringLiteral(" — ") + state_);
+    if (!isCardValueBill() || !kind_.fixedWord.isEmpty()) return;
+    const bool listed = state_ != EditState::Browse && args_.Group.isEmpty();
+    wordList_->setVisible(listed);
+    field(2)->setVisible(!listed);
+}
 
 void BillForm::ClearBill()
 {
@@ -494,6 +503,8 @@ void BillForm::ClearBill()
     for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 2) it.value()->clear();
     for (QCheckBox* box : std::as_const(checks_)) box->setChecked(false);
+    if (isCardValueBill())
+        for (QLineEdit* box : std::as_const(shownBoxes_)) box->clear();
     resetLists();
 }
 

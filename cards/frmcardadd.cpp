@@ -5,6 +5,7 @@
 #include "cardvalue.h"
 #include "entryfields.h"
 #include "globals.h"
+#include "prompts.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -35,6 +36,8 @@ QString amount(const QString& text) { return Decimal::leadingNumber(text).toStri
 FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
 {
     setObjectName(QStringLiteral("FrmCardAdd"));
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == u"单字：") l->setText(S("单据字："));
     resize(560, 380);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +114,23 @@ void FrmCardAdd::wordLabels()
     else if (field(2)->text() == u"充") paidLabel_->setText(S("实收金额"));
 }
 
+QString CardValueHelpText()
+{
+    return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上\r\nF12      开钱箱");
+}
+
+void FrmCardAdd::functionKey(int key)
+{
+    // F3 saves and starts anew; F2 and F4 do nothing here.
+    if (key == Qt::Key_F3) BillForm::functionKey(Qt::Key_F2);
+}
+
+void FrmCardAdd::SetModeCaption()
+{
+    BillForm::SetModeCaption();
+    wordLabels();
+}
+
 void FrmCardAdd::newBillBody()
 {
     for (int i : {5, 6, 7, 8, 9, 11, 12}) field(i)->clear();
@@ -136,9 +156,13 @@ void FrmCardAdd::showBody(const Recordset& row)
     field(9)->setText(row.text(S("FNote")));
     field(10)->setText(row.text(S("FUserName")));
     field(13)->clear();
+    // The card boxes show the bill's card as the view gives it; none keeps a value of a card read
+    // before (the cumulative top-ups among them).
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
     card_[1]->setText(row.text(S("FClientName")));
     card_[4]->setText(row.text(S("FCardType")));
     card_[0]->setText(row.text(S("FBeginDate")));
+    card_[2]->setText(row.text(S("FEndDate")));
     card_[3]->setText(row.text(S("FClientNo")));
     cashPart();
     wordLabels();
@@ -151,12 +175,23 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     for (QLineEdit* b : std::as_const(card_)) b->clear();
     field(12)->clear();
     field(7)->clear();
+    if (cardNo.trimmed().isEmpty()) {
+        ResetChanged();
+        return true;
+    }
+    // With no word chosen yet the card's type is not asked about, nor its password.
+    const QString word = field(2)->text();
     Recordset row;
-    if (!ReadValueCardRow(cardNo, CardValueKind::StoredValue, ui::Icon::Critical, row)) return false;
-    fillCardBoxes(card_, kCardBoxes, row);
-    field(12)->setText(row.decimal(S("FMoney")).toString(2));
-    field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
-    return true;
+    bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::StoredValue, ui::Icon::Critical, row, !word.isEmpty());
+    // Money paid back from a card asks for its password where the account set wants one.
+    if (ok && word == u"减") ok = ConfirmCardPasswordWhereAsked(row.text(S("FPassWord")));
+    if (ok) {
+        fillCardBoxes(card_, kCardBoxes, row);
+        field(12)->setText(row.decimal(S("FMoney")).toString(2));
+        field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
+    }
+    ResetChanged();
+    return ok;
 }
 
 void FrmCardAdd::formulaVariable(QString& name, QString& value) const
@@ -279,11 +314,11 @@ BillSaveResult FrmCardAdd::postBill()
     return PostStoredValueBill(AisConnection(), b);
 }
 
-bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row)
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row, bool typeChecked)
 {
     QString refusal;
     try {
-        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row);
+        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row, typeChecked);
     } catch (const DbError& e) {
         refusal = e.description();
     }

@@ -32,6 +32,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool isCardValueBill() const override { return true; }
     void loadLists() override;
     void lockLists(bool locked) override;
     void afterBinding() override;

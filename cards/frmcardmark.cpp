@@ -100,10 +100,7 @@ QStringList FrmCardMark::toolbarKeys() const
     return keys;
 }
 
-QString FrmCardMark::helpText() const
-{
-    return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上\r\nF12      开钱箱");
-}
+QString FrmCardMark::helpText() const { return CardValueHelpText(); }
 
 void FrmCardMark::functionKey(int key)
 {
@@ -255,12 +252,6 @@ bool FrmCardMark::checkBody()
     // Computed points are worked out again: a formula that fails now refuses the bill.
     if (field(2)->text() == u"增" && !manualPoints() && !number(field(6)->text()).isZero() && !computePoints()) {
         FocusByCode(6);
-        return false;
-    }
-    // Points are taken off only as far as the card holds them.
-    if (field(2)->text() == u"减" && number(field(8)->text()) > number(field(12)->text())) {
-        ui::MsgBox(PointsShortageText(field(5)->text()), ui::Buttons::Ok, ui::Icon::Information);
-        FocusByCode(8);
         return false;
     }
     return true;

@@ -21,6 +21,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool isCardValueBill() const override { return true; }
     void loadLists() override;
     void afterBinding() override;
     void newBillBody() override;

@@ -283,7 +283,9 @@ void members(MasterKind& k, bool birthday)
     const QString from = QStringLiteral(" FROM (MMClient LEFT JOIN MMCard ON MMClient.FNo = MMCard.FClientNo) "
                                         "LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel");
     k.source = birthday ? from + QStringLiteral(" WHERE %1 ORDER BY MMCard.FCardNo") : from + QStringLiteral(" ORDER BY MMCard.FCardNo");
-    k.keyColumns = k.addDupColumns = k.editDupColumns = {3};
+    // A member is written by its number; the duplicate test compares the card number.
+    k.keyColumns = {3};
+    k.addDupColumns = k.editDupColumns = {1};
     k.width = 10565, k.height = 6235, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
     k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 3}};
@@ -327,9 +329,6 @@ void buildCardTypes(MasterKind& k, const KindContext&)
         const QStringList parts = QString::fromUtf8(flag).split(QLatin1Char(':'));
         k.map.append({parts[0], parts[1], QStringLiteral("L"), {}, yesExpr(parts[1])});
     }
-    // A card of a stored-value type may pay with its value: 储值 stands for debiting (减值) too, as
-    // on the card sale and the member editor, which have no box of their own for it.
-    k.mirrors = {{QStringLiteral("FDecFlag"), QStringLiteral("FAddFlag")}};
     k.format = QStringLiteral("标志|^类型编号|<类型名称       |>售价       |>面值       |^储值 |^积分 |^折扣 |^计次|^消费储值");
     k.source = QStringLiteral(" FROM MMCardType ORDER BY FCardTypeNo");
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};

@@ -245,7 +245,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
         const int pages = rowsPerPage > 0 ? GetPageCount(lines.rowCount(), rowsPerPage) : 1;
         job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
         if (!job) return false;
-        StockBillPage layout(*job, *kind, head, lines, PrintSettings(settingsText), rowsPerPage);
+        StockBillPage layout(*job, *kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
         lines.moveFirst();
         for (int i = 1; i <= pages; ++i) layout.page(i, pages, stage);
         return job->end();

@@ -105,8 +105,9 @@ TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
 }
 
-// A card type's 储值 lets its cards pay with their value: the debit flag follows it on add and edit.
-TEST_P(MasterRules, StoredValueCardTypesMayPay)
+// The list neither shows nor writes a card type's debit flag: a type added keeps the database's
+// default, and an edit of 储值 leaves it alone.
+TEST_P(MasterRules, TheDebitFlagOfACardTypeIsNotWritten)
 {
     MasterKind k = kindOf("MMCARDTYPE");
     const auto flags = [&] {
@@ -115,11 +116,12 @@ TEST_P(MasterRules, StoredValueCardTypesMayPay)
     };
     QStringList row = cells({"N", "03", "储值卡", "100", "100", "Yes", "", "", "", "Yes"});
     ASSERT_EQ(AddMasterRecord(c(), k, row).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(flags(), QStringLiteral("TT"));
+    EXPECT_EQ(flags(), QStringLiteral("FT"));
+    exec(QStringLiteral("UPDATE MMCardType SET FDecFlag = TRUE WHERE FCardTypeNo = '03'"));
     QStringList edited = row;
     edited[5].clear();
     ASSERT_EQ(UpdateMasterRecord(c(), k, row, edited).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(flags(), QStringLiteral("FT"));
+    EXPECT_EQ(flags(), QStringLiteral("TT"));
 }
 
 TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)

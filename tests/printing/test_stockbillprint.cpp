@@ -63,6 +63,9 @@ TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
         EXPECT_TRUE(lines.contains(u"打印时间：2026-12-16 18:35:07 页码： %1/3"_s.arg(p + 1)))
             << lines.join(u'|').toStdString();
     }
+    // Without settings the rows print in the page prints' header font of 12 points.
+    for (const PageItem& i : doc.pages[0])
+        if (i.text.contains(u"洗发水"_s)) EXPECT_EQ(i.font.size, 12) << i.text.toStdString();
     EXPECT_TRUE(doc.pageLines(0).contains(u"小计大写：￥叁拾伍元整 小计：        35.00"_s));
     const QStringList last = doc.pageLines(2);
     EXPECT_TRUE(last.contains(u"合计大写：￥捌拾柒元伍角整 合计金额：        87.50"_s)) << last.join(u'|').toStdString();
