@@ -321,6 +321,8 @@ ToolbarButton BillForm::toolbarButton(const QString& key) const
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
         {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
+    // The card value bills' print key carries blanks and names the top-up bill on all three forms.
+    if (key == u"打印" && isCardValueBill()) return {key, QStringLiteral(" 打印 "), QStringLiteral("打印充值单"), {}};
     return {key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}};
 }
 
@@ -399,6 +401,11 @@ void BillForm::load()
         field(2)->hide();
     }
     buildToolbar();
+    if (isCardValueBill()) {
+        // The drawer key is hidden until setting FDoorRule turns it on; Up from the period stops.
+        if (QAction* drawer = toolbarAction(QStringLiteral("钱箱"))) drawer->setVisible(false);
+        setCodes(field(1), 501, -1);
+    }
     applyDoorRule();
     loadExtra();
     state_ = EditState::Browse;
@@ -440,8 +447,10 @@ void BillForm::load()
     } else if (args_.Mode == BillFormMode::Browse) {
         args_.Period = args_.Period.isEmpty() || args_.Period == u"*" ? QStringLiteral("*") : QString::number(LeadingBillNumber(args_.Period));
         if (args_.Group.isEmpty()) args_.Num.clear();
+        // The card value bills report a bill that cannot be opened as any failure of the load.
+        const ui::Icon missing = isCardValueBill() ? ui::Icon::Critical : ui::Icon::Information;
         if (openBill({QStringLiteral("TOP"), args_.Group, {}, 0}) != Opened::Found) {
-            ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            ui::MsgBox(args_.BillName + QStringLiteral("单据没有记录。"), ui::Buttons::Ok, missing, windowTitle());
             args_.Mode = QStringLiteral("ERROR");
             return;
         }
@@ -451,7 +460,7 @@ void BillForm::load()
             args_.Num = QString::number(LeadingBillNumber(args_.Num));
             if (openBill({{}, args_.Group, args_.Num, LeadingBillNumber(args_.SerialNum)}) != Opened::Found) {
                 ui::MsgBox(QStringLiteral("'") + args_.Group + QStringLiteral("-") + args_.Num + QStringLiteral("'号单不存在！"),
-                           ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+                           ui::Buttons::Ok, missing, windowTitle());
                 args_.Mode = QStringLiteral("ERROR");
                 return;
             }
@@ -585,12 +594,13 @@ bool BillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code); }
+// The card value bills have no check boxes: codes from 800 name no kind of control.
+QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, isCardValueBill() ? 800 : 900); }
 
 void BillForm::KeyNav(QWidget* control, const QString& direction)
 {
     if (!control || !ValidateField(control)) return;
-    FollowFocusCodes(this, control, direction);
+    FollowFocusCodes(this, control, direction, isCardValueBill() ? 800 : 900);
 }
 
 void BillForm::PrintBill()

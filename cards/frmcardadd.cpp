@@ -4,11 +4,13 @@
 #include "cardswipe.h"
 #include "cardvalue.h"
 #include "entryfields.h"
+#include "focuscodes.h"
 #include "globals.h"
 #include "prompts.h"
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,8 +96,17 @@ std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
                       {{"充值单", "充", "储值卡充值单"}, {"减值单", "减", "储值卡减值单"}, {"充减单", "", "储值卡充减单"}});
 }
 
+// The header's codes of the stored-value and points bills: Up from the number goes to the word.
+void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numberBox)
+{
+    SetFocusCodes(wordList, 3, 1);
+    SetFocusCodes(wordBox, 3, 1);
+    SetFocusCodes(numberBox, 4, 2);
+}
+
 void FrmCardAdd::afterBinding()
 {
+    SetCardValueHeaderCodes(wordList(), field(2), field(3));
     readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());

@@ -12,6 +12,8 @@ namespace salon::cards {
 
 // F1's text of the stored-value and points bills (F3 saves; F4 is listed though it does nothing).
 QString CardValueHelpText();
+// Their header's focus codes (word list, word box, number box).
+void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numberBox);
 
 // Body (txtField_n): 5 card number, 6 credited amount, 13 rebate percent (never stored), 11 paid
 // amount, 8 cash part with Text1 on account, 12 the card's balance, 9 note, 10 maker; hidden: 7 the

@@ -86,6 +86,7 @@ void FrmCardMark::loadLists() { keepWords({S("增"), S("减")}); }
 
 void FrmCardMark::afterBinding()
 {
+    SetCardValueHeaderCodes(wordList(), field(2), field(3));
     readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());

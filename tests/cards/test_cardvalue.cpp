@@ -161,8 +161,9 @@ TEST_P(CardValue, RefusedStoredValueBillsWriteNothing)
     // The state of a member's card is not asked about: a stopped card takes value.
     StoredValueBill stopped = stored("充", "10", "10", "10");
     stopped.cardNo = S("0000000077");
+    const Decimal before = money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000077'"));
     EXPECT_TRUE(PostStoredValueBill(c(), stopped).ok);
-    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000077'")), D("10"));
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000077'")), before + D("10"));
 }
 
 TEST(CardValueRebate, PercentAndCreditByRule)

@@ -7,6 +7,7 @@
 #include "reportwindow.h"
 #include "settings.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -139,6 +140,7 @@ TEST_P(CardAddForm, AStoppedCardIsReadAndAnEmptyNumberPasses)
 TEST_P(CardAddForm, AWordChosenStartsABillAndABrowsedBillShowsItsWord)
 {
     setting(S("FCardAddRebateRule"), S("不折扣"));
+    setting(S("FCardPwdRule"), S("不启用"));
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
     FrmCardAdd f(args);
@@ -178,8 +180,21 @@ TEST_P(CardAddForm, AWordChosenStartsABillAndABrowsedBillShowsItsWord)
     QTest::keyClick(f.field(9), Qt::Key_F3);
     EXPECT_EQ(stored(), 1);
     EXPECT_TRUE(script.finished());
+    // Up from the number passes the hidden word box and stops at the period; a code from 800 up
+    // names no kind of control.
+    f.field(3)->setFocus();
+    QTest::keyClick(f.field(3), Qt::Key_Up);
+    EXPECT_TRUE(f.field(1)->hasFocus());
+    script.message(S("不存在该控件种类!"));
+    EXPECT_EQ(f.FocusByCode(800), nullptr);
+    EXPECT_TRUE(script.finished());
 
-    BillFormArgs browse{S("浏览"), S("减"), S("1"), S("*"), {}, S("充减单")};
+    QString number;
+    {
+        AisUse use(false);
+        number = use.connection().scalar(S("SELECT FNum FROM ICCardAdd")).toString();
+    }
+    BillFormArgs browse{S("浏览"), S("减"), number, S("*"), {}, S("充减单")};
     FrmCardAdd b(browse);
     b.load();
     show(b);
@@ -188,6 +203,32 @@ TEST_P(CardAddForm, AWordChosenStartsABillAndABrowsedBillShowsItsWord)
     EXPECT_EQ(b.field(2)->text(), S("减"));
     EXPECT_FALSE(b.findChild<QComboBox*>(S("Combo_1"))->isVisible());
     EXPECT_EQ(b.field(6)->text(), S("30.00"));
+
+    // A bill that cannot be opened fails the load with the critical icon.
+    script.message(S("'减-999'号单不存在！"));
+    BillFormArgs missing{S("浏览"), S("减"), S("999"), S("*"), {}, S("充减单")};
+    FrmCardAdd m(missing);
+    m.load();
+    EXPECT_EQ(missing.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+}
+
+// The print key as the card value bills name it; the drawer key only where FDoorRule turns it on.
+TEST_P(CardAddForm, ToolbarPrintKeyAndTheDrawerByTheDoorRule)
+{
+    for (const char* rule : {"", "启用", "不启用"}) {
+        setting(S("FDoorRule"), S(rule));
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
+        FrmCardAdd f(args);
+        f.load();
+        show(f);
+        QAction* print = f.findChild<QAction*>(S("tb_打印"));
+        ASSERT_TRUE(print);
+        EXPECT_EQ(print->text(), S(" 打印 "));
+        EXPECT_EQ(print->toolTip(), S("打印充值单"));
+        EXPECT_EQ(f.findChild<QAction*>(S("tb_钱箱"))->isVisible(), QString::fromUtf8(rule) == u"启用") << rule;
+    }
 }
 
 // A row of a report over the stored-value bills, or over the count-card bills, opens the bill

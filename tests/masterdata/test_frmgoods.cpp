@@ -193,6 +193,14 @@ TEST_P(GoodsList, RecordDialogKeepsASalePriceBelowTheLowestPrice)
               QStringLiteral("15"));
 }
 
+// The goods items carry their own title, in the caption too.
+TEST_P(GoodsList, GoodsItemsAreTitledAsSuch)
+{
+    GoodsListArgs& a = args("MMGOODSITEM");
+    dlgGoods w(a);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("商品项目 - 基础资料"));
+}
+
 // Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
 TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
 {

@@ -64,8 +64,11 @@ TEST_P(StockBillPrint, PurchaseReturnOnThreePages)
             << lines.join(u'|').toStdString();
     }
     // Without settings the rows print in the page prints' header font of 12 points.
-    for (const PageItem& i : doc.pages[0])
-        if (i.text.contains(u"洗发水"_s)) EXPECT_EQ(i.font.size, 12) << i.text.toStdString();
+    for (const PageItem& i : doc.pages[0]) {
+        if (i.text.contains(u"洗发水"_s)) {
+            EXPECT_EQ(i.font.size, 12) << i.text.toStdString();
+        }
+    }
     EXPECT_TRUE(doc.pageLines(0).contains(u"小计大写：￥叁拾伍元整 小计：        35.00"_s));
     const QStringList last = doc.pageLines(2);
     EXPECT_TRUE(last.contains(u"合计大写：￥捌拾柒元伍角整 合计金额：        87.50"_s)) << last.join(u'|').toStdString();
