@@ -44,9 +44,9 @@ protected:
     QString helpText() const override;
     ToolbarButton toolbarButton(const QString& key) const override;
     void loadLists() override;
-    // The table of the partners (MMClient or MMCust) and the word the moves filter by.
+    // The table of the partners (MMClient or MMCust); the word the moves filter by is the kind's
+    // (browseWord).
     virtual QString partnerTable() const = 0;
-    virtual QString browseWord() const = 0;
     virtual void locate() = 0;
     // "收款" or "付款" in the past-year refusal.
     virtual QString closedYearWork() const = 0;

@@ -196,6 +196,17 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
     const CashBillKindInfo& k = *CashBillKindOf(in.income ? S("其他收入单") : S("费用支出单"));
     if (in.amount.isZero()) return {false, S("金额不能为零！")};
     if (const QString why = CheckCashPart(in.amount, in.cash); !why.isEmpty()) return {false, why};
+    // The typed texts, refused alike on both engines before anything is written.
+    const QList<TextToStore> texts{{S("FType"), in.income ? S("收入类型") : S("支出类型"), in.type.trimmed()},
+                                   {S("FNote"), S("备注"), in.note},
+                                   {S("F制单人"), S("制单人"), in.maker},
+                                   {S("F经办人"), S("经办人"), in.handler.trimmed()}};
+    try {
+        if (const auto refused = RefuseUnstorableText(c, k.table, texts))
+            return cards::TextRefusedResult(refused->message, texts[refused->index].column);
+    } catch (const DbError& e) {
+        return {false, e.description()};
+    }
     const QString partnerNo = in.partnerNo.trimmed();
     const QString deptNo = in.deptNo.trimmed();
     const QString note = PostingNote(in.deptName.trimmed(), in.type.trimmed(), in.note);

@@ -750,6 +750,15 @@ bool dlgOptions::validateBox(QLineEdit* box)
     } else {
         const QString column = box->objectName().mid(QStringLiteral("txtField_").size());
         refusal = CheckOptionValue(column, box->text());
+        // A number beyond every amount is refused at its box, as it could not be stored.
+        for (const OptionField& f : OptionFields())
+            if (refusal.isEmpty() && f.column == column && (f.kind == OptionField::Whole || f.kind == OptionField::Decimal)) {
+                try {
+                    Decimal::leadingNumber(box->text().trimmed());
+                } catch (const DecimalRangeError&) {
+                    refusal = DecimalRangeError::message();
+                }
+            }
         if (column == u"抹零" && !refusal.isEmpty()) box->setText(QStringLiteral("0"));
     }
     if (refusal.isEmpty()) return true;

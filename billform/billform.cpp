@@ -586,8 +586,15 @@ bool BillForm::ValidateField(QWidget* control)
             box->setText(today());
             ok = false;
         }
-    } else if (const std::optional<bool> r = validateBox(index, box)) {
-        ok = *r;
+    } else {
+        // A number beyond every amount is refused at its box, whatever the kind's own check.
+        try {
+            if (const std::optional<bool> r = validateBox(index, box)) ok = *r;
+        } catch (const DecimalRangeError&) {
+            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            box->clear();
+            ok = false;
+        }
     }
     ResetChanged();
     if (!ok) setChanged(box, true);
@@ -638,9 +645,16 @@ bool BillForm::SaveBill()
             return false;
         }
     if (!refuseUnstorableTexts()) return false;
-    if (!checkBody()) return false;
-    SetStatusText(saveStatusText(), this, MousePointer::Hourglass);
-    const BillSaveResult r = postBill();
+    BillSaveResult r;
+    try {
+        if (!checkBody()) return false;
+        SetStatusText(saveStatusText(), this, MousePointer::Hourglass);
+        r = postBill();
+    } catch (const DecimalRangeError&) {  // a number of the bill beyond every amount: nothing is saved
+        SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
+        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+        return false;
+    }
     if (r.serial > 0) {
         field(0)->setText(QString::number(r.serial));
         field(3)->setText(QString::number(r.number));

@@ -241,6 +241,7 @@ protected:
     void enterBrowse() override;
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
+    QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetModeCaption(); }
     // A button pressed: its command, then the caption of the mode it leaves.
     void toolbarPressed(const QString& key) override;

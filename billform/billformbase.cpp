@@ -64,7 +64,7 @@ void BillFormBase::choosePeriod(int periodCode)
 {
     if (!ConfirmAbandon()) return;
     setBrowsePeriod(periodCode);
-    if (!showStoredBill({QStringLiteral("TOP"), {}, {}, 0})) ClearBill();
+    if (!showStoredBill({QStringLiteral("TOP"), browseWord(), {}, 0})) ClearBill();
     afterMove();
 }
 

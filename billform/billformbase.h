@@ -110,6 +110,9 @@ protected:
     virtual bool showStoredBill(const BillMove& move) = 0;
     // The period the moves look in from now on ("*" for every period), and its box.
     virtual void setBrowsePeriod(int periodCode) = 0;
+    // The word whose bills the window browses: a period chosen shows its first bill of that word
+    // ("" for every word).
+    virtual QString browseWord() const { return {}; }
     // After a move, a period choice or a locate: the caption and the toolbar's states.
     virtual void afterMove() {}
 

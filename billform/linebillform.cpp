@@ -285,6 +285,8 @@ void LineBillForm::build()
         if (i != 3) e->setAlignment(Qt::AlignRight);
         editors->addWidget(e, 1, i == 4 ? 5 : i == 3 ? 6 : 2 + i);
     }
+    // The price as typed values the line only while the box shows what its check made of it.
+    connect(detail(1), &QLineEdit::textChanged, this, [this] { typedPrice_.reset(); });
     auto* plus = new QPushButton(S("＋"), frame);
     plus->setObjectName(QStringLiteral("Cmd_1"));
     plus->setToolTip(S("更新明细"));
@@ -803,7 +805,7 @@ bool LineBillForm::CommitLine()
                 // 37.04); a cost the goods lookup filled is the goods' average as it stands.
                 const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
-                const Decimal price = numberOf(detail(1)->text());
+                const Decimal price = typedPrice_ ? *typedPrice_ : numberOf(detail(1)->text());
                 if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102);
                 StockBillLine priced;
                 priced.price = price;
@@ -816,6 +818,16 @@ bool LineBillForm::CommitLine()
                                   : kind_.supplier             ? S("进货金额超出范围。")
                                                                : DecimalRangeError::message();
             ui::MsgBox(range, ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+            return false;
+        }
+        // The bill's total with this line stays within every amount.
+        try {
+            Decimal total = numberOf(numbers.last());
+            for (int r = 1; r <= lineCount_; ++r)
+                if (!(lineMode_ == LineMode::Edit && r == grid_->currentRow() + 1))
+                    total = total + numberOf(cell(r, kind_.revaluation ? 7 : 6));
+        } catch (const DecimalRangeError&) {
+            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
             return false;
         }
         int row = 0;
@@ -870,6 +882,7 @@ bool LineBillForm::ShowLine(int row)
     const int shift = kind_.revaluation ? 1 : 0;
     detail(0)->setText(cell(row, 1));
     detail(1)->setText(cell(row, 4));
+    typedPrice_.reset();
     detail(2)->setText(cell(row, 5));
     detail(4)->setText(kind_.revaluation ? cell(row, 6) : QString());
     detail(3)->setText(cell(row, 7 + shift));
@@ -931,6 +944,7 @@ bool LineBillForm::FindGoods(const QString& code)
                     detail(4)->setText(detail(2)->text());
                 } else {
                     detail(1)->setText(r.decimal(kind_.goodsPrice).toString());
+                    typedPrice_.reset();
                 }
             }
         } catch (const std::exception& e) {
@@ -1091,7 +1105,9 @@ bool LineBillForm::ValidateField(QWidget* control)
     } else if (control == detail(0)) {
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
+        const QString typed = detail(1)->text();
         range(detail(1), "FDecimalInprc", S("进货单价超出范围。"));
+        if (ok) typedPrice_ = numberOf(typed);  // the box shows it rounded; the line takes it as typed
     } else if (control == detail(2)) {
         range(detail(2), "FDecimalQty", kind_.qtyRangeText);
     } else if (control == detail(4)) {

@@ -194,6 +194,7 @@ protected:
     void enterBrowse() override;
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
+    QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetToolbarState(); }
 
 private:
@@ -224,6 +225,7 @@ private:
     int lineCount_ = 0;
     int visibleRows_ = 6;
     bool listClick_ = false;  // a word chosen by the form itself
+    std::optional<Decimal> typedPrice_;  // the price box's number as typed, before its check rounded it
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;
     QHash<int, QLineEdit*> custs_;

@@ -1,6 +1,7 @@
 #include "entryfields.h"
 
 #include "catalog.h"
+#include "decimal.h"
 #include "uiseam.h"
 
 #include <QAbstractScrollArea>
@@ -195,6 +196,18 @@ void setFieldText(QWidget* field, const QString& text)
     else if (auto* c = qobject_cast<QComboBox*>(field)) {
         if (c->isEditable()) c->setEditText(text);
         else c->setCurrentIndex(c->findText(text));
+    }
+}
+
+bool HoldsNumberWithinAmounts(const QWidget* field)
+{
+    const FieldKind kind = fieldKindOfTag(FieldTag(field));
+    if (kind != FieldKind::Number && kind != FieldKind::DigitsOnly) return true;
+    try {
+        Decimal::leadingNumber(fieldText(field).trimmed());
+        return true;
+    } catch (const DecimalRangeError&) {
+        return false;
     }
 }
 

@@ -44,6 +44,11 @@ bool isLocked(const QWidget* field);
 QString fieldText(const QWidget* field);
 void setFieldText(QWidget* field, const QString& text);
 
+// Whether a field holds what it may: a field of numbers (an amount, a whole number or digits only)
+// a number within every amount (Decimal's range), which its leading number is read as; any other
+// field always does.
+bool HoldsNumberWithinAmounts(const QWidget* field);
+
 // Sets the rules and installs the key filter and the focus highlight on a QLineEdit or QComboBox.
 void InstallEntryField(QWidget* field, const QString& dataField = {}, const QString& tag = {}, int maxBytes = 0);
 

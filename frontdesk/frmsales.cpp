@@ -1322,7 +1322,14 @@ void FrmSales::onRoundOffClicked(bool on)
     // An operator without the right needs a second operator who holds it.
     if (on && !HasRight(QStringLiteral("RYML"), G().OperatorRights) && !secondLogin(QStringLiteral("RYML"), QStringLiteral("抹零")))
         on = false;
-    setRoundOffManual(on, on ? boxNumber(roundOff_) : Decimal());
+    Decimal typed;
+    try {
+        if (on) typed = boxNumber(roundOff_);
+    } catch (const DecimalRangeError&) {
+        ui::ShowInfo(DecimalRangeError::message(), Tip);
+        roundOff_->clear();
+    }
+    setRoundOffManual(on, typed);
     focusByCode(26);
     roundBusy_ = false;
 }

@@ -272,8 +272,20 @@ void dlgGoods_Dlg::loadWarehouseGrid()
 void dlgGoods_Dlg::gridChanged()
 {
     Decimal sum;
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        sum += NumberFieldValue(grid_->item(r, 2) ? grid_->item(r, 2)->text() : QString());
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        QTableWidgetItem* item = grid_->item(r, 2);
+        if (!item) continue;
+        try {
+            sum += NumberFieldValue(item->text());
+        } catch (const DecimalRangeError&) {
+            // A quantity beyond every amount (or one that takes the total beyond it) is emptied.
+            ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            const bool was = filling_;
+            filling_ = true;
+            item->setText(QString());
+            filling_ = was;
+        }
+    }
     fields_[14]->setText(sum.toString());
     changed_[14] = true;
     FormatNumericField(14);

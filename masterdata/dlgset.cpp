@@ -1,6 +1,7 @@
 #include "dlgset.h"
 
 #include "lookups.h"
+#include "mdtables.h"
 
 #include "aisconnection.h"
 #include "enterkeys.h"
@@ -641,17 +642,25 @@ void dlgSet_Dlg::enterSteps(int i)
             const Decimal value = Decimal::leadingNumber(box(6)->text()) * Decimal::leadingNumber(box(5)->text());
             box(7)->setText(formatNumber(value, decimalsSetting("FDecimalJE")));
         };
-        if (i == 0) {
-            b->setText(b->text().remove(u'\r').remove(u'\n'));
-            LookUpGoodsCode(b->text());
-        } else if (i == 5) {
-            b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalSnprc")));
-            amount();
-        } else if (i == 6) {
-            b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalQty")));
-            amount();
-        } else if (i == 8 || i == 9) {
-            b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalJE")));
+        try {
+            if (i == 0) {
+                b->setText(b->text().remove(u'\r').remove(u'\n'));
+                LookUpGoodsCode(b->text());
+            } else if (i == 5) {
+                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalSnprc")));
+                amount();
+            } else if (i == 6) {
+                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalQty")));
+                amount();
+            } else if (i == 8 || i == 9) {
+                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalJE")));
+            }
+        } catch (const DecimalRangeError&) {
+            // A number beyond every amount, or a price and quantity whose amount is: the box keeps
+            // what was typed and the focus.
+            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            FocusSlot(i);
+            return;
         }
     }
     FocusControlCode(enterOf(b));
@@ -737,6 +746,21 @@ bool dlgSet_Dlg::ValidateRecordFields()
     };
     for (const auto& [slot, message] : spec_->required)
         if (box(slot)->text().isEmpty()) return refuse(message);
+    // A number beyond every amount is refused at its box, whatever the kind.
+    const auto outOfRange = [&](int slot) {
+        refuse(DecimalRangeError::message());
+        refusedSlot_ = slot;
+        return false;
+    };
+    for (int i = 0; i < fieldCount_; ++i)
+        if (!HoldsNumberWithinAmounts(box(i))) return outOfRange(i);
+    if (spec_->goodsLine) {
+        try {
+            (void)(NumberFieldValue(box(5)->text()) * NumberFieldValue(box(6)->text()));
+        } catch (const DecimalRangeError&) {
+            return outOfRange(6);
+        }
+    }
     for (const RangeCheck& r : spec_->ranges) {
         const QString text = box(r.slot)->text();
         if (text.isEmpty()) continue;

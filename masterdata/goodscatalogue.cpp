@@ -152,6 +152,7 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int a
 {
     if (!k.add)
         return {SaveOutcome::Refused, QString()};
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 0)) return *refused;
     cells[0] = QStringLiteral("N");
     forcePropertyNo(k, cells);
     if (stock)
@@ -184,6 +185,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
 {
     if (!k.edit)
         return {SaveOutcome::Refused, QString()};
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 1)) return *refused;
     forcePropertyNo(k, cells);
     const QString newCode = cells.value(1);
     try {

@@ -68,6 +68,20 @@ std::optional<SaveResult> UnstorableTextField(Connection& c, const QString& tabl
     return std::nullopt;
 }
 
+std::optional<SaveResult> OutOfRangeNumberField(const QVector<FieldMapRow>& map, const QStringList& cells, int from)
+{
+    for (int i = from; i < map.size(); ++i) {
+        if (map[i].role != u"N" || WrittenColumn(map[i]).isEmpty()) continue;
+        try {
+            NumberFieldValue(cells.value(i));
+        } catch (const DecimalRangeError&) {
+            return SaveResult{SaveOutcome::InvalidText,
+                              QStringLiteral("［") + map[i].caption + QStringLiteral("］") + DecimalRangeError::message()};
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // A key's WHERE text over the kind's written key columns, and its values from `cells`.
@@ -267,6 +281,7 @@ SaveResult AddMasterRecord(Connection& c, const MasterKind& k, QStringList& cell
         if (job > 0)
             cells[job] = k.job;  // a row added on a job's tab gets that job
     }
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 0)) return *refused;
     std::optional<Written> w = writtenValues(k, cells, 0);
     if (!w)
         return {SaveOutcome::InvalidDate, QStringLiteral("指定日期无效！")};
@@ -300,6 +315,7 @@ SaveResult UpdateMasterRecord(Connection& c, const MasterKind& k, const QStringL
         if (job > 0 && cells.value(job).isEmpty())
             cells[job] = k.job;
     }
+    if (auto refused = OutOfRangeNumberField(k.map, cells, 1)) return *refused;
     std::optional<Written> w = writtenValues(k, cells, 1);
     if (!w)
         return {SaveOutcome::InvalidDate, QStringLiteral("指定日期无效！")};

@@ -42,7 +42,8 @@ enum class SaveOutcome {
     Saved,
     Duplicate,    // the key is already listed, or the table's unique key refused it
     InvalidDate,  // "指定日期无效！"
-    InvalidText,  // a text its column cannot hold alike on both engines; `message` names the field
+    InvalidText,  // a text its column cannot hold alike on both engines, or a number beyond every
+                  // amount; `message` names the field
     Refused,      // a rule of the kind refused it; `message` says why
     Failed,       // another database failure; `message` holds the step and the database's text
 };
@@ -142,6 +143,10 @@ std::optional<QString> DateFieldValue(const QString& text);
 bool YesNoFieldValue(const QString& text);
 // The bound value of a field by its write role; std::nullopt for a date that is no date.
 std::optional<QVariant> FieldBindValue(const QString& role, const QString& text);
+
+// The refusal of the first number field of `cells` (one per map row, from `from` on) beyond what
+// amounts can hold, naming the field; nullopt when every number can be stored.
+std::optional<SaveResult> OutOfRangeNumberField(const QVector<FieldMapRow>& map, const QStringList& cells, int from);
 
 // The refusal of the first text field of `cells` (one per map row, from `from` on) that `table`
 // cannot store, before anything is written; nullopt when every text can be stored.

@@ -351,7 +351,10 @@ QString Connection::open(const ConnectionInfo& info)
     d.setPort(info.port);
     d.setUserName(info.user);
     d.setDatabaseName(info.database);
-    QString options = QStringLiteral("connect_timeout=10;application_name=salon");
+    // A backslash is a character like any other in a '' text on every connection, whatever the
+    // server's or the database's default: HoldsOneStatement reads texts that way.
+    QString options = QStringLiteral("connect_timeout=10;application_name=salon;options=") +
+                      quoteConnValue(QStringLiteral("-c standard_conforming_strings=on"));
     if (!info.passwordFile.isEmpty()) options += QStringLiteral(";passfile=") + quoteConnValue(info.passwordFile);
     d.setConnectOptions(options);
     if (!d.open()) {

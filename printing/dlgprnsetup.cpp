@@ -467,6 +467,11 @@ bool DlgPrnSetup::ValidatePrintField(QWidget* control)
             }
     } else if (list) {
         setBoxText(ListBox[lists_.indexOf(list)], list->currentText());
+    } else if (!HoldsNumberWithinAmounts(control)) {
+        // A number beyond every amount is refused at its box.
+        ui::ShowInfo(DecimalRangeError::message());
+        setBoxText(index, QString());
+        ok = false;
     } else if (index == WidthBox || index == HeightBox) {
         const double v = std::fabs(numberOf(boxText(index)));
         setBoxText(index, plain(v));
@@ -704,7 +709,7 @@ void DlgPrnSetup::chooseFont(int row)
     QFontDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("字体设置"));
     QFont font(boxText(13 + 3 * row));
-    const double size = numberOf(boxText(14 + 3 * row));
+    const double size = HoldsNumberWithinAmounts(boxes_[14 + 3 * row]) ? numberOf(boxText(14 + 3 * row)) : 0;
     if (size > 0) font.setPointSizeF(size);
     dialog.setCurrentFont(font);
     if (ui::ShowModal(dialog) != QDialog::Accepted) return;

@@ -977,13 +977,23 @@ bool DlgCtSQL::saveDefinition(int id)
         for (const DefinitionColumn& c : d.columns) {
             QString error;
             const QString field = c.field.trimmed();
-            std::optional<TranslatedExpr> value = TranslatedExpr{QStringLiteral("0"), ExprType::Number};
-            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translate(field.mid(4), error);
+            const TranslatedExpr zero{QStringLiteral("0"), ExprType::Number};
+            std::optional<TranslatedPair> value = TranslatedPair{zero, zero};
+            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translateForBoth(field.mid(4), error);
             const bool criterion = value && !c.groupRule.trimmed().isEmpty() && !c.aggregate.trimmed().isEmpty();
             if (!value || (criterion && !translator.translateCriterion(*value, c.groupRule, error))) {
                 ui::MsgBox(ExpressionErrorMessage(error), ui::Buttons::Ok, ui::Icon::Information, kTitle);
                 return false;
             }
+        }
+        // Then every text must fit its column, alike on both engines.
+        if (const auto refused = RefuseUnstorableDefinitionText(use.connection(), d)) {
+            ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Information, kTitle);
+            if (refused->column >= 0) {
+                output_->setCurrentCell(refused->part, refused->column);
+                output_->setFocus();
+            }
+            return false;
         }
         WriteReportDefinition(use.connection(), id, d);
     } catch (const DbError& e) {

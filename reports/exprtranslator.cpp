@@ -28,6 +28,159 @@ constexpr int kMaxDepth = 64;
 // text nested a few dozen times would otherwise grow past any memory.
 constexpr int kMaxSql = 100000;
 
+// ---- What SQLite reads ---------------------------------------------------------------------------
+
+// SQLite's parser holds what it is still inside on a stack of a fixed size (about 100 entries),
+// and its expression trees have a fixed greatest height (1000): a statement beyond either fails with
+// a bare "parser stack overflow" or "Expression tree is too large", where PostgreSQL runs it. A
+// report puts a few levels of its own around an expression (an aggregate, a group criterion and
+// the others beside it in HAVING), which the bounds of an expression leave room for.
+constexpr int kMaxStack = 80;
+constexpr int kMaxHeight = 800;
+
+struct WrittenShape {
+    int stack = 0;   // the entries the parser holds at the deepest point, counted generously
+    int height = 0;  // the height of the expression tree
+};
+
+// The shape of SQLite's own SQL as the translator writes it. The parser holds every bracket it is
+// inside (a function's with its name), every CASE, every operator whose right side it is still
+// reading and every prefix sign; a run of operators of one precedence, read from the left, holds
+// no more than one of them, but each of them is one level of the tree.
+WrittenShape writtenShape(const QString& sql)
+{
+    // Operator precedences as SQLite ranks them, loosest first; a prefix sign binds tightest.
+    static const QHash<QString, int> binary{{QStringLiteral("OR"), 1},  {QStringLiteral("AND"), 2},  {QStringLiteral("NOT"), 3},
+                                            {QStringLiteral("IS"), 4},  {QStringLiteral("LIKE"), 4}, {QStringLiteral("="), 4},
+                                            {QStringLiteral("<>"), 4},  {QStringLiteral("!="), 4},   {QStringLiteral("<"), 5},
+                                            {QStringLiteral(">"), 5},   {QStringLiteral("<="), 5},   {QStringLiteral(">="), 5},
+                                            {QStringLiteral("+"), 7},   {QStringLiteral("-"), 7},    {QStringLiteral("*"), 8},
+                                            {QStringLiteral("/"), 8},   {QStringLiteral("%"), 8},    {QStringLiteral("||"), 9}};
+    constexpr int kSign = 11;
+    static const QStringList notFunctions{QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),  QStringLiteral("IS"),
+                                          QStringLiteral("LIKE"), QStringLiteral("CASE"), QStringLiteral("WHEN"), QStringLiteral("THEN"),
+                                          QStringLiteral("ELSE"), QStringLiteral("END"),  QStringLiteral("AS"),   QStringLiteral("IN")};
+    struct Pending {
+        int precedence;
+        int cost;   // entries held: an operator with its left side, or a sign
+        bool sign;  // takes one operand
+    };
+    // A bracket (a function's, or a bare one) or a CASE, open.
+    struct Frame {
+        int base = 0;       // what the enclosing frames hold
+        int own = 0;        // the bracket, with a function's name and the arguments before the one read
+        bool node = false;  // a function call or a CASE: a level of the tree; a bare bracket is none
+        QVector<Pending> pending;
+        QVector<int> values;  // the heights of the operands read and not yet taken by an operator
+        int parts = 0;        // the tallest of the parts finished (arguments, branches)
+        int held() const
+        {
+            int n = base + own;
+            for (const Pending& p : pending) n += p.cost;
+            return n;
+        }
+        // Applies the pending operators that bind at least as tightly as `precedence`.
+        void reduce(int precedence)
+        {
+            while (!pending.isEmpty() && pending.last().precedence >= precedence) {
+                const Pending p = pending.takeLast();
+                int h = values.isEmpty() ? 0 : values.takeLast();
+                if (!p.sign && !values.isEmpty()) h = std::max(h, values.takeLast());
+                values.append(h + 1);
+            }
+        }
+        void finishPart()
+        {
+            reduce(0);
+            for (int v : values) parts = std::max(parts, v);
+            values.clear();
+        }
+        int height()
+        {
+            finishPart();
+            return node ? parts + 1 : parts;
+        }
+    };
+    QVector<Frame> frames(1);
+    WrittenShape shape;
+    bool operand = false;   // the last token ended an operand
+    bool function = false;  // the last token was a name that a bracket makes a function call
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Frame& f = frames.last();
+        QString word;
+        if (c == u'\'') {
+            for (++i; i < n; ++i) {
+                if (sql[i] != u'\'') continue;
+                if (i + 1 < n && sql[i + 1] == u'\'') ++i;
+                else break;
+            }
+            ++i;
+        } else if (c.isLetter() || c == u'_') {
+            const int from = i;
+            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_')) ++i;
+            word = sql.mid(from, i - from).toUpper();
+        } else if (c.isDigit() || c == u'.') {
+            while (i < n && (sql[i].isDigit() || sql[i] == u'.')) ++i;
+        } else {
+            const QString two = sql.mid(i, 2);
+            word = two == u"||" || two == u"<>" || two == u"<=" || two == u">=" || two == u"!=" ? two : QString(c);
+            i += int(word.size());
+        }
+        const bool called = function;
+        function = false;
+        if (word == u"(") {
+            if (called && !f.values.isEmpty()) f.values.removeLast();  // the name is the call's
+            Frame inner;
+            inner.base = f.held();
+            inner.own = called ? 3 : 1;
+            inner.node = called;
+            frames.append(inner);
+            shape.stack = std::max(shape.stack, inner.held() + 1);
+            operand = false;
+        } else if (word == u"CASE") {
+            Frame inner;
+            inner.base = f.held();
+            inner.own = 6;
+            inner.node = true;
+            frames.append(inner);
+            operand = false;
+        } else if (word == u")" || word == u"END") {
+            if (frames.size() > 1) {
+                const int h = frames.last().height();
+                frames.removeLast();
+                frames.last().values.append(h);
+            }
+            operand = true;
+        } else if (word == u"," || word == u"WHEN" || word == u"THEN" || word == u"ELSE" || word == u"AS") {
+            f.finishPart();
+            if (word == u",") f.own = std::max(f.own, 5);
+            operand = word == u"AS";
+        } else if (binary.contains(word) && (operand || (word != u"-" && word != u"+" && word != u"NOT"))) {
+            const int precedence = binary.value(word);
+            f.reduce(precedence);
+            f.pending.append(Pending{precedence, 2, false});
+            operand = false;
+        } else if (word == u"-" || word == u"+" || word == u"NOT") {
+            f.pending.append(Pending{word == u"NOT" ? binary.value(word) : kSign, 1, true});
+            operand = false;
+        } else {
+            function = !word.isEmpty() && word[0].isLetter() && !notFunctions.contains(word);
+            f.values.append(1);
+            operand = true;
+            shape.stack = std::max(shape.stack, f.held() + 1);
+        }
+    }
+    shape.height = frames.first().height();
+    return shape;
+}
+
 // A character the expression can never hold, inside a text or out: NUL and a UTF-16 half without
 // its other half (neither engine stores them as they are).
 bool unreadable(const QString& s, int i)
@@ -159,11 +312,14 @@ public:
     {
     }
 
+    // The whole text as one expression, its value as a report reads it (a comparison reads 1 or 0).
     TranslatedExpr whole()
     {
         if (peek().kind == Tok::End) refuse("表达式错误！表达式为空。");
         TranslatedExpr e = expression();
         if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
+        e = result(e);
+        withinWrittenDepth(e.sql);
         return e;
     }
 
@@ -193,21 +349,34 @@ public:
             sql = asCondition(expressionWithLike());
         }
         if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
+        withinWrittenDepth(sql);
         return sql;
     }
 
 private:
+    // What is written for SQLite is held to what its parser reads (PostgreSQL's grows as needed),
+    // and the translator refuses on both engines what either cannot run.
+    void withinWrittenDepth(const QString& sql) const
+    {
+        if (pg_) return;
+        const WrittenShape shape = writtenShape(sql);
+        if (shape.stack > kMaxStack) refuse("表达式嵌套太深，请把它写得简单些。");
+        if (shape.height > kMaxHeight) refuse("表达式太复杂，请把它写得简单些。");
+    }
+
     static const QString& lengthChecked(const QString& text)
     {
         if (text.size() > kMaxLength) refuse(QStringLiteral("表达式太长：最多 %1 个字符").arg(kMaxLength));
         return text;
     }
 
+    [[noreturn]] static void refuseDepth() { refuse(QStringLiteral("表达式嵌套太深：最多 %1 层").arg(kMaxDepth)); }
+
     // One level deeper while it lives; refused past the deepest nesting.
     struct Deeper {
         explicit Deeper(int& depth) : depth_(depth)
         {
-            if (++depth_ > kMaxDepth) refuse(QStringLiteral("表达式嵌套太深：最多 %1 层").arg(kMaxDepth));
+            if (++depth_ > kMaxDepth) refuseDepth();
         }
         ~Deeper() { --depth_; }
         Deeper(const Deeper&) = delete;
@@ -266,12 +435,24 @@ private:
         return left;
     }
 
+    // A run of operators of one precedence is written as one flat run in one bracket: SQL reads
+    // it from the left as the expression does, and a long run nests no deeper than a short one.
+    // `left` is extended when it is the run written so far, begun when it is anything else.
+    static void extendRun(TranslatedExpr& left, bool running, const QString& first, const QString& rest, ExprType type)
+    {
+        if (running) left.sql = left.sql.chopped(1) + rest + u')';
+        else left = {u'(' + first + rest + u')', type};
+    }
+
     TranslatedExpr concatenation()
     {
         TranslatedExpr left = additive();
+        bool running = false;
         while (acceptOp("&")) {
             const TranslatedExpr right = additive();
-            left = {QStringLiteral("(COALESCE(%1, '') || COALESCE(%2, ''))").arg(asText(left), asText(right)), ExprType::Text};
+            extendRun(left, running, running ? QString() : S("COALESCE(") + asText(left) + S(", '')"),
+                      S(" || COALESCE(") + asText(right) + S(", '')"), ExprType::Text);
+            running = true;
         }
         return left;
     }
@@ -279,14 +460,17 @@ private:
     TranslatedExpr additive()
     {
         TranslatedExpr left = multiplicative();
+        enum class Run { None, Join, Sum } run = Run::None;
         while (peek().kind == Tok::Op && (peek().text == u"+" || peek().text == u"-")) {
             const QString op = next().text;
             const TranslatedExpr right = multiplicative();
             if (op == u"+" && left.type == ExprType::Text && right.type == ExprType::Text) {
-                left = {QStringLiteral("(%1 || %2)").arg(left.sql, right.sql), ExprType::Text};
+                extendRun(left, run == Run::Join, left.sql, S(" || ") + right.sql, ExprType::Text);
+                run = Run::Join;
                 continue;
             }
-            left = {QStringLiteral("(%1 %2 %3)").arg(asNumber(left), op, asNumber(right)), ExprType::Number};
+            extendRun(left, run == Run::Sum, run == Run::Sum ? QString() : asNumber(left), u' ' + op + u' ' + asNumber(right), ExprType::Number);
+            run = Run::Sum;
         }
         return left;
     }
@@ -294,26 +478,37 @@ private:
     TranslatedExpr multiplicative()
     {
         TranslatedExpr left = unary();
+        // A quotient has decimals on both engines: the run is cast at its first division, and a
+        // zero divisor gives Null, never an error.
+        bool running = false, decimal = false;
         while (peek().kind == Tok::Op && (peek().text == u"*" || peek().text == u"/")) {
             const QString op = next().text;
             const TranslatedExpr right = unary();
-            if (op == u"*")
-                left = {QStringLiteral("(%1 * %2)").arg(asNumber(left), asNumber(right)), ExprType::Number};
-            else  // a quotient with decimals on both engines; a zero divisor gives Null, never an error
-                left = {QStringLiteral("(CAST(%1 AS %2) / NULLIF(%3, 0))").arg(asNumber(left), pg_ ? QStringLiteral("NUMERIC") : QStringLiteral("REAL"), asNumber(right)),
-                        ExprType::Number};
+            if (op == u"/" && !decimal) {
+                left = {S("CAST(") + asNumber(left) + (pg_ ? S(" AS NUMERIC)") : S(" AS REAL)")), ExprType::Number};
+                running = false;
+                decimal = true;
+            }
+            const QString r = asNumber(right);
+            extendRun(left, running, running ? QString() : asNumber(left), op == u"*" ? S(" * ") + r : S(" / NULLIF(") + r + S(", 0)"),
+                      ExprType::Number);
+            running = true;
         }
         return left;
     }
 
+    // Signs before an operand: each counts as a level, and two cancel, so a run of them writes
+    // one sign at most.
     TranslatedExpr unary()
     {
-        if (acceptOp("-")) {
-            const Deeper level(depth_);
-            const TranslatedExpr e = unary();
-            return {QStringLiteral("(-%1)").arg(asNumber(e)), ExprType::Number};
-        }
-        return primary();
+        int signs = 0;
+        while (acceptOp("-"))
+            if (depth_ + ++signs > kMaxDepth) refuseDepth();
+        if (signs == 0) return primary();
+        depth_ += signs;  // a refusal ends the parser: nothing to restore then
+        const TranslatedExpr e = primary();
+        depth_ -= signs;
+        return {signs % 2 ? S("(-") + asNumber(e) + u')' : asNumber(e), ExprType::Number};
     }
 
     TranslatedExpr primary()
@@ -356,7 +551,10 @@ private:
     {
         const std::optional<ExprField> f = lookup_ ? lookup_(name) : std::nullopt;
         if (!f) refuse(S("字段“") + name + S("”不存在"));
-        if (f->computed) return {QStringLiteral("(%1)").arg(f->computed->sql), f->computed->type};
+        if (f->computed) {
+            const TranslatedExpr& e = f->computed->on(pg_ ? Engine::PostgreSQL : Engine::SQLite);
+            return {u'(' + e.sql + u')', e.type};
+        }
         if (!plainIdentifier(f->column)) refuse(S("字段“") + name + S("”的列名不能使用"));
         ExprType type = ExprType::Text;
         if (FieldType::isNumeric(f->fieldType) || f->fieldType == -3) type = ExprType::Number;
@@ -660,7 +858,7 @@ ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
         if (!expression.isEmpty()) {
             QString error;
             if (!inner) continue;
-            f.computed = inner->translate(expression, error);
+            f.computed = inner->translateForBoth(expression, error);
             if (!f.computed) continue;  // a computed field that cannot be translated is no field
         }
         fields.insert(name, f);
@@ -676,22 +874,34 @@ QString ExpressionErrorMessage(const QString& reason) { return S("字段输出�
 
 ExprTranslator::ExprTranslator(Engine engine, ExprFieldLookup lookup) : engine_(engine), lookup_(std::move(lookup)) {}
 
-std::optional<TranslatedExpr> ExprTranslator::translate(const QString& text, QString& error) const
+// Each text is written for both engines, SQLite's first, whatever the account set's engine: what
+// one engine cannot run is refused on both, with the same reason.
+std::optional<TranslatedPair> ExprTranslator::translateForBoth(const QString& text, QString& error) const
 {
     try {
-        Parser p(engine_, lookup_, text);
-        return p.result(p.whole());
+        TranslatedPair both;
+        both.sqlite = Parser(Engine::SQLite, lookup_, text).whole();
+        both.postgres = Parser(Engine::PostgreSQL, lookup_, text).whole();
+        return both;
     } catch (const Refused& r) {
         error = r.reason;
         return std::nullopt;
     }
 }
 
-std::optional<QString> ExprTranslator::translateCriterion(const TranslatedExpr& aggregate, const QString& rule, QString& error) const
+std::optional<TranslatedExpr> ExprTranslator::translate(const QString& text, QString& error) const
+{
+    const std::optional<TranslatedPair> both = translateForBoth(text, error);
+    if (!both) return std::nullopt;
+    return both->on(engine_);
+}
+
+std::optional<QString> ExprTranslator::translateCriterion(const TranslatedPair& aggregate, const QString& rule, QString& error) const
 {
     try {
-        Parser p(engine_, lookup_, rule);
-        return p.criterion(aggregate);
+        const QString sqlite = Parser(Engine::SQLite, lookup_, rule).criterion(aggregate.sqlite);
+        const QString postgres = Parser(Engine::PostgreSQL, lookup_, rule).criterion(aggregate.postgres);
+        return engine_ == Engine::PostgreSQL ? postgres : sqlite;
     } catch (const Refused& r) {
         error = r.reason;
         return std::nullopt;

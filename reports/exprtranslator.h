@@ -33,12 +33,20 @@ struct TranslatedExpr {
     ExprType type = ExprType::Text;
 };
 
+// One expression translated for each engine.
+struct TranslatedPair {
+    TranslatedExpr sqlite;
+    TranslatedExpr postgres;
+    const TranslatedExpr& on(Engine e) const { return e == Engine::PostgreSQL ? postgres : sqlite; }
+};
+
 // What a bracketed name stands for: a column of the report's view (a plain identifier, checked
-// again by the translator) with its field type code, or a computed field already translated.
+// again by the translator) with its field type code, or a computed field already translated for
+// both engines (an expression that uses it is bounded by what it writes on either).
 struct ExprField {
     QString column;
     int fieldType = 0;
-    std::optional<TranslatedExpr> computed;
+    std::optional<TranslatedPair> computed;
     int showLen = 0;  // the dictionary's display length in characters (0: not known)
 };
 using ExprFieldLookup = std::function<std::optional<ExprField>(const QString& name)>;
@@ -48,12 +56,17 @@ public:
     ExprTranslator(Engine engine, ExprFieldLookup lookup);
 
     // The whole text as one expression; std::nullopt with the reason in `error` when it is refused.
-    // A comparison as a result reads 1 or 0 (Null where a side is Null).
+    // A comparison as a result reads 1 or 0 (Null where a side is Null). A text is taken only when
+    // what it writes stays within the bounds of both engines, so the same definition runs on
+    // either or is refused on both with the same reason.
     std::optional<TranslatedExpr> translate(const QString& text, QString& error) const;
+    // The same, with the SQL of both engines (a computed field of the dictionary).
+    std::optional<TranslatedPair> translateForBoth(const QString& text, QString& error) const;
 
-    // A group criterion on an aggregated value: an optional comparison (= <> < > <= >=) followed by
-    // an expression, a bare expression meaning equality. Gives the SQL condition for HAVING.
-    std::optional<QString> translateCriterion(const TranslatedExpr& aggregate, const QString& rule, QString& error) const;
+    // A group criterion on an aggregated value (given for both engines): an optional comparison
+    // (= <> < > <= >=) followed by an expression, a bare expression meaning equality. Gives the SQL
+    // condition for HAVING on the account set's engine.
+    std::optional<QString> translateCriterion(const TranslatedPair& aggregate, const QString& rule, QString& error) const;
 
     Engine engine() const { return engine_; }
 

@@ -240,6 +240,9 @@ bool FrmReportClone::refreshReport(QString& error)
                         .arg(e.nativeCode(), e.description())
                   : kRefreshFailed + QStringLiteral("\r\n") + e.description();
         return false;
+    } catch (const DecimalRangeError&) {  // a condition's number beyond every amount
+        error = kRefreshFailed + QStringLiteral("\r\n") + DecimalRangeError::message();
+        return false;
     }
     query_ = std::move(q);
     rows_ = std::move(rows);

@@ -1,5 +1,7 @@
 #include "reportdefinition.h"
 
+#include "textchecks.h"
+
 namespace salon::reports {
 
 namespace {
@@ -122,8 +124,48 @@ QString CheckReportDefinition(const ReportDefinition& d)
     return S("存在如下错误：\r\n") + errors.join(QStringLiteral("\r\n"));
 }
 
+std::optional<DefinitionTextRefused> RefuseUnstorableDefinitionText(Connection& c, const ReportDefinition& d)
+{
+    QList<TextToStore> texts;
+    QVector<QPair<int, int>> places;  // output column and part of each text, or -1
+    const auto add = [&](const char* column, const QString& caption, const QString& text, int outputColumn = -1, int part = -1) {
+        texts.append({S(column), caption, text});
+        places.append({outputColumn, part});
+    };
+    add("Example", S("标题"), d.title);
+    add("Example", S("查询表"), d.tableKey);
+    add("Example", S("打印设置"), d.printSettings);
+    add("Example", S("报表设置"), d.reportSettings);
+    for (int grid = 0; grid < 2; ++grid) {
+        const QVector<DefinitionCondition>& rows = grid == 0 ? d.basic : d.general;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString where = S(grid == 0 ? "基本条件第%1行" : "条件第%1行").arg(i + 1);
+            add("HZField_Name", where + S("条件项"), rows[i].field);
+            add("Symbol", where + S("比较关系"), rows[i].symbol);
+            add("Example", where + S("条件值"), rows[i].value);
+            add("Logic", where + S("逻辑"), rows[i].logic);
+        }
+    }
+    for (int k = 0; k < d.columns.size(); ++k) {
+        const DefinitionColumn& col = d.columns[k];
+        if (col.title.trimmed().isEmpty() || col.field.trimmed().isEmpty()) continue;  // not stored
+        const QString where = S("第%1列").arg(k + 1);
+        add("Example", where + S("标题"), col.title.trimmed(), k, 0);
+        add("HZField_Name", where + S("字段"), col.field.trimmed(), k, 1);
+        add("Symbol", where + S("汇总"), col.aggregate.trimmed(), k, 2);
+        add("Order_No", where + S("排序"), col.sort.trimmed(), k, 3);
+        add("Logic", where + S("显示"), col.display.trimmed(), k, 4);
+        add("Sum", where + S("合计"), col.total.trimmed(), k, 5);
+        add("FGroupRule", where + S("准则"), col.groupRule.trimmed(), k, 6);
+    }
+    const std::optional<TextRefused> refused = RefuseUnstorableText(c, S("OUTINI"), texts);
+    if (!refused) return std::nullopt;
+    return DefinitionTextRefused{refused->message, places[refused->index].first, places[refused->index].second};
+}
+
 void WriteReportDefinition(Connection& c, int id, const ReportDefinition& d)
 {
+    if (const auto refused = RefuseUnstorableDefinitionText(c, d)) throw DbError(refused->message);
     Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {id});
     c.exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example, FWidth) VALUES (?, ?, ?, ?)"), {id, S("方案"), d.title, d.titleHeight});

@@ -65,8 +65,23 @@ std::optional<ReportDefinition> ImportReportDefinition(Connection& c, const QStr
 // "存在如下错误：" with one line per fault of the output columns.
 QString CheckReportDefinition(const ReportDefinition& d);
 
+// A text of a definition that OUTINI cannot store alike on both engines (too long for its column,
+// a NUL, a lone surrogate): the message names its place ("［第3列字段］" and why). For a text of an
+// output column, `column` is its index and `part` its row in the order of DefinitionColumn's texts
+// (0 title, 1 field, 2 aggregate, 3 sort, 4 display, 5 total, 6 group rule); both are -1 otherwise.
+struct DefinitionTextRefused {
+    QString message;
+    int column = -1;
+    int part = -1;
+};
+// The first text of the definition, as WriteReportDefinition stores it, that cannot be stored, or
+// nullopt. Throws DbError.
+std::optional<DefinitionTextRefused> RefuseUnstorableDefinitionText(Connection& c, const ReportDefinition& d);
+
 // Replaces every row of the id by the definition, in one transaction of its own (the connection
-// must not be inside one). Throws DbError; the rows of the id are then as they were.
+// must not be inside one). A text that cannot be stored (RefuseUnstorableDefinitionText) is a
+// DbError with its message before anything is written. Throws DbError; the rows of the id are then
+// as they were.
 void WriteReportDefinition(Connection& c, int id, const ReportDefinition& d);
 
 // Deletes every row of the id. Throws DbError.

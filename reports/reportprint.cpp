@@ -204,7 +204,15 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int headerTop = companyTop + companyH + twips(2);
     const int rowsTop = headerTop + headerH;
     const bool hasTotals = !data.totals.isEmpty();
-    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
+    // The closing lines: the operator at the left, the print date at the right on the same line, or
+    // on a line of its own where the paper is too narrow for both.
+    job->setFont(footFont);
+    const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
+    const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
+                                             : QString();
+    const int operatorEnd = operatorLine.isEmpty() ? 0 : job->width(operatorLine) + twips(3);
+    const bool dateBelow = !dateLine.isEmpty() && operatorEnd + job->width(dateLine) > printableW;
+    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH * (dateBelow ? 2 : 1);
     const bool lines = k.shown("BGX");
 
     // Page breaks: the rows that fit under each page's head; the footer goes where it fits. Every
@@ -306,6 +314,14 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         }
     };
 
+    // Where a text that ends a line at the right starts: at the table's right edge, or at the page's
+    // where the report prints in bands (a band may be narrower than the text); never over the text
+    // that starts its line, which ends at `leftEnd`.
+    const auto rightEnded = [&](int tableW, int leftEnd, const QString& text) {
+        const int reach = bands.size() > 1 ? printableW : tableW;
+        return std::max({0, reach - job->width(text), leftEnd});
+    };
+
     int pageNo = 0;
     for (int b = 0; b < bands.size(); ++b) {
         const QVector<int>& band = bands[b];
@@ -318,11 +334,13 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             const int titleLeft = int(std::lround((tableW - job->width(data.title)) / 2.0));
             at(titleLeft < 0 ? twips(5) : titleLeft, 0, data.title);
             job->setFont(companyFont);
-            if (k.shown("BZDW")) at(0, companyTop, QStringLiteral("编制单位：") + data.company);
+            const QString company = k.shown("BZDW") ? QStringLiteral("编制单位：") + data.company : QString();
+            const int companyEnd = company.isEmpty() ? 0 : job->width(company) + twips(3);
+            at(0, companyTop, company);
             if (k.shown("YM")) {
                 job->setFont(pageFont);
                 const QString page = QStringLiteral("第%1页  共%2页").arg(pageNo).arg(pages);
-                at(std::max(0, tableW - job->width(page)), companyTop, page);
+                at(rightEnded(tableW, companyEnd, page), companyTop, page);
             }
             heading(band);
             int y = rowsTop;
@@ -337,11 +355,9 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
                 }
                 y += twips(3);
                 job->setFont(footFont);
-                if (k.shown("CZY")) at(0, y, QStringLiteral("操作员：") + data.operatorName);
-                if (k.shown("DYSJ")) {
-                    const QString date = QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day());
-                    at(std::max(0, tableW - job->width(date)), y, date);
-                }
+                at(0, y, operatorLine);
+                if (dateBelow) at(rightEnded(tableW, 0, dateLine), y + footH, dateLine);
+                else at(rightEnded(tableW, operatorEnd, dateLine), y, dateLine);
             }
             job->endPage();
         }

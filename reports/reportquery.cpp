@@ -296,18 +296,19 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             if (!field) continue;  // a field the dictionary does not show: no column
             exprText = u'[' + col.field + u']';
         }
-        const std::optional<TranslatedExpr> e = translator.translate(exprText, error);
-        if (!e) {
+        const std::optional<TranslatedPair> both = translator.translateForBoth(exprText, error);
+        if (!both) {
             error = ExpressionErrorMessage(error);
             return std::nullopt;
         }
+        const TranslatedExpr* e = &both->on(c.engine());
         QString sql = e->sql, alias;
-        TranslatedExpr operand = *e;
+        TranslatedPair operand = *both;
         const auto agg = aggregates().constFind(symbol);
         if (agg != aggregates().constEnd()) {
             sql = *agg + u'(' + e->sql + u')';
             alias = aliasWords().value(symbol) + QString::number(i);
-            operand = TranslatedExpr{sql, ExprType::Number};
+            operand = {{*agg + u'(' + both->sqlite.sql + u')', ExprType::Number}, {*agg + u'(' + both->postgres.sql + u')', ExprType::Number}};
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
             // A constant needs no grouping (and PostgreSQL refuses to group by one).

@@ -281,6 +281,9 @@ void FrmTP::add(int list)
         } catch (const DbError& e) {
             failed(QStringLiteral("添加") + Words[list] + QStringLiteral("信息字段失败！"), e.description(), Caption);
             return;
+        } catch (const DecimalRangeError&) {  // the dialog again, with what was typed
+            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
         }
         if (saved == SaveResult::Missing) {
             failed(QStringLiteral("添加") + Words[list] + QStringLiteral("信息字段失败！"), QStringLiteral("所属套卖已不存在。"), Caption);
@@ -348,6 +351,9 @@ void FrmTP::edit(int list)
         }
     } catch (const DbError& e) {
         failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"), e.description(), title);
+        return;
+    } catch (const DecimalRangeError&) {
+        failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"), DecimalRangeError::message(), title);
         return;
     }
     noteChange(QStringLiteral("EDIT"));

@@ -28,6 +28,7 @@ StockBillKind PurchaseKind(int sign)
     k.payable = true;
     k.partnerTable = S("MMCust");
     k.partnerColumn = S("FCustNo");
+    k.personColumn = S("F业务员");
     return k;
 }
 
@@ -37,6 +38,7 @@ StockBillKind ReceivingKind(int sign)
                                : base("入库单", "入库单", "ICRuku", "入", 1, "没有入库明细！");
     k.partnerTable = S("MMDept");
     k.partnerColumn = S("FDeptNo");
+    k.personColumn = S("FEmployee");
     return k;
 }
 
@@ -48,6 +50,7 @@ StockBillKind TransferKind()
     k.transfer = true;
     k.lineFailure = S("更新库存调拨明细表失败！");
     k.personColumn = S("FEmployee");
+    k.marksPerson = true;
     return k;
 }
 
@@ -62,6 +65,7 @@ StockBillKind RequisitionKind(int sign)
     k.lineFailure = S("更新领料明细表失败！");
     k.goodsMissing = S("商品编码不存在！");
     k.personColumn = S("FEmployee");
+    k.marksPerson = true;
     return k;
 }
 

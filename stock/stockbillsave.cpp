@@ -265,7 +265,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
                 }))
                 return false;
         }
-        if (!kind.personColumn.isEmpty()) {
+        if (kind.marksPerson && !kind.personColumn.isEmpty()) {
             QString person;
             for (const auto& [column, value] : bill.columns)
                 if (column == kind.personColumn) person = value.trimmed();

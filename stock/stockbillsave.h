@@ -39,7 +39,8 @@ struct StockBillKind {
     bool transfer = false; // moves the lines from storageNo to storageNo2 at the goods' average
     QString lineFailure;   // the line insert's step text; "" gives "存储" + billType + "明细表失败！"
     QString goodsMissing;  // replaces the stock rule's "库存商品编码不存在！" when set
-    QString personColumn;  // a header column of StockBill::columns naming an employee marked referenced
+    QString personColumn;  // a header column of StockBill::columns naming an employee (by name), checked
+    bool marksPerson = false; // that employee is marked referenced
 };
 
 // A line's amount: the amount it carries (worked out from the price as typed, unrounded), else

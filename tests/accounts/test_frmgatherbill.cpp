@@ -4,6 +4,7 @@
 #include "billformprinting.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
+#include "formdriving.h"
 #include "frmgatherbill.h"
 #include "frmpaymentbill.h"
 #include "printer.h"
@@ -11,6 +12,7 @@
 #include "passwords.h"
 #include "reportwindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -402,6 +404,58 @@ TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
     script.input(S("应收-1")).message(S("指定的‘单字’不是挂帐结算单的有效单字。"));
     g.toolbarKey(S("定位"));
     EXPECT_TRUE(script.finished());
+}
+
+// A period chosen through the period button shows the first bill of the form's own words, though
+// a bill of another kind of the same table stands before it.
+TEST_P(AccountForms, APeriodChosenShowsOnlyTheFormsOwnWords)
+{
+    using Bill = std::pair<LedgerKind, const char*>;
+    const struct {
+        const char* form;
+        Bill first, own;  // the table's first bill is another kind's
+    } cases[] = {
+        {"应收帐款单", {LedgerKind::Settlement, "现金"}, {LedgerKind::Receivable, "应收"}},
+        {"挂帐结算单", {LedgerKind::Receivable, "应收"}, {LedgerKind::Settlement, "现金"}},
+        {"应付帐款单", {LedgerKind::Payment, "付"}, {LedgerKind::Payable, "应付"}},
+        {"现金付款单", {LedgerKind::Payable, "应付"}, {LedgerKind::Payment, "付"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.form);
+        {
+            AisUse use(false);
+            use.connection().exec(S("DELETE FROM CAGathering"));
+            use.connection().exec(S("DELETE FROM CAPayment"));
+            for (const auto& [kind, word] : {k.first, k.own}) {
+                LedgerBill b;
+                b.kind = kind;
+                b.period = 202612;
+                b.word = S(word);
+                b.date = S("2026-12-16");
+                b.partnerNo = kind == LedgerKind::Receivable || kind == LedgerKind::Settlement ? S("M001") : S("S01");
+                b.amount = D("10");
+                const auto posted = PostLedgerBill(use.connection(), b);
+                ASSERT_TRUE(posted.ok) << posted.message.toStdString();
+            }
+        }
+        const QString own = S(k.own.second);
+        const QString number = S("%1").arg(money(S("SELECT MAX(FNum) FROM ") + LedgerKindInfoOf(k.own.first).table
+                                                 + S(" WHERE FGroup = ?"), {own}).truncated());
+        test::DialogScript script;
+        BillFormArgs args{S("浏览"), own, number, S("202612"), {}, S(k.form)};
+        FrmGatherBill f(args);
+        open(f);
+        ASSERT_EQ(args.Mode, S("浏览"));
+        auto* button = f.findChild<QAbstractButton*>(S("CmdPeriod"));
+        ASSERT_TRUE(button);
+        test::ChoosePeriodThrough(button, 0);  // 全部
+        EXPECT_EQ(args.Period, S("*"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), own + u'-' + number);
+        f.choosePeriod(202612);
+        EXPECT_EQ(args.Period, S("202612"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), own + u'-' + number);
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 TEST_P(AccountForms, TheExpenseKindAndItsChecks)

@@ -130,7 +130,8 @@ TEST_P(LedgerPost, UnknownCodesAndUnstorableTextsBookNothing)
 {
     const auto footprint = [&] {
         return QStringList{QString::number(count(S("CAGathering"))), QString::number(count(S("CAPayment"))),
-                           QString::number(count(S("GLIngather"))), QString::number(count(S("ICCardAdd"))),
+                           QString::number(count(S("GLIngather"))), QString::number(count(S("GLPayout"))),
+                           QString::number(count(S("ICCardAdd"))),
                            text(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}),
                            text(S("SELECT SUM(FNumNext) FROM MMBillGroup"))};
     };
@@ -163,6 +164,35 @@ TEST_P(LedgerPost, UnknownCodesAndUnstorableTextsBookNothing)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, S(k.message));
         EXPECT_FALSE(c().inTransaction());
+    }
+    const auto incomeExpense = [](bool income, const QString& note, const QString& type, const QString& handler) {
+        IncomeExpenseBill b;
+        b.income = income;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.partnerNo = S(income ? "M001" : "S01");
+        b.type = type;
+        b.amount = D("10");
+        b.deptNo = S("D1");
+        b.note = note;
+        b.maker = S("王五");
+        b.handler = handler;
+        return b;
+    };
+    const struct {
+        IncomeExpenseBill bill;
+        const char* message;
+    } incomeExpenses[] = {
+        {incomeExpense(true, QString(5000, u'注'), S("租金"), S("李四")), "［备注］文本长度不能超过100个字符（现有5000个）。"},
+        {incomeExpense(false, S("月结"), QString(41, u'费'), S("李四")), "［支出类型］文本长度不能超过40个字符（现有41个）。"},
+        {incomeExpense(true, S("月结"), S("租金"), S("李") + QChar(0)), "［经办人］文本中含有空字符（NUL），不能保存。"},
+    };
+    for (const auto& k : incomeExpenses) {
+        SCOPED_TRACE(k.message);
+        const BillSaveResult r = PostIncomeExpenseBill(c(), k.bill);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, S(k.message));
+        EXPECT_TRUE(r.textRefused);
     }
     for (const char* dept : {"QQ", ""}) {
         IncomeExpenseBill b;

@@ -1,13 +1,16 @@
 #include "cardcommands.h"
 #include "cardfixture.h"
 #include "dialogscript.h"
+#include "formdriving.h"
 #include "frmcardadd.h"
 #include "frmcardcntadd.h"
 #include "frmreportclone.h"
 #include "reportwindow.h"
 #include "settings.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
@@ -231,6 +234,29 @@ TEST_P(CardAddForm, ToolbarPrintKeyAndTheDrawerByTheDoorRule)
     }
 }
 
+// A number beyond every amount typed into a box of a card bill is refused with the range message as
+// the box is left: the box is emptied and keeps the focus, the form stays open, nothing is saved.
+TEST_P(CardAddForm, ANumberBeyondEveryAmountIsRefusedAtItsBox)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    for (const auto& [box, number] : {std::pair{11, "1000000000000"}, {8, "900000000000000"}}) {
+        SCOPED_TRACE(number);
+        script.message(DecimalRangeError::message());
+        typeEnter(f.field(box), S(number));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.field(box)->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(box));
+        EXPECT_TRUE(f.isVisible());
+    }
+    AisUse use(false);
+    EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
+}
+
 // A row of a report over the stored-value bills, or over the count-card bills, opens the bill
 // behind it (调阅) in its own form, browsing that bill.
 TEST_P(CardAddForm, AReportRowOpensItsCardBill)
@@ -285,6 +311,63 @@ TEST_P(CardAddForm, AReportRowOpensItsCardBill)
     EXPECT_TRUE(script.finished());
     const QString p = QString::number(period);
     EXPECT_EQ(shown, QStringList({S("储值卡减值单 — 浏览|") + p + S("|减|7"), S("计次卡充减单 — 浏览|") + p + S("|充|8")}));
+}
+
+// A period chosen through the period button shows the first bill of the form's own word, though a
+// bill of the other word stands before it.
+TEST_P(CardAddForm, APeriodChosenShowsOnlyTheFormsOwnWord)
+{
+    const int period = 202612;
+    setting(S("FCurrPeriod"), period);
+    const struct {
+        const char* form;
+        bool count;  // a count card's bill
+        const char* other;
+        const char* own;
+    } cases[] = {
+        {"充值单", false, "减", "充"},
+        {"减值单", false, "充", "减"},
+        {"充次单", true, "减", "充"},
+        {"减次单", true, "充", "减"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.form);
+        {
+            AisUse use(false);
+            Connection& c = use.connection();
+            c.exec(S("DELETE FROM ICCardAdd"));
+            c.exec(S("DELETE FROM ICCardCntAdd"));
+            int serial = 0;
+            for (const char* word : {k.other, k.own}) {
+                ++serial;
+                if (k.count)
+                    c.exec(S("INSERT INTO ICCardCntAdd (FSerialNum, FPeriod, FGroup, FNum, FDate, FCardNo) "
+                             "VALUES (?, ?, ?, '1', '2026-12-16', '0000012345')"),
+                           {serial, period, S(word)});
+                else
+                    c.exec(S("INSERT INTO ICCardAdd (FSerialNum, FPeriod, FGroup, FNum, FAddDate, FCardNo, FAddMoney, FGathering) "
+                             "VALUES (?, ?, ?, '1', '2026-12-16', '0000012345', 0, 0)"),
+                           {serial, period, S(word)});
+            }
+        }
+        test::DialogScript script;
+        BillFormArgs args{S("浏览"), S(k.own), S("1"), QString::number(period), {}, S(k.form)};
+        std::unique_ptr<BillForm> f;
+        if (k.count) f = std::make_unique<FrmCardCntAdd>(args);
+        else f = std::make_unique<FrmCardAdd>(args);
+        f->load();
+        ASSERT_EQ(args.Mode, S("浏览"));
+        show(*f);
+        auto* button = f->findChild<QAbstractButton*>(S("CmdPeriod"));
+        ASSERT_TRUE(button);
+        test::ChoosePeriodThrough(button, 0);  // 全部
+        EXPECT_EQ(args.Period, S("*"));
+        EXPECT_EQ(f->field(2)->text() + u'-' + f->field(3)->text(), S(k.own) + S("-1"));
+        f->choosePeriod(period);
+        EXPECT_EQ(args.Period, QString::number(period));
+        EXPECT_EQ(f->field(2)->text() + u'-' + f->field(3)->text(), S(k.own) + S("-1"));
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)

@@ -477,4 +477,64 @@ TEST_P(RecordDialog, MasterListAddsThroughTheDialog)
               QStringLiteral("二号仓"));
 }
 
+// A number beyond every amount is refused at its box with the range message, through the list
+// windows' add and edit: the dialog stays open with the focus on that box, and nothing is stored.
+TEST_P(RecordDialog, NumbersBeyondEveryAmountAreRefusedAtTheirBox)
+{
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSnprc, FInitMoney) VALUES ('01', '金卡', 100, 100)"));
+    exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '男宾')"));
+    const struct {
+        const char* list;
+        bool edit;
+        QStringList typed;  // the boxes typed before the number (slot by slot from 0)
+        int slot;
+    } cases[] = {
+        {"MMCardType", false, {"02", "银卡"}, 2},     // 售价
+        {"MMCardType", false, {"02", "银卡", "5"}, 3},  // 面额
+        {"MMCardType", true, {}, 2},
+        {"MMDeskProperty", false, {}, 0},             // 顺序号
+    };
+    const auto stored = [this] {
+        AisUse use(false);
+        return variantText(use.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MMCardType"))) + u'|'
+             + variantText(use.connection().scalar(QStringLiteral("SELECT SUM(FSnprc) + SUM(FInitMoney) FROM MMCardType"))) + u'|'
+             + variantText(use.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDeskProperty")));
+    };
+    const QString before = stored();
+    for (const auto& k : cases)
+        for (const char* number : {"1000000000000", "900000000000000"}) {
+            SCOPED_TRACE(std::string(k.list) + " slot " + std::to_string(k.slot) + " " + number);
+            DialogScript script;
+            script.form([&](QDialog& list) {
+                auto& w = static_cast<dlgSet&>(list);
+                if (k.edit) {
+                    w.grid()->selectRecord(0);
+                    w.Edit();
+                } else {
+                    w.Add();
+                }
+                list.reject();
+                return list.result();
+            });
+            script.form([&](QDialog& d) {
+                auto& dialog = static_cast<dlgSet_Dlg&>(d);
+                d.show();
+                QApplication::setActiveWindow(&d);
+                for (int i = 0; i < k.typed.size(); ++i) type(dialog, i, k.typed[i]);
+                type(dialog, k.slot, QString::fromLatin1(number));
+                dialog.cmd(0)->click();
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(focused(), dialog.box(k.slot));
+                EXPECT_EQ(dialog.box(k.slot)->text(), QString::fromLatin1(number));  // kept as typed
+                d.reject();
+                return d.result();
+            });
+            script.message(DecimalRangeError::message());
+            OpenMasterList(QString::fromLatin1(k.list));
+            EXPECT_TRUE(script.finished());
+            EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("提示"));
+            EXPECT_EQ(stored(), before);
+        }
+}
+
 SALON_ENGINE_TESTS(RecordDialog);

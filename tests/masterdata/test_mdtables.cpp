@@ -124,6 +124,28 @@ TEST_P(MasterRules, TheDebitFlagOfACardTypeIsNotWritten)
     EXPECT_EQ(flags(), QStringLiteral("FT"));
 }
 
+// A number beyond every amount is refused before anything is written, naming the field, on add
+// and edit alike (whatever the dialog let through).
+TEST_P(MasterRules, NumbersBeyondEveryAmountAreRefusedNamingTheField)
+{
+    MasterKind k = kindOf("MMCARDTYPE");
+    QStringList row = cells({"N", "03", "储值卡", "100", "100", "", "", "", "", ""});
+    ASSERT_EQ(AddMasterRecord(c(), k, row).outcome, SaveOutcome::Saved);
+    for (const char* number : {"100000000000", "900000000000000"}) {
+        QStringList added = cells({"N", "04", "金卡", "1", "1", "", "", "", "", ""});
+        added[4] = QString::fromLatin1(number);
+        SaveResult r = AddMasterRecord(c(), k, added);
+        EXPECT_EQ(r.outcome, SaveOutcome::InvalidText) << number;
+        EXPECT_EQ(r.message, QStringLiteral("［面额］") + DecimalRangeError::message());
+        QStringList edited = row;
+        edited[3] = QString::fromLatin1(number);
+        r = UpdateMasterRecord(c(), k, row, edited);
+        EXPECT_EQ(r.outcome, SaveOutcome::InvalidText) << number;
+        EXPECT_EQ(r.message, QStringLiteral("［售价］") + DecimalRangeError::message());
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) || '|' || CAST(SUM(FSnprc) AS INTEGER) FROM MMCardType")), QStringLiteral("1|100"));
+}
+
 TEST_P(MasterRules, OnlyARealUniqueViolationIsADuplicate)
 {
     const MasterKind storage = kindOf("MMSTORAGE");

@@ -298,6 +298,9 @@ TEST_P(Db, OneStatementACallAndScriptsStatementByStatement)
         "SELECT 'it''s'; CREATE TABLE Extra (x INTEGER)",
         // an escaped apostrophe of PostgreSQL does not end the text
         "SELECT E'\\''; CREATE TABLE Extra (x INTEGER); SELECT ''",
+        // elsewhere a backslash is a character like any other: the text ends at the apostrophe
+        "SELECT 'a\\'; CREATE TABLE Extra (x INTEGER); SELECT ''",
+        "SELECT \"a\\\"; CREATE TABLE Extra (x INTEGER); SELECT \"\"",
         "SELECT 1;;",
     };
     for (const char* sql : refused) {
@@ -314,9 +317,24 @@ TEST_P(Db, OneStatementACallAndScriptsStatementByStatement)
     }
     // One statement, its ";" inside a text, a name or a comment, or ending it.
     c.exec(QStringLiteral("INSERT INTO T1 (FNo, FName) VALUES ('1', 'a;b');"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 'a\\' || ';'")).toString(), QStringLiteral("a\\;"));
+    if (pg) {
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT E'\\'; ' || 'a\\'")).toString(), QStringLiteral("'; a\\"));
+    }
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT FName AS \"x;y\" FROM T1 -- one; two\n/* three; */")).toString(), QStringLiteral("a;b"));
     if (pg) EXPECT_EQ(c.scalar(QStringLiteral("SELECT $q$;'$q$ /* /* ; */ ; */")).toString(), QStringLiteral(";'"));
     else EXPECT_EQ(c.scalar(QStringLiteral("SELECT [FName] FROM T1 WHERE `FNo` = '1'")).toString(), QStringLiteral("a;b"));
+
+    // A server or database that takes a backslash as an escape in every text still reads texts on
+    // our connections as the check does.
+    if (pg) {
+        c.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(accountSet_.database));
+        Connection later;
+        ASSERT_EQ(later.open(accountSet_), QString());
+        EXPECT_EQ(later.scalar(QStringLiteral("SELECT 'a\\' || ';'")).toString(), QStringLiteral("a\\;"));
+        EXPECT_THROW(later.exec(QStringLiteral("SELECT 'a\\' || '; CREATE TABLE Extra (x INTEGER); SELECT ' || '")), DbError);
+        EXPECT_FALSE(later.tableExists(QStringLiteral("Extra")));
+    }
 
     c.execScript(QStringLiteral("CREATE TABLE Extra (x INTEGER);\nINSERT INTO Extra VALUES (1);\nINSERT INTO Extra VALUES (2);\n"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUM(x) FROM Extra")).toInt(), 3);

@@ -210,6 +210,30 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     }
     EXPECT_EQ(stored(150), before);
 
+    // A text that translates but that its column cannot hold is refused alike on both engines,
+    // naming its cell, which takes the focus.
+    const QString longSum = S("[消费金额]") + S("+1").repeated(130);
+    const struct {
+        int row, column;
+        QString text;
+        QString message;
+    } unstorable[] = {
+        {DlgCtSQL::Field, 1, S("Exp:") + longSum, S("［第2列字段］文本长度不能超过255个字符（现有%1个）。").arg(longSum.size() + 4)},
+        {DlgCtSQL::GroupRule, 2, S(">1") + S("+1").repeated(50), S("［第3列准则］文本长度不能超过100个字符（现有102个）。")},
+    };
+    for (const auto& r : unstorable) {
+        enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+        enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
+        enter(w.outputGrid(), r.row, r.column, r.text);
+        script.message(r.message);
+        QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << r.message.toStdString();
+        EXPECT_EQ(w.outputGrid()->currentRow(), r.row);
+        EXPECT_EQ(w.outputGrid()->currentColumn(), r.column);
+        w.outputGrid()->setCurrentItem(nullptr);
+    }
+    EXPECT_EQ(stored(150), before);
+
     // The database refuses a row after the old ones were deleted: the old definition stays.
     enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
     exec(S("CREATE UNIQUE INDEX OUTINI_FailOnce ON OUTINI (ID, Node, Example)"));

@@ -26,7 +26,7 @@ std::optional<ExprField> fixtureField(const QString& name, Engine engine)
     };
     if (name == S("计算")) {  // a computed field of the dictionary, itself an expression
         QString error;
-        const auto e = ExprTranslator(engine, [engine](const QString& n) { return fixtureField(n, engine); }).translate(S("[金额]*2"), error);
+        const auto e = ExprTranslator(engine, [engine](const QString& n) { return fixtureField(n, engine); }).translateForBoth(S("[金额]*2"), error);
         return ExprField{{}, 0, e};
     }
     if (!fields.contains(name)) return std::nullopt;
@@ -78,6 +78,16 @@ TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)
         {"-[金额]", "-12.5"},
         {"-[金额]+1", "-11.5"},
         {"- (2 - 5) * -1", "-3"},
+        // runs of one precedence, read from the left
+        {"[金额]-1-2+3", "12.5"},
+        {"20/2/5*3", "6"},
+        {"2*3/4*2", "3"},
+        {"'a'+'b'+[名称]", "abO'Neil 洗发"},
+        {"'a'+'b'-1", "-1"},
+        {"1-2+'3'+'4'", "6"},
+        {"[数量]&'a'&[空额]&1", "3a1"},
+        {"---[数量]", "-3"},
+        {"----[编码]", "12.5"},
         {"7/2", "3.5"},
         {"[数量]/4", "0.75"},
         {"[数量]/0", "<null>"},
@@ -250,7 +260,8 @@ TEST_P(ExprTranslatorTest, DeepLongOrUnstorableTextIsRefusedWithItsReason)
         EXPECT_EQ(error, S(tc.reason)) << tc.expression.left(40).toStdString();
     }
     QString error;
-    const TranslatedExpr sum{S("SUM(Amt)"), ExprType::Number};
+    const TranslatedExpr sumOf{S("SUM(Amt)"), ExprType::Number};
+    const TranslatedPair sum{sumOf, sumOf};
     EXPECT_FALSE(translator().translateCriterion(sum, S(">") + S("-").repeated(200) + S("1"), error));
     EXPECT_EQ(error, S("表达式嵌套太深：最多 64 层"));
     EXPECT_FALSE(translator().translateCriterion(sum, S("'a") + QChar(0) + S("'"), error));
@@ -263,9 +274,106 @@ TEST_P(ExprTranslatorTest, DeepLongOrUnstorableTextIsRefusedWithItsReason)
     EXPECT_EQ(evaluate(S("'a😀' & [数量]"), error), S("a😀3")) << error.toStdString();
 }
 
+// SQLite's parser fails a statement nested beyond its fixed stack with a bare "parser stack
+// overflow", where PostgreSQL runs it: the translator bounds what it writes, so every text runs on
+// both engines as a report runs it (an aggregate, a group criterion on it), or is refused on both
+// with the reason.
+TEST_P(ExprTranslatorTest, WhatIsWrittenRunsOnBothEnginesOrIsRefusedOnBoth)
+{
+    const auto nested = [](int depth, const char* open, const char* inner, const char* close) {
+        return S(open).repeated(depth) + S(inner) + S(close).repeated(depth);
+    };
+    const auto run = [&](const char* first, const char* term, int terms) { return S(first) + S(term).repeated(terms - 1); };
+    const char* tooDeep = "表达式嵌套太深，请把它写得简单些。";
+    const struct {
+        QString expression;
+        const char* value;   // what it gives on both engines, or
+        const char* reason;  // why both refuse it
+    } cases[] = {
+        {run("1", "+1", 100), "100", nullptr},
+        {run("[数量]", "-1", 700), "-696", nullptr},
+        {run("'a'", "&'b'", 700), nullptr, nullptr},
+        {run("'a'", "+'b'", 700), nullptr, nullptr},
+        {run("[数量]", "*1", 700), "3", nullptr},
+        {run("[数量]", "/1", 700), "3", nullptr},
+        {run("1", "+1", 1999), nullptr, "表达式太复杂，请把它写得简单些。"},
+        {S("-").repeated(50) + S("[数量]"), "3", nullptr},
+        {S("-").repeated(51) + S("[数量]"), "-3", nullptr},
+        {nested(40, "CONVERT(money,", "[编码]", ")"), nullptr, tooDeep},
+        {nested(40, "ROUND(", "[金额]", ",1)"), nullptr, tooDeep},
+        {nested(35, "LEFT(", "[名称]", ",3)"), nullptr, tooDeep},
+        {nested(30, "SUBSTRING(", "[名称]", ",1,5)"), nullptr, tooDeep},
+        {nested(30, "IIF([数量]>", "1", ",2,0)"), nullptr, tooDeep},
+        {nested(30, "CASE WHEN 1=1 THEN ", "[金额]", " END"), nullptr, tooDeep},
+        {nested(40, "1+(", "[数量]", ")"), nullptr, tooDeep},
+    };
+    for (const auto& tc : cases) {
+        const std::string shown = tc.expression.left(30).toStdString();
+        QString error, got;
+        try {
+            got = evaluate(tc.expression, error);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << shown << ": " << e.what();
+            continue;
+        }
+        if (tc.reason) {
+            EXPECT_EQ(error, S(tc.reason)) << shown;
+        } else {
+            EXPECT_EQ(error, QString()) << shown;
+            if (tc.value) {
+                EXPECT_EQ(got, S(tc.value)) << shown;
+            }
+        }
+    }
+
+    // Each way of nesting, at every depth the language takes: where the translator takes the text
+    // (on this engine and the other alike), it runs as a report column and under a group criterion.
+    const std::pair<const char*, const char*> ways[] = {
+        {"-(", ")"},          {"(", ")"},           {"CONVERT(money,", ")"},   {"ROUND(", ",2)"},
+        {"LEFT(", ",30)"},    {"RIGHT(", ",30)"},   {"SUBSTRING(", ",1,30)"},  {"LEN(", ")"},
+        {"ASCII(", ")"},      {"IIF(1>", ",1,0)"},  {"IIF(1=1,", ",0)"},       {"IIF(1=0,0,", ")"},
+        {"CASE WHEN 1< ", " THEN 1 END"},           {"CASE WHEN 1=1 THEN ", " ELSE 0 END"},
+        {"1+(", ")"},         {"2*(", ")"},         {"1/(", ")"},              {"'a'&(", ")"},
+        {"'a'+(", ")"},       {"1=(", ")"},         {"(", "=1)"},              {"[计算]-(", ")"},
+    };
+    const Engine other = engine() == Engine::SQLite ? Engine::PostgreSQL : Engine::SQLite;
+    const Engine e = engine();
+    const ExprTranslator there(other, [other](const QString& n) { return fixtureField(n, other); });
+    for (const auto& [open, close] : ways) {
+        for (int depth = 1; depth <= 64; ++depth) {
+            const QString text = nested(depth, open, "[数量]", close);
+            const std::string shown = std::string(open) + " x" + std::to_string(depth);
+            QString error, otherError;
+            const std::optional<TranslatedPair> both = translator().translateForBoth(text, error);
+            EXPECT_EQ(bool(there.translate(text, otherError)), bool(both)) << shown;
+            EXPECT_EQ(otherError, error) << shown;
+            if (!both) {
+                EXPECT_TRUE(error == S(tooDeep) || error.startsWith(S("表达式嵌套太深：")) || error == S("表达式太复杂，请把它写得简单些。"))
+                    << shown << " " << error.toStdString();
+                break;
+            }
+            const QString value = both->on(e).sql;
+            EXPECT_NO_THROW(c_.query(S("SELECT Qty, MAX(") + value + S(") AS v FROM ExprRow WHERE Qty = ? GROUP BY Qty ORDER BY 1"), {3}))
+                << shown;
+            const TranslatedPair max{{S("MAX(") + both->sqlite.sql + u')', both->sqlite.type},
+                                     {S("MAX(") + both->postgres.sql + u')', both->postgres.type}};
+            const std::optional<QString> having = translator().translateCriterion(max, S("<> 'x'"), error);
+            if (!having) {
+                EXPECT_EQ(error, S(tooDeep)) << shown;
+                continue;
+            }
+            EXPECT_NO_THROW(c_.query(S("SELECT Qty, MAX(") + value + S(") AS v FROM ExprRow WHERE Qty = ? GROUP BY Qty HAVING (Qty > 0) AND (") +
+                                         *having + S(") ORDER BY 1"),
+                                     {3}))
+                << shown;
+        }
+    }
+}
+
 TEST_P(ExprTranslatorTest, GroupCriteriaCompareTheAggregate)
 {
-    const TranslatedExpr sum{S("SUM(Amt)"), ExprType::Number};
+    const TranslatedExpr sumOf{S("SUM(Amt)"), ExprType::Number};
+    const TranslatedPair sum{sumOf, sumOf};
     const struct {
         const char* rule;
         int rows;

@@ -74,6 +74,17 @@ TEST_P(ReportDefinitionTest, AFailedWriteKeepsThePreviousDefinition)
     EXPECT_THROW(WriteReportDefinition(c_, 120, after), DbError);
     EXPECT_FALSE(c_.inTransaction());
     EXPECT_EQ(ReadReportDefinition(c_, 120), before);
+
+    // A text its column cannot hold is refused alike on both engines before anything is written.
+    after = before;
+    after.columns[0].groupRule = S(">") + QString(100, u'1');
+    try {
+        WriteReportDefinition(c_, 120, after);
+        ADD_FAILURE() << "written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), S("［第1列准则］文本长度不能超过100个字符（现有101个）。"));
+    }
+    EXPECT_EQ(ReadReportDefinition(c_, 120), before);
 }
 
 TEST_P(ReportDefinitionTest, ChecksBeforeASave)

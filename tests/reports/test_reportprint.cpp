@@ -216,6 +216,38 @@ TEST(ReportPagePrint, BandsOrientationAndPageRange)
     EXPECT_EQ(printed(data, S("SCOPE=ALL\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer).pages.size(), pages);
 }
 
+// A report in bands places its page number and print date by the page: on the last band's pages,
+// narrower than either text, they end where they end on the first band's, clear of the company and
+// operator lines. A paper too narrow for the operator and the date side by side takes the date on
+// the next line.
+TEST(ReportPagePrint, ThePageNumberAndDateStandClearOfTheLineTheyShare)
+{
+    Measure m;
+    ReportPrintData data = smallReport();
+    data.captions = {S("名称"), S("说明"), S("数")};
+    data.widths = {5500, 5500, 600};
+    data.rows = {{S("洗剪吹"), S("-"), S("1")}};
+    data.totals = {S("合计"), QString(), S("1")};
+    const print::PageDocument doc = printed(data, {});
+    ASSERT_EQ(doc.pages.size(), 2);
+    const auto right = [&](const print::PageItem& i, double size) { return i.x + m.width(i.text, "宋体", size); };
+    const print::PageItem firstDate = item(doc, 0, S("打印日期：")), lastDate = item(doc, 1, S("打印日期："));
+    const print::PageItem op = item(doc, 1, S("操作员："));
+    EXPECT_EQ(lastDate.y, op.y);
+    EXPECT_GT(lastDate.x, right(op, 11));
+    EXPECT_EQ(right(lastDate, 11), right(firstDate, 11));
+    const print::PageItem firstPage = item(doc, 0, S("第1页")), lastPage = item(doc, 1, S("第2页"));
+    EXPECT_GT(lastPage.x, right(item(doc, 1, S("编制单位：")), 12));
+    EXPECT_EQ(right(lastPage, 11), right(firstPage, 11));
+
+    // 60 mm paper, narrower than the operator and the date side by side.
+    const print::PageDocument narrow = printed(smallReport(), S("MRPRN=F\r\nO=1\r\nW=60\r\nH=297\r\nL=0\r\nR=0"));
+    ASSERT_FALSE(narrow.pages.isEmpty());
+    const int lastPageNo = int(narrow.pages.size()) - 1;
+    const print::PageItem narrowOp = item(narrow, lastPageNo, S("操作员：")), narrowDate = item(narrow, lastPageNo, S("打印日期："));
+    EXPECT_EQ(narrowDate.y, narrowOp.y + m.height("宋体", 11));
+}
+
 // The totals print whenever the grid has them, also when the first column is summed itself; a
 // report without them ends with its closing lines 3 mm under the last row.
 TEST(ReportPagePrint, TotalsPrintAlsoUnderASummedFirstColumn)

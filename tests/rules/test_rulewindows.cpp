@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "windowlayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -172,6 +173,68 @@ TEST_P(RuleWindows, PackagesAreAddedEditedAndDeletedThroughTheDialog)
     EXPECT_TRUE(script.finished());
     for (const char* word : {"UPDATE", "ADD", "EDIT", "DEL", "OK"}) EXPECT_TRUE(result.contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTp WHERE FTP_No = 'T02' AND FTP_State = ''")), QStringLiteral("1"));
+}
+
+// A package line's price, quantity or amount beyond every amount is refused with the range message
+// as its box is left with Enter and again at OK; the dialog stays open on the box, nothing is
+// stored, and the window stays open.
+TEST_P(RuleWindows, PackageLineNumbersBeyondEveryAmountAreRefused)
+{
+    const struct {
+        const char* price;
+        const char* qty;  // "" leaves the looked-up 1
+        int refusedAt;    // the box whose Enter is refused, and which the refused OK focuses
+    } cases[] = {
+        {"1000000000000", "", 5},
+        {"900000000000000", "", 5},
+        {"20", "1000000000000", 6},
+        {"1000000", "1000000", 6},  // the amount would be 1E12
+    };
+    test::DialogScript script;
+    bool open = false;
+    int lines = -1;
+    script.form([&](QDialog& form) {
+        form.show();
+        click(form, QStringLiteral("CmdAdd_0"));
+        for (size_t i = 0; i < std::size(cases); ++i) click(form, QStringLiteral("CmdAdd_1"));
+        lines = grid(form, QStringLiteral("HFG_1"))->rowCount();
+        open = form.isVisible();
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("T01"));
+        typeInto(d.box(1), QStringLiteral("洗剪"));
+    }));
+    script.form(cancelDialog);  // the add offers the next package
+    for (const auto& k : cases) {
+        script.form([&k](QDialog& d) {
+            SCOPED_TRACE(std::string(k.price) + " x " + k.qty);
+            auto& dialog = static_cast<dlgSet_Dlg&>(d);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            typeInto(dialog.box(0), QStringLiteral("0001"));
+            QTest::keyClick(dialog.box(0), Qt::Key_Return);
+            typeInto(dialog.box(5), QString::fromLatin1(k.price));
+            QTest::keyClick(dialog.box(5), Qt::Key_Return);
+            if (*k.qty) {
+                typeInto(dialog.box(6), QString::fromLatin1(k.qty));
+                QTest::keyClick(dialog.box(6), Qt::Key_Return);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), dialog.box(k.refusedAt));
+            dialog.cmd(0)->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), dialog.box(k.refusedAt));
+            d.reject();
+            return d.result();
+        });
+        script.message(DecimalRangeError::message()).message(DecimalRangeError::message());
+    }
+    OpenPackageDeals();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(open);
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTpDetail")), QStringLiteral("0"));
 }
 
 TEST_P(RuleWindows, CommandsOpenTheWindowsAndRightsAreTested)

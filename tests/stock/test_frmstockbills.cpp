@@ -18,6 +18,7 @@
 #include "stockbillkinds.h"
 #include "stockbillsave.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -886,6 +887,112 @@ TEST_P(StockBillForms, LineAmountFromTheUnroundedPriceAndCashOfTheTotalsSign)
     EXPECT_EQ(rows("SELECT FInprc, FQty, FIamt FROM ICJinhuoDetail"), QStringList{S("12.35|3|37.04")});
     EXPECT_EQ(rows("SELECT FGroup, FAmount FROM CAPayment ORDER BY FSerialNum"), (QStringList{S("应付|-37.04"), S("付|50")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt FROM ICGoods_Stock WHERE FIncode = 'G3'"), QStringList{S("3|37.04")});
+}
+
+// The line is valued at the price as typed however the price box is left (Enter, Tab, a click on
+// the quantity): the box shows 12.35, the line 12.346 x 3 = 37.04, and so does what is saved.
+TEST_P(StockBillForms, TheTypedPriceValuesTheLineHoweverItsBoxIsLeft)
+{
+    for (const char* setting : {"FDecimalInprc", "FDecimalQty", "FDecimalJE"}) ASSERT_TRUE(SetAisSetting(S(setting), 2));
+    const struct {
+        const char* way;
+        std::function<void(LineBillForm&)> leave;
+    } ways[] = {
+        {"Enter", [](LineBillForm& f) { QTest::keyClick(f.detail(1), Qt::Key_Return); }},
+        {"Tab", [](LineBillForm& f) { QTest::keyClick(f.detail(1), Qt::Key_Tab); }},
+        {"click", [](LineBillForm& f) { QTest::mouseClick(f.detail(2), Qt::LeftButton); }},
+    };
+    int bills = 0;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::PurchaseKinds());
+        f.load();
+        show(f);
+        choose(f.combo(3), S("001"));
+        typeEnter(f.field(5), S("C1"));
+        typeEnter(f.detail(0), S("G1"));
+        f.detail(1)->setFocus();
+        f.detail(1)->selectAll();
+        QTest::keyClicks(f.detail(1), S("12.346"));
+        w.leave(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.detail(1)->text(), S("12.35"));
+        typeEnter(f.detail(2), S("3"));
+        typeEnter(f.detail(3), QString());
+        f.cmd(1)->click();
+        EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("12.35"), S("3.00"), S("37.04")}));
+        choose(f.combo(0), S("王采购"));
+        script.message(S("［进货单］保存成功！"));
+        f.toolbarKey(S("保存"));
+        EXPECT_TRUE(script.finished());
+        ++bills;
+        EXPECT_EQ(rows("SELECT FIamt FROM ICJinhuo ORDER BY FSerialNum DESC").value(0), S("37.04"));
+        EXPECT_EQ(rows("SELECT FAmount FROM CAPayment WHERE FGroup = '应付' ORDER BY FSerialNum DESC").value(0), S("-37.04"));
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICJinhuo"), QStringList{QString::number(bills)});
+}
+
+// A line that would take the bill's total beyond every amount is refused as it is added; the
+// lines before it stay.
+TEST_P(StockBillForms, ALineTakingTheTotalBeyondEveryAmountIsRefused)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    choose(f.combo(3), S("001"));
+    addLine(f, "G1", "60000000000", "1");
+    script.message(DecimalRangeError::message());
+    addLine(f, "G2", "60000000000", "1");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.lineCount(), 1);
+    EXPECT_EQ(f.field(6)->text(), S("60000000000.00"));
+    EXPECT_TRUE(f.isVisible());
+}
+
+// A period chosen through the period button shows the first bill of the form's own word, though a
+// bill of the kind's other word stands before it.
+TEST_P(StockBillForms, APeriodChosenShowsOnlyTheFormsOwnWord)
+{
+    const struct {
+        const char* bill;
+        const char* word;
+        StockBillKind other, own;
+        const char* partner;
+    } cases[] = {
+        {"进货单", "进", PurchaseKind(-1), PurchaseKind(1), "C1"},
+        {"入库单", "入", ReceivingKind(-1), ReceivingKind(1), "D1"},
+        {"领料单", "领", RequisitionKind(-1), RequisitionKind(1), "D1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bill);
+        StockBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.storageNo = S("001");
+        b.partnerNo = S(k.partner);
+        b.maker = S("小王");
+        b.lines = {{S("G2"), S("护发素"), D("3"), D("1"), QString(), S("Y")}};
+        for (const StockBillKind& kind : {k.other, k.own}) ASSERT_TRUE(SaveStockBill(AisConnection(), kind, b, {2, 2, 4}).ok);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::Browse, S(k.word), S("1"), S("202612"));
+        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::Browse);
+        show(f);
+        auto* button = f.findChild<QAbstractButton*>(S("CmdPeriod"));
+        ASSERT_TRUE(button);
+        test::ChoosePeriodThrough(button, 0);  // 全部
+        EXPECT_EQ(args.Period, S("*"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.word) + S("-1"));
+        f.choosePeriod(202612);
+        EXPECT_EQ(args.Period, S("202612"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.word) + S("-1"));
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 // Each kind names its own numbers beyond every amount: the quantity typed and the line's amount.

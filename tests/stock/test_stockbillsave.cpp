@@ -104,6 +104,7 @@ TEST_P(StockBillSaving, PurchaseAndReturnStoreEveryRow)
 // Receiving bills write no ledger row; their department is marked whatever its mark was.
 TEST_P(StockBillSaving, ReceivingAndItsReturn)
 {
+    c().exec(S("INSERT INTO MMEmployee (FNo, FName, FFlag) VALUES ('E1', '张经办', 'N')"));
     StockBill in = bill({Line("G1", "G1洗发水", "4", "3")});
     in.partnerNo = S("D1");
     in.columns = {{S("FEmployee"), S("张经办")}, {S("F发货人"), S("甲")}, {S("F收货人"), S("乙")}};
@@ -119,6 +120,7 @@ TEST_P(StockBillSaving, ReceivingAndItsReturn)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("2|8|4")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMEmployee"), QStringList{S("N")});  // checked, not marked
 }
 
 // What the save refuses leaves nothing behind: each case starts from the same rows.
@@ -126,7 +128,7 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
 {
     const auto footprint = [&] {
         return rows("SELECT COUNT(*) FROM ICJinhuo") + rows("SELECT COUNT(*) FROM ICJinhuoDetail")
-             + rows("SELECT COUNT(*) FROM CAPayment") + rows("SELECT COUNT(*) FROM ICStorage")
+             + rows("SELECT COUNT(*) FROM ICRuku") + rows("SELECT COUNT(*) FROM CAPayment") + rows("SELECT COUNT(*) FROM ICStorage")
              + rows("SELECT FQty, FFlag FROM ICGoods_Stock ORDER BY FIncode") + rows("SELECT FFlag FROM MMCust")
              + rows("SELECT FFlag FROM MMStorage") + rows("SELECT FSerialNumNext, FNumNext FROM MMBillGroup ORDER BY FBillType, FGroup");
     };
@@ -135,6 +137,7 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
         const char* name;
         StockBill bill;
         const char* message;  // the start of the refusal
+        StockBillKind kind = PurchaseKind(1);
     };
     // A header the table refuses: a column it lacks (every code and text of it passed).
     StockBill refusedHeader = bill({Line("G1", "x", "1", "1")});
@@ -154,6 +157,12 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
         // Codes with no row are never booked, the payable least of all.
         {"supplier unknown", with([](StockBill& b) { b.partnerNo = S("ZZ"); }), "没有此供应商！"},
         {"warehouse unknown", with([](StockBill& b) { b.storageNo = S("009"); }), "没有此仓库！"},
+        {"buyer who is no employee", with([](StockBill& b) { b.columns = {{S("F业务员"), S("路人甲")}}; }), "此员工不存在！"},
+        {"receiving handler who is no employee", with([](StockBill& b) {
+             b.partnerNo = S("D1");
+             b.columns = {{S("FEmployee"), S("路人甲")}};
+         }),
+         "此员工不存在！", ReceivingKind(1)},
         // A line's code and name are checked with the header's texts, before anything is written.
         {"NUL in a line's code", with([](StockBill& b) { b.lines[0].incode = S("G1") + QChar(0); }),
          "［明细编码］文本中含有空字符（NUL），不能保存。"},
@@ -162,7 +171,7 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const auto r = save(PurchaseKind(1), k.bill);
+        const auto r = save(k.kind, k.bill);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.startsWith(S(k.message))) << r.message.toStdString();
         EXPECT_FALSE(r.message.contains(S("已经存在"))) << r.message.toStdString();

@@ -1,9 +1,13 @@
 #pragma once
 // Driving a form's real controls in tests: showing it as the active window, typing into a box,
 // taking the form a script step expects.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -38,6 +42,37 @@ inline QString TypedInto(QLineEdit* box, const QString& keys)
         QTest::sendKeyEvent(QTest::Click, box, key, QString(ch), Qt::NoModifier);
     }
     return box->text();
+}
+
+// Clicks a period button and chooses from the menu it pops up, by keys as a person does: the
+// period `code`, or 全部 for 0.
+inline void ChoosePeriodThrough(QAbstractButton* button, int code)
+{
+    QTimer::singleShot(0, [code] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            if (!a->menu()) {
+                if (a->data().toInt() != code) continue;
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            for (QAction* p : a->menu()->actions()) {
+                if (p->data().toInt() != code) continue;
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Right);
+                auto* year = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!year || year == menu) break;
+                year->setActiveAction(p);
+                QTest::keyClick(year, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the period menu offers no period " << code;
+        menu->close();
+    });
+    button->click();
 }
 
 // Twenty Chinese characters: forty bytes in the ANSI code page.
