@@ -121,6 +121,7 @@ void BillForm::buildFrame()
     wordRow->addWidget(wordList_);
     header->addLayout(wordRow, 0, 4);
     connect(wordList_, &QComboBox::activated, this, [this] {
+        if (isCardValueBill()) NewBill();
         field(2)->setText(wordList_->currentText());
         PreviewBillNo(kind_.billType, field(2)->text());
         SetModeCaption();
@@ -232,6 +233,7 @@ QLineEdit* BillForm::addShownBox(QHash<int, QLineEdit*>& boxes, const QString& a
     b->setReadOnly(true);
     if (parent != hiddenFrame()) b->setFocusPolicy(Qt::NoFocus);
     boxes.insert(index, b);
+    shownBoxes_ << b;
     return b;
 }
 
@@ -318,6 +320,8 @@ ToolbarButton BillForm::toolbarButton(const QString& key) const
         {QStringLiteral("末张单"), QStringLiteral("最后一张单据")},   {QStringLiteral("设置"), QStringLiteral("会员卡设置")},
         {QStringLiteral("调阅"), QStringLiteral("调阅计次品项明细表")}, {QStringLiteral("删除"), QStringLiteral("删除单据")},         {QStringLiteral("定位"), QStringLiteral("查找单据")},
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
+    // The card value bills' print key carries blanks and names the top-up bill on all three forms.
+    if (key == u"打印" && isCardValueBill()) return {key, QStringLiteral(" 打印 "), QStringLiteral("打印充值单"), {}};
     return {key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}};
 }
 
@@ -385,6 +389,11 @@ bool BillForm::loadForm(QString& error)
         field(2)->hide();
     }
     buildToolbar();
+    if (isCardValueBill()) {
+        // The drawer key is hidden until setting FDoorRule turns it on; Up from the period stops.
+        if (QAction* drawer = toolbarAction(QStringLiteral("钱箱"))) drawer->setVisible(false);
+        setCodes(field(1), 501, -1);
+    }
     applyDoorRule();
     loadExtra();
     state_ = EditState::Browse;
@@ -432,7 +441,8 @@ bool BillForm::loadForm(QString& error)
                 error = text;
                 return false;
             }
-            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+            // The card value bills report a bill that cannot be opened as any failure of the load.
+            ui::MsgBox(text, ui::Buttons::Ok, isCardValueBill() ? ui::Icon::Critical : ui::Icon::Information, windowTitle());
             // The form closes itself, its mode staying "浏览", or the load fails with "ERROR".
             if (!browseMissClosesForm()) return false;
             closedAtLoad_ = true;
@@ -479,7 +489,14 @@ bool BillForm::NewBill()
     return true;
 }
 
-void BillForm::SetModeCaption() { setWindowTitle(kind_.label + QStringLiteral(" — ") + state_); }
+void BillForm::SetModeCaption()
+{
+    setWindowTitle(kind_.label + QStringLiteral(" — ") + state_);
+    if (!isCardValueBill() || !kind_.fixedWord.isEmpty()) return;
+    const bool listed = state_ != EditState::Browse && args_.Group.isEmpty();
+    wordList_->setVisible(listed);
+    field(2)->setVisible(!listed);
+}
 
 void BillForm::ClearBill()
 {
@@ -487,6 +504,8 @@ void BillForm::ClearBill()
     for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 2) it.value()->clear();
     for (QCheckBox* box : std::as_const(checks_)) box->setChecked(false);
+    if (isCardValueBill())
+        for (QLineEdit* box : std::as_const(shownBoxes_)) box->clear();
     resetLists();
 }
 
@@ -574,12 +593,13 @@ bool BillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code); }
+// The card value bills have no check boxes: codes from 800 name no kind of control.
+QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, isCardValueBill() ? 800 : 900); }
 
 void BillForm::KeyNav(QWidget* control, const QString& direction)
 {
     if (!control || !ValidateField(control)) return;
-    FollowFocusCodes(this, control, direction);
+    FollowFocusCodes(this, control, direction, isCardValueBill() ? 800 : 900);
 }
 
 void BillForm::PrintBill()

@@ -199,6 +199,10 @@ protected:
     virtual void lockLists(bool locked) { Q_UNUSED(locked); }
     // After the options dialog closed.
     virtual void optionsChanged() {}
+    // The card value bills: choosing a word starts a new bill, SetModeCaption shows the stored word
+    // while browsing and the word list otherwise (when the opener named no word), and ClearBill
+    // empties the boxes of addShownBox too.
+    virtual bool isCardValueBill() const { return false; }
 
     // Building the body.
     QWidget* body() const { return body_; }
@@ -270,6 +274,7 @@ private:
     QHash<int, QCheckBox*> checks_;
     QHash<int, QPushButton*> buttons_;
     QComboBox* wordList_ = nullptr;
+    QList<QLineEdit*> shownBoxes_;
     QLabel* title_ = nullptr;
     QWidget* body_ = nullptr;
     QFrame* hidden_ = nullptr;

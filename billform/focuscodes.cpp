@@ -27,9 +27,9 @@ QWidget* FocusCodeControl(QWidget* form, QObject* object)
     return nullptr;
 }
 
-QWidget* FocusControlByCode(QWidget* form, int code)
+QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom)
 {
-    if (code >= 900) {
+    if (code >= noControlFrom) {
         ui::MsgBox(QStringLiteral("不存在该控件种类!"));
         return nullptr;
     }
@@ -52,14 +52,14 @@ QWidget* FocusControlByCode(QWidget* form, int code)
     return nullptr;
 }
 
-void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction)
+void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom)
 {
     const char* prop = direction == u"UP" ? kPrev : kNext;
     if (!control || !control->property(prop).isValid()) return;
     int code = control->property(prop).toInt();
     for (int hop = 0; hop < 100; ++hop) {
         if (code == -1) return;
-        QWidget* passed = FocusControlByCode(form, code);
+        QWidget* passed = FocusControlByCode(form, code, noControlFrom);
         if (!passed) return;
         code = passed->property(prop).toInt();
     }

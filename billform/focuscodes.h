@@ -18,11 +18,11 @@ void SetFocusCodes(QWidget* control, int next, int prev);
 QWidget* FocusCodeControl(QWidget* form, QObject* object);
 // Puts the focus on the control of `code` (a box's trimmed text selected). When that control is
 // hidden or disabled the focus stays and the control is returned, so that a move hops on along its
-// codes; otherwise nullptr.
-QWidget* FocusControlByCode(QWidget* form, int code);
+// codes; otherwise nullptr. A code from `noControlFrom` up names no kind of control: its message.
+QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom = 900);
 // Follows the codes from `control`: "UP" its previous ones, anything else its next ones, passing
 // over hidden and disabled controls, at most 100 hops.
-void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction);
+void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom = 900);
 // The key moves no Shift, Ctrl or Alt is held with.
 bool NoKeyModifiers(const QKeyEvent* key);
 

@@ -34,18 +34,9 @@ QString cardRefusal(Connection& c, const QString& cardNo, CardValueKind kind, bo
     return debit ? S("储值卡不能透支！") : S("会员卡［") + cardNo + S("］已经改变！");
 }
 
-// A balance of the card that a bill takes from and that must not fall below 0: its column, the
-// amount taken and the refusal when the card holds less.
-struct Floor {
-    QString column;
-    Decimal taken;
-    QString shortage;
-};
-
 // The card update of a posting: one conditional UPDATE, its row count checked.
 bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds,
-                std::optional<Decimal> debit, const QString& failure = kCardFailure,
-                const std::optional<Floor>& floor = std::nullopt)
+                std::optional<Decimal> debit, const QString& failure = kCardFailure)
 {
     Connection& c = save.connection();
     int rows = 0;
@@ -57,10 +48,6 @@ bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const
                 sql += S(" AND ") + DebitWithinLimit();
                 binds << debit->toVariant();
             }
-            if (floor) {
-                sql += S(" AND COALESCE(") + floor->column + S(", 0) >= CAST(? AS NUMERIC(19,4))");
-                binds << floor->taken.toVariant();
-            }
             rows = c.exec(sql, binds);
         }))
         return false;
@@ -68,7 +55,6 @@ bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const
     QString why;
     try {
         why = CheckCardForValueBill(c, cardNo, kind);
-        if (why.isEmpty() && floor) why = floor->shortage;
         if (why.isEmpty()) why = cardRefusal(c, cardNo, kind, debit.has_value());
     } catch (const DbError& e) {
         why = e.description();
@@ -122,19 +108,20 @@ const QStringList& SettlementWays()
 
 QString CardValueCondition(CardValueKind kind)
 {
-    const QString inUse = S("FCardState = '使用'");
-    const QString sold = S(" AND FClientNo IS NOT NULL AND FClientNo <> ''");
+    // Only points ask for a card in use; a stopped or withdrawn card of a member still takes value
+    // and counts.
+    const QString sold = S("FClientNo IS NOT NULL AND FClientNo <> ''");
     switch (kind) {
-    case CardValueKind::StoredValue: return inUse + sold + S(" AND FAddFlag = TRUE");
-    case CardValueKind::Count: return inUse + sold + S(" AND FCountFlag = TRUE");
-    case CardValueKind::Points: return inUse + S(" AND FSumMarkFlag = TRUE");
+    case CardValueKind::StoredValue: return sold + S(" AND FAddFlag = TRUE");
+    case CardValueKind::Count: return sold + S(" AND FCountFlag = TRUE");
+    case CardValueKind::Points: return S("FCardState = '使用' AND FSumMarkFlag = TRUE");
     }
-    return inUse;
+    return sold;
 }
 
 QString DebitWithinLimit() { return S("COALESCE(FMoney, 0) + ? >= -COALESCE(FMaxMoney, 0)"); }
 
-QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card)
+QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card, bool typeChecked)
 {
     Recordset row;
     const CardLookup lookup = LookUpCard(c, cardNo, &row);
@@ -146,12 +133,12 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
         if (!row.boolean(S("FSumMarkFlag"))) return S("此卡类型为：‘") + type + S("’被设置为不能积分！");
         return CardStateRefusal(state, S("不能进行积分"));
     }
-    if (kind == CardValueKind::StoredValue && !row.boolean(S("FAddFlag")))
+    if (kind == CardValueKind::StoredValue && typeChecked && !row.boolean(S("FAddFlag")))
         return S("此卡类型为：‘") + type + S("’被设置为不能储值！");
     if (kind == CardValueKind::Count && !row.boolean(S("FCountFlag")))
         return S("此卡类型为：‘") + type + S("’被设置为不能计次！");
     if (lookup == CardLookup::NotSold) return CardLookupText(lookup);
-    return CardStateRefusal(state, S("不能使用"));
+    return {};
 }
 
 QString CountShortageText(const QString& cardNo, const QString& incode)
@@ -161,12 +148,6 @@ QString CountShortageText(const QString& cardNo, const QString& incode)
 }
 
 QString PointsShortageText(const QString& cardNo) { return S("会员卡［") + cardNo + S("］积分不足！"); }
-
-Decimal CountRemaining(Connection& c, const QString& cardNo, const QString& incode)
-{
-    return Decimal::fromVariant(
-        c.scalar(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?"), {cardNo.trimmed(), incode.trimmed()}));
-}
 
 QString OnAccountText(Decimal received, Decimal due)
 {
@@ -182,8 +163,9 @@ bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, con
     Connection& c = save.connection();
     Recordset after;
     if (!save.step(failure, {}, [&] {
+            // A receipt pays from a card in use only.
             after = c.query(S("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) - CAST(? AS NUMERIC(19,4)) WHERE FCardNo = ? AND ")
-                                + CardValueCondition(CardValueKind::StoredValue)
+                                + S("FCardState = '使用' AND ") + CardValueCondition(CardValueKind::StoredValue)
                                 + S(" AND COALESCE(FMoney, 0) >= CAST(? AS NUMERIC(19,4)) RETURNING FMoney, FMaxMoney"),
                             {amount.toVariant(), cardNo, amount.toVariant()});
         }))
@@ -196,6 +178,9 @@ bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, con
     QString why;
     try {
         why = CheckCardForValueBill(c, cardNo, CardValueKind::StoredValue);
+        if (why.isEmpty())
+            why = CardStateRefusal(c.scalar(S("SELECT FCardState FROM MMCard WHERE FCardNo = ?"), {cardNo}).toString(),
+                                   S("不能使用"));
         if (why.isEmpty())
             why = S("会员卡储值金额为：")
                 + Decimal::fromVariant(c.scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {cardNo})).toString()
@@ -317,11 +302,9 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                            },
                            &out.serial, &out.number))
             return false;
-        // Counts taken off never take the card below none, however many workstations take at once.
-        std::optional<Floor> floor;
-        if (s < 0) floor = Floor{S("FCntRemain"), bill.count, CountShortageText(bill.cardNo)};
+        // The remaining count has no lower bound: counts taken off may leave it below 0.
         if (!updateCard(save, CardValueKind::Count, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
-                        {signed_(s, bill.count).toVariant()}, std::nullopt, kCardFailure, floor))
+                        {signed_(s, bill.count).toVariant()}, std::nullopt, kCardFailure))
             return false;
 
         const QString word = bill.word;
@@ -342,7 +325,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
         r.note = head + bill.way + S("收款：") + bill.received.toString();
         if (!postReceipt(save, r)) return false;
 
-        if (bill.way == u"储值卡" && !bill.received.isZero()) {
+        if (bill.way == u"储值卡") {
             // Paying counts takes the money off the card; taking counts back pays it back to the
             // card. The stored-value row carries the signed change under the word of its sign.
             const Decimal change = signed_(-s, bill.received);
@@ -371,7 +354,6 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
         }
 
         const QString itemStep = S("更新计次品项明细表失败！");
-        bool short_ = false;
         if (!save.step(itemStep, {}, [&] {
                 const Recordset row = c.query(S("SELECT FQty, FSnprc FROM ICCardCnt WHERE FCardNo = ? AND FIncode = ?")
                                                   + dialect::forUpdate(c.engine()),
@@ -379,10 +361,6 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                 const Decimal count = signed_(s, bill.count);
                 const Decimal amount = signed_(s, bill.due);
                 if (row.isEmpty()) {
-                    if (s < 0) {
-                        short_ = true;
-                        return;
-                    }
                     const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
                     c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
                            {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
@@ -393,15 +371,11 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                 const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
                 const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
                 if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
-                // The item's counts are taken in the statement that checks them.
-                short_ = c.exec(S("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ?, FSnprc = ? WHERE FCardNo = ? "
-                                  "AND FIncode = ? AND COALESCE(FQty, 0) + ? >= 0"),
-                                {(qty - oldQty).toVariant(), price.toVariant(), bill.cardNo, bill.incode,
-                                 (qty - oldQty).toVariant()})
-                         != 1;
+                // The row was read for update: the counts of other workstations wait for this one.
+                c.exec(S("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?"),
+                       {(qty - oldQty).toVariant(), price.toVariant(), bill.cardNo, bill.incode});
             }))
             return false;
-        if (short_) return save.fail(itemStep + S("\r\n") + CountShortageText(bill.cardNo, bill.incode));
         return true;
     });
 }
@@ -430,10 +404,9 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
                            },
                            &out.serial, &out.number))
             return false;
-        std::optional<Floor> floor;
-        if (s < 0) floor = Floor{S("FSumMark"), bill.points, PointsShortageText(bill.cardNo)};
+        // Points taken off may leave the card below 0.
         return updateCard(save, CardValueKind::Points, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
-                          {signed_(s, bill.points).toVariant()}, std::nullopt, kCardFailure, floor);
+                          {signed_(s, bill.points).toVariant()}, std::nullopt, kCardFailure);
     });
 }
 

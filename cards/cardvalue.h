@@ -29,9 +29,10 @@ enum class CardValueKind { StoredValue, Count, Points };
 
 // Checks a card for a card value bill; "" when it may be used, else the message to show. `card`
 // receives the row of the view Card when given. The stored-value and count bills take sold cards
-// in use only; the points bill refuses any state but 使用. The stored-value flag FAddFlag governs
+// whatever their state; the points bill refuses any state but 使用. The stored-value flag FAddFlag governs
 // top-up and deduction alike (FDecFlag is a discount-type flag that no card value bill consults).
-QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card = nullptr);
+QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card = nullptr,
+                              bool typeChecked = true);
 
 // The conditions a card row must meet for a bill of `kind`, as SQL on MMCard (no bound values).
 QString CardValueCondition(CardValueKind kind);
@@ -39,12 +40,10 @@ QString CardValueCondition(CardValueKind kind);
 // after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
 QString DebitWithinLimit();
 
-// The refusals of a bill that takes more counts (of the item, when given) or points off a card than
+// The refusals of a sale that takes more counts (of the item, when given) or points off a card than
 // it holds.
 QString CountShortageText(const QString& cardNo, const QString& incode = {});
 QString PointsShortageText(const QString& cardNo);
-// The counts of an item that a card holds (0 when it holds none).
-Decimal CountRemaining(Connection& c, const QString& cardNo, const QString& incode);
 
 // What stays on the member's account when `received` of `due` was paid: due − |received| as "0.00"
 // when above 0, else "".

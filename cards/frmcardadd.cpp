@@ -4,10 +4,13 @@
 #include "cardswipe.h"
 #include "cardvalue.h"
 #include "entryfields.h"
+#include "focuscodes.h"
 #include "globals.h"
+#include "prompts.h"
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +38,8 @@ QString amount(const QString& text) { return Decimal::leadingNumber(text).toStri
 FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
 {
     setObjectName(QStringLiteral("FrmCardAdd"));
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == u"单字：") l->setText(S("单据字："));
     resize(560, 380);
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,8 +96,17 @@ std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
                       {{"充值单", "充", "储值卡充值单"}, {"减值单", "减", "储值卡减值单"}, {"充减单", "", "储值卡充减单"}});
 }
 
+// The header's codes of the stored-value and points bills: Up from the number goes to the word.
+void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numberBox)
+{
+    SetFocusCodes(wordList, 3, 1);
+    SetFocusCodes(wordBox, 3, 1);
+    SetFocusCodes(numberBox, 4, 2);
+}
+
 void FrmCardAdd::afterBinding()
 {
+    SetCardValueHeaderCodes(wordList(), field(2), field(3));
     readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
     setMaxBytes(field(5), CardNumberLength());
@@ -109,6 +123,23 @@ void FrmCardAdd::wordLabels()
     creditedLabel_->setText(field(2)->text() + S("值金额："));
     if (field(2)->text() == u"减") paidLabel_->setText(S("实退金额"));
     else if (field(2)->text() == u"充") paidLabel_->setText(S("实收金额"));
+}
+
+QString CardValueHelpText()
+{
+    return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上\r\nF12      开钱箱");
+}
+
+void FrmCardAdd::functionKey(int key)
+{
+    // F3 saves and starts anew; F2 and F4 do nothing here.
+    if (key == Qt::Key_F3) BillForm::functionKey(Qt::Key_F2);
+}
+
+void FrmCardAdd::SetModeCaption()
+{
+    BillForm::SetModeCaption();
+    wordLabels();
 }
 
 void FrmCardAdd::newBillBody()
@@ -136,9 +167,13 @@ void FrmCardAdd::showBody(const Recordset& row)
     field(9)->setText(row.text(S("FNote")));
     field(10)->setText(row.text(S("FUserName")));
     field(13)->clear();
+    // The card boxes show the bill's card as the view gives it; none keeps a value of a card read
+    // before (the cumulative top-ups among them).
+    for (QLineEdit* b : std::as_const(card_)) b->clear();
     card_[1]->setText(row.text(S("FClientName")));
     card_[4]->setText(row.text(S("FCardType")));
     card_[0]->setText(row.text(S("FBeginDate")));
+    card_[2]->setText(row.text(S("FEndDate")));
     card_[3]->setText(row.text(S("FClientNo")));
     cashPart();
     wordLabels();
@@ -151,12 +186,23 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     for (QLineEdit* b : std::as_const(card_)) b->clear();
     field(12)->clear();
     field(7)->clear();
+    if (cardNo.trimmed().isEmpty()) {
+        ResetChanged();
+        return true;
+    }
+    // With no word chosen yet the card's type is not asked about, nor its password.
+    const QString word = field(2)->text();
     Recordset row;
-    if (!ReadValueCardRow(cardNo, CardValueKind::StoredValue, ui::Icon::Critical, row)) return false;
-    fillCardBoxes(card_, kCardBoxes, row);
-    field(12)->setText(row.decimal(S("FMoney")).toString(2));
-    field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
-    return true;
+    bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::StoredValue, ui::Icon::Critical, row, !word.isEmpty());
+    // Money paid back from a card asks for its password where the account set wants one.
+    if (ok && word == u"减") ok = ConfirmCardPasswordWhereAsked(row.text(S("FPassWord")));
+    if (ok) {
+        fillCardBoxes(card_, kCardBoxes, row);
+        field(12)->setText(row.decimal(S("FMoney")).toString(2));
+        field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
+    }
+    ResetChanged();
+    return ok;
 }
 
 void FrmCardAdd::formulaVariable(QString& name, QString& value) const
@@ -279,11 +325,11 @@ BillSaveResult FrmCardAdd::postBill()
     return PostStoredValueBill(AisConnection(), b);
 }
 
-bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row)
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row, bool typeChecked)
 {
     QString refusal;
     try {
-        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row);
+        refusal = CheckCardForValueBill(AisConnection(), cardNo, kind, &row, typeChecked);
     } catch (const DbError& e) {
         refusal = e.description();
     }

@@ -10,6 +10,11 @@ class QLabel;
 
 namespace salon::cards {
 
+// F1's text of the stored-value and points bills (F3 saves; F4 is listed though it does nothing).
+QString CardValueHelpText();
+// Their header's focus codes (word list, word box, number box).
+void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numberBox);
+
 // Body (txtField_n): 5 card number, 6 credited amount, 13 rebate percent (never stored), 11 paid
 // amount, 8 cash part with Text1 on account, 12 the card's balance, 9 note, 10 maker; hidden: 7 the
 // card's limit and the card boxes txtCard_0..17 the rebate formula reads.
@@ -20,9 +25,11 @@ public:
 
     // Reads the card into the card boxes; false (after its message) when it may not be used.
     bool ReadCard(const QString& cardNo);
+    void SetModeCaption() override;
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool isCardValueBill() const override { return true; }
     void loadLists() override { keepWords({QStringLiteral("充"), QStringLiteral("减")}); }
     void afterBinding() override;
     void newBillBody() override;
@@ -31,6 +38,8 @@ protected:
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;
     BillSaveResult postBill() override;
+    QString helpText() const override { return CardValueHelpText(); }
+    void functionKey(int key) override;
 
 private:
     bool rebate();
@@ -46,8 +55,8 @@ private:
 };
 
 // Reads a card for a card value bill into `row`; a card that may not be used shows its refusal with
-// `icon` and gives false.
-bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row);
+// `icon` and gives false. Without `typeChecked` the card type's flag is not asked about.
+bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row, bool typeChecked = true);
 
 void OpenCardAdd(const QString& billName = QStringLiteral("充减单"), const QString& mode = QStringLiteral("开单"),
                  const QString& word = {}, const QString& number = {}, const QString& period = {});

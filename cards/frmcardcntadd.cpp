@@ -345,14 +345,6 @@ bool FrmCardCntAdd::checkBody()
     if (field(5)->text().isEmpty()) return refuseBox(S("会员卡号不能为空！"), 5);
     if (field(6)->text().isEmpty()) return refuseBox(S("商品编码不能为空！"), 6);
     if (number(field(7)).isZero()) return refuseBox(S("数量不能为零！"), 7);
-    if (field(2)->text() == u"减") {
-        try {
-            if (number(field(7)) > CountRemaining(AisConnection(), field(5)->text(), field(6)->text()))
-                return refuseBox(CountShortageText(field(5)->text(), field(6)->text()), 7);
-        } catch (const DbError& e) {
-            return refuseBox(e.description(), 7);
-        }
-    }
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool isCardValueBill() const override { return true; }
     void lockLists(bool locked) override;
     void newBillBody() override;
     void showBody(const Recordset& row) override;

@@ -67,6 +67,12 @@ std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
                       {{"增分单", "增", "积分卡增分单"}, {"减分单", "减", "积分卡减分单"}, {"增减单", "", "积分卡增减单"}});
 }
 
+void FrmCardMark::afterBinding()
+{
+    SetCardValueHeaderCodes(wordList(), field(2), field(3));
+    CardBillForm::afterBinding();
+}
+
 QStringList FrmCardMark::toolbarKeys() const
 {
     // No cash drawer on a points bill: nothing is paid.
@@ -76,10 +82,7 @@ QStringList FrmCardMark::toolbarKeys() const
     return keys;
 }
 
-QString FrmCardMark::helpText() const
-{
-    return S("F1       帮助   \n\rF3       存盘\n\rF4       选择窗口\n\rF5       向下\n\rF6       向上\r\nF12      开钱箱");
-}
+QString FrmCardMark::helpText() const { return CardValueHelpText(); }
 
 void FrmCardMark::functionKey(int key)
 {
@@ -219,12 +222,6 @@ bool FrmCardMark::checkBody()
     // Computed points are worked out again: a formula that fails now refuses the bill.
     if (field(2)->text() == u"增" && !manualPoints() && !number(field(6)->text()).isZero() && !computePoints()) {
         FocusByCode(6);
-        return false;
-    }
-    // Points are taken off only as far as the card holds them.
-    if (field(2)->text() == u"减" && number(field(8)->text()) > number(field(12)->text())) {
-        ui::MsgBox(PointsShortageText(field(5)->text()), ui::Buttons::Ok, ui::Icon::Information);
-        FocusByCode(8);
         return false;
     }
     return true;

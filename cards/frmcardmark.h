@@ -20,6 +20,8 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool isCardValueBill() const override { return true; }
+    void afterBinding() override;
     void newBillBody() override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;

@@ -98,9 +98,9 @@ public:
             // the highlight and its selection apply.
             static_cast<QObject*>(w)->event(event);
             FocusHighlight(w);
-            // A proposal entered by a click stays selected once the click is done, so typing replaces it.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && w->property(PropProposal).toBool())
-                w->setProperty(PropSelectOnRelease, true);
+            // A field entered by a click stays selected once the click is done, so typing replaces
+            // its text, as on entering it by key.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) w->setProperty(PropSelectOnRelease, true);
             return true;
         case QEvent::MouseButtonRelease:
             if (!w->property(PropSelectOnRelease).toBool()) return false;

@@ -1,7 +1,5 @@
 #include "deskcommands.h"
 
-#include "headcount.h"
-
 #include "deskhold.h"
 #include "dialect.h"
 #include "globals.h"
@@ -21,13 +19,6 @@ DeskSettings DeskSettings::fromAisSettings()
 namespace {
 
 QString NowText(const char* format) { return QDateTime::currentDateTime().toString(QString::fromLatin1(format)); }
-
-// A head-count row of this workstation's operator and shift.
-void LogHeadCount(Connection& c, const WorkContext& at, const QString& tag, const QString& property, const QString& action,
-                  const QString& time)
-{
-    InsertHeadCount(c, {at.period, time, tag, property, action, at.shiftId, at.operatorNo, at.operatorName});
-}
 
 // The card ledger's view of what the count cards hold.
 std::optional<CountCardItem> CardLedgerCounts(Connection& c, const QString& cardNo, const QString& incode)
@@ -159,7 +150,8 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
                               "操作员, 班次ID, 提前退牌ID, 属性2) VALUES (?, ?, ?, ?, ?, '占用', ?, '', '', 0, 0, '', ?, ?, ?, 0, ?)"),
                {g.tag, g.name, g.sex, g.property, g.note, now, at.posNo, at.operatorName, at.shiftId, g.kind});
-        LogHeadCount(c, at, g.tag, g.property, QStringLiteral("来客"), now);
+        // The head count tells its own failure; the registration is then given up.
+        if (!LogGuestCount(c, at, g.tag, g.property, QStringLiteral("来客"), now)) return DeskOutcome::refused({});
         if (g.kind == u"散客") {
             // The number the tag begins with moves the counter on; a lower one leaves it alone.
             const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
@@ -350,8 +342,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
         if (cancelBills()) cancelBills()(c, at, desk);
-        step = QStringLiteral("更新人数统计表失败！");
-        LogHeadCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time);
+        if (!LogGuestCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time)) return DeskOutcome::refused({});
         step = QStringLiteral("清除顾客消费记录失败！");
         c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         step = QStringLiteral("取消顾客登记失败！");

@@ -403,12 +403,6 @@ void dlgGoods_Dlg::Save()
         ui::MsgBox(QStringLiteral("商品属性没有指定。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
         return;
     }
-    // The save's own price rule, asked here so that the price can be mended in place.
-    if (const QString refusal = GoodsPriceRefusal(number(fields_[6]), number(fields_[8])); !refusal.isEmpty()) {
-        ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        fields_[6]->setFocus();
-        return;
-    }
     fields_[20]->setText(QStringLiteral("1"));
     args_.Values.clear();
     for (QLineEdit* box : fields_)

@@ -866,6 +866,8 @@ bool dlgSet_Dlg::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // Tab and Shift+Tab move on and Esc cancels, from a list as from any control.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
     auto* list = static_cast<SlotCombo*>(w);
     if (enter || key == Qt::Key_Down) {
         FocusControlCode(enterOf(w));

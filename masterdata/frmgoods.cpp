@@ -169,9 +169,9 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     QVector<std::pair<QString, QString>> tabList;  // caption, kind
     bool browse = false;
     try {
-        cboClass_->addItem(QString());
         cboClass_->addItems(GoodsClasses(c));
-        cboClass_->setCurrentIndex(0);
+        cboClass_->setCurrentIndex(-1);
+        cboClass_->setEditText(QString());
         cboStorage_->addItem(QStringLiteral("   |全部仓库"), QString());
         for (const Warehouse& w : Warehouses(c)) cboStorage_->addItem(WarehouseListItem(w), w.no);
         cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
@@ -265,28 +265,29 @@ void dlgGoods::fillSubClasses()
 {
     const QString keep = cboSubClass_->currentText();
     cboSubClass_->clear();
-    cboSubClass_->addItem(QString());
     try {
         cboSubClass_->addItems(GoodsSubclasses(use_->connection(), cboClass_->currentText()));
     } catch (const DbError&) {
     }
-    const int at = cboSubClass_->findText(keep);
-    cboSubClass_->setCurrentIndex(at > 0 ? at : 0);
+    // Filled anew with an empty text; a sub-class that is still among them is put back.
+    cboSubClass_->setCurrentIndex(cboSubClass_->findText(keep));
+    if (cboSubClass_->currentIndex() < 0) cboSubClass_->setEditText(QString());
 }
 
 void dlgGoods::reloadClasses()
 {
     const QString keep = cboClass_->currentText();
     cboClass_->clear();
-    cboClass_->addItem(QString());
     try {
         cboClass_->addItems(GoodsClasses(use_->connection()));
     } catch (const DbError&) {
     }
     const int at = cboClass_->findText(keep);
-    cboClass_->setCurrentIndex(at > 0 ? at : 0);
-    if (at <= 0)
-        cboSubClass_->setCurrentText(QString());
+    cboClass_->setCurrentIndex(at);
+    if (at < 0) {
+        cboClass_->setEditText(QString());
+        cboSubClass_->setEditText(QString());
+    }
     fillSubClasses();
     Filter();
 }
@@ -485,9 +486,9 @@ void dlgGoods::done(int r)
 {
     if (!unloaded_ && args_.Command != u"ERROR") {
         unloaded_ = true;
-        // Only a choice hands a row back; Esc and the close box leave nothing chosen.
+        // The current row goes back however the window closes; a filler row gives two empty texts.
         const int row = grid_->currentRow();
-        const QStringList cells = chosen_ && grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
+        const QStringList cells = grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
         args_.Code = cells.value(1);
         args_.Name = cells.value(2);
     }

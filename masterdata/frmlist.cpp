@@ -496,9 +496,9 @@ void dlgSet::done(int r)
 {
     if (!unloaded_ && !args_.Result.contains(u"ERROR")) {
         unloaded_ = true;
-        // Only a choice hands a row back; Esc and the close box leave nothing chosen.
+        // The current row goes back however the window closes; a row that holds no data gives "".
         const int row = grid_->currentRow();
-        const bool pick = chosen_ && grid_->isDataRow(row);
+        const bool pick = grid_->isDataRow(row);
         const QStringList cells = pick ? grid_->cells(row) : QStringList();
         QString* picks[] = {&args_.Pick1, &args_.Pick2, &args_.Pick3, &args_.Pick4};
         for (int i = 0; i < 4; ++i) {

@@ -81,23 +81,7 @@ Decimal cellNumber(const GoodsKind& k, const QStringList& cells, const char* col
     return i > 0 ? NumberFieldValue(cells.value(i)) : Decimal();
 }
 
-// A kind that keeps a lowest price refuses a sale price below it.
-std::optional<SaveResult> priceRefused(const GoodsKind& k, const QStringList& cells)
-{
-    if (columnIndex(k.map, QStringLiteral("FSnprcLow")) <= 0)
-        return std::nullopt;
-    const QString refusal = GoodsPriceRefusal(cellNumber(k, cells, "FSnprc"), cellNumber(k, cells, "FSnprcLow"));
-    if (refusal.isEmpty())
-        return std::nullopt;
-    return SaveResult{SaveOutcome::Refused, refusal};
-}
-
 } // namespace
-
-QString GoodsPriceRefusal(const Decimal& sale, const Decimal& lowest)
-{
-    return sale < lowest ? QStringLiteral("售价不能低于最低售价！") : QString();
-}
 
 bool IsStockColumn(const QString& column)
 {
@@ -169,8 +153,6 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int a
     if (!k.add)
         return {SaveOutcome::Refused, QString()};
     if (auto refused = OutOfRangeNumberField(k.map, cells, 0)) return *refused;
-    if (auto refused = priceRefused(k, cells))
-        return *refused;
     cells[0] = QStringLiteral("N");
     forcePropertyNo(k, cells);
     if (stock)
@@ -204,8 +186,6 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
     if (!k.edit)
         return {SaveOutcome::Refused, QString()};
     if (auto refused = OutOfRangeNumberField(k.map, cells, 1)) return *refused;
-    if (auto refused = priceRefused(k, cells))
-        return *refused;
     forcePropertyNo(k, cells);
     const QString newCode = cells.value(1);
     try {

@@ -41,10 +41,6 @@ struct WarehouseQty {
     Decimal qty;
 };
 
-// The refusal of a sale price below the item's lowest price (an empty box counts 0), or "" when
-// the price may be kept. The saves below refuse such an item; the record dialogs ask at OK.
-QString GoodsPriceRefusal(const Decimal& sale, const Decimal& lowest);
-
 // Adds an item; `cells` holds column 0 (the mark) and one text per map row. With `stock` (stock
 // goods) the item's rows of ICStorage are written, their values rounded to `amountPlaces` (setting
 // FDecimalJE, 0 to 4), and the warehouses marked referenced.

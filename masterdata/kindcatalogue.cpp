@@ -9,6 +9,9 @@ namespace salon {
 
 namespace {
 
+// A member whose card still holds money or counts stays: deleting it would lose that value.
+QString CardHoldsValue() { return QStringLiteral("(COALESCE(FMoney, 0) <> 0 OR COALESCE(FCntRemain, 0) <> 0)"); }
+
 // ---- The columns of the master-data lists ------------------------------------------------------
 
 FieldMapRow row(const char* caption, const char* column, const char* role = "", const char* format = "",
@@ -188,7 +191,8 @@ void storageOrDepartment(MasterKind& k, bool storage)
 void buildStorages(MasterKind& k, const KindContext&)
 {
     storageOrDepartment(k, true);
-    k.references = {{QStringLiteral("MMPos"), QStringLiteral("FStorageNo")}, {QStringLiteral("ICStorage"), QStringLiteral("FStorageNo")}};
+    // A warehouse that still holds stock stays; nothing else is searched.
+    k.references = {{QStringLiteral("ICStorage"), QStringLiteral("FStorageNo"), 1, QStringLiteral("COALESCE(FQty, 0) <> 0")}};
 }
 
 void buildDepartments(MasterKind& k, const KindContext&) { storageOrDepartment(k, false); }
@@ -203,8 +207,8 @@ void buildWorkstations(MasterKind& k, const KindContext&)
     k.source = QStringLiteral(" FROM POS");
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
     k.reportId = 336, k.width = 5810;
-    k.references = {{QStringLiteral("IC班次"), QStringLiteral("FPosNo")},
-                    {QStringLiteral("MMPos"), QStringLiteral("FPosNo"), 1, QStringLiteral("班次ID <> ''")}};
+    // A workstation whose shift is still open stays.
+    k.references = {{QStringLiteral("MMPos"), QStringLiteral("FPosNo"), 1, QStringLiteral("班次ID <> ''")}};
 }
 
 void incomeOrPayoutTypes(MasterKind& k, bool income)
@@ -250,7 +254,6 @@ void buildSuppliers(MasterKind& k, const KindContext&)
                               "<银行帐号      |<税号           |<地址          |<备注        ");
     k.source = QStringLiteral(" FROM ") + k.table;
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
-    k.references = {{QStringLiteral("ICGoods_Stock"), QStringLiteral("FCustNo")}};
     k.reportId = 301, k.width = 10565, k.height = 6235, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 1000, k.dialogLeft = 800;
 }
@@ -273,7 +276,7 @@ void buildClients(MasterKind& k, const KindContext&)
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
     k.reportId = 302, k.width = 11880, k.height = 7600, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
-    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo")}};
+    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 1, CardHoldsValue()}};
 }
 
 void members(MasterKind& k, bool birthday)
@@ -283,10 +286,12 @@ void members(MasterKind& k, bool birthday)
     const QString from = QStringLiteral(" FROM (MMClient LEFT JOIN MMCard ON MMClient.FNo = MMCard.FClientNo) "
                                         "LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel");
     k.source = birthday ? from + QStringLiteral(" WHERE %1 ORDER BY MMCard.FCardNo") : from + QStringLiteral(" ORDER BY MMCard.FCardNo");
-    k.keyColumns = k.addDupColumns = k.editDupColumns = {3};
+    // A member is written by its number; the duplicate test compares the card number.
+    k.keyColumns = {3};
+    k.addDupColumns = k.editDupColumns = {1};
     k.width = 10565, k.height = 6235, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
-    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 3}};
+    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 3, CardHoldsValue()}};
 }
 
 void buildMembers(MasterKind& k, const KindContext&)
@@ -327,14 +332,10 @@ void buildCardTypes(MasterKind& k, const KindContext&)
         const QStringList parts = QString::fromUtf8(flag).split(QLatin1Char(':'));
         k.map.append({parts[0], parts[1], QStringLiteral("L"), {}, yesExpr(parts[1])});
     }
-    // A card of a stored-value type may pay with its value: 储值 stands for debiting (减值) too, as
-    // on the card sale and the member editor, which have no box of their own for it.
-    k.mirrors = {{QStringLiteral("FDecFlag"), QStringLiteral("FAddFlag")}};
     k.format = QStringLiteral("标志|^类型编号|<类型名称       |>售价       |>面值       |^储值 |^积分 |^折扣 |^计次|^消费储值");
     k.source = QStringLiteral(" FROM MMCardType ORDER BY FCardTypeNo");
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
     k.reportId = 328, k.width = 9800, k.height = 5270, k.gridWidth = 8100, k.gridHeight = 3130, k.visibleRows = 10;
-    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FCardTypeNo")}};
 }
 
 void buildCards(MasterKind& k, const KindContext&)
@@ -429,7 +430,6 @@ void staff(MasterKind& k, Staff which)
     k.table = QStringLiteral("MMEmployee");
     employeeMap(k, which);
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
-    k.references = {{QStringLiteral("IC班次"), QStringLiteral("FEmpNo")}};
 }
 
 void buildEmployees(MasterKind& k, const KindContext&)
@@ -536,6 +536,14 @@ void buildServiceItems(GoodsKind& k, bool updateMode)
     k.map[7].format = cost(updateMode, "综合成本价");
 }
 
+// The goods items: the service items' columns under their own title.
+void buildGoodsItems(GoodsKind& k, bool updateMode)
+{
+    buildServiceItems(k, updateMode);
+    k.title = QStringLiteral("商品项目");
+    k.caption = k.title + QStringLiteral(" - 基础资料");
+}
+
 // ---- The catalogue ---------------------------------------------------------------------------------
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -627,7 +635,7 @@ QVector<KindRow> buildRows()
          .tabs = {{S("服务项目"), S("MMSERVICES"), {}, true}}, .goods = buildServiceItems, .record = true,
          .recordCaption = S("设置"), .captionWord = CaptionWord::ServiceItems},
         {.word = S("MMGOODSITEM"), .window = Goods, .commands = {{S("商品项目")}}, .tabs = {{S("商品项目资料"), S("MMGOODSITEM")}},
-         .goods = buildServiceItems, .record = true, .recordCaption = S("商品项目设置")},
+         .goods = buildGoodsItems, .record = true, .recordCaption = S("商品项目设置")},
     };
     // The kinds that other forms edit in the record dialog.
     rows << recordOnly("MMBILLGROUP", "单据字设置") << recordOnly("MMCARD_EDIT", "卡片资料") << recordOnly("修改卡状态", "卡片状态")

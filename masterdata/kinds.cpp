@@ -182,10 +182,6 @@ KindSpec goodsKind(const char* word, bool services)
     scope.emptyPick = QStringLiteral("不限");
     k.overs = {classes, subs, property, scope, check(0, 11, 12), check(1, 16, 17), check(2, 17, CodeOk)};
     k.required = {{0, Empty}, {1, Empty}};
-    // A sale price below the lowest price could never be charged: the save's own rule, asked at OK.
-    k.check = [](dlgSet_Dlg& d) -> std::pair<QString, int> {
-        return {GoodsPriceRefusal(NumberFieldValue(d.box(7)->text()), NumberFieldValue(d.box(9)->text())), 7};
-    };
     k.finish = [services](dlgSet_Dlg& d) {
         d.refillSubClasses();
         if (!services)
@@ -599,7 +595,6 @@ KindSpec packageLineKind()
 // ---- Per-item and batch rules -------------------------------------------------------------------
 
 const QString RatioRange = QStringLiteral("储值比例不能小于0。");
-const QString LowestRange = QStringLiteral("折扣最低必须在0到100之间。");
 
 void formulaBelow(dlgSet_Dlg& d, int slot) { d.showFormulaList(slot); }
 
@@ -635,7 +630,6 @@ KindSpec rebateKind()
     state.emptyPick = QStringLiteral("启用");
     k.overs = {state};
     k.required = {{0, Empty}, {1, Empty}};
-    k.ranges = {{6, 0.0, 100.0, LowestRange}};
     k.finish = [](dlgSet_Dlg& d) {
         for (int i = 0; i < 4; ++i) afterLabel(d, i);
         d.cbo(0)->move(d.box(3)->pos());
@@ -669,7 +663,6 @@ QVector<KindSpec> batchKinds()
 
     KindSpec lowest = batchKind("品项折扣详细设置-批量修改最低折扣率");
     lowest.slots = {typed(0, "折扣最低：", TagDigits, 8, 10, true)};
-    lowest.ranges = {{0, 0.0, 100.0, LowestRange}};
     lowest.finish = [](dlgSet_Dlg& d) { hintAfter(d, 0, QStringLiteral("％"), 11); };
     out << lowest;
 

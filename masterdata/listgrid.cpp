@@ -227,7 +227,7 @@ void ListWindow::closeWith(bool chosen)
 void ListWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        closeWith(false);
+        closeWith(true);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -62,9 +62,9 @@ private:
     int visibleRows_ = 9;
 };
 
-// The frame both list windows share: a choice (the close button, or Enter and a double-click in a
-// picker) closes the window accepted and hands the current row back; Esc and the close box cancel
-// and hand nothing back.
+// The frame both list windows share: the close button, Esc, and Enter and a double-click in a
+// picker close the window accepted (a choice); the window's close box closes it without one. However
+// it closes, the current row is handed back.
 class ListWindow : public QDialog {
     Q_OBJECT
 public:

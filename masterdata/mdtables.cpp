@@ -50,13 +50,6 @@ std::optional<Written> writtenValues(const MasterKind& k, QStringList& cells, in
         w.columns.append(column);
         w.values.append(*v);
     }
-    for (const auto& [column, source] : k.mirrors) {
-        const qsizetype i = w.columns.indexOf(source);
-        if (i < 0)
-            continue;
-        w.columns.append(column);
-        w.values.append(w.values[i]);
-    }
     return w;
 }
 

@@ -95,8 +95,6 @@ struct MasterKind {
     QString source;      // FROM ... text of the list query
     QString table;       // the base table add, edit and delete write; "" = none
     QString job;         // employee kinds: the job (工作) their rows carry
-    // Columns written with the value of another written column: {column, source column}.
-    QVector<QPair<QString, QString>> mirrors;
     QVector<int> keyColumns;     // grid columns of the record's key (edit's WHERE, delete)
     QVector<int> addDupColumns;  // grid columns the add's duplicate test compares
     QVector<int> editDupColumns; // grid columns the edit's duplicate test compares

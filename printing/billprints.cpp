@@ -409,7 +409,7 @@ bool runCashPrint(CashBill bill, int serial, const QString& settingsText, BackEn
         job = PrintJob::begin(backEnd, settingsText, QString(), options);
         if (!job) return false;
         stage = QString::fromUtf8(m.printFailure);
-        lay(*job, row, PrintSettings(settingsText));
+        lay(*job, row, PrintSettings(settingsText, single ? KeyDefaults::PagePrint : KeyDefaults::ReceiptPrint));
         return job->end();
     } catch (const std::exception& e) {
         ReportPrintFailure(job.get(), stage, e);
@@ -461,8 +461,7 @@ bool PrintCashBill(const QString& billType, int serial, const QString& settingsT
         cards::BillPrintStyleOf(settingsText, isCashBill(*bill) ? cards::PagePrintStyle() : QStringLiteral("58mm"));
     if (style.page()) return PrintCashBillPage(*bill, serial, settingsText, options);
     if (style.receipt())
-        return PrintCashBillLine(*bill, serial, settingsText, PrintSettings(settingsText).value(QStringLiteral("PL")),
-                                 options);
+        return PrintCashBillLine(*bill, serial, settingsText, style.backEnd, options);
     ui::ShowInfo(QStringLiteral("指定打印模式不存在！"), QStringLiteral("单据打印"));
     return false;
 }

@@ -70,7 +70,35 @@ QString PrintKeyDefault(const QString& key)
     return {};
 }
 
-QString PrintSettings::value(const QString& key) const { return GetParamLine(text_, key, PrintKeyDefault(key)); }
+namespace {
+
+// The keys whose default a print keeps apart from the dialog's.
+const QList<PrintKey>& ownDefaults(KeyDefaults reader)
+{
+    static const QList<PrintKey> none;
+    static const QList<PrintKey> page{{"YBT3", QStringLiteral("12")}, {"XJ3", QStringLiteral("12")}};
+    static const QList<PrintKey> receipt{
+        {"PL", QStringLiteral("L")},         {"L", QStringLiteral("1")},          {"T", QStringLiteral("0")},
+        {"KHS", QStringLiteral("2")},        {"BT3", QStringLiteral("10")},       {"YBT3", QStringLiteral("8")},
+        {"XJ3", QStringLiteral("8")},        {"对齐方式", QStringLiteral("两端对齐")},
+        {"单品折扣", QStringLiteral("不打印")}, {"单品技师", QStringLiteral("不打印")},
+    };
+    switch (reader) {
+    case KeyDefaults::PagePrint: return page;
+    case KeyDefaults::ReceiptPrint: return receipt;
+    case KeyDefaults::Dialog: break;
+    }
+    return none;
+}
+
+} // namespace
+
+QString PrintSettings::value(const QString& key) const
+{
+    for (const PrintKey& k : ownDefaults(defaults_))
+        if (key.compare(QString::fromUtf8(k.key), Qt::CaseInsensitive) == 0) return GetParamLine(text_, key, k.defaultValue);
+    return GetParamLine(text_, key, PrintKeyDefault(key));
+}
 
 Decimal PrintSettings::number(const QString& key) const { return Decimal::leadingNumber(value(key)); }
 

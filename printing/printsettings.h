@@ -28,11 +28,19 @@ const QList<PrintKey>& PrintKeys();
 // The default of a key ("" for keys without one).
 QString PrintKeyDefault(const QString& key);
 
-// Reading a settings text with the one set of defaults.
+// Whose defaults a key missing from the text takes: the dialog's, or those a print keeps for itself
+// (the page prints of bills read their header and body fonts at 12 points; the receipts print
+// in line mode with small fonts, a 1 mm margin and two blank lines fed).
+enum class KeyDefaults { Dialog, PagePrint, ReceiptPrint };
+
+// Reading a settings text with one set of defaults.
 class PrintSettings {
 public:
     PrintSettings() = default;
-    explicit PrintSettings(QString text) : text_(std::move(text)) {}
+    explicit PrintSettings(QString text, KeyDefaults defaults = KeyDefaults::Dialog)
+        : text_(std::move(text)), defaults_(defaults)
+    {
+    }
 
     const QString& text() const { return text_; }
     // The key's value, or its default when absent (an empty value stays empty).
@@ -46,6 +54,7 @@ public:
 
 private:
     QString text_;
+    KeyDefaults defaults_ = KeyDefaults::Dialog;
 };
 
 // Values with line breaks are stored on one line, each CR LF replaced by the parameter separator.

@@ -561,7 +561,7 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
 {
     const BackEnd be = BackEndOf(backEnd);
     if (be == BackEnd::None) return true;
-    const PrintSettings settings(settingsText);
+    const PrintSettings settings(settingsText, KeyDefaults::ReceiptPrint);
     std::unique_ptr<PrintJob> job = PrintJob::begin(be, settingsText, receipt.kind, options);
     if (!job) return false;
     const auto layout = styleOf(style, settings.value(QStringLiteral("单品折扣")) == u"打印",

@@ -248,7 +248,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                   {head.integer(QStringLiteral("FPeriod")), head.text(QStringLiteral("FGroup")),
                                    head.text(QStringLiteral("FNum"))});
         const int pages = rowsPerPage > 0 ? GetPageCount(lines.rowCount(), rowsPerPage) : 1;
-        StockBillPage layout(*kind, head, lines, PrintSettings(settingsText), rowsPerPage);
+        StockBillPage layout(*kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
         lines.moveFirst();
         // Every page goes to the printer as a job of its own; a preview or a file holds them all.
         const bool jobPerPage = options.output == PageOutput::Printer;

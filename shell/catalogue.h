@@ -28,10 +28,9 @@ struct ReportScheme {
     QString Example;  // the scheme's title
 };
 
-// The report ids a report-centre scheme may carry: the range the report definitions save and
-// reload the list for.
+// The report ids whose schemes the report centre's menu lists.
 constexpr int ReportSchemeFirstId = 400;
-constexpr int ReportSchemeLastId = 499;
+constexpr int ReportSchemeLastId = 426;
 
 // Program-wide lists.
 QVector<FunctionGroup>& FunctionGroups();

@@ -180,7 +180,9 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
         }
     }
     loading_ = false;
-    selectGroup(-1);
+    // The default group; when "关    闭" is the only label (a started account set, no group
+    // permitted) selecting it ends the program.
+    layGroup(-1, true);
 }
 
 FrmMainFace::~FrmMainFace()
@@ -535,8 +537,8 @@ void FrmMainFace::layGroup(int k, bool clicked)
             ShowGroupReports(groupId);
         }
     }
-    // Only the operator's own click on "关    闭" ends the program: a page whose one label it is
-    // must not quit while it loads or refreshes.
+    // "关    闭" chosen by the operator, or the one label of a load, ends the program; a refresh
+    // does not.
     if (clicked && caption == kClose && MainForm()) MainForm()->subGNs(QStringLiteral("退出系统"));
 }
 

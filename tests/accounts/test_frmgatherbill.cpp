@@ -725,10 +725,11 @@ TEST_P(AccountForms, TheDrawerAndTheReceiptPrint)
     ASSERT_EQ(capture.rawJobs.size(), 1);
     EXPECT_EQ(capture.rawJobs[0].bytes, print::DrawerPulse());
     f.toolbarKey(S("打印"));
-    // The receipt style by the bill type's settings (a receipt laid out on the printer object here).
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).join(u'\n').contains(S("现金款金额：￥60")))
-        << capture.pageJobs[0].pageLines(0).join(u'\n').toStdString();
+    // The receipt style by the bill type's settings: without PL the receipt goes raw to the
+    // receipt printer.
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    ASSERT_EQ(capture.rawJobs.size(), 2);
+    EXPECT_TRUE(capture.rawJobs[1].bytes.contains(print::PrinterBytes(S("现金款金额：￥60"))));
     EXPECT_TRUE(script.finished());
 }
 

@@ -137,7 +137,6 @@ TEST_P(CardValue, RefusedStoredValueBillsWriteNothing)
         const char* message;
     } cases[] = {
         {"0000012345", "减", "100.01", "储值卡不能透支！"},  // the balance is 100, no limit
-        {"0000000077", "充", "10", "此卡现在的状态为“停用”，不能使用！"},
         {"0000000099", "充", "10", "被设置为不能储值！"},
         {"0000000555", "充", "10", "此卡没有初始化！"},  // removed after it was read
         {"0000012345", "充", "0", "充值金额不能为零！"},
@@ -158,6 +157,13 @@ TEST_P(CardValue, RefusedStoredValueBillsWriteNothing)
     EXPECT_TRUE(PostStoredValueBill(c(), stored("减", "150", "0", "0")).ok);
     EXPECT_FALSE(PostStoredValueBill(c(), stored("减", "0.01", "0", "0")).ok);
     EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-50"));
+
+    // The state of a member's card is not asked about: a stopped card takes value.
+    StoredValueBill stopped = stored("充", "10", "10", "10");
+    stopped.cardNo = S("0000000077");
+    const Decimal before = money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000077'"));
+    EXPECT_TRUE(PostStoredValueBill(c(), stopped).ok);
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000077'")), before + D("10"));
 }
 
 TEST(CardValueRebate, PercentAndCreditByRule)
@@ -242,34 +248,38 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     EXPECT_EQ(count(S("ICCardCntAdd")), 3);
     EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));
 
-    // More counts than the card holds of the item are refused, and so is an item it holds none of;
-    // counts of an item that is no goods are never booked, on or off.
-    const struct {
-        const char* word;
-        const char* item;
-        const char* message;
-    } refused[] = {{"减", "S001", "剩余次数不足！"},
-                   {"减", "S003", "剩余次数不足！"},
-                   {"减", "S002", "此商品不存在！"},
-                   {"充", "S002", "此商品不存在！"}};
-    c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc) VALUES ('S003', '护理', '次', 60)"));
-    for (const auto& k : refused) {
-        CountBill more = counts(k.word, "7", "0", "0", "现金");
-        more.incode = S(k.item);
-        const BillSaveResult r = PostCountBill(c(), more);
-        EXPECT_FALSE(r.ok) << k.item;
-        EXPECT_TRUE(r.message.contains(S(k.message))) << r.message.toStdString();
+    // Counts of an item that is no goods are never booked, on or off.
+    for (const char* word : {"减", "充"}) {
+        CountBill unknown = counts(word, "7", "0", "0", "现金");
+        unknown.incode = S("S002");
+        const BillSaveResult r = PostCountBill(c(), unknown);
+        EXPECT_FALSE(r.ok) << word;
+        EXPECT_TRUE(r.message.contains(S("此商品不存在！"))) << r.message.toStdString();
     }
     EXPECT_EQ(count(S("ICCardCntAdd")), 3);
-    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("6"));
-    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("6"));
+    // The remaining count has no lower bound: more counts than the card holds of the item are taken,
+    // and so are counts of an item it holds none of.
+    c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc) VALUES ('S003', '护理', '次', 60)"));
+    for (const char* item : {"S001", "S003"}) {
+        CountBill more = counts("减", "7", "0", "0", "现金");
+        more.incode = S(item);
+        const BillSaveResult r = PostCountBill(c(), more);
+        EXPECT_TRUE(r.ok) << item << r.message.toStdString();
+    }
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-8"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt WHERE FIncode = 'S001'")), D("-1"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt WHERE FIncode = 'S003'")), D("-7"));
+    // A settlement by the stored value writes its stored-value row also when nothing is received.
+    EXPECT_EQ(count(S("ICCardAdd")), 2);
+    ASSERT_TRUE(PostCountBill(c(), counts("充", "1", "0", "0", "储值卡")).ok);
+    EXPECT_EQ(count(S("ICCardAdd")), 3);
 
     // A typed way and a card without the count flag are refused.
     EXPECT_EQ(PostCountBill(c(), counts("充", "1", "40", "40", "现金\r\n")).message, S("收款方式不正确！"));
     c().exec(S("UPDATE MMCard SET FCountFlag = FALSE"));
     const BillSaveResult flag = PostCountBill(c(), counts("充", "1", "40", "40", "现金"));
     EXPECT_TRUE(flag.message.contains(S("被设置为不能计次！"))) << flag.message.toStdString();
-    EXPECT_EQ(count(S("ICCardCntAdd")), 3);
+    EXPECT_EQ(count(S("ICCardCntAdd")), 6);
 }
 
 TEST_P(CardValue, PointsAdjustment)
@@ -284,16 +294,11 @@ TEST_P(CardValue, PointsAdjustment)
     PointsBill add{202612, S("增"), S("2026-12-16"), kCard, D("125"), points, S("活动"), S("王五")};
     const BillSaveResult up = PostPointsBill(c(), add);
     ASSERT_TRUE(up.ok) << up.message.toStdString();
-    // More points than the card holds are refused; what it holds can be taken.
+    // Points are taken off whatever the card holds: 20 of 12.5 leave it at -7.5.
     PointsBill take{202612, S("减"), S("2026-12-16"), kCard, D("50"), D("20"), {}, S("王五")};
-    const BillSaveResult over = PostPointsBill(c(), take);
-    EXPECT_FALSE(over.ok);
-    EXPECT_TRUE(over.message.contains(PointsShortageText(kCard))) << over.message.toStdString();
-    EXPECT_EQ(count(S("ICCardMark")), 1);
-    take.points = D("10");
     const BillSaveResult down = PostPointsBill(c(), take);
     ASSERT_TRUE(down.ok) << down.message.toStdString();
-    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("2.5"));
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-7.5"));
     Recordset r = c().query(S("SELECT FGroup, FConsume, FMark, FSumMark, FClientName FROM CardMark ORDER BY FSerialNum"));
     EXPECT_EQ(r.decimal(S("FConsume")), D("125"));
     EXPECT_EQ(r.decimal(S("FMark")), D("12.5"));
@@ -301,8 +306,8 @@ TEST_P(CardValue, PointsAdjustment)
     r.moveNext();
     EXPECT_EQ(r.text(S("FGroup")), S("减"));
     EXPECT_EQ(r.decimal(S("FConsume")), D("0"));
-    EXPECT_EQ(r.decimal(S("FMark")), D("-10"));
-    EXPECT_EQ(r.decimal(S("FSumMark")), D("2.5"));
+    EXPECT_EQ(r.decimal(S("FMark")), D("-20"));
+    EXPECT_EQ(r.decimal(S("FSumMark")), D("-7.5"));
     // The amount per point is a sale's: a points bill leaves it empty; a bill without a note keeps ''.
     const Recordset stored = c().query(S("SELECT FCardMarkLevel, FNote FROM ICCardMark ORDER BY FSerialNum"));
     EXPECT_TRUE(stored.isNull(S("FCardMarkLevel")));
@@ -378,9 +383,10 @@ TEST_P(CardValue, TwoWorkstationsDebitingOneCardStayWithinItsLimit)
     EXPECT_EQ(count(S("CAGathering")), 300);
 }
 
-TEST_P(CardValue, TwoWorkstationsTakingCountsAndPointsNeverTakeTheCardBelowNone)
+TEST_P(CardValue, TwoWorkstationsTakingCountsAndPointsLoseNoneOfTheirTakes)
 {
-    // 30 counts and 30 points held; two stations take one of each at a time, 40 times each.
+    // 30 counts and 30 points held; two stations take one of each at a time, 40 times each: every
+    // take is booked (the counts and points have no lower bound) and none overwrites another.
     ASSERT_TRUE(PostCountBill(c(), counts("充", "30", "0", "0", "现金")).ok);
     c().exec(S("UPDATE MMCard SET FSumMark = 30 WHERE FCardNo = ?"), {kCard});
     constexpr int kStations = 2;
@@ -398,22 +404,22 @@ TEST_P(CardValue, TwoWorkstationsTakingCountsAndPointsNeverTakeTheCardBelowNone)
             for (int n = 0; n < kTakes; ++n) {
                 const BillSaveResult cnt = PostCountBill(own, counts("减", "1", "0", "0", "现金"));
                 if (cnt.ok) ++counted;
-                else if (!cnt.message.contains(S("剩余次数不足！"))) unexpected = cnt.message;
+                else unexpected = cnt.message;
                 const BillSaveResult pts =
                     PostPointsBill(own, PointsBill{202612, S("减"), S("2026-12-16"), kCard, {}, D("1"), {}, S("王五")});
                 if (pts.ok) ++pointed;
-                else if (!pts.message.contains(PointsShortageText(kCard))) unexpected = pts.message;
+                else unexpected = pts.message;
             }
         });
     }
     for (std::thread& t : stations) t.join();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.toStdString();
-    EXPECT_EQ(counted.load(), 30);
-    EXPECT_EQ(pointed.load(), 30);
-    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("0"));
-    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("0"));
-    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("0"));
-    EXPECT_EQ(count(S("ICCardMark")), 30);
+    EXPECT_EQ(counted.load(), 80);
+    EXPECT_EQ(pointed.load(), 80);
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-50"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("-50"));
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-50"));
+    EXPECT_EQ(count(S("ICCardMark")), 80);
 }
 
 SALON_ENGINE_TESTS(CardValue);

@@ -9,10 +9,12 @@
 #include "settings.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace salon;
 using namespace salon::cards;
@@ -49,10 +51,6 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     EXPECT_EQ(f.field(2)->text(), S("充"));
     EXPECT_TRUE(f.field(6)->isReadOnly());  // the credited amount follows the payment
 
-    script.message(S("此卡现在的状态为“停用”"));
-    typeEnter(f.field(5), S("77"));
-    EXPECT_EQ(f.field(5)->text(), QString());
-
     typeEnter(f.field(5), S("12345"));
     EXPECT_EQ(f.field(5)->text(), S("0000012345"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
@@ -75,6 +73,165 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     EXPECT_EQ(r.decimal(S("FGatheringMoney")), Decimal::fromInt(200));
     EXPECT_EQ(r.decimal(S("FGathering")), Decimal::fromInt(150));
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 2);
+}
+
+// Money paid back from a card asks for its password where the account set asks for card passwords;
+// a top-up never does. A wrong password thrice leaves the card unread.
+TEST_P(CardAddForm, ADeductionAsksTheCardPasswordPerTheSetting)
+{
+    struct Case {
+        const char* rule;
+        const char* word;
+        QStringList typed;  // the passwords typed into each dialog shown; empty: no dialog
+        bool read;
+    };
+    const QStringList right{S("abc")};
+    const QStringList wrong{S("x"), S("y"), S("z")};
+    const Case cases[] = {
+        {"启用", "减", right, true}, {"启用", "减", wrong, false}, {"启用", "充", {}, true}, {"不启用", "减", {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.rule) + "|" + k.word + "|" + k.typed.join(S(",")).toStdString());
+        setting(S("FCardPwdRule"), S(k.rule));
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
+        FrmCardAdd f(args);
+        f.load();
+        show(f);
+        auto* words = f.findChild<QComboBox*>(S("Combo_1"));
+        words->setCurrentIndex(words->findText(S(k.word)));
+        Q_EMIT words->activated(words->currentIndex());
+        for (const QString& typed : k.typed) {
+            script.form([typed](QDialog& d) {
+                QLineEdit* entry = d.findChild<QLineEdit*>(S("txtField_0"));
+                QTest::keyClicks(entry, typed);
+                QTest::keyClick(entry, Qt::Key_Return);
+                return d.result();
+            });
+            if (typed != u"abc") script.message(S("输入密码错误！"));
+        }
+        typeEnter(f.field(5), S("12345"));
+        EXPECT_EQ(f.field(5)->text(), k.read ? S("0000012345") : QString());
+        EXPECT_EQ(f.field(12)->text(), k.read ? S("100.00") : QString());
+        EXPECT_EQ(script.shownForms.size(), k.typed.size());
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// Only the points bill asks about the card's state: a stopped card of a member takes value. An
+// emptied card number empties the card boxes and lets the focus go on.
+TEST_P(CardAddForm, AStoppedCardIsReadAndAnEmptyNumberPasses)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("77"));
+    EXPECT_EQ(f.field(5)->text(), S("0000000077"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_16"))->text(), S("停用"));
+    typeEnter(f.field(5), QString());
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), QString());
+    EXPECT_EQ(f.field(12)->text(), QString());
+    EXPECT_FALSE(f.field(5)->hasFocus());
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
+
+// Choosing a word starts a new bill and names its amounts; F2 and F4 do nothing, F3 saves and
+// starts anew. A stored bill is browsed under its own word, the word list hidden.
+TEST_P(CardAddForm, AWordChosenStartsABillAndABrowsedBillShowsItsWord)
+{
+    setting(S("FCardAddRebateRule"), S("不折扣"));
+    setting(S("FCardPwdRule"), S("不启用"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    auto* words = f.findChild<QComboBox*>(S("Combo_1"));
+    const auto choose = [&](const char* word) {
+        words->setCurrentIndex(words->findText(S(word)));
+        Q_EMIT words->activated(words->currentIndex());
+    };
+    const auto labelled = [&](const char* text) {
+        for (QLabel* l : f.findChildren<QLabel*>())
+            if (l->text() == S(text)) return true;
+        return false;
+    };
+    EXPECT_TRUE(labelled("单据字："));
+    choose("充");
+    typeEnter(f.field(5), S("12345"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
+    choose("减");
+    EXPECT_EQ(f.field(2)->text(), S("减"));
+    EXPECT_EQ(f.field(5)->text(), QString());  // a new bill
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), QString());
+    EXPECT_TRUE(labelled("减值金额："));
+    EXPECT_TRUE(labelled("实退金额"));
+    EXPECT_TRUE(words->isVisible());
+
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("30"));
+    const auto stored = [] {
+        AisUse use(false);
+        return use.connection().scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt();
+    };
+    QTest::keyClick(f.field(9), Qt::Key_F2);
+    QTest::keyClick(f.field(9), Qt::Key_F4);
+    EXPECT_EQ(stored(), 0);
+    QTest::keyClick(f.field(9), Qt::Key_F3);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_TRUE(script.finished());
+    // Up from the number passes the hidden word box and stops at the period; a code from 800 up
+    // names no kind of control.
+    f.field(3)->setFocus();
+    QTest::keyClick(f.field(3), Qt::Key_Up);
+    EXPECT_TRUE(f.field(1)->hasFocus());
+    script.message(S("不存在该控件种类!"));
+    EXPECT_EQ(f.FocusByCode(800), nullptr);
+    EXPECT_TRUE(script.finished());
+
+    QString number;
+    {
+        AisUse use(false);
+        number = use.connection().scalar(S("SELECT FNum FROM ICCardAdd")).toString();
+    }
+    BillFormArgs browse{S("浏览"), S("减"), number, S("*"), {}, S("充减单")};
+    FrmCardAdd b(browse);
+    b.load();
+    show(b);
+    ASSERT_EQ(browse.Mode, S("浏览"));
+    EXPECT_TRUE(b.field(2)->isVisible());
+    EXPECT_EQ(b.field(2)->text(), S("减"));
+    EXPECT_FALSE(b.findChild<QComboBox*>(S("Combo_1"))->isVisible());
+    EXPECT_EQ(b.field(6)->text(), S("30.00"));
+
+    // A bill that cannot be opened fails the load with the critical icon.
+    script.message(S("'减-999'号单不存在！"));
+    BillFormArgs missing{S("浏览"), S("减"), S("999"), S("*"), {}, S("充减单")};
+    FrmCardAdd m(missing);
+    m.load();
+    EXPECT_EQ(missing.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+}
+
+// The print key as the card value bills name it; the drawer key only where FDoorRule turns it on.
+TEST_P(CardAddForm, ToolbarPrintKeyAndTheDrawerByTheDoorRule)
+{
+    for (const char* rule : {"", "启用", "不启用"}) {
+        setting(S("FDoorRule"), S(rule));
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充减单")};
+        FrmCardAdd f(args);
+        f.load();
+        show(f);
+        QAction* print = f.findChild<QAction*>(S("tb_打印"));
+        ASSERT_TRUE(print);
+        EXPECT_EQ(print->text(), S(" 打印 "));
+        EXPECT_EQ(print->toolTip(), S("打印充值单"));
+        EXPECT_EQ(f.findChild<QAction*>(S("tb_钱箱"))->isVisible(), QString::fromUtf8(rule) == u"启用") << rule;
+    }
 }
 
 // A number beyond every amount typed into a box of a card bill is refused with the range message as

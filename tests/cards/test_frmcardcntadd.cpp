@@ -163,7 +163,8 @@ TEST_P(CountBillForm, AnItemTypedAndNotLeftIsCheckedBeforeTheSave)
     }
 }
 
-TEST_P(CountBillForm, CountsAreTakenOffOnlyAsFarAsTheCardHoldsThem)
+// The remaining count has no lower bound: a 减 bill takes more counts than the card holds.
+TEST_P(CountBillForm, CountsAreTakenOffBeyondWhatTheCardHolds)
 {
     AisUse use(false);
     ASSERT_TRUE(PostCountBill(use.connection(), CountBill{202612, S("充"), S("2026-12-16"), S("0000012345"), S("M001"),
@@ -178,15 +179,11 @@ TEST_P(CountBillForm, CountsAreTakenOffOnlyAsFarAsTheCardHoldsThem)
     typeEnter(f.field(5), S("12345"));
     typeEnter(f.field(6), S("S001"));
     typeEnter(f.field(7), S("3"));
-    script.message(CountShortageText(S("0000012345"), S("S001")));
     f.button(3)->click();
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCntAdd")), D("1"));
-    typeEnter(f.field(7), S("2"));
-    f.button(3)->click();
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '0000012345'")), D("0"));
-    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("0"));
+    EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCntAdd")), D("2"));
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '0000012345'")), D("-1"));
+    EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D("-1"));
 }
 
 TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)

@@ -98,15 +98,10 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     EXPECT_EQ(f.field(12)->text(), S("12"));
     typeEnter(f.field(8), S("20.7"));
     EXPECT_EQ(f.field(8)->text(), S("20"));
-    // More points than the card holds: refused at the form, nothing written.
-    script.message(PointsShortageText(S("0000012345")));
+    // More points than the card holds are taken: the points go below 0.
     f.button(3)->click();
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")).toInt(), 1);
-    typeEnter(f.field(8), S("10"));
-    f.button(3)->click();
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '0000012345'")), D("2"));
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '0000012345'")), D("-8"));
     AisUse use(false);
     Recordset r = use.connection().query(S("SELECT FGroup, FConsume, FMark, FCardNo, F制单人 FROM ICCardMark ORDER BY FSerialNum"));
     ASSERT_EQ(r.rowCount(), 2);
@@ -117,7 +112,7 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     r.moveNext();
     EXPECT_EQ(r.text(S("FGroup")), S("减"));
     EXPECT_EQ(r.decimal(S("FConsume")), D("0"));
-    EXPECT_EQ(r.decimal(S("FMark")), D("-10"));
+    EXPECT_EQ(r.decimal(S("FMark")), D("-20"));
     EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 0);
 
     // The stored 减 bill shows its points without the sign.
@@ -125,9 +120,9 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     FrmCardMark b(browse);
     b.load();
     ASSERT_EQ(browse.Mode, S("浏览"));
-    EXPECT_EQ(b.field(8)->text(), S("10"));
+    EXPECT_EQ(b.field(8)->text(), S("20"));
     EXPECT_EQ(b.field(6)->text(), S("0"));
-    EXPECT_EQ(b.field(12)->text(), S("2"));
+    EXPECT_EQ(b.field(12)->text(), S("-8"));
     EXPECT_EQ(b.findChild<QLineEdit*>(S("txtCard_4"))->text(), S("金卡"));
 }
 

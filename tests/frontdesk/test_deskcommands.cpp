@@ -1,6 +1,7 @@
 // The desk commands' rules on the open lines of a tag: lines paid from a count card, gifts and
 // returns, and two workstations changing one desk.
 #include "deskcommands.h"
+#include "dialogscript.h"
 #include "deskrulesfixture.h"
 
 using namespace salon;
@@ -63,6 +64,22 @@ TEST_P(DeskRules, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
 
 // Staff go on the lines of an open guest's tag: a free tag and a room (even a locked one) are
 // refused, naming the tag with the context's desk word, and the line keeps its staff.
+// The head count is written by its one writer: a failure there says so under its own title and
+// gives the registration up, nothing of it written.
+TEST_P(DeskRules, AFailedHeadCountGivesTheRegistrationUp)
+{
+    c().exec(QStringLiteral("DROP TABLE IC人数"));
+    test::DialogScript script;
+    script.message(QStringLiteral("更新人数表失败！\r\n"));
+    const DeskOutcome r = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), QStringLiteral("B9"), QStringLiteral("客"),
+                                                                    QStringLiteral("女"), {}, {}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("人数操作"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'B9'")).toInt(), 0);
+}
+
 TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
 {
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});

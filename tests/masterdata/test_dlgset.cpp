@@ -134,6 +134,25 @@ TEST_P(RecordDialog, EnterWalksTheLinksAndF2IsOk)
     EXPECT_EQ(a.value(1), QStringLiteral("金卡"));
 }
 
+// Tab and Shift+Tab reach a list and move on from it as from any box, and Esc on a list cancels.
+TEST_P(RecordDialog, ListsLetTabShiftTabAndEscThrough)
+{
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '男发')"));
+    RecordDialogArgs a = args(QStringLiteral("MMCLASS2"), RecordDialogMode::Add);
+    EXPECT_EQ(open(a, [&](dlgSet_Dlg& d) {
+        type(d, 1, QStringLiteral("洗发"));
+        d.box(1)->setFocus();
+        QTest::keyClick(d.box(1), Qt::Key_Tab);
+        EXPECT_EQ(focused(), d.cbo(0));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), d.cmd(0));
+        QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), d.cbo(0));
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    }, {}, false), QStringLiteral("CANCEL"));
+}
+
 TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
 {
     struct Case {
@@ -152,8 +171,6 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
         {"消费储值比例设置-批量修改比例", {""}, "数据项不能为空。"},
         {"消费储值比例设置-批量修改比例", {"-0.5"}, "储值比例不能小于0。"},
         {"消费储值比例设置", {"0001", "洗发", "次", "-1"}, "储值比例不能小于0。"},
-        {"品项折扣详细设置", {"0001", "洗发", "次", "启用", "", "", "101"}, "折扣最低必须在0到100之间。"},
-        {"品项折扣详细设置-批量修改最低折扣率", {"150"}, "折扣最低必须在0到100之间。"},
         {"MMVIP", {"", "", "M01"}, "数据项不能为空。"},
         {"MMVIP", {"", "甲", ""}, "数据项不能为空。"},  // a member needs its number, not a card
     };
@@ -272,6 +289,11 @@ TEST_P(RecordDialog, KindsReturnTheirValues)
          [](dlgSet_Dlg& d) { choose(d.cbo(0), QStringLiteral("禁用")); }, {"禁用"}},
         {"batch lowest", "品项折扣详细设置-批量修改最低折扣率", "修改", "", {"100"},
          [](dlgSet_Dlg& d) { type(d, 0, QStringLiteral("85")); }, {"85"}},
+        // The lowest discount is returned as typed, without a range test.
+        {"batch lowest unchecked", "品项折扣详细设置-批量修改最低折扣率", "修改", "", {"100"},
+         [](dlgSet_Dlg& d) { type(d, 0, QStringLiteral("150")); }, {"150"}},
+        {"discount rule: lowest unchecked", "品项折扣详细设置", "修改", "N", {"0001", "洗发", "次", "启用", "", "", "90"},
+         [](dlgSet_Dlg& d) { type(d, 6, QStringLiteral("101")); }, {"0001", "洗发", "次", "启用", "单品级", "", "101"}},
         {"batch formula", "品项折扣详细设置-批量修改折扣公式", "修改", "", {"90"},
          [](dlgSet_Dlg& d) {
              auto* vars = d.findChild<QComboBox*>(QStringLiteral("CboH"));

@@ -67,8 +67,8 @@ TEST_P(GoodsRecordDialog, ServiceItemAddedWithItsDefaults)
     for (int i = 0; i < 18; ++i) EXPECT_EQ(a.value(i), expected[i]) << "slot " << i;
 }
 
-// A sale price below the lowest price, an empty one too, is refused at OK with the focus on it.
-TEST_P(GoodsRecordDialog, ASalePriceBelowTheLowestIsRefused)
+// The sale price is not held against the lowest price: a price below it is returned as typed.
+TEST_P(GoodsRecordDialog, ASalePriceBelowTheLowestIsKept)
 {
     for (const char* kind : {"MMSERVICES", "MMGOODSITEM"}) {
         QStringList in(18, QString());
@@ -76,16 +76,8 @@ TEST_P(GoodsRecordDialog, ASalePriceBelowTheLowestIsRefused)
         in[1] = QStringLiteral("护理");
         in[9] = QStringLiteral("30");
         RecordDialogArgs a = args(QString::fromUtf8(kind), RecordDialogMode::Add, in);
-        EXPECT_EQ(open(a, [&](dlgSet_Dlg& d) {
-            d.cmd(0)->click();
-            EXPECT_TRUE(d.isVisible()) << kind;
-            EXPECT_EQ(focused(), d.box(7)) << kind;
-            type(d, 7, QStringLiteral("29.99"));
-            d.cmd(0)->click();
-            EXPECT_TRUE(d.isVisible()) << kind;
-            type(d, 7, QStringLiteral("30"));
-        }, {QStringLiteral("售价不能低于最低售价！"), QStringLiteral("售价不能低于最低售价！")}), QStringLiteral("OK")) << kind;
-        EXPECT_EQ(a.value(7), QStringLiteral("30")) << kind;
+        EXPECT_EQ(open(a, [&](dlgSet_Dlg& d) { type(d, 7, QStringLiteral("29.99")); }), QStringLiteral("OK")) << kind;
+        EXPECT_EQ(a.value(7), QStringLiteral("29.99")) << kind;
     }
 }
 

@@ -167,8 +167,8 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
-// A lowest price above the sale price is refused at OK; the dialog stays with the sale price to mend.
-TEST_P(GoodsList, RecordDialogRefusesASalePriceBelowTheLowestPrice)
+// The sale price is not held against the lowest price: an item priced below it is saved.
+TEST_P(GoodsList, RecordDialogKeepsASalePriceBelowTheLowestPrice)
 {
     GoodsListArgs& a = args("MMGoods");
     dlgGoods w(a);
@@ -179,17 +179,26 @@ TEST_P(GoodsList, RecordDialogRefusesASalePriceBelowTheLowestPrice)
         type(d, 6, QStringLiteral("12"));
         type(d, 8, QStringLiteral("15"));
         d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
-        EXPECT_NE(GoodsDialogArgsRecord().Kind, QStringLiteral("OK"));  // not handed back
-        EXPECT_EQ(d.focusWidget(), d.findChild<QLineEdit*>(QStringLiteral("txtField_6")));
+        return d.result();
+    });
+    script.form([&](QDialog& d) {
         d.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->click();
         return d.result();
     });
-    script.message(QStringLiteral("售价不能低于最低售价！"));
     w.Add();
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(w.grid()->recordCount(), 2);
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'SP009'")), QStringLiteral("0"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP009'")), QStringLiteral("0"));
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+    EXPECT_EQ(w.grid()->recordCount(), 3);
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprcLow FROM ICGoods_Stock WHERE FIncode = 'SP009'"))).toString(),
+              QStringLiteral("15"));
+}
+
+// The goods items carry their own title, in the caption too.
+TEST_P(GoodsList, GoodsItemsAreTitledAsSuch)
+{
+    GoodsListArgs& a = args("MMGOODSITEM");
+    dlgGoods w(a);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("商品项目 - 基础资料"));
 }
 
 // Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
@@ -247,12 +256,26 @@ TEST_P(GoodsList, PickerFindAndFilter)
         GoodsListArgs& a = args("GOODS", "获取编码");
         dlgGoods w(a);
         w.grid()->selectRecord(0);
-        QTest::keyClick(&w, Qt::Key_Escape);  // cancel hands back nothing
-        EXPECT_EQ(a.Code + a.Name, QString());
+        const QStringList current = w.grid()->cells(w.grid()->currentRow());
+        QTest::keyClick(&w, Qt::Key_Escape);  // Esc hands the current row back
+        EXPECT_FALSE(a.Code.isEmpty());
+        EXPECT_EQ(a.Code + a.Name, current.value(1) + current.value(2));
+    }
+    {
+        GoodsListArgs& a = args("GOODS", "获取编码");
+        dlgGoods w(a);
+        w.grid()->selectRecord(0);
+        w.show();
+        w.close();  // the close box hands it back too
+        EXPECT_FALSE(a.Code.isEmpty());
     }
     GoodsListArgs& a = args("GOODS");
     dlgGoods w(a);
     auto* cls = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    // The class box offers the classes alone, with an empty text.
+    EXPECT_EQ(cls->findText(QString()), -1);
+    EXPECT_GT(cls->count(), 0);
+    EXPECT_EQ(cls->currentText(), QString());
     cls->setCurrentText(QStringLiteral("美发"));
     w.Filter();
     EXPECT_EQ(w.grid()->recordCount(), 2);
@@ -307,7 +330,7 @@ TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
     EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
 }
 
-TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEntered)
+TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectTheirTextWhenEntered)
 {
     GoodsDialogArgs a = newItem();
     dlgGoods_Dlg d(a);
@@ -329,8 +352,8 @@ TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEnter
     ASSERT_EQ(d.focusWidget(), d.field(8));
     QTest::keyClicks(d.field(8), QStringLiteral("55"));
     EXPECT_EQ(d.field(8)->text(), QStringLiteral("55"));
-    // Entered by a click, a proposal is selected too; a box the operator has been in keeps the
-    // cursor where the click put it.
+    // Entered by a click, a box is selected too, a proposal or a box the operator has been in:
+    // typing replaces its text.
     EXPECT_EQ(test::TypedInto(d.field(6), QStringLiteral("70")), QStringLiteral("70"));
     QTest::keyClick(d.field(6), Qt::Key_Return);
     QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(4, d.field(8)->height() / 2));
@@ -342,7 +365,13 @@ TEST_P(GoodsList, RecordDialogBoxesTakeTheirKindsKeysAndSelectAProposalWhenEnter
     EXPECT_EQ(d.field(7)->text(), QStringLiteral("6"));
     QTest::mouseClick(d.field(8), Qt::LeftButton, {}, QPoint(d.field(8)->width() - 4, d.field(8)->height() / 2));
     QTest::keyClicks(d.field(8), QStringLiteral("5"));
-    EXPECT_TRUE(d.field(8)->text().contains(QStringLiteral("60.00"))) << d.field(8)->text().toStdString();  // not replaced
+    EXPECT_EQ(d.field(8)->text(), QStringLiteral("5"));
+    // The purchase price typed, left, and clicked into again: 20 replaces 40.
+    EXPECT_EQ(test::TypedInto(d.field(5), QStringLiteral("40")), QStringLiteral("40"));
+    QTest::keyClick(d.field(5), Qt::Key_Return);
+    QTest::mouseClick(d.field(5), Qt::LeftButton, {}, QPoint(d.field(5)->width() - 4, d.field(5)->height() / 2));
+    QTest::keyClicks(d.field(5), QStringLiteral("20"));
+    EXPECT_EQ(d.field(5)->text(), QStringLiteral("20"));
 }
 
 TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)

@@ -201,7 +201,9 @@ TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
     screenshot(w, QStringLiteral("card-types.png"), w.size());
 }
 
-TEST_P(MasterList, PickerHandsBackOnlyAChoice)
+// However the picker closes, the current row goes back; the close button and Esc say "OK", the
+// window's close box does not.
+TEST_P(MasterList, PickerHandsBackTheCurrentRow)
 {
     storages();
     {
@@ -217,9 +219,17 @@ TEST_P(MasterList, PickerHandsBackOnlyAChoice)
     {
         MasterListArgs& a = args("MMStorage", "获取编码", "001");
         dlgSet w(a);
-        QTest::keyClick(&w, Qt::Key_Escape);  // cancel: nothing chosen
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("001总仓"));
+    }
+    {
+        MasterListArgs& a = args("MMStorage", "获取编码", "002");
+        dlgSet w(a);
+        w.show();
+        w.close();  // the close box
         EXPECT_EQ(a.Result, QStringLiteral("CANCEL"));
-        EXPECT_EQ(a.Pick1 + a.Pick2 + a.Pick3 + a.Pick4, QString());
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
     }
     {
         MasterListArgs& a = args("MMStorage", "获取编码", "999");
@@ -302,6 +312,22 @@ TEST_P(MasterList, AtOnceAddRegistersOneMemberWithoutShowingTheList)
     EXPECT_EQ(seen.value(0).Top, QStringLiteral("600"));  // at the offsets from the screen's corner
     EXPECT_EQ(a.Result, QStringLiteral("UPDATEADDERROR"));
     EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMClient WHERE FNo = 'M9'")), QStringLiteral("王五"));
+}
+
+// A member is a duplicate by its card number, whatever member number it is typed with.
+TEST_P(MasterList, MembersAreDuplicatesByTheirCardNumber)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C1', 'M1')"));
+    MasterListArgs& a = args("MMVIP");
+    dlgSet w(a);
+    answer(values({"C1", "李四", "M2"}));
+    answer(std::nullopt);
+    test::DialogScript script;
+    script.message(QStringLiteral("会员已经存在!"));
+    w.Add();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
 }
 
 TEST_P(MasterList, TwoPartKeysDoNotRunTogether)

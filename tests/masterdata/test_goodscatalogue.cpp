@@ -106,17 +106,15 @@ TEST_P(GoodsRules, AddWritesTheItemItsWarehousesAndMarks)
     EXPECT_EQ(AddGoods(c(), k, again, places(), QVector<WarehouseQty>{}).outcome, SaveOutcome::Duplicate);
 }
 
-// A sale price below the lowest price (an empty one counts 0) is refused by both saves, and
-// nothing of the item is written; an equal price is kept.
-TEST_P(GoodsRules, SavesRefuseASalePriceBelowTheLowestPrice)
+// The saves do not hold the sale price against the lowest price: a price below it is kept.
+TEST_P(GoodsRules, SavesKeepASalePriceBelowTheLowestPrice)
 {
     struct Case {
         const char* sale;
         const char* lowest;
         bool kept;
     };
-    const Case cases[] = {{"12", "10", true}, {"10", "10", true},  {"9.99", "10", false},
-                          {"", "10", false},  {"", "", true},      {"5", "", true}};
+    const Case cases[] = {{"12", "10", true}, {"9.99", "10", true}, {"", "10", true}};
     const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
     QStringList base = stockItem(k, QStringLiteral("SP001"), "2", "0", "0");
     setCell(k, base, "FSnprc", QStringLiteral("20"));

@@ -105,19 +105,21 @@ TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
 }
 
-// A card type's 储值 lets its cards pay with their value: the debit flag follows it on add and edit.
-TEST_P(MasterRules, StoredValueCardTypesMayPay)
+// The list neither shows nor writes a card type's debit flag: a type added keeps the database's
+// default (its cards may pay), and an edit of 储值 leaves it alone.
+TEST_P(MasterRules, TheDebitFlagOfACardTypeIsNotWritten)
 {
     MasterKind k = kindOf("MMCARDTYPE");
     const auto flags = [&] {
         return stored(QStringLiteral("SELECT CASE WHEN FDecFlag THEN 'T' ELSE 'F' END || CASE WHEN FConsumeAddFlag THEN 'T' ELSE 'F' END "
                                      "FROM MMCardType WHERE FCardTypeNo = '03'"));
     };
-    QStringList row = cells({"N", "03", "储值卡", "100", "100", "Yes", "", "", "", "Yes"});
+    QStringList row = cells({"N", "03", "积分卡", "100", "100", "", "", "", "", "Yes"});
     ASSERT_EQ(AddMasterRecord(c(), k, row).outcome, SaveOutcome::Saved);
     EXPECT_EQ(flags(), QStringLiteral("TT"));
+    exec(QStringLiteral("UPDATE MMCardType SET FDecFlag = FALSE WHERE FCardTypeNo = '03'"));
     QStringList edited = row;
-    edited[5].clear();
+    edited[5] = QStringLiteral("Yes");
     ASSERT_EQ(UpdateMasterRecord(c(), k, row, edited).outcome, SaveOutcome::Saved);
     EXPECT_EQ(flags(), QStringLiteral("FT"));
 }
@@ -182,13 +184,19 @@ TEST_P(MasterRules, ClassRenamesAndDeletesReachGoodsAndSubClasses)
     EXPECT_EQ(stored(QStringLiteral("SELECT FClass1 FROM ICGoods_Stock WHERE FIncode = 'G2'")), QStringLiteral("美发"));
 }
 
-TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
+// A delete searches other tables only where the row still holds open business or value: stock in
+// a warehouse, an open shift on a workstation, money or counts on a member's card.
+TEST_P(MasterRules, DeleteChecksOpenBusinessAndValueInTheDatabase)
 {
     exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'Y'), ('002', '分仓', 'N'), ('003', '门店仓', 'N')"));
-    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FStorageNo) VALUES ('P1', '前台', '003')"));
-    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡'), ('02', '银卡')"));
-    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo) VALUES ('C1', '01')"));
-    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('S1', '甲', '系统操作员'), ('S2', '乙', '系统操作员')"));
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('G1', '003', 2), ('G1', '002', 0)"));
+    exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FStorageNo, 班次ID) VALUES ('P1', '前台', '002', ''), ('P2', '二楼', '002', 'B2')"));
+    exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三'), ('M2', '李四')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FCardTypeNo, FClientNo, FMoney) VALUES ('C1', '01', 'M1', 10), ('C2', '01', 'M2', 0)"));
+    exec(QStringLiteral("INSERT INTO MMCust (FNo, FName) VALUES ('S01', '批发商')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FCustNo) VALUES ('G1', '洗发水', 'S01')"));
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('S1', '甲', '系统操作员')"));
     exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FPosNo) VALUES ('B1', 'S1', 'P1')"));
 
     const struct {
@@ -197,13 +205,15 @@ TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
         bool refused;
     } cases[] = {
         {"MMSTORAGE", cells({"N", "001", "总仓"}), true},      // stored mark, though the grid shows N
-        {"MMSTORAGE", cells({"N", "003", "门店仓"}), true},    // a workstation's warehouse
-        {"MMSTORAGE", cells({"N", "002", "分仓"}), false},
-        {"MMCARDTYPE", cells({"N", "01", "金卡"}), true},      // cards of the type exist
-        {"MMCARDTYPE", cells({"N", "02", "银卡"}), false},
-        {"POS", cells({"N", "P1", "前台", "", "003"}), true},   // shifts were opened on it
-        {"GY_SYSTEM", cells({"N", "S1", "甲"}), true},         // it kept a shift
-        {"GY_SYSTEM", cells({"N", "S2", "乙"}), false},
+        {"MMSTORAGE", cells({"N", "003", "门店仓"}), true},    // it holds stock
+        {"MMSTORAGE", cells({"N", "002", "分仓"}), false},     // workstations sell from it, no stock
+        {"MMCARDTYPE", cells({"N", "01", "金卡"}), false},     // cards of the type exist
+        {"POS", cells({"N", "P2", "二楼", "", "002"}), true},   // its shift is open
+        {"POS", cells({"N", "P1", "前台", "", "002"}), false},  // shifts were closed on it
+        {"GY_SYSTEM", cells({"N", "S1", "甲"}), false},        // it kept a shift
+        {"MMCUST", cells({"N", "S01", "批发商"}), false},      // goods name it
+        {"MMCLIENT", cells({"N", "M1", "张三"}), true},        // a card with a balance
+        {"MMCLIENT", cells({"N", "M2", "李四"}), false},       // a card without one
     };
     for (const auto& t : cases) {
         MasterKind k = kindOf(t.kind);
@@ -217,7 +227,8 @@ TEST_P(MasterRules, DeleteChecksReferencesInTheDatabase)
         }
     }
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
 }
 
 TEST_P(MasterRules, DeskPropertyInUseKeepsItsNameAndRows)
@@ -251,7 +262,7 @@ TEST_P(MasterRules, MembersAreWrittenByMemberNumberWithTheirLevel)
 {
     exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '普通'), ('2', '贵宾')"));
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel) VALUES ('M1', '张三', '1')"));
-    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C1', 'M1'), ('C2', 'M1')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FMoney) VALUES ('C1', 'M1', 0), ('C2', 'M1', 50)"));
     const MasterKind vip = kindOf("MMVIP");
     AisUse use(false);
     const ListQuery q = MasterListQuery(vip, KindContext{}, engine());
@@ -265,7 +276,7 @@ TEST_P(MasterRules, MembersAreWrittenByMemberNumberWithTheirLevel)
     ASSERT_EQ(UpdateMasterRecord(c(), vip, old, edited).outcome, SaveOutcome::Saved);
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FLevel || FBirthday FROM MMClient WHERE FNo = 'M1'")),
               QStringLiteral("张三丰21980-01-02"));
-    // A member with cards is kept; one without is deleted by its number.
+    // A member whose card holds money is kept; one without is deleted by its number.
     EXPECT_EQ(DeleteMasterRecord(c(), vip, edited).outcome, SaveOutcome::Refused);
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M2', '李四')"));
     QStringList lone(vip.map.size());

@@ -179,8 +179,8 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(0).pageLines(0).value(0), u"丽人会员卡销售单"_s);
     ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, u"PL=L"_s));  // DR defaults to a receipt
     EXPECT_TRUE(test::Readable(capture.rawJobs.at(0).bytes).contains(u"会员卡减值单"_s));
-    // Without PL the receipt layout goes to the page printer, two copies as two pages.
-    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"COPIES=2"_s));
+    // PL=P sends the receipt layout to the page printer, two copies as two pages.
+    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"PL=P\r\nCOPIES=2"_s));
     const PageDocument& receiptPages = capture.pageJobs.at(1);
     ASSERT_EQ(receiptPages.pages.size(), 2);
     EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
@@ -201,6 +201,35 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     capture.failRawWith = u"printer offline"_s;
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"PL=L"_s));
     EXPECT_TRUE(script.shownMessages.last().text.contains(u"printer offline"_s));
+}
+
+TEST_P(CashBillPrints, AFreshAccountSetPrintsWithEachPrintsOwnDefaults)
+{
+    // No FPrnSetup yet: a top-up bill goes raw to the receipt printer with the receipt's defaults
+    // (no top margin, no indent, KHS 2), not as a page job with the dialog's.
+    {
+        PrintCapture capture;
+        ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, QString()));
+        EXPECT_TRUE(capture.pageJobs.isEmpty());
+        ASSERT_EQ(capture.rawJobs.size(), 1);
+        EXPECT_EQ(test::Readable(capture.rawJobs[0].bytes), receipt(CashBill::CardAdd, 6, u"L=1\r\nT=0\r\nKHS=2"_s));
+        EXPECT_TRUE(capture.rawJobs[0].bytes.endsWith("\r\n\r\n\r\n\r\n") && !capture.rawJobs[0].bytes.startsWith("\r\n"));
+    }
+    // The page print reads its header and body fonts at 12 points, the receipt on the page 10 and 8.
+    const auto sizes = [](const PageDocument& d, const QString& title, const QString& head, const QString& body) {
+        QList<double> out{0, 0, 0};
+        for (const PageItem& i : d.pages.value(0)) {
+            if (out[0] == 0 && i.text.startsWith(title)) out[0] = i.font.size;
+            if (out[1] == 0 && i.text.startsWith(head)) out[1] = i.font.size;
+            if (out[2] == 0 && i.text.startsWith(body)) out[2] = i.font.size;
+        }
+        return out;
+    };
+    PrintCapture capture;
+    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"DR=普通"_s));
+    EXPECT_EQ(sizes(capture.pageJobs.at(0), u"丽人"_s, u"现金款金额"_s, u"制单人"_s), (QList<double>{20, 12, 12}));
+    ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"PL=P"_s));
+    EXPECT_EQ(sizes(capture.pageJobs.at(1), u"丽人"_s, u"操作员"_s, u"现金款金额"_s), (QList<double>{10, 8, 8}));
 }
 
 TEST_P(CashBillPrints, CountAndPointsReceiptsByteForByte)

@@ -215,12 +215,23 @@ TEST_F(ReceiptTest, CopiesFeedAndUnknownStyle)
     EXPECT_EQ(lineReceipt(bill, u"L=0\r\nT=0\r\nKHS=2\r\nCOPIES=2"_s, u"58mm"_s), one + one);
     EXPECT_TRUE(lineReceipt(bill, u"COPIES=0"_s, u"58mm"_s).isEmpty());  // the job still runs, empty
     EXPECT_TRUE(lineReceipt(bill, u"L=0\r\nT=0\r\nKHS=0"_s, u"58mm"_s).endsWith("\xA3\xA1\r\n\r\n\r\n"));
-    // Defaults: the left margin of 10 mm is six blanks, the top margin of 15 mm five line ends, and
-    // KHS 3 four line ends after the last empty line.
-    const QByteArray byDefault = lineReceipt(bill, QString(), u"58mm"_s);
-    EXPECT_TRUE(byDefault.startsWith("\r\n\r\n\r\n\r\n\r\n\x1b!\x10"));
-    EXPECT_TRUE(byDefault.contains("\r\n      ------------------------------\r\n"));
-    EXPECT_TRUE(byDefault.endsWith("\r\n\r\n\r\n\r\n\r\n"));
+    // A fresh account set has no settings: the receipt's own defaults (left margin 1 mm, no
+    // blanks; top margin 0; KHS 2), not the settings dialog's.
+    EXPECT_EQ(lineReceipt(bill, QString(), u"58mm"_s), one);
+    {
+        PrintCapture capture;
+        ASSERT_TRUE(PrintReceipt(bill, QString(), u"P"_s, u"58mm"_s, test::FixtureContext()));
+        const QList<PageItem>& items = capture.pageJobs.at(0).pages.at(0);
+        const auto item = [&](const QString& text) {
+            for (const PageItem& i : items)
+                if (i.text.startsWith(text)) return i;
+            return PageItem{};
+        };
+        EXPECT_EQ(item(u"丽人美发"_s).font.size, 10);
+        EXPECT_EQ(item(u"品名"_s).font.size, 8);
+        EXPECT_EQ(item(u"洗剪吹"_s).font.size, 8);
+        EXPECT_EQ(item(u"品名"_s).x, int(std::lround(1440 / 25.4)));  // 1 mm
+    }
 
     test::DialogScript script;
     script.message(u"指定的单据打印样式‘158mm’不存在！"_s);

@@ -285,20 +285,14 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
         d.cbo(0)->setCurrentIndex(0);
         Q_EMIT d.cbo(0)->activated(0);
     }));
-    script.form([](QDialog& d) {
-        auto& dialog = static_cast<dlgSet_Dlg&>(d);
-        typeInto(dialog.box(0), QStringLiteral("150"));
-        dialog.cmd(0)->click();  // refused: above 100
-        EXPECT_TRUE(d.isVisible() || d.result() == 0);
-        d.reject();
-        return d.result();
-    });
-    script.message(QStringLiteral("折扣最低必须在0到100之间。"));
+    // The lowest discount is not tested against a range: 150 is written as entered.
     script.form(dialogOk([](dlgSet_Dlg& d) { typeInto(d.box(0), QStringLiteral("95")); }));
+    script.form(dialogOk([](dlgSet_Dlg& d) { typeInto(d.box(0), QStringLiteral("150")); }));
     EXPECT_EQ(OpenItemRules(ItemRuleKind::Rebate), QStringLiteral("OK"));
     EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownMessages.isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT FRebateFlag FROM ICGoods_Stock WHERE FIncode = '0002'")), QStringLiteral("启用"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FRebateLowSet = 95 AND FRebateLevel = '单品级'")),
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FRebateLowSet = 150 AND FRebateLevel = '单品级'")),
               QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("SELECT FRebateLowSet FROM ICGoods_Stock WHERE FIncode = '0003'")).toDouble(), 0.0);
 }

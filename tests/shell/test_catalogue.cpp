@@ -124,18 +124,19 @@ protected:
     }
 };
 
-TEST_P(ReportSchemeList, KeepsPermittedSchemesOfTheWholeRange)
+// The menu's schemes are those of ID 400 to 426; 427 and above do not appear.
+TEST_P(ReportSchemeList, KeepsPermittedSchemesFrom400To426)
 {
-    addSchemes({{499, "方案"}, {400, "方案"}, {402, "方案"}, {427, "方案"}, {450, "方案"}, {403, "字段"},
+    addSchemes({{499, "方案"}, {400, "方案"}, {402, "方案"}, {426, "方案"}, {427, "方案"}, {450, "方案"}, {403, "字段"},
                 {399, "方案"}, {500, "方案"}});
-    G().OperatorRights = QStringLiteral("RP402=T,RP427=T,RP499=T,RP500=T,RP399=T");
+    G().OperatorRights = QStringLiteral("RP402=T,RP426=T,RP427=T,RP499=T,RP500=T,RP399=T");
     LoadReportSchemes();
-    EXPECT_EQ(ids(), QList<int>({0, 402, 427, 499}));
+    EXPECT_EQ(ids(), QList<int>({0, 402, 426}));
     EXPECT_EQ(ReportSchemes().at(1).Example, QStringLiteral("报表402"));
 
     G().OperatorRights = QStringLiteral("ALL=T");
     LoadReportSchemes();
-    EXPECT_EQ(ids(), QList<int>({0, 400, 402, 427, 450, 499}));
+    EXPECT_EQ(ids(), QList<int>({0, 400, 402, 426}));
     EXPECT_EQ(AisConnectionUses(), 0);
 }
 

@@ -130,14 +130,17 @@ TEST_P(Navigation, AccountSetNotStartedOffersBasicsRightsAndStart)
     EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("PicReport_0"))->isVisible());
 }
 
-TEST_P(Navigation, NeverQuitsByItselfOnlyOnTheOperatorsClick)
+// A started account set with no permitted group: the load ends on its one label "关    闭",
+// which sends 退出系统; a refresh does not send it again.
+TEST_P(Navigation, ALoadWithNoPermittedGroupQuits)
 {
     startAccountSet();
     login(QStringLiteral("NOTHING=T"));
     open();
     EXPECT_EQ(page->groupCaptions(), QStringList{QStringLiteral("关    闭")});
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
+    recorder.sent.clear();
     page->DefRefresh();
-    page->selectGroup(-1);
     EXPECT_TRUE(recorder.sent.isEmpty());
     click(QStringLiteral("LblMain_0"));
     EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
