@@ -33,6 +33,7 @@ QString StockPosting::post(const StockLine& line)
         const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + line.amount).roundedHalfUp(decimals_.amount);
         Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
         if (!qty.isZero()) average = value.dividedBy(qty)->roundedHalfUp(decimals_.avgPrice);
+        else if (line.emptyCost) average = *line.emptyCost;
         QString sql = QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?");
         QVariantList binds{qty.toVariant(), value.toVariant(), average.toVariant()};
         if (line.lastPrice) {
