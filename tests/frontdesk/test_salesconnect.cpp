@@ -351,6 +351,16 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FQty"))).toString(), S("2"));
 }
 
+// Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
+TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
+{
+    checkOutDeskA1([&] {
+        c().exec(S("UPDATE MMAisSet SET FRebateRule = '不折扣', FRebateOption = '单品折扣'"));
+        ASSERT_TRUE(LoadAisSettings());
+    });
+    EXPECT_EQ(c().scalar(S("SELECT FRebateOption FROM ICSales")).toInt(), 0);
+}
+
 // A desk line keeps where, when and by whom it was added: the bill stores its own workstation,
 // warehouse, operator, times, staff and note, the stock leaves its warehouse, and a reverse
 // checkout puts the same line back on the desk.
