@@ -243,66 +243,78 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
     const QString& markOption = o.markOption;
     const QString& rebateOption = o.rebateOption;
     const int pricePlaces = o.pricePlaces;
-    const Recordset r = c.query(
-        QStringLiteral("SELECT s.*, g.FJSMoney, g.FFWSMoney FROM SalesingDetail s LEFT JOIN Goods_Stock g ON g.FIncode = s.FIncode "
-                       "WHERE s.标记 = ? AND COALESCE(s.状态, '') <> ? ORDER BY s.台号, s.开始时间, s.FIncode"),
-        {mark, kSettled});
-    const Decimal sign = Decimal::fromInt(direction < 0 ? -1 : 1);
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const auto text = [&](const char* col) { return variantText(r.at(i, QString::fromUtf8(col))); };
-        const auto dec = [&](const char* col) { return Decimal::fromVariant(r.at(i, QString::fromUtf8(col))); };
-        if (dec("FQty").isZero()) continue;
-        DeskBillLine l;
-        l.deskNo = text("台号");
-        l.incode = text("FIncode");
-        l.name = text("FName");
-        l.unit = text("FUnit");
-        l.price = dec("FSnprc");
-        l.qty = sign * dec("FQty");
-        l.kind = text("类型");
-        if (l.kind == QStringLiteral("加单")) l.kind.clear();  // an ordinary line
-        l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
-        l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
-        l.itemFlag = text("FFlag");
-        l.avgCost = dec("FAvgInprc");
-        l.listPrice = dec("FSnprcOriginal");
-        l.memberPrice = dec("FSnprcCard");
-        l.lowestPrice = dec("FSnprcLow");
-        l.stockFlag = variantBoolean(r.at(i, QStringLiteral("FStockFlag")));
-        const Decimal rate = dec("FRebateRate");
-        l.countLine = text("FBJ") == QStringLiteral("计次");
-        if (rate != Decimal::fromInt(-1)) {
-            l.rebateRate = rate.toString() + QStringLiteral("%");
-            l.rebatedPrice = (l.price * rate).dividedBy(Decimal::fromInt(100)).value_or(Decimal()).roundedHalfUp(pricePlaces);
-        } else {
-            l.rebatedPrice = l.price;
+    const QString failed = o.deskWord + QStringLiteral("消费明细记录失败！\r\n");
+    const Recordset r = [&] {
+        try {
+            return c.query(QStringLiteral("SELECT s.*, g.FJSMoney, g.FFWSMoney FROM SalesingDetail s LEFT JOIN Goods_Stock g "
+                                          "ON g.FIncode = s.FIncode WHERE s.标记 = ? AND COALESCE(s.状态, '') <> ? "
+                                          "ORDER BY s.台号, s.开始时间, s.FIncode"),
+                           {mark, kSettled});
+        } catch (const DbError& e) {
+            throw DeskLoadFailure{QStringLiteral("打开") + failed + e.description()};
         }
-        if (markOption == QStringLiteral("整单积分")) l.markFormula = o.markFormula;
-        else if (markOption == QStringLiteral("单品积分")) l.markFormula = text("FMarkExp");
-        if (l.countLine) l.rebateFormula = QStringLiteral("100");
-        else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = o.rebateFormula;
-        else if (rebateOption == QStringLiteral("单品折扣")) l.rebateFormula = text("FRebateExp");
-        if (l.countLine) l.rebateBounds = QStringLiteral("100");
-        else if (!l.rebateRate.isEmpty())
-            l.rebateBounds = QStringLiteral("MIN=") + text("FRebateLowSet") + QStringLiteral("\r\nMAX=") + l.rebateRate;
-        else l.rebateBounds = text("FRebateLowSet");
-        l.posNo = text("FPosNo");
-        l.storageNo = text("FStorageNo");
-        l.operatorName = text("操作员");
-        l.startTime = text("开始时间");
-        l.endTime = text("结束时间");
-        l.technician = text("FJSName");
-        l.technicianNo = text("FJSNo");
-        l.waiter = text("FFWSName");
-        l.waiterNo = text("FFWSNo");
-        l.technicianRate = dec("FJSMoney");
-        l.waiterRate = dec("FFWSMoney");
-        if (!l.technician.isEmpty()) l.technicianMoney = staffMoney(l.technicianRate, l.qty, l.price, l.avgCost);
-        if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRate, l.qty, l.price, l.avgCost);
-        l.movedTo = text("转单");
-        l.rebateFlag = text("FRebateFlag");
-        out.total += l.amount;
-        out.lines << l;
+    }();
+    out.noLines = r.isEmpty();
+    const Decimal sign = Decimal::fromInt(direction < 0 ? -1 : 1);
+    try {
+        for (int i = 0; i < r.rowCount(); ++i) {
+            const auto text = [&](const char* col) { return variantText(r.at(i, QString::fromUtf8(col))); };
+            const auto dec = [&](const char* col) { return Decimal::fromVariant(r.at(i, QString::fromUtf8(col))); };
+            if (dec("FQty").isZero()) continue;
+            DeskBillLine l;
+            l.deskNo = text("台号");
+            l.incode = text("FIncode");
+            l.name = text("FName");
+            l.unit = text("FUnit");
+            l.price = dec("FSnprc");
+            l.qty = sign * dec("FQty");
+            l.kind = text("类型");
+            if (l.kind == QStringLiteral("加单")) l.kind.clear();  // an ordinary line
+            l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
+            l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
+            l.itemFlag = text("FFlag");
+            l.avgCost = dec("FAvgInprc");
+            l.listPrice = dec("FSnprcOriginal");
+            l.memberPrice = dec("FSnprcCard");
+            l.lowestPrice = dec("FSnprcLow");
+            l.stockFlag = variantBoolean(r.at(i, QStringLiteral("FStockFlag")));
+            const Decimal rate = dec("FRebateRate");
+            l.countLine = text("FBJ") == QStringLiteral("计次");
+            if (rate != Decimal::fromInt(-1)) {
+                l.rebateRate = rate.toString() + QStringLiteral("%");
+                l.rebatedPrice = (l.price * rate).dividedBy(Decimal::fromInt(100)).value_or(Decimal()).roundedHalfUp(pricePlaces);
+            } else {
+                l.rebatedPrice = l.price;
+            }
+            if (markOption == QStringLiteral("整单积分")) l.markFormula = o.markFormula;
+            else if (markOption == QStringLiteral("单品积分")) l.markFormula = text("FMarkExp");
+            if (l.countLine) l.rebateFormula = QStringLiteral("100");
+            else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = o.rebateFormula;
+            else if (rebateOption == QStringLiteral("单品折扣")) l.rebateFormula = text("FRebateExp");
+            if (l.countLine) l.rebateBounds = QStringLiteral("100");
+            else if (!l.rebateRate.isEmpty())
+                l.rebateBounds = QStringLiteral("MIN=") + text("FRebateLowSet") + QStringLiteral("\r\nMAX=") + l.rebateRate;
+            else l.rebateBounds = text("FRebateLowSet");
+            l.posNo = text("FPosNo");
+            l.storageNo = text("FStorageNo");
+            l.operatorName = text("操作员");
+            l.startTime = text("开始时间");
+            l.endTime = text("结束时间");
+            l.technician = text("FJSName");
+            l.technicianNo = text("FJSNo");
+            l.waiter = text("FFWSName");
+            l.waiterNo = text("FFWSNo");
+            l.technicianRate = dec("FJSMoney");
+            l.waiterRate = dec("FFWSMoney");
+            if (!l.technician.isEmpty()) l.technicianMoney = staffMoney(l.technicianRate, l.qty, l.price, l.avgCost);
+            if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRate, l.qty, l.price, l.avgCost);
+            l.movedTo = text("转单");
+            l.rebateFlag = text("FRebateFlag");
+            out.total += l.amount;
+            out.lines << l;
+        }
+    } catch (const DecimalRangeError&) {
+        throw DeskLoadFailure{QStringLiteral("读取") + failed + DecimalRangeError::message()};
     }
     out.due = out.total;
     if (o.dropChange) {

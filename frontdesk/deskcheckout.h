@@ -125,6 +125,7 @@ struct DeskBillLoad {
     QStringList deskList;  // desk number and registration time by pairs
     QString deskText;      // the desks joined by ",", main desk first: the bill's note
     QVector<DeskBillLine> lines;
+    bool noLines = false;  // the desks hold no open line at all
     Decimal total;    // sum of the line amounts
     Decimal dropped;  // small change dropped
     Decimal due;      // total less the dropped part
@@ -146,8 +147,9 @@ struct DeskBillOptions {
 // This program's: the settings as this workstation has read them, and its desk word.
 DeskBillOptions ProgramDeskBillOptions();
 
-// Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk
-// or a main desk outside them, DbError on a read failure. `direction` is +1 or -1.
+// Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk,
+// a main desk outside them or a failed read of the lines (with the database's text after CR LF),
+// DbError on a failed read of the desks. `direction` is +1 or -1.
 DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& options, const QString& mainDesk, int mark,
                                  int direction = 1);
 

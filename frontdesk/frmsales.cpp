@@ -953,8 +953,10 @@ void FrmSales::showBill()
     }
 }
 
-void FrmSales::addLine(const SalesLine& line, const QString& desk)
+void FrmSales::addLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
 {
+    draft_.lineSources.resize(draft_.calc.lines.size());
+    draft_.lineSources.push_back(source);
     draft_.calc.lines.push_back(line);
     draft_.lineDesks << desk;
     display_.show(QStringLiteral("单价"), line.price);
@@ -1426,6 +1428,7 @@ void FrmSales::headerToDraft()
     draft_.receiver = receiver_->text();
     draft_.note = note_->text();
     draft_.word = draft_.calc.word;
+    draft_.billName = args_.BillName;
 }
 
 bool FrmSales::save() { return saveBill(false); }
@@ -1437,12 +1440,14 @@ bool FrmSales::saveBill(bool andPrint)
     if (QWidget* f = focusWidget(); f && codeOf_.contains(f) && !validateField(f)) return false;
     headerToDraft();
     const SalesBillCalc& b = draft_.calc;
-    if (draft_.billNo.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("单据号未指定！"), Tip);
+    // A desk checkout may settle its desks without lines.
+    if (!deskKind() && b.lines.isEmpty()) {
+        ui::ShowCritical(QStringLiteral("没有销售明细！"));
+        code_->setFocus();
         return false;
     }
-    if (b.lines.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("没有输入商品明细！"), Tip);
+    if (draft_.billNo.isEmpty()) {
+        ui::ShowCritical(QStringLiteral("单据号未指定！"));
         return false;
     }
     Decimal paid;
@@ -1456,7 +1461,7 @@ bool FrmSales::saveBill(bool andPrint)
     display_.show(QStringLiteral("找零"), change);
     QString error;
     if (!seams_.save || !seams_.save(draft_, error)) {
-        ui::ShowCritical(error.isEmpty() ? QStringLiteral("保存失败！") : error, windowTitle());
+        ui::ShowCritical(error.isEmpty() ? QStringLiteral("保存失败！") : error, G().ProductName);
         return false;
     }
     // Saved once the posting committed; a failed print is its own matter and can be repeated.

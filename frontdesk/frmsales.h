@@ -47,6 +47,7 @@ struct SalesFormArgs {
 struct SalesDraft {
     QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
     QString employeeNo, employeeName, sender, receiver, note;
+    QString billName;  // the kind's name (销售单, 顾客结帐单, ...): names the bill in the posting's failures
     int period = 0;  // a stored bill's period
     int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
     SalesBillCalc calc;
@@ -87,8 +88,9 @@ public:
     FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent = nullptr);
     ~FrmSales() override;
 
-    // Adds a line (the line editor's commit, and the checkout's loading). desk: the line's desk.
-    void addLine(const SalesLine& line, const QString& desk = {});
+    // Adds a line (the line editor's commit, and the checkout's loading). desk: the line's desk;
+    // source: the desk line it was loaded from (its workstation, warehouse, operator, times, staff).
+    void addLine(const SalesLine& line, const QString& desk = {}, const SalesBillLine& source = {});
     // Looks the code up among the goods and commits it with the quantity and, when given, the price.
     bool addGoods(const QString& code, Decimal qty, std::optional<Decimal> price = std::nullopt);
     // Reads a card into the header; false (with its message shown) when it cannot be used.

@@ -75,12 +75,15 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.reversedNumber = draft.reversedNumber;
     b.shiftId = G().ShiftInfo.ShiftId;
     b.direction = DirectionOf(b.word);
-    b.billName = QStringLiteral("销货单");
+    if (!draft.billName.isEmpty()) b.billName = draft.billName;
     b.deskKind = false;
     for (const QString& desk : draft.lineDesks)
         if (!desk.isEmpty()) b.deskKind = true;
     if (k.billRate != Decimal::fromInt(100)) b.rebateRate = k.billRate;
-    b.rebateOption = k.rules.rebateOption == QStringLiteral("单品折扣") ? 1 : 0;
+    b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
+                             && k.rules.rebateOption == QStringLiteral("单品折扣")
+                         ? 1
+                         : 0;
 
     b.amountBeforeDiscount = k.beforeDiscount;
     b.amount = k.afterDiscount;
@@ -125,6 +128,8 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         }
     }
 
+    // Credited per item: each line at its item's own share.
+    const bool perItemCredit = GetAisSetting(QStringLiteral("FConsumeAddOption")).toString().trimmed() == u"单品计算";
     for (int i = 0; i < k.lines.size(); ++i) {
         const SalesLine& s = k.lines[i];
         // A line loaded from a stored bill keeps its workstation, warehouse, operator, times, staff
@@ -151,6 +156,9 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         l.fwsMoney = s.waiterMoney.value_or(Decimal());
         if (!loaded || s.free) l.type = s.free ? QStringLiteral("赠单") : QString();
         l.countLine = s.byCount;
+        if (perItemCredit)
+            l.consumeAddRate = Decimal::fromVariant(
+                c.scalar(QStringLiteral("SELECT FConsumeAddRate FROM ICGoods_Stock WHERE FIncode = ?"), {s.code.trimmed()}));
         b.lines.push_back(l);
     }
     if (b.deskKind && !b.lines.isEmpty()) b.deskNo = b.lines.first().deskNo;
@@ -323,6 +331,25 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     return l;
 }
 
+SalesBillLine SalesBillLineFromDesk(const DeskBillLine& d)
+{
+    SalesBillLine s;
+    s.deskNo = d.deskNo;
+    s.incode = d.incode;
+    s.note = d.note;
+    s.goodsMark = d.itemFlag;
+    s.posNo = d.posNo;
+    s.storageNo = d.storageNo;
+    s.operatorName = d.operatorName;
+    s.startTime = d.startTime;
+    s.endTime = d.endTime;
+    s.jsNo = d.technicianNo;
+    s.fwsNo = d.waiterNo;
+    s.movedTo = d.movedTo;
+    s.type = d.kind;
+    return s;
+}
+
 FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
 {
     // The desks the checkout loaded, for the bill that settles them.
@@ -342,7 +369,11 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
             ui::ShowCritical(e.description(), form.windowTitle());
             return false;
         }
-        for (const DeskBillLine& line : (*desks)->lines) form.addLine(SalesLineFromDesk(line), line.deskNo);
+        if ((*desks)->noLines
+            && ui::MsgBox(QStringLiteral("无消费明细，是否继续？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("提示"))
+                   != ui::Answer::Yes)
+            return false;
+        for (const DeskBillLine& line : (*desks)->lines) form.addLine(SalesLineFromDesk(line), line.deskNo, SalesBillLineFromDesk(line));
         return true;
     };
     s.load = [](const QString& period, const QString& group, const QString& num, SalesDraft& draft) {

@@ -96,12 +96,11 @@ Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
 {
     if (settings_.consumeAddOption == u"整单计算") return bill.amount * settings_.consumeAddRate;
     if (settings_.consumeAddOption != u"单品计算") return {};
-    // Per line: the amount at the line's price, then its share, each to the amount decimals. The
-    // bill struct carries no per-line rate, so the whole-bill rate stands for every line.
+    // Per line: the amount at the line's price, then the item's own share, each to the amount decimals.
     Decimal credit;
     const int n = settings_.decimals.amount;
     for (const SalesBillLine& line : bill.lines)
-        credit += ((line.price * line.qty).roundedHalfUp(n) * settings_.consumeAddRate).roundedHalfUp(n);
+        credit += ((line.price * line.qty).roundedHalfUp(n) * line.consumeAddRate).roundedHalfUp(n);
     return credit;
 }
 
@@ -578,18 +577,11 @@ void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, 
         sql += QStringLiteral(" AND FMoney >= CAST(? AS NUMERIC(19,4))");
         binds << paid.toVariant();
     }
-    // Points taken off (a return) are taken only as far as the card holds them.
-    const Decimal pointsTaken = -(d * b.points);
-    if (pointsTaken > Decimal()) {
-        sql += QStringLiteral(" AND COALESCE(FSumMark, 0) >= CAST(? AS NUMERIC(19,4))");
-        binds << pointsTaken.toVariant();
-    }
+    // Points a return takes off are taken whole: the card's points may go below 0.
     if (c_.exec(sql, binds) != 1) {
-        const Recordset row = c_.query(QStringLiteral("SELECT FMoney, FSumMark FROM MMCard WHERE FCardNo = ?"), {card});
+        const Recordset row = c_.query(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {card});
         if (row.isEmpty()) fail(QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
-        fail(pointsTaken > Decimal() && row.decimal(QStringLiteral("FSumMark")) < pointsTaken
-                 ? cards::PointsShortageText(card)
-                 : QStringLiteral("超出会员卡金额！"));
+        fail(QStringLiteral("超出会员卡金额！"));
     }
 }
 
@@ -617,7 +609,7 @@ void SalesPosting::lines(const SalesBill& b)
             const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
             const QString e = stock.post({code, warehouse, out, (line.unitCost * out).roundedHalfUp(n), std::nullopt,
-                                          line.goodsMark.trimmed()});
+                                          line.goodsMark.trimmed(), line.unitCost});
             if (!e.isEmpty()) {
                 step_ = e;
                 fail();

@@ -38,6 +38,8 @@ QString StockPosting::post(const StockLine& line)
             average = *value.dividedRounded(qty, decimals_.avgPrice);
         else if (line.costPrice)
             average = *line.costPrice;
+        else if (line.emptyCost)
+            average = *line.emptyCost;
         QString sql = QStringLiteral("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ?");
         QVariantList binds{qty.toVariant(), value.toVariant(), average.toVariant()};
         if (line.lastPrice) {

@@ -1,8 +1,8 @@
 #pragma once
 // The stock of a goods line: the goods' totals over all warehouses (quantity, value and moving-average
 // cost on its ICGoods_Stock row) and its row per warehouse (ICStorage). The value accumulates the
-// signed amounts posted; the average is value / quantity, kept as it was when the quantity comes to
-// exactly 0; a warehouse's value is its quantity at the goods' new average. Nothing refuses a
+// signed amounts posted; the average is value / quantity, and when the quantity comes to exactly 0
+// the line's own cost where it gives one, otherwise kept as it was; a warehouse's value is its quantity at the goods' new average. Nothing refuses a
 // negative quantity. Runs inside the bill's transaction; the goods and warehouse rows are taken for
 // that transaction before they are read, so two workstations posting one goods never lose a line.
 #include "db.h"
@@ -32,6 +32,7 @@ struct StockLine {
     // A line that moves stock at a cost price (requisitions): the value moves by qty x this price,
     // exactly, in place of `amount`, and a quantity that comes to 0 takes it as the average.
     std::optional<Decimal> costPrice;
+    std::optional<Decimal> emptyCost; // the average when the quantity comes to 0 (a sale: the line's cost); none keeps it
 };
 
 class StockPosting {

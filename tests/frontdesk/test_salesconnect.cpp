@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTest>
+#include <functional>
 
 using namespace salon;
 
@@ -52,9 +53,23 @@ protected:
         enterLine(f, "S01", "2");
     }
 
+    // A counter sale of the two lines to the card, paid in cash and saved.
+    void saveTwoLinesWithCard(const char* card)
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        ASSERT_TRUE(form.readCard(S(card)));
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
+                                                                     : script.shownMessages.last().text.toStdString());
+    }
+
     // Desk A1 with two open lines, checked out through the dialog and the real form, paid in cash;
     // answers the bill's number.
-    QString checkOutDeskA1()
+    QString checkOutDeskA1(const std::function<void()>& prepare = {})
     {
         test::prepareFrontDesk(c());
         G().OperatorNo = S("E01");
@@ -62,6 +77,7 @@ protected:
         test::insertDesk(c(), {S("A1")});
         test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
         test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
+        if (prepare) prepare();
         savedHook_ = CheckoutBillHook();
         ConnectSalesForm();
 
@@ -139,20 +155,37 @@ TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
                "('M2', '周周', '', 'Y')"));
     c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES "
                "('8001', 'M1', 0, 0, '使用'), ('8002', 'M2', 10, 0, '使用')"));
-    SalesFormArgs args;
-    test::DialogScript script;
-    FrmSales form(args, RealSalesSeams());
-    ASSERT_TRUE(form.readCard(S("8001")));
-    enterTwoLines(form);
-    form.setWay(PayCash, true);
-    script.message(S("保存成功！"));
-    ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
-                                                                 : script.shownMessages.last().text.toStdString());
+    saveTwoLinesWithCard("8001");
     EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMClient WHERE FNo = 'M1'")).toString(), S("Y"));
     // 10 % of 113 onto the introducer's card, with its bill.
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(),
               S("21.3"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = '8002' AND FGroup = '充'")).toInt(), 1);
+}
+
+// The consumption credit: per item, each line at its item's own share (a haircut 88 at 0, two bottles
+// of shampoo 25 at 0.1); for the whole bill, the bill at the setting's share.
+TEST_P(SalesFormPosting, TheConsumptionCreditTakesEachItemsOwnShareWhenCreditedPerItem)
+{
+    const struct {
+        const char* option;
+        const char* credit;
+    } cases[] = {{"单品计算", "2.5"}, {"整单计算", "5.65"}};
+    c().exec(S("UPDATE ICGoods_Stock SET FConsumeAddRate = 0.1 WHERE FIncode = 'S01'"));
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FConsumeAddFlag) "
+               "VALUES ('8001', 'M1', 0, 0, '使用', TRUE)"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.option);
+        c().exec(S("UPDATE MMAisSet SET FConsumeAddRule = '启用', FConsumeAddRate = '0.05', FCardPwdRule = '禁用', "
+                   "FConsumeAddOption = ?"),
+                 {S(k.option)});
+        c().exec(S("UPDATE MMCard SET FMoney = 0, FSumAddMoney = 0 WHERE FCardNo = '8001'"));
+        ASSERT_TRUE(LoadAisSettings());
+        saveTwoLinesWithCard("8001");
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FSumAddMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(),
+                  S(k.credit));
+    }
 }
 
 // With 保存后打印 the receipt follows the save once this workstation has a receipt printer; before
@@ -316,6 +349,66 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     ASSERT_EQ(open.rowCount(), 2);
     EXPECT_EQ(open.at(0, S("FIncode")).toString(), S("C01"));
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FQty"))).toString(), S("2"));
+}
+
+// Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
+TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
+{
+    checkOutDeskA1([&] {
+        c().exec(S("UPDATE MMAisSet SET FRebateRule = '不折扣', FRebateOption = '单品折扣'"));
+        ASSERT_TRUE(LoadAisSettings());
+    });
+    EXPECT_EQ(c().scalar(S("SELECT FRebateOption FROM ICSales")).toInt(), 0);
+}
+
+// A desk line keeps where, when and by whom it was added: the bill stores its own workstation,
+// warehouse, operator, times, staff and note, the stock leaves its warehouse, and a reverse
+// checkout puts the same line back on the desk.
+TEST_P(SalesFormPosting, ADeskLineKeepsItsStationWarehouseOperatorTimesAndStaff)
+{
+    const char* columns = "FPosNo, FStorageNo, 操作员, 开始时间, 结束时间, FJSNo, FJSName, FFWSNo, FFWSName, FNote, 类型";
+    auto row = [&](const char* table, const char* where) {
+        const Recordset r = c().query(S("SELECT ") + S(columns) + S(" FROM ") + S(table) + S(" WHERE ") + S(where));
+        EXPECT_EQ(r.rowCount(), 1);
+        QStringList values;
+        for (int i = 0; i < r.columnCount(); ++i) values << r.at(0, i).toString().trimmed().left(16);
+        return values.join(u'|');
+    };
+    const QString added = S("02|W9|Bob|2026-12-16T09:00|2026-12-16T09:40|T01|Tom|T02|Amy|加急|");
+    auto asAdded = [&](QString stored) { return stored.replace(u' ', u'T'); };
+    const QString sold = checkOutDeskA1([&] {
+        c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
+        c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W9', 5, 20)"));
+        c().exec(S("INSERT INTO MMEmployee (FNo, FName) VALUES ('T01', 'Tom'), ('T02', 'Amy')"));
+        c().exec(S("UPDATE ICSalesingDetail SET FIncode = 'S01', FPosNo = '02', FStorageNo = 'W9', 操作员 = 'Bob', "
+                   "开始时间 = '2026-12-16 09:00:00', 结束时间 = '2026-12-16 09:40:00', FJSNo = 'T01', FJSName = 'Tom', "
+                   "FFWSNo = 'T02', FFWSName = 'Amy', FNote = '加急' WHERE FGUID = 'g2'"));
+    });
+    auto stock = [&](const char* warehouse) {
+        return Decimal::fromVariant(
+                   c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01' AND FStorageNo = ?"), {S(warehouse)}))
+            .toString();
+    };
+    EXPECT_EQ(asAdded(row("ICSalesDetail", "FIncode = 'S01'")), added);
+    EXPECT_EQ(stock("W9"), S("3"));
+    EXPECT_EQ(stock("W1"), S("10"));
+
+    SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
+        EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), sold, parent));
+    });
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        script.message(S("保存成功！"));
+        EXPECT_TRUE(test::as<FrmSales>(d).save());
+        return int(QDialog::Accepted);
+    });
+    ReportArgs report;
+    report.Mode = S("BROWSER");
+    OpenReportWindow(report, nullptr);
+    SetReportWindowOpener({});
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(asAdded(row("ICSalesingDetail", "FIncode = 'S01'")), added);
+    EXPECT_EQ(stock("W9"), S("5"));
 }
 
 // 调阅 of a report row opens the row's bill for browsing as the kind its word names.

@@ -199,6 +199,33 @@ TEST_P(SalesPostingTest, SaleAndReturnPostHeaderReceiptsStockAndLines)
     EXPECT_EQ(c().scalar(S("SELECT FFlag FROM MMStorage WHERE FStorageNo = 'W1'")).toString(), S("Y"));
 }
 
+// The goods' average after a sale: value / quantity, and the line's own cost when nothing is left.
+TEST_P(SalesPostingTest, TheAverageCostAfterASaleIsTheLinesCostWhenTheStockComesToZero)
+{
+    const struct {
+        const char *qty, *iamt, *avg, *sold, *cost;
+        const char* after;  // FQty FIamt FAvgInprc
+    } cases[] = {
+        {"1", "10.5", "10.5", "1", "10", "0 0.5 10"},      // the last unit
+        {"1", "10", "10", "3", "10", "-2 -20 10"},        // more than is in stock
+        {"10", "100", "10", "2", "10", "8 80 10"},        // an ordinary sale
+        {"2", "30", "15", "2", "12", "0 6 12"},           // the old average not kept
+    };
+    int number = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.after);
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ? WHERE FIncode = 'G1'"),
+                 {D(k.qty).toVariant(), D(k.iamt).toVariant(), D(k.avg).toVariant()});
+        SalesBill b = counterSale(QString::asprintf("P1-%04d", ++number).toUtf8().constData());
+        b.lines = {line("G1", "洗发水", k.sold, "40", k.cost)};
+        ASSERT_EQ(post(b), QString());
+        const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        EXPECT_EQ(g.decimal(S("FQty")).toString() + u' ' + g.decimal(S("FIamt")).toString() + u' '
+                      + g.decimal(S("FAvgInprc")).toString(),
+                  S(k.after));
+    }
+}
+
 // Every payment way gets its own row, 记帐 none; the rows of a bill add up to what stays owed.
 TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
 {
@@ -263,13 +290,12 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
                                                     S("减 -2 8002 12 [介绍储值](退卖：洗发水等...)  "), S("增 12 8001 100"),
                                                     S("减 -12 8001 100")}));
 
-    // A return takes back no more points than the card holds.
+    // A return takes its points off whole, also below what the card holds.
     c().exec(S("UPDATE MMCard SET FSumMark = 11 WHERE FCardNo = '8001'"));
     b.number = S("P1-0009");
-    const QString held11 = footprint();
-    EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［8001］积分不足！"));
-    EXPECT_EQ(footprint(), held11);
-    c().exec(S("UPDATE MMCard SET FSumMark = 0 WHERE FCardNo = '8001'"));
+    ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("-1"));
+    c().exec(S("UPDATE MMCard SET FSumMark = 0, FMoney = 200, FSumAddMoney = 0 WHERE FCardNo = '8001'"));
 
     // An introducer that is no card gets nothing and the bill still posts.
     b = counterSale("P1-0003");
