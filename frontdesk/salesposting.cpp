@@ -609,7 +609,7 @@ void SalesPosting::lines(const SalesBill& b)
             const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
             const QString e = stock.post({code, warehouse, out, (line.unitCost * out).roundedHalfUp(n), std::nullopt,
-                                          line.goodsMark.trimmed(), line.unitCost});
+                                          line.goodsMark.trimmed(), std::nullopt, line.unitCost});
             if (!e.isEmpty()) {
                 step_ = e;
                 fail();
