@@ -364,7 +364,9 @@ void frmJXC::printSummary(const QString& mode)
     if (!built_) return ui::ShowCritical(S("报表没有打开！"), S("报表打印"));
     std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
-    // A print that fails, whatever the cause, is put down to the paper.
+    // The printer layer says a failure here; a print that fails, whatever the cause, is put down
+    // to the paper.
+    options->quietFailure = false;
     if (options->output == print::PageOutput::Printer) {
         options->failureText = S("指定纸张小于实际打印尺寸！");
         options->failurePlain = true;

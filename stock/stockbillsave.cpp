@@ -197,7 +197,7 @@ bool StockBillSteps::ledger()
                                  .period = bill.period,
                                  .word = word,
                                  .number = n,
-                                 .source = LedgerSource{serial, bill.period, word, numberText},
+                                 .source = LedgerSource{serial, bill.period, this->word, numberText},
                                  .date = bill.date,
                                  .supplierNo = bill.partnerNo,
                                  .amount = amount,

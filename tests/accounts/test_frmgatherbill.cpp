@@ -570,7 +570,8 @@ TEST_P(AccountForms, OpeningsTheLoadRefuses)
         if (S(k.name) == S("其他收入单")) f = std::make_unique<FrmPaymentBill>(args);
         else f = std::make_unique<FrmGatherBill>(args);
         f->load();
-        EXPECT_EQ(args.Mode, S("ERROR"));
+        // The income and expense form closes itself, its mode staying "浏览"; the others fail the load.
+        EXPECT_EQ(args.Mode, S(k.name) == S("其他收入单") ? S("浏览") : S("ERROR"));
         EXPECT_TRUE(script.finished());
         ASSERT_EQ(script.shownMessages.size(), 1);
         EXPECT_EQ(script.shownMessages[0].icon, k.icon);

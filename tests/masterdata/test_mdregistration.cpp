@@ -53,6 +53,8 @@ TEST_P(MasterCommands, TheSeamOpensTheListOnTheCallersRecord)
 {
     exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('001', '总仓', 'N'), ('002', '分仓', 'Y')"));
     test::DialogScript script;
+    // Whatever an earlier test of this program installed: the list is not installed yet.
+    SetMasterListOpener({});
     MasterListArgs missing{QStringLiteral("MMStorage")};
     script.message(QStringLiteral("资料列表窗口没有安装！"));
     OpenMasterList(missing);
