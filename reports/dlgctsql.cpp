@@ -117,7 +117,8 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = new QDateTimeEdit(this);
             pickers_[i]->setDisplayFormat(format);
             pickers_[i]->setCalendarPopup(kind.startsWith(S("日期")));
-            pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
+            if (kind.startsWith(S("时间"))) pickers_[i]->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
+            else pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
             line->addWidget(pickers_[i], 1);
         } else {
             boxes_[i] = new QLineEdit(this);
@@ -438,11 +439,18 @@ public:
         if (grid_ < 2) {
             switch (column) {
             case CondField:
+                combo->setToolTip(S("选择条件字段"));
                 combo->addItem(S("(无)"));
                 for (const WizardField& f : w_->fields_) combo->addItem(f.name);
                 break;
-            case CondSymbol: combo->addItems(comparisons()); break;
-            case CondLogic: combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")}); break;
+            case CondSymbol:
+                combo->setToolTip(S("指定比较关系"));
+                combo->addItems(comparisons());
+                break;
+            case CondLogic:
+                combo->setToolTip(S("选择条件连接方式"));
+                combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+                break;
             case CondValue: {
                 const QString kind = w_->valueKind(grid_, row);
                 const bool like = cellText(w_->conditions_[grid_], row, CondSymbol).toUpper().contains(QStringLiteral("LIKE"));
@@ -1112,7 +1120,7 @@ bool DlgCtSQL::saveDefinition(int id)
         }
         WriteReportDefinition(use.connection(), id, d);
     } catch (const DbError& e) {
-        ui::MsgBox(S("程序在打开OUTINI表时发生错误。\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        ui::MsgBox(S("程序在打开OUTINI表时发生错误。"), ui::Buttons::Ok, ui::Icon::Information, kTitle);
         return false;
     }
     if (IsNavigationReportId(id) && NavigationForm()) {

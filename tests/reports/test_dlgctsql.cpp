@@ -245,6 +245,7 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     script.message(S("程序在打开OUTINI表时发生错误。"));
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().text, S("程序在打开OUTINI表时发生错误。"));
     EXPECT_EQ(a.Result, S("CANCEL"));
     EXPECT_EQ(stored(150), before);
     EXPECT_EQ(stored(1001), ReportDefinition());
@@ -726,6 +727,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
     auto* field = qobject_cast<QComboBox*>(editor());
     ASSERT_TRUE(field);
+    EXPECT_EQ(field->toolTip(), S("选择条件字段"));
     QTest::keyClicks(field, S("abc"));
     EXPECT_EQ(field->currentText(), S("(无)"));
     field->setCurrentIndex(field->findText(S("消费金额")));
@@ -734,6 +736,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     EXPECT_EQ(g->currentColumn(), 2);
     auto* symbol = qobject_cast<QComboBox*>(editor());
     ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->toolTip(), S("指定比较关系"));
     symbol->setCurrentIndex(symbol->findText(S(">")));
     QTest::keyClick(symbol, Qt::Key_Tab);
     EXPECT_EQ(text(0, 2), S(">"));
@@ -765,6 +768,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
         QWidget* locked = editor();
         ASSERT_TRUE(locked) << column;
         EXPECT_FALSE(locked->isEnabled()) << column;
+        EXPECT_EQ(locked->toolTip(), column == 2 ? S("指定比较关系") : S("选择条件连接方式"));
     }
     g->setCurrentItem(nullptr);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
@@ -823,6 +827,11 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
     d.setValue(S("2007-05-01 至 2007-05-31"));
     EXPECT_EQ(d.modeBox()->currentText(), S("<指定>"));
     EXPECT_EQ(d.value(), S("2007-05-01 至 2007-05-31"));
+    // The pickers say what they take.
+    for (const auto& [kind, from, to] : {std::tuple{"日期范围", "指定日期", "指定到日期"}, {"时间范围", "指定时间", "指定到时间"}}) {
+        ConditionValueEditor e(S(kind), modes, nullptr);
+        EXPECT_EQ(e.picker(0)->toolTip() + u' ' + e.picker(1)->toolTip(), S(from) + u' ' + S(to)) << kind;
+    }
 }
 
 } // namespace
