@@ -306,6 +306,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->isEditable() && event->type() == QEvent::KeyPress) {
+            if (isLocked(list)) return true;
             // The aggregate and sort lists take no typing; Backspace or Delete empties them.
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
@@ -315,7 +316,7 @@ protected:
             return !key->text().isEmpty() && key->text().at(0).isPrint();
         }
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (!box || !box->isEnabled()) return false;
+        if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
             box->setText(row_ == DlgCtSQL::Display ? nextShown(box->text()) : box->text() == S("合计") ? QString() : S("合计"));
             return true;
@@ -379,7 +380,10 @@ public:
         QWidget* editor = makeEditor(parent, option, index, locked);
         if (!editor) return editor;
         // A locked editor shows the cell's value and takes no change.
-        if (locked) editor->setEnabled(false);
+        if (locked) {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) LockList(combo, true);
+            else if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setReadOnly(true);
+        }
         if (grid_ >= 2) {
             auto* keys = new OutputKeys(w_, editor, index.row(), index.column());
             if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(keys);
@@ -513,7 +517,7 @@ public:
         if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) text = panel->value();
         else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
-        if (!editor->isEnabled()) return;  // locked
+        if (isLocked(editor)) return;
         if (text == S("(无)")) text.clear();
         const QString before = index.data().toString();
         // The field cell holds a field of the table or an expression behind "Exp:", nothing else

@@ -7,10 +7,12 @@
 #include "dlgctsql.h"
 #include "dlgset.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "mainform.h"
 #include "settings.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -407,7 +409,7 @@ TEST_P(QueryWizard, OutputCellKeys)
 
     // The total flag of a money field: Y and N, a double click toggles.
     auto* total = qobject_cast<QLineEdit*>(open(DlgCtSQL::Total, 0));
-    ASSERT_TRUE(total && total->isEnabled());
+    ASSERT_TRUE(total && !isLocked(total));
     QTest::keyClick(total, Qt::Key_N);
     EXPECT_EQ(total->text(), QString());
     QTest::keyClick(total, Qt::Key_Y);
@@ -424,9 +426,12 @@ TEST_P(QueryWizard, OutputCellKeys)
     QTest::keyClick(aggregate, Qt::Key_Backspace);
     EXPECT_EQ(aggregate->currentText(), QString());
     // A locked cell shows its editor locked: the criterion waits for an aggregate.
-    QWidget* rule = open(DlgCtSQL::GroupRule, 0);
+    auto* rule = qobject_cast<QLineEdit*>(open(DlgCtSQL::GroupRule, 0));
     ASSERT_TRUE(rule);
-    EXPECT_FALSE(rule->isEnabled());
+    EXPECT_TRUE(rule->isEnabled());
+    EXPECT_TRUE(isLocked(rule));
+    QTest::keyClicks(rule, S(">1"));
+    EXPECT_EQ(rule->text(), QString());
     out->setCurrentItem(nullptr);
 }
 
@@ -597,7 +602,7 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
         out->setCurrentCell(row, column);
         bool open = false;  // an editor that takes a change (a locked one only shows the cell)
         for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
-            open = open || (e->isVisible() && e->isEnabled());
+            open = open || (e->isVisible() && !isLocked(e));
         out->setCurrentItem(nullptr);
         return open;
     };
@@ -767,7 +772,15 @@ TEST_P(QueryWizard, ConditionCellKeys)
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, column)).center());
         QWidget* locked = editor();
         ASSERT_TRUE(locked) << column;
-        EXPECT_FALSE(locked->isEnabled()) << column;
+        EXPECT_TRUE(locked->isEnabled()) << column;
+        EXPECT_TRUE(isLocked(locked)) << column;
+        auto* list = qobject_cast<QComboBox*>(locked);
+        ASSERT_TRUE(list) << column;
+        for (const Qt::Key k : {Qt::Key_Right, Qt::Key_End, Qt::Key_O}) QTest::keyClick(list, k);
+        QTest::mouseClick(list, Qt::LeftButton);
+        EXPECT_FALSE(list->view()->isVisible()) << column;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(text(1, column), QString()) << column;
         EXPECT_EQ(locked->toolTip(), column == 2 ? S("指定比较关系") : S("选择条件连接方式"));
     }
     g->setCurrentItem(nullptr);
