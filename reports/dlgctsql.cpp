@@ -235,6 +235,11 @@ QString ConditionValueEditor::value() const
 // its list (F4, Alt+Down). The value boxes take the characters of their type. Enter and Tab hand
 // the value to the cell and move on to the next cell, Shift+Tab to the one before, each opening
 // its editor.
+// A condition value list that takes no typing (its property), and the permission fields of the
+// card tables whose values are the words 允许 and 禁止.
+const char* const kFixedList = "salonFixedList";
+const QStringList kPermissionFields{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")};
+
 class ConditionKeys : public QObject {
 public:
     ConditionKeys(QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
@@ -267,6 +272,16 @@ protected:
                     combo->setCurrentIndex(at);
                     Q_EMIT combo->activated(at);
                 }
+            }
+            return true;
+        }
+        if (auto* list = qobject_cast<QComboBox*>(editor_); list && list->property(kFixedList).toBool()) {
+            // The permission and maker lists step with Left and Right and take no other key.
+            if (opens) return false;
+            if (k == Qt::Key_Left || k == Qt::Key_Right) {
+                const int at = std::clamp(list->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
+                list->setCurrentIndex(at);
+                Q_EMIT list->activated(at);
             }
             return true;
         }
@@ -467,8 +482,12 @@ public:
                     return panel;
                 }
                 combo->setEditable(true);
-                combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
                 combo->addItems(w_->valueChoices(grid_, row));
+                // The permission words and the makers are chosen, never typed; a master table's
+                // list takes typing.
+                const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
+                if (field == S("制单人_") || kPermissionFields.contains(field)) combo->setProperty(kFixedList, true);
+                else combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
                 break;
             }
             default: break;
@@ -1026,7 +1045,7 @@ QString DlgCtSQL::valueKind(int grid, int row) const
     const bool range = cellText(conditions_[grid], row, CondSymbol) == S("范围");
     const auto word = [range](const char* kind) { return S(kind) + (range ? S("范围") : QString()); };
     if (field == S("期间")) return word("期间");
-    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field) || !pickQuery(field).isEmpty())
+    if (kPermissionFields.contains(field) || !pickQuery(field).isEmpty())
         return {};
     const WizardField* f = fieldOf(field);
     const int type = f ? f->type : 0;
@@ -1048,8 +1067,7 @@ QStringList DlgCtSQL::valueChoices(int grid, int row) const
         if (users_.size() < 2) users_ = QStringList{S("当前操作员")} + pickList(grid, row);
         return users_;
     }
-    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field))
-        return {S("<全部>"), S("允许"), S("禁止")};
+    if (kPermissionFields.contains(field)) return {S("<全部>"), S("允许"), S("禁止")};
     if (!pickQuery(field).isEmpty()) return pickList(grid, row);
     const WizardField* f = fieldOf(field);
     const int type = f ? f->type : 0;

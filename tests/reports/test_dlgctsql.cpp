@@ -310,6 +310,25 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     // Once it lists two or more names the list is not read again.
     exec(S("INSERT INTO DBUser (FUserName, FUserLevel, FAttrib) VALUES ('新人', 'A', 1)"));
     EXPECT_FALSE(s.valueChoices(0, 3).contains(S("新人")));
+
+    // The maker's list takes no typing and no other key; Left and Right step through it.
+    QTableWidget* basic = s.conditionGrid(0);
+    basic->setCurrentItem(nullptr);
+    QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(3, 3)).center());
+    QComboBox* makerList = nullptr;
+    for (auto* e : basic->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
+        if (e->isVisible()) makerList = e;
+    ASSERT_TRUE(makerList);
+    QWidget* typedInto = makerList->lineEdit() ? static_cast<QWidget*>(makerList->lineEdit()) : makerList;
+    const QString before = makerList->currentText();
+    QTest::keyClicks(typedInto, S("xyz"));
+    QTest::keyClick(typedInto, Qt::Key_Down);
+    EXPECT_EQ(makerList->currentText(), before);
+    QTest::keyClick(typedInto, Qt::Key_Right);
+    QTest::keyClick(typedInto, Qt::Key_Left);
+    EXPECT_EQ(makerList->currentText(), S("当前操作员"));
+    basic->setCurrentItem(nullptr);
+    EXPECT_EQ(basic->item(3, 3) ? basic->item(3, 3)->text() : QString(), S("当前操作员"));
 }
 
 // The wizard offers every field in use, whatever module it belongs to; a field out of use is not
