@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -256,6 +257,15 @@ bool DlgPosSet::load()
     }
 
     if (kind_ == u"加单") {
+        boxes_[AddField::Property]->setStyleSheet(QStringLiteral("background: palette(button); color: rgb(0, 0, 192);"));
+        auto* percent = new QLabel(QStringLiteral("％"), this);
+        percent->setObjectName(QStringLiteral("LblField_15"));
+        QFont bold = percent->font();
+        bold.setPointSize(10);
+        bold.setBold(true);
+        percent->setFont(bold);
+        const auto [row, column] = FieldPlace(kind_, AddField::Discount, def->rowsPerColumn);
+        grid->addWidget(percent, row, column + 2);
         // The discount is the cashier's only with the right; the price until an item sets it.
         if (!HasRight(QStringLiteral("DPZKQX"), G().OperatorRights)) {
             boxes_[AddField::Discount]->setReadOnly(true);
@@ -468,9 +478,14 @@ bool DlgPosSet::validate(int i)
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
             // A code that is no item's opens the goods picker on what was typed.
-            box->setText(box->text().remove(u'\r').remove(u'\n').trimmed());
-            if (!lookUpItem(false) && pickGoods(box->text())) lookUpItem(true);
-            ok = !boxes_[AddField::Name]->text().isEmpty() || box->text().trimmed().isEmpty();
+            // A code that is no item's, or an item this desk may not take, opens the goods picker on
+            // what was typed; nothing picked keeps the focus here.
+            const QString typed = box->text().remove(u'\r').remove(u'\n').trimmed();
+            box->setText(typed);
+            if (!lookUpItem(false)) {
+                box->setText(typed);
+                ok = pickGoods(typed) && lookUpItem(true);
+            }
         } else if (i == AddField::Technician) {
             ok = lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
         } else if (i == AddField::Waiter) {
@@ -578,8 +593,25 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
 {
     QLineEdit* code = boxes_[AddField::Code];
     const QString typed = code->text().trimmed();
-    for (int f : {AddField::Name, AddField::Unit, AddField::Clock, AddField::Property}) boxes_[f]->clear();
-    if (typed.isEmpty()) return true;
+    QStringList& a = DeskDialogArgs();
+    // A refused or empty code leaves no item behind: its boxes and prices are emptied.
+    auto clear = [&] {
+        for (int f = AddField::Code; f <= AddField::Discount; ++f) boxes_[f]->clear();
+        a[DeskSlot::ListPrice].clear();
+        a[DeskSlot::LowPrice].clear();
+        a[DeskSlot::House].clear();
+    };
+    auto refuse = [&](const QString& text) {
+        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        clear();
+        changed_.fill(false);
+        return false;
+    };
+    if (typed.isEmpty()) {
+        clear();
+        changed_.fill(false);
+        return true;
+    }
     try {
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
@@ -587,36 +619,20 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
                            "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
             {typed, typed});
         if (r.isEmpty()) {
-            if (reportMissing) ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            if (reportMissing) return refuse(QStringLiteral("此商品编码不存在！"));
+            clear();
+            changed_.fill(false);
             return false;
         }
-        QStringList& a = DeskDialogArgs();
-        // An item sold only at desks of one property, a base item, or an item whose room is taken
-        // is not added here.
+        // An item sold only at desks of one property, or a base item, is not added here.
         const QString scope = r.text(QStringLiteral("FSalesScope"));
-        QString house = r.text(QStringLiteral("FHouseNo")), refusal;
-        if (scope != u"不限" && scope != a[DeskSlot::Flag]) {
-            refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
-        } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
-            refusal = QStringLiteral("基本品项不能“加单”！");
-        } else {
-            // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
-            // opens every item's. Enter from the code leads to the price only for the former.
-            itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
-            setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
-            if (!house.isEmpty()) {
-                const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
-                if (room.isEmpty()) house.clear();
-                else if (room.text(QStringLiteral("状态")) != u"空闲")
-                    refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
-                else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
-                    refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
-            }
-        }
-        if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-            return true;
-        }
+        if (scope != u"不限" && scope != a[DeskSlot::Flag])
+            return refuse(QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！"));
+        if (r.boolean(QStringLiteral("FBaseItemFlag"))) return refuse(QStringLiteral("基本品项不能“加单”！"));
+        // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
+        // opens every item's. Enter from the code leads to the price only for the former.
+        itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
+        setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
@@ -624,14 +640,27 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
         const int places = SettingInt("FDecimalSnprc");
         boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));
-        if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
+        boxes_[AddField::Qty]->setText(QStringLiteral("1"));
+        boxes_[AddField::Discount]->clear();
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
-        a[DeskSlot::House] = house;
+        a[DeskSlot::House] = r.text(QStringLiteral("FHouseNo"));
         recomputeAmount();
+        // The room bound to the item must be free and not held; a room no longer on the board is
+        // forgotten.
+        if (!a[DeskSlot::House].isEmpty()) {
+            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {a[DeskSlot::House]});
+            if (room.isEmpty())
+                a[DeskSlot::House].clear();
+            else if (room.text(QStringLiteral("状态")) != u"空闲")
+                return refuse(QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！"));
+            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                return refuse(QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！"));
+        }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        return refuse(QStringLiteral("读取商品资料失败！\r\n") + e.description());
     }
+    changed_.fill(false);
     return true;
 }
 
@@ -721,10 +750,6 @@ bool DlgPosSet::checkRequired()
             info(QStringLiteral("请输入有效的商品编码！"));
             return false;
         }
-        if (boxes_[AddField::Tag]->text().isEmpty()) {
-            info(G().DeskWord + QStringLiteral("号码不能为空！"));
-            return false;
-        }
     }
     return true;
 }
@@ -785,6 +810,20 @@ void DlgPosSet::closeEvent(QCloseEvent* event)
 
 bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused.
+        // OK checks it itself, and Cancel takes nothing from it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
+        const QWidget* to = QApplication::focusWidget();
+        if (i >= 0 && !leaving_ && to != ok_ && to != cancel_ &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
+            leaving_ = true;
+            validate(i);
+            leaving_ = false;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -803,13 +842,26 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         if (keyButton > 0) pressButton(keyButton);
         return true;
     }
-    if (kind_ == u"加单" && k->key() == Qt::Key_Asterisk && (k->modifiers() & Qt::KeypadModifier)) {
-        pick_->setFocus();
+    // The keypad's * and / lead to the type list and the number box once the box being left is
+    // accepted; their characters never reach a box.
+    if (kind_ == u"加单" && (k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash)) {
+        QApplication::processEvents();
+        for (int i = 0; i < boxes_.size(); ++i)
+            if (boxes_[i]->hasFocus() && !validate(i)) return true;
+        if (k->key() == Qt::Key_Asterisk) pick_->setFocus();
+        else boxes_[AddField::Tag]->setFocus();
         return true;
     }
-    if (kind_ == u"加单" && k->key() == Qt::Key_Slash && (k->modifiers() & Qt::KeypadModifier)) {
-        boxes_[AddField::Tag]->setFocus();
-        return true;
+    // The lists step through their items with Left and Right and take no typing.
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && (list == pick_ || list == properties_)) {
+        if (plain && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
+            const int step = k->key() == Qt::Key_Left ? -1 : 1;
+            list->setCurrentIndex(std::clamp(list->currentIndex() + step, 0, list->count() - 1));
+            return true;
+        }
+        const bool passes = list == properties_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete);
+        if (!passes && !k->text().isEmpty() && k->text().at(0).isPrint()) return true;
     }
     if (watched == ok_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         pressOk();

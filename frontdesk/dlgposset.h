@@ -112,6 +112,7 @@ private:
     QPushButton* cancel_ = nullptr;
     bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
+    bool leaving_ = false;  // a box left by Tab or the mouse is being checked
 };
 
 // Builds the dialog on the record as it stands, shows it unless its load answered "ERROR", and

@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
+
 using namespace salon;
 using namespace salon::test;
 
@@ -68,6 +70,18 @@ protected:
         return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
+    }
+    // The add-item kind on tag #001, shown, with item S001 looked up.
+    std::unique_ptr<DlgPosSet> addingS001()
+    {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        auto d = std::make_unique<DlgPosSet>();
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        type(*d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+        return d;
     }
 };
 
@@ -764,13 +778,8 @@ TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
                           Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
                           Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
                           Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
-        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
-        DeskValue(AddField::Tag) = QStringLiteral("#001");
-        DlgPosSet d;
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        type(d, AddField::Code, QStringLiteral("S001"));
-        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        auto dialog = addingS001();
+        DlgPosSet& d = *dialog;
         type(d, k.field, QString::fromUtf8(k.typed));
         if (k.message) s.message(QString::fromUtf8(k.message));
         QTest::keyClick(d.box(k.field), Qt::Key_Return);
@@ -945,6 +954,136 @@ TEST_P(DeskCommands, TheDialogsBoxesFilterKeysByTypeAndByteLength)
     QTest::keyClick(d.box(1), Qt::Key_Up);
     EXPECT_EQ(d.box(1)->palette().color(QPalette::Base), normal);
     d.close();
+}
+
+// A box edited and left by Tab, by the mouse or by the keypad's * and / is checked as on Enter: a
+// refusal keeps the focus there, a corrected value lets it go on.
+TEST_P(DeskCommands, AnEditedBoxIsCheckedHoweverItIsLeft)
+{
+    DialogScript s;
+    enum How { Tab, Click, KeypadSlash, KeypadStar };
+    struct Case {
+        const char* kind;
+        int field;
+        const char* typed;
+        How how;
+        const char* message;
+        const char* shown;
+        int focus;  // the field that holds the focus afterwards; -1 the pick list
+    };
+    for (const Case& k : {Case{"退单信息", 0, "9", Tab, "退单数量不能大于消费数量！", "3.00", 1},
+                          Case{"技师", 0, "XX", Tab, "员工不存在！", "", 0},
+                          Case{"加单", AddField::Technician, "XX", Click, "员工不存在！", "", AddField::Technician},
+                          Case{"加单", AddField::Technician, "XX", KeypadSlash, "员工不存在！", "", AddField::Technician},
+                          Case{"加单", AddField::Qty, "0", KeypadStar, "数量不能小于或等于0！", "1.00", -1},
+                          Case{"加单", AddField::Qty, "3", KeypadSlash, nullptr, "3.00", AddField::Tag}}) {
+        const QString kind = QString::fromUtf8(k.kind);
+        ResetDeskDialogArgs(kind == u"加单" ? QStringLiteral("增加") : QStringLiteral("修改"), kind);
+        if (kind == u"退单信息") {
+            DeskValue(0) = QStringLiteral("3");
+            DeskValue(2) = QStringLiteral("3");
+        }
+        if (kind == u"加单") DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        if (kind == u"加单") {
+            type(d, AddField::Code, QStringLiteral("S001"));
+            QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        }
+        type(d, k.field, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QLineEdit* box = d.box(k.field);
+        switch (k.how) {
+        case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case Click: QTest::mouseClick(d.box(AddField::Note), Qt::LeftButton); break;
+        case KeypadSlash: QTest::keyClick(box, Qt::Key_Slash, Qt::KeypadModifier); break;
+        case KeypadStar: QTest::keyClick(box, Qt::Key_Asterisk, Qt::KeypadModifier); break;
+        }
+        EXPECT_TRUE(s.finished()) << k.kind << ' ' << k.typed;
+        EXPECT_EQ(box->text(), QString::fromUtf8(k.shown)) << k.kind << ' ' << k.typed;
+        QWidget* focus = k.focus < 0 ? static_cast<QWidget*>(d.pickList()) : d.box(k.focus);
+        EXPECT_TRUE(focus->hasFocus()) << k.kind << ' ' << k.typed;
+        // A box left unchanged is not checked again.
+        if (k.focus != k.field) QTest::keyClick(focus, Qt::Key_Up);
+        EXPECT_TRUE(s.finished()) << k.kind << ' ' << k.typed;
+        d.close();
+    }
+}
+
+// The lists step through their items with Left and Right and take no typing.
+TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('甲', 1), ('乙', 2)"));
+    struct Case {
+        const char* kind;
+        int field;
+        Qt::Key key;
+        const char* shown;
+        const char* value;
+    };
+    for (const Case& k : {Case{"加锁解锁", 0, Qt::Key_Left, "锁定", "锁定"}, Case{"加锁解锁", 0, Qt::Key_Right, "不锁定", ""},
+                          Case{"计时状态", 0, Qt::Key_Left, "完成", "完成"}, Case{"计时状态", 0, Qt::Key_Right, "计时进行中", "计时进行中"},
+                          Case{"顾客登记", 2, Qt::Key_Right, "男", "男"}, Case{"顾客登记", 3, Qt::Key_Right, "乙", "乙"},
+                          Case{"顾客登记", 3, Qt::Key_Left, "甲", "甲"}}) {
+        const QString kind = QString::fromUtf8(k.kind);
+        ResetDeskDialogArgs(QStringLiteral("修改"), kind);
+        if (kind == u"加锁解锁") DeskValue(0) = QStringLiteral("锁定");
+        if (kind == u"顾客登记") {
+            DeskValue(2) = QStringLiteral("女");
+            DeskValue(3) = QStringLiteral("甲");
+        }
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QComboBox* list = k.field == 3 ? d.propertyList() : d.pickList();
+        list->setFocus();
+        // Step twice, then back once: the ends hold.
+        const Qt::Key back = k.key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(list, k.key);
+        QTest::keyClick(list, k.key);
+        QTest::keyClick(list, back);
+        QTest::keyClick(list, k.key);
+        QTest::keyClicks(list, QStringLiteral("x"));
+        EXPECT_EQ(list->currentText(), QString::fromUtf8(k.shown)) << k.kind << ' ' << k.field;
+        EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.value)) << k.kind << ' ' << k.field;
+        EXPECT_TRUE(list->hasFocus());
+        d.close();
+    }
+}
+
+// The add-item kind's look, and an empty number left to the board.
+TEST_P(DeskCommands, TheAddItemKindShowsItsMarksAndLeavesAnEmptyDeskToTheBoard)
+{
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    {
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLabel* percent = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text() == u"％") percent = l;
+        ASSERT_NE(percent, nullptr);
+        EXPECT_TRUE(percent->font().bold());
+        const QRect discount = d.box(AddField::Discount)->geometry();
+        EXPECT_GE(percent->geometry().left(), discount.right());
+        EXPECT_LT(std::abs(percent->geometry().center().y() - discount.center().y()), discount.height());
+        EXPECT_EQ(d.box(AddField::Property)->palette().color(QPalette::Text), QColor(0, 0, 0xC0));
+    }
+
+    // No desk number: the dialog answers OK and the board says why it takes no line.
+    DialogScript s;
+    auto board = openBoard();
+    s.form(answer([](DlgPosSet& d) {
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+    }));
+    s.message(QStringLiteral("没有指定手牌号，不能进行‘加单’操作！"));
+    s.form(cancelForm);
+    AddConsumptionLine(*board, QString());
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+    board->close();
 }
 
 SALON_ENGINE_TESTS(DeskCommands);
