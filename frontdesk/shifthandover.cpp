@@ -85,8 +85,8 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
         step = QStringLiteral("读取未结帐消费记录表失败！");
         t.openAmount = Decimal::fromVariant(
             c.scalar(QStringLiteral("SELECT SUM(FIamt) FROM ICSalesingDetail WHERE COALESCE(状态, '') <> '结帐'")));
-        // Guests still in, of every workstation; the rooms they use are no guests.
-        t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk WHERE COALESCE(属性, '') <> '房间'")).toInt();
+        // Every desk still on the board, of every workstation, rooms included.
+        t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk")).toInt();
         return t;
     } catch (const DbError& e) {
         error = step + QStringLiteral("\r\n") + e.description();
