@@ -130,12 +130,13 @@ void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Cri
 
 void Tip(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示")); }
 
-// A number box's text: true when it is a plain number; otherwise says why and answers false.
-bool IsNumber(const QString& text)
+// A number box's text is read by its leading number; one beyond what an amount can hold is said
+// and refused, so that no rule computes with it.
+bool InRange(const QString& text)
 {
     try {
-        if (Decimal::parse(text)) return true;
-        Rule(QStringLiteral("请输入数字！"));
+        Decimal::leadingNumber(text);
+        return true;
     } catch (const DecimalRangeError&) {
         Rule(DecimalRangeError::message());
     }
@@ -203,7 +204,10 @@ bool DlgPosSet::load()
         if (f.flags & ReadOnly) {
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);
-            box->setStyleSheet(QStringLiteral("background: palette(button);"));
+            // The tag a reason is asked for stands out in the highlight colour.
+            const bool tag = i == 0 && (kind_ == u"赠单原因" || kind_ == u"退客原因");
+            box->setStyleSheet(tag ? QStringLiteral("background: palette(button); color: palette(highlight);")
+                                   : QStringLiteral("background: palette(button);"));
         }
         const auto [row, column] = FieldPlace(kind_, i, def->rowsPerColumn);
         grid->addWidget(label, row, column);
@@ -227,7 +231,7 @@ bool DlgPosSet::load()
         QString current = a[DeskSlot::Values + pickField_];
         if (kind_ == u"加锁解锁") current = current == kDeskLockWord ? current : QStringLiteral("不锁定");
         if (current.isEmpty()) current = kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
-        pick_->setCurrentText(current);
+        pick_->setCurrentIndex(pick_->findText(current));  // a value the list lacks selects nothing
         boxes_[pickField_]->setText(kind_ == u"加锁解锁" && current == u"不锁定" ? QString() : current);
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
@@ -245,7 +249,7 @@ bool DlgPosSet::load()
         try {
             properties_->addItems(DeskProperties(AisConnection()));
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("读取") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
+            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
                        ui::Icon::Critical, windowTitle());
             return false;
         }
@@ -270,6 +274,7 @@ bool DlgPosSet::load()
         if (!HasRight(QStringLiteral("DPZKQX"), G().OperatorRights)) {
             boxes_[AddField::Discount]->setReadOnly(true);
             boxes_[AddField::Discount]->setFocusPolicy(Qt::NoFocus);
+            boxes_[AddField::Discount]->setStyleSheet(QStringLiteral("background: palette(button);"));
         }
         DeskDialogArgs()[DeskSlot::ListPrice] = QStringLiteral("0");
         DeskDialogArgs()[DeskSlot::LowPrice] = QStringLiteral("0");
@@ -371,7 +376,8 @@ void DlgPosSet::pressButton(int index)
     if (kind_ == u"会员登记" && index == 2) {
         readCard(false);
     } else if (kind_ == u"加单" && index == 2) {
-        if (!pickGoods(boxes_[AddField::Code]->text())) return;
+        // The row the list closed on is looked up; a list closed on no row leaves no item.
+        boxes_[AddField::Code]->setText(pickGoods(boxes_[AddField::Code]->text()));
         lookUpItem(true);
         changed_.fill(false);
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
@@ -473,7 +479,7 @@ bool DlgPosSet::validate(int i)
     bool ok = true;
     if (kind_ == u"加单" && i == AddField::Price) {
         ok = checkPrice();
-    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !IsNumber(box->text().trimmed())) {
+    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
@@ -484,7 +490,9 @@ bool DlgPosSet::validate(int i)
             box->setText(typed);
             if (!lookUpItem(false)) {
                 box->setText(typed);
-                ok = pickGoods(typed) && lookUpItem(true);
+                const QString picked = pickGoods(typed);
+                if (!picked.isEmpty()) box->setText(picked);
+                ok = !picked.isEmpty() && lookUpItem(true);
             }
         } else if (i == AddField::Technician) {
             ok = lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
@@ -581,12 +589,9 @@ void DlgPosSet::setPriceEditable(bool editable)
 
 QLineEdit* DlgPosSet::afterCode() const { return boxes_[itemPriced_ ? AddField::Price : AddField::Qty]; }
 
-bool DlgPosSet::pickGoods(const QString& code)
+QString DlgPosSet::pickGoods(const QString& code)
 {
-    const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
-    if (picked.Command == u"ERROR" || picked.Code.trimmed().isEmpty()) return false;
-    boxes_[AddField::Code]->setText(picked.Code.trimmed());
-    return true;
+    return OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this).Code.trimmed();
 }
 
 bool DlgPosSet::lookUpItem(bool reportMissing)
@@ -719,11 +724,9 @@ void DlgPosSet::recomputeAmount()
     }
     const Decimal price = Decimal::leadingNumber(boxes_[AddField::Price]->text().trimmed());
     const Decimal qty = Decimal::leadingNumber(boxes_[AddField::Qty]->text().trimmed());
-    const QString discount = boxes_[AddField::Discount]->text().trimmed();
     try {
-        Decimal amount = price * qty;
-        if (!discount.isEmpty()) amount = *(amount * Decimal::leadingNumber(discount)).dividedBy(Decimal::fromInt(100));
-        boxes_[AddField::Amount]->setText(amount.toString(SettingInt("FDecimalJE")));
+        // The discount is carried with the line; the amount is the price times the quantity.
+        boxes_[AddField::Amount]->setText((price * qty).toString(SettingInt("FDecimalJE")));
     } catch (const DecimalRangeError&) {
         Rule(DecimalRangeError::message());
         boxes_[AddField::Amount]->clear();
@@ -746,10 +749,6 @@ bool DlgPosSet::checkRequired()
         return false;
     }
     if (kind_ == u"加单") {
-        if (boxes_[AddField::Name]->text().isEmpty()) {
-            info(QStringLiteral("请输入有效的商品编码！"));
-            return false;
-        }
     }
     return true;
 }
@@ -832,6 +831,10 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (k->key() == Qt::Key_F1 || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) return true;
+    // The keypad's +, * and / are the add-item kind's keys; elsewhere they do nothing.
+    if (kind_ != u"加单" && (k->modifiers() & Qt::KeypadModifier) &&
+        (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash))
+        return true;
     // F3 to F6 press the kind's buttons (查询, 计次查询 or 读卡); where it has none the key is swallowed.
     const int keyButton = k->key() == Qt::Key_F3 ? 2
                           : k->key() == Qt::Key_F4 ? (kind_ == u"加单" ? 7 : 3)
@@ -879,8 +882,16 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         afterCode()->setFocus();
         return true;
     }
-    if (kind_ == u"加单" && forward && (i == AddField::Tag || i == AddField::Type)) {
-        boxes_[AddField::Code]->setFocus();  // the top row leads to the item
+    if (kind_ == u"加单" && (i == AddField::Tag || i == AddField::Type)) {
+        if (forward) boxes_[AddField::Code]->setFocus();  // the top row leads to the item, and nowhere back
+        return true;
+    }
+    if (kind_ == u"加单" && back && i == AddField::Code) {
+        boxes_[AddField::Note]->setFocus();
+        return true;
+    }
+    if (kind_ == u"加单" && forward && i == AddField::Note) {
+        ok_->setFocus();
         return true;
     }
     // Along the fields, passing over what the cashier cannot type into; after the last, OK: Enter

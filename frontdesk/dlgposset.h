@@ -85,8 +85,8 @@ private:
     // Looks the code box's item up; false when there is no such item (said only with reportMissing).
     // A refused item leaves the name empty.
     bool lookUpItem(bool reportMissing = true);
-    // The goods picker on `code`; true when it handed back a code, which the box then holds.
-    bool pickGoods(const QString& code);
+    // The goods picker on `code`: the code of the row it closed on, "" when none.
+    QString pickGoods(const QString& code);
     // A technician (view GY_JS) or waiter (GY_FWS) by the number or alias in the box: the box then
     // holds the number and the name goes to the name box or slot; false (said) when nobody has it.
     bool lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);

@@ -87,9 +87,9 @@ void frmJB::buildWindow()
         // The deposits are counted into the cash to hand over but not shown on their own.
         if (f.field == 9) label->hide(), edit->hide();
     }
-    for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; background: palette(button);"));
-    field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; color: #ff0000; background: palette(button);"));
-    field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; color: #004000; background: palette(button);"));
+    for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 10.5pt; background: palette(button);"));
+    field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt; color: #ff0000; background: palette(button);"));
+    field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt; color: #004000; background: palette(button);"));
     top->addLayout(grid);
     // The handover and its sheet on the first row, the settings and the shift's reports below.
     auto* buttons = new QHBoxLayout;

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string_view>
 
 using namespace salon;
 using namespace salon::test;
@@ -775,7 +776,8 @@ TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
         const char* shown;
     };
     for (const Case& k : {Case{AddField::Qty, "0", "数量不能小于或等于0！", "1.00"}, Case{AddField::Qty, "-2", "数量不能小于或等于0！", "1.00"},
-                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
+                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Qty, "2-1", nullptr, "2.00"},
+                          Case{AddField::Discount, "0", nullptr, "0"}, Case{AddField::Discount, "80", nullptr, "80"},
                           Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
                           Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
         auto dialog = addingS001();
@@ -786,6 +788,9 @@ TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
         EXPECT_TRUE(s.finished()) << k.typed;
         EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
         EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
+        if (k.field == AddField::Discount) {
+            EXPECT_EQ(d.box(AddField::Amount)->text(), QStringLiteral("30.00")) << k.typed;
+        }
         d.pressOk();
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
         EXPECT_EQ(DeskValue(k.field), QString::fromUtf8(k.shown)) << k.typed;
@@ -936,6 +941,15 @@ TEST_P(DeskCommands, TheDialogsBoxesFilterKeysByTypeAndByteLength)
         EXPECT_EQ(TypedInto(d.box(c.field), c.typed), c.kept) << c.kind << " field " << c.field;
     }
 
+    // The keypad's +, * and / type nothing outside the add-item kind.
+    for (const char* kind : {"赠单原因", "退单信息"}) {
+        ResetDeskDialogArgs(QStringLiteral("修改"), QString::fromUtf8(kind));
+        DlgPosSet d;
+        QLineEdit* box = d.box(kind == std::string_view("退单信息") ? 0 : 1);
+        for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Asterisk, Qt::Key_Slash}) QTest::keyClick(box, key, Qt::KeypadModifier);
+        EXPECT_EQ(box->text(), QString()) << kind;
+    }
+
     // Entering a box by Enter selects its text and highlights it.
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退单信息"));
     DeskValue(0) = QStringLiteral("2");
@@ -1011,6 +1025,26 @@ TEST_P(DeskCommands, AnEditedBoxIsCheckedHoweverItIsLeft)
     }
 }
 
+// The add-item kind's own chain: Up from the code to the remark, Enter from the remark to 增加[＋],
+// the number box leads only forward.
+TEST_P(DeskCommands, TheAddItemKindMovesAlongItsOwnChain)
+{
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;  // -1: the OK button
+    };
+    for (const Case& k : {Case{AddField::Code, Qt::Key_Up, AddField::Note}, Case{AddField::Note, Qt::Key_Return, -1},
+                          Case{AddField::Tag, Qt::Key_Up, AddField::Tag}, Case{AddField::Tag, Qt::Key_Down, AddField::Code}}) {
+        auto d = addingS001();
+        d->box(k.from)->setFocus();
+        QTest::keyClick(d->box(k.from), k.key);
+        QWidget* to = k.to < 0 ? static_cast<QWidget*>(d->okButton()) : d->box(k.to);
+        EXPECT_TRUE(to->hasFocus()) << k.from << ' ' << k.key;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+    }
+}
+
 // The lists step through their items with Left and Right and take no typing.
 TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
 {
@@ -1050,6 +1084,15 @@ TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
         EXPECT_TRUE(list->hasFocus());
         d.close();
     }
+
+    // A sex the list lacks selects nothing and comes back as it was.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("顾客登记"));
+    DeskValue(0) = QStringLiteral("#007");
+    DeskValue(2) = QStringLiteral("未知");
+    DlgPosSet d;
+    EXPECT_EQ(d.pickList()->currentIndex(), -1);
+    d.pressOk();
+    EXPECT_EQ(DeskValue(2), QStringLiteral("未知"));
 }
 
 // The add-item kind's look, and an empty number left to the board.
