@@ -703,12 +703,12 @@ bool DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view,
 
 void DlgPosSet::pickStaff(int numberField, int nameField, const QString& view, int nameSlot)
 {
-    // The list opens on the box's code; a row chosen there replaces it, nothing chosen keeps it.
+    // The list opens on the box's code; the row it closes on replaces it, a list closed on no row
+    // leaves nobody.
     MasterListArgs& args = MasterListArgsRecord();
     args.Pick1 = boxes_[numberField]->text().trimmed();
     OpenMasterList(view, QStringLiteral("获取编码"), this);
-    const QString picked = args.Pick1.trimmed();
-    if (!picked.isEmpty()) boxes_[numberField]->setText(picked);
+    boxes_[numberField]->setText(args.Pick1.trimmed());
     lookUpStaff(numberField, nameField, view, nameSlot);
     changed_.fill(false);
     boxes_[numberField]->setFocus();

@@ -395,10 +395,13 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         listKinds += MasterListArgsRecord().Kind;
         EXPECT_EQ(d.box(0)->text(), QStringLiteral("07"));
         EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
-        // F4 lists the waiters; closed without a choice, the alias typed stays and is looked up.
+        // F4 lists the waiters; closed on no row, it leaves nobody.
         type(d, 2, QStringLiteral("zh"));
         QTest::keyClick(d.box(2), Qt::Key_F4);
         listKinds += u'|' + MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(2)->text() + d.box(3)->text(), QString());
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
         EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
         EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
     }));
