@@ -621,8 +621,9 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
                            "FBaseItemFlag, FEditSnprcFlag FROM Goods_Stock "
-                           "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
-            {typed, typed});
+                           "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') "
+                           "ORDER BY CASE WHEN FIncode = ? THEN 0 ELSE 1 END, FIncode"),
+            {typed, typed, typed});  // the item of that code before any whose bar code it is
         if (r.isEmpty()) {
             if (reportMissing) return refuse(QStringLiteral("此商品编码不存在！"));
             clear();
@@ -641,7 +642,7 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
-        boxes_[AddField::Clock]->setText(QString::number(r.integer(QStringLiteral("FBellMinutes"))));
+        boxes_[AddField::Clock]->setText(r.text(QStringLiteral("FBellMinutes")));
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
         const int places = SettingInt("FDecimalSnprc");
         boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 using namespace salon;
 using namespace salon::test;
@@ -1098,8 +1099,8 @@ TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
     EXPECT_EQ(DeskValue(2), QStringLiteral("未知"));
 }
 
-// The add-item kind's look, and an empty number left to the board.
-TEST_P(DeskCommands, TheAddItemKindShowsItsMarksAndLeavesAnEmptyDeskToTheBoard)
+// The add-item kind's look, its lookup by code before bar code, and an empty number left to the board.
+TEST_P(DeskCommands, TheAddItemKindShowsItsMarksFindsByCodeFirstAndLeavesAnEmptyDeskToTheBoard)
 {
     ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
     {
@@ -1115,6 +1116,19 @@ TEST_P(DeskCommands, TheAddItemKindShowsItsMarksAndLeavesAnEmptyDeskToTheBoard)
         EXPECT_GE(percent->geometry().left(), discount.right());
         EXPECT_LT(std::abs(percent->geometry().center().y() - discount.center().y()), discount.height());
         EXPECT_EQ(d.box(AddField::Property)->palette().color(QPalette::Text), QColor(0, 0, 0xC0));
+    }
+
+    // A code is the item's own before it is another item's bar code; a bar code alone gives its item's code.
+    insertItem(c(), QStringLiteral("A000"), QStringLiteral("条码品"), QStringLiteral("个"));
+    insertItem(c(), QStringLiteral("C000"), QStringLiteral("扫码品"), QStringLiteral("个"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = 'S001' WHERE FIncode = 'A000'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = '6901' WHERE FIncode = 'C000'"));
+    for (const auto& [typed, code, name] : {std::tuple{"S001", "S001", "洗发"}, std::tuple{"6901", "C000", "扫码品"}}) {
+        auto d = addingS001();
+        type(*d, AddField::Code, QString::fromUtf8(typed));
+        QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(d->box(AddField::Code)->text(), QString::fromUtf8(code));
+        EXPECT_EQ(d->box(AddField::Name)->text(), QString::fromUtf8(name));
     }
 
     // No desk number: the dialog answers OK and the board says why it takes no line.
