@@ -203,7 +203,6 @@ bool DlgPosSet::load()
         if (f.flags & (Number | Digits)) box->setAlignment(Qt::AlignRight);
         if (f.flags & ReadOnly) {
             box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
             // The tag a reason is asked for stands out in the highlight colour.
             const bool tag = i == 0 && (kind_ == u"赠单原因" || kind_ == u"退客原因");
             box->setStyleSheet(tag ? QStringLiteral("background: palette(button); color: palette(highlight);")
@@ -273,7 +272,6 @@ bool DlgPosSet::load()
         // The discount is the cashier's only with the right; the price until an item sets it.
         if (!HasRight(QStringLiteral("DPZKQX"), G().OperatorRights)) {
             boxes_[AddField::Discount]->setReadOnly(true);
-            boxes_[AddField::Discount]->setFocusPolicy(Qt::NoFocus);
             boxes_[AddField::Discount]->setStyleSheet(QStringLiteral("background: palette(button);"));
         }
         DeskDialogArgs()[DeskSlot::ListPrice] = QStringLiteral("0");
@@ -316,13 +314,9 @@ bool DlgPosSet::load()
     outer->addLayout(grid);
     outer->addLayout(buttons);
 
-    // The first box that takes the cashier's typing gets the focus.
-    for (int i = 0; i < n; ++i)
-        if (!boxes_[i]->isHidden() && !boxes_[i]->isReadOnly()) {
-            boxes_[i]->setFocus();
-            break;
-        }
-    if (kind_ == u"加单" && !a[DeskSlot::Values + AddField::Tag].isEmpty()) boxes_[AddField::Code]->setFocus();
+    // The first field holds the focus, but the reason where a tag is only shown.
+    const int first = (kind_ == u"赠单原因" || kind_ == u"退客原因") ? 1 : 0;
+    control(first)->setFocus();
     if (kind_ == u"加单") lookUpDesk();
     // A member's card is read at once; no card, no registration.
     if (kind_ == u"会员登记" && !readCard(true)) return false;
@@ -583,7 +577,6 @@ void DlgPosSet::setPriceEditable(bool editable)
 {
     QLineEdit* box = boxes_[AddField::Price];
     box->setReadOnly(!editable);
-    box->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     box->setStyleSheet(editable ? QString() : QStringLiteral("background: palette(button);"));
 }
 
@@ -781,11 +774,7 @@ void DlgPosSet::pressOk()
         recomputeAmount();
     }
     if (!checkRequired()) {
-        for (QLineEdit* b : boxes_)
-            if (b->isVisible() && !b->isReadOnly()) {
-                b->setFocus();
-                break;
-            }
+        control(0)->setFocus();
         return;
     }
     QStringList& a = DeskDialogArgs();
@@ -879,43 +868,64 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
-    if (kind_ == u"加单" && forward && i == AddField::Code) {
-        afterCode()->setFocus();
-        return true;
-    }
-    if (kind_ == u"加单" && (i == AddField::Tag || i == AddField::Type)) {
-        if (forward) boxes_[AddField::Code]->setFocus();  // the top row leads to the item, and nowhere back
-        return true;
-    }
-    if (kind_ == u"加单" && back && i == AddField::Code) {
-        boxes_[AddField::Note]->setFocus();
-        return true;
-    }
-    if (kind_ == u"加单" && forward && i == AddField::Note) {
-        ok_->setFocus();
-        return true;
-    }
-    // Along the fields, passing over what the cashier cannot type into; after the last, OK: Enter
-    // confirms where OK is the kind's default button, elsewhere it moves onto OK.
-    for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
-        if (j == pickField_) {
-            pick_->setFocus();
-            return true;
-        }
-        if (j == propertyField_) {
-            properties_->setFocus();
-            return true;
-        }
-        if (!boxes_[j]->isHidden() && !boxes_[j]->isReadOnly()) {
-            boxes_[j]->setFocus();
-            return true;
-        }
-    }
+    // Along the focus codes; a hidden or disabled control passes on along its own code.
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    const KindDef* def = FindKind(kind_);
-    if (forward && enter && def && def->okIsDefault) pressOk();
-    else if (forward) ok_->setFocus();
+    int j = nextField(i, forward);
+    for (int hops = 0; hops < 100 && j >= 0; ++hops) {
+        if (j == kOkCode) {
+            // Enter confirms where OK is the kind's default button, elsewhere it moves onto OK.
+            const KindDef* def = FindKind(kind_);
+            if (enter && def && def->okIsDefault) pressOk();
+            else ok_->setFocus();
+            return true;
+        }
+        QWidget* w = control(j);
+        if (!w->isHidden() && w->isEnabled()) {
+            w->setFocus();
+            return true;
+        }
+        j = nextField(j, forward);
+    }
     return true;
+}
+
+QWidget* DlgPosSet::control(int field) const
+{
+    if (field == pickField_ && pick_) return pick_;
+    if (field == propertyField_ && properties_) return properties_;
+    return boxes_[field];
+}
+
+int DlgPosSet::nextField(int i, bool forward) const
+{
+    // The kinds' own codes where they leave the order of the fields; the last field leads to OK.
+    if (kind_ == u"加单") {
+        using namespace AddField;
+        if (forward) {
+            switch (i) {
+            case Code: return itemPriced_ ? Price : Qty;
+            case Qty: return Discount;
+            case Note: return kOkCode;
+            case Tag:
+            case Type: return Code;
+            default: break;
+            }
+        } else {
+            switch (i) {
+            case Code: return Note;
+            case Tag:
+            case Type: return -1;
+            default: break;
+            }
+        }
+    }
+    if (kind_ == u"会员登记") {
+        // The card leads to the desk property, and the sex list too; the property back to the sex.
+        if (forward && (i == 0 || i == 2)) return 5;
+        if (!forward && i == 5) return 2;
+    }
+    if (forward) return i + 1 < boxes_.size() ? i + 1 : kOkCode;
+    return i - 1;
 }
 
 QString AskDeskDialog()

@@ -97,6 +97,10 @@ private:
     bool checkPrice();
     void setPriceEditable(bool editable);
     QLineEdit* afterCode() const;  // where Enter leads from the code box
+    // The field Enter or Down (forward) or Up leads to from field i: -1 none, kOkCode the OK button.
+    static constexpr int kOkCode = 200;
+    int nextField(int i, bool forward) const;
+    QWidget* control(int field) const;  // the box of a field, or the list laid over it
 
     QString kind_;
     QVector<QLabel*> labels_;

@@ -1030,7 +1030,7 @@ TEST_P(DeskCommands, AnEditedBoxIsCheckedHoweverItIsLeft)
 }
 
 // The add-item kind's own chain: Up from the code to the remark, Enter from the remark to 增加[＋],
-// the number box leads only forward.
+// the number box leads only forward, the quantity on past the amount, which Up still stops at.
 TEST_P(DeskCommands, TheAddItemKindMovesAlongItsOwnChain)
 {
     struct Case {
@@ -1039,7 +1039,9 @@ TEST_P(DeskCommands, TheAddItemKindMovesAlongItsOwnChain)
         int to;  // -1: the OK button
     };
     for (const Case& k : {Case{AddField::Code, Qt::Key_Up, AddField::Note}, Case{AddField::Note, Qt::Key_Return, -1},
-                          Case{AddField::Tag, Qt::Key_Up, AddField::Tag}, Case{AddField::Tag, Qt::Key_Down, AddField::Code}}) {
+                          Case{AddField::Tag, Qt::Key_Up, AddField::Tag}, Case{AddField::Tag, Qt::Key_Down, AddField::Code},
+                          Case{AddField::Qty, Qt::Key_Return, AddField::Discount}, Case{AddField::Discount, Qt::Key_Up, AddField::Amount},
+                          Case{AddField::Amount, Qt::Key_Up, AddField::Qty}}) {
         auto d = addingS001();
         d->box(k.from)->setFocus();
         QTest::keyClick(d->box(k.from), k.key);
