@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -129,12 +130,13 @@ void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Cri
 
 void Tip(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示")); }
 
-// A number box's text: true when it is a plain number; otherwise says why and answers false.
-bool IsNumber(const QString& text)
+// A number box's text is read by its leading number; one beyond what an amount can hold is said
+// and refused, so that no rule computes with it.
+bool InRange(const QString& text)
 {
     try {
-        if (Decimal::parse(text)) return true;
-        Rule(QStringLiteral("请输入数字！"));
+        Decimal::leadingNumber(text);
+        return true;
     } catch (const DecimalRangeError&) {
         Rule(DecimalRangeError::message());
     }
@@ -201,8 +203,10 @@ bool DlgPosSet::load()
         if (f.flags & (Number | Digits)) box->setAlignment(Qt::AlignRight);
         if (f.flags & ReadOnly) {
             box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-            box->setStyleSheet(QStringLiteral("background: palette(button);"));
+            // The tag a reason is asked for stands out in the highlight colour.
+            const bool tag = i == 0 && (kind_ == u"赠单原因" || kind_ == u"退客原因");
+            box->setStyleSheet(tag ? QStringLiteral("background: palette(button); color: palette(highlight);")
+                                   : QStringLiteral("background: palette(button);"));
         }
         const auto [row, column] = FieldPlace(kind_, i, def->rowsPerColumn);
         grid->addWidget(label, row, column);
@@ -226,7 +230,7 @@ bool DlgPosSet::load()
         QString current = a[DeskSlot::Values + pickField_];
         if (kind_ == u"加锁解锁") current = current == kDeskLockWord ? current : QStringLiteral("不锁定");
         if (current.isEmpty()) current = kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
-        pick_->setCurrentText(current);
+        pick_->setCurrentIndex(pick_->findText(current));  // a value the list lacks selects nothing
         boxes_[pickField_]->setText(kind_ == u"加锁解锁" && current == u"不锁定" ? QString() : current);
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
@@ -244,7 +248,7 @@ bool DlgPosSet::load()
         try {
             properties_->addItems(DeskProperties(AisConnection()));
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("读取") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
+            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok,
                        ui::Icon::Critical, windowTitle());
             return false;
         }
@@ -256,10 +260,19 @@ bool DlgPosSet::load()
     }
 
     if (kind_ == u"加单") {
+        boxes_[AddField::Property]->setStyleSheet(QStringLiteral("background: palette(button); color: rgb(0, 0, 192);"));
+        auto* percent = new QLabel(QStringLiteral("％"), this);
+        percent->setObjectName(QStringLiteral("LblField_15"));
+        QFont bold = percent->font();
+        bold.setPointSize(10);
+        bold.setBold(true);
+        percent->setFont(bold);
+        const auto [row, column] = FieldPlace(kind_, AddField::Discount, def->rowsPerColumn);
+        grid->addWidget(percent, row, column + 2);
         // The discount is the cashier's only with the right; the price until an item sets it.
         if (!HasRight(QStringLiteral("DPZKQX"), G().OperatorRights)) {
             boxes_[AddField::Discount]->setReadOnly(true);
-            boxes_[AddField::Discount]->setFocusPolicy(Qt::NoFocus);
+            boxes_[AddField::Discount]->setStyleSheet(QStringLiteral("background: palette(button);"));
         }
         DeskDialogArgs()[DeskSlot::ListPrice] = QStringLiteral("0");
         DeskDialogArgs()[DeskSlot::LowPrice] = QStringLiteral("0");
@@ -301,13 +314,9 @@ bool DlgPosSet::load()
     outer->addLayout(grid);
     outer->addLayout(buttons);
 
-    // The first box that takes the cashier's typing gets the focus.
-    for (int i = 0; i < n; ++i)
-        if (!boxes_[i]->isHidden() && !boxes_[i]->isReadOnly()) {
-            boxes_[i]->setFocus();
-            break;
-        }
-    if (kind_ == u"加单" && !a[DeskSlot::Values + AddField::Tag].isEmpty()) boxes_[AddField::Code]->setFocus();
+    // The first field holds the focus, but the reason where a tag is only shown.
+    const int first = (kind_ == u"赠单原因" || kind_ == u"退客原因") ? 1 : 0;
+    control(first)->setFocus();
     if (kind_ == u"加单") lookUpDesk();
     // A member's card is read at once; no card, no registration.
     if (kind_ == u"会员登记" && !readCard(true)) return false;
@@ -361,7 +370,8 @@ void DlgPosSet::pressButton(int index)
     if (kind_ == u"会员登记" && index == 2) {
         readCard(false);
     } else if (kind_ == u"加单" && index == 2) {
-        if (!pickGoods(boxes_[AddField::Code]->text())) return;
+        // The row the list closed on is looked up; a list closed on no row leaves no item.
+        boxes_[AddField::Code]->setText(pickGoods(boxes_[AddField::Code]->text()));
         lookUpItem(true);
         changed_.fill(false);
         if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
@@ -463,14 +473,21 @@ bool DlgPosSet::validate(int i)
     bool ok = true;
     if (kind_ == u"加单" && i == AddField::Price) {
         ok = checkPrice();
-    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !IsNumber(box->text().trimmed())) {
+    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
             // A code that is no item's opens the goods picker on what was typed.
-            box->setText(box->text().remove(u'\r').remove(u'\n').trimmed());
-            if (!lookUpItem(false) && pickGoods(box->text())) lookUpItem(true);
-            ok = !boxes_[AddField::Name]->text().isEmpty() || box->text().trimmed().isEmpty();
+            // A code that is no item's, or an item this desk may not take, opens the goods picker on
+            // what was typed; nothing picked keeps the focus here.
+            const QString typed = box->text().remove(u'\r').remove(u'\n').trimmed();
+            box->setText(typed);
+            if (!lookUpItem(false)) {
+                box->setText(typed);
+                const QString picked = pickGoods(typed);
+                if (!picked.isEmpty()) box->setText(picked);
+                ok = !picked.isEmpty() && lookUpItem(true);
+            }
         } else if (i == AddField::Technician) {
             ok = lookUpStaff(i, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
         } else if (i == AddField::Waiter) {
@@ -560,78 +577,89 @@ void DlgPosSet::setPriceEditable(bool editable)
 {
     QLineEdit* box = boxes_[AddField::Price];
     box->setReadOnly(!editable);
-    box->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     box->setStyleSheet(editable ? QString() : QStringLiteral("background: palette(button);"));
 }
 
 QLineEdit* DlgPosSet::afterCode() const { return boxes_[itemPriced_ ? AddField::Price : AddField::Qty]; }
 
-bool DlgPosSet::pickGoods(const QString& code)
+QString DlgPosSet::pickGoods(const QString& code)
 {
-    const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this);
-    if (picked.Command == u"ERROR" || picked.Code.trimmed().isEmpty()) return false;
-    boxes_[AddField::Code]->setText(picked.Code.trimmed());
-    return true;
+    return OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this).Code.trimmed();
 }
 
 bool DlgPosSet::lookUpItem(bool reportMissing)
 {
     QLineEdit* code = boxes_[AddField::Code];
     const QString typed = code->text().trimmed();
-    for (int f : {AddField::Name, AddField::Unit, AddField::Clock, AddField::Property}) boxes_[f]->clear();
-    if (typed.isEmpty()) return true;
+    QStringList& a = DeskDialogArgs();
+    // A refused or empty code leaves no item behind: its boxes and prices are emptied.
+    auto clear = [&] {
+        for (int f = AddField::Code; f <= AddField::Discount; ++f) boxes_[f]->clear();
+        a[DeskSlot::ListPrice].clear();
+        a[DeskSlot::LowPrice].clear();
+        a[DeskSlot::House].clear();
+    };
+    auto refuse = [&](const QString& text) {
+        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        clear();
+        changed_.fill(false);
+        return false;
+    };
+    if (typed.isEmpty()) {
+        clear();
+        changed_.fill(false);
+        return true;
+    }
     try {
         Recordset r = AisConnection().query(
             QStringLiteral("SELECT FIncode, FName, FUnit, FBellMinutes, FGoodsProperty, FSnprc, FSnprcLow, FHouseNo, FSalesScope, "
                            "FBaseItemFlag, FEditSnprcFlag FROM Goods_Stock "
-                           "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') ORDER BY FIncode"),
-            {typed, typed});
+                           "WHERE FIncode = ? OR (FBarCode = ? AND FBarCode <> '') "
+                           "ORDER BY CASE WHEN FIncode = ? THEN 0 ELSE 1 END, FIncode"),
+            {typed, typed, typed});  // the item of that code before any whose bar code it is
         if (r.isEmpty()) {
-            if (reportMissing) ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+            if (reportMissing) return refuse(QStringLiteral("此商品编码不存在！"));
+            clear();
+            changed_.fill(false);
             return false;
         }
-        QStringList& a = DeskDialogArgs();
-        // An item sold only at desks of one property, a base item, or an item whose room is taken
-        // is not added here.
+        // An item sold only at desks of one property, or a base item, is not added here.
         const QString scope = r.text(QStringLiteral("FSalesScope"));
-        QString house = r.text(QStringLiteral("FHouseNo")), refusal;
-        if (scope != u"不限" && scope != a[DeskSlot::Flag]) {
-            refusal = QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！");
-        } else if (r.boolean(QStringLiteral("FBaseItemFlag"))) {
-            refusal = QStringLiteral("基本品项不能“加单”！");
-        } else {
-            // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
-            // opens every item's. Enter from the code leads to the price only for the former.
-            itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
-            setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
-            if (!house.isEmpty()) {
-                const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {house});
-                if (room.isEmpty()) house.clear();
-                else if (room.text(QStringLiteral("状态")) != u"空闲")
-                    refusal = QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！");
-                else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
-                    refusal = QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！");
-            }
-        }
-        if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-            return true;
-        }
+        if (scope != u"不限" && scope != a[DeskSlot::Flag])
+            return refuse(QStringLiteral("此品项不能用于“") + a[DeskSlot::Flag] + QStringLiteral("”消费！"));
+        if (r.boolean(QStringLiteral("FBaseItemFlag"))) return refuse(QStringLiteral("基本品项不能“加单”！"));
+        // An item sold at the day's price opens its price to every cashier; the right JDGBDJ
+        // opens every item's. Enter from the code leads to the price only for the former.
+        itemPriced_ = r.boolean(QStringLiteral("FEditSnprcFlag"));
+        setPriceEditable(itemPriced_ || HasRight(QStringLiteral("JDGBDJ"), G().OperatorRights));
         code->setText(r.text(QStringLiteral("FIncode")));
         boxes_[AddField::Name]->setText(r.text(QStringLiteral("FName")));
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
-        boxes_[AddField::Clock]->setText(QString::number(r.integer(QStringLiteral("FBellMinutes"))));
+        boxes_[AddField::Clock]->setText(r.text(QStringLiteral("FBellMinutes")));
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
         const int places = SettingInt("FDecimalSnprc");
         boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));
-        if (boxes_[AddField::Qty]->text().trimmed().isEmpty()) boxes_[AddField::Qty]->setText(QStringLiteral("1"));
+        boxes_[AddField::Qty]->setText(QStringLiteral("1"));
+        boxes_[AddField::Discount]->clear();
         a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
-        a[DeskSlot::House] = house;
+        a[DeskSlot::House] = r.text(QStringLiteral("FHouseNo"));
         recomputeAmount();
+        // The room bound to the item must be free and not held; a room no longer on the board is
+        // forgotten.
+        if (!a[DeskSlot::House].isEmpty()) {
+            const Recordset room = AisConnection().query(QStringLiteral("SELECT 状态, 锁定 FROM MMDesk WHERE 台号 = ?"), {a[DeskSlot::House]});
+            if (room.isEmpty())
+                a[DeskSlot::House].clear();
+            else if (room.text(QStringLiteral("状态")) != u"空闲")
+                return refuse(QStringLiteral("选择的房间正处于“") + room.text(QStringLiteral("状态")) + QStringLiteral("”状态，不能再选择！"));
+            else if (room.text(QStringLiteral("锁定")) == kDeskLockWord)
+                return refuse(QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！"));
+        }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("读取商品资料失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        return refuse(QStringLiteral("读取商品资料失败！\r\n") + e.description());
     }
+    changed_.fill(false);
     return true;
 }
 
@@ -669,12 +697,12 @@ bool DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view,
 
 void DlgPosSet::pickStaff(int numberField, int nameField, const QString& view, int nameSlot)
 {
-    // The list opens on the box's code; a row chosen there replaces it, nothing chosen keeps it.
+    // The list opens on the box's code; the row it closes on replaces it, a list closed on no row
+    // leaves nobody.
     MasterListArgs& args = MasterListArgsRecord();
     args.Pick1 = boxes_[numberField]->text().trimmed();
     OpenMasterList(view, QStringLiteral("获取编码"), this);
-    const QString picked = args.Pick1.trimmed();
-    if (!picked.isEmpty()) boxes_[numberField]->setText(picked);
+    boxes_[numberField]->setText(args.Pick1.trimmed());
     lookUpStaff(numberField, nameField, view, nameSlot);
     changed_.fill(false);
     boxes_[numberField]->setFocus();
@@ -690,11 +718,9 @@ void DlgPosSet::recomputeAmount()
     }
     const Decimal price = Decimal::leadingNumber(boxes_[AddField::Price]->text().trimmed());
     const Decimal qty = Decimal::leadingNumber(boxes_[AddField::Qty]->text().trimmed());
-    const QString discount = boxes_[AddField::Discount]->text().trimmed();
     try {
-        Decimal amount = price * qty;
-        if (!discount.isEmpty()) amount = *(amount * Decimal::leadingNumber(discount)).dividedBy(Decimal::fromInt(100));
-        boxes_[AddField::Amount]->setText(amount.toString(SettingInt("FDecimalJE")));
+        // The discount is carried with the line; the amount is the price times the quantity.
+        boxes_[AddField::Amount]->setText((price * qty).toString(SettingInt("FDecimalJE")));
     } catch (const DecimalRangeError&) {
         Rule(DecimalRangeError::message());
         boxes_[AddField::Amount]->clear();
@@ -717,14 +743,6 @@ bool DlgPosSet::checkRequired()
         return false;
     }
     if (kind_ == u"加单") {
-        if (boxes_[AddField::Name]->text().isEmpty()) {
-            info(QStringLiteral("请输入有效的商品编码！"));
-            return false;
-        }
-        if (boxes_[AddField::Tag]->text().isEmpty()) {
-            info(G().DeskWord + QStringLiteral("号码不能为空！"));
-            return false;
-        }
     }
     return true;
 }
@@ -756,11 +774,7 @@ void DlgPosSet::pressOk()
         recomputeAmount();
     }
     if (!checkRequired()) {
-        for (QLineEdit* b : boxes_)
-            if (b->isVisible() && !b->isReadOnly()) {
-                b->setFocus();
-                break;
-            }
+        control(0)->setFocus();
         return;
     }
     QStringList& a = DeskDialogArgs();
@@ -785,6 +799,20 @@ void DlgPosSet::closeEvent(QCloseEvent* event)
 
 bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused.
+        // OK checks it itself, and Cancel takes nothing from it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
+        const QWidget* to = QApplication::focusWidget();
+        if (i >= 0 && !leaving_ && to != ok_ && to != cancel_ &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
+            leaving_ = true;
+            validate(i);
+            leaving_ = false;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -793,6 +821,10 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (k->key() == Qt::Key_F1 || (k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier))) return true;
+    // The keypad's +, * and / are the add-item kind's keys; elsewhere they do nothing.
+    if (kind_ != u"加单" && (k->modifiers() & Qt::KeypadModifier) &&
+        (k->key() == Qt::Key_Plus || k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash))
+        return true;
     // F3 to F6 press the kind's buttons (查询, 计次查询 or 读卡); where it has none the key is swallowed.
     const int keyButton = k->key() == Qt::Key_F3 ? 2
                           : k->key() == Qt::Key_F4 ? (kind_ == u"加单" ? 7 : 3)
@@ -803,13 +835,26 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         if (keyButton > 0) pressButton(keyButton);
         return true;
     }
-    if (kind_ == u"加单" && k->key() == Qt::Key_Asterisk && (k->modifiers() & Qt::KeypadModifier)) {
-        pick_->setFocus();
+    // The keypad's * and / lead to the type list and the number box once the box being left is
+    // accepted; their characters never reach a box.
+    if (kind_ == u"加单" && (k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash)) {
+        QApplication::processEvents();
+        for (int i = 0; i < boxes_.size(); ++i)
+            if (boxes_[i]->hasFocus() && !validate(i)) return true;
+        if (k->key() == Qt::Key_Asterisk) pick_->setFocus();
+        else boxes_[AddField::Tag]->setFocus();
         return true;
     }
-    if (kind_ == u"加单" && k->key() == Qt::Key_Slash && (k->modifiers() & Qt::KeypadModifier)) {
-        boxes_[AddField::Tag]->setFocus();
-        return true;
+    // The lists step through their items with Left and Right and take no typing.
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && (list == pick_ || list == properties_)) {
+        if (plain && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right)) {
+            const int step = k->key() == Qt::Key_Left ? -1 : 1;
+            list->setCurrentIndex(std::clamp(list->currentIndex() + step, 0, list->count() - 1));
+            return true;
+        }
+        const bool passes = list == properties_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete);
+        if (!passes && !k->text().isEmpty() && k->text().at(0).isPrint()) return true;
     }
     if (watched == ok_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         pressOk();
@@ -823,35 +868,64 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     if (watched == properties_ && properties_) i = propertyField_;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (!validate(i)) return true;
-    if (kind_ == u"加单" && forward && i == AddField::Code) {
-        afterCode()->setFocus();
-        return true;
-    }
-    if (kind_ == u"加单" && forward && (i == AddField::Tag || i == AddField::Type)) {
-        boxes_[AddField::Code]->setFocus();  // the top row leads to the item
-        return true;
-    }
-    // Along the fields, passing over what the cashier cannot type into; after the last, OK: Enter
-    // confirms where OK is the kind's default button, elsewhere it moves onto OK.
-    for (int j = i + (forward ? 1 : -1); j >= 0 && j < boxes_.size(); j += forward ? 1 : -1) {
-        if (j == pickField_) {
-            pick_->setFocus();
-            return true;
-        }
-        if (j == propertyField_) {
-            properties_->setFocus();
-            return true;
-        }
-        if (!boxes_[j]->isHidden() && !boxes_[j]->isReadOnly()) {
-            boxes_[j]->setFocus();
-            return true;
-        }
-    }
+    // Along the focus codes; a hidden or disabled control passes on along its own code.
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    const KindDef* def = FindKind(kind_);
-    if (forward && enter && def && def->okIsDefault) pressOk();
-    else if (forward) ok_->setFocus();
+    int j = nextField(i, forward);
+    for (int hops = 0; hops < 100 && j >= 0; ++hops) {
+        if (j == kOkCode) {
+            // Enter confirms where OK is the kind's default button, elsewhere it moves onto OK.
+            const KindDef* def = FindKind(kind_);
+            if (enter && def && def->okIsDefault) pressOk();
+            else ok_->setFocus();
+            return true;
+        }
+        QWidget* w = control(j);
+        if (!w->isHidden() && w->isEnabled()) {
+            w->setFocus();
+            return true;
+        }
+        j = nextField(j, forward);
+    }
     return true;
+}
+
+QWidget* DlgPosSet::control(int field) const
+{
+    if (field == pickField_ && pick_) return pick_;
+    if (field == propertyField_ && properties_) return properties_;
+    return boxes_[field];
+}
+
+int DlgPosSet::nextField(int i, bool forward) const
+{
+    // The kinds' own codes where they leave the order of the fields; the last field leads to OK.
+    if (kind_ == u"加单") {
+        using namespace AddField;
+        if (forward) {
+            switch (i) {
+            case Code: return itemPriced_ ? Price : Qty;
+            case Qty: return Discount;
+            case Note: return kOkCode;
+            case Tag:
+            case Type: return Code;
+            default: break;
+            }
+        } else {
+            switch (i) {
+            case Code: return Note;
+            case Tag:
+            case Type: return -1;
+            default: break;
+            }
+        }
+    }
+    if (kind_ == u"会员登记") {
+        // The card leads to the desk property, and the sex list too; the property back to the sex.
+        if (forward && (i == 0 || i == 2)) return 5;
+        if (!forward && i == 5) return 2;
+    }
+    if (forward) return i + 1 < boxes_.size() ? i + 1 : kOkCode;
+    return i - 1;
 }
 
 QString AskDeskDialog()

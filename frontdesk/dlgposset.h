@@ -85,8 +85,8 @@ private:
     // Looks the code box's item up; false when there is no such item (said only with reportMissing).
     // A refused item leaves the name empty.
     bool lookUpItem(bool reportMissing = true);
-    // The goods picker on `code`; true when it handed back a code, which the box then holds.
-    bool pickGoods(const QString& code);
+    // The goods picker on `code`: the code of the row it closed on, "" when none.
+    QString pickGoods(const QString& code);
     // A technician (view GY_JS) or waiter (GY_FWS) by the number or alias in the box: the box then
     // holds the number and the name goes to the name box or slot; false (said) when nobody has it.
     bool lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
@@ -97,6 +97,10 @@ private:
     bool checkPrice();
     void setPriceEditable(bool editable);
     QLineEdit* afterCode() const;  // where Enter leads from the code box
+    // The field Enter or Down (forward) or Up leads to from field i: -1 none, kOkCode the OK button.
+    static constexpr int kOkCode = 200;
+    int nextField(int i, bool forward) const;
+    QWidget* control(int field) const;  // the box of a field, or the list laid over it
 
     QString kind_;
     QVector<QLabel*> labels_;
@@ -112,6 +116,7 @@ private:
     QPushButton* cancel_ = nullptr;
     bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
+    bool leaving_ = false;  // a box left by Tab or the mouse is being checked
 };
 
 // Builds the dialog on the record as it stands, shows it unless its load answered "ERROR", and

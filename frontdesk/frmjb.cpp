@@ -11,11 +11,15 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVector>
+
+#include <algorithm>
 
 namespace salon {
 
@@ -24,6 +28,17 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromUtf8(format)); }
+
+// An amount with the decimals of the settings, and up to two more where it has them ("0.00##").
+QString ShownAmount(Decimal value, int places)
+{
+    places = std::clamp(places, 0, 4);
+    const int most = std::min(places + 2, 4);
+    QString text = value.roundedHalfUp(most).toString(most);
+    for (int extra = most - places; extra > 0 && text.endsWith(u'0'); --extra) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return text;
+}
 
 } // namespace
 
@@ -60,17 +75,21 @@ void frmJB::buildWindow()
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("txtField_%1").arg(f.field));
         edit->setAlignment(Qt::AlignRight);
-        edit->setReadOnly(f.field != 2);
+        // The end time, the cash to hand over and the open amount take the operator's correction;
+        // what they hold is what the handover writes.
+        edit->setReadOnly(f.field != 2 && f.field != 12 && f.field != 18);
+        edit->installEventFilter(this);
         field_[f.field] = edit;
+        order_.append(edit);
         auto* label = new QLabel(QString::fromUtf8(f.label), this);
         grid->addWidget(label, f.row, f.col * 2);
         grid->addWidget(edit, f.row, f.col * 2 + 1);
         // The deposits are counted into the cash to hand over but not shown on their own.
         if (f.field == 9) label->hide(), edit->hide();
     }
-    for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; background: palette(button);"));
-    field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; color: #ff0000; background: palette(button);"));
-    field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; color: #004000; background: palette(button);"));
+    for (int i : {0, 1, 2}) field_[i]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 10.5pt; background: palette(button);"));
+    field_[18]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt; color: #ff0000; background: palette(button);"));
+    field_[12]->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt; color: #004000; background: palette(button);"));
     top->addLayout(grid);
     // The handover and its sheet on the first row, the settings and the shift's reports below.
     auto* buttons = new QHBoxLayout;
@@ -83,6 +102,7 @@ void frmJB::buildWindow()
         connect(cmd_[i], &QPushButton::clicked, this, [this, i] { commandClick(i); });
         (i < 3 ? buttons : reports)->addWidget(cmd_[i]);
     }
+    for (QPushButton* b : cmd_) order_.append(b);
     top->addLayout(buttons);
     top->addLayout(reports);
     timer_ = new QTimer(this);
@@ -165,7 +185,7 @@ void frmJB::load()
 void frmJB::showTotals()
 {
     const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
-    const auto money = [places](Decimal d) { return d.toString(places); };
+    const auto money = [places](Decimal d) { return ShownAmount(d, places); };
     field_[0]->setText(totals_.operatorName);
     field_[1]->setText(totals_.beginDate);
     field_[2]->setText(endDate_);
@@ -195,6 +215,34 @@ void frmJB::tick()
 
 QString frmJB::endTime() const { return field_[2]->text().trimmed(); }
 
+ShiftTotals frmJB::shownTotals() const
+{
+    ShiftTotals t = totals_;
+    t.cashToHand = Decimal::leadingNumber(field_[12]->text().trimmed());
+    t.openAmount = Decimal::leadingNumber(field_[18]->text().trimmed());
+    return t;
+}
+
+bool frmJB::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter and Down go to the next field, Up to the previous one, passing over hidden ones; the
+    // last field leads to the buttons. Enter yields no character in a field.
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* k = static_cast<QKeyEvent*>(event);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const int from = order_.indexOf(qobject_cast<QWidget*>(watched));
+    if (from < 0 || !qobject_cast<QLineEdit*>(watched) || (k->modifiers() & Qt::ShiftModifier) ||
+        !(enter || k->key() == Qt::Key_Down || k->key() == Qt::Key_Up))
+        return QDialog::eventFilter(watched, event);
+    const int step = k->key() == Qt::Key_Up ? -1 : 1;
+    for (int i = from + step; i >= 0 && i < order_.size(); i += step)
+        if (order_[i]->isVisibleTo(this) && order_[i]->isEnabled()) {
+            order_[i]->setFocus();
+            break;
+        }
+    return true;
+}
+
 void frmJB::commandClick(int index)
 {
     if (index == 1) {
@@ -211,13 +259,13 @@ void frmJB::commandClick(int index)
         return;
     }
     if (index == 2 || viewOnly_) {
-        PrintHandoverSheet(totals_, endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
+        PrintHandoverSheet(shownTotals(), endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
         return;
     }
     // The totals were computed at loading; nothing is open while the question waits.
     if (ui::MsgBox(QStringLiteral("确认交班吗？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
         return;
-    const QString failure = HandOverShift(use_->connection(), totals_, G().PosNo, endTime());
+    const QString failure = HandOverShift(use_->connection(), shownTotals(), G().PosNo, endTime());
     if (!failure.isEmpty()) {
         ui::MsgBox(failure, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("交班"));
         return;

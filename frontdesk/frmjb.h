@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class QLineEdit;
@@ -38,11 +39,16 @@ public:
     // Moves the end time on (the timer's tick).
     void tick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildWindow();
     void showTotals();
     void openShiftReport(const QString& reportId);
     QString endTime() const;
+    // The totals as the form shows them, with the operator's corrections: what is written and printed.
+    ShiftTotals shownTotals() const;
 
     std::unique_ptr<AisUse> use_;
     bool viewOnly_ = false;
@@ -51,6 +57,7 @@ private:
     QString printSettings_;
     QLineEdit* field_[20] = {};
     QPushButton* cmd_[6] = {};
+    QVector<QWidget*> order_;  // the fields in their Enter order, then the buttons
     QTimer* timer_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "shifthandover.h"
 
+#include "globals.h"
 #include "headcount.h"
 
 namespace salon {
@@ -69,7 +70,7 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
         t.dropped = ledger.droppedChange(c, t.shiftId);
         t.due += t.dropped;
 
-        step = QStringLiteral("读取") + QStringLiteral("押金信息失败！");
+        step = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息表失败！");
         t.deposits = Decimal::fromVariant(
             c.scalar(QStringLiteral("SELECT SUM(押金) FROM MMDesk WHERE 操作员 = ? AND 班次ID = ?"), {t.operatorName, t.shiftId}));
         t.cashToHand = t.cash + t.deposits + t.floatCash;
@@ -84,9 +85,10 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
 
         step = QStringLiteral("读取未结帐消费记录表失败！");
         t.openAmount = Decimal::fromVariant(
-            c.scalar(QStringLiteral("SELECT SUM(FIamt) FROM ICSalesingDetail WHERE COALESCE(状态, '') <> '结帐'")));
-        // Guests still in, of every workstation; the rooms they use are no guests.
-        t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk WHERE COALESCE(属性, '') <> '房间'")).toInt();
+            c.scalar(QStringLiteral("SELECT SUM(FIamt) FROM ICSalesingDetail WHERE 状态 <> '结帐'")));
+        // Every desk still on the board, of every workstation, rooms included.
+        step = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+        t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk")).toInt();
         return t;
     } catch (const DbError& e) {
         error = step + QStringLiteral("\r\n") + e.description();

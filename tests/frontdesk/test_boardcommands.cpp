@@ -472,7 +472,9 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
     EXPECT_EQ(DeskDialogArgs()[DeskSlot::Flag], QStringLiteral("包间"));
     EXPECT_TRUE(DeskDialogArgs()[DeskSlot::PrintSettings].contains(QStringLiteral("PL=L")));
 
-    // Items the desk in the number box may not take are refused where the code is typed.
+    // Items the desk in the number box may not take are refused where the code is typed and send the
+    // cashier to the goods picker; the row it closes on is looked up again, and a second refusal
+    // leaves the code box empty.
     c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSalesScope = '大厅' WHERE FIncode = 'S001'"));
     insertItem(c(), QStringLiteral("B001"), QStringLiteral("底料"), QStringLiteral("份"));
     insertItem(c(), QStringLiteral("R001"), QStringLiteral("包房"), QStringLiteral("次"));
@@ -491,18 +493,28 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
                           Item{"#003", "R002", nullptr, ""}}) {
         ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
         DeskValue(AddField::Tag) = QString::fromUtf8(k.tag);
-        QString name;
+        QString name, code;
         s.form([&](QDialog& dialog) {
             auto& d = test::as<DlgPosSet>(dialog);
             type(d, AddField::Code, QString::fromUtf8(k.code));
             QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
             name = d.box(AddField::Name)->text();
+            code = d.box(AddField::Code)->text();
             return cancelForm(dialog);
         });
-        if (k.refusal) s.message(QString::fromUtf8(k.refusal));
+        if (k.refusal) {
+            s.message(QString::fromUtf8(k.refusal));
+            s.form([](QDialog& picker) {
+                EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+                picker.reject();
+                return int(QDialog::Rejected);
+            });
+            s.message(QString::fromUtf8(k.refusal));
+        }
         AskDeskDialog();
         EXPECT_TRUE(s.finished()) << k.code;
         EXPECT_EQ(name.isEmpty(), k.refusal != nullptr) << k.code;
+        EXPECT_EQ(code.isEmpty(), k.refusal != nullptr) << k.code;
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::House], QString::fromUtf8(k.house)) << k.code;
     }
 

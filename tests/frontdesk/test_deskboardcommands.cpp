@@ -27,6 +27,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
+#include <string_view>
+#include <tuple>
+
 using namespace salon;
 using namespace salon::test;
 
@@ -68,6 +72,18 @@ protected:
         return c().query(QStringLiteral("SELECT 台号, FIncode, FSnprc, FQty, FIamt, FRebateRate, 类型, FNote, FBJ, 结束时间, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName "
                                         "FROM ICSalesingDetail WHERE FGUID = ?"),
                          {guid});
+    }
+    // The add-item kind on tag #001, shown, with item S001 looked up.
+    std::unique_ptr<DlgPosSet> addingS001()
+    {
+        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+        DeskValue(AddField::Tag) = QStringLiteral("#001");
+        auto d = std::make_unique<DlgPosSet>();
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        type(*d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+        return d;
     }
 };
 
@@ -380,10 +396,13 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         listKinds += MasterListArgsRecord().Kind;
         EXPECT_EQ(d.box(0)->text(), QStringLiteral("07"));
         EXPECT_EQ(d.box(1)->text(), QStringLiteral("小李"));
-        // F4 lists the waiters; closed without a choice, the alias typed stays and is looked up.
+        // F4 lists the waiters; closed on no row, it leaves nobody.
         type(d, 2, QStringLiteral("zh"));
         QTest::keyClick(d.box(2), Qt::Key_F4);
         listKinds += u'|' + MasterListArgsRecord().Kind;
+        EXPECT_EQ(d.box(2)->text() + d.box(3)->text(), QString());
+        type(d, 2, QStringLiteral("zh"));
+        QTest::keyClick(d.box(2), Qt::Key_Return);
         EXPECT_EQ(d.box(2)->text(), QStringLiteral("08"));
         EXPECT_EQ(d.box(3)->text(), QStringLiteral("小周"));
     }));
@@ -761,22 +780,21 @@ TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
         const char* shown;
     };
     for (const Case& k : {Case{AddField::Qty, "0", "数量不能小于或等于0！", "1.00"}, Case{AddField::Qty, "-2", "数量不能小于或等于0！", "1.00"},
-                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Discount, "0", nullptr, "0"},
+                          Case{AddField::Qty, "2.125", nullptr, "2.13"}, Case{AddField::Qty, "2-1", nullptr, "2.00"},
+                          Case{AddField::Discount, "0", nullptr, "0"}, Case{AddField::Discount, "80", nullptr, "80"},
                           Case{AddField::Discount, "100", nullptr, "100"}, Case{AddField::Discount, "100.5", "折扣不能大于100%", ""},
                           Case{AddField::Discount, "-1", "折扣不能小于0！", ""}}) {
-        ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
-        DeskValue(AddField::Tag) = QStringLiteral("#001");
-        DlgPosSet d;
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        type(d, AddField::Code, QStringLiteral("S001"));
-        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        auto dialog = addingS001();
+        DlgPosSet& d = *dialog;
         type(d, k.field, QString::fromUtf8(k.typed));
         if (k.message) s.message(QString::fromUtf8(k.message));
         QTest::keyClick(d.box(k.field), Qt::Key_Return);
         EXPECT_TRUE(s.finished()) << k.typed;
         EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
         EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
+        if (k.field == AddField::Discount) {
+            EXPECT_EQ(d.box(AddField::Amount)->text(), QStringLiteral("30.00")) << k.typed;
+        }
         d.pressOk();
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
         EXPECT_EQ(DeskValue(k.field), QString::fromUtf8(k.shown)) << k.typed;
@@ -927,6 +945,15 @@ TEST_P(DeskCommands, TheDialogsBoxesFilterKeysByTypeAndByteLength)
         EXPECT_EQ(TypedInto(d.box(c.field), c.typed), c.kept) << c.kind << " field " << c.field;
     }
 
+    // The keypad's +, * and / type nothing outside the add-item kind.
+    for (const char* kind : {"赠单原因", "退单信息"}) {
+        ResetDeskDialogArgs(QStringLiteral("修改"), QString::fromUtf8(kind));
+        DlgPosSet d;
+        QLineEdit* box = d.box(kind == std::string_view("退单信息") ? 0 : 1);
+        for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Asterisk, Qt::Key_Slash}) QTest::keyClick(box, key, Qt::KeypadModifier);
+        EXPECT_EQ(box->text(), QString()) << kind;
+    }
+
     // Entering a box by Enter selects its text and highlights it.
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退单信息"));
     DeskValue(0) = QStringLiteral("2");
@@ -945,6 +972,180 @@ TEST_P(DeskCommands, TheDialogsBoxesFilterKeysByTypeAndByteLength)
     QTest::keyClick(d.box(1), Qt::Key_Up);
     EXPECT_EQ(d.box(1)->palette().color(QPalette::Base), normal);
     d.close();
+}
+
+// A box edited and left by Tab, by the mouse or by the keypad's * and / is checked as on Enter: a
+// refusal keeps the focus there, a corrected value lets it go on.
+TEST_P(DeskCommands, AnEditedBoxIsCheckedHoweverItIsLeft)
+{
+    DialogScript s;
+    enum How { Tab, Click, KeypadSlash, KeypadStar };
+    struct Case {
+        const char* kind;
+        int field;
+        const char* typed;
+        How how;
+        const char* message;
+        const char* shown;
+        int focus;  // the field that holds the focus afterwards; -1 the pick list
+    };
+    for (const Case& k : {Case{"退单信息", 0, "9", Tab, "退单数量不能大于消费数量！", "3.00", 1},
+                          Case{"技师", 0, "XX", Tab, "员工不存在！", "", 0},
+                          Case{"加单", AddField::Technician, "XX", Click, "员工不存在！", "", AddField::Technician},
+                          Case{"加单", AddField::Technician, "XX", KeypadSlash, "员工不存在！", "", AddField::Technician},
+                          Case{"加单", AddField::Qty, "0", KeypadStar, "数量不能小于或等于0！", "1.00", -1},
+                          Case{"加单", AddField::Qty, "3", KeypadSlash, nullptr, "3.00", AddField::Tag}}) {
+        const QString kind = QString::fromUtf8(k.kind);
+        ResetDeskDialogArgs(kind == u"加单" ? QStringLiteral("增加") : QStringLiteral("修改"), kind);
+        if (kind == u"退单信息") {
+            DeskValue(0) = QStringLiteral("3");
+            DeskValue(2) = QStringLiteral("3");
+        }
+        if (kind == u"加单") DeskValue(AddField::Tag) = QStringLiteral("#001");
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        if (kind == u"加单") {
+            type(d, AddField::Code, QStringLiteral("S001"));
+            QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        }
+        type(d, k.field, QString::fromUtf8(k.typed));
+        if (k.message) s.message(QString::fromUtf8(k.message));
+        QLineEdit* box = d.box(k.field);
+        switch (k.how) {
+        case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case Click: QTest::mouseClick(d.box(AddField::Note), Qt::LeftButton); break;
+        case KeypadSlash: QTest::keyClick(box, Qt::Key_Slash, Qt::KeypadModifier); break;
+        case KeypadStar: QTest::keyClick(box, Qt::Key_Asterisk, Qt::KeypadModifier); break;
+        }
+        EXPECT_TRUE(s.finished()) << k.kind << ' ' << k.typed;
+        EXPECT_EQ(box->text(), QString::fromUtf8(k.shown)) << k.kind << ' ' << k.typed;
+        QWidget* focus = k.focus < 0 ? static_cast<QWidget*>(d.pickList()) : d.box(k.focus);
+        EXPECT_TRUE(focus->hasFocus()) << k.kind << ' ' << k.typed;
+        // A box left unchanged is not checked again.
+        if (k.focus != k.field) QTest::keyClick(focus, Qt::Key_Up);
+        EXPECT_TRUE(s.finished()) << k.kind << ' ' << k.typed;
+        d.close();
+    }
+}
+
+// The add-item kind's own chain: Up from the code to the remark, Enter from the remark to 增加[＋],
+// the number box leads only forward, the quantity on past the amount, which Up still stops at.
+TEST_P(DeskCommands, TheAddItemKindMovesAlongItsOwnChain)
+{
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;  // -1: the OK button
+    };
+    for (const Case& k : {Case{AddField::Code, Qt::Key_Up, AddField::Note}, Case{AddField::Note, Qt::Key_Return, -1},
+                          Case{AddField::Tag, Qt::Key_Up, AddField::Tag}, Case{AddField::Tag, Qt::Key_Down, AddField::Code},
+                          Case{AddField::Qty, Qt::Key_Return, AddField::Discount}, Case{AddField::Discount, Qt::Key_Up, AddField::Amount},
+                          Case{AddField::Amount, Qt::Key_Up, AddField::Qty}}) {
+        auto d = addingS001();
+        d->box(k.from)->setFocus();
+        QTest::keyClick(d->box(k.from), k.key);
+        QWidget* to = k.to < 0 ? static_cast<QWidget*>(d->okButton()) : d->box(k.to);
+        EXPECT_TRUE(to->hasFocus()) << k.from << ' ' << k.key;
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+    }
+}
+
+// The lists step through their items with Left and Right and take no typing.
+TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('甲', 1), ('乙', 2)"));
+    struct Case {
+        const char* kind;
+        int field;
+        Qt::Key key;
+        const char* shown;
+        const char* value;
+    };
+    for (const Case& k : {Case{"加锁解锁", 0, Qt::Key_Left, "锁定", "锁定"}, Case{"加锁解锁", 0, Qt::Key_Right, "不锁定", ""},
+                          Case{"计时状态", 0, Qt::Key_Left, "完成", "完成"}, Case{"计时状态", 0, Qt::Key_Right, "计时进行中", "计时进行中"},
+                          Case{"顾客登记", 2, Qt::Key_Right, "男", "男"}, Case{"顾客登记", 3, Qt::Key_Right, "乙", "乙"},
+                          Case{"顾客登记", 3, Qt::Key_Left, "甲", "甲"}}) {
+        const QString kind = QString::fromUtf8(k.kind);
+        ResetDeskDialogArgs(QStringLiteral("修改"), kind);
+        if (kind == u"加锁解锁") DeskValue(0) = QStringLiteral("锁定");
+        if (kind == u"顾客登记") {
+            DeskValue(2) = QStringLiteral("女");
+            DeskValue(3) = QStringLiteral("甲");
+        }
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QComboBox* list = k.field == 3 ? d.propertyList() : d.pickList();
+        list->setFocus();
+        // Step twice, then back once: the ends hold.
+        const Qt::Key back = k.key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(list, k.key);
+        QTest::keyClick(list, k.key);
+        QTest::keyClick(list, back);
+        QTest::keyClick(list, k.key);
+        QTest::keyClicks(list, QStringLiteral("x"));
+        EXPECT_EQ(list->currentText(), QString::fromUtf8(k.shown)) << k.kind << ' ' << k.field;
+        EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.value)) << k.kind << ' ' << k.field;
+        EXPECT_TRUE(list->hasFocus());
+        d.close();
+    }
+
+    // A sex the list lacks selects nothing and comes back as it was.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("顾客登记"));
+    DeskValue(0) = QStringLiteral("#007");
+    DeskValue(2) = QStringLiteral("未知");
+    DlgPosSet d;
+    EXPECT_EQ(d.pickList()->currentIndex(), -1);
+    d.pressOk();
+    EXPECT_EQ(DeskValue(2), QStringLiteral("未知"));
+}
+
+// The add-item kind's look, its lookup by code before bar code, and an empty number left to the board.
+TEST_P(DeskCommands, TheAddItemKindShowsItsMarksFindsByCodeFirstAndLeavesAnEmptyDeskToTheBoard)
+{
+    ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
+    {
+        DlgPosSet d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLabel* percent = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text() == u"％") percent = l;
+        ASSERT_NE(percent, nullptr);
+        EXPECT_TRUE(percent->font().bold());
+        const QRect discount = d.box(AddField::Discount)->geometry();
+        EXPECT_GE(percent->geometry().left(), discount.right());
+        EXPECT_LT(std::abs(percent->geometry().center().y() - discount.center().y()), discount.height());
+        EXPECT_EQ(d.box(AddField::Property)->palette().color(QPalette::Text), QColor(0, 0, 0xC0));
+    }
+
+    // A code is the item's own before it is another item's bar code; a bar code alone gives its item's code.
+    insertItem(c(), QStringLiteral("A000"), QStringLiteral("条码品"), QStringLiteral("个"));
+    insertItem(c(), QStringLiteral("C000"), QStringLiteral("扫码品"), QStringLiteral("个"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = 'S001' WHERE FIncode = 'A000'"));
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FBarCode = '6901' WHERE FIncode = 'C000'"));
+    for (const auto& [typed, code, name] : {std::tuple{"S001", "S001", "洗发"}, std::tuple{"6901", "C000", "扫码品"}}) {
+        auto d = addingS001();
+        type(*d, AddField::Code, QString::fromUtf8(typed));
+        QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+        EXPECT_EQ(d->box(AddField::Code)->text(), QString::fromUtf8(code));
+        EXPECT_EQ(d->box(AddField::Name)->text(), QString::fromUtf8(name));
+    }
+
+    // No desk number: the dialog answers OK and the board says why it takes no line.
+    DialogScript s;
+    auto board = openBoard();
+    s.form(answer([](DlgPosSet& d) {
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+    }));
+    s.message(QStringLiteral("没有指定手牌号，不能进行‘加单’操作！"));
+    s.form(cancelForm);
+    AddConsumptionLine(*board, QString());
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+    board->close();
 }
 
 SALON_ENGINE_TESTS(DeskCommands);

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace salon;
 using test::d;
@@ -67,6 +68,47 @@ TEST_P(ShiftHandoverForm, TheShiftsReportsAndTheSheetsPrintSettingsOpenFromTheFo
     }
     // Nothing was written: the shift is still open.
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = 'T9'")).toString(), QStringLiteral("S1"));
+}
+
+// The totals as the form shows them: amounts with two decimals and up to two more, every desk of the
+// account set counted open; Enter, Down and Up move between the fields; the cash to hand over as
+// the operator corrected it is what the handover writes.
+TEST_P(ShiftHandoverForm, ShowsTheTotalsMovesByEnterAndWritesWhatItShows)
+{
+    G().PosNo = QStringLiteral("T9");
+    test::insertDesk(c(), {QStringLiteral("A1")});
+    test::insertDesk(c(), {QStringLiteral("R1"), QStringLiteral("女"), QStringLiteral("房间"), QStringLiteral("A1")});
+    const ShiftLedger kept = CurrentShiftLedger();
+    CurrentShiftLedger() = test::FixtureLedger({{"应收", d("500")}, {"现金", d("-300.125")}, {"储值卡", d("-150")}}, d("2"));
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        auto field = [&form](int i) { return form.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
+        EXPECT_EQ(field(3)->text(), QStringLiteral("502.00"));
+        EXPECT_EQ(field(4)->text(), QStringLiteral("300.125"));
+        EXPECT_EQ(field(7)->text(), QStringLiteral("49.875"));
+        EXPECT_EQ(field(16)->text(), QStringLiteral("2"));
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        field(0)->setFocus();
+        QTest::keyClick(field(0), Qt::Key_Return);
+        EXPECT_TRUE(field(1)->hasFocus());
+        QTest::keyClick(field(1), Qt::Key_Down);
+        EXPECT_TRUE(field(2)->hasFocus());
+        QTest::keyClick(field(2), Qt::Key_Up);
+        EXPECT_TRUE(field(1)->hasFocus());
+        field(12)->setText(QStringLiteral("400"));
+        static_cast<frmJB&>(form).commandClick(0);
+        return form.result();
+    });
+    script.message(QStringLiteral("确认交班吗？"), ui::Answer::Yes);
+    script.message(QStringLiteral("系统将自动退出，请重新登录！"));
+    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("OK"));
+    CurrentShiftLedger() = kept;
+    EXPECT_TRUE(script.finished());
+    const Recordset row = c().query(QStringLiteral("SELECT FCashJS_JE, 未结帐人数 FROM IC班次 WHERE 班次ID = 'S1'"));
+    EXPECT_EQ(row.decimal(QStringLiteral("FCashJS_JE")), d("400"));
+    EXPECT_EQ(row.integer(QStringLiteral("未结帐人数")), 2);
 }
 
 TEST(ShiftHandoverSheet, PrintsTheComputedTotals)

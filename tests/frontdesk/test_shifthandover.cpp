@@ -31,7 +31,7 @@ TEST_P(ShiftHandoverRules, TotalsByPaymentWayHeadCountAndOpenDesks)
     EXPECT_EQ(t->settled, 4);
     EXPECT_EQ(t->average, d("125.5"));
     EXPECT_EQ(t->openAmount, d("30"));
-    EXPECT_EQ(t->openDesks, 1);  // the room is no guest
+    EXPECT_EQ(t->openDesks, 2);  // every desk row, the room's too
 
     QString none;
     const auto empty = ComputeShiftTotals(c(), QStringLiteral("T9"), FixtureLedger({}, {}), 2, none);
