@@ -804,7 +804,7 @@ bool LineBillForm::CommitLine()
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
         const QString lineTitle = kind_.lineRefusalTitle.isEmpty() ? G().ProductName : kind_.lineRefusalTitle;
-        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle);
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle, kind_.lineRefusalSelects);
         const QString code = detail(0)->text().trimmed();
         if (kind_.oneLinePerGoods)
             for (int r = 1; r <= lineCount_; ++r)
@@ -832,7 +832,7 @@ bool LineBillForm::CommitLine()
                 const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
                 const Decimal price = typedPrice_ ? *typedPrice_ : numberOf(detail(1)->text());
-                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102, lineTitle);
+                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102, lineTitle, kind_.lineRefusalSelects);
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
@@ -1073,10 +1073,10 @@ void LineBillForm::resetChanged()
         for (QLineEdit* b : *array) setChanged(b, false);
 }
 
-bool LineBillForm::refuse(const QString& text, int focus, const QString& title)
+bool LineBillForm::refuse(const QString& text, int focus, const QString& title, bool selectText)
 {
     ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, title.isEmpty() ? S("提示") : title);
-    if (focus >= 0) FocusByCode(focus);
+    if (focus >= 0) FocusByCode(focus, selectText);
     return false;
 }
 
@@ -1145,14 +1145,14 @@ bool LineBillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* LineBillForm::FocusByCode(int code)
+QWidget* LineBillForm::FocusByCode(int code, bool selectText)
 {
     // This form has no check boxes: every code from 800 on names a kind of control it lacks.
     if (code >= 800) {
         ui::MsgBox(S("不存在该控件种类!"));
         return nullptr;
     }
-    return FocusControlByCode(this, code);
+    return FocusControlByCode(this, code, 900, selectText && kind_.focusSelectsText);
 }
 
 void LineBillForm::KeyNav(QWidget* control, const QString& direction)

@@ -1,16 +1,21 @@
 // The purchase-sales-stock summary window: the range dialog, the rows under two header rows, 查找,
 // 刷新 and 过滤, the print, the PDF and the export, through the real controls.
+#include "cardlists.h"
 #include "cardseams.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "dlgselect.h"
 #include "formdriving.h"
+#include "frmgoods.h"
 #include "frmjxc.h"
 #include "printer.h"
 #include "printsettings.h"
 #include "summaryfixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +131,9 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_TRUE(r.option(0)->isChecked());
         EXPECT_EQ(r.storageList()->currentText(), S("   |全部仓库"));
         EXPECT_EQ(r.storageList()->itemText(1), S("001|总仓"));
+        // The blanks before the bar are as wide as a warehouse number: the bars stand in one column.
+        const QFontMetrics metrics(r.storageList()->font());
+        EXPECT_EQ(metrics.horizontalAdvance(S("   |")), metrics.horizontalAdvance(S("001|")));
         EXPECT_FALSE(r.goodsCodeBox()->isEnabled());
         EXPECT_FALSE(r.classBox()->isEnabled());
         r.okButton()->click();
@@ -223,8 +231,8 @@ TEST_P(StockSummaryWindow, NoWindowWithoutTheRightOrARange)
     EXPECT_EQ(script.shownForms, QStringList{S("dlgSelect")});
 }
 
-// The range dialog refuses what is no period of the account set and takes a whole goods code; it
-// comes up again with a warehouse, a class and a sub-class chosen before.
+// The range dialog comes up again with a warehouse, a class and a sub-class chosen before; its goods
+// button copies the picker's current row; OK checks nothing.
 TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
 {
     StockRangeArgs args;
@@ -243,28 +251,52 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(d.subClassBox()->count(), 2);
     EXPECT_EQ(d.periodBox()->text(), S("202611"));
 
-    // Only digits reach the period box.
+    // Only digits reach the period box, as many as are typed; a paste does not.
     d.periodBox()->clear();
-    QTest::keyClicks(d.periodBox(), S("2026-1a2"));
-    EXPECT_EQ(d.periodBox()->text(), S("202612"));
+    QTest::keyClicks(d.periodBox(), S("2026-1a2345"));
+    EXPECT_EQ(d.periodBox()->text(), S("202612345"));
+    QGuiApplication::clipboard()->setText(S("7"));
+    QTest::keyClick(d.periodBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.periodBox()->text(), S("202612345"));
+    d.periodBox()->setText(S("202612"));
 
     d.option(1)->click();
     EXPECT_FALSE(d.classBox()->isEnabled());
     EXPECT_TRUE(d.goodsCodeBox()->isEnabled());
-    // The goods picker lists the stock goods of the chosen warehouse; its code brings the name.
-    QStringList asked;
-    cards::CardServices().listGoodsPicker = [&](const QString& kind, const QString& typed, const QString& storage) {
-        asked << kind + u'|' + typed + u'|' + storage;
-        return S("G2");
+    // The goods window lists the stock goods of the chosen warehouse; closed with Esc, without a
+    // choice, it still hands back the code and name of its current row.
+    ConnectCardLists();
+    DialogScript script;
+    script.form([](QDialog& window) {
+        auto& goods = test::as<dlgGoods>(window);
+        EXPECT_EQ(GoodsListArgsRecord().StorageNo, S("001"));
+        goods.grid()->selectRecord(goods.grid()->findRow(S("G2"), 1));
+        QTest::keyClick(&goods, Qt::Key_Escape);
+        return goods.result();
+    });
+    d.goodsButton()->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(GoodsListArgsRecord().Kind, S("MMGOODS"));
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
+    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
+    // Closed at once, on no row, it hands back two empty texts, and the dialog takes them.
+    script.form([](QDialog& window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        return window.result();
+    });
+    d.goodsButton()->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(d.goodsCodeBox()->text() + d.goodsNameBox()->text(), QString());
+    // Seven characters are typed; the picker fills a longer code whole.
+    d.goodsCodeBox()->clear();
+    QTest::keyClicks(d.goodsCodeBox(), S("ABCDEFGHIJ"));
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("ABCDEFG"));
+    const QString code = S("ABCDEFGHIJ");
+    cards::CardServices().listGoodsPicker = [&](const QString&, const QString&, const QString&) {
+        return cards::PickedGoods{code, S("长码商品")};
     };
     d.goodsButton()->click();
     cards::CardServices().listGoodsPicker = {};
-    EXPECT_EQ(asked, QStringList{S("MMGoods||001")});
-    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
-    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
-    d.goodsCodeBox()->clear();
-    const QString code = S("ABCDEFGHIJKLMNOPQRST");
-    QTest::keyClicks(d.goodsCodeBox(), code + S("UV"));
     EXPECT_EQ(d.goodsCodeBox()->text(), code);
     d.okButton()->click();
     EXPECT_EQ(args.Result, S("OK"));

@@ -126,7 +126,7 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     QString asked;
     CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
         asked = kind + u'|' + code + u'|' + store;
-        return S("G2");
+        return PickedGoods{S("G2"), S("护发素")};
     };
     f.cmd(2)->click();
     CardServices().listGoodsPicker = {};
