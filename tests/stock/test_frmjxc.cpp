@@ -315,6 +315,33 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     }
 }
 
+// A period the account set does not have, none, or one beyond every whole number reaches the window
+// unchecked: the summary of that period code is empty, and nothing fails.
+TEST_P(StockSummaryWindow, APeriodOutsideTheCalendarGivesAnEmptySummary)
+{
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        const struct {
+            const char* typed;
+            const char* title;
+        } periods[] = {{"99999999", "全部仓库(第99999999期)进销存汇总表"}, {"", "全部仓库(第0期)进销存汇总表"},
+                       {"99999999999", "全部仓库(第0期)进销存汇总表"}};
+        for (const auto& p : periods) {
+            SCOPED_TRACE(p.typed);
+            script.form([&](QDialog& d) {
+                auto& r = test::as<dlgSelect>(d);
+                r.periodBox()->setText(S(p.typed));
+                r.okButton()->click();
+                return r.result();
+            });
+            w.button(S("过滤"))->click();
+            EXPECT_TRUE(script.finished());
+            EXPECT_EQ(w.titleLabel()->text(), S(p.title));
+            EXPECT_EQ(filledRows(w), 0);
+        }
+    });
+}
+
 // 预览 after the page settings: the rows as the grid shows them under the two header rows, the
 // hidden transfers left out; 打印 after a cancelled settings dialog prints nothing; the PDF reads
 // back; a failed print says why.
