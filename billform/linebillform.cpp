@@ -491,7 +491,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     const QList<LineFocusCode> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
                                             {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
     const QList<LineFocusCode> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
-                                           {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
+                                           {701, 7, 103},   {9, 500, 103},     {500, 10, 9},    {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
@@ -1200,7 +1200,10 @@ bool LineBillForm::keyDown(QKeyEvent* e)
         return true;
     case Qt::Key_Plus:
         if (!(e->modifiers() & Qt::KeypadModifier)) return false;
-        if (ValidateField(active) && cmd(1)->isEnabled()) {
+        // Without the key the plus reaches the focused box, whose line editors drop it.
+        if (!kind_.keypadPlusCommits)
+            return std::find(details_.cbegin(), details_.cend(), active) != details_.cend();
+        if (ValidateField(active) && cmd(1)->isEnabled() && cmd(1)->isVisibleTo(this)) {
             QApplication::processEvents();
             click(1);
         }

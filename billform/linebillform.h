@@ -102,6 +102,8 @@ struct LineBillKind {
     // Whether those refusals select the text of the box they send the focus to (its own focus-in
     // highlight still selects it when the focus comes from elsewhere).
     bool lineRefusalSelects = true;
+    // Whether the keypad's plus commits the line (else it reaches the focused box as a key).
+    bool keypadPlusCommits = true;
     // Whether a text box sent the focus by its code has its text selected.
     bool focusSelectsText = true;
     QString amountRange;     // a line beyond every amount; none: the purchase's or the range's own text

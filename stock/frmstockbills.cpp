@@ -117,6 +117,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.qtyRangeText = S("调拨数量超出范围。");
     d.lineRefusalSelects = false;
+    d.keypadPlusCommits = false;
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;

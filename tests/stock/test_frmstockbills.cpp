@@ -829,6 +829,33 @@ TEST_P(StockBillForms, ARefusedLineSelectsTheQuantityOnlyWhereTheKindDoes)
     }
 }
 
+// The keypad's plus commits the line from a line editor, typing no "+"; the transfer has no such key:
+// its line editors drop the character and a header box takes it as typed.
+TEST_P(StockBillForms, KeypadPlusCommitsTheLineExceptOnTheTransfer)
+{
+    const struct {
+        const char* bill;
+        bool commits;
+    } kinds[] = {{"进货单", true}, {"调拨单", false}, {"领料单", true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        const std::unique_ptr<LineBillForm> f = newBillWithG2(args, k.bill);
+        f->detail(2)->setFocus();
+        QTest::keyClicks(f->detail(2), S("2"));
+        QTest::keyClick(f->detail(2), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(f->lineCount(), k.commits ? 1 : 0);
+        if (!k.commits) {
+            EXPECT_EQ(f->detail(2)->text(), S("2"));
+            f->field(11)->setFocus();
+            QTest::keyClick(f->field(11), Qt::Key_Plus, Qt::KeypadModifier);
+            EXPECT_EQ(f->field(11)->text(), S("+"));
+        }
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 // A supplier or department code typed and not yet left is checked before the save, whether F2
 // saves or a click on 保存 (which takes no focus): refused as leaving the box refuses it, nothing
 // booked, the box emptied for another code.
