@@ -806,13 +806,16 @@ TEST_P(StockBillForms, TransferThroughTheForm)
 
 // A line refused for its quantity puts the focus back in the quantity box, which was holding it; its
 // text is selected only where the kind's refusal selects: the purchase's does, the transfer's
-// refusal and the requisition's focus moves do not.
-TEST_P(StockBillForms, ARefusedLineSelectsTheQuantityOnlyWhereTheKindDoes)
+// refusal and the requisition's focus moves do not. The keypad's plus then commits the line from a
+// line editor, typing no "+"; the transfer has no such key: its line editors drop the character and
+// a header box takes it as typed.
+TEST_P(StockBillForms, LineRefusalAndKeypadPlusOfEachKind)
 {
     const struct {
         const char* bill;
         bool selected;
-    } kinds[] = {{"进货单", true}, {"调拨单", false}, {"领料单", false}};
+        bool plusCommits;
+    } kinds[] = {{"进货单", true, true}, {"调拨单", false, false}, {"领料单", false, true}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.bill);
         test::DialogScript script;
@@ -826,27 +829,12 @@ TEST_P(StockBillForms, ARefusedLineSelectsTheQuantityOnlyWhereTheKindDoes)
         EXPECT_EQ(QApplication::focusWidget(), f->detail(2));
         EXPECT_FALSE(f->detail(2)->text().isEmpty());
         EXPECT_EQ(f->detail(2)->selectedText(), k.selected ? f->detail(2)->text() : QString());
-    }
-}
 
-// The keypad's plus commits the line from a line editor, typing no "+"; the transfer has no such key:
-// its line editors drop the character and a header box takes it as typed.
-TEST_P(StockBillForms, KeypadPlusCommitsTheLineExceptOnTheTransfer)
-{
-    const struct {
-        const char* bill;
-        bool commits;
-    } kinds[] = {{"进货单", true}, {"调拨单", false}, {"领料单", true}};
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.bill);
-        test::DialogScript script;
-        BillFormArgs args;
-        const std::unique_ptr<LineBillForm> f = newBillWithG2(args, k.bill);
-        f->detail(2)->setFocus();
+        f->detail(2)->clear();
         QTest::keyClicks(f->detail(2), S("2"));
         QTest::keyClick(f->detail(2), Qt::Key_Plus, Qt::KeypadModifier);
-        EXPECT_EQ(f->lineCount(), k.commits ? 1 : 0);
-        if (!k.commits) {
+        EXPECT_EQ(f->lineCount(), k.plusCommits ? 1 : 0);
+        if (!k.plusCommits) {
             EXPECT_EQ(f->detail(2)->text(), S("2"));
             f->field(11)->setFocus();
             QTest::keyClick(f->field(11), Qt::Key_Plus, Qt::KeypadModifier);
