@@ -489,7 +489,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                            {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
     // The department's code and names follow the warehouse where the kind shows them.
     const QList<LineFocusCode> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
-                                            {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+                                            {103, 500, 102}, {701, 7, 103},   {7, 9, 103},   {9, 500, 103}, {500, 10, 9}};
     const QList<LineFocusCode> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
                                            {701, 7, 103},   {9, 500, 103},     {500, 10, 9},    {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {

@@ -89,6 +89,7 @@ protected:
     void TearDown() override
     {
         ResetCommandRegistry();
+        StockRangeArgsRecord() = {};  // the next test's dialog starts from no range
         StockSummaryFixture::TearDown();
     }
     // Opens the window on all goods of a warehouse ("   ": all of them) and hands it to `work`.

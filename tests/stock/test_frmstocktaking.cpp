@@ -389,6 +389,9 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     EXPECT_EQ(QApplication::focusWidget(), cost.detail(0));
     typeEnter(cost.detail(3), S("note"));
     EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
+    // Enter on ＋ passes the hidden box 7 to the serial number, as in the stocktaking.
+    QTest::keyClick(cost.cmd(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(0));
     // Down in the line's note and Up in the bill's note stay; Enter in the code goes on through the
     // stock quantity and the old cost to the new cost.
     cost.detail(3)->setFocus();
