@@ -1133,7 +1133,7 @@ bool LineBillForm::ValidateField(QWidget* control)
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
         const QString typed = detail(1)->text();
-        range(detail(1), "FDecimalInprc", S("进货单价超出范围。"));
+        range(detail(1), "FDecimalInprc", kind_.priceRangeText);
         if (ok) typedPrice_ = numberOf(typed);  // the box shows it rounded; the line takes it as typed
     } else if (control == detail(2)) {
         range(detail(2), "FDecimalQty", kind_.qtyRangeText);

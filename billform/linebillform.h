@@ -81,6 +81,7 @@ struct LineBillKind {
     QString goodsListKind = QStringLiteral("MMGoods");
     QString qtyLabel = QStringLiteral("数量");
     QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount
+    QString priceRangeText = QStringLiteral("进货单价超出范围。");  // the same of the price box
     // A revaluation's lines (the price adjustment): the goods' stock quantity and old cost as looked
     // up, the new cost typed, the amount (new - old) x quantity; else price, quantity and amount.
     bool revaluation = false;

@@ -90,6 +90,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.costRounded = true;
     d.plainPrice = true;
     d.qtyRangeText = S("入库数量超出范围。");
+    d.priceRangeText = S("入库单价超出范围。");
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
