@@ -103,7 +103,7 @@ void frmJXC::build()
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(1240, 600);
+    resize(11685 / kTwipsPerPixel, 7800 / kTwipsPerPixel);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xFC, 0xE7, 0xD8));
     setPalette(back);
