@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -81,9 +82,9 @@ void dlgSelect::build()
     cmdPeriod_->setObjectName(QStringLiteral("CmdPeriod"));
     cmdPeriod_->setText(S("…"));
     cmdPeriod_->setToolTip(S("选择期间"));
-    connect(cmdPeriod_, &QToolButton::clicked, this, [this] {
-        choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, false));
-    });
+    // The menu opens on the release of any mouse button over the button, its corner 75 pixels left
+    // of the button's left edge (the period box's) and 17 below its top, wherever the button was hit.
+    cmdPeriod_->installEventFilter(this);
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(txtPeriod_);
     periodRow->addWidget(cmdPeriod_);
@@ -219,6 +220,19 @@ void dlgSelect::pickGoods()
         cards::PickGoodsRow(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
     txtIncode_->setText(row.code);
     txtGoods_->setText(row.name);
+}
+
+bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdPeriod_ && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (cmdPeriod_->rect().contains(at)) {
+            cmdPeriod_->setDown(false);
+            choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -at.x() - 75, 17 - at.y(), false));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dlgSelect::choosePeriod(int periodCode)

@@ -12,7 +12,11 @@
 #include "printsettings.h"
 #include "summaryfixture.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QFontMetrics>
@@ -250,6 +254,24 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(d.classBox()->currentText(), S("洗护"));
     EXPECT_EQ(d.subClassBox()->currentText(), S("洗发"));
     EXPECT_EQ(d.subClassBox()->count(), 2);
+    EXPECT_EQ(d.periodBox()->text(), S("202611"));
+
+    // The period menu opens on the release of any mouse button over its button, 75 pixels left of
+    // the button and 17 below its top wherever the button was hit; closed without a choice, it
+    // leaves the period as it was.
+    d.move(300, 200);
+    d.show();
+    QPoint menuAt;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuAt = menu->pos();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    const QPoint hit(6, 9);
+    QCursor::setPos(d.periodButton()->mapToGlobal(hit));
+    QTest::mouseRelease(d.periodButton(), Qt::RightButton, {}, hit);
+    EXPECT_EQ(menuAt, d.periodButton()->mapToGlobal(QPoint(-75, 17)));
     EXPECT_EQ(d.periodBox()->text(), S("202611"));
 
     // Only digits reach the period box, as many as are typed; a paste does not.
