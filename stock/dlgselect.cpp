@@ -188,8 +188,13 @@ bool dlgSelect::load()
         args_.Result = QStringLiteral("ERROR");
         return false;
     }
+    // The last period as its number (leading zeros dropped); none: the current period.
     const QString period = args_.Period.trimmed();
-    txtPeriod_->setText(period.isEmpty() ? GetAisSetting(QStringLiteral("FCurrPeriod")).toString() : period);
+    bool whole = false;
+    const qlonglong number = period.toLongLong(&whole);
+    txtPeriod_->setText(period.isEmpty() ? GetAisSetting(QStringLiteral("FCurrPeriod")).toString()
+                        : whole      ? QString::number(number)
+                                     : period);
     options_[scope_]->setChecked(true);
     setScope(scope_);
     return true;

@@ -336,6 +336,11 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
         EXPECT_EQ(args.Result, S("OK")) << period;
         EXPECT_EQ(args.Period, S(period));
     }
+    // The last period comes back as its number.
+    args.Period = S("00202611");
+    dlgSelect again(args);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.periodBox()->text(), S("202611"));
 }
 
 // A period the account set does not have, none, or one beyond every whole number reaches the window
