@@ -551,16 +551,18 @@ TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
         EXPECT_TRUE(sheet.contains(S("<mergeCell ref=\"%1\"/>").arg(S(merged)))) << merged << sheet.toStdString();
     EXPECT_TRUE(zipPart(file, S("xl/workbook.xml")).contains(S("name=\"全部仓库(第202612期)进销存汇总表\"")));
     const QString strings = zipPart(file, S("xl/sharedStrings.xml"));
-    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏"}) EXPECT_TRUE(strings.contains(S(s))) << s;
-    // Row 3 is G1: opening 15 and 60, no net transfer, sales 6 and 0.03, closing 9 and 36; row 7 is
-    // past the last goods.
+    // The amounts as the money format writes them, as the grid shows them.
+    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏", "60.00", "0.03", "36.00"})
+        EXPECT_TRUE(strings.contains(S(s))) << s;
+    // Row 3 is G1: opening 15, no net transfer, sales 6, closing 9 as numbers; row 7 is past the
+    // last goods.
     static const QRegularExpression number(S("<c r=\"([A-Z]+3)\"( s=\"[0-9]+\")?><v>([^<]*)</v></c>"));
     QStringList numbers;
     for (auto it = number.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         numbers << m.captured(1) + u'=' + m.captured(3);
     }
-    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("E3=60"), S("J3=0"), S("K3=0"), S("P3=6"), S("Q3=0.03"), S("T3=9"), S("U3=36")}))
+    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("J3=0"), S("P3=6"), S("T3=9")}))
         << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(S("<row r=\"6\""))) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains(S("<row r=\"7\"")));
