@@ -25,6 +25,11 @@ QString PickGoods(const QString& code)
 
 QString PickGoods(const QString& kind, const QString& code, const QString& storageNo)
 {
+    return PickGoodsRow(kind, code, storageNo).code;
+}
+
+PickedGoods PickGoodsRow(const QString& kind, const QString& code, const QString& storageNo)
+{
     if (CardServices().listGoodsPicker) return CardServices().listGoodsPicker(kind, code, storageNo);
     ui::MsgBox(QStringLiteral("商品列表窗口没有安装！"), ui::Buttons::Ok, ui::Icon::Information);
     return {};

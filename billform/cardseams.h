@@ -12,14 +12,20 @@
 
 namespace salon::cards {
 
+// The row of the goods picker that was current when it closed ("" and "" for none).
+struct PickedGoods {
+    QString code;
+    QString name;
+};
+
 struct CardFormServices {
     // The options dialog on a page ("3": the card page).
     std::function<void(const QString& page)> options;
     // The goods picker with a code typed so far: the code chosen, "" when nothing was chosen.
     std::function<QString(const QString& code)> goodsPicker;
     // The goods picker of a list kind ("MMGOODS", "STOCK") with the code typed so far and the bill's
-    // warehouse: the code chosen, "" when nothing was chosen.
-    std::function<QString(const QString& kind, const QString& code, const QString& storageNo)> listGoodsPicker;
+    // warehouse: the code and name of the row current when it closed, however it closed.
+    std::function<PickedGoods(const QString& kind, const QString& code, const QString& storageNo)> listGoodsPicker;
 };
 CardFormServices& CardServices();
 
@@ -28,5 +34,7 @@ void OpenOptions(const QString& page);
 // The goods picker; "" when nothing was chosen (or the picker is not built in, after saying so).
 QString PickGoods(const QString& code);
 QString PickGoods(const QString& kind, const QString& code, const QString& storageNo);
+// The same picker's code and name, for a caller that takes the name as the picker shows it.
+PickedGoods PickGoodsRow(const QString& kind, const QString& code, const QString& storageNo);
 
 } // namespace salon::cards

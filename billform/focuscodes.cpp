@@ -27,7 +27,7 @@ QWidget* FocusCodeControl(QWidget* form, QObject* object)
     return nullptr;
 }
 
-QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom)
+QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom, bool selectText)
 {
     if (code >= noControlFrom) {
         ui::MsgBox(QStringLiteral("不存在该控件种类!"));
@@ -48,7 +48,7 @@ QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom)
     if (!w) return nullptr;
     if (!w->isVisibleTo(form) || !w->isEnabled()) return w;
     w->setFocus(Qt::OtherFocusReason);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, box->text().trimmed().size());
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && selectText) box->setSelection(0, box->text().trimmed().size());
     return nullptr;
 }
 

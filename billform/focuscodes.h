@@ -16,10 +16,11 @@ namespace salon::cards {
 void SetFocusCodes(QWidget* control, int next, int prev);
 // The control that carries codes and holds `object` (itself, or its parent below `form`), or nullptr.
 QWidget* FocusCodeControl(QWidget* form, QObject* object);
-// Puts the focus on the control of `code` (a box's trimmed text selected). When that control is
-// hidden or disabled the focus stays and the control is returned, so that a move hops on along its
-// codes; otherwise nullptr. A code from `noControlFrom` up names no kind of control: its message.
-QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom = 900);
+// Puts the focus on the control of `code` (a box's trimmed text selected unless `selectText` is
+// false). When that control is hidden or disabled the focus stays and the control is returned, so
+// that a move hops on along its codes; otherwise nullptr. A code from `noControlFrom` up names no
+// kind of control: its message.
+QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom = 900, bool selectText = true);
 // Follows the codes from `control`: "UP" its previous ones, anything else its next ones, passing
 // over hidden and disabled controls, at most 100 hops.
 void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom = 900);

@@ -489,9 +489,9 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                            {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
     // The department's code and names follow the warehouse where the kind shows them.
     const QList<LineFocusCode> receiving = {{0, 503, 4},     {503, 5, 0},       {5, 600, 503}, {600, 100, 5}, {100, 101, 5},
-                                            {103, 500, 102}, {701, 500, 103}, {9, 500, 103}, {500, 10, 9}, {7, 0, 0}};
+                                            {103, 500, 102}, {701, 7, 103},   {7, 9, 103},   {9, 500, 103}, {500, 10, 9}};
     const QList<LineFocusCode> transfer = {{0, 504, 4},     {504, 503, 0},     {503, 100, 504}, {100, 101, 5}, {103, 500, 102},
-                                           {701, 7, 103},   {9, 500, 103},     {500, 10, 103},  {7, 0, 0}};
+                                           {701, 7, 103},   {9, 500, 103},     {500, 10, 9},    {7, 0, 0}};
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
@@ -804,7 +804,7 @@ bool LineBillForm::CommitLine()
     if (lineMode_ == LineMode::Add || lineMode_ == LineMode::Edit) {
         detail(0)->setText(withoutBreaks(detail(0)->text()));
         const QString lineTitle = kind_.lineRefusalTitle.isEmpty() ? G().ProductName : kind_.lineRefusalTitle;
-        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle);
+        if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle, kind_.lineRefusalSelects);
         const QString code = detail(0)->text().trimmed();
         if (kind_.oneLinePerGoods)
             for (int r = 1; r <= lineCount_; ++r)
@@ -832,7 +832,7 @@ bool LineBillForm::CommitLine()
                 const int pricePlaces = places("FDecimalInprc", 2), qtyPlaces = places("FDecimalQty", 2);
                 const Decimal qty = numberOf(detail(2)->text()).roundedHalfUp(qtyPlaces);
                 const Decimal price = typedPrice_ ? *typedPrice_ : numberOf(detail(1)->text());
-                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102, lineTitle);
+                if (qty.isZero() && !kind_.zeroQuantity) return refuse(S("数量不能为零。"), 102, lineTitle, kind_.lineRefusalSelects);
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
@@ -1073,10 +1073,10 @@ void LineBillForm::resetChanged()
         for (QLineEdit* b : *array) setChanged(b, false);
 }
 
-bool LineBillForm::refuse(const QString& text, int focus, const QString& title)
+bool LineBillForm::refuse(const QString& text, int focus, const QString& title, bool selectText)
 {
     ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Information, title.isEmpty() ? S("提示") : title);
-    if (focus >= 0) FocusByCode(focus);
+    if (focus >= 0) FocusByCode(focus, selectText);
     return false;
 }
 
@@ -1133,7 +1133,7 @@ bool LineBillForm::ValidateField(QWidget* control)
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
         const QString typed = detail(1)->text();
-        range(detail(1), "FDecimalInprc", S("进货单价超出范围。"));
+        range(detail(1), "FDecimalInprc", kind_.priceRangeText);
         if (ok) typedPrice_ = numberOf(typed);  // the box shows it rounded; the line takes it as typed
     } else if (control == detail(2)) {
         range(detail(2), "FDecimalQty", kind_.qtyRangeText);
@@ -1145,14 +1145,14 @@ bool LineBillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-QWidget* LineBillForm::FocusByCode(int code)
+QWidget* LineBillForm::FocusByCode(int code, bool selectText)
 {
     // This form has no check boxes: every code from 800 on names a kind of control it lacks.
     if (code >= 800) {
         ui::MsgBox(S("不存在该控件种类!"));
         return nullptr;
     }
-    return FocusControlByCode(this, code);
+    return FocusControlByCode(this, code, 900, selectText && kind_.focusSelectsText);
 }
 
 void LineBillForm::KeyNav(QWidget* control, const QString& direction)
@@ -1200,7 +1200,10 @@ bool LineBillForm::keyDown(QKeyEvent* e)
         return true;
     case Qt::Key_Plus:
         if (!(e->modifiers() & Qt::KeypadModifier)) return false;
-        if (ValidateField(active) && cmd(1)->isEnabled()) {
+        // Without the key the plus reaches the focused box, whose line editors drop it.
+        if (!kind_.keypadPlusCommits)
+            return std::find(details_.cbegin(), details_.cend(), active) != details_.cend();
+        if (ValidateField(active) && cmd(1)->isEnabled() && cmd(1)->isVisibleTo(this)) {
             QApplication::processEvents();
             click(1);
         }

@@ -81,6 +81,7 @@ struct LineBillKind {
     QString goodsListKind = QStringLiteral("MMGoods");
     QString qtyLabel = QStringLiteral("数量");
     QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount
+    QString priceRangeText = QStringLiteral("进货单价超出范围。");  // the same of the price box
     // A revaluation's lines (the price adjustment): the goods' stock quantity and old cost as looked
     // up, the new cost typed, the amount (new - old) x quantity; else price, quantity and amount.
     bool revaluation = false;
@@ -99,6 +100,13 @@ struct LineBillKind {
     QString codeMissing = QStringLiteral("没有指定商品！");
     // The title of a line's refusals (no goods, quantity 0); none: the program's title.
     QString lineRefusalTitle = QStringLiteral("提示");
+    // Whether those refusals select the text of the box they send the focus to (its own focus-in
+    // highlight still selects it when the focus comes from elsewhere).
+    bool lineRefusalSelects = true;
+    // Whether the keypad's plus commits the line (else it reaches the focused box as a key).
+    bool keypadPlusCommits = true;
+    // Whether a text box sent the focus by its code has its text selected.
+    bool focusSelectsText = true;
     QString amountRange;     // a line beyond every amount; none: the purchase's or the range's own text
     QString goodsMissing = QStringLiteral("此商品没有入库！");
     QString goodsMissingTitle = QStringLiteral("提示");
@@ -165,7 +173,7 @@ public:
     bool FindDept(const QString& column, const QString& value);
     bool FindEmployee(const QString& column, const QString& value);
     bool ValidateField(QWidget* control);
-    QWidget* FocusByCode(int code);
+    QWidget* FocusByCode(int code, bool selectText = true);
     void KeyNav(QWidget* control, const QString& direction);
     void UpdateTotals();
     void SetToolbarState();
@@ -239,7 +247,7 @@ private:
     void setChanged(QWidget* w, bool on);
     void resetChanged();
     // An information box titled `title` ("提示" when none), then the focus to the code.
-    bool refuse(const QString& text, int focus, const QString& title = {});
+    bool refuse(const QString& text, int focus, const QString& title = {}, bool selectText = true);
     int places(const char* setting, int fallback) const;
     void setModeCaption(const QString& mode);
 

@@ -32,6 +32,7 @@ const char* const PropFiltered = "salonFiltered";
 const char* const PropProposal = "salonProposal";
 const char* const PropSelectOnRelease = "salonSelectOnRelease";
 const char* const PropListLocked = "salonListLocked";
+const char* const PropKeysOnly = "salonKeysOnly";
 
 
 QLineEdit* lineEditOf(QWidget* w)
@@ -80,6 +81,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* w = static_cast<QWidget*>(watched);
+        const bool keysOnly = w->property(PropKeysOnly).toBool();
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* ke = static_cast<QKeyEvent*>(event);
@@ -95,6 +97,7 @@ public:
             return true;
         }
         case QEvent::FocusIn:
+            if (keysOnly) return false;
             // The field takes the focus its own way first (a line edit selects all on Tab), then
             // the highlight and its selection apply.
             static_cast<QObject*>(w)->event(event);
@@ -104,12 +107,13 @@ public:
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) w->setProperty(PropSelectOnRelease, true);
             return true;
         case QEvent::MouseButtonRelease:
-            if (!w->property(PropSelectOnRelease).toBool()) return false;
+            if (keysOnly || !w->property(PropSelectOnRelease).toBool()) return false;
             w->setProperty(PropSelectOnRelease, QVariant());
             static_cast<QObject*>(w)->event(event);
             if (QLineEdit* edit = lineEditOf(w); edit && !isLocked(w)) edit->setSelection(0, int(edit->text().trimmed().size()));
             return true;
         case QEvent::FocusOut:
+            if (keysOnly) return false;
             FocusRestore(w);
             w->setProperty(PropProposal, QVariant());  // entered and left: the text is the operator's now
             w->setProperty(PropSelectOnRelease, QVariant());
@@ -261,6 +265,12 @@ void InstallEntryField(QWidget* field, const QString& dataField, const QString& 
     if (field->property(PropFiltered).toBool()) return;
     field->setProperty(PropFiltered, true);
     field->installEventFilter(new EntryFieldFilter(field));
+}
+
+void InstallKeyFilter(QWidget* field, const QString& tag, int maxBytes)
+{
+    field->setProperty(PropKeysOnly, true);
+    InstallEntryField(field, {}, tag, maxBytes);
 }
 
 QList<QWidget*> ControlArray(const QWidget* form, const QString& arrayName)

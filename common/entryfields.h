@@ -56,6 +56,9 @@ bool HoldsNumberWithinAmounts(const QWidget* field);
 
 // Sets the rules and installs the key filter and the focus highlight on a QLineEdit or QComboBox.
 void InstallEntryField(QWidget* field, const QString& dataField = {}, const QString& tag = {}, int maxBytes = 0);
+// The key filter alone, for a box of a window that highlights nothing: the keys of its tag pass, and
+// typing stops at maxBytes (a text the program puts there may be longer).
+void InstallKeyFilter(QWidget* field, const QString& tag, int maxBytes = 0);
 
 // The members of a control array: the children of form named arrayName + "_" + index, by index.
 QList<QWidget*> ControlArray(const QWidget* form, const QString& arrayName);

@@ -1,6 +1,8 @@
 #include "formutilities.h"
 
+#include <QComboBox>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -72,6 +74,13 @@ void MaskedBlit(QPainter& destination, const QPixmap& bitmap, const QColor& tran
     part.setMask(part.createMaskFromColor(transparent, Qt::MaskInColor));
     if (background) destination.drawPixmap(x, y, *background, x, y, w, h);
     destination.drawPixmap(x, y, part);
+}
+
+void AlignWarehouseItems(QComboBox* list)
+{
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(list->font().pointSizeF());
+    list->setFont(fixed);
 }
 
 } // namespace salon

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPainter;
@@ -34,6 +35,11 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx,
 int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx, int dy, bool withAll);
 // The menu PeriodPopupMenu shows (each period item's data is its period code; "全部"'s is 0).
 std::unique_ptr<QMenu> BuildPeriodMenu(const PeriodRange& periods, bool withAll);
+
+// A list of warehouse items ("NNN|name", and "   |全部仓库" for all warehouses) in a fixed-pitch
+// font of the list's size: the three blanks are as wide as a number, so every bar stands in one
+// column and the all-warehouses item reads as one of them.
+void AlignWarehouseItems(QComboBox* list);
 
 // Draws the rectangle (sx, sy, width, height) of bitmap at (x, y) with every pixel of the colour
 // transparent leaving what lies beneath showing: the destination's own pixels, or those of

@@ -11,7 +11,8 @@ void ConnectCardLists()
         return OpenGoodsList(QStringLiteral("GOODS"), QStringLiteral("获取编码"), code).Code;
     };
     cards::CardServices().listGoodsPicker = [](const QString& kind, const QString& code, const QString& storageNo) {
-        return OpenGoodsList(kind.toUpper(), QStringLiteral("获取编码"), code, storageNo).Code;
+        const GoodsListArgs& row = OpenGoodsList(kind.toUpper(), QStringLiteral("获取编码"), code, storageNo);
+        return cards::PickedGoods{row.Code, row.Name};
     };
 }
 

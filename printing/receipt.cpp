@@ -13,6 +13,9 @@ namespace {
 
 const QString AddOrder = QStringLiteral("加单单");
 const QString TitleBox = QStringLiteral("打印单据");
+// What follows a receipt's own failure in its box: a line feed, a carriage return and the error's
+// description, which is empty for the failures the receipt finds itself.
+const QString ReceiptFailureTail = QStringLiteral("\n\r");
 
 // The measures of one print style.
 struct Style {
@@ -522,7 +525,7 @@ std::optional<SalesReceipt> LoadSalesReceipt(const QString& kind, const QString&
     }
     const Recordset head = c.query(QStringLiteral("SELECT * FROM Sales WHERE FNum = ?"), {number});
     if (head.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("该单不存在！"), TitleBox);
+        ui::ShowCritical(QStringLiteral("该单不存在！") + ReceiptFailureTail, TitleBox);
         return std::nullopt;
     }
     SalesReceiptHead& h = r.head;
@@ -568,7 +571,7 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
                                 settings.value(QStringLiteral("单品技师")) == u"打印");
     if (!layout) {
         job->end();
-        ui::ShowCritical(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！"), TitleBox);
+        ui::ShowCritical(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！") + ReceiptFailureTail, TitleBox);
         return false;
     }
     ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();

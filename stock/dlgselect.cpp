@@ -2,6 +2,7 @@
 
 #include "aisconnection.h"
 #include "cardseams.h"
+#include "entryfields.h"
 #include "catalog.h"
 #include "lookups.h"
 #include "settings.h"
@@ -16,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,15 +76,15 @@ void dlgSelect::build()
     txtPeriod_ = new QLineEdit(this);
     txtPeriod_->setObjectName(QStringLiteral("txtPeriod"));
     txtPeriod_->setAlignment(Qt::AlignCenter);
-    // Digits only: a period code is year × 100 + period.
-    txtPeriod_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtPeriod_));
+    // Digits only, without a length limit: a period code is year × 100 + period.
+    InstallKeyFilter(txtPeriod_, DigitsOnlyTag);
     cmdPeriod_ = new QToolButton(this);
     cmdPeriod_->setObjectName(QStringLiteral("CmdPeriod"));
     cmdPeriod_->setText(S("…"));
     cmdPeriod_->setToolTip(S("选择期间"));
-    connect(cmdPeriod_, &QToolButton::clicked, this, [this] {
-        choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, false));
-    });
+    // The menu opens on the release of any mouse button over the button, its corner 75 pixels left
+    // of the button's left edge (the period box's) and 17 below its top, wherever the button was hit.
+    cmdPeriod_->installEventFilter(this);
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(txtPeriod_);
     periodRow->addWidget(cmdPeriod_);
@@ -92,6 +93,7 @@ void dlgSelect::build()
     label("选择仓库：")->setObjectName(QStringLiteral("LblStorage"));
     storage_ = new QComboBox(this);
     storage_->setObjectName(QStringLiteral("Combo_2"));
+    AlignWarehouseItems(storage_);
     grid->addWidget(storage_, row++, 2, 1, 2);
 
     auto* group = new QButtonGroup(this);
@@ -108,6 +110,8 @@ void dlgSelect::build()
     label("商品代码：")->setObjectName(QStringLiteral("Label1"));
     txtIncode_ = new QLineEdit(this);
     txtIncode_->setObjectName(QStringLiteral("txtIncode"));
+    // Seven characters typed; the goods picker fills a code of any length.
+    InstallKeyFilter(txtIncode_, {}, 7);
     cmdGoods_ = new QToolButton(this);
     cmdGoods_->setObjectName(QStringLiteral("CmdGoods"));
     cmdGoods_->setText(S("…"));
@@ -162,12 +166,6 @@ bool dlgSelect::load()
     }
     try {
         Connection& c = AisConnection();
-        // The goods code box takes a whole code, as long as the goods table's codes are.
-        int codeSize = 0;
-        for (const ColumnType& col : tableColumns(c, QStringLiteral("ICGoods_Stock")))
-            if (col.name.compare(u"FIncode", Qt::CaseInsensitive) == 0) codeSize = col.size;
-        txtIncode_->setMaxLength(codeSize > 0 ? codeSize : 20);
-
         class_->clear();
         class_->addItems(GoodsClasses(c));
         class_->setCurrentIndex(-1);
@@ -190,8 +188,13 @@ bool dlgSelect::load()
         args_.Result = QStringLiteral("ERROR");
         return false;
     }
+    // The last period as its number (leading zeros dropped); none: the current period.
     const QString period = args_.Period.trimmed();
-    txtPeriod_->setText(period.isEmpty() ? GetAisSetting(QStringLiteral("FCurrPeriod")).toString() : period);
+    bool whole = false;
+    const qlonglong number = period.toLongLong(&whole);
+    txtPeriod_->setText(period.isEmpty() ? GetAisSetting(QStringLiteral("FCurrPeriod")).toString()
+                        : whole      ? QString::number(number)
+                                     : period);
     options_[scope_]->setChecked(true);
     setScope(scope_);
     return true;
@@ -217,15 +220,24 @@ void dlgSelect::loadSubClasses()
 
 void dlgSelect::pickGoods()
 {
-    const QString code = cards::PickGoods(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
-    if (code.isEmpty()) return;
-    txtIncode_->setText(code);
-    try {
-        const Recordset r = AisConnection().query(QStringLiteral("SELECT FName FROM ICGoods_Stock WHERE FIncode = ?"), {code});
-        txtGoods_->setText(r.isEmpty() ? QString() : variantText(r.at(0, 0)));
-    } catch (const DbError&) {
-        txtGoods_->clear();
+    // The picker hands back the row current when it closed, whether or not one was chosen.
+    const cards::PickedGoods row =
+        cards::PickGoodsRow(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
+    txtIncode_->setText(row.code);
+    txtGoods_->setText(row.name);
+}
+
+bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdPeriod_ && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (cmdPeriod_->rect().contains(at)) {
+            cmdPeriod_->setDown(false);
+            choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -at.x() - 75, 17 - at.y(), false));
+            return true;
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dlgSelect::choosePeriod(int periodCode)

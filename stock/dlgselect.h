@@ -57,6 +57,9 @@ public:
     // The period item chosen from the period menu (what the period button does after its menu).
     void choosePeriod(int periodCode);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void setScope(int scope);

@@ -103,7 +103,7 @@ void frmJXC::build()
 {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    resize(1240, 600);
+    resize(11685 / kTwipsPerPixel, 7800 / kTwipsPerPixel);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xFC, 0xE7, 0xD8));
     setPalette(back);
@@ -414,16 +414,24 @@ void frmJXC::exportSummary()
     std::optional<ui::WaitScope> wait(std::in_place, S("正在进行数据导出，请稍等......"));
     GroupedTable table;
     table.sheetName = title_;
-    const QString amountFormat = amountDecimals_ > 0 ? S("0.") + QString(amountDecimals_, u'0') : S("0");
     for (const SummaryColumn& c : SummaryColumns()) {
         table.captions << c.caption;
         table.groups << c.group;
-        table.numberFormats << (c.type == 6 ? amountFormat : QString());
+        table.numberFormats << QString();
         table.rightAligned << (c.type == 5 || c.type == 6);
     }
+    // The rows as the summary gives them: quantities as numbers, amounts as the texts the money
+    // format makes of them (as the grid shows them).
+    const QVector<SummaryColumn>& columns = SummaryColumns();
     for (const StockSummaryRow& row : rows_) {
         QVariantList values;
-        for (int k = 1; k <= kSummaryColumnCount; ++k) values << row.value(k);
+        for (int k = 1; k <= kSummaryColumnCount; ++k) {
+            const QVariant v = row.value(k);
+            if (columns.value(k - 1).type == 6 && !v.isNull())
+                values << FormatSummaryAmount(v.value<Decimal>(), moneyFormat_, amountDecimals_);
+            else
+                values << v;
+        }
         table.rows << values;
     }
     const bool ok = ExportGroupedTable(*path, table);

@@ -90,6 +90,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.costRounded = true;
     d.plainPrice = true;
     d.qtyRangeText = S("入库数量超出范围。");
+    d.priceRangeText = S("入库单价超出范围。");
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
@@ -116,6 +117,8 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.qtyRangeText = S("调拨数量超出范围。");
+    d.lineRefusalSelects = false;
+    d.keypadPlusCommits = false;
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
     d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;
@@ -153,6 +156,7 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.linesMissingFocus = 100;
     d.serialMissing = S("单据流水号未指定！");
     d.codeMissing = S("没有指定领料项！");
+    d.focusSelectsText = false;
     d.amountRange = S("领料金额超出范围。");
     d.qtyRangeText = S("领料数量超出范围。");
     // Enter on ＋ goes to the hidden box 7, whose next code names no control: the focus stays on ＋.

@@ -237,6 +237,7 @@ TEST_F(ReceiptTest, CopiesFeedAndUnknownStyle)
     script.message(u"指定的单据打印样式‘158mm’不存在！"_s);
     PrintCapture capture;
     EXPECT_FALSE(PrintReceipt(bill, QString(), u"L"_s, u"158mm"_s, test::FixtureContext()));
+    EXPECT_EQ(script.shownMessages.value(0).text, u"指定的单据打印样式‘158mm’不存在！\n\r"_s);  // then the (empty) error
     ASSERT_EQ(capture.rawJobs.size(), 1);
     EXPECT_TRUE(capture.rawJobs[0].bytes.isEmpty());
 }
@@ -379,6 +380,7 @@ TEST_P(ReceiptFromViews, ReadsTheBillAsTheFixtureHoldsIt)
     test::DialogScript script;
     script.message(u"该单不存在！"_s);
     EXPECT_FALSE(PrintSalesReceipt(u"销售单"_s, u"9999"_s, settings, std::nullopt, u"L"_s, u"58mm"_s));
+    EXPECT_EQ(script.shownMessages.value(0).text, u"该单不存在！\n\r"_s);
     EXPECT_EQ(fromViews.rawJobs.size(), 1);
 }
 

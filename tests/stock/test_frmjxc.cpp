@@ -1,16 +1,25 @@
 // The purchase-sales-stock summary window: the range dialog, the rows under two header rows, 查找,
 // 刷新 and 过滤, the print, the PDF and the export, through the real controls.
+#include "cardlists.h"
 #include "cardseams.h"
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "dlgselect.h"
 #include "formdriving.h"
+#include "frmgoods.h"
 #include "frmjxc.h"
 #include "printer.h"
 #include "printsettings.h"
 #include "summaryfixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +93,7 @@ protected:
     void TearDown() override
     {
         ResetCommandRegistry();
+        StockRangeArgsRecord() = {};  // the next test's dialog starts from no range
         StockSummaryFixture::TearDown();
     }
     // Opens the window on all goods of a warehouse ("   ": all of them) and hands it to `work`.
@@ -126,6 +136,9 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_TRUE(r.option(0)->isChecked());
         EXPECT_EQ(r.storageList()->currentText(), S("   |全部仓库"));
         EXPECT_EQ(r.storageList()->itemText(1), S("001|总仓"));
+        // The blanks before the bar are as wide as a warehouse number: the bars stand in one column.
+        const QFontMetrics metrics(r.storageList()->font());
+        EXPECT_EQ(metrics.horizontalAdvance(S("   |")), metrics.horizontalAdvance(S("001|")));
         EXPECT_FALSE(r.goodsCodeBox()->isEnabled());
         EXPECT_FALSE(r.classBox()->isEnabled());
         r.okButton()->click();
@@ -223,8 +236,8 @@ TEST_P(StockSummaryWindow, NoWindowWithoutTheRightOrARange)
     EXPECT_EQ(script.shownForms, QStringList{S("dlgSelect")});
 }
 
-// The range dialog refuses what is no period of the account set and takes a whole goods code; it
-// comes up again with a warehouse, a class and a sub-class chosen before.
+// The range dialog comes up again with a warehouse, a class and a sub-class chosen before; its goods
+// button copies the picker's current row; OK checks nothing.
 TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
 {
     StockRangeArgs args;
@@ -243,28 +256,70 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(d.subClassBox()->count(), 2);
     EXPECT_EQ(d.periodBox()->text(), S("202611"));
 
-    // Only digits reach the period box.
+    // The period menu opens on the release of any mouse button over its button, 75 pixels left of
+    // the button and 17 below its top wherever the button was hit; closed without a choice, it
+    // leaves the period as it was.
+    d.move(300, 200);
+    d.show();
+    QPoint menuAt;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuAt = menu->pos();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    const QPoint hit(6, 9);
+    QCursor::setPos(d.periodButton()->mapToGlobal(hit));
+    QTest::mouseRelease(d.periodButton(), Qt::RightButton, {}, hit);
+    EXPECT_EQ(menuAt, d.periodButton()->mapToGlobal(QPoint(-75, 17)));
+    EXPECT_EQ(d.periodBox()->text(), S("202611"));
+
+    // Only digits reach the period box, as many as are typed; a paste does not.
     d.periodBox()->clear();
-    QTest::keyClicks(d.periodBox(), S("2026-1a2"));
-    EXPECT_EQ(d.periodBox()->text(), S("202612"));
+    QTest::keyClicks(d.periodBox(), S("2026-1a2345"));
+    EXPECT_EQ(d.periodBox()->text(), S("202612345"));
+    QGuiApplication::clipboard()->setText(S("7"));
+    QTest::keyClick(d.periodBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.periodBox()->text(), S("202612345"));
+    d.periodBox()->setText(S("202612"));
 
     d.option(1)->click();
     EXPECT_FALSE(d.classBox()->isEnabled());
     EXPECT_TRUE(d.goodsCodeBox()->isEnabled());
-    // The goods picker lists the stock goods of the chosen warehouse; its code brings the name.
-    QStringList asked;
-    cards::CardServices().listGoodsPicker = [&](const QString& kind, const QString& typed, const QString& storage) {
-        asked << kind + u'|' + typed + u'|' + storage;
-        return S("G2");
+    // The goods window lists the stock goods of the chosen warehouse; closed with Esc, without a
+    // choice, it still hands back the code and name of its current row.
+    ConnectCardLists();
+    DialogScript script;
+    script.form([](QDialog& window) {
+        auto& goods = test::as<dlgGoods>(window);
+        EXPECT_EQ(GoodsListArgsRecord().StorageNo, S("001"));
+        goods.grid()->selectRecord(goods.grid()->findRow(S("G2"), 1));
+        QTest::keyClick(&goods, Qt::Key_Escape);
+        return goods.result();
+    });
+    d.goodsButton()->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(GoodsListArgsRecord().Kind, S("MMGOODS"));
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
+    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
+    // Closed at once, on no row, it hands back two empty texts, and the dialog takes them.
+    script.form([](QDialog& window) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        return window.result();
+    });
+    d.goodsButton()->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(d.goodsCodeBox()->text() + d.goodsNameBox()->text(), QString());
+    // Seven characters are typed; the picker fills a longer code whole.
+    d.goodsCodeBox()->clear();
+    QTest::keyClicks(d.goodsCodeBox(), S("ABCDEFGHIJ"));
+    EXPECT_EQ(d.goodsCodeBox()->text(), S("ABCDEFG"));
+    const QString code = S("ABCDEFGHIJ");
+    cards::CardServices().listGoodsPicker = [&](const QString&, const QString&, const QString&) {
+        return cards::PickedGoods{code, S("长码商品")};
     };
     d.goodsButton()->click();
     cards::CardServices().listGoodsPicker = {};
-    EXPECT_EQ(asked, QStringList{S("MMGoods||001")});
-    EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
-    EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
-    d.goodsCodeBox()->clear();
-    const QString code = S("ABCDEFGHIJKLMNOPQRST");
-    QTest::keyClicks(d.goodsCodeBox(), code + S("UV"));
     EXPECT_EQ(d.goodsCodeBox()->text(), code);
     d.okButton()->click();
     EXPECT_EQ(args.Result, S("OK"));
@@ -281,6 +336,38 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
         EXPECT_EQ(args.Result, S("OK")) << period;
         EXPECT_EQ(args.Period, S(period));
     }
+    // The last period comes back as its number.
+    args.Period = S("00202611");
+    dlgSelect again(args);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.periodBox()->text(), S("202611"));
+}
+
+// A period the account set does not have, none, or one beyond every whole number reaches the window
+// unchecked: the summary of that period code is empty, and nothing fails.
+TEST_P(StockSummaryWindow, APeriodOutsideTheCalendarGivesAnEmptySummary)
+{
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        const struct {
+            const char* typed;
+            const char* title;
+        } periods[] = {{"99999999", "全部仓库(第99999999期)进销存汇总表"}, {"", "全部仓库(第0期)进销存汇总表"},
+                       {"99999999999", "全部仓库(第0期)进销存汇总表"}};
+        for (const auto& p : periods) {
+            SCOPED_TRACE(p.typed);
+            script.form([&](QDialog& d) {
+                auto& r = test::as<dlgSelect>(d);
+                r.periodBox()->setText(S(p.typed));
+                r.okButton()->click();
+                return r.result();
+            });
+            w.button(S("过滤"))->click();
+            EXPECT_TRUE(script.finished());
+            EXPECT_EQ(w.titleLabel()->text(), S(p.title));
+            EXPECT_EQ(filledRows(w), 0);
+        }
+    });
 }
 
 // 预览 after the page settings: the rows as the grid shows them under the two header rows, the
@@ -464,16 +551,18 @@ TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
         EXPECT_TRUE(sheet.contains(S("<mergeCell ref=\"%1\"/>").arg(S(merged)))) << merged << sheet.toStdString();
     EXPECT_TRUE(zipPart(file, S("xl/workbook.xml")).contains(S("name=\"全部仓库(第202612期)进销存汇总表\"")));
     const QString strings = zipPart(file, S("xl/sharedStrings.xml"));
-    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏"}) EXPECT_TRUE(strings.contains(S(s))) << s;
-    // Row 3 is G1: opening 15 and 60, no net transfer, sales 6 and 0.03, closing 9 and 36; row 7 is
-    // past the last goods.
+    // The amounts as the money format writes them, as the grid shows them.
+    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏", "60.00", "0.03", "36.00"})
+        EXPECT_TRUE(strings.contains(S(s))) << s;
+    // Row 3 is G1: opening 15, no net transfer, sales 6, closing 9 as numbers; row 7 is past the
+    // last goods.
     static const QRegularExpression number(S("<c r=\"([A-Z]+3)\"( s=\"[0-9]+\")?><v>([^<]*)</v></c>"));
     QStringList numbers;
     for (auto it = number.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         numbers << m.captured(1) + u'=' + m.captured(3);
     }
-    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("E3=60"), S("J3=0"), S("K3=0"), S("P3=6"), S("Q3=0.03"), S("T3=9"), S("U3=36")}))
+    EXPECT_EQ(numbers, (QStringList{S("D3=15"), S("J3=0"), S("P3=6"), S("T3=9")}))
         << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(S("<row r=\"6\""))) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains(S("<row r=\"7\"")));

@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <memory>
+
 using namespace salon;
 using namespace salon::cards;
 
@@ -54,6 +56,16 @@ protected:
                  "('G1', '洗发水', '瓶', 5, '6901', 'N', 0, 0, 0), ('G2', '护发素', '支', 2.5, '6902', 'Y', 4, 12, 3)"));
     }
     static void show(QDialog& d) { test::ShowActive(d); }
+    // A new bill of the name, shown, with G2 looked up in its code box.
+    static std::unique_ptr<LineBillForm> newBillWithG2(BillFormArgs& args, const char* bill)
+    {
+        args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        auto f = std::make_unique<LineBillForm>(args, stock::StockBillKindsOf(S(bill)));
+        f->load();
+        show(*f);
+        typeEnter(f->detail(0), S("G2"));
+        return f;
+    }
     // One line through the editors: code (lookup), price when typed, quantity, and ＋.
     static void addLine(LineBillForm& f, const char* code, const char* price, const char* qty, const char* note = "")
     {
@@ -215,7 +227,7 @@ TEST_P(StockBillForms, PurchaseRefusals)
     QString asked;
     CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
         asked = kind + u'|' + code + u'|' + store;
-        return S("G2");
+        return PickedGoods{S("G2"), S("护发素")};
     };
     typeEnter(f.detail(0), QString());
     f.cmd(2)->click();
@@ -792,6 +804,46 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     EXPECT_TRUE(script.finished());
 }
 
+// A line refused for its quantity puts the focus back in the quantity box, which was holding it; its
+// text is selected only where the kind's refusal selects: the purchase's does, the transfer's
+// refusal and the requisition's focus moves do not. The keypad's plus then commits the line from a
+// line editor, typing no "+"; the transfer has no such key: its line editors drop the character and
+// a header box takes it as typed.
+TEST_P(StockBillForms, LineRefusalAndKeypadPlusOfEachKind)
+{
+    const struct {
+        const char* bill;
+        bool selected;
+        bool plusCommits;
+    } kinds[] = {{"进货单", true, true}, {"调拨单", false, false}, {"领料单", false, true}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        const std::unique_ptr<LineBillForm> f = newBillWithG2(args, k.bill);
+        f->detail(2)->setFocus();
+        QTest::keyClicks(f->detail(2), S("0"));
+        script.message(S("数量不能为零。"));
+        f->cmd(1)->click();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(QApplication::focusWidget(), f->detail(2));
+        EXPECT_FALSE(f->detail(2)->text().isEmpty());
+        EXPECT_EQ(f->detail(2)->selectedText(), k.selected ? f->detail(2)->text() : QString());
+
+        f->detail(2)->clear();
+        QTest::keyClicks(f->detail(2), S("2"));
+        QTest::keyClick(f->detail(2), Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(f->lineCount(), k.plusCommits ? 1 : 0);
+        if (!k.plusCommits) {
+            EXPECT_EQ(f->detail(2)->text(), S("2"));
+            f->field(11)->setFocus();
+            QTest::keyClick(f->field(11), Qt::Key_Plus, Qt::KeypadModifier);
+            EXPECT_EQ(f->field(11)->text(), S("+"));
+        }
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 // A supplier or department code typed and not yet left is checked before the save, whether F2
 // saves or a click on 保存 (which takes no focus): refused as leaving the box refuses it, nothing
 // booked, the box emptied for another code.
@@ -1101,20 +1153,17 @@ TEST_P(StockBillForms, EachKindNamesItsOwnRange)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.message);
         test::DialogScript script;
-        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::New, {}, {}, {});
-        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
-        f.load();
-        show(f);
-        typeEnter(f.detail(0), S("G2"));
+        BillFormArgs args;
+        const std::unique_ptr<LineBillForm> f = newBillWithG2(args, k.bill);
         if (k.typed) script.message(S(k.message));
-        typeEnter(f.detail(2), S(k.qty));
+        typeEnter(f->detail(2), S(k.qty));
         if (!k.typed) {
-            typeEnter(f.detail(3), QString());
+            typeEnter(f->detail(3), QString());
             script.message(S(k.message));
-            f.cmd(1)->click();
+            f->cmd(1)->click();
         }
-        EXPECT_EQ(f.detail(2)->text().isEmpty(), k.typed);
-        EXPECT_EQ(f.lineCount(), 0);
+        EXPECT_EQ(f->detail(2)->text().isEmpty(), k.typed);
+        EXPECT_EQ(f->lineCount(), 0);
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(script.shownMessages.value(0).title, S("提示"));
     }

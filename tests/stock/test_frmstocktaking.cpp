@@ -126,7 +126,7 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     QString asked;
     CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
         asked = kind + u'|' + code + u'|' + store;
-        return S("G2");
+        return PickedGoods{S("G2"), S("护发素")};
     };
     f.cmd(2)->click();
     CardServices().listGoodsPicker = {};
@@ -389,6 +389,9 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     EXPECT_EQ(QApplication::focusWidget(), cost.detail(0));
     typeEnter(cost.detail(3), S("note"));
     EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
+    // Enter on ＋ passes the hidden box 7 to the serial number, as in the stocktaking.
+    QTest::keyClick(cost.cmd(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(0));
     // Down in the line's note and Up in the bill's note stay; Enter in the code goes on through the
     // stock quantity and the old cost to the new cost.
     cost.detail(3)->setFocus();
