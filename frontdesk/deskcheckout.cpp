@@ -159,8 +159,7 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
         c.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ?, 锁定 = '' WHERE 标记 = ? AND 台号 = ?"), {kNoDialogMark, k.mark, d});
     }
     c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE 标记 = ?"), {k.mark});
-    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark,
-                                  kRoom);
+    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark);
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
     c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
     if (tx) tx->commit();
@@ -206,11 +205,20 @@ DeskBillOptions ProgramDeskBillOptions()
 
 DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const QString& mainDesk, int mark, int direction)
 {
+    // Every failure reads its text, a line break and the error's own (empty for the loader's checks);
+    // the desks are read without a text of their own.
+    const QString crlf = QStringLiteral("\r\n");
+    const auto read = [&](const QString& sql) {
+        try {
+            return c.query(sql, {mark});
+        } catch (const DbError& e) {
+            throw DeskLoadFailure{crlf + e.description()};
+        }
+    };
     DeskBillLoad out;
     out.mainDesk = mainDesk.trimmed();
-    const Recordset desks =
-        c.query(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"), {mark});
-    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + o.deskWord + QStringLiteral("！")};
+    const Recordset desks = read(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"));
+    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + o.deskWord + QStringLiteral("！") + crlf};
     bool mainFound = false;
     QStringList others;
     for (int i = 0; i < desks.rowCount(); ++i) {
@@ -226,13 +234,12 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
     }
     if (!mainFound)
         throw DeskLoadFailure{QStringLiteral("指定的主结帐") + o.deskWord + QStringLiteral("不在结帐的") + o.deskWord +
-                              QStringLiteral("序列之中！")};
+                              QStringLiteral("序列之中！") + crlf};
     out.deskText = (QStringList{out.mainDesk} + others).join(u',');
     // Desks whose lines carry the mark although their own row does not.
-    const Recordset lineDesks = c.query(
-        QStringLiteral("SELECT T1.台号, T2.开台时间 FROM SalesingDetailGroup T1 LEFT JOIN MMDesk T2 ON T1.台号 = T2.台号 "
-                       "WHERE T1.标记 = ? ORDER BY T1.台号"),
-        {mark});
+    const Recordset lineDesks =
+        read(QStringLiteral("SELECT T1.台号, T2.开台时间 FROM SalesingDetailGroup T1 LEFT JOIN MMDesk T2 ON T1.台号 = T2.台号 "
+                            "WHERE T1.标记 = ? ORDER BY T1.台号"));
     for (int i = 0; i < lineDesks.rowCount(); ++i) {
         const QString tag = lineDesks.at(i, QStringLiteral("台号")).toString();
         bool listed = false;

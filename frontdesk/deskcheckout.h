@@ -86,8 +86,9 @@ struct DeskClosing {
 // Closes the desks of a posted checkout in one transaction (the caller's when one is open: the
 // checkout bill closes its desks in its own): the open lines of the kept desks are
 // settled and the kept desks released; every other marked line and desk row is deleted, one head
-// count "结帐" logged per guest desk (rooms are not guests). On failure nothing is written and the
-// rows keep their mark, so the closing can run again; the lines of a posted bill are never released.
+// count "结帐" logged per deleted desk row (a room marked with its desk included, even when that
+// desk stays open). On failure nothing is written and the rows keep their mark, so the closing can
+// run again; the lines of a posted bill are never released.
 void CloseSettledDesks(Connection& c, const DeskClosing& closing);
 
 // Whether the marked desks still have lines to bill (lines not yet settled).
@@ -148,8 +149,8 @@ struct DeskBillOptions {
 DeskBillOptions ProgramDeskBillOptions();
 
 // Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk,
-// a main desk outside them or a failed read of the lines (with the database's text after CR LF),
-// DbError on a failed read of the desks. `direction` is +1 or -1.
+// a main desk outside them or a failed read, its text ending in CR LF and the database's text
+// (none for the checks; a failed read of the desks has no text of its own). `direction` is +1 or -1.
 DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& options, const QString& mainDesk, int mark,
                                  int direction = 1);
 
