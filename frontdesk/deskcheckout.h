@@ -61,13 +61,18 @@ public:
     void releaseAll();
     // Whether this checkout holds the tag.
     bool holds(const QString& tag);
+    // The step the last call was taking: the first line of its failure when a DbError ended it.
+    const QString& step() const { return step_; }
 
 private:
     void markRooms(const QString& tag, int mark);
+    QString linesStep(const QString& tag) const;
+    QString roomsStep(const QString& tag) const;
     Connection& c_;
     int mark_;
     QString mainDesk_;
     QString deskWord_;
+    QString step_;
 };
 
 // ---- Closing the settled desks -----------------------------------------------------------------

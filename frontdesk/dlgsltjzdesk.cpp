@@ -198,8 +198,7 @@ void dlgSltJZDesk::load()
         findChild<QLabel*>(QStringLiteral("LabTmp_0"))->setText(w + QStringLiteral("状态"));
         findChild<QLabel*>(QStringLiteral("LabTmp_7"))->setText(w + QStringLiteral("号码："));
     } catch (const DbError& e) {
-        ui::MsgBox(step + (e.description().isEmpty() ? QString() : kCrLf + e.description()), ui::Buttons::Ok,
-                   ui::Icon::Critical, caption());
+        ui::MsgBox(step + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
         args.Result = QStringLiteral("ERROR");
         return;
     }
@@ -303,7 +302,7 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
         else o = checkout_->toggle(tag);
         switch (o.result) {
         case CheckoutPick::Refused:
-            ui::MsgBox(o.message, ui::Buttons::Ok, ui::Icon::Critical, title);
+            ui::MsgBox(o.message + kCrLf, ui::Buttons::Ok, ui::Icon::Critical, title);
             return QStringLiteral("ERROR");
         case CheckoutPick::MainDesk: return {};
         case CheckoutPick::Released: removeKept(o.tag); return QStringLiteral("UNSELECT");
@@ -313,8 +312,7 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             return QStringLiteral("SELECT");
         }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("结帐并发操作时锁定记录失败，请重新开台！") + kCrLf + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, title);
+        ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
     }
     return QStringLiteral("ERROR");
 }
@@ -551,6 +549,14 @@ void dlgSltJZDesk::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) return commandClick(2);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // no default button
     QDialog::keyPressEvent(event);
+}
+
+void dlgSltJZDesk::showEvent(QShowEvent* event)
+{
+    // The size at the first showing is the least the window may take.
+    if (!shownOnce_) setMinimumSize(size());
+    shownOnce_ = true;
+    QDialog::showEvent(event);
 }
 
 void dlgSltJZDesk::closeEvent(QCloseEvent* event)

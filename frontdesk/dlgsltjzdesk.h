@@ -81,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
@@ -110,6 +111,7 @@ private:
     int keptRows_ = 0;        // chosen tags in the kept list
     bool entryChanged_ = false;
     bool entryRefused_ = false;  // the last leave of the entry box was refused
+    bool shownOnce_ = false;
     QTabBar* tabs_ = nullptr;
     QTableWidget* list_ = nullptr;
     QTableWidget* kept_ = nullptr;

@@ -322,6 +322,17 @@ TEST_P(CheckoutForms, FailuresOfTheListAndOfTheLinesRead)
     DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
     dlgSltJZDesk dialog;
     dialog.load();
+    {
+        // A tag whose lines cannot be marked: the step's own text; nothing of it is held.
+        c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 转单 TO 转单_away"));
+        DialogScript script;
+        script.message(QStringLiteral("“B1”手牌明细消费记录标记设置失败！\r\n"));
+        test::TypeEnter(dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0")), QStringLiteral("B1"));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("结帐 - 选择手牌"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'B1' AND 标记 <> -1"), 0);
+        c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 转单_away TO 转单"));
+    }
     c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 状态 TO 状态_away"));
     DialogScript script;
     script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
