@@ -301,8 +301,7 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
             l.unit = text("FUnit");
             l.price = dec("FSnprc");
             l.qty = sign * dec("FQty");
-            l.kind = text("类型");
-            if (l.kind == QStringLiteral("加单")) l.kind.clear();  // an ordinary line
+            l.kind = text("类型");  // "加单" for an ordinary line, as the desk stored it
             l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
             l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
             l.itemFlag = text("FFlag");

@@ -120,7 +120,7 @@ struct DeskBillLine {
     QString movedTo;
     QString rebateFlag;
     Decimal technicianRate, waiterRate;  // the item's commissions as stored
-    QString kind;                        // "", "赠单", "退单"
+    QString kind;                        // as the desk stored it: "加单", "赠单", "退单"
     bool countLine = false;              // paid from a count card
 };
 

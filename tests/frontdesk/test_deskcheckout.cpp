@@ -307,6 +307,8 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     ASSERT_EQ(load.lines.size(), 3);
     const DeskBillLine& a = load.lines[0];
     EXPECT_EQ(a.amount, Decimal::fromInt(200));
+    EXPECT_EQ(a.kind, QStringLiteral("加单"));
+    EXPECT_EQ(a.note, QStringLiteral("(加单)"));
     EXPECT_EQ(a.technicianMoney, QStringLiteral("12"));  // 0.1 of the margin 2 x (100 - 40)
     EXPECT_EQ(a.waiterMoney, QStringLiteral("10"));       // 5 per unit
     EXPECT_EQ(a.markFormula, QStringLiteral("[单品金额]"));

@@ -508,7 +508,7 @@ TEST_P(SalesFormPosting, ADeskLineKeepsItsStationWarehouseOperatorTimesAndStaff)
         for (int i = 0; i < r.columnCount(); ++i) values << r.at(0, i).toString().trimmed().left(16);
         return values.join(u'|');
     };
-    const QString added = S("02|W9|Bob|2026-12-16T09:00|2026-12-16T09:40|T01|Tom|T02|Amy|加急|");
+    const QString added = S("02|W9|Bob|2026-12-16T09:00|2026-12-16T09:40|T01|Tom|T02|Amy|加急|加单");
     auto asAdded = [&](QString stored) { return stored.replace(u' ', u'T'); };
     const QString sold = checkOutDeskA1([&] {
         c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
