@@ -250,7 +250,7 @@ TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
 }
 
 // The card: visits, spending and points; the payment off the balance, refused when short; the
-// consumption credit; the introducer's credit only to a card that exists.
+// consumption credit; the introducer's credit, its bill written also for a number that is no card.
 TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
 {
     settings_.consumeAddOn = true;
@@ -297,10 +297,14 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("-1"));
     c().exec(S("UPDATE MMCard SET FSumMark = 0, FMoney = 200, FSumAddMoney = 0 WHERE FCardNo = '8001'"));
 
-    // An introducer that is no card gets nothing and the bill still posts.
+    // An introducer that is no card: its credit bill names the number, no balance changes, the bill
+    // posts.
     b = counterSale("P1-0003");
     b.introducerNo = S("C1");
+    const QString cardsBefore = cardRow("8001") + cardRow("8002");
     ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = 'C1' AND FGroup = '充'")).toInt(), 1);
+    EXPECT_EQ(cardRow("8001") + cardRow("8002"), cardsBefore);
 
     // More than the balance, a card that is not there: refused, nothing stored.
     const QString before = footprint();
