@@ -116,7 +116,7 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         return SalesRefusal{QStringLiteral("单据客户未指定！"), 5};
     if (settings_.employeeRequired && b.employeeNo.trimmed().isEmpty())
         return SalesRefusal{QStringLiteral("业务员未指定！"), 500};
-    if (!b.deskKind && b.storageNo.trimmed().isEmpty()) {
+    if (b.storageNo.trimmed().isEmpty()) {
         // Only a bill that moves stock needs its warehouse.
         for (const SalesBillLine& line : b.lines) {
             const QVariant stock = c_.scalar(
@@ -174,7 +174,8 @@ void SalesPosting::step(const QString& text, const QString& duplicate)
 
 void SalesPosting::fail(const QString& detail)
 {
-    throw PostingFailure{detail.isEmpty() ? step_ : step_ + QStringLiteral("\r\n") + detail};
+    // The step, a line break and the detail (empty when the step refused without an error).
+    throw PostingFailure{step_ + QStringLiteral("\r\n") + detail};
 }
 
 QString SalesPosting::post(const SalesBill& bill)
@@ -596,7 +597,7 @@ void SalesPosting::lines(const SalesBill& b)
             c_.query(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = ?"), {code});
         if (goods.isEmpty()) {
             step_ = QStringLiteral("编码不存在！");
-            fail(code);
+            fail();
         }
         const bool stockItem = goods.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
         const Decimal qty = d * line.qty;

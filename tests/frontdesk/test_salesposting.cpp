@@ -458,7 +458,7 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
 
     SalesBill gone = counterSale("P1-0002");
     gone.lines.append(line("XX", "没了", "1", "1", "1"));
-    EXPECT_EQ(post(gone), S("编码不存在！\r\nXX"));
+    EXPECT_EQ(post(gone), S("编码不存在！\r\n"));
     EXPECT_EQ(footprint(), after);
 
     // A member, employee, warehouse or technician code with no row is never booked.
@@ -474,7 +474,7 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
     for (const auto& k : unknown) {
         SalesBill b = counterSale("P1-0002");
         k.change(b);
-        EXPECT_EQ(post(b), S(k.message));
+        EXPECT_EQ(post(b), S(k.message) + S("\r\n"));
         EXPECT_EQ(footprint(), after);
     }
 
@@ -497,6 +497,11 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
         {[](SalesBill& b) { b.number.clear(); }, "单据号未指定！", 3},
         {[](SalesBill& b) { b.clientNo.clear(); }, "单据客户未指定！", 5},
         {[](SalesBill& b) { b.storageNo.clear(); }, "仓库未指定！", 504},
+        {[](SalesBill& b) {  // a checkout too, though its lines move the stock of their own warehouses
+             b.deskKind = true;
+             b.storageNo.clear();
+         },
+         "仓库未指定！", 504},
         {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
         {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
         {[](SalesBill& b) {
