@@ -1422,6 +1422,9 @@ void FrmSales::deleteCurrentLine()
 
 void FrmSales::headerToDraft()
 {
+    // The boxes keep their texts trimmed, as the bill stores them.
+    for (QLineEdit* box : {employeeNo_, sender_, receiver_, note_})
+        if (box->text() != box->text().trimmed()) box->setText(box->text().trimmed());
     draft_.employeeNo = employeeNo_->text().trimmed();
     draft_.employeeName = employee_->currentText();
     draft_.sender = sender_->text();
