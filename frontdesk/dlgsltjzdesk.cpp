@@ -393,7 +393,7 @@ void dlgSltJZDesk::refresh()
 
 bool dlgSltJZDesk::validateEntry()
 {
-    if (!entryChanged_) return true;
+    if (!entryChanged_ || !checkout_) return true;
     const QString typed = entry_->text().trimmed();
     bool taken = true;
     if (!typed.isEmpty()) {
