@@ -1,6 +1,7 @@
 #include "frmaccountbill.h"
 
 #include "aisconnection.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "lookups.h"
 #include "masterlistargs.h"
@@ -85,7 +86,7 @@ void FrmAccountBill::addPartnerRow(QWidget* parent, QGridLayout* grid, int row, 
     connect(partnerButton_, &QPushButton::clicked, this, [this] { partnerButton(); });
     connect(partnerName_->lineEdit(), &QLineEdit::textEdited, this, [this] { partnerNameChanged_ = true; });
     connect(partnerName_, &QComboBox::activated, this, [this] {
-        if (!partnerName_->isEnabled()) return;
+        if (isLocked(partnerName_)) return;
         partnerNameChanged_ = true;
         checkPartnerName();
     });

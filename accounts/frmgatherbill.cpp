@@ -186,8 +186,8 @@ bool FrmGatherBill::hasEntries() const
 
 void FrmGatherBill::lockLists(bool locked)
 {
-    way_->setEnabled(!locked);
-    partnerName()->setEnabled(!locked);
+    LockList(way_, locked);
+    LockList(partnerName(), locked);
 }
 
 void FrmGatherBill::showBody(const Recordset& row)

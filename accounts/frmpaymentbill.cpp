@@ -91,7 +91,7 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     connect(handler_, &QComboBox::currentTextChanged, this, [this](const QString& t) { field(9)->setText(t); });
     connect(dept_, &QComboBox::activated, this, [this] { FindDept(S("FName"), dept_->currentText()); });
     connect(dept_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (dept_->isEnabled() && dept_->currentText().trimmed() != field(12)->property("deptName").toString())
+        if (!isLocked(dept_) && dept_->currentText().trimmed() != field(12)->property("deptName").toString())
             FindDept(S("FName"), dept_->currentText());
     });
 }
@@ -178,7 +178,7 @@ void FrmPaymentBill::resetLists()
 
 void FrmPaymentBill::lockLists(bool locked)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{type_, dept_, handler_, partnerName()}) w->setEnabled(!locked);
+    for (QComboBox* list : {type_, dept_, handler_, partnerName()}) LockList(list, locked);
 }
 
 void FrmPaymentBill::showBody(const Recordset& row)

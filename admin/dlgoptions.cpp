@@ -515,10 +515,7 @@ void dlgOptions::buildControls()
         cmd_[i]->setAutoDefault(false);
         cmd_[i]->installEventFilter(this);
     }
-    connect(cmd_[0], &QPushButton::clicked, this, [this] {
-        if (readOnly_) accept();
-        else saveOptions(SaveBy::Ok);
-    });
+    connect(cmd_[0], &QPushButton::clicked, this, [this] { saveOptions(SaveBy::Ok); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { reject(); });
     connect(cmd_[2], &QPushButton::clicked, this, [this] { saveOptions(SaveBy::Apply); });
 }
@@ -607,13 +604,13 @@ bool dlgOptions::load(QString* failure)
     changed_.clear();
 
     if (readOnly_) {
-        // A closed period's settings are shown, never changed.
-        for (QWidget* e : editors_) e->setEnabled(false);
-        for (QComboBox* c : fieldLists_) c->setEnabled(false);
-        for (QPushButton* b : cmdPwd_) b->setEnabled(false);
-        cmdConsumeAdd_->setEnabled(false);
-        cmdRebate_->setEnabled(false);
-        cmd_[2]->setEnabled(false);
+        // A past year's settings: no box takes typing and no list another entry. The check boxes,
+        // the field-name lists and the buttons stay active, so a save writes what they changed.
+        for (QWidget* e : std::as_const(editors_)) {
+            if (auto* box = qobject_cast<QLineEdit*>(e)) box->setReadOnly(true);
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(e)) memo->setReadOnly(true);
+            else if (auto* list = qobject_cast<QComboBox*>(e); list && list != fieldLists_[0] && list != fieldLists_[1]) LockList(list, true);
+        }
     }
 
     qsizetype digits = 0;
@@ -690,7 +687,7 @@ void dlgOptions::applyDiscountRule()
         cmdRebate_->setEnabled(false);
     } else if (rule == u"自动计算") {
         showOption(QStringLiteral("FRebateOption"), true);
-        cmdRebate_->setEnabled(!readOnly_);
+        cmdRebate_->setEnabled(true);
         const bool perItem = current_.value(QStringLiteral("FRebateOption")) == u"单品折扣";
         formula(!perItem);
         lowest(!perItem);
@@ -701,7 +698,7 @@ void dlgOptions::applyDiscountRule()
         showOption(QStringLiteral("FRebateLevel"), false);
         formula(true);
         lowest(true);
-        cmdRebate_->setEnabled(!readOnly_);
+        cmdRebate_->setEnabled(true);
     }
 }
 
@@ -720,7 +717,7 @@ void dlgOptions::applyCardRule()
 void dlgOptions::listPicked(const QString& column)
 {
     auto* list = qobject_cast<QComboBox*>(editors_.value(column));
-    if (!list || readOnly_ || list->currentIndex() < 0) return;
+    if (!list || isLocked(list) || list->currentIndex() < 0) return;
     current_[column] = list->currentText();
     if (column.startsWith(QStringLiteral("FMark"))) applyPointsRule();
     if (column.startsWith(QStringLiteral("FRebate"))) applyDiscountRule();
@@ -763,7 +760,6 @@ bool dlgOptions::validateBox(QLineEdit* box)
 
 bool dlgOptions::saveOptions(SaveBy by)
 {
-    if (readOnly_) return false;
     // Every box still holding an unchecked change is checked first.
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it)
         if (it.value() && !validateBox(it.key())) return false;
@@ -905,7 +901,7 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
             // every other key, so no letter picks an entry.
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
                 const int next = list->currentIndex() + (k == Qt::Key_Left ? -1 : 1);
-                if (next >= 0 && next < list->count() && list->isEnabled()) {
+                if (next >= 0 && next < list->count() && list->isEnabled() && !isLocked(list)) {
                     list->setCurrentIndex(next);
                     Q_EMIT list->activated(next);
                 }

@@ -262,8 +262,9 @@ void dlgPowerSet::setRightsReadOnly(bool locked)
     editing_ = !locked;
     const bool boxesOn = !locked && !closedPeriod_;
     for (QCheckBox* b : boxes_) b->setEnabled(boxesOn);
-    pos_->setEnabled(boxesOn);
-    server_->setEnabled(boxesOn);
+    // The rule lists are locked, not disabled: they still take the focus and show their entry.
+    LockList(pos_, !boxesOn);
+    LockList(server_, !boxesOn);
     txtOperator_[0]->setReadOnly(!locked);
     cmdOperator_->setEnabled(locked);
     cmdSelect_[0]->setEnabled(!locked);
@@ -401,7 +402,7 @@ bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             const int next = list->currentIndex() + (key == Qt::Key_Left ? -1 : 1);
-            if (list->isEnabled() && next >= 0 && next < list->count()) {
+            if (!isLocked(list) && next >= 0 && next < list->count()) {
                 list->setCurrentIndex(next);
                 Q_EMIT list->activated(next);
             }

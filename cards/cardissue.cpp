@@ -6,9 +6,6 @@
 namespace salon::cards {
 namespace {
 
-const QString kNoCardToInit = QStringLiteral("没有可以初始化的会员卡！");
-const QString kNoCardToSell = QStringLiteral("没有可以销售的会员卡！");
-
 QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 } // namespace
@@ -73,8 +70,8 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
     CardInitOutcome out;
     bool tooLarge = false;
     const QStringList numbers = CardRangeNumbers(bill.beginNo, bill.endNo, bill.cardLength, bill.filterItems, &tooLarge);
-    if (tooLarge || numbers.isEmpty()) {
-        out.message = tooLarge ? CardBatchTooLargeText() : kNoCardToInit;
+    if (tooLarge) {
+        out.message = CardBatchTooLargeText();
         return out;
     }
     const QString emptyPassword = HashCardPassword(QString());
@@ -115,7 +112,6 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
             ++done;
             if (progress && (done % 200 == 0 || done == numbers.size())) progress(done, int(numbers.size()));
         }
-        if (out.created == 0) return save.fail(kNoCardToInit);
         return true;
     });
     static_cast<BillSaveResult&>(out) = r;
@@ -134,10 +130,6 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             const QString x = FormatCardNumber(v, bill.cardLength);
             if (!(bill.no4 && x.contains(u'4'))) numbers << x;
         }
-    }
-    if (numbers.isEmpty()) {
-        out.message = kNoCardToSell;
-        return out;
     }
     const bool range = bill.endCardNo.trimmed() != bill.cardNo.trimmed();
 
@@ -233,7 +225,6 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             if (!cash.isZero() && !receipt(QStringLiteral("现金"), -cash, head + QStringLiteral("］，现金结算：") + cash.toString()))
                 return false;
         }
-        if (out.sold.isEmpty()) return save.fail(kNoCardToSell);
         return true;
     });
     static_cast<BillSaveResult&>(out) = r;

@@ -51,9 +51,9 @@ struct CardInitOutcome : BillSaveResult {
 };
 
 // Saves the initialisation bill and creates its cards (state 待售, empty member and password, no
-// type). Numbers the filter forbids are skipped; numbers that are cards already are skipped. A bill
-// that would create no card is refused ("没有可以初始化的会员卡！"), so is a range over
-// MaxCardBatch. progress(done, total) is called now and then while the cards are created.
+// type). Numbers the filter forbids are skipped; numbers that are cards already are skipped; a bill
+// whose range gives no card is saved all the same. A range over MaxCardBatch is refused: it would
+// be built in memory and inserted in one transaction. progress(done, total) is called now and then while the cards are created.
 CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill,
                              const std::function<void(int done, int total)>& progress = {});
 
@@ -89,8 +89,9 @@ struct CardSaleOutcome : BillSaveResult {
 
 // Posts a card sale: the bill row, the member (inserted or updated), each card activated by one
 // conditional update that succeeds only while the card has no member, its top-up and receipt rows.
-// A sale that would activate no card is refused before anything is written; a single card that
-// another workstation sold meanwhile fails the save ("此卡已经销售！") and nothing is kept.
+// Numbers of a range that are missing or sold, and numbers the 4-rule forbids (a single card too),
+// are skipped: with none left the bill and the member rows are committed alone. A single card that
+// another workstation sold meanwhile fails the save and nothing is kept.
 CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill);
 
 } // namespace salon::cards

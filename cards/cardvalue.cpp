@@ -88,14 +88,13 @@ QString hostName(QString& name, QString& value, const FormulaVariables& variable
     return value;
 }
 
-Decimal evaluate(const QString& formula, const FormulaVariables& variables, QString& error)
+// The number at the start of the formula's result; an evaluation error is not looked at.
+Decimal evaluate(const QString& formula, const FormulaVariables& variables)
 {
     CompStr eval;
     eval.GetGrid = [&](QString& name, QString& value) { hostName(name, value, variables); };
     eval.ErrorStr.clear();
-    const QString result = eval.Evaluate(formula);
-    error = eval.ErrorStr;
-    return error.isEmpty() ? Decimal::leadingNumber(result) : Decimal();
+    return Decimal::leadingNumber(eval.Evaluate(formula));
 }
 
 } // namespace
@@ -247,12 +246,11 @@ Rebate ComputeRebate(const QString& rule, const QString& formula, Decimal lowSet
     if (rule == u"自动计算") {
         Decimal percent = Decimal::fromInt(100);
         if (!formula.trimmed().isEmpty()) {
-            percent = evaluate(formula, variables, r.error);
-            if (!r.error.isEmpty()) return r;
+            percent = evaluate(formula, variables);
             if (percent <= lowSet) percent = lowSet;
         }
-        // Above 200 the credit would turn negative: the formula is wrong for this bill.
-        if (percent > Decimal::fromInt(200) || percent < Decimal()) {
+        // Above 200 the credit would turn negative and a top-up would take money off the card.
+        if (percent > Decimal::fromInt(200)) {
             r.error = S("充值折扣超出范围：") + percent.toString() + S("％");
             return r;
         }
@@ -275,7 +273,6 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.incode.isEmpty()) return {false, S("商品编码不能为空！")};
     if (bill.count.isZero()) return {false, S("数量不能为零！")};
-    if (!SettlementWays().contains(bill.way)) return {false, S("收款方式不正确！")};
     const QString table = S("计次充减单");
     return RunBillSave(c, bill.period, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
         // Counts of an item that is no goods are never booked (the count form's own words).
@@ -410,14 +407,11 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
     });
 }
 
-Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables,
-                      QString& error)
+Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables)
 {
-    error.clear();
     const QString f = formula.trimmed();
     if (f.isEmpty()) return {};
-    Decimal points = evaluate(f, variables, error);
-    if (!error.isEmpty()) return {};
+    Decimal points = evaluate(f, variables);
     if (!f.contains(u"[应收金额]")) points = consume * points;
     return wholePoints ? WholePoints(points) : points;
 }

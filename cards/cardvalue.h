@@ -80,7 +80,7 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill);
 // to `decimals`. Other rules: the percent shown is paid / credited (rounded to `decimals`) × 100,
 // and nothing when credited is 0.
 struct Rebate {
-    QString error;                  // the formula's error; "" when it evaluated
+    QString error;                  // a percent above 200 (a negative credit); "" otherwise
     std::optional<Decimal> percent; // none: the percent box is empty
     Decimal credited;
 };
@@ -131,9 +131,8 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill);
 Decimal WholePoints(Decimal points);
 
 // The points of a consumption by the points formula: a formula naming [应收金额] gives the points
-// themselves, any other gives points per unit of money; `wholePoints` rounds down. The formula's
-// error comes back in `error` (and the points are then 0).
-Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables,
-                      QString& error);
+// themselves, any other gives points per unit of money; `wholePoints` rounds down. An evaluation
+// error is not looked at: the number at the start of the result counts.
+Decimal ComputePoints(const QString& formula, Decimal consume, bool wholePoints, const FormulaVariables& variables);
 
 } // namespace salon::cards

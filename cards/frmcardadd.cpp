@@ -60,14 +60,14 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
     label(S("开户日期："), 1, 2);
     g->addWidget(cardBox(0), 1, 3);
     label(S("储值余额："), 2, 0);
-    g->addWidget(addField(12, QStringLiteral("FMoney"), frame), 2, 1);
+    g->addWidget(addField(12, QStringLiteral("FMoney"), frame, 9, 7), 2, 1);
     label(S("累计储值："), 2, 2);
     g->addWidget(cardBox(17), 2, 3);
     creditedLabel_ = label(S("充值金额："), 3, 0);
     g->addWidget(addField(6, QStringLiteral("FAddMoney"), frame, 11, 5), 3, 1);
     label(S("折    扣："), 3, 2);
     auto* percentRow = new QHBoxLayout;
-    percentRow->addWidget(addField(13, QString(), frame));
+    percentRow->addWidget(addField(13, QString(), frame, 200, 26));
     percentRow->addWidget(new QLabel(S("％"), frame));
     g->addLayout(percentRow, 3, 3);
     paidLabel_ = label(S("实收金额"), 4, 0);
@@ -84,7 +84,7 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
         setTabless(field(i));
     }
     // Carried without being shown.
-    addField(7, QStringLiteral("FMaxMoney"), hiddenFrame());
+    addField(7, QStringLiteral("FMaxMoney"), hiddenFrame(), 12, 304);
     carryCardBoxes(card_, kCardBoxes);
     addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
 }
@@ -240,8 +240,10 @@ bool FrmCardAdd::rebate()
                                    Decimal::leadingNumber(field(11)->text()), Decimal::leadingNumber(field(6)->text()),
                                    decimals, [this](QString& n, QString& v) { formulaVariable(n, v); });
     if (!r.error.isEmpty()) {
-        ui::MsgBox(S("充值折扣公式错误：") + r.error, ui::Buttons::Ok, ui::Icon::Critical);
+        // No credit is worked out: the bill cannot be saved until the payment gives a percent up to 200.
+        ui::MsgBox(r.error, ui::Buttons::Ok, ui::Icon::Critical);
         field(13)->clear();
+        field(6)->clear();
         return false;
     }
     field(13)->setText(r.percent ? r.percent->toString() : QString());
@@ -300,13 +302,7 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
 bool FrmCardAdd::checkBody()
 {
     if (field(5)->text().isEmpty()) return refuseBox(S("会员卡号不能为空！"), 5);
-    if (Decimal::leadingNumber(field(6)->text()).isZero()) return refuseBox(S("充值金额不能为零！"), 6);
-    // The rebate is worked out again: a formula that fails now refuses the bill.
-    if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算" && !rebate()) {
-        FocusByCode(11);
-        return false;
-    }
-    return true;
+    return !Decimal::leadingNumber(field(6)->text()).isZero() || refuseBox(S("充值金额不能为零！"), 6);
 }
 
 BillSaveResult FrmCardAdd::postBill()

@@ -31,7 +31,7 @@ const QString kFree = QStringLiteral("免单");
 
 // The card boxes: index, the column of the view Card they hold.
 const CardBox kCardBoxes[] = {{0, "FCardType"}, {1, "FClientName"}, {3, "FClientNo"}, {4, "FMoney"},
-                              {5, "FAddFlag"},  {6, "FPassWord"},   {7, "FMaxMoney"}};
+                              {5, "FAddFlag"},  {6, "FPassWord"}};
 
 Decimal number(const QLineEdit* box) { return Decimal::leadingNumber(box->text()); }
 
@@ -75,9 +75,13 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent)
     gatherType_->setObjectName(QStringLiteral("txtGatherType"));
     addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
 
-    // The chooser offers its list only: a typed way would number the receipt under a word that
-    // has no counters.
+    // A way is chosen from the list or typed; a typed way is taken when the chooser is left.
+    ways_->setEditable(true);
+    ways_->setInsertPolicy(QComboBox::NoInsert);
     connect(ways_, &QComboBox::activated, this, [this](int index) { ChooseWay(ways_->itemText(index)); });
+    connect(ways_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (ways_->currentText() != way_ && ways_->isEnabled()) ChooseWay(ways_->currentText());
+    });
 }
 
 std::optional<BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
@@ -187,7 +191,7 @@ bool FrmCardCntAdd::ReadCard(const QString& cardNo)
     const bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::Count, ui::Icon::Critical, row);
     if (ok)
         for (const CardBox& b : kCardBoxes)
-            card_[b.index]->setText(b.index == 7 && row.isNull(S(b.column)) ? QString() : CardColumnText(row, S(b.column)));
+            card_[b.index]->setText(CardColumnText(row, S(b.column)));
     ResetChanged();
     return ok;
 }
@@ -233,7 +237,7 @@ bool FrmCardCntAdd::FindGoods(const QString& typed)
 std::optional<Decimal> FrmCardCntAdd::cardCanPay() const
 {
     if (way_ != kCardWay || field(2)->text() == u"减") return std::nullopt;
-    return Decimal::leadingNumber(card_[4]->text()) + Decimal::leadingNumber(card_[7]->text());
+    return Decimal::leadingNumber(card_[4]->text());
 }
 
 int FrmCardCntAdd::decimals(const char* setting) const { return GetAisSetting(S(setting)).toInt(); }
@@ -271,8 +275,6 @@ void FrmCardCntAdd::ChooseWay(const QString& chosen)
         } else {
             approver = login.OperatorName;
         }
-    } else if (!SettlementWays().contains(chosen)) {
-        accepted = false;
     }
     if (accepted) {
         way_ = chosen;
@@ -314,7 +316,8 @@ std::optional<bool> FrmCardCntAdd::validateBodyBox(int index, QLineEdit* box)
         }
         box->setText(count.toString(places));
         field(11)->setText(due.toString(amountPlaces));
-        field(8)->setText(payable(due).toString(amountPlaces));
+        // The whole amount due, whatever the way: only the amounts typed meet the card's limit.
+        field(8)->setText(due.toString(amountPlaces));
         break;
     }
     case 11: {

@@ -182,18 +182,11 @@ void FrmCardMark::formulaVariable(QString& name, QString& value) const
     else if (name == u"单品编码" || name == u"单品名称") text(QString());
 }
 
-bool FrmCardMark::computePoints()
+void FrmCardMark::computePoints()
 {
-    QString error;
     const Decimal points = ComputePoints(GetAisSetting(S("FMarkExp")).toString(), number(field(6)->text()), wholePoints(),
-                                         [this](QString& n, QString& v) { formulaVariable(n, v); }, error);
-    if (!error.isEmpty()) {
-        ui::MsgBox(S("积分公式错误：") + error, ui::Buttons::Ok, ui::Icon::Critical);
-        field(8)->clear();
-        return false;
-    }
+                                         [this](QString& n, QString& v) { formulaVariable(n, v); });
     field(8)->setText(points.toString());
-    return true;
 }
 
 std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
@@ -201,7 +194,6 @@ std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
     switch (index) {
     case 6:
         box->setText(number(box->text()).toString(2));
-        // A failing formula leaves the points empty; the save refuses it.
         computePoints();
         return true;
     case 8:
@@ -217,11 +209,6 @@ bool FrmCardMark::checkBody()
     if (field(5)->text().isEmpty()) {
         ui::MsgBox(S("会员卡号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
         FocusByCode(5);
-        return false;
-    }
-    // Computed points are worked out again: a formula that fails now refuses the bill.
-    if (field(2)->text() == u"增" && !manualPoints() && !number(field(6)->text()).isZero() && !computePoints()) {
-        FocusByCode(6);
         return false;
     }
     return true;

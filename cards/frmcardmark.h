@@ -34,7 +34,7 @@ protected:
 private:
     // The points of the consumption amount into the points box; false (after its message) when the
     // formula fails.
-    bool computePoints();
+    void computePoints();
     void formulaVariable(QString& name, QString& value) const;
     void lockBox(int index);
 };

@@ -31,6 +31,7 @@ const char* const PropSavedPalette = "salonSavedPalette";
 const char* const PropFiltered = "salonFiltered";
 const char* const PropProposal = "salonProposal";
 const char* const PropSelectOnRelease = "salonSelectOnRelease";
+const char* const PropListLocked = "salonListLocked";
 
 
 QLineEdit* lineEditOf(QWidget* w)
@@ -179,8 +180,49 @@ void setMaxBytes(QWidget* field, int bytes) { field->setProperty(PropMaxBytes, b
 
 bool isLocked(const QWidget* field)
 {
+    if (field->property(PropListLocked).toBool()) return true;
     const QLineEdit* edit = lineEditOf(const_cast<QWidget*>(field));
     return edit && edit->isReadOnly();
+}
+
+namespace {
+
+class ListLockFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = static_cast<QComboBox*>(watched);
+        if (!list->property(PropListLocked).toBool()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            list->setFocus(Qt::MouseFocusReason);
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const auto* e = static_cast<QKeyEvent*>(event);
+            const bool walk = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Tab
+                || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Escape || e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6
+                || ((e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) && !(e->modifiers() & Qt::AltModifier));
+            return !walk;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void LockList(QComboBox* list, bool locked)
+{
+    if (!list->property(PropListLocked).isValid()) list->installEventFilter(new ListLockFilter(list));
+    list->setProperty(PropListLocked, locked);
+    if (list->lineEdit()) list->lineEdit()->setReadOnly(locked);
 }
 
 QString fieldText(const QWidget* field)

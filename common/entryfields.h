@@ -13,6 +13,7 @@
 #include <QString>
 
 class QAbstractScrollArea;
+class QComboBox;
 class QWidget;
 
 namespace salon {
@@ -38,8 +39,12 @@ QString FieldTag(const QWidget* field);
 void setFieldTag(QWidget* field, const QString& tag);
 int MaxBytes(const QWidget* field);
 void setMaxBytes(QWidget* field, int bytes);
-// A read-only line edit, or an editable combo box whose line edit is read-only.
+// A read-only line edit, an editable combo box whose line edit is read-only, or a locked list.
 bool isLocked(const QWidget* field);
+// A locked list shows its entry and takes the focus, but no click, wheel or key picks another entry
+// (an editable list's text is read-only too). The keys the forms move the focus with (Enter, Up,
+// Down, F5, F6, Tab, Esc) are left to the form's own key handling.
+void LockList(QComboBox* list, bool locked);
 // The field's text (a line edit, or a combo box's edit text or current text).
 QString fieldText(const QWidget* field);
 void setFieldText(QWidget* field, const QString& text);

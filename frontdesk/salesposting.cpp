@@ -604,8 +604,12 @@ void SalesPosting::lines(const SalesBill& b)
         if (stockItem) {
             const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
-            const QString e = stock.post({code, warehouse, out, (line.unitCost * out).roundedHalfUp(n), std::nullopt,
-                                          line.goodsMark.trimmed(), std::nullopt, line.unitCost});
+            const QString e = stock.post({.incode = code,
+                                          .storageNo = warehouse,
+                                          .qty = out,
+                                          .amount = (line.unitCost * out).roundedHalfUp(n),
+                                          .goodsMark = line.goodsMark.trimmed(),
+                                          .emptyCost = line.unitCost});
             if (!e.isEmpty()) {
                 step_ = e;
                 fail();

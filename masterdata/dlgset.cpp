@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <cmath>
 #include <stdexcept>
 
@@ -344,8 +346,25 @@ void dlgSet_Dlg::applyKind()
         setTabOrder(under, w);
         w->show();
         applyOver(o);
+        if (auto* list = qobject_cast<QComboBox*>(w)) fitEntries(list, o.source.items);
     }
     if (spec_->finish) spec_->finish(*this);
+}
+
+// A list with fixed entries is at least wide enough to show the widest of them whole beside its
+// button, in the font the dialog is shown in.
+void dlgSet_Dlg::fitEntries(QComboBox* list, const QStringList& entries)
+{
+    int widest = 0;
+    for (const QString& e : entries) widest = std::max(widest, list->fontMetrics().horizontalAdvance(e));
+    if (widest == 0) return;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const int field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+    const int need = widest + 4 + list->width() - field;  // 2 px of margin each side of the text
+    if (list->width() < need) list->resize(need, list->height());
 }
 
 void dlgSet_Dlg::applySlot(const SlotSpec& s)
@@ -377,8 +396,9 @@ void dlgSet_Dlg::applySlot(const SlotSpec& s)
     if (s.width > 0) b->resize(px(s.width * charUnit_), b->height());
     // A short field (a code, a card number, a date) shows whole: its box is at least as wide as its
     // longest value, with the frame's margins, and never narrower than six digits, so a code of two
-    // or three is still a box to read and click.
-    if (s.maxBytes > 0 && s.maxBytes <= 12) {
+    // or three is still a box to read and click. A number without a limit (an order number) takes
+    // the six digits too.
+    if ((s.maxBytes > 0 && s.maxBytes <= 12) || (s.maxBytes == 0 && s.tag == TagDigits)) {
         const int whole = b->fontMetrics().horizontalAdvance(QString(std::max(s.maxBytes, 6), u'0')) + 12;
         if (b->width() < whole) b->resize(whole, b->height());
     }
@@ -606,6 +626,7 @@ void dlgSet_Dlg::showFormulaList(int slot)
     moveTw(labH_, leftTw(l), topTw(b) + heightTw(b) + 100);
     labH_->show();
     cboH_->resize(px(16 * charUnit_), cboH_->sizeHint().height());
+    fitEntries(cboH_, FormulaVariables());
     moveTw(cboH_, leftTw(b), topTw(labH_) - 50);
     // Clear of its caption when the caption is longer than the slot's own.
     cboH_->move(std::max(cboH_->x(), labH_->x() + labH_->width() + px(60)), cboH_->y());

@@ -105,6 +105,7 @@ protected:
 private:
     void load();
     void applyKind();
+    void fitEntries(QComboBox* list, const QStringList& entries);
     void applySlot(const masterdata::SlotSpec& s);
     void applyOver(const masterdata::OverSpec& o);
     void fillList(QComboBox* list, const masterdata::OverSpec& o);

@@ -9,6 +9,10 @@ namespace salon {
 
 namespace {
 
+// A desk without open business.
+QString IdleDesk() { return QStringLiteral("COALESCE(状态, '') = '空闲'"); }
+
+
 // A member whose card still holds money or counts stays: deleting it would lose that value.
 QString CardHoldsValue() { return QStringLiteral("(COALESCE(FMoney, 0) <> 0 OR COALESCE(FCntRemain, 0) <> 0)"); }
 
@@ -125,8 +129,8 @@ void subclassDeleted(Connection& c, const QStringList& cells)
            {cells.value(2), cells.value(3)});
 }
 
-// A desk property renamed: refused while desks use it (they name their property), else the goods'
-// consumption scope follows.
+// A desk property renamed: refused while desks name it, since the board finds its desks under their
+// property's name. The goods' consumption scope is left as it is.
 std::optional<SaveResult> deskPropertyRename(Connection& c, const MasterKind& k, const QStringList& oldCells,
                                              const QStringList& cells)
 {
@@ -135,13 +139,14 @@ std::optional<SaveResult> deskPropertyRename(Connection& c, const MasterKind& k,
         return std::nullopt;
     if (HasReferencingRow(c, QStringLiteral("MMDesk"), QStringLiteral("属性"), oldName))
         return SaveResult{SaveOutcome::Refused, QStringLiteral("选择的") + k.title + QStringLiteral("正在被使用，不能改名！")};
-    c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSalesScope = ? WHERE FSalesScope = ?"), {newName, oldName});
     return std::nullopt;
 }
 
-// A desk property deleted: the goods sold only there are sold everywhere.
+// A desk property deleted: its desks go with it (the refusal before kept any in use) and the goods
+// sold only there are sold everywhere.
 void deskPropertyDeleted(Connection& c, const QStringList& cells)
 {
+    c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 属性 = ? AND ") + IdleDesk(), {cells.value(2)});
     c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSalesScope = '不限' WHERE FSalesScope = ?"), {cells.value(2)});
 }
 
@@ -237,7 +242,8 @@ void buildDeskProperties(MasterKind& k, const KindContext& ctx)
     k.keyColumns = k.editDupColumns = {2};
     k.addDupColumns = {1};
     k.width = 5810;
-    k.references = {{QStringLiteral("MMDesk"), QStringLiteral("属性"), 2}};
+    // A desk in use holds open business: its property stays until the desk is idle again.
+    k.references = {{QStringLiteral("MMDesk"), QStringLiteral("属性"), 2, QStringLiteral("NOT (") + IdleDesk() + u')'}};
     k.deleteQuestion = QStringLiteral("将删除属性为“%1”的全部") + ctx.deskWord + QStringLiteral("号码，继续吗？");
     k.beforeUpdate = deskPropertyRename;
     k.afterDelete = deskPropertyDeleted;

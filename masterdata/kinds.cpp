@@ -468,9 +468,8 @@ QVector<KindSpec> simpleKinds()
     stores.select = Select::MatchCode;
     stores.pick = Pick::CodeAndName;
     pos.overs = {stores};
-    // The chosen warehouse's name (which only choosing one fills), and its code, since a warehouse
-    // may have no name.
-    pos.required = {{0, Empty}, {2, QStringLiteral("工作端所属部门不能为空。")}, {3, QStringLiteral("工作端所属仓库不能为空。")}};
+    // The chosen warehouse's name, which only choosing one fills.
+    pos.required = {{0, Empty}, {2, QStringLiteral("工作端所属部门不能为空。")}};
     pos.finish = [](dlgSet_Dlg& d) {
         d.label(2)->move(d.label(2)->x(), d.label(1)->y());
         d.box(2)->move(d.box(2)->x(), d.box(1)->y());

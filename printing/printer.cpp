@@ -828,9 +828,11 @@ bool PrintJob::end()
     }
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
-    if (!ok && !error.isEmpty() && !options_.quietFailure && options_.failurePlain && (!once || once->sayFailure()))
+    using Say = JobOptions::FailureSay;
+    const bool say = !ok && !error.isEmpty() && options_.failureSay != Say::ByCaller && (!once || once->sayFailure());
+    if (say && options_.failureSay == Say::Plain)
         ui::MsgBox(options_.failureText, ui::Buttons::Ok, ui::Icon::Information, options_.failureTitle);
-    else if (!ok && !error.isEmpty() && !options_.quietFailure && (!once || once->sayFailure()))
+    else if (say)
         ui::ShowCritical(withReason(options_.failureText.isEmpty() ? QStringLiteral("打印失败，单据未能送到打印机！")
                                                                    : options_.failureText,
                                     error),

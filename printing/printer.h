@@ -165,10 +165,10 @@ struct JobOptions {
     // What a failure says before its cause, and its title; empty: the bill prints' words.
     QString failureText;
     QString failureTitle;
-    // The failure text alone, in an information box (the cause is not told).
-    bool failurePlain = false;
-    // A failure is left to the caller to say (the end's result).
-    bool quietFailure = false;
+    // How a failure is said: the text with its cause in a critical box; the text alone in an
+    // information box (the cause is not told); or not at all, left to the caller (the end's result).
+    enum class FailureSay { WithCause, Plain, ByCaller };
+    FailureSay failureSay = FailureSay::WithCause;
 };
 
 // Every page output keeps this margin on each side; the page's items stand inside it.

@@ -117,7 +117,8 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = new QDateTimeEdit(this);
             pickers_[i]->setDisplayFormat(format);
             pickers_[i]->setCalendarPopup(kind.startsWith(S("日期")));
-            pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
+            if (kind.startsWith(S("时间"))) pickers_[i]->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
+            else pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
             line->addWidget(pickers_[i], 1);
         } else {
             boxes_[i] = new QLineEdit(this);
@@ -234,6 +235,11 @@ QString ConditionValueEditor::value() const
 // its list (F4, Alt+Down). The value boxes take the characters of their type. Enter and Tab hand
 // the value to the cell and move on to the next cell, Shift+Tab to the one before, each opening
 // its editor.
+// A condition value list that takes no typing (its property), and the permission fields of the
+// card tables whose values are the words 允许 and 禁止.
+const char* const kFixedList = "salonFixedList";
+const QStringList kPermissionFields{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")};
+
 class ConditionKeys : public QObject {
 public:
     ConditionKeys(QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
@@ -266,6 +272,16 @@ protected:
                     combo->setCurrentIndex(at);
                     Q_EMIT combo->activated(at);
                 }
+            }
+            return true;
+        }
+        if (auto* list = qobject_cast<QComboBox*>(editor_); list && list->property(kFixedList).toBool()) {
+            // The permission and maker lists step with Left and Right and take no other key.
+            if (opens) return false;
+            if (k == Qt::Key_Left || k == Qt::Key_Right) {
+                const int at = std::clamp(list->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
+                list->setCurrentIndex(at);
+                Q_EMIT list->activated(at);
             }
             return true;
         }
@@ -305,6 +321,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->isEditable() && event->type() == QEvent::KeyPress) {
+            if (isLocked(list)) return true;
             // The aggregate and sort lists take no typing; Backspace or Delete empties them.
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
@@ -314,7 +331,7 @@ protected:
             return !key->text().isEmpty() && key->text().at(0).isPrint();
         }
         auto* box = qobject_cast<QLineEdit*>(watched);
-        if (!box || !box->isEnabled()) return false;
+        if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
             box->setText(row_ == DlgCtSQL::Display ? nextShown(box->text()) : box->text() == S("合计") ? QString() : S("合计"));
             return true;
@@ -378,7 +395,10 @@ public:
         QWidget* editor = makeEditor(parent, option, index, locked);
         if (!editor) return editor;
         // A locked editor shows the cell's value and takes no change.
-        if (locked) editor->setEnabled(false);
+        if (locked) {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) LockList(combo, true);
+            else if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setReadOnly(true);
+        }
         if (grid_ >= 2) {
             auto* keys = new OutputKeys(w_, editor, index.row(), index.column());
             if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(keys);
@@ -438,11 +458,18 @@ public:
         if (grid_ < 2) {
             switch (column) {
             case CondField:
+                combo->setToolTip(S("选择条件字段"));
                 combo->addItem(S("(无)"));
                 for (const WizardField& f : w_->fields_) combo->addItem(f.name);
                 break;
-            case CondSymbol: combo->addItems(comparisons()); break;
-            case CondLogic: combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")}); break;
+            case CondSymbol:
+                combo->setToolTip(S("指定比较关系"));
+                combo->addItems(comparisons());
+                break;
+            case CondLogic:
+                combo->setToolTip(S("选择条件连接方式"));
+                combo->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+                break;
             case CondValue: {
                 const QString kind = w_->valueKind(grid_, row);
                 const bool like = cellText(w_->conditions_[grid_], row, CondSymbol).toUpper().contains(QStringLiteral("LIKE"));
@@ -455,8 +482,12 @@ public:
                     return panel;
                 }
                 combo->setEditable(true);
-                combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
                 combo->addItems(w_->valueChoices(grid_, row));
+                // The permission words and the makers are chosen, never typed; a master table's
+                // list takes typing.
+                const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
+                if (field == S("制单人_") || kPermissionFields.contains(field)) combo->setProperty(kFixedList, true);
+                else combo->setToolTip(like ? wildcards : S("指定条件值,注意：<全部>代表所有"));
                 break;
             }
             default: break;
@@ -505,7 +536,7 @@ public:
         if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) text = panel->value();
         else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
-        if (!editor->isEnabled()) return;  // locked
+        if (isLocked(editor)) return;
         if (text == S("(无)")) text.clear();
         const QString before = index.data().toString();
         // The field cell holds a field of the table or an expression behind "Exp:", nothing else
@@ -1014,7 +1045,7 @@ QString DlgCtSQL::valueKind(int grid, int row) const
     const bool range = cellText(conditions_[grid], row, CondSymbol) == S("范围");
     const auto word = [range](const char* kind) { return S(kind) + (range ? S("范围") : QString()); };
     if (field == S("期间")) return word("期间");
-    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field) || !pickQuery(field).isEmpty())
+    if (kPermissionFields.contains(field) || !pickQuery(field).isEmpty())
         return {};
     const WizardField* f = fieldOf(field);
     const int type = f ? f->type : 0;
@@ -1036,8 +1067,7 @@ QStringList DlgCtSQL::valueChoices(int grid, int row) const
         if (users_.size() < 2) users_ = QStringList{S("当前操作员")} + pickList(grid, row);
         return users_;
     }
-    if (QStringList{S("充值"), S("积分"), S("折扣"), S("减值"), S("计次"), S("消费储值")}.contains(field))
-        return {S("<全部>"), S("允许"), S("禁止")};
+    if (kPermissionFields.contains(field)) return {S("<全部>"), S("允许"), S("禁止")};
     if (!pickQuery(field).isEmpty()) return pickList(grid, row);
     const WizardField* f = fieldOf(field);
     const int type = f ? f->type : 0;
@@ -1112,7 +1142,7 @@ bool DlgCtSQL::saveDefinition(int id)
         }
         WriteReportDefinition(use.connection(), id, d);
     } catch (const DbError& e) {
-        ui::MsgBox(S("程序在打开OUTINI表时发生错误。\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+        ui::MsgBox(S("程序在打开OUTINI表时发生错误。"), ui::Buttons::Ok, ui::Icon::Information, kTitle);
         return false;
     }
     if (IsNavigationReportId(id) && NavigationForm()) {

@@ -96,7 +96,7 @@ std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QS
 {
     print::JobOptions options;
     // The report window says a failure in its own words.
-    options.quietFailure = true;
+    options.failureSay = print::JobOptions::FailureSay::ByCaller;
     if (mode == u"预览") {
         options.output = print::PageOutput::Preview;
     } else if (mode == u"PDF") {

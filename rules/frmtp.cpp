@@ -29,17 +29,26 @@ struct Column {
     bool number;
     bool shown;
     int width;  // pixels, as wide as the map's header text
+    char align = 0;  // '<' left, '^' centred; otherwise numbers right and texts left
 };
 const QVector<Column> PackageColumns = {
-    {"标志", "FFlag", false, false, 0},       {"编号", "FTP_No", false, true, 80},     {"名称", "FTP_Name", false, true, 150},
-    {"合计金额", "FTP_HSamt", true, true, 90}, {"状态", "FTP_State", false, true, 60}, {"排序", "FTP_Order", true, false, 0}};
+    {"标志", "FFlag", false, false, 0},       {"编号", "FTP_No", false, true, 80},
+    {"名称", "FTP_Name", false, true, 150},    {"合计金额", "FTP_HSamt", true, true, 90},
+    {"状态", "FTP_State", false, true, 60, '^'}, {"排序", "FTP_Order", true, false, 0}};
 const QVector<Column> LineColumns = {
-    {"标志", "FFlag", false, false, 0},             {"商品编码", "FIncode", false, true, 70},
-    {"商品名称", "FName", false, true, 110},        {"单位", "FUnit", false, true, 45},
-    {"钟长度", "FTP_BellMinutes", true, true, 55},  {"商品属性", "FGoodsProperty", false, false, 0},
-    {"单价", "FTP_Snprc", true, true, 60},          {"数量", "FTP_Qty", true, true, 50},
-    {"金额", "FTP_Samt", true, true, 70},           {"技师提成", "FTP_JSMoney", true, true, 70},
-    {"服务生提成", "FTP_FWSMoney", true, true, 80}, {"套卖号", "FTP_No", false, false, 0}};
+    {"标志", "FFlag", false, false, 0},                  {"商品编码", "FIncode", false, true, 70},
+    {"商品名称", "FName", false, true, 110},             {"单位", "FUnit", false, true, 45, '^'},
+    {"钟长度", "FTP_BellMinutes", true, true, 55, '<'},  {"商品属性", "FGoodsProperty", false, false, 0},
+    {"单价", "FTP_Snprc", true, true, 60, '<'},          {"数量", "FTP_Qty", true, true, 50, '<'},
+    {"金额", "FTP_Samt", true, true, 70, '<'},           {"技师提成", "FTP_JSMoney", true, true, 70, '<'},
+    {"服务生提成", "FTP_FWSMoney", true, true, 80, '<'}, {"套卖号", "FTP_No", false, false, 0}};
+
+Qt::Alignment alignmentOf(const Column& c)
+{
+    if (c.align == '^') return Qt::AlignHCenter | Qt::AlignVCenter;
+    if (c.align == '<' || !c.number) return Qt::AlignLeft | Qt::AlignVCenter;
+    return Qt::AlignRight | Qt::AlignVCenter;
+}
 
 const QVector<Column>& columnsOf(int list) { return list == 0 ? PackageColumns : LineColumns; }
 
@@ -60,7 +69,7 @@ void fill(QTableWidget* grid, int list, const Recordset& rs)
             const QString text = cols[c].number ? Decimal::fromVariant(v).toString() : variantText(v);
             auto* item = new QTableWidgetItem(text);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (cols[c].number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(alignmentOf(cols[c]));
             grid->setItem(r, c, item);
         }
 }

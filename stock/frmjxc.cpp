@@ -366,10 +366,10 @@ void frmJXC::printSummary(const QString& mode)
     if (!options) return;
     // The printer layer says a failure here; a print that fails, whatever the cause, is put down
     // to the paper.
-    options->quietFailure = false;
+    options->failureSay = print::JobOptions::FailureSay::WithCause;
     if (options->output == print::PageOutput::Printer) {
         options->failureText = S("指定纸张小于实际打印尺寸！");
-        options->failurePlain = true;
+        options->failureSay = print::JobOptions::FailureSay::Plain;
     }
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     // The summary's own defaults; its cell boxes, company line and page numbers always print.

@@ -251,11 +251,13 @@ bool StockBillSteps::lines()
         // bill that enters stock records its price as the goods' last price; a bill that takes
         // stock out moves the value at its cost price times the quantity.
         QString e = kind.transfer ? posting.move(l.incode.trimmed(), bill.storageNo, bill.storageNo2, sign * l.qty)
-                                  : posting.post({l.incode.trimmed(), bill.storageNo, stockSign * sign * l.qty,
-                                                  stockSign * sign * amount,
-                                                  kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
-                                                  l.goodsMark,
-                                                  kind.stockSign < 0 ? std::optional<Decimal>(l.price) : std::nullopt});
+                                  : posting.post({.incode = l.incode.trimmed(),
+                                                  .storageNo = bill.storageNo,
+                                                  .qty = stockSign * sign * l.qty,
+                                                  .amount = stockSign * sign * amount,
+                                                  .lastPrice = kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
+                                                  .goodsMark = l.goodsMark,
+                                                  .costPrice = kind.stockSign < 0 ? std::optional<Decimal>(l.price) : std::nullopt});
         if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
         if (!e.isEmpty()) return save.fail(e);
         step(S("line ") + QString::number(i + 1));

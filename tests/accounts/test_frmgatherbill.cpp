@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 
 using namespace salon;
 using namespace salon::accounts;
@@ -681,6 +683,24 @@ TEST_P(AccountForms, BrowsingIncomeBillsAndThePastYearRefusal)
     EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_3"))->currentText(), S("美发部"));
     EXPECT_EQ(f.field(9)->text(), S("李四"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("80.00"));
+    // The type and department lists are locked while browsing: each takes the focus, but no
+    // click, wheel or key picks another entry.
+    for (const char* name : {"Combo_2", "Combo_3"}) {
+        QComboBox* list = combo(f, name);
+        const QString shown = list->currentText();
+        ASSERT_TRUE(list->isEnabled()) << name;
+        QTest::mouseClick(list, Qt::LeftButton);
+        EXPECT_TRUE(list->hasFocus()) << name;
+        EXPECT_FALSE(list->view()->isVisible()) << name;
+        for (const auto key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space, Qt::Key_Z, Qt::Key_Delete, Qt::Key_Backspace})
+            QTest::keyClick(list, key);
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentText(), shown) << name;
+        EXPECT_FALSE(list->view()->isVisible()) << name;
+    }
     // Past the last bill the form keeps it.
     f.toolbarKey(S("下一张"));
     EXPECT_EQ(f.field(3)->text(), S("2"));

@@ -323,18 +323,41 @@ TEST_P(Options, BoxesTakeTheirColumnsKindsAndBytes)
     EXPECT_EQ(typed("txtField_47", chinese), chinese.left(2));
 }
 
-TEST_P(Options, AClosedPeriodIsShownReadOnlyAndNeverWritten)
+// A past year's settings: boxes and lists are locked; the check boxes, the field-name lists and
+// the buttons stay active, and a save writes what they changed.
+TEST_P(Options, APastYearsSettingsLockTheirBoxesAndListsButStillSave)
 {
-    exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?"), {true});
+    exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?, FRebateExp = '100-', FPARAS = '生日提醒=F'"), {true});
     ASSERT_TRUE(LoadAisSettings());
     OptionsArgsRecord args;
     dlgOptions d(args);
     ASSERT_EQ(args.Result, QString());
+    d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("选项（只读）"));
-    for (const char* name : {"txtField_FDecimalJE", "CboField_FSnprcType", "ChkField_生日提醒", "ChkField_保留退单记录", "txtDay",
-                             "CboH_0", "CmdPwd_0", "CmdRebate", "Cmd_2"})
-        EXPECT_FALSE(field<QWidget>(d, QString::fromUtf8(name))->isEnabled()) << name;
-    button(d, QStringLiteral("Cmd_0"))->click();
+    for (const char* name : {"txtField_FDecimalJE", "txtDay", "txtField_47"}) {
+        auto* box = field<QLineEdit>(d, QString::fromUtf8(name));
+        const QString shown = box->text();
+        type(d, box, QStringLiteral("7"));
+        EXPECT_EQ(box->text(), shown) << name;
+    }
+    auto* list = field<QComboBox>(d, QStringLiteral("CboField_FSnprcType"));
+    const int entry = list->currentIndex();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right);
+    QTest::mouseClick(list, Qt::LeftButton);
+    EXPECT_EQ(list->currentIndex(), entry);
+    for (const char* name : {"ChkField_生日提醒", "CboH_0", "CmdPwd_0", "Cmd_0", "Cmd_2"})
+        EXPECT_TRUE(field<QWidget>(d, QString::fromUtf8(name))->isEnabled()) << name;
+
+    field<QCheckBox>(d, QStringLiteral("ChkField_生日提醒"))->click();
+    auto* names = field<QComboBox>(d, QStringLiteral("CboH_0"));
+    names->setCurrentText(QStringLiteral("消费金额"));
+    Q_EMIT names->activated(names->currentIndex());
+    button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+    EXPECT_EQ(GetParamLine(stored(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒"), {}), QStringLiteral("T"));
+    EXPECT_EQ(stored(QStringLiteral("FRebateExp")).toString(), QStringLiteral("100-[消费金额]"));
+    EXPECT_TRUE(d.isVisible());
+    button(d, QStringLiteral("Cmd_0"))->click();  // 确定
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +120,16 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
     EXPECT_FALSE(boxOf(d, QStringLiteral("SP"))->isEnabled());  // browsing
     EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentText(), QStringLiteral("允许"));
     EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentText(), QStringLiteral("不允许"));
+    // While browsing the rule lists are locked: they take the focus, but no key or click changes them.
+    for (const char* name : {"CboField_1", "CboField_2"}) {
+        auto* list = d.findChild<QComboBox*>(QString::fromLatin1(name));
+        const QString shown = list->currentText();
+        ASSERT_TRUE(list->isEnabled()) << name;
+        QTest::mouseClick(list, Qt::LeftButton);
+        for (const auto key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_End}) QTest::keyClick(list, key);
+        EXPECT_EQ(list->currentText(), shown) << name;
+        EXPECT_FALSE(list->view()->isVisible()) << name;
+    }
 
     button(d, QStringLiteral("Cmd_0"))->click();  // 修改
     ASSERT_TRUE(d.editing());

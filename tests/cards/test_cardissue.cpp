@@ -94,29 +94,33 @@ TEST_P(CardIssue, InitialisationCreatesTheRangeForSale)
     EXPECT_EQ(count(S("SELECT FNumNext FROM MMBillGroup WHERE FBillType = '卡初始单' AND FGroup = '初始'")), r.number + 1);
 }
 
-TEST_P(CardIssue, InitialisationRefusesBillsWithoutCards)
+TEST_P(CardIssue, InitialisationWithoutCardsSavesTheBillAlone)
 {
     AisUse use(false);
     struct Case {
-        const char *begin, *end, *filter, *message;
+        const char *begin, *end, *filter;
     };
     const Case cases[] = {
-        {"98", "102", "4,", "没有可以初始化的会员卡！"},     // an empty item forbids every number
-        {"102", "98", "", "没有可以初始化的会员卡！"},       // end below begin
-        {"98", "", "", "没有可以初始化的会员卡！"},          // empty end
-        {"99", "99", "9", "没有可以初始化的会员卡！"},       // every number filtered
-        {"1", "10000001", "", "一张单据最多初始化10000张"},  // beyond one batch
-        {"12", "12", "", "没有可以初始化的会员卡！"},        // every number is a card already
+        {"98", "102", "4,"},  // an empty item forbids every number
+        {"102", "98", ""},    // end below begin
+        {"98", "", ""},       // empty end
+        {"99", "99", "9"},    // every number filtered
+        {"12", "12", ""},     // every number is a card already
     };
     c().exec(S("INSERT INTO MMCard (FCardNo) VALUES ('000012')"));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.begin);
         const CardInitOutcome r = PostCardInit(c(), initBill(S(k.begin), S(k.end), 6, S(k.filter)));
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.message.contains(S(k.message))) << r.message.toStdString();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.created, 0);
     }
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 0);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 5);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard")), 4);
+    // A range beyond one batch is refused before anything is written.
+    const CardInitOutcome big = PostCardInit(c(), initBill(S("1"), S("10000001"), 6, QString()));
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(big.message.contains(S("一张单据最多初始化10000张"))) << big.message.toStdString();
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 5);
     // A filter keeps only the numbers without its parts.
     const CardInitOutcome r = PostCardInit(c(), initBill(S("40"), S("52"), 4, S("4, 13")));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -213,35 +217,55 @@ TEST_P(CardIssue, SalePostsBillMemberCardTopUpAndReceipts)
     EXPECT_EQ(m.text(S("FBirthday")), S("1990-02-03"));
 }
 
-TEST_P(CardIssue, SaleThatWouldActivateNoCardWritesNothing)
+TEST_P(CardIssue, SaleWithoutCardsCommitsTheBillAndMemberAlone)
 {
     AisUse use(false);
     c().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000400', '待售')"));
     struct Case {
         const char *card, *end, *member;
         bool no4;
-        const char* message;
     };
     const Case cases[] = {
-        {"0000000400", "0000000400", "N1", true, "没有可以销售的会员卡！"},  // 不许有4
-        {"0000000099", "", "N1", false, "没有可以销售的会员卡！"},           // empty end card
-        {"0000000099", "0000000098", "N1", false, "没有可以销售的会员卡！"}, // end below the card
-        {"0000012345", "0000012345", "N1", false, "已经销售"},              // sold already
-        {"0000000099", "0000000099", "M001", false, "存入会员资料表失败！"},   // a new member that exists
+        {"0000000400", "0000000400", "N1", true},   // 不许有4, a single card too
+        {"0000000099", "", "N2", false},            // empty end card
+        {"0000000099", "0000000098", "N3", false},  // end below the card
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.message);
+        SCOPED_TRACE(k.member);
         CardSaleBill b = saleBill(S(k.card), S(k.member));
         b.endCardNo = S(k.end);
         b.no4 = k.no4;
         const CardSaleOutcome r = PostCardSale(c(), b);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.sold.isEmpty());
+    }
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardSend")), 3);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMClient WHERE FNo IN ('N1', 'N2', 'N3')")), 3);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM CAGathering")), 0);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardAdd")), 0);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售'")), 2);
+}
+
+TEST_P(CardIssue, SaleOfASoldCardOrAnExistingNewMemberWritesNothing)
+{
+    AisUse use(false);
+    struct Case {
+        const char *card, *member, *message;
+    };
+    const Case cases[] = {
+        {"0000012345", "N1", "已经销售"},              // sold already
+        {"0000000099", "M001", "存入会员资料表失败！"},  // a new member that exists
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        const CardSaleOutcome r = PostCardSale(c(), saleBill(S(k.card), S(k.member)));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains(S(k.message))) << r.message.toStdString();
     }
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardSend")), 0);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMClient WHERE FNo = 'N1'")), 0);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM CAGathering")), 0);
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售'")), 2);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售'")), 1);
 }
 
 TEST_P(CardIssue, TwoWorkstationsSellingOneCardSellItOnce)

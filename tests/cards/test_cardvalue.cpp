@@ -181,7 +181,8 @@ TEST(CardValueRebate, PercentAndCreditByRule)
         {"自动计算", "", "90", "100", "0", 2, "100", "100"},
         {"自动计算", "85", "90", "100", "0", 2, "90", "110"},
         {"自动计算", "[累计储值金额] / 100 + 90", "0", "200", "0", 2, "95", "210"},
-        {"自动计算", "1/0", "0", "100", "0", 2, "!", "0"},       // an error never doubles the credit
+        {"自动计算", "1/0", "90", "100", "0", 2, "90", "110"},   // an error is not looked at
+        {"自动计算", "-10", "-20", "100", "0", 2, "-10", "210"},
         {"自动计算", "250", "0", "100", "0", 2, "!", "0"},       // a negative credit is refused
         {"自动计算", "100", "0", "33.333", "0", 2, "100", "33.33"},
         {"手工输入", "", "0", "100", "110", 2, "91", "110"},
@@ -274,8 +275,12 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     ASSERT_TRUE(PostCountBill(c(), counts("充", "1", "0", "0", "储值卡")).ok);
     EXPECT_EQ(count(S("ICCardAdd")), 3);
 
-    // A typed way and a card without the count flag are refused.
-    EXPECT_EQ(PostCountBill(c(), counts("充", "1", "40", "40", "现金\r\n")).message, S("收款方式不正确！"));
+    // A typed way without counters of its own fails at its receipt and leaves nothing behind; a card
+    // without the count flag is refused.
+    const int bills = count(S("ICCardCntAdd"));
+    const QString typed = PostCountBill(c(), counts("充", "1", "40", "40", "支付宝")).message;
+    EXPECT_TRUE(typed.contains(S("没有单据字［支付宝］"))) << typed.toStdString();
+    EXPECT_EQ(count(S("ICCardCntAdd")), bills);
     c().exec(S("UPDATE MMCard SET FCountFlag = FALSE"));
     const BillSaveResult flag = PostCountBill(c(), counts("充", "1", "40", "40", "现金"));
     EXPECT_TRUE(flag.message.contains(S("被设置为不能计次！"))) << flag.message.toStdString();
@@ -284,12 +289,10 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
 
 TEST_P(CardValue, PointsAdjustment)
 {
-    QString error;
     const Decimal points = ComputePoints(S("[应收金额]/10"), D("125"), false,
                                          [](QString& name, QString& value) {
                                              if (name == u"应收金额") value = S("125"), name = S("number");
-                                         },
-                                         error);
+                                         });
     EXPECT_EQ(points, D("12.5"));
     PointsBill add{202612, S("增"), S("2026-12-16"), kCard, D("125"), points, S("活动"), S("王五")};
     const BillSaveResult up = PostPointsBill(c(), add);
@@ -327,24 +330,18 @@ TEST(CardValuePoints, ComputedPoints)
     struct Case {
         const char* formula;
         bool whole;
-        const char* points;  // "!" for a refused formula
+        const char* points;
     } cases[] = {
         {"[应收金额]/10", false, "12.5"}, {"[应收金额]/10", true, "12"}, {"0.1", false, "12.5"},
         {"0.1", true, "12"},              {"", false, "0"},              {"-0.02", true, "-3"},
-        {"1/0", false, "!"},
+        {"1/0", false, "0"},  // an evaluation error is not looked at: the empty result counts 0
+        {"2 + 1/0", false, "250"},
     };
     for (const Case& k : cases) {
-        QString error;
         const Decimal p = ComputePoints(S(k.formula), D("125"), k.whole,
                                         [](QString& name, QString& value) {
                                             if (name == u"应收金额") value = S("125"), name = S("number");
-                                        },
-                                        error);
-        if (QString::fromLatin1(k.points) == u"!") {
-            EXPECT_FALSE(error.isEmpty()) << k.formula;
-            continue;
-        }
-        EXPECT_TRUE(error.isEmpty()) << k.formula;
+                                        });
         EXPECT_EQ(p, D(k.points)) << k.formula;
     }
 }

@@ -370,7 +370,7 @@ TEST_P(CardAddForm, APeriodChosenShowsOnlyTheFormsOwnWord)
     }
 }
 
-TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)
+TEST_P(CardAddForm, AFormulaErrorIsNotLookedAtAndAPercentAbove200IsRefused)
 {
     setting(S("FCardAddRebateExp"), S("100 / ([消费次数] - [消费次数])"));
     test::DialogScript script;
@@ -385,13 +385,21 @@ TEST_P(CardAddForm, AFailingFormulaRefusesTheBill)
     words->setCurrentIndex(words->findText(S("充")));
     Q_EMIT words->activated(words->currentIndex());
     EXPECT_EQ(f.field(2)->text(), S("充"));
-    // Reading the card works the rebate out at once, and so does every change of the payment.
-    script.message(S("充值折扣公式错误"));
+    // The division by zero gives an empty result: the lowest percent 90 takes its place.
     typeEnter(f.field(5), S("12345"));
-    script.message(S("充值折扣公式错误"));
     typeEnter(f.field(11), S("100"));
+    EXPECT_EQ(f.field(13)->text(), S("90"));
+    EXPECT_EQ(f.field(6)->text(), S("110.00"));
+    EXPECT_TRUE(script.finished());
+
+    // A percent above 200 would credit a negative amount: no credit, and the save is refused.
+    setting(S("FCardAddRebateExp"), S("250"));
+    script.message(S("充值折扣超出范围：250％"));
+    typeEnter(f.field(11), S("100.5"));
+    EXPECT_EQ(f.field(6)->text(), QString());
     script.message(S("充值金额不能为零！"));
     EXPECT_FALSE(f.SaveBill());
+    EXPECT_TRUE(script.finished());
     AisUse use(false);
     EXPECT_EQ(use.connection().scalar(S("SELECT COUNT(*) FROM ICCardAdd")).toInt(), 0);
 }

@@ -6,10 +6,12 @@
 #include "cardvalue.h"
 #include "dialogscript.h"
 #include "frmcardcntadd.h"
+#include "formdriving.h"
 #include "frmlogin.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace salon;
 using namespace salon::cards;
@@ -189,6 +191,7 @@ TEST_P(CountBillForm, CountsAreTakenOffBeyondWhatTheCardHolds)
 TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
 {
     {
+        // A limit on the card lets the typed amounts go no further than its stored value.
         AisUse use(false);
         use.connection().exec(S("UPDATE MMCard SET FMaxMoney = 20 WHERE FCardNo = '0000012345'"));
     }
@@ -206,26 +209,36 @@ TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
     chooseWay(f, "储值卡");
     EXPECT_EQ(f.way(), S("储值卡"));
     typeEnter(f.field(6), S("S001"));
-    // 200 due; the card holds 100 and may go 20 below nothing.
+    // 200 due on a card holding 100: the counts fill in the whole amount due.
     typeEnter(f.field(7), S("5"));
-    EXPECT_EQ(f.field(8)->text(), S("120.00"));
-    EXPECT_EQ(text(f, "Text1"), S("80.00"));
+    EXPECT_EQ(f.field(8)->text(), S("200.00"));
+    EXPECT_EQ(text(f, "Text1"), QString());
     script.message(S("储值卡不能透支！"));
     typeEnter(f.field(8), S("150"));
-    EXPECT_EQ(f.field(8)->text(), S("120.00"));
-    typeEnter(f.field(11), S("100"));
     EXPECT_EQ(f.field(8)->text(), S("100.00"));
+    EXPECT_EQ(text(f, "Text1"), S("100.00"));
+    typeEnter(f.field(11), S("80"));
+    EXPECT_EQ(f.field(8)->text(), S("80.00"));
     EXPECT_EQ(text(f, "Text1"), QString());
     typeEnter(f.field(11), S("200"));
+    EXPECT_EQ(f.field(8)->text(), S("100.00"));
     f.button(1)->click();  // saved; a new bill follows
     EXPECT_EQ(f.editState(), EditState::Add);
     EXPECT_EQ(f.field(5)->text(), QString());
     EXPECT_TRUE(script.finished());
 
-    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("-20"));
-    EXPECT_EQ(money(S("SELECT FAddMoney FROM ICCardAdd WHERE FGroup = '减'")), D("-120"));
-    EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '储值卡'")), D("-120"));
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("0"));
+    EXPECT_EQ(money(S("SELECT FAddMoney FROM ICCardAdd WHERE FGroup = '减'")), D("-100"));
+    EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '储值卡'")), D("-100"));
     EXPECT_EQ(money(S("SELECT FAmount FROM CAGathering WHERE FGroup = '应收'")), D("200"));
+
+    // A way typed into the chooser is taken as it stands when the chooser is left.
+    typeEnter(f.field(5), S("12345"));
+    auto* ways = f.findChild<QComboBox*>(S("Combo_2"));
+    ways->setFocus();
+    EXPECT_EQ(test::TypedInto(ways->lineEdit(), S("支付宝")), S("支付宝"));
+    f.field(9)->setFocus();
+    EXPECT_EQ(f.way(), S("支付宝"));
 
     // A card whose type keeps no stored value cannot pay, and reading a card goes back to cash.
     {

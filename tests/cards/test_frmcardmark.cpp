@@ -126,7 +126,7 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     EXPECT_EQ(b.findChild<QLineEdit*>(S("txtCard_4"))->text(), S("金卡"));
 }
 
-TEST_P(PointsBillForm, RefusedCardsAndAFailingFormula)
+TEST_P(PointsBillForm, RefusedCardsAndAFormulaErrorNotLookedAt)
 {
     {
         AisUse use(false);
@@ -146,13 +146,13 @@ TEST_P(PointsBillForm, RefusedCardsAndAFailingFormula)
     script.message(S("被设置为不能积分！"));
     typeEnter(f.field(5), S("99"));
     typeEnter(f.field(5), S("12345"));
-    script.message(S("积分公式错误"));
+    // The formula's division by zero is not looked at: its empty result counts 0 points, and the
+    // bill of 0 points is saved.
     typeEnter(f.field(6), S("100"));
-    EXPECT_EQ(f.field(8)->text(), QString());
-    script.message(S("积分公式错误"));
-    EXPECT_FALSE(f.SaveBill());
+    EXPECT_EQ(f.field(8)->text(), S("0"));
+    EXPECT_TRUE(f.SaveBill());
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("0"));
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("1"));
 }
 
 TEST_P(PointsBillForm, Screenshot)

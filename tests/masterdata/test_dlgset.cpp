@@ -167,7 +167,6 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
         {"MMCLASS2", {"01", "", "洗发"}, "小类名称不能为空。"},
         {"MMCLASS2", {"01", "男发", ""}, "所属大类不能为空。"},
         {"POS", {"01", "", "", "001"}, "工作端所属部门不能为空。"},
-        {"POS", {"01", "", "总仓", ""}, "工作端所属仓库不能为空。"},
         {"消费储值比例设置-批量修改比例", {""}, "数据项不能为空。"},
         {"消费储值比例设置-批量修改比例", {"-0.5"}, "储值比例不能小于0。"},
         {"消费储值比例设置", {"0001", "洗发", "次", "-1"}, "储值比例不能小于0。"},
@@ -187,6 +186,9 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
         EXPECT_EQ(shown.value(0).title, QStringLiteral("提示"));
         EXPECT_EQ(a.value(0), values.value(0)) << "nothing returned";
     }
+    // A workstation is checked on its number and its warehouse's name only.
+    RecordDialogArgs pos = args(QStringLiteral("POS"), RecordDialogMode::Edit, {"01", "", "总仓", ""});
+    EXPECT_EQ(open(pos, [&](dlgSet_Dlg& d) { d.cmd(0)->click(); }, {}, false), QStringLiteral("OK"));
 }
 
 // Kinds opened with values, worked through their controls, and what comes back.

@@ -112,9 +112,8 @@ TEST_P(GoodsRules, SavesKeepASalePriceBelowTheLowestPrice)
     struct Case {
         const char* sale;
         const char* lowest;
-        bool kept;
     };
-    const Case cases[] = {{"12", "10", true}, {"9.99", "10", true}, {"", "10", true}};
+    const Case cases[] = {{"12", "10"}, {"9.99", "10"}, {"", "10"}};
     const GoodsKind k = *FindGoodsKind(QStringLiteral("MMGOODS"), QStringLiteral("库存商品资料"), true);
     QStringList base = stockItem(k, QStringLiteral("SP001"), "2", "0", "0");
     setCell(k, base, "FSnprc", QStringLiteral("20"));
@@ -123,27 +122,22 @@ TEST_P(GoodsRules, SavesKeepASalePriceBelowTheLowestPrice)
     int added = 0;
     for (const Case& t : cases) {
         SCOPED_TRACE(std::string(t.sale) + " / " + t.lowest);
-        const SaveOutcome expected = t.kept ? SaveOutcome::Saved : SaveOutcome::Refused;
         const QString code = QStringLiteral("SP1%1").arg(++added);
         QStringList cells = stockItem(k, code, "2", "0", "0");
         setCell(k, cells, "FSnprc", QString::fromLatin1(t.sale));
         setCell(k, cells, "FSnprcLow", QString::fromLatin1(t.lowest));
         const SaveResult add = AddGoods(c(), k, cells, places(), QVector<WarehouseQty>{{QStringLiteral("01"), dec("3")}});
-        EXPECT_EQ(add.outcome, expected);
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = ?"), {code}), QString::number(int(t.kept)));
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = ?"), {code}), QString::number(int(t.kept)));
+        EXPECT_EQ(add.outcome, SaveOutcome::Saved);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = ?"), {code}), QStringLiteral("1"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = ?"), {code}), QStringLiteral("1"));
 
         QStringList edited = base;
         setCell(k, edited, "FSnprc", QString::fromLatin1(t.sale));
         setCell(k, edited, "FSnprcLow", QString::fromLatin1(t.lowest));
         const SaveResult edit = UpdateGoods(c(), k, QStringLiteral("SP001"), edited, places());
-        EXPECT_EQ(edit.outcome, expected);
-        if (!t.kept) {
-            EXPECT_EQ(add.message, QStringLiteral("售价不能低于最低售价！"));
-            EXPECT_EQ(edit.message, QStringLiteral("售价不能低于最低售价！"));
-            EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprc FROM ICGoods_Stock WHERE FIncode = 'SP001'"))),
-                      dec("20"));
-        }
+        EXPECT_EQ(edit.outcome, SaveOutcome::Saved);
+        EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FSnprc FROM ICGoods_Stock WHERE FIncode = 'SP001'"))),
+                  dec(t.sale[0] ? t.sale : "0"));
         // Back to the stored prices for the next case.
         ASSERT_EQ(UpdateGoods(c(), k, QStringLiteral("SP001"), base, places()).outcome, SaveOutcome::Saved);
     }

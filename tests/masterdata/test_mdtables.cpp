@@ -233,28 +233,26 @@ TEST_P(MasterRules, DeleteChecksOpenBusinessAndValueInTheDatabase)
 
 TEST_P(MasterRules, DeskPropertyInUseKeepsItsNameAndRows)
 {
-    {
-        AisUse use(false);
-        if (!use.connection().tableExists(QStringLiteral("MMDesk")))
-            use.connection().exec(QStringLiteral("CREATE TABLE MMDesk (台号 VARCHAR(20), 属性 VARCHAR(20))"));
-    }
-    exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '男宾'), (2, '房间')"));
-    exec(QStringLiteral("INSERT INTO MMDesk (台号, 属性) VALUES ('101', '房间')"));
-    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSalesScope) VALUES ('S1', '包间', '房间'), ('S2', '男宾浴', '男宾')"));
+    exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '男宾'), (2, '房间'), (3, '女宾')"));
+    exec(QStringLiteral("INSERT INTO MMDesk (台号, 属性, 状态) VALUES ('101', '房间', '占用'), ('102', '男宾', '空闲')"));
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FSalesScope) VALUES ('S1', '包间', '房间'), "
+                        "('S2', '男宾浴', '男宾'), ('S3', '女宾浴', '女宾')"));
     const MasterKind k = kindOf("MMDESKPROPERTY");
 
+    // A property that desks name keeps its name; one whose desk is in use stays with its desk.
     QStringList rename = cells({"N", "2", "包房"});
-    const SaveResult r = UpdateMasterRecord(c(), k, cells({"N", "2", "房间"}), rename);
-    EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(UpdateMasterRecord(c(), k, cells({"N", "2", "房间"}), rename).outcome, SaveOutcome::Refused);
     EXPECT_EQ(DeleteMasterRecord(c(), k, cells({"N", "2", "房间"})).outcome, SaveOutcome::Refused);
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMDesk")), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("SELECT FDeskProperty FROM MMDeskProperty WHERE FSN = 2")), QStringLiteral("房间"));
 
-    // Without desks a rename carries into the goods' scope, and a delete opens their scope to all.
-    QStringList renamed = cells({"N", "1", "男士"});
-    ASSERT_EQ(UpdateMasterRecord(c(), k, cells({"N", "1", "男宾"}), renamed).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(stored(QStringLiteral("SELECT FSalesScope FROM ICGoods_Stock WHERE FIncode = 'S2'")), QStringLiteral("男士"));
-    ASSERT_EQ(DeleteMasterRecord(c(), k, cells({"N", "1", "男士"})).outcome, SaveOutcome::Saved);
+    // A rename leaves the goods' scope alone.
+    QStringList renamed = cells({"N", "3", "女士"});
+    ASSERT_EQ(UpdateMasterRecord(c(), k, cells({"N", "3", "女宾"}), renamed).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT FSalesScope FROM ICGoods_Stock WHERE FIncode = 'S3'")), QStringLiteral("女宾"));
+
+    // Deleting a property whose desks are idle takes its desks along and opens its goods to all.
+    ASSERT_EQ(DeleteMasterRecord(c(), k, cells({"N", "1", "男宾"})).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMDesk")), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("SELECT FSalesScope FROM ICGoods_Stock WHERE FIncode = 'S2'")), QStringLiteral("不限"));
 }
 

@@ -7,10 +7,12 @@
 #include "dlgctsql.h"
 #include "dlgset.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "mainform.h"
 #include "settings.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -245,6 +247,7 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     script.message(S("程序在打开OUTINI表时发生错误。"));
     QTest::mouseClick(w.okButton(), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().text, S("程序在打开OUTINI表时发生错误。"));
     EXPECT_EQ(a.Result, S("CANCEL"));
     EXPECT_EQ(stored(150), before);
     EXPECT_EQ(stored(1001), ReportDefinition());
@@ -307,6 +310,25 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     // Once it lists two or more names the list is not read again.
     exec(S("INSERT INTO DBUser (FUserName, FUserLevel, FAttrib) VALUES ('新人', 'A', 1)"));
     EXPECT_FALSE(s.valueChoices(0, 3).contains(S("新人")));
+
+    // The maker's list takes no typing and no other key; Left and Right step through it.
+    QTableWidget* basic = s.conditionGrid(0);
+    basic->setCurrentItem(nullptr);
+    QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(3, 3)).center());
+    QComboBox* makerList = nullptr;
+    for (auto* e : basic->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
+        if (e->isVisible()) makerList = e;
+    ASSERT_TRUE(makerList);
+    QWidget* typedInto = makerList->lineEdit() ? static_cast<QWidget*>(makerList->lineEdit()) : makerList;
+    const QString before = makerList->currentText();
+    QTest::keyClicks(typedInto, S("xyz"));
+    QTest::keyClick(typedInto, Qt::Key_Down);
+    EXPECT_EQ(makerList->currentText(), before);
+    QTest::keyClick(typedInto, Qt::Key_Right);
+    QTest::keyClick(typedInto, Qt::Key_Left);
+    EXPECT_EQ(makerList->currentText(), S("当前操作员"));
+    basic->setCurrentItem(nullptr);
+    EXPECT_EQ(basic->item(3, 3) ? basic->item(3, 3)->text() : QString(), S("当前操作员"));
 }
 
 // The wizard offers every field in use, whatever module it belongs to; a field out of use is not
@@ -406,7 +428,7 @@ TEST_P(QueryWizard, OutputCellKeys)
 
     // The total flag of a money field: Y and N, a double click toggles.
     auto* total = qobject_cast<QLineEdit*>(open(DlgCtSQL::Total, 0));
-    ASSERT_TRUE(total && total->isEnabled());
+    ASSERT_TRUE(total && !isLocked(total));
     QTest::keyClick(total, Qt::Key_N);
     EXPECT_EQ(total->text(), QString());
     QTest::keyClick(total, Qt::Key_Y);
@@ -423,9 +445,12 @@ TEST_P(QueryWizard, OutputCellKeys)
     QTest::keyClick(aggregate, Qt::Key_Backspace);
     EXPECT_EQ(aggregate->currentText(), QString());
     // A locked cell shows its editor locked: the criterion waits for an aggregate.
-    QWidget* rule = open(DlgCtSQL::GroupRule, 0);
+    auto* rule = qobject_cast<QLineEdit*>(open(DlgCtSQL::GroupRule, 0));
     ASSERT_TRUE(rule);
-    EXPECT_FALSE(rule->isEnabled());
+    EXPECT_TRUE(rule->isEnabled());
+    EXPECT_TRUE(isLocked(rule));
+    QTest::keyClicks(rule, S(">1"));
+    EXPECT_EQ(rule->text(), QString());
     out->setCurrentItem(nullptr);
 }
 
@@ -596,7 +621,7 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
         out->setCurrentCell(row, column);
         bool open = false;  // an editor that takes a change (a locked one only shows the cell)
         for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
-            open = open || (e->isVisible() && e->isEnabled());
+            open = open || (e->isVisible() && !isLocked(e));
         out->setCurrentItem(nullptr);
         return open;
     };
@@ -726,6 +751,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
     auto* field = qobject_cast<QComboBox*>(editor());
     ASSERT_TRUE(field);
+    EXPECT_EQ(field->toolTip(), S("选择条件字段"));
     QTest::keyClicks(field, S("abc"));
     EXPECT_EQ(field->currentText(), S("(无)"));
     field->setCurrentIndex(field->findText(S("消费金额")));
@@ -734,6 +760,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     EXPECT_EQ(g->currentColumn(), 2);
     auto* symbol = qobject_cast<QComboBox*>(editor());
     ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->toolTip(), S("指定比较关系"));
     symbol->setCurrentIndex(symbol->findText(S(">")));
     QTest::keyClick(symbol, Qt::Key_Tab);
     EXPECT_EQ(text(0, 2), S(">"));
@@ -764,7 +791,16 @@ TEST_P(QueryWizard, ConditionCellKeys)
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, column)).center());
         QWidget* locked = editor();
         ASSERT_TRUE(locked) << column;
-        EXPECT_FALSE(locked->isEnabled()) << column;
+        EXPECT_TRUE(locked->isEnabled()) << column;
+        EXPECT_TRUE(isLocked(locked)) << column;
+        auto* list = qobject_cast<QComboBox*>(locked);
+        ASSERT_TRUE(list) << column;
+        for (const Qt::Key k : {Qt::Key_Right, Qt::Key_End, Qt::Key_O}) QTest::keyClick(list, k);
+        QTest::mouseClick(list, Qt::LeftButton);
+        EXPECT_FALSE(list->view()->isVisible()) << column;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(text(1, column), QString()) << column;
+        EXPECT_EQ(locked->toolTip(), column == 2 ? S("指定比较关系") : S("选择条件连接方式"));
     }
     g->setCurrentItem(nullptr);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
@@ -823,6 +859,11 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
     d.setValue(S("2007-05-01 至 2007-05-31"));
     EXPECT_EQ(d.modeBox()->currentText(), S("<指定>"));
     EXPECT_EQ(d.value(), S("2007-05-01 至 2007-05-31"));
+    // The pickers say what they take.
+    for (const auto& [kind, from, to] : {std::tuple{"日期范围", "指定日期", "指定到日期"}, {"时间范围", "指定时间", "指定到时间"}}) {
+        ConditionValueEditor e(S(kind), modes, nullptr);
+        EXPECT_EQ(e.picker(0)->toolTip() + u' ' + e.picker(1)->toolTip(), S(from) + u' ' + S(to)) << kind;
+    }
 }
 
 } // namespace

@@ -77,6 +77,17 @@ inline bool outsideParent(const QWidget* w)
 
 } // namespace clipped_detail
 
+// The part of a list that shows its entry, beside its button.
+inline QRect ListField(const QComboBox* c)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.editable = c->isEditable();
+    option.frame = c->hasFrame();
+    option.currentText = c->currentText();
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+}
+
 // Every cut text under root, one line each ("" when none). Boxes are measured when read-only, or
 // all of them with editableToo.
 inline QStringList ClippedTexts(const QWidget& root, bool editableToo = false)
@@ -131,12 +142,7 @@ inline QStringList ClippedTexts(const QWidget& root, bool editableToo = false)
     // A list shows its entry whole.
     for (const QComboBox* c : root.findChildren<QComboBox*>()) {
         if (!shown(c, &root) || c->currentText().isEmpty() || c->isEditable()) continue;
-        QStyleOptionComboBox option;
-        option.initFrom(c);
-        option.editable = false;
-        option.frame = c->hasFrame();
-        option.currentText = c->currentText();
-        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+        const QRect field = ListField(c);
         if (c->fontMetrics().horizontalAdvance(c->currentText()) + 4 > field.width())
             out << name(c, c->currentText()) + QStringLiteral(" is wider than its list");
     }
