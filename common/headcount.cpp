@@ -9,11 +9,11 @@ void InsertHeadCount(Connection& c, const HeadCountRow& r)
            {r.period, r.time, r.desk, r.deskProperty, r.action, r.shiftId, r.operatorNo, r.operatorName});
 }
 
-void InsertHeadCountsOfMarkedDesks(Connection& c, const HeadCountRow& r, int mark, const QString& exceptProperty)
+void InsertHeadCountsOfMarkedDesks(Connection& c, const HeadCountRow& r, int mark)
 {
     c.exec(QStringLiteral("INSERT INTO IC人数 (FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName) "
-                          "SELECT ?, ?, 台号, 属性, ?, 1, ?, ?, ? FROM MMDesk WHERE 标记 = ? AND COALESCE(属性, '') <> ?"),
-           {r.period, r.time, r.action, r.shiftId, r.operatorNo, r.operatorName, mark, exceptProperty});
+                          "SELECT ?, ?, 台号, 属性, ?, 1, ?, ?, ? FROM MMDesk WHERE 标记 = ?"),
+           {r.period, r.time, r.action, r.shiftId, r.operatorNo, r.operatorName, mark});
 }
 
 ShiftHeads CountShiftHeads(Connection& c, const QString& shiftId)

@@ -14,10 +14,9 @@ struct HeadCountRow {
 // One row (人数 1), in the caller's transaction when one is open. Throws DbError.
 void InsertHeadCount(Connection& c, const HeadCountRow& row);
 
-// One row for each desk held under the dialog mark `mark` (its number and property from MMDesk),
-// but for desks of the property `exceptProperty`; row.desk and row.deskProperty are not used.
-void InsertHeadCountsOfMarkedDesks(Connection& c, const HeadCountRow& row, int mark,
-                                   const QString& exceptProperty);
+// One row for each desk row held under the dialog mark `mark`, rooms included (its number and
+// property from MMDesk); row.desk and row.deskProperty are not used.
+void InsertHeadCountsOfMarkedDesks(Connection& c, const HeadCountRow& row, int mark);
 
 // A shift's rows summed by what happened.
 struct ShiftHeads {

@@ -33,6 +33,16 @@ QString heldElsewhere(const QString& n, const QString& deskWord)
 
 } // namespace
 
+QString DeskCheckout::linesStep(const QString& tag) const
+{
+    return QStringLiteral("“") + tag + QStringLiteral("”") + deskWord_ + QStringLiteral("明细消费记录标记设置失败！");
+}
+
+QString DeskCheckout::roomsStep(const QString& tag) const
+{
+    return QStringLiteral("“") + tag + QStringLiteral("”") + deskWord_ + QStringLiteral("所使用房间标记设置失败！");
+}
+
 void DeskCheckout::markRooms(const QString& tag, int mark)
 {
     c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 状态 = '占用' AND 并单标识 = ?"), {mark, kRoom, tag});
@@ -47,7 +57,9 @@ bool DeskCheckout::holds(const QString& tag)
 PickOutcome DeskCheckout::select(const QString& typed)
 {
     const QString n = typed.trimmed();
+    step_.clear();
     if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + deskWord_ + QStringLiteral("号码！"));
+    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     const Recordset r = c_.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {n});
     if (r.isEmpty()) return refusal(QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("不存在！"));
     if (r.text(QStringLiteral("属性")) == kRoom) return refusal(QStringLiteral("指定") + quoteTag(n) + QStringLiteral("为‘房间’不能结帐！"));
@@ -56,9 +68,12 @@ PickOutcome DeskCheckout::select(const QString& typed)
     const QString tag = r.text(QStringLiteral("台号"));
     // The desk first (one conditional update), then its lines and rooms, all in one transaction.
     Transaction tx(c_);
+    step_ = linesStep(tag);
     if (DeskHold(c_).claimForDialog(tag, mark_, true) != DeskClaim::Claimed) return refusal(heldElsewhere(n, deskWord_));
+    step_ = roomsStep(tag);
     markRooms(tag, mark_);
     tx.commit();
+    step_.clear();
     PickOutcome o;
     o.result = CheckoutPick::Taken;
     o.tag = tag;
@@ -75,10 +90,12 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
         return o;
     }
     Transaction tx(c_);
+    step_ = linesStep(tag);
     DeskHold(c_).releaseForDialog(tag, mark_);
     // The rooms the tag uses go back with it.
     c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 并单标识 = ? AND 标记 = ?"), {kNoDialogMark, kRoom, tag, mark_});
     tx.commit();
+    step_.clear();
     o.result = CheckoutPick::Released;
     return o;
 }
@@ -86,6 +103,7 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
 PickOutcome DeskCheckout::toggle(const QString& tag)
 {
     const QString n = tag.trimmed();
+    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     if (!n.isEmpty() && holds(n)) {
         const QString stored = c_.scalar(QStringLiteral("SELECT 台号 FROM MMDesk WHERE 台号 = ?"), {n}).toString();
         return unselect(stored);
@@ -96,18 +114,23 @@ PickOutcome DeskCheckout::toggle(const QString& tag)
 GroupOutcome DeskCheckout::selectGroup()
 {
     GroupOutcome out;
+    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     const QString group = c_.scalar(QStringLiteral("SELECT 并单标识 FROM MMDesk WHERE 台号 = ?"), {mainDesk_}).toString();
     if (group.isEmpty()) {
+        step_.clear();
         out.noGroup = true;
         return out;
     }
     Transaction tx(c_);
     // Give back everything but the main desk, its lines and the rooms it uses.
+    step_ = QStringLiteral("更新") + deskWord_ + QStringLiteral("信息表失败，请稍后再重新操作。");
     c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = CASE WHEN 属性 = ? THEN 锁定 ELSE '' END, 标记 = ? "
                            "WHERE 标记 = ? AND 台号 <> ? AND NOT (属性 = ? AND 并单标识 = ?)"),
             {kRoom, kNoDialogMark, mark_, mainDesk_, kRoom, mainDesk_});
+    step_ = QStringLiteral("取消全部") + deskWord_ + QStringLiteral("明细消费记录标记设置失败！");
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND NOT ") + OwnedLinesCondition(),
             {kNoDialogMark, mark_, mainDesk_, mainDesk_});
+    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     // Each member is claimed on its own: the ones another workstation holds stay with it.
     const Recordset members = c_.query(
         QStringLiteral("SELECT 台号, 名称 FROM MMDesk WHERE 并单标识 = ? AND 台号 <> ? AND 状态 = '占用' "
@@ -116,7 +139,9 @@ GroupOutcome DeskCheckout::selectGroup()
     DeskHold hold(c_);
     for (int i = 0; i < members.rowCount(); ++i) {
         const QString tag = members.at(i, QStringLiteral("台号")).toString();
+        step_ = linesStep(tag);
         if (hold.claimForDialog(tag, mark_, true) == DeskClaim::Claimed) {
+            step_ = roomsStep(tag);
             markRooms(tag, mark_);
             out.taken << tag;
             out.names << members.at(i, QStringLiteral("名称")).toString();
@@ -125,6 +150,7 @@ GroupOutcome DeskCheckout::selectGroup()
         }
     }
     tx.commit();
+    step_.clear();
     return out;
 }
 
@@ -159,8 +185,7 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
         c.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ?, 锁定 = '' WHERE 标记 = ? AND 台号 = ?"), {kNoDialogMark, k.mark, d});
     }
     c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE 标记 = ?"), {k.mark});
-    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark,
-                                  kRoom);
+    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark);
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
     c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
     if (tx) tx->commit();
@@ -206,11 +231,20 @@ DeskBillOptions ProgramDeskBillOptions()
 
 DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const QString& mainDesk, int mark, int direction)
 {
+    // Every failure reads its text, a line break and the error's own (empty for the loader's checks);
+    // the desks are read without a text of their own.
+    const QString crlf = QStringLiteral("\r\n");
+    const auto read = [&](const QString& sql) {
+        try {
+            return c.query(sql, {mark});
+        } catch (const DbError& e) {
+            throw DeskLoadFailure{crlf + e.description()};
+        }
+    };
     DeskBillLoad out;
     out.mainDesk = mainDesk.trimmed();
-    const Recordset desks =
-        c.query(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"), {mark});
-    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + o.deskWord + QStringLiteral("！")};
+    const Recordset desks = read(QStringLiteral("SELECT 台号, 开台时间 FROM MMDesk WHERE 标记 = ? ORDER BY 开台时间, 台号"));
+    if (desks.isEmpty()) throw DeskLoadFailure{QStringLiteral("没有待结帐的") + o.deskWord + QStringLiteral("！") + crlf};
     bool mainFound = false;
     QStringList others;
     for (int i = 0; i < desks.rowCount(); ++i) {
@@ -226,13 +260,12 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
     }
     if (!mainFound)
         throw DeskLoadFailure{QStringLiteral("指定的主结帐") + o.deskWord + QStringLiteral("不在结帐的") + o.deskWord +
-                              QStringLiteral("序列之中！")};
+                              QStringLiteral("序列之中！") + crlf};
     out.deskText = (QStringList{out.mainDesk} + others).join(u',');
     // Desks whose lines carry the mark although their own row does not.
-    const Recordset lineDesks = c.query(
-        QStringLiteral("SELECT T1.台号, T2.开台时间 FROM SalesingDetailGroup T1 LEFT JOIN MMDesk T2 ON T1.台号 = T2.台号 "
-                       "WHERE T1.标记 = ? ORDER BY T1.台号"),
-        {mark});
+    const Recordset lineDesks =
+        read(QStringLiteral("SELECT T1.台号, T2.开台时间 FROM SalesingDetailGroup T1 LEFT JOIN MMDesk T2 ON T1.台号 = T2.台号 "
+                            "WHERE T1.标记 = ? ORDER BY T1.台号"));
     for (int i = 0; i < lineDesks.rowCount(); ++i) {
         const QString tag = lineDesks.at(i, QStringLiteral("台号")).toString();
         bool listed = false;
@@ -268,8 +301,7 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
             l.unit = text("FUnit");
             l.price = dec("FSnprc");
             l.qty = sign * dec("FQty");
-            l.kind = text("类型");
-            if (l.kind == QStringLiteral("加单")) l.kind.clear();  // an ordinary line
+            l.kind = text("类型");  // "加单" for an ordinary line, as the desk stored it
             l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
             l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
             l.itemFlag = text("FFlag");

@@ -61,13 +61,18 @@ public:
     void releaseAll();
     // Whether this checkout holds the tag.
     bool holds(const QString& tag);
+    // The step the last call was taking: the first line of its failure when a DbError ended it.
+    const QString& step() const { return step_; }
 
 private:
     void markRooms(const QString& tag, int mark);
+    QString linesStep(const QString& tag) const;
+    QString roomsStep(const QString& tag) const;
     Connection& c_;
     int mark_;
     QString mainDesk_;
     QString deskWord_;
+    QString step_;
 };
 
 // ---- Closing the settled desks -----------------------------------------------------------------
@@ -86,8 +91,9 @@ struct DeskClosing {
 // Closes the desks of a posted checkout in one transaction (the caller's when one is open: the
 // checkout bill closes its desks in its own): the open lines of the kept desks are
 // settled and the kept desks released; every other marked line and desk row is deleted, one head
-// count "结帐" logged per guest desk (rooms are not guests). On failure nothing is written and the
-// rows keep their mark, so the closing can run again; the lines of a posted bill are never released.
+// count "结帐" logged per deleted desk row (a room marked with its desk included, even when that
+// desk stays open). On failure nothing is written and the rows keep their mark, so the closing can
+// run again; the lines of a posted bill are never released.
 void CloseSettledDesks(Connection& c, const DeskClosing& closing);
 
 // Whether the marked desks still have lines to bill (lines not yet settled).
@@ -114,7 +120,7 @@ struct DeskBillLine {
     QString movedTo;
     QString rebateFlag;
     Decimal technicianRate, waiterRate;  // the item's commissions as stored
-    QString kind;                        // "", "赠单", "退单"
+    QString kind;                        // as the desk stored it: "加单", "赠单", "退单"
     bool countLine = false;              // paid from a count card
 };
 
@@ -148,8 +154,8 @@ struct DeskBillOptions {
 DeskBillOptions ProgramDeskBillOptions();
 
 // Reads the marked desks and lines (nothing is written). Throws DeskLoadFailure for no marked desk,
-// a main desk outside them or a failed read of the lines (with the database's text after CR LF),
-// DbError on a failed read of the desks. `direction` is +1 or -1.
+// a main desk outside them or a failed read, its text ending in CR LF and the database's text
+// (none for the checks; a failed read of the desks has no text of its own). `direction` is +1 or -1.
 DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& options, const QString& mainDesk, int mark,
                                  int direction = 1);
 

@@ -7,6 +7,7 @@
 #include "deskboardcommands.h"
 #include "deskhold.h"
 #include "dispatcher.h"
+#include "entryfields.h"
 #include "frmjb.h"
 #include "frmpos.h"
 #include "globals.h"
@@ -15,6 +16,7 @@
 #include "uiseam.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace salon {
@@ -118,30 +122,37 @@ void dlgSltJZDesk::buildWindow()
     panel->addWidget(numberLabel);
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("txtField_0"));
-    entry_->setMaxLength(4);
-    entry_->installEventFilter(this);
+    // Four characters counted in ANSI bytes, the entry fields' key filter and highlight.
+    InstallEntryField(entry_, {}, {}, 4);
+    connect(entry_, &QLineEdit::textEdited, this, [this] { entryChanged_ = true; });
     panel->addWidget(entry_);
     const char* captions[] = {"选择组-", "结帐+", "取消"};
     for (int i = 0; i < 3; ++i) {
         cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         cmd_[i]->setAutoDefault(false);
-        connect(cmd_[i], &QPushButton::clicked, this, [this, i] { commandClick(i); });
+        connect(cmd_[i], &QPushButton::clicked, this, [this, i] {
+            if (entryLeft()) commandClick(i);
+        });
         panel->addWidget(cmd_[i]);
     }
     auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
     refreshButton->setObjectName(QStringLiteral("CmdRefresh"));
     refreshButton->setToolTip(QStringLiteral("刷新网格数据"));
     refreshButton->setAutoDefault(false);
-    connect(refreshButton, &QPushButton::clicked, this, &dlgSltJZDesk::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        if (entryLeft()) refresh();
+    });
     panel->addWidget(refreshButton);
     panel->addStretch();
     top->addLayout(panel, 1);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0) LoadDeskList(tabs_->tabData(index).toString());
+        // A tag list that cannot be filled ends the dialog, its rows released.
+        if (index >= 0 && !LoadDeskList(tabs_->tabData(index).toString())) cancel();
     });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row >= listRows_) return;
         const QTableWidgetItem* item = list_->item(row, 2);
         if (!item || item->text().isEmpty()) return;
         QString tag = item->text();
@@ -150,6 +161,11 @@ void dlgSltJZDesk::buildWindow()
     });
     connect(kept_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleKeep(row); });
     resize(860, 520);
+    // The keypad's plus and minus reach the form wherever the focus is; the entry box sees its own
+    // keys first, after its key filter was installed above.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != entry_) w->installEventFilter(this);
+    entry_->installEventFilter(this);
 }
 
 void dlgSltJZDesk::load()
@@ -182,8 +198,7 @@ void dlgSltJZDesk::load()
         findChild<QLabel*>(QStringLiteral("LabTmp_0"))->setText(w + QStringLiteral("状态"));
         findChild<QLabel*>(QStringLiteral("LabTmp_7"))->setText(w + QStringLiteral("号码："));
     } catch (const DbError& e) {
-        ui::MsgBox(step + (e.description().isEmpty() ? QString() : kCrLf + e.description()), ui::Buttons::Ok,
-                   ui::Icon::Critical, caption());
+        ui::MsgBox(step + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
         args.Result = QStringLiteral("ERROR");
         return;
     }
@@ -197,7 +212,14 @@ void dlgSltJZDesk::load()
     checkout_->setMainDesk(main);
     RefreshDeskCounts();
     tabs_->setCurrentIndex(0);
-    LoadDeskList(kAllTab);
+    if (!LoadDeskList(kAllTab)) {
+        // Not shown: the main desk and whatever it marked go back at once.
+        try {
+            checkout_->releaseAll();
+        } catch (const DbError&) {
+        }
+        args.Result = QStringLiteral("ERROR");
+    }
 }
 
 void dlgSltJZDesk::setupKeptList()
@@ -205,45 +227,55 @@ void dlgSltJZDesk::setupKeptList()
     kept_->clear();
     kept_->setColumnCount(3);
     kept_->setRowCount(0);
-    kept_->setHorizontalHeaderLabels(
-        {QStringLiteral("保留") + G().DeskWord, QStringLiteral("顾客"), QStringLiteral("名称")});
+    keptRows_ = 0;
+    appendEmptyRow(kept_);  // until the main desk is chosen
+    kept_->setHorizontalHeaderLabels({QStringLiteral(">保留") + G().DeskWord, QStringLiteral("顾客"), QStringLiteral("名称")});
     kept_->setColumnWidth(0, 60);
+}
+
+void dlgSltJZDesk::appendEmptyRow(QTableWidget* grid)
+{
+    const int r = grid->rowCount();
+    grid->insertRow(r);
+    for (int col = 0; col < grid->columnCount(); ++col) grid->setItem(r, col, cell({}));
 }
 
 void dlgSltJZDesk::addKept(const QString& tag, const QString& name)
 {
     if (keptTags().contains(tag, Qt::CaseInsensitive)) return;
-    const int r = kept_->rowCount();
-    kept_->insertRow(r);
-    kept_->setItem(r, 0, cell({}));
-    kept_->setItem(r, 1, cell(tag));
-    kept_->setItem(r, 2, cell(name));
+    const int r = keptRows_++;
+    if (kept_->rowCount() < keptRows_) appendEmptyRow(kept_);
+    kept_->item(r, 1)->setText(tag);
+    kept_->item(r, 2)->setText(name);
 }
 
 void dlgSltJZDesk::removeKept(const QString& tag)
 {
-    for (int r = 1; r < kept_->rowCount(); ++r)
-        if (kept_->item(r, 1)->text().compare(tag, Qt::CaseInsensitive) == 0) kept_->removeRow(r--);
+    for (int r = 1; r < keptRows_; ++r)
+        if (kept_->item(r, 1)->text().compare(tag, Qt::CaseInsensitive) == 0) {
+            kept_->removeRow(r--);
+            --keptRows_;
+        }
 }
 
 QStringList dlgSltJZDesk::keptTags() const
 {
     QStringList tags;
-    for (int r = 0; r < kept_->rowCount(); ++r) tags << kept_->item(r, 1)->text();
+    for (int r = 0; r < keptRows_; ++r) tags << kept_->item(r, 1)->text();
     return tags;
 }
 
 QStringList dlgSltJZDesk::keptOpen() const
 {
     QStringList tags;
-    for (int r = 0; r < kept_->rowCount(); ++r)
+    for (int r = 0; r < keptRows_; ++r)
         if (kept_->item(r, 0)->text() == kKeepFlag) tags << kept_->item(r, 1)->text();
     return tags;
 }
 
 void dlgSltJZDesk::toggleKeep(int row)
 {
-    if (row < 0 || row >= kept_->rowCount()) return;
+    if (row < 0 || row >= keptRows_) return;
     QTableWidgetItem* flag = kept_->item(row, 0);
     flag->setText(flag->text() == kKeepFlag ? QString() : kKeepFlag);
 }
@@ -256,6 +288,7 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             const GroupOutcome g = checkout_->selectGroup();
             if (g.noGroup) return QStringLiteral("ERROR");
             while (kept_->rowCount() > 1) kept_->removeRow(kept_->rowCount() - 1);
+            keptRows_ = 1;
             for (int i = 0; i < g.taken.size(); ++i) addKept(g.taken[i], g.names[i]);
             if (!g.held.isEmpty())
                 ui::MsgBox(QStringLiteral("以下") + G().DeskWord + QStringLiteral("已经被其它用户‘锁定’，没有选择：") + kCrLf +
@@ -269,7 +302,7 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
         else o = checkout_->toggle(tag);
         switch (o.result) {
         case CheckoutPick::Refused:
-            ui::MsgBox(o.message, ui::Buttons::Ok, ui::Icon::Critical, title);
+            ui::MsgBox(o.message + kCrLf, ui::Buttons::Ok, ui::Icon::Critical, title);
             return QStringLiteral("ERROR");
         case CheckoutPick::MainDesk: return {};
         case CheckoutPick::Released: removeKept(o.tag); return QStringLiteral("UNSELECT");
@@ -279,37 +312,54 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             return QStringLiteral("SELECT");
         }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("结帐并发操作时锁定记录失败，请重新开台！") + kCrLf + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, title);
+        ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
     }
     return QStringLiteral("ERROR");
 }
 
-void dlgSltJZDesk::LoadDeskList(const QString& tabKey)
+std::optional<Recordset> dlgSltJZDesk::readDeskList(QString* error)
 {
-    tabKey_ = tabKey.trimmed();
-    const QString w = G().DeskWord;
+    try {
+        const QString columns = QStringLiteral("SELECT 标记, 台号, 名称, 性别, 锁定, 属性, 备注 FROM MMDesk WHERE 状态 = '占用' AND ");
+        return tabKey_ == kAllTab
+                   ? use_->connection().query(columns + QStringLiteral("COALESCE(属性, '') <> '房间' ORDER BY 台号"))
+                   : use_->connection().query(columns + QStringLiteral("属性 = ? ORDER BY 台号"), {tabKey_});
+    } catch (const DbError& e) {
+        if (error) *error = e.description();
+        return std::nullopt;
+    }
+}
+
+void dlgSltJZDesk::showDeskList(const Recordset& r)
+{
     list_->setRowCount(0);
     list_->setColumnCount(8);
-    list_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
+    list_->setHorizontalHeaderLabels({QStringLiteral(">选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
                                       QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
     list_->setColumnHidden(1, true);
     list_->setColumnWidth(0, 40);
-    Recordset r;
-    try {
-        const QString columns = QStringLiteral("SELECT 标记, 台号, 名称, 性别, 锁定, 属性, 备注 FROM MMDesk WHERE 状态 = '占用' AND ");
-        r = tabKey_ == kAllTab
-                ? use_->connection().query(columns + QStringLiteral("COALESCE(属性, '') <> '房间' ORDER BY 台号"))
-                : use_->connection().query(columns + QStringLiteral("属性 = ? ORDER BY 台号"), {tabKey_});
-    } catch (const DbError&) {
-        return;  // the next refresh tries again
-    }
-    list_->setRowCount(r.rowCount());
-    for (int i = 0; i < r.rowCount(); ++i) {
+    listRows_ = r.rowCount();
+    // A tab without occupied tags shows one empty row.
+    if (listRows_ == 0) appendEmptyRow(list_);
+    list_->setRowCount(std::max(listRows_, 1));
+    for (int i = 0; i < listRows_; ++i) {
         const bool ours = variantInteger(r.at(i, 0)) == mark_;
         list_->setItem(i, 0, cell(ours ? kKeepFlag : QString()));
         for (int col = 0; col < 7; ++col) list_->setItem(i, col + 1, cell(variantText(r.at(i, col))));
     }
+}
+
+bool dlgSltJZDesk::LoadDeskList(const QString& tabKey)
+{
+    tabKey_ = tabKey.trimmed();
+    QString error;
+    const std::optional<Recordset> r = readDeskList(&error);
+    if (!r) {
+        ui::MsgBox(kCrLf + error, ui::Buttons::Ok, ui::Icon::Critical, caption());
+        return false;
+    }
+    showDeskList(*r);
+    return true;
 }
 
 void dlgSltJZDesk::RefreshDeskCounts()
@@ -332,17 +382,41 @@ void dlgSltJZDesk::RefreshDeskCounts()
 
 void dlgSltJZDesk::refresh()
 {
-    LoadDeskList(tabKey_);
+    // A list that cannot be read again keeps its rows; the counts say their own failure.
+    if (const std::optional<Recordset> r = readDeskList(nullptr)) {
+        const int top = list_->verticalScrollBar()->value();
+        showDeskList(*r);
+        list_->verticalScrollBar()->setValue(top);
+    }
     RefreshDeskCounts();
 }
 
-void dlgSltJZDesk::takeTyped()
+bool dlgSltJZDesk::validateEntry()
 {
+    if (!entryChanged_ || !checkout_) return true;
     const QString typed = entry_->text().trimmed();
+    bool taken = true;
+    if (!typed.isEmpty()) {
+        QString tag = typed;
+        taken = SelectDesk(tag, QStringLiteral("SELECT")) != QStringLiteral("ERROR");
+        if (taken) refresh();
+    }
     entry_->clear();
-    if (typed.isEmpty()) return;
-    QString tag = typed;
-    if (SelectDesk(tag, QStringLiteral("SELECT")) != QStringLiteral("ERROR")) refresh();
+    // A refused tag keeps the box changed and the focus in it; the next leave finds it empty.
+    entryChanged_ = !taken;
+    return taken;
+}
+
+bool dlgSltJZDesk::entryLeft()
+{
+    if (entryRefused_) {
+        // The press that left the box was refused: the button does not act.
+        entryRefused_ = false;
+        return false;
+    }
+    if (validateEntry()) return true;
+    entry_->setFocus();
+    return false;
 }
 
 DeskClosing dlgSltJZDesk::closing() const
@@ -416,6 +490,7 @@ void dlgSltJZDesk::commandClick(int index)
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("消费明细记录失败！") + kCrLf + e.description(),
                        ui::Buttons::Ok, ui::Icon::Critical, caption());
+            cancel();  // every marked row goes back
             return;
         }
         if (!hasLines) {
@@ -437,15 +512,30 @@ void dlgSltJZDesk::commandClick(int index)
 
 bool dlgSltJZDesk::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == entry_ && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::KeypadModifier) {
-            if (key->key() == Qt::Key_Plus) return commandClick(1), true;
-            if (key->key() == Qt::Key_Minus) return commandClick(0), true;
+        if (key->modifiers() & Qt::KeypadModifier && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {
+            QCoreApplication::processEvents();
+            commandClick(key->key() == Qt::Key_Plus ? 1 : 0);
+            return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return takeTyped(), true;
-        const QString t = key->text();
-        if (t == QStringLiteral("+") || t == QStringLiteral("-") || t == QStringLiteral("*") || t == QStringLiteral("/")) return true;
+        if (watched == entry_) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return validateEntry(), true;
+            const QString t = key->text();
+            if (t == QStringLiteral("+") || t == QStringLiteral("-") || t == QStringLiteral("*") || t == QStringLiteral("/"))
+                return true;
+        }
+    }
+    if (watched == entry_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        // Leaving the box takes what was typed; a refusal keeps the focus in it.
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !validateEntry()) {
+            entryRefused_ = true;
+            QTimer::singleShot(0, entry_, [this] {
+                entry_->setFocus();
+                entryRefused_ = false;
+            });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -459,6 +549,14 @@ void dlgSltJZDesk::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) return commandClick(2);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // no default button
     QDialog::keyPressEvent(event);
+}
+
+void dlgSltJZDesk::showEvent(QShowEvent* event)
+{
+    // The size at the first showing is the least the window may take.
+    if (!shownOnce_) setMinimumSize(size());
+    shownOnce_ = true;
+    QDialog::showEvent(event);
 }
 
 void dlgSltJZDesk::closeEvent(QCloseEvent* event)

@@ -63,7 +63,8 @@ public:
     // ("团队"). Answers "SELECT", "UNSELECT", "" (the main desk is never released) or "ERROR".
     QString SelectDesk(QString& tag, const QString& mode);
     void refresh();
-    void LoadDeskList(const QString& tabKey);
+    // Fills the tag list for a tab; false after a failure, shown.
+    bool LoadDeskList(const QString& tabKey);
     void RefreshDeskCounts();
     // 0 group, 1 checkout, 2 cancel.
     void commandClick(int index);
@@ -80,13 +81,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
     void addKept(const QString& tag, const QString& name);
     void removeKept(const QString& tag);
     void setupKeptList();
-    void takeTyped();
+    // The entry box's check, on Enter and when it is left: takes the tag typed since the last
+    // check; false when it was refused (the box stays changed and keeps the focus).
+    bool validateEntry();
+    // Whether a button may act: the entry box was left (or is left now) without a refusal.
+    bool entryLeft();
+    std::optional<Recordset> readDeskList(QString* error);
+    void showDeskList(const Recordset& r);
+    static void appendEmptyRow(QTableWidget* grid);
     DeskClosing closing() const;
     bool closeDesks();  // false after a failure, shown
     void cancel();
@@ -98,6 +107,11 @@ private:
     int mark_ = 0;
     bool billPosted_ = false;  // the bill is posted: the rows are only ever closed now, never released
     QString tabKey_;
+    int listRows_ = 0;        // data rows of the tag list (its empty row not counted)
+    int keptRows_ = 0;        // chosen tags in the kept list
+    bool entryChanged_ = false;
+    bool entryRefused_ = false;  // the last leave of the entry box was refused
+    bool shownOnce_ = false;
     QTabBar* tabs_ = nullptr;
     QTableWidget* list_ = nullptr;
     QTableWidget* kept_ = nullptr;

@@ -1422,6 +1422,9 @@ void FrmSales::deleteCurrentLine()
 
 void FrmSales::headerToDraft()
 {
+    // The boxes keep their texts trimmed, as the bill stores them.
+    for (QLineEdit* box : {employeeNo_, sender_, receiver_, note_})
+        if (box->text() != box->text().trimmed()) box->setText(box->text().trimmed());
     draft_.employeeNo = employeeNo_->text().trimmed();
     draft_.employeeName = employee_->currentText();
     draft_.sender = sender_->text();
@@ -1453,9 +1456,12 @@ bool FrmSales::saveBill(bool andPrint)
     Decimal paid;
     for (Decimal p : b.paid) paid += p;
     const Decimal change = b.change.value_or(Decimal());
-    if (const auto refusal = ReceivedAgainstDue(paid - change, b.due)) {
-        ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
-        focusByCode(refusal->focus);
+    // The posting's checks in their order, the payment last; the payment alone without them.
+    if (const auto refusal = seams_.check ? seams_.check(draft_) : ReceivedAgainstDue(paid - change, b.due)) {
+        if (refusal->information) ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
+        else ui::ShowCritical(refusal->message);
+        if (refusal->focus == -2) code_->setFocus();
+        else if (refusal->focus >= 0) focusByCode(refusal->focus);
         return false;
     }
     display_.show(QStringLiteral("找零"), change);

@@ -6,6 +6,7 @@
 #include "printer.h"
 #include "salesbill.h"
 #include "salescalc.h"
+#include "salesposting.h"
 
 #include <QHash>
 #include <QStringList>
@@ -70,6 +71,8 @@ class FrmSales : public cards::BillFormBase {
 public:
     // Posts a bill in one transaction; false with the message in error.
     using Saver = std::function<bool(const SalesDraft&, QString& error)>;
+    // The posting's checks of a bill, in their order: the first refusal, none when it may post.
+    using Checker = std::function<std::optional<SalesRefusal>(const SalesDraft&)>;
     // Reads a stored bill (period "*" = any period); false when missing.
     using Loader = std::function<bool(const QString& period, const QString& group, const QString& num, SalesDraft& draft)>;
     // Loads the marked desk consumption of a checkout into the bill.
@@ -80,6 +83,7 @@ public:
 
     struct Seams {
         Saver save;
+        Checker check;  // without one the form checks the payment itself
         Loader load;
         DeskLoader loadDesks;
         Printer print;

@@ -359,14 +359,22 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
         return PostSalesDraft(AisConnection(), draft, error, desks->has_value() ? &**desks : nullptr,
                               closing ? &*closing : nullptr);
     };
+    s.check = [desks](const SalesDraft& draft) -> std::optional<SalesRefusal> {
+        try {
+            Connection& c = AisConnection();
+            SalesBill bill = SalesBillFromDraft(c, draft);
+            if (desks->has_value()) SettleDesks(c, bill, **desks);
+            return SalesPosting(c, SalesPostingSettings::fromAisSettings()).check(bill);
+        } catch (const DbError&) {
+        } catch (const DecimalRangeError&) {
+        }
+        return std::nullopt;  // the posting reports what failed
+    };
     s.loadDesks = [desks](FrmSales& form, const QString& mainDesk, const QString& mark) {
         try {
             *desks = LoadDeskConsumption(AisConnection(), ProgramDeskBillOptions(), mainDesk, mark.toInt(), DirectionOf(form.draft().calc.word));
         } catch (const DeskLoadFailure& f) {
             ui::ShowCritical(f.text, form.windowTitle());
-            return false;
-        } catch (const DbError& e) {
-            ui::ShowCritical(e.description(), form.windowTitle());
             return false;
         }
         if ((*desks)->noLines

@@ -116,7 +116,7 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         return SalesRefusal{QStringLiteral("单据客户未指定！"), 5};
     if (settings_.employeeRequired && b.employeeNo.trimmed().isEmpty())
         return SalesRefusal{QStringLiteral("业务员未指定！"), 500};
-    if (!b.deskKind && b.storageNo.trimmed().isEmpty()) {
+    if (b.storageNo.trimmed().isEmpty()) {
         // Only a bill that moves stock needs its warehouse.
         for (const SalesBillLine& line : b.lines) {
             const QVariant stock = c_.scalar(
@@ -174,7 +174,8 @@ void SalesPosting::step(const QString& text, const QString& duplicate)
 
 void SalesPosting::fail(const QString& detail)
 {
-    throw PostingFailure{detail.isEmpty() ? step_ : step_ + QStringLiteral("\r\n") + detail};
+    // The step, a line break and the detail (empty when the step refused without an error).
+    throw PostingFailure{step_ + QStringLiteral("\r\n") + detail};
 }
 
 QString SalesPosting::post(const SalesBill& bill)
@@ -450,22 +451,19 @@ void SalesPosting::cardEffects(const SalesBill& b)
     if (credit)
         cardBill(b, card, sale ? QStringLiteral("充") : QStringLiteral("减"), consumption, QStringLiteral("[消费储值]("),
                  b.cardMoney, b.cardMaxMoney);
-    // The introducer's credit goes only to a card that exists, and its bill shows that card's own
-    // balance and limit; a member number that is no card gets nothing.
+    // The introducer's credit bill shows that card's own balance and limit (0 for a number that is
+    // no card: its bill is written all the same, and no balance changes).
     const QString introducer = b.introducerNo.trimmed();
     const Decimal introducerCredit = d * (b.amount * settings_.introducerAddRate);
-    bool introduced = false;
-    if (settings_.introducerAddOn && !introducer.isEmpty()) {
+    const bool introduced = settings_.introducerAddOn && !introducer.isEmpty();
+    if (introduced) {
         step(QStringLiteral("存入介绍人会员卡表失败！"));
         const Recordset ic = c_.query(QStringLiteral("SELECT FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?")
                                           + dialect::forUpdate(c_.engine()),
                                       {introducer});
-        if (!ic.isEmpty()) {
-            introduced = true;
-            cardBill(b, introducer, sale ? QStringLiteral("充") : QStringLiteral("减"), introducerCredit,
-                     QStringLiteral("[介绍储值]("), ic.decimal(QStringLiteral("FMoney")),
-                     ic.decimal(QStringLiteral("FMaxMoney")));
-        }
+        cardBill(b, introducer, sale ? QStringLiteral("充") : QStringLiteral("减"), introducerCredit,
+                 QStringLiteral("[介绍储值]("), ic.isEmpty() ? Decimal() : ic.decimal(QStringLiteral("FMoney")),
+                 ic.isEmpty() ? Decimal() : ic.decimal(QStringLiteral("FMaxMoney")));
     }
     if (!card.isEmpty() && !b.points.isZero()) {
         step(QStringLiteral("保存［卡积分单］表失败！"));
@@ -488,15 +486,13 @@ void SalesPosting::cardEffects(const SalesBill& b)
 
     if (!card.isEmpty()) billCard(b, card, d, b.direction);
     const auto creditTo = [&](const QString& to, Decimal amount) {
-        if (c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
-                                   "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
-                    {amount.toVariant(), amount.toVariant(), to})
-            != 1)
-            fail();
+        return c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
+                                      "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
+                       {amount.toVariant(), amount.toVariant(), to});
     };
     if (credit) {
         step(QStringLiteral("存入会员卡表失败！"));
-        creditTo(card, consumption);
+        if (creditTo(card, consumption) != 1) fail();
     }
     if (introduced) {
         step(QStringLiteral("存入介绍人会员卡表失败！"));
@@ -601,7 +597,7 @@ void SalesPosting::lines(const SalesBill& b)
             c_.query(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = ?"), {code});
         if (goods.isEmpty()) {
             step_ = QStringLiteral("编码不存在！");
-            fail(code);
+            fail();
         }
         const bool stockItem = goods.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
         const Decimal qty = d * line.qty;

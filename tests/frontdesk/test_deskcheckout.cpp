@@ -160,12 +160,13 @@ TEST_P(DeskCheckoutRules, TheGroupKeepsTheMainDesksRoomsAndSkipsMembersHeldElsew
     EXPECT_TRUE(single.selectGroup().noGroup);
 }
 
-TEST_P(DeskCheckoutRules, ClosingSettlesKeptDesksDeletesTheOthersAndCountsGuestsOnly)
+TEST_P(DeskCheckoutRules, ClosingSettlesKeptDesksDeletesTheOthersAndCountsEveryDeletedDeskRow)
 {
     insertDesk(c(), {QStringLiteral("A1")});
     insertDesk(c(), {QStringLiteral("A2")});
     insertDesk(c(), {QStringLiteral("K1")});  // stays open
     insertRoom(QStringLiteral("R1"), QStringLiteral("A1"));
+    insertRoom(QStringLiteral("RK"), QStringLiteral("K1"));  // closed although its desk stays open
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("A1")});
     insertLine(c(), {QStringLiteral("g2"), QStringLiteral("A2")});
     LineRow kept{QStringLiteral("g3"), QStringLiteral("K1")};
@@ -196,9 +197,13 @@ TEST_P(DeskCheckoutRules, ClosingSettlesKeptDesksDeletesTheOthersAndCountsGuests
     EXPECT_EQ(lines.at(1, QStringLiteral("FGUID")).toString(), QStringLiteral("g5"));
     const Recordset heads = c().query(
         QStringLiteral("SELECT FPeriod, 操作时间, 台号, 属性, 操作, 人数, 班次ID, FEmpNo, FEmpName FROM IC人数 ORDER BY 台号"));
-    ASSERT_EQ(heads.rowCount(), 2);  // A1 and A2; not the room, not the kept desk
-    EXPECT_EQ(heads.at(0, QStringLiteral("台号")).toString(), QStringLiteral("A1"));
-    EXPECT_EQ(heads.at(1, QStringLiteral("台号")).toString(), QStringLiteral("A2"));
+    // Every deleted desk row, the rooms with their own property; not the kept desk.
+    ASSERT_EQ(heads.rowCount(), 4);
+    const QString rows[][2] = {{"A1", ""}, {"A2", ""}, {"R1", "房间"}, {"RK", "房间"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(heads.at(i, QStringLiteral("台号")).toString(), rows[i][0]);
+        EXPECT_EQ(heads.at(i, QStringLiteral("属性")).toString(), rows[i][1]);
+    }
     EXPECT_EQ(heads.integer(QStringLiteral("FPeriod")), 202612);
     EXPECT_EQ(heads.text(QStringLiteral("操作时间")), QStringLiteral("2026-12-17 09:30"));
     EXPECT_EQ(heads.text(QStringLiteral("操作")), QStringLiteral("结帐"));
@@ -302,6 +307,8 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     ASSERT_EQ(load.lines.size(), 3);
     const DeskBillLine& a = load.lines[0];
     EXPECT_EQ(a.amount, Decimal::fromInt(200));
+    EXPECT_EQ(a.kind, QStringLiteral("加单"));
+    EXPECT_EQ(a.note, QStringLiteral("(加单)"));
     EXPECT_EQ(a.technicianMoney, QStringLiteral("12"));  // 0.1 of the margin 2 x (100 - 40)
     EXPECT_EQ(a.waiterMoney, QStringLiteral("10"));       // 5 per unit
     EXPECT_EQ(a.markFormula, QStringLiteral("[单品金额]"));
@@ -345,7 +352,7 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
         LoadDeskConsumption(c(), given, QStringLiteral("Z9"), kMine);
         ADD_FAILURE() << "a main desk outside the marked desks was loaded";
     } catch (const DeskLoadFailure& f) {
-        EXPECT_EQ(f.text, QStringLiteral("指定的主结帐号牌不在结帐的号牌序列之中！"));
+        EXPECT_EQ(f.text, QStringLiteral("指定的主结帐号牌不在结帐的号牌序列之中！\r\n"));
     }
     EXPECT_THROW(LoadDeskConsumption(c(), ProgramDeskBillOptions(), QStringLiteral("A1"), kTheirs), DeskLoadFailure);
 }

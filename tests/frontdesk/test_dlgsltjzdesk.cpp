@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "dlgsltjzdesk.h"
 #include "enginetest.h"
+#include "formdriving.h"
 #include "frmjb.h"
 #include "handoversheet.h"
 #include "globals.h"
@@ -11,8 +12,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -55,6 +59,15 @@ protected:
         insertDesk(c(), {QStringLiteral("B1"), QStringLiteral("男"), QStringLiteral("大厅")});
     }
     static void keypad(QWidget* w, Qt::Key key) { QTest::keyClick(w, key, Qt::KeypadModifier); }
+    // Every bill the checkout opens is closed without saving; opened_ counts them.
+    void closeEveryBillUnsaved()
+    {
+        CheckoutBillHook() = [this](CheckoutBillArgs&) {
+            ++opened_;
+            return QStringLiteral("CANCEL");
+        };
+    }
+    int opened_ = 0;
     std::optional<AisUse> use_;
     CheckoutBillOpener savedHook_;
 };
@@ -112,17 +125,15 @@ TEST_P(CheckoutForms, TheGroupIsCheckedOutInOneBillAndTheDesksClosedKeepingTheFl
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA2' AND 状态 = '结帐' AND 标记 = -1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数 WHERE 台号 = 'A1' AND 操作 = '结帐' AND FEmpNo = 'E01'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数 WHERE 台号 = 'R1' AND 属性 = '房间' AND 操作 = '结帐'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM IC人数"), 2);
 }
 
 TEST_P(CheckoutForms, AnUnsavedBillKeepsTheHoldAndCancellingOrClosingReleasesIt)
 {
     groupOfThree();
-    int opened = 0;
-    CheckoutBillHook() = [&](CheckoutBillArgs&) {
-        ++opened;
-        return QStringLiteral("CANCEL");
-    };
+    closeEveryBillUnsaved();
+    const int& opened = opened_;
     DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
     {
         dlgSltJZDesk dialog;
@@ -200,6 +211,136 @@ TEST_P(CheckoutForms, ADeskHeldElsewhereOrAMissingRightEndsLoadingInError)
     third.load();
     EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("ERROR"));
     EXPECT_TRUE(script.finished());
+}
+
+// A tag typed and not confirmed with Enter is taken when the box is left, here by a click on
+// 结帐+; a refused one empties the box, keeps the focus and stops the button; the next leave passes.
+TEST_P(CheckoutForms, ATagTypedIsTakenWhenTheBoxIsLeft)
+{
+    groupOfThree();
+    QStringList billed;
+    dlgSltJZDesk* shown = nullptr;
+    CheckoutBillHook() = [&](CheckoutBillArgs&) {
+        billed = shown->keptTags();
+        return QStringLiteral("CANCEL");
+    };
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    shown = &dialog;
+    dialog.load();
+    test::ShowActive(dialog);
+    auto* entry = dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0"));
+    auto* checkout = dialog.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
+    {
+        DialogScript script;
+        script.message(QStringLiteral("号码“Z9”不存在！"));
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("Z9"));
+        QTest::mouseClick(checkout, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(billed.isEmpty());  // the button did not act
+        EXPECT_EQ(entry->text(), QString());
+        EXPECT_TRUE(entry->hasFocus());
+    }
+    QTest::keyClick(entry, Qt::Key_Tab);  // empty now: it may be left
+    EXPECT_FALSE(entry->hasFocus());
+    entry->setFocus();
+    QTest::keyClicks(entry, QStringLiteral("B1"));
+    QTest::mouseClick(checkout, Qt::LeftButton);
+    EXPECT_EQ(billed, QStringList({"A1", "B1"}));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabZSts_1"))->text(), QStringLiteral("3"));  // A1, R1, B1
+}
+
+// The keypad's minus and plus run the group and the checkout from any control of the dialog.
+TEST_P(CheckoutForms, TheKeypadSignsActWhereverTheFocusIs)
+{
+    groupOfThree();
+    closeEveryBillUnsaved();
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    keypad(dialog.findChild<QTableWidget*>(QStringLiteral("HFG")), Qt::Key_Minus);
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A2", "A3"}));
+    keypad(dialog.findChild<QTableWidget*>(QStringLiteral("HFG2")), Qt::Key_Plus);
+    keypad(dialog.findChild<QPushButton*>(QStringLiteral("CmdRefresh")), Qt::Key_Plus);
+    EXPECT_EQ(opened_, 2);
+}
+
+// The lists' headings and the status panel's title; a tab without occupied tags shows one empty
+// row that a double-click leaves alone.
+TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
+{
+    groupOfThree();
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (3, '包间')"));
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    auto* kept = dialog.findChild<QTableWidget*>(QStringLiteral("HFG2"));
+    QStringList headers;
+    for (int col = 0; col < list->columnCount(); ++col) headers << list->horizontalHeaderItem(col)->text();
+    EXPECT_EQ(headers, QStringList({">选择", "标记", "顾客", "名称", "性别", "锁定", "属性", "备注"}));
+    EXPECT_EQ(kept->horizontalHeaderItem(0)->text(), QStringLiteral(">保留手牌"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabTmp_0"))->text(), QStringLiteral("手牌状态"));
+    EXPECT_EQ(list->item(0, 7)->text(), QString());  // the 备注 column is filled from the desk
+    c().exec(QStringLiteral("UPDATE MMDesk SET 备注 = '常客' WHERE 台号 = 'A1'"));
+    dialog.refresh();
+    EXPECT_EQ(list->item(0, 7)->text(), QStringLiteral("常客"));
+
+    dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(3);  // 包间: nobody
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 2)->text(), QString());
+    Q_EMIT list->cellDoubleClicked(0, 2);
+    EXPECT_EQ(dialog.keptTags(), QStringList{QStringLiteral("A1")});
+}
+
+// 刷新 keeps the list through a failed read; a tab that cannot be filled ends the dialog, its rows
+// released; a failed read of the lines at 结帐+ does the same.
+TEST_P(CheckoutForms, FailuresOfTheListAndOfTheLinesRead)
+{
+    groupOfThree();
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    {
+        dlgSltJZDesk dialog;
+        dialog.load();
+        auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+        const int rows = list->rowCount();
+        c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME COLUMN 备注 TO 备注_away"));
+        dialog.findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->click();  // nothing said
+        EXPECT_EQ(list->rowCount(), rows);
+        EXPECT_EQ(list->item(0, 2)->text(), QStringLiteral("A1"));
+        DialogScript script;
+        script.message(QString());
+        dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("\r\n")));
+        EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' OR 标记 <> -1"), 0);
+        c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME COLUMN 备注_away TO 备注"));
+    }
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    {
+        // A tag whose lines cannot be marked: the step's own text; nothing of it is held.
+        c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 转单 TO 转单_away"));
+        DialogScript script;
+        script.message(QStringLiteral("“B1”手牌明细消费记录标记设置失败！\r\n"));
+        test::TypeEnter(dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0")), QStringLiteral("B1"));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("结帐 - 选择手牌"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'B1' AND 标记 <> -1"), 0);
+        c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 转单_away TO 转单"));
+    }
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN 状态 TO 状态_away"));
+    DialogScript script;
+    script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
+    dialog.commandClick(1);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' OR 标记 <> -1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 <> -1"), 0);
 }
 
 TEST_P(CheckoutForms, TheHandoverAsksThenClosesTheShiftAndIsRefusedWithoutOne)

@@ -111,9 +111,12 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     FrmSales form(args, RealSalesSeams());
     enterTwoLines(form);
     form.setWay(PayCash, true);
+    form.findChild<QLineEdit*>(S("发货人"))->setText(S("  Li  "));  // saved trimmed, and shown so
     script.message(S("保存成功！"));
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
+    EXPECT_EQ(form.findChild<QLineEdit*>(S("发货人"))->text(), S("Li"));
+    EXPECT_EQ(c().scalar(S("SELECT F发货人 FROM ICSales")).toString(), S("Li"));
 
     const Recordset head = c().query(S("SELECT FPeriod, FGroup, FNum, FIamt, FCashGathering, FPosNo, FStorageNo, 台号 "
                                        "FROM ICSales"));
@@ -280,6 +283,7 @@ TEST_P(SalesFormPosting, AFormOpenAcrossAnotherWorkstationsClosingRefusesItsSave
     EXPECT_EQ(c().scalar(S("SELECT FPeriod FROM ICSales")).toInt(), 202701);
 }
 
+// The checks run in their order: a missing member is said before a payment that falls short.
 TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
 {
     c().exec(S("UPDATE MMAisSet SET FInputClientRule = '必须输入'"));
@@ -288,9 +292,13 @@ TEST_P(SalesFormPosting, ARefusedBillStaysUnsavedWithThePostingsMessage)
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     enterLine(form, "C01", "1");
-    form.setWay(PayCash, true);
+    auto* cash = form.findChild<QLineEdit*>(S("现金额"));
+    cash->setText(S("50"));  // short of the 88 due
+    cash->setModified(true);
+    QTest::keyClick(cash, Qt::Key_Return);
     script.message(S("单据客户未指定！"));
     EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
     EXPECT_FALSE(form.saved());
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
@@ -351,6 +359,135 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FQty"))).toString(), S("2"));
 }
 
+// The desk bill's load: a failure shows its text, a line break and the database's own text in a
+// box titled with the form's caption, and the form is not shown; desks without an open line ask
+// whether to go on, and a bill without lines then posts its header with its receipts.
+TEST_P(SalesFormPosting, ADeskBillSaysWhyItCannotLoadAndMayGoOnWithoutLines)
+{
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    const QString w = G().DeskWord;
+    // Opens the checkout bill of the mark; answers its closing word.
+    auto open = [&](const char* mainDesk, const char* mark, const std::function<void(FrmSales&)>& drive = {}) {
+        SalesFormArgs args;
+        args.BillName = S("顾客结帐单");
+        args.SalesKind = S("台消费");
+        args.MainDesk = S(mainDesk);
+        args.DeskMark = S(mark);
+        FrmSales form(args, RealSalesSeams());
+        if (args.Mode != S("ERROR") && drive) drive(form);
+        return args.Mode;
+    };
+    const QString caption = S("顾客结帐单 - 开单");
+    {
+        test::DialogScript script;
+        script.message(S("无消费明细，是否继续？"), ui::Answer::No);
+        EXPECT_EQ(open("A1", "5000001"), S("ERROR"));
+        EXPECT_TRUE(script.finished());  // no further word
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].title, S("提示"));
+    }
+    const struct {
+        const char *mainDesk, *mark;
+        std::function<void()> prepare;
+        QString text;  // the whole text, or its first line when the database's own follows
+        bool databaseText;
+    } failures[] = {
+        {"A1", "5000002", {}, S("没有待结帐的") + w + S("！\r\n"), false},
+        {"Z9", "5000001", {}, S("指定的主结帐") + w + S("不在结帐的") + w + S("序列之中！\r\n"), false},
+        // A price times quantity beyond every amount.
+        {"A1", "5000001",
+         [&] {
+             test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("90000000000"), S("100"), S("0")});
+             c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+         },
+         S("读取") + w + S("消费明细记录失败！\r\n") + DecimalRangeError::message(), false},
+        {"A1", "5000001", [&] { c().exec(S("DROP VIEW SalesingDetail")); }, S("打开") + w + S("消费明细记录失败！\r\n"), true},
+    };
+    for (const auto& f : failures) {
+        if (f.prepare) f.prepare();
+        test::DialogScript script;
+        script.message(QString());
+        EXPECT_EQ(open(f.mainDesk, f.mark), S("ERROR")) << f.text.toStdString();
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        const ui::MessageRequest& box = script.shownMessages[0];
+        if (f.databaseText) {
+            EXPECT_TRUE(box.text.startsWith(f.text)) << box.text.toStdString();
+            EXPECT_GT(box.text.size(), f.text.size());
+        } else {
+            EXPECT_EQ(box.text, f.text);
+        }
+        EXPECT_EQ(box.icon, ui::Icon::Critical);
+        EXPECT_EQ(box.title, caption);
+    }
+}
+
+TEST_P(SalesFormPosting, ADeskCheckoutWithoutLinesPostsItsHeaderAndReceipts)
+{
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    SalesFormArgs args;
+    args.BillName = S("顾客结帐单");
+    args.SalesKind = S("台消费");
+    args.MainDesk = S("A1");
+    args.DeskMark = S("5000001");
+    test::DialogScript script;
+    script.message(S("无消费明细，是否继续？"), ui::Answer::Yes);
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 0);
+    script.message(S("［顾客结帐单］保存成功！"));
+    EXPECT_TRUE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, S("OK"));
+    const Recordset head = c().query(S("SELECT FIamt, FNote, 台号 FROM ICSales"));
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_EQ(head.decimal(S("FIamt")), Decimal());
+    EXPECT_EQ(head.text(S("FNote")), S("A1"));
+    EXPECT_EQ(head.text(S("台号")), S("A1"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDetail")).toInt(), 0);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FGroup = '应收'")).toInt(), 1);
+}
+
+// A posting that fails names the bill's kind in its step text, gives the database's word (here the
+// bill number already taken) on the next line, and is titled with the product's name; the bill
+// stays on the form to save again.
+TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
+{
+    G().ProductName = S("Salon Suite");
+    int shown = 0;
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& form = test::as<FrmSales>(d);
+        const QString number = form.text(S("单据号"));
+        c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate) VALUES (202612, '消费', ?, '2026-12-17')"), {number});
+        form.setWay(PayCash, true);
+        script.message(S("存入顾客结帐单表失败！\r\n［消费 - ") + number + S("］号单据已经存在！"));
+        EXPECT_FALSE(form.save());
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    savedHook_ = CheckoutBillHook();
+    ConnectSalesForm();
+    DeskCheckoutArgs() = {QString(), S("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    dialog.commandClick(1);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text.count(S("\r\n")), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("Salon Suite"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());  // the dialog holds its desks for another try
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = ?"), {dialog.checkoutMark()}).toInt(), 1);
+}
+
 // Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
 TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
 {
@@ -374,7 +511,7 @@ TEST_P(SalesFormPosting, ADeskLineKeepsItsStationWarehouseOperatorTimesAndStaff)
         for (int i = 0; i < r.columnCount(); ++i) values << r.at(0, i).toString().trimmed().left(16);
         return values.join(u'|');
     };
-    const QString added = S("02|W9|Bob|2026-12-16T09:00|2026-12-16T09:40|T01|Tom|T02|Amy|加急|");
+    const QString added = S("02|W9|Bob|2026-12-16T09:00|2026-12-16T09:40|T01|Tom|T02|Amy|加急|加单");
     auto asAdded = [&](QString stored) { return stored.replace(u' ', u'T'); };
     const QString sold = checkOutDeskA1([&] {
         c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));

@@ -250,7 +250,7 @@ TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
 }
 
 // The card: visits, spending and points; the payment off the balance, refused when short; the
-// consumption credit; the introducer's credit only to a card that exists.
+// consumption credit; the introducer's credit, its bill written also for a number that is no card.
 TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
 {
     settings_.consumeAddOn = true;
@@ -297,10 +297,14 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("-1"));
     c().exec(S("UPDATE MMCard SET FSumMark = 0, FMoney = 200, FSumAddMoney = 0 WHERE FCardNo = '8001'"));
 
-    // An introducer that is no card gets nothing and the bill still posts.
+    // An introducer that is no card: its credit bill names the number, no balance changes, the bill
+    // posts.
     b = counterSale("P1-0003");
     b.introducerNo = S("C1");
+    const QString cardsBefore = cardRow("8001") + cardRow("8002");
     ASSERT_EQ(post(b), QString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = 'C1' AND FGroup = '充'")).toInt(), 1);
+    EXPECT_EQ(cardRow("8001") + cardRow("8002"), cardsBefore);
 
     // More than the balance, a card that is not there: refused, nothing stored.
     const QString before = footprint();
@@ -454,7 +458,7 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
 
     SalesBill gone = counterSale("P1-0002");
     gone.lines.append(line("XX", "没了", "1", "1", "1"));
-    EXPECT_EQ(post(gone), S("编码不存在！\r\nXX"));
+    EXPECT_EQ(post(gone), S("编码不存在！\r\n"));
     EXPECT_EQ(footprint(), after);
 
     // A member, employee, warehouse or technician code with no row is never booked.
@@ -470,7 +474,7 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
     for (const auto& k : unknown) {
         SalesBill b = counterSale("P1-0002");
         k.change(b);
-        EXPECT_EQ(post(b), S(k.message));
+        EXPECT_EQ(post(b), S(k.message) + S("\r\n"));
         EXPECT_EQ(footprint(), after);
     }
 
@@ -493,6 +497,11 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
         {[](SalesBill& b) { b.number.clear(); }, "单据号未指定！", 3},
         {[](SalesBill& b) { b.clientNo.clear(); }, "单据客户未指定！", 5},
         {[](SalesBill& b) { b.storageNo.clear(); }, "仓库未指定！", 504},
+        {[](SalesBill& b) {  // a checkout too, though its lines move the stock of their own warehouses
+             b.deskKind = true;
+             b.storageNo.clear();
+         },
+         "仓库未指定！", 504},
         {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
         {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
         {[](SalesBill& b) {

@@ -315,8 +315,8 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
     EXPECT_EQ(rows(c(), S("SELECT 台号, FIncode, FQty, FSnprc, FIamt, FInprc, 类型, FStorageNo FROM ICSalesDetail WHERE FNum = ? "
                           "ORDER BY 台号, FIncode"),
                    bill),
-              lines({S("0000000008|C01|1|88|88|0||W1"), S("0000000008|S01|1|0|0|4|赠单|W1"), S("001|C01|1|88|88|0||W1"),
-                           S("001|S01|1|12.5|12.5|4||W1")}));
+              lines({S("0000000008|C01|1|88|88|0|加单|W1"), S("0000000008|S01|1|0|0|4|赠单|W1"), S("001|C01|1|88|88|0|加单|W1"),
+                           S("001|S01|1|12.5|12.5|4|加单|W1")}));
     EXPECT_EQ(rows(c(), S("SELECT 台号 FROM ICSalesDesk WHERE FNum = ? ORDER BY 台号"), bill),
               lines({S("0000000008"), S("001")}));
     EXPECT_EQ(rows(c(), S("SELECT FGroup, FAmount, FCardNo, FNum0 FROM CAGathering WHERE 班次ID = ? ORDER BY FSerialNum"), {kShift}),
