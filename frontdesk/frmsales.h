@@ -47,6 +47,7 @@ struct SalesFormArgs {
 struct SalesDraft {
     QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
     QString employeeNo, employeeName, sender, receiver, note;
+    QString maker;     // a stored bill's operator (F制单人)
     QString billName;  // the kind's name (销售单, 顾客结帐单, ...): names the bill in the posting's failures
     int period = 0;  // a stored bill's period
     int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
@@ -54,6 +55,8 @@ struct SalesDraft {
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
+    bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
+    Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
     // A reverse checkout: the checkout bill it cancels; the posting puts its desks back.
     bool reverse = false;
     int reversedPeriod = 0;
@@ -140,6 +143,7 @@ protected:
     QString loadErrorTitle() const override { return args_.BillName; }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
@@ -176,12 +180,26 @@ private:
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // The line modes: "增加" while a new line is entered (the grid disabled), "修改" while the
+    // current line is changed, "浏览" between them (the editors locked and showing the current line).
     // F6, F7 and the toolbar's 增加: a new line in the editors.
     void beginAddLine();
     // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
     bool beginEditLine();
     void endLineEdit();
+    // Checks the editors and writes their line: appended while adding, in place while changing.
     bool commitEditor();
+    // The Update button: a written new line is followed by the next, a changed one ends the change.
+    void pressUpdate();
+    // Esc: closes the form, except while a line is changed, when only the change ends.
+    void pressEscape();
+    // A grid line into the editors (only while browsing the lines); false when the row is no line.
+    bool showLine(int row);
+    void applyLineMode();
+    void lockDetail(bool locked);
+    void applyDetailLock();
+    // The bill and line buttons of the toolbar for the header mode and the line mode.
+    void setToolbarState();
     bool browsing() const { return args_.Mode == QStringLiteral("浏览"); }
     bool editing() const { return args_.Mode == QStringLiteral("开单"); }
     bool deskKind() const { return kind_.desk; }
@@ -231,11 +249,17 @@ private:
     bool roundBusy_ = false;
     bool validating_ = false;
     bool priceEditable_ = false;
+    // Whether the price and the line's rate take input when the editors are unlocked.
+    bool priceOpen_ = false, lineRateOpen_ = false;
+    bool detailLocked_ = false;
     QString cardDeductFlag_, cardAddFlag_;
     Decimal cardMoney_;
     // The editor's item as the goods lookup found it.
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
+    QString lineMode_ = QStringLiteral("浏览");
+    QStringList lineNumbers_;  // column 0 of a stored counter bill's lines (its serial); "" = the row number
+    QSize firstSize_;
     Decimal lowestPrice_;
 
     QHash<int, QWidget*> codes_;
@@ -251,7 +275,17 @@ private:
     QComboBox* workstations_ = nullptr;
     QComboBox* storage_ = nullptr;
     QLineEdit* card_ = nullptr;
-    QLabel* cardInfo_ = nullptr;
+    // The card panel: type, balance, points, remaining count, visits, spending and total topped up;
+    // the member's name and introducer.
+    QLineEdit* cardType_ = nullptr;
+    QLineEdit* cardMoneyBox_ = nullptr;
+    QLineEdit* cardPointsBox_ = nullptr;
+    QLineEdit* cardCount_ = nullptr;
+    QLineEdit* cardVisits_ = nullptr;
+    QLineEdit* cardSpent_ = nullptr;
+    QLineEdit* cardToppedUp_ = nullptr;
+    QLineEdit* memberName_ = nullptr;
+    QLineEdit* introducer_ = nullptr;
     QLineEdit* clientNo_ = nullptr;
     QComboBox* clientName_ = nullptr;
     QLineEdit* code_ = nullptr;

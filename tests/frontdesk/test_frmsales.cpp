@@ -157,14 +157,18 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
     // Each line shows its item's unit, and the note typed with it.
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
-    // Prices, quantity, amount and rate right-aligned; the discounted price written as the price is.
-    for (int c = 0; c < grid->columnCount(); ++c)
-        EXPECT_EQ(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 4 && c <= 8) << "column " << c;
-    EXPECT_EQ(grid->item(0, 8)->text(), grid->item(0, 4)->text());
-    EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
+    // Price, quantity and amount right-aligned; the note at 7, the rate at 14, the rest hidden.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 4 && c <= 6) << "column " << c;
+    ASSERT_EQ(grid->columnCount(), 38);
+    EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+    EXPECT_EQ(grid->horizontalHeaderItem(14)->text(), QStringLiteral("折扣(%)"));
+    for (int c = 8; c < 38; ++c) EXPECT_EQ(grid->isColumnHidden(c), c != 14) << "column " << c;
+    EXPECT_EQ(grid->item(0, 15)->text(), QStringLiteral("88.00"));  // the discounted price, hidden
     form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
     enterLine(form, "C01", "1");
-    EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
+    EXPECT_EQ(grid->item(2, 7)->text(), QStringLiteral("加急"));
+    form.command(QStringLiteral("取消"));  // the lines are browsed: the grid takes the Delete key
     grid->setCurrentCell(2, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
@@ -190,18 +194,16 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     failPrint = true;  // printing fails after the commit: the bill stays saved and prints again
     script.message(QStringLiteral("［销售单］保存成功！"));
     EXPECT_TRUE(form.save());
-    EXPECT_TRUE(form.saved());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.due, dec("125"));
     EXPECT_EQ(posted[0].calc.paid[PayCash], dec("100"));
     EXPECT_EQ(posted[0].calc.paid[PayVoucher], dec("30"));
     EXPECT_EQ(posted[0].calc.change, dec("5"));
-    EXPECT_FALSE(form.save());  // never posted twice
-    failPrint = false;
-    EXPECT_TRUE(form.printAgain());
-    EXPECT_EQ(prints, 2);
+    // The saved counter bill is followed by the next, never the same posted twice.
+    EXPECT_EQ(args.Mode, QStringLiteral("开单"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_EQ(prints, 1);
     EXPECT_TRUE(script.finished());
-
     // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
@@ -212,6 +214,9 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
     EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+    failPrint = false;
+    stored.command(QStringLiteral("打印"));  // a stored bill prints again
+    EXPECT_EQ(prints, 2);
 }
 
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
@@ -449,7 +454,6 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
         {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
         {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
-        {"会员编号", nullptr, "M99", "没有此会员！", "", true},
         {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
         {"储值卡额", "0001", "100", "超出会员卡金额！", "50.00", false},
         {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
@@ -552,7 +556,8 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     showActive(form);
     auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
     box(form, "会员卡号")->setFocus();
-    const char* forward[] = {"会员编号", "编码", "单价", "数量", "明细备注", "Update"};
+    // The member number is kept out of sight and out of the chain: the card leads to the item code.
+    const char* forward[] = {"编码", "单价", "数量", "明细备注", "Update"};
     for (const char* next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(focused(), QString::fromUtf8(next));
@@ -579,10 +584,14 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QString());
 
-    // F8 on the grid takes the current line into the editors; Update writes it back in place.
+    // F8 off the grid ends the new line and goes to the grid; moving through it shows each line in
+    // the editors; F8 on the grid takes the current line to change, Update writes it back in place.
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
-    grid->setFocus();
-    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
     QTest::keyClick(&form, Qt::Key_F8);
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
@@ -608,7 +617,7 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     form.command(QStringLiteral("增加"));
     type(box(form, "编码"), QStringLiteral("S01"));
     form.command(QStringLiteral("取消"));
-    EXPECT_EQ(box(form, "编码")->text(), QString());
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("C01"));  // the current line again
     EXPECT_EQ(add->text(), QStringLiteral("增加"));
     EXPECT_EQ(focused(), QStringLiteral("折扣"));
     EXPECT_EQ(form.draft().calc.lines.size(), 3);
@@ -716,13 +725,12 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     test::DialogScript script;
     FrmSales form(args, seams());
     enterLine(form, "C01", "1");
+    const QString sold = form.draft().billNo;
     script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
-    const QString sold = form.draft().billNo;
 
     // F3 hands the code typed so far to the goods list and takes the code chosen there.
-    form.command(QStringLiteral("保存"));  // a stored counter bill on show: 保存 starts the next one
-    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));  // the saved counter bill is followed by the next
     QString asked;
     SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
         asked = code;
@@ -1025,24 +1033,62 @@ TEST_P(SalesForm, F6AndF7BeginANewLineEvenWhileALineIsBeingChanged)
     }
 }
 
-TEST_P(SalesForm, TheToolbarNamesTheBillInItsTipsAndTheSaveButtonFollowsTheMode)
+// The toolbar follows the header mode and the line mode: a new bill begins with a line being added
+// (增加 reads 更新), a stored bill takes no line command and prints only with lines.
+TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
 {
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
+    showActive(form);
     auto action = [&](const char* key) { return form.findChild<QAction*>(QString::fromUtf8(key)); };
     EXPECT_EQ(action("打印")->toolTip(), QStringLiteral("打印销售单"));
     EXPECT_EQ(action("钱箱")->toolTip(), QStringLiteral("钱箱开启[F12]"));
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
+    // The state as a row of captions and enabled flags: 保存, 打印, 增加, 修改, 删除, 取消.
+    auto state = [&] {
+        QStringList out;
+        for (const char* key : {"保存", "打印", "增加", "修改", "删除", "取消"})
+            out << action(key)->text().trimmed() + (action(key)->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
+        return out.join(u' ');
+    };
     EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 更新+ 修改- 删除- 取消+"));
     enterLine(form, "C01", "1");
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 更新+ 修改- 删除- 取消+"));
+    form.command(QStringLiteral("取消"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加+ 修改+ 删除+ 取消-"));
+    form.command(QStringLiteral("修改"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加- 更新+ 删除- 取消+"));
+    form.command(QStringLiteral("修改"));  // 更新: the line is written back
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加+ 修改+ 删除+ 取消-"));
+
     script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("开单"));
-    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("销售单开单"));
-    form.command(QStringLiteral("保存"));
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
-    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+    const QString sold = posted.at(0).billNo;
+    SalesFormArgs browse;
+    browse.Mode = QStringLiteral("浏览");
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = sold;
+    FrmSales stored(browse, seams());
+    auto storedAction = [&](const char* key) { return stored.findChild<QAction*>(QString::fromUtf8(key)); };
+    EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("开单"));
+    EXPECT_EQ(storedAction("保存")->toolTip(), QStringLiteral("销售单开单"));
+    for (const char* key : {"增加", "修改", "删除", "取消"}) EXPECT_FALSE(storedAction(key)->isEnabled()) << key;
+    EXPECT_TRUE(storedAction("打印")->isEnabled());
+    stored.command(QStringLiteral("保存"));  // a stored counter bill's 保存 starts a new one
+    EXPECT_EQ(stored.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("保存"));
+
+    // A browse with no bill on show prints nothing.
+    SalesFormArgs empty;
+    empty.Mode = QStringLiteral("浏览");
+    empty.Group = QStringLiteral("外卖");
+    posted.clear();
+    FrmSales none(empty, seams());
+    EXPECT_FALSE(none.findChild<QAction*>(QStringLiteral("打印"))->isEnabled());
+    none.command(QStringLiteral("打印"));
+    EXPECT_EQ(prints, 1);  // only the receipt after the save
+    EXPECT_TRUE(script.finished());
 }
 
 // The totals stand under the grid's first eight columns, at their widths, and follow them; the

@@ -237,10 +237,14 @@ TEST_P(SalesFormPosting, APrintFailureAfterTheSaveLeavesTheBillSavedToPrintAgain
     EXPECT_EQ(script.shownMessages.last().text, S("打印失败！\n缺纸"));
     EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
     EXPECT_EQ(script.shownMessages.last().title, S("销售单 - 开单"));  // the caption the save was made under
-    EXPECT_TRUE(form.saved());
+    EXPECT_EQ(form.mode(), S("开单"));  // the saved counter bill is followed by the next
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
     capture.failRawWith.clear();
-    form.command(S("打印"));
+    SalesFormArgs browse;
+    browse.Mode = S("浏览");
+    browse.Num = c().scalar(S("SELECT FNum FROM ICSales")).toString();
+    FrmSales stored(browse, RealSalesSeams());
+    stored.command(S("打印"));
     EXPECT_EQ(capture.rawJobs.size(), 1);
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
 }
@@ -433,9 +437,9 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     test::DialogScript script;
     FrmSales sale(saleArgs, RealSalesSeams());
     enterTwoLines(sale);
+    const QString sold = sale.draft().billNo;
     script.message(S("保存成功！"));
     ASSERT_TRUE(sale.save());
-    const QString sold = sale.draft().billNo;
 
     const QString role = Profile().role;
     Profile().role = S("前台");
@@ -502,10 +506,9 @@ TEST_P(SalesFormPosting, AStoredBillsWorkstationIsLookedUp)
     QStringList sold;
     for (int i = 0; i < 2; ++i) {
         enterLine(form, "C01", "1");
-        script.message(S("保存成功！"));
-        ASSERT_TRUE(form.save());
         sold << form.draft().billNo;
-        form.command(S("保存"));
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());  // the next new bill follows
     }
     c().exec(S("UPDATE ICSales SET FPosNo = 'GONE' WHERE FNum = ?"), {sold[1]});
     auto* list = form.findChild<QComboBox*>(S("工作端列表"));
@@ -541,12 +544,11 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
     QStringList sold;
     for (const char* qty : {"1", "2", "3"}) {
         enterLine(form, "C01", qty);
-        script.message(S("保存成功！"));
-        ASSERT_TRUE(form.save());
         sold << form.draft().billNo;
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());  // the next new bill follows
         c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum) VALUES (202612, '退卖', ?), (202611, '外卖', ?)"),
                  {S("R") + qty, S("OLD") + qty});
-        form.command(S("保存"));  // the next new bill
     }
     ASSERT_EQ(form.mode(), S("开单"));
     auto press = [&](const char* key) {
