@@ -1772,6 +1772,25 @@ void FrmSales::done(int result)
     QDialog::done(result);
 }
 
+// Closing: a new counter bill given up answers "CANCEL" (its question asked first, and No keeps the
+// form open); a desk kind answers whether its bill was saved.
+void FrmSales::reject()
+{
+    const bool newCounterBill = !deskKind() && editing();
+    if (!closeForm()) return;
+    if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
+    QDialog::reject();
+}
+
+void FrmSales::closeEvent(QCloseEvent* event)
+{
+    const bool newCounterBill = !deskKind() && editing();
+    BillFormBase::closeEvent(event);
+    if (!event->isAccepted()) return;
+    if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
+    if (deskKind()) args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
+}
+
 void FrmSales::command(const QString& key)
 {
     if (key == u"保存") {

@@ -146,6 +146,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Kind {

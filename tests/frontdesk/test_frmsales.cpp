@@ -997,7 +997,9 @@ TEST_P(SalesForm, AnUnknownOrUnsoldCardIsARemindedRefusal)
         test::DialogScript script;
         FrmSales form(args, seams());
         script.message(QString::fromUtf8(k.text));
+        box(form, "会员卡号")->setText(QString::fromUtf8(k.card));
         EXPECT_FALSE(form.readCard(QString::fromUtf8(k.card)));
+        EXPECT_EQ(form.text(QStringLiteral("会员卡号")), QString());
         ASSERT_TRUE(script.finished());
         EXPECT_EQ(script.shownMessages.last().text, QString::fromUtf8(k.text));
         EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
@@ -1031,6 +1033,100 @@ TEST_P(SalesForm, F6AndF7BeginANewLineEvenWhileALineIsBeingChanged)
         EXPECT_EQ(form.draft().calc.lines[0].qty, dec("2"));
         EXPECT_EQ(form.draft().calc.lines[1].code, QStringLiteral("S01"));
     }
+}
+
+// A new bill begins with a line being added: the grid takes no click then, a line without quantity
+// is refused, and each written line is followed by the next with the quantity 1. Esc while a line
+// is changed only ends the change; otherwise it closes the form.
+TEST_P(SalesForm, LinesAreEnteredAndChangedInTheirModes)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("1"));
+    script.message(QStringLiteral("数量不能为零。"));
+    enterLine(form, "C01", "");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    enterLine(form, "C01", "2");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(box(form, "编码")->text(), QString());
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(grid->isEnabled());
+
+    // F8 off the grid browses the lines; F8 on the grid changes the current one.
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_TRUE(grid->isEnabled());
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("C01"));
+    box(form, "数量")->setText(QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(form.draft().calc.lines[0].qty, dec("2"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "折扣"));
+    // Between lines Esc closes the form, after the question about the unsaved bill.
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(form.isVisible());
+    form.command(QStringLiteral("增加"));
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(args.Mode, QStringLiteral("CANCEL"));
+}
+
+// The form keeps its first width and is never made lower than at first; the card panel shows the
+// card and its member, not the member number nor the member picker; a long item name and an amount
+// of twelve characters read whole.
+TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('T1', '金卡')"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FIntroducerNo) VALUES ('M1', '张三', 'M0')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMark, FCntRemain, "
+                              "FTotalCount, FTotalConsume, FSumAddMoney, FDecFlag) VALUES "
+                              "('0001', 'M1', 'T1', '使用', 500, 12, 3, 7, 640, 1000, TRUE)"));
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '特级植物精华深层修护洗发水' WHERE FIncode = 'S01'"));
+    }
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    const QSize first = form.size();
+    form.resize(first.width() + 200, first.height() - 100);
+    EXPECT_EQ(form.size(), first);
+    form.resize(first.width() - 200, first.height() + 50);
+    EXPECT_EQ(form.size(), QSize(first.width(), first.height() + 50));
+
+    EXPECT_FALSE(box(form, "会员编号")->isVisible());
+    EXPECT_FALSE(form.findChild<QComboBox*>(QStringLiteral("会员"))->isVisible());
+    box(form, "会员卡号")->setText(QStringLiteral("0001"));
+    ASSERT_TRUE(form.readCard(QStringLiteral("0001")));
+    const struct {
+        const char* box;
+        const char* text;
+    } panel[] = {{"卡类型", "金卡"},   {"卡余额", "500"},    {"卡积分", "12"},     {"剩余次数", "3"},
+                 {"消费次数", "7"},    {"消费金额", "640"},  {"累计充值", "1000"}, {"会员名称", "张三"},
+                 {"介绍人", "M0"}};
+    for (const auto& p : panel) {
+        EXPECT_TRUE(box(form, p.box)->isVisible()) << p.box;
+        EXPECT_EQ(box(form, p.box)->text(), QString::fromUtf8(p.text)) << p.box;
+    }
+    type(box(form, "编码"), QStringLiteral("S01"));
+    for (const char* amount : {"应收额", "折后额", "现金额", "找零"}) box(form, amount)->setText(QStringLiteral("123456789.00"));
+    EXPECT_EQ(test::ClippedTexts(form, true), QStringList());
+    EXPECT_TRUE(script.finished());
 }
 
 // The toolbar follows the header mode and the line mode: a new bill begins with a line being added

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 
@@ -428,6 +429,46 @@ TEST_P(SalesFormPosting, TheBillBehindAReportRowOpensForBrowsingAsItsKind)
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(OpenReportBill(S("salesdetail"), S("202612"), S("消费"), sold, nullptr));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored counter bill as the form shows it: the bill's serial before every line, a free line's
+// type before its note and its amount 0, no rate where none was stored, a count-card line tinted;
+// no points, no round-off and no whole-bill rate (stored -1) leave their boxes empty.
+TEST_P(SalesFormPosting, AStoredBillIsShownAsItWasStored)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FAddMark, 抹零) "
+               "VALUES (202612, '外卖', 'S-1', 20, 20, 20, -1, 0, 0)"));
+    const int serial = c().scalar(S("SELECT FSerialNum FROM ICSales WHERE FNum = 'S-1'")).toInt();
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FNote, 类型, FBJ) VALUES "
+               "(1, 202612, '外卖', 'S-1', 'C01', 1, 88, 88, 0, -1, '生日', '赠单', ''), "
+               "(2, 202612, '外卖', 'S-1', 'S01', 2, 9, 10, 18, 90, '', '', '计次')"));
+    SalesFormArgs args;
+    args.Mode = S("浏览");
+    args.Num = S("S-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{0, 0, ""}, {1, 0, ""},  {0, 6, "0.00"}, {1, 6, "20.00"},
+                 {0, 7, "(赠单)生日"}, {1, 7, ""}, {0, 14, ""}, {1, 14, "90%"}};
+    for (const auto& k : cells) {
+        const QString want = k.column == 0 ? QString::number(serial) : S(k.text);
+        ASSERT_NE(grid->item(k.row, k.column), nullptr);
+        EXPECT_EQ(grid->item(k.row, k.column)->text(), want) << k.row << "," << k.column;
+    }
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(grid->item(1, 1)->background().color(), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(form.text(S("本次积分")), QString());
+    EXPECT_EQ(form.text(S("抹零额")), QString());
+    auto* rate = form.findChild<QLineEdit*>(S("折扣"));
+    EXPECT_EQ(rate->text(), QString());
+    EXPECT_FALSE(rate->isEnabled());
+    EXPECT_EQ(form.findChild<QLineEdit*>(S("单价"))->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(script.finished());
 }
 
