@@ -807,6 +807,8 @@ bool FrmSales::newBill()
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    // Cards switched off: the card box takes nothing.
+    if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
     fillHeader();
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
@@ -1047,7 +1049,7 @@ void FrmSales::showBill()
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         amounts_[w]->setText(ways_[w]->isChecked() ? b.paid[w].toString(n) : QString());
     }
-    change_->setText(b.change ? b.change->toString(n) : QString());
+    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : b.change->toString(n));
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
@@ -1360,7 +1362,7 @@ void FrmSales::pickGoods()
         ui::ShowCritical(QStringLiteral("商品资料程序没有安装！"), windowTitle());
         return;
     }
-    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), G().StorageNo);
+    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed());
     if (!code || code->isEmpty()) return;
     if (findGoods(*code)) focusByCode(102);
 }
@@ -1460,7 +1462,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         if (editing()) recalc();
         else showBill();
     };
-    auto clearCard = [this](bool toCash = true) {
+    auto clearCard = [this](bool payments = true) {
         draft_.cardNo.clear();
         draft_.calc.card = SalesCardInfo{};
         cardDeductFlag_.clear();
@@ -1472,8 +1474,9 @@ bool FrmSales::readCard(const QString& cardNoText)
             e->clear();
         card_->setModified(false);
         // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.
+        if (!payments) return;
         if (ways_[PayCard]->isChecked()) setWay(PayCard, false);
-        if (toCash && editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
+        if (editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
     };
     if (cardNo.isEmpty()) {
         clearCard();
@@ -1539,9 +1542,9 @@ bool FrmSales::readCard(const QString& cardNoText)
         refresh();
         return true;
     } catch (const DbError& e) {
-        clearCard(false);
+        clearCard(false);  // the payment ways stay as they are
         refresh();
-        ui::ShowCritical(e.description(), windowTitle());
+        ui::ShowCritical(QStringLiteral("操作会员卡表失败！\r\n") + e.description(), QStringLiteral("错误"));
         return false;
     }
 }
@@ -1828,6 +1831,9 @@ void FrmSales::command(const QString& key)
             readRules();
             applyPriceKind();
             recalc();
+            // The editors go back to their state under the new settings.
+            if (lineMode_ == u"增加") beginAddLine();
+            else if (lineMode_ == u"浏览") showLine(std::max(0, grid_->currentRow()));
         }
     } else if (key == u"增加") {
         // A new line: the item code box takes the focus; pressed again ("更新") the line is written.
@@ -1988,7 +1994,8 @@ QWidget* FrmSales::focusByCode(int code)
     }
     QWidget* w = controlOfCode(code);
     if (!w) return nullptr;
-    if (w->isHidden() || !w->isEnabled()) return w;
+    // Hidden with its frame counts as hidden: the desk kinds' line editors pass the focus on.
+    if (!w->isVisibleTo(this) || !w->isEnabled()) return w;
     w->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(w); e && code < 500) e->setSelection(0, int(e->text().trimmed().size()));
     return nullptr;

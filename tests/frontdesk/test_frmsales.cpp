@@ -398,6 +398,12 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     form.findChild<QLineEdit*>(QStringLiteral("期间"))->setText(QStringLiteral("202612"));
     EXPECT_EQ(test::ClippedTexts(form), QStringList());
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("#001"));
+    // The line editors are hidden with their frame: Enter from the card box passes over them.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.keyNav(form.findChild<QLineEdit*>(QStringLiteral("会员卡号")), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("折扣")));
 
     if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
         form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
