@@ -1133,7 +1133,7 @@ bool FrmSales::findGoods(const QString& codeText)
         if (setting("FSnprcCardFlag") == QStringLiteral("启用") && !draft_.cardNo.isEmpty()
             && draft_.calc.card.rebateFlag.toUpper() == QStringLiteral("TRUE"))
             l.price = rs.decimal(QStringLiteral("FSnprcCard"));
-        l.cost = rs.decimal(QStringLiteral("FInprc"));
+        l.cost = rs.decimal(QStringLiteral("FAvgInprc"));  // a line costs the item's average
         l.stockGoods = rs.boolean(QStringLiteral("FStockFlag"));
         if (draft_.calc.rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
         l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) != QStringLiteral("禁用");
@@ -1414,7 +1414,7 @@ bool FrmSales::findPos(const QString& posNo)
         AisUse use(false);
         const std::optional<Workstation> w = FindWorkstation(use.connection(), posNo);
         if (!w) {
-            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), windowTitle());
+            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), G().ProductName);
             pos_->clear();
             return false;
         }
@@ -1439,7 +1439,7 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
                                 : QStringLiteral("SELECT FNo, FName FROM MMEmployee WHERE FNo = ?");
         const Recordset rs = use.connection().query(sql, {value.trimmed()});
         if (rs.isEmpty()) {
-            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), windowTitle());
+            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), G().ProductName);
             employeeNo_->clear();
             employee_->setCurrentIndex(0);
             return false;
@@ -2278,7 +2278,8 @@ bool FrmSales::validateRate()
         recalc();
         return true;
     }
-    if (!isReturnWord(b.word) && rate < b.rules.rebateLow) {
+    // Only a checkout and a counter sale have a lowest rate.
+    if ((b.word == QStringLiteral("消费") || b.word == QStringLiteral("外卖")) && rate < b.rules.rebateLow) {
         b.billRate = b.rules.rebateLow;
         recalc();
         ui::ShowInfo(QStringLiteral("指定折扣率超过最低折扣！"), Tip);
@@ -2350,7 +2351,7 @@ bool FrmSales::validateLineRate()
 {
     const QString text = lineRate_->text().trimmed();
     if (text.isEmpty()) return true;
-    if (editorItem_ && (!editorItem_->discountEnabled || editorItem_->discountFormula.trimmed() == QStringLiteral("禁用"))) {
+    if (editorItem_ && editorItem_->discountFormula.trimmed() == QStringLiteral("禁用")) {
         lineRate_->clear();
         ui::ShowInfo(QStringLiteral("本单品折扣禁用！"), Tip);
         return false;

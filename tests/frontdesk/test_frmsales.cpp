@@ -891,7 +891,7 @@ TEST_P(SalesForm, TheLineRateAndPointsAreCheckedAndCarriedIntoTheLine)
         AisUse use(false);
         Connection& c = use.connection();
         c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, "
-                              "FRebateFlag, FRebateLowSet) VALUES ('X01', '特价', '次', 50, 10, 2, '禁用', 0)"));
+                              "FRebateFlag, FRebateExp, FRebateLowSet) VALUES ('X01', '特价', '次', 50, 10, 2, '禁用', '禁用', 0)"));
         c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
         c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FSumMarkFlag, FAddFlag) VALUES "
                               "('0001', 'M1', '使用', 0, TRUE, TRUE)"));

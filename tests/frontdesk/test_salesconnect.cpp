@@ -107,6 +107,8 @@ protected:
 
 TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
 {
+    // The shampoo was last bought at 5; its average cost stays 4, and a line costs the average.
+    c().exec(S("UPDATE ICGoods_Stock SET FInprc = 5 WHERE FIncode = 'S01'"));
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -135,6 +137,7 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(Decimal::fromVariant(lines.at(0, S("FSnprc"))).toString(), S("88"));
     EXPECT_EQ(lines.at(1, S("FIncode")).toString(), S("S01"));
     EXPECT_EQ(Decimal::fromVariant(lines.at(1, S("FQty"))).toString(), S("2"));
+    EXPECT_EQ(Decimal::fromVariant(lines.at(1, S("FInprc"))).toString(), S("4"));
     EXPECT_EQ(lines.at(1, S("FStorageNo")).toString(), S("W1"));
 
     // The receivable and the cash that pays it.
