@@ -105,6 +105,7 @@ std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const
 
 QString SalesReceiptKind(const SalesDraft& d)
 {
+    if (!d.billName.isEmpty()) return d.billName;
     const QString word = d.word.isEmpty() ? d.calc.word : d.word;
     if (word == u"退消") return QStringLiteral("顾客消费退单");
     if (word == u"退卖") return QStringLiteral("销售退货单");
@@ -886,6 +887,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
     loaded.calc.rules = draft_.calc.rules;
     draft_ = loaded;
+    draft_.billName = args_.BillName;
     args_.Mode = QStringLiteral("浏览");
     args_.Group = draft_.calc.word;
     args_.Num = draft_.billNo;

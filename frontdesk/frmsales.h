@@ -331,8 +331,8 @@ struct ReceiptStyle {
     QString style, backEnd;
 };
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title = QStringLiteral("单据打印"));
-// The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
-// "销售退货单", by its word.
+// The receipt a bill prints as: the kind of the form it was made or shown in; without one, by its
+// word: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or "销售退货单".
 QString SalesReceiptKind(const SalesDraft& draft);
 // The print of the programs: the saved bill as a receipt through the printer layer.
 FrmSales::Printer SalesReceiptPrinter();

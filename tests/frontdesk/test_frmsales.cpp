@@ -986,6 +986,12 @@ TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
         EXPECT_FALSE(SalesReceiptStyle(QString::fromUtf8(refused)).has_value());
         EXPECT_TRUE(script.finished());
     }
+    // The receipt is titled with the bill's kind: a cancellation prints as one.
+    SalesDraft cancelled;
+    cancelled.word = QStringLiteral("退客");
+    cancelled.billName = QStringLiteral("顾客取消单");
+    cancelled.lineDesks = {QStringLiteral("#001")};
+    EXPECT_EQ(SalesReceiptKind(cancelled), QStringLiteral("顾客取消单"));
 }
 
 TEST_P(SalesForm, AnUnknownOrUnsoldCardIsARemindedRefusal)
