@@ -1782,7 +1782,10 @@ void FrmSales::done(int result)
 void FrmSales::reject()
 {
     const bool newCounterBill = !deskKind() && editing();
-    if (!closeForm()) return;
+    leaving_ = true;
+    const bool closed = closeForm();
+    leaving_ = false;
+    if (!closed) return;
     if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
     QDialog::reject();
 }
@@ -1790,7 +1793,9 @@ void FrmSales::reject()
 void FrmSales::closeEvent(QCloseEvent* event)
 {
     const bool newCounterBill = !deskKind() && editing();
+    leaving_ = true;
     BillFormBase::closeEvent(event);
+    leaving_ = false;
     if (!event->isAccepted()) return;
     if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
     if (deskKind()) args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");

@@ -129,7 +129,8 @@ public:
 protected:
     // The skeleton's roles: a new bill given up is emptied and the form browses the stored bills.
     bool entering() const override { return editing(); }
-    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_; }
+    // A checkout closes without the question: its desks go back to the board unsettled.
+    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_ && !(leaving_ && deskKind()); }
     QString abandonQuestion() const override;
     void ClearBill() override { clearBill(); }
     void enterBrowse() override;
@@ -247,6 +248,7 @@ private:
     SalesDraft draft_;
     CustomerDisplay display_;
     bool saved_ = false;
+    bool leaving_ = false;  // the form is being closed
     bool wayBusy_ = false;
     bool roundBusy_ = false;
     bool validating_ = false;

@@ -1096,6 +1096,31 @@ TEST_P(SalesForm, LinesAreEnteredAndChangedInTheirModes)
     EXPECT_EQ(args.Mode, QStringLiteral("CANCEL"));
 }
 
+// A checkout closed without saving asks nothing and answers CANCEL: its desks go back to the board.
+TEST_P(SalesForm, ACheckoutClosedUnsavedAsksNothing)
+{
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("顾客结帐单");
+    args.MainDesk = QStringLiteral("#001");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        return true;
+    };
+    test::DialogScript script;
+    FrmSales form(args, s);
+    showActive(form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(args.Mode, QStringLiteral("CANCEL"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
+
 // The form keeps its first width and is never made lower than at first; the card panel shows the
 // card and its member, not the member number nor the member picker; a long item name and an amount
 // of twelve characters read whole.
