@@ -49,7 +49,15 @@ namespace {
 const char* const WayBoxes[PayWayCount] = {"储值卡", "现金", "记帐", "免单", "现金券", "信用卡"};
 // The focus code of each way's amount box.
 const int WayCodes[PayWayCount] = {16, 7, 22, 23, 27, 29};
-enum Col { CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CRate, CDiscPrice, CNote, CCount };
+// The grid's columns: 0 to 7 shown, then the line's hidden values, of which only the rate shows.
+enum Col {
+    CDesk, CCode, CName, CUnit, CPrice, CQty, CAmount, CNote, CGoodsMark, CCost, COriginal, CMemberPrice, CLowest,
+    CStockFlag, CRate, CDiscPrice, CPointsExp, CPoints, CRateExp, CBounds, CPos, CStorage, COperator, CStart, CEnd,
+    CTechnician, CTechnicianMoney, CPackage, CMovedTo, CWaiter, CWaiterMoney, CConsumeRate, CRateFlag,
+    CTechnicianRule, CWaiterRule, CType, CTechnicianNo, CWaiterNo, CCount
+};
+// A count-card line's tint.
+const QColor CountLineColour(0xFD, 0xFF, 0xEE);
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
@@ -97,6 +105,7 @@ std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const
 
 QString SalesReceiptKind(const SalesDraft& d)
 {
+    if (!d.billName.isEmpty()) return d.billName;
     const QString word = d.word.isEmpty() ? d.calc.word : d.word;
     if (word == u"退消") return QStringLiteral("顾客消费退单");
     if (word == u"退卖") return QStringLiteral("销售退货单");
@@ -220,6 +229,7 @@ bool FrmSales::openByMode(QString& error)
             }
             if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) setWay(PayCash, true);
             recalc();
+            endLineEdit();
         }
         return true;
     }
@@ -314,17 +324,22 @@ void FrmSales::applyPriceKind()
     const SalesRules& r = draft_.calc.rules;
     const bool fixedPrices = r.priceType == QStringLiteral("折扣");
     priceEditable_ = !fixedPrices;
-    price_->setReadOnly(fixedPrices);
+    priceOpen_ = !fixedPrices;
+    // Out of the tab order where it takes no input.
+    price_->setFocusPolicy(fixedPrices ? Qt::ClickFocus : Qt::StrongFocus);
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();
-        lineRate_->setReadOnly(true);  // no discount under changeable prices
+        lineRateOpen_ = false;  // no discount under changeable prices
+        applyDetailLock();
         return;
     }
     rate_->setEnabled(true);
     const bool manual = r.rebateRule == QStringLiteral("手工输入") && HasRight(QStringLiteral("ZKQX"), G().OperatorRights);
     rate_->setReadOnly(!manual);
-    lineRate_->setReadOnly(!manual);
+    rate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
+    lineRateOpen_ = manual;
+    applyDetailLock();
 }
 
 QLineEdit* FrmSales::addBox(const char* name, int code, bool readOnly)
@@ -473,19 +488,41 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     codes_.insert(600, clientName_);
     codeOf_.insert(clientName_, 600);
     codeOf_.insert(clientName_->lineEdit(), 600);
-    cardInfo_ = new QLabel(this);
-    cardInfo_->setObjectName(QStringLiteral("卡信息"));
-    // Room for a whole card number, member number and name.
+    // Room for a whole card number.
     card_->setMinimumWidth(card_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    clientNo_->setMinimumWidth(card_->minimumWidth());
-    clientName_->setMinimumWidth(clientName_->fontMetrics().horizontalAdvance(QString(5, QChar(0x4E2D))) + 36);
-    // The member row has its own columns, so its boxes do not widen the bill's row above.
-    auto* member = new QHBoxLayout;
-    for (const auto& [caption, field] : {std::pair<const char*, QWidget*>{"卡号(F5)：", card_}, {"会员号：", clientNo_}, {"会员：", clientName_}}) {
-        member->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        member->addWidget(field);
+    // The member number and the member picker are kept with the bill's values, not shown: a member
+    // comes with the card.
+    clientNo_->hide();
+    clientName_->hide();
+    // Two rows of captions and boxes: the card and its member, then the card's counters.
+    auto* member = new QGridLayout;
+    int memberRow = 0, memberCol = 0;
+    addPair(member, memberRow, memberCol, QStringLiteral("卡号(F5)："), card_);
+    const int amountWidth = card_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 16;
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        const char* caption;
+        int width;
+    } panel[] = {{&cardType_, "卡类型", "卡类：", 0},        {&memberName_, "会员名称", "会员：", 0},
+                 {&introducer_, "介绍人", "介绍人：", 0},    {&cardMoneyBox_, "卡余额", "余额：", amountWidth},
+                 {&cardPointsBox_, "卡积分", "积分：", amountWidth}, {&cardCount_, "剩余次数", "剩余次数：", 0},
+                 {&cardVisits_, "消费次数", "消费次数：", 0}, {&cardSpent_, "消费金额", "消费金额：", amountWidth},
+                 {&cardToppedUp_, "累计充值", "累计充值：", amountWidth}};
+    const int nameWidth = card_->fontMetrics().horizontalAdvance(QString(5, QChar(0x4E2D))) + 16;
+    const int countWidth = card_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16;
+    for (const auto& p : panel) {
+        auto* e = addBox(p.name, -1, true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setMinimumWidth(p.width ? p.width : (QByteArray(p.name).contains("次数") ? countWidth : nameWidth));
+        *p.box = e;
+        if (memberCol == 10) {
+            ++memberRow;
+            memberCol = 0;
+        }
+        addPair(member, memberRow, memberCol, QString::fromUtf8(p.caption), e);
     }
-    member->addWidget(cardInfo_, 1);
+    member->setColumnStretch(10, 1);
     top->addLayout(head);
     top->addLayout(member);
     connect(clientName_, &QComboBox::activated, this, [this] {
@@ -515,6 +552,8 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     commit_->setObjectName(QStringLiteral("Update"));
     codes_.insert(701, commit_);
     codes_.insert(702, picker_);
+    // Room for a long item name.
+    goodsName_->setMinimumWidth(goodsName_->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))) + 16);
     editor->addWidget(new QLabel(QStringLiteral("编码(F3)："), this));
     editor->addWidget(code_);
     editor->addWidget(picker_);
@@ -537,7 +576,7 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     top->addWidget(editorFrame);
     connect(picker_, &QPushButton::clicked, this, [this] { pickGoods(); });
     connect(commit_, &QPushButton::clicked, this, [this] {
-        if (editing()) commitEditor();
+        if (editing()) pressUpdate();
     });
 }
 
@@ -546,10 +585,20 @@ void FrmSales::buildGrid(QVBoxLayout* top)
 {
     grid_ = new QTableWidget(0, CCount, this);
     grid_->setObjectName(QStringLiteral("FG"));
-    grid_->setHorizontalHeaderLabels({deskKind() ? G().DeskWord + QStringLiteral("号") : QStringLiteral("  "),
-                                      QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("计量单位"),
-                                      QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"),
-                                      QStringLiteral("折扣(%)"), QStringLiteral("折后价"), QStringLiteral("备注")});
+    QString first = QStringLiteral("  ");
+    if (deskKind()) first = G().DeskWord + QStringLiteral("号") + QString(std::max(0, settingInt("FCardLen") - 6), u' ');
+    QStringList headings(CCount);
+    const QStringList shown = {first, QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("计量单位"), QStringLiteral("单价"),
+                               QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("备注")};
+    for (int c = 0; c < shown.size(); ++c) headings[c] = shown[c];
+    headings[CRate] = QStringLiteral("折扣(%)");
+    grid_->setHorizontalHeaderLabels(headings);
+    for (int c = CGoodsMark; c < CCount; ++c) grid_->setColumnHidden(c, c != CRate);
+    grid_->horizontalHeaderItem(CRate)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->setColumnWidth(CRate, 67);
+    grid_->setColumnWidth(CNote, deskKind() ? 71 : 91);
+    // The amount column takes a twelve-character amount, as the total under it does.
+    grid_->setColumnWidth(CAmount, grid_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 24);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -574,6 +623,10 @@ void FrmSales::buildGrid(QVBoxLayout* top)
     connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignTotalsBar(); });
     totalsBar_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+    // Moving through the lines shows each in the editors.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (lineMode_ == u"浏览" && row >= 0) showLine(row);
+    });
 }
 
 // The totals: discount, amount after it, count-card value, waiver, round-off and amount due; the
@@ -629,6 +682,10 @@ void FrmSales::buildTotals(QVBoxLayout* top)
     totals->addWidget(change_, row, col++);
     top->addLayout(totals);
     connect(roundBox_, &QCheckBox::clicked, this, [this](bool on) { onRoundOffClicked(on); });
+    // Every amount box takes a twelve-character amount.
+    const int amountWidth = after_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 16;
+    for (QLineEdit* e : amounts_) e->setMinimumWidth(amountWidth);
+    for (QLineEdit* e : {after_, count_, roundOff_, due_, change_}) e->setMinimumWidth(amountWidth);
 }
 
 // The foot: the save button, the employee (by name or by number, by setting
@@ -673,7 +730,7 @@ bool FrmSales::buildFooter(QVBoxLayout* top)
 void FrmSales::chainFocusCodes(bool byNumber)
 {
     // Enter follows these codes (next, previous); a hidden or disabled control passes on along its own.
-    const int order[] = {19, 12, 504, 3, 4, 14, 5, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
+    const int order[] = {19, 12, 504, 3, 4, 14, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
     const int n = int(std::size(order));
     for (int i = 0; i < n; ++i) chain(order[i], i + 1 < n ? order[i + 1] : -1, i > 0 ? order[i - 1] : -1);
     chain(6, 25, 15);
@@ -751,6 +808,8 @@ bool FrmSales::newBill()
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    // Cards switched off: the card box takes nothing.
+    if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
     fillHeader();
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
@@ -760,7 +819,9 @@ bool FrmSales::newBill()
     applyPriceKind();
     display_.show(QString(), Decimal());
     recalc();
+    beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+    setToolbarState();
     return true;
 }
 
@@ -779,13 +840,14 @@ void FrmSales::clearBill()
     cardMoney_ = Decimal();
     editorItem_.reset();
     editRow_ = -1;
+    lineNumbers_.clear();
     for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_, employeeNo_,
-                         sender_, receiver_, note_})
+                         sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_,
+                         cardSpent_, cardToppedUp_, memberName_, introducer_})
         e->clear();
     clientName_->setCurrentIndex(0);
     clientName_->setEditText(QString());
     employee_->setCurrentIndex(0);
-    cardInfo_->clear();
     const QSignalBlocker b(roundBox_);
     roundBox_->setChecked(false);
     for (int w = 0; w < PayWayCount; ++w) {
@@ -825,6 +887,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
     loaded.calc.rules = draft_.calc.rules;
     draft_ = loaded;
+    draft_.billName = args_.BillName;
     args_.Mode = QStringLiteral("浏览");
     args_.Group = draft_.calc.word;
     args_.Num = draft_.billNo;
@@ -835,18 +898,29 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     card_->setText(draft_.cardNo);
     clientNo_->setText(draft_.clientNo);
     clientName_->setEditText(QString());
-    cardInfo_->clear();
+    // The card's balance after the bill and its points as the bill stored them.
+    cardMoneyBox_->setText(draft_.cardMoneyAfter.toString(2));
+    cardPointsBox_->setText(draft_.cardPoints.toString());
+    lineNumbers_.clear();
+    if (!deskKind())
+        for (int i = 0; i < draft_.calc.lines.size(); ++i) lineNumbers_ << QString::number(draft_.serial);
     employeeNo_->setText(draft_.employeeNo);
     employee_->setCurrentText(draft_.employeeName);
     sender_->setText(draft_.sender);
     receiver_->setText(draft_.receiver);
     note_->setText(draft_.note);
-    operator_->clear();
+    operator_->setText(draft_.maker);
     pos_->setText(draft_.posNo);
     date_->setText(draft_.date);
     word_->setText(draft_.calc.word);
     if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
     findPos(draft_.posNo);
+    readCard(draft_.cardNo);
+    // A bill stored without a whole-bill rate leaves the rate box empty and gives the price editor the tab stop.
+    rate_->setEnabled(!draft_.noBillRate);
+    rate_->setFocusPolicy(draft_.noBillRate ? Qt::ClickFocus : Qt::StrongFocus);
+    if (draft_.noBillRate) rate_->clear();
+    price_->setFocusPolicy(draft_.noBillRate ? Qt::StrongFocus : Qt::ClickFocus);
     {
         const QSignalBlocker b(roundBox_);
         roundBox_->setChecked(!draft_.calc.roundOff.isZero());
@@ -856,6 +930,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
         ways_[w]->setChecked(!draft_.calc.paid[w].isZero());
     }
     showBill();
+    endLineEdit();
     return true;
 }
 
@@ -907,21 +982,59 @@ void FrmSales::showBill()
     periodButtonWidget()->setEnabled(browsing());
     // Rows of lines gone are dropped whole; the empty rows come back below the lines.
     grid_->setRowCount(int(b.lines.size()));
+    const QSignalBlocker gridQuiet(grid_);
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
-        const QString first = deskKind() ? draft_.lineDesks.value(r) : QString::number(r + 1);
-        const QStringList cells = {first, l.code, l.name, l.unit, l.price.toString(n),
-                                   l.qty.toString(), l.amount.toString(n),
-                                   l.rate ? l.rate->toString() + QLatin1Char('%') : QString(),
-                                   l.discountedPrice.toString(n), draft_.lineSources.value(r).note};
+        const SalesBillLine source = draft_.lineSources.value(r);
+        QString first = deskKind() ? draft_.lineDesks.value(r) : lineNumbers_.value(r);
+        if (!deskKind() && first.isEmpty()) first = QString::number(r + 1);
+        auto money = [](const std::optional<Decimal>& m) { return m ? m->toString() : QString(); };
+        QStringList cells(CCount);
+        cells[CDesk] = first;
+        cells[CCode] = l.code;
+        cells[CName] = l.name;
+        cells[CUnit] = l.unit;
+        cells[CPrice] = l.price.toString(n);
+        cells[CQty] = l.qty.toString();
+        cells[CAmount] = l.amount.toString(n);
+        cells[CNote] = source.note;
+        cells[CGoodsMark] = source.goodsMark;
+        cells[CCost] = l.cost.toString();
+        cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
+        cells[CDiscPrice] = l.discountedPrice.toString(n);
+        cells[CPointsExp] = l.pointsFormula;
+        cells[CPoints] = l.points.toString();
+        cells[CRateExp] = l.discountFormula;
+        cells[CBounds] = l.bounds;
+        cells[CPos] = source.posNo;
+        cells[CStorage] = source.storageNo;
+        cells[COperator] = source.operatorName;
+        cells[CStart] = source.startTime;
+        cells[CEnd] = source.endTime;
+        cells[CTechnician] = l.technician;
+        cells[CTechnicianMoney] = money(l.technicianMoney);
+        cells[CPackage] = source.tpNo;
+        cells[CMovedTo] = source.movedTo;
+        cells[CWaiter] = l.waiter;
+        cells[CWaiterMoney] = money(l.waiterMoney);
+        cells[CRateFlag] = l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用");
+        cells[CTechnicianRule] = l.technicianRule.toString();
+        cells[CWaiterRule] = l.waiterRule.toString();
+        cells[CType] = source.type;
+        cells[CTechnicianNo] = source.jsNo;
+        cells[CWaiterNo] = source.fwsNo;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
-            // Prices, quantities, amounts and rates read right-aligned, as numbers do.
-            const bool number = c >= 4 && c <= 8;
+            // Prices, quantities and amounts read right-aligned, as numbers do.
+            const bool number = c >= CPrice && c <= CAmount;
             item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            // A line paid from the count card's remaining counts is tinted.
+            item->setBackground(l.byCount ? QBrush(CountLineColour) : QBrush(Qt::white));
         }
+        grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
     }
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
     before_->setText(b.beforeDiscount.toString(n));
@@ -929,23 +1042,44 @@ void FrmSales::showBill()
     after_->setText(b.afterDiscount.toString(b.rules.duePlaces));
     count_->setText(b.countAmount.toString(n));
     waiver_->setText(b.waiver.isZero() ? QString() : b.waiver.toString(n));
-    roundOff_->setText(b.roundOff.toString(n));
+    // A stored bill leaves its round-off and its points empty when they are 0.
+    roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : b.roundOff.toString(n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(b.due.toString(n));
-    points_->setText(b.points.toString(2));
+    points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         amounts_[w]->setText(ways_[w]->isChecked() ? b.paid[w].toString(n) : QString());
     }
-    change_->setText(b.change ? b.change->toString(n) : QString());
+    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : b.change->toString(n));
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());
-    enableToolbar({{QStringLiteral("保存"), editing() || (browsing() && !deskKind())},
-                   {QStringLiteral("删除"), editing()},
-                   {QStringLiteral("增加"), editing()},
-                   {QStringLiteral("取消"), editing()}});
+    setToolbarState();
+}
+
+void FrmSales::setToolbarState()
+{
+    if (browsing()) {
+        enableToolbar({{QStringLiteral("保存"), true},
+                       {QStringLiteral("打印"), !draft_.calc.lines.isEmpty()},
+                       {QStringLiteral("增加"), false},
+                       {QStringLiteral("修改"), false},
+                       {QStringLiteral("删除"), false},
+                       {QStringLiteral("取消"), false}});
+    } else if (editing()) {
+        const bool adding = lineMode_ == u"增加", changing = lineMode_ == u"修改", still = lineMode_ == u"浏览";
+        enableToolbar({{QStringLiteral("打印"), true},
+                       {QStringLiteral("增加"), still || adding},
+                       {QStringLiteral("修改"), still || changing},
+                       {QStringLiteral("删除"), still},
+                       {QStringLiteral("取消"), !still}});
+        toolbarAction(QStringLiteral("增加"))->setText(adding ? QStringLiteral("更新") : QStringLiteral("增加"));
+        toolbarAction(QStringLiteral("修改"))->setText(changing ? QStringLiteral("更新") : QStringLiteral("修改"));
+    } else {
+        return;
+    }
     // A stored bill's 保存 opens a new one.
     if (QAction* a = toolbarAction(QStringLiteral("保存"))) {
         a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存"));
@@ -1001,7 +1135,7 @@ bool FrmSales::findGoods(const QString& codeText)
         if (setting("FSnprcCardFlag") == QStringLiteral("启用") && !draft_.cardNo.isEmpty()
             && draft_.calc.card.rebateFlag.toUpper() == QStringLiteral("TRUE"))
             l.price = rs.decimal(QStringLiteral("FSnprcCard"));
-        l.cost = rs.decimal(QStringLiteral("FInprc"));
+        l.cost = rs.decimal(QStringLiteral("FAvgInprc"));  // a line costs the item's average
         l.stockGoods = rs.boolean(QStringLiteral("FStockFlag"));
         if (draft_.calc.rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
         l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) != QStringLiteral("禁用");
@@ -1013,7 +1147,8 @@ bool FrmSales::findGoods(const QString& codeText)
         code_->setText(l.code);
         goodsName_->setText(l.name);
         price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
-        price_->setReadOnly(!(rs.boolean(QStringLiteral("FEditSnprcFlag")) || priceEditable_));
+        priceOpen_ = rs.boolean(QStringLiteral("FEditSnprcFlag")) || priceEditable_;
+        applyDetailLock();
         code_->setModified(false);
         price_->setModified(false);
         editorItem_ = l;
@@ -1029,6 +1164,7 @@ bool FrmSales::findGoods(const QString& codeText)
 // The Update button: the editor's line goes into the bill.
 bool FrmSales::commitEditor()
 {
+    if (lineMode_ != u"增加" && lineMode_ != u"修改") return false;
     QString code = code_->text();
     code.remove(u'\r');
     code.remove(u'\n');
@@ -1046,7 +1182,7 @@ bool FrmSales::commitEditor()
         if (!typedPrice.trimmed().isEmpty()) price_->setText(typedPrice);
     }
     try {
-        const Decimal qty = qty_->text().trimmed().isEmpty() ? Decimal::fromInt(1) : boxNumber(qty_);
+        const Decimal qty = boxNumber(qty_);
         if (qty.isZero()) {
             ui::MsgBox(QStringLiteral("数量不能为零。"), ui::Buttons::Ok, ui::Icon::Critical);
             qty_->setFocus();
@@ -1062,7 +1198,7 @@ bool FrmSales::commitEditor()
         l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
-        if (editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
+        if (lineMode_ == u"修改" && editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
             draft_.calc.lines[editRow_] = l;
             draft_.lineSources[editRow_].note = lineNote_->text();
             recalc();
@@ -1076,8 +1212,6 @@ bool FrmSales::commitEditor()
         ui::ShowInfo(QStringLiteral("销货金额超出范围。"), Tip);
         return false;
     }
-    endLineEdit();
-    code_->setFocus();
     return true;
 }
 
@@ -1085,46 +1219,142 @@ bool FrmSales::beginEditLine()
 {
     const int row = grid_->currentRow();
     if (!editing() || deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
-    const SalesLine& l = draft_.calc.lines[row];
+    if (lineMode_ == u"浏览") showLine(row);
+    lineMode_ = QStringLiteral("修改");
     editRow_ = row;
-    editorItem_ = l;
-    code_->setText(l.code);
-    goodsName_->setText(l.name);
-    price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
-    qty_->setText(l.qty.toString());
-    lineNote_->setText(draft_.lineSources.value(row).note);
-    lineRate_->setText(l.rate ? l.rate->toString() : QString());
-    linePoints_->setText(l.points.isZero() ? QString() : l.points.toString(2));
-    for (QLineEdit* e : {code_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
+    editorItem_ = draft_.calc.lines[row];
+    applyLineMode();
+    lockDetail(false);
     focusByCode(100);
+    setToolbarState();
     return true;
 }
 
 void FrmSales::beginAddLine()
 {
     // A line being changed is let go unwritten; the editors start empty with a quantity of one.
-    endLineEdit();
+    lineMode_ = QStringLiteral("增加");
+    editRow_ = -1;
+    {
+        const QSignalBlocker quiet(grid_);
+        if (draft_.calc.lines.isEmpty()) grid_->setCurrentCell(-1, -1);
+        else grid_->setCurrentCell(int(draft_.calc.lines.size()) - 1, CCode);
+    }
+    applyLineMode();
+    editorItem_.reset();
+    lowestPrice_ = Decimal();
+    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
     qty_->setText(QStringLiteral("1"));
-    qty_->setModified(false);
+    lockDetail(false);
+    setToolbarState();
 }
 
 void FrmSales::endLineEdit()
 {
+    lineMode_ = QStringLiteral("浏览");
     editRow_ = -1;
-    if (QAction* add = toolbarAction(QStringLiteral("增加"))) add->setText(QStringLiteral("增加"));
-    editorItem_.reset();
-    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
+    showLine(std::max(0, grid_->currentRow()));
+    applyLineMode();
+    lockDetail(true);
+    setToolbarState();
+    if (grid_->isVisible()) grid_->setFocus();
+}
+
+bool FrmSales::showLine(int row)
+{
+    if (lineMode_ != u"浏览") return true;
+    if (row < 0 || row >= grid_->rowCount()) return false;
+    {
+        const QSignalBlocker quiet(grid_);
+        grid_->setCurrentCell(row, CCode);
+        grid_->selectRow(row);
+    }
+    if (QTableWidgetItem* item = grid_->item(row, CDesk)) grid_->scrollToItem(item);
+    auto cell = [this, row](int column) { return grid_->item(row, column) ? grid_->item(row, column)->text() : QString(); };
+    const std::pair<QLineEdit*, int> shown[] = {{code_, CCode},  {goodsName_, CName}, {price_, CPrice},  {qty_, CQty},
+                                                {lineNote_, CNote}, {linePoints_, CPoints}};
+    for (const auto& [box, column] : shown) box->setText(cell(column));
+    QString rate = cell(CRate);
+    lineRate_->setText(rate.remove(u'%'));
+    if (row < draft_.calc.lines.size()) {
+        editorItem_ = draft_.calc.lines[row];
+        lowestPrice_ = Decimal();
+    } else {
+        editorItem_.reset();
+    }
+    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
+    return true;
+}
+
+// The grid follows the line mode: disabled while a line is entered or changed, the line being
+// changed (or, between lines, the current one) highlighted.
+void FrmSales::applyLineMode()
+{
+    const int row = grid_->currentRow();
+    if (row >= 0 && row < grid_->rowCount())
+        if (QTableWidgetItem* item = grid_->item(row, CDesk)) grid_->scrollToItem(item);
+    grid_->setEnabled(lineMode_ == u"浏览");
+    if (lineMode_ == u"增加") {
+        grid_->clearSelection();
+    } else if (row >= 0 && (lineMode_ == u"修改" || !draft_.calc.lines.isEmpty())) {
+        const QSignalBlocker quiet(grid_);
+        grid_->selectRow(row);
+    }
+}
+
+void FrmSales::lockDetail(bool locked)
+{
+    detailLocked_ = locked;
+    applyDetailLock();
+    for (QLineEdit* e : {code_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
+}
+
+void FrmSales::applyDetailLock()
+{
+    for (QLineEdit* e : {code_, qty_, lineNote_, linePoints_}) e->setReadOnly(detailLocked_);
+    price_->setReadOnly(detailLocked_ || !priceOpen_);
+    lineRate_->setReadOnly(detailLocked_ || !lineRateOpen_);
+    picker_->setEnabled(!detailLocked_);
+}
+
+void FrmSales::pressUpdate()
+{
+    if (browsing()) return;
+    if (lineMode_ == u"增加") {
+        if (commitEditor()) {
+            beginAddLine();
+            focusByCode(100);
+        }
+    } else if (lineMode_ == u"修改") {
+        if (commitEditor()) endLineEdit();
+    }
+    setToolbarState();
+}
+
+void FrmSales::pressEscape()
+{
+    if (lineMode_ == u"修改") {
+        endLineEdit();
+        if (draft_.calc.rules.priceType.contains(QStringLiteral("折扣"))) focusByCode(15);
+        else if (ways_[PayCard]->isChecked()) focusByCode(WayCodes[PayCard]);
+        else if (ways_[PayCash]->isChecked()) focusByCode(WayCodes[PayCash]);
+    } else if (lineMode_ == u"浏览" || lineMode_ == u"增加") {
+        reject();
+    }
 }
 
 bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal> price)
 {
     if (!editing()) return false;
+    if (lineMode_ != u"增加") beginAddLine();
     code_->setText(code);
     editorItem_.reset();
     if (!findGoods(code)) return false;
     if (price) price_->setText(price->toString());
     qty_->setText(qty.toString());
-    return commitEditor();
+    if (!commitEditor()) return false;
+    beginAddLine();
+    return true;
 }
 
 void FrmSales::pickGoods()
@@ -1134,7 +1364,7 @@ void FrmSales::pickGoods()
         ui::ShowCritical(QStringLiteral("商品资料程序没有安装！"), windowTitle());
         return;
     }
-    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), G().StorageNo);
+    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed());
     if (!code || code->isEmpty()) return;
     if (findGoods(*code)) focusByCode(102);
 }
@@ -1145,6 +1375,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
     auto clear = [this] {
         clientNo_->clear();
         clientName_->setEditText(QString());
+        memberName_->clear();
+        introducer_->clear();
         draft_.clientNo.clear();
     };
     bool found = true;
@@ -1154,8 +1386,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
         try {
             AisUse use(false);
             const QString sql = column == QStringLiteral("FClientName")
-                                    ? QStringLiteral("SELECT FClientNo, FClientName FROM Client WHERE FClientName = ?")
-                                    : QStringLiteral("SELECT FClientNo, FClientName FROM Client WHERE FClientNo = ?");
+                                    ? QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo FROM Client WHERE FClientName = ?")
+                                    : QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo FROM Client WHERE FClientNo = ?");
             const Recordset rs = use.connection().query(sql, {v});
             if (rs.isEmpty()) {
                 clear();
@@ -1165,6 +1397,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
                 draft_.clientNo = rs.text(QStringLiteral("FClientNo"));
                 clientNo_->setText(draft_.clientNo);
                 clientName_->setEditText(rs.text(QStringLiteral("FClientName")));
+                memberName_->setText(rs.text(QStringLiteral("FClientName")));
+                introducer_->setText(rs.text(QStringLiteral("FIntroducerNo")));
             }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则检测"));
@@ -1182,7 +1416,7 @@ bool FrmSales::findPos(const QString& posNo)
         AisUse use(false);
         const std::optional<Workstation> w = FindWorkstation(use.connection(), posNo);
         if (!w) {
-            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), windowTitle());
+            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), G().ProductName);
             pos_->clear();
             return false;
         }
@@ -1207,7 +1441,7 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
                                 : QStringLiteral("SELECT FNo, FName FROM MMEmployee WHERE FNo = ?");
         const Recordset rs = use.connection().query(sql, {value.trimmed()});
         if (rs.isEmpty()) {
-            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), windowTitle());
+            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), G().ProductName);
             employeeNo_->clear();
             employee_->setCurrentIndex(0);
             return false;
@@ -1225,21 +1459,30 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
 bool FrmSales::readCard(const QString& cardNoText)
 {
     const QString cardNo = cardNoText.trimmed();
-    auto clearCard = [this](bool toCash = true) {
+    // A stored bill keeps its totals: only a new bill is recomputed.
+    auto refresh = [this] {
+        if (editing()) recalc();
+        else showBill();
+    };
+    auto clearCard = [this](bool payments = true) {
         draft_.cardNo.clear();
         draft_.calc.card = SalesCardInfo{};
         cardDeductFlag_.clear();
         cardAddFlag_.clear();
         cardMoney_ = Decimal();
-        cardInfo_->clear();
+        // The card's boxes and the member's name and level go with it; the member number stays.
+        for (QLineEdit* e : {card_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_, cardSpent_,
+                             cardToppedUp_, memberName_})
+            e->clear();
+        card_->setModified(false);
         // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.
+        if (!payments) return;
         if (ways_[PayCard]->isChecked()) setWay(PayCard, false);
-        if (toCash && editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
+        if (editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
     };
     if (cardNo.isEmpty()) {
         clearCard();
-        card_->clear();
-        recalc();
+        refresh();
         return true;
     }
     try {
@@ -1251,7 +1494,7 @@ bool FrmSales::readCard(const QString& cardNoText)
             // The bill's own words for a card it cannot take; the card prompt has its own.
             ui::MsgBox(found == cards::CardLookup::NotInitialised ? QStringLiteral("此卡没有初始化。") : QStringLiteral("此卡没有销售。"),
                        ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提醒"));
-            recalc();
+            refresh();
             return false;
         }
         // A new bill takes only a card in use, and its password when the settings ask for one.
@@ -1262,8 +1505,7 @@ bool FrmSales::readCard(const QString& cardNoText)
             refusal = QStringLiteral("密码");
         if (!refusal.isEmpty()) {
             clearCard();
-            card_->clear();
-            recalc();
+            refresh();
             return false;
         }
         SalesCardInfo& c = draft_.calc.card;
@@ -1284,19 +1526,27 @@ bool FrmSales::readCard(const QString& cardNoText)
         draft_.cardNo = c.cardNo;
         card_->setText(c.cardNo);
         card_->setModified(false);
-        cardInfo_->setText(QStringLiteral("余额：") + cardMoney_.toString(2));
+        cardType_->setText(row.text(QStringLiteral("FCardType")));
+        // A stored bill shows the balance and points it stored; a new bill the card's own.
+        if (editing()) {
+            cardMoneyBox_->setText(cardMoney_.toString());
+            cardPointsBox_->setText(c.points.toString());
+        }
+        cardCount_->setText(row.decimal(QStringLiteral("FCntRemain")).toString());
+        cardVisits_->setText(c.totalCount.toString());
+        cardSpent_->setText(c.totalConsume.toString());
+        cardToppedUp_->setText(row.decimal(QStringLiteral("FSumAddMoney")).toString());
         const QString member = row.text(QStringLiteral("FClientNo"));
         if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        if (cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
+        if (editing() && cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
             && !ways_[PayCard]->isChecked())
             setWay(PayCard, true);
-        recalc();
+        refresh();
         return true;
     } catch (const DbError& e) {
-        clearCard(false);
-        card_->clear();
-        recalc();
-        ui::ShowCritical(e.description(), windowTitle());
+        clearCard(false);  // the payment ways stay as they are
+        refresh();
+        ui::ShowCritical(QStringLiteral("操作会员卡表失败！\r\n") + e.description(), QStringLiteral("错误"));
         return false;
     }
 }
@@ -1413,11 +1663,20 @@ void FrmSales::deleteCurrentLine()
     const int row = grid_->currentRow();
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
-    if (editRow_ >= 0) endLineEdit();
     draft_.calc.lines.removeAt(row);
     draft_.lineDesks.removeAt(row);
     if (row < draft_.lineSources.size()) draft_.lineSources.removeAt(row);
+    lineNumbers_.clear();  // a counter bill's lines are numbered afresh
     recalc();
+    // The editors keep the removed line when none is left.
+    lineMode_ = QStringLiteral("浏览");
+    editRow_ = -1;
+    const int lines = int(draft_.calc.lines.size());
+    if (lines > 0) showLine(std::min(lines - 1, row));
+    applyLineMode();
+    lockDetail(true);
+    grid_->setFocus();
+    setToolbarState();
 }
 
 void FrmSales::headerToDraft()
@@ -1491,18 +1750,8 @@ bool FrmSales::saveBill(bool andPrint)
         accept();
         return true;
     }
-    // The saved bill stays on show as a stored one: 打印 prints it again, 保存 starts the next bill,
-    // 上一张 and 下一张 step from it.
-    try {
-        AisUse use(false);
-        if (auto key = ReadStoredSalesBillKey(use.connection(), QStringLiteral("*"), draft_.word, draft_.billNo))
-            draft_.serial = key->serial;
-    } catch (const DbError&) {
-        draft_.serial = 0;  // the navigation then starts from the last bill
-    }
-    args_.Mode = QStringLiteral("浏览");
-    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
-    showBill();
+    // A counter bill is followed by the next.
+    newBill();
     return true;
 }
 
@@ -1534,14 +1783,43 @@ void FrmSales::done(int result)
     QDialog::done(result);
 }
 
+// Closing: a new counter bill given up answers "CANCEL" (its question asked first, and No keeps the
+// form open); a desk kind answers whether its bill was saved.
+void FrmSales::reject()
+{
+    const bool newCounterBill = !deskKind() && editing();
+    leaving_ = true;
+    const bool closed = closeForm();
+    leaving_ = false;
+    if (!closed) return;
+    if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
+    QDialog::reject();
+}
+
+void FrmSales::closeEvent(QCloseEvent* event)
+{
+    const bool newCounterBill = !deskKind() && editing();
+    leaving_ = true;
+    BillFormBase::closeEvent(event);
+    leaving_ = false;
+    if (!event->isAccepted()) return;
+    if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
+    if (deskKind()) args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
+}
+
 void FrmSales::command(const QString& key)
 {
     if (key == u"保存") {
         if (editing()) save();
         else if (browsing() && !deskKind()) newBill();
     } else if (key == u"打印") {
-        if (browsing() || saved_) printAgain();
-        else if (editing()) saveBill(true);
+        // Only while 保存 may be pressed: a stored bill prints, a new one is saved and printed.
+        const QAction* saveButton = toolbarAction(QStringLiteral("保存"));
+        const QAction* printButton = toolbarAction(QStringLiteral("打印"));
+        if (saveButton && saveButton->isEnabled() && printButton && printButton->isEnabled()) {
+            if (browsing()) printAgain();
+            else if (editing()) saveBill(true);
+        }
     } else if (key == u"页面") {
         QString settings = printSettings();
         print::OpenPrintSetup(settings, QStringLiteral("销货单"));
@@ -1566,23 +1844,27 @@ void FrmSales::command(const QString& key)
             readRules();
             applyPriceKind();
             recalc();
+            // The editors go back to their state under the new settings.
+            if (lineMode_ == u"增加") beginAddLine();
+            else if (lineMode_ == u"浏览") showLine(std::max(0, grid_->currentRow()));
         }
     } else if (key == u"增加") {
         // A new line: the item code box takes the focus; pressed again ("更新") the line is written.
-        QAction* add = toolbarAction(QStringLiteral("增加"));
-        if (add->text() == u"更新") {
-            commitEditor();  // a written line ends the edit, which gives the button its caption back
+        if (toolbarAction(QStringLiteral("增加"))->text() == u"更新") {
+            if (commitEditor()) endLineEdit();
         } else if (editing()) {
             beginAddLine();
-            add->setText(QStringLiteral("更新"));
             focusByCode(100);
         }
     } else if (key == u"取消") {
         endLineEdit();
         focusByCode(15);
     } else if (key == u"修改") {
-        if (editRow_ >= 0) commitEditor();
-        else beginEditLine();
+        if (toolbarAction(QStringLiteral("修改"))->text() == u"更新") {
+            if (commitEditor()) endLineEdit();
+        } else {
+            beginEditLine();
+        }
     } else if (key == u"删除") {
         deleteCurrentLine();
     } else if (key == u"帮助") {
@@ -1592,7 +1874,9 @@ void FrmSales::command(const QString& key)
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("帮助"));
     } else if (key == u"关闭") {
         reject();
+        return;
     }
+    setToolbarState();
 }
 
 void FrmSales::enterBrowse()
@@ -1723,7 +2007,8 @@ QWidget* FrmSales::focusByCode(int code)
     }
     QWidget* w = controlOfCode(code);
     if (!w) return nullptr;
-    if (w->isHidden() || !w->isEnabled()) return w;
+    // Hidden with its frame counts as hidden: the desk kinds' line editors pass the focus on.
+    if (!w->isVisibleTo(this) || !w->isEnabled()) return w;
     w->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(w); e && code < 500) e->setSelection(0, int(e->text().trimmed().size()));
     return nullptr;
@@ -1828,6 +2113,16 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The form keeps its first width and never becomes lower than at first.
+void FrmSales::showEvent(QShowEvent* event)
+{
+    BillFormBase::showEvent(event);
+    if (firstSize_.isValid()) return;
+    firstSize_ = size();
+    setFixedWidth(firstSize_.width());
+    setMinimumHeight(firstSize_.height());
+}
+
 void FrmSales::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -1860,6 +2155,10 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         if (!plain) break;
         if (focusWidget() == grid_) beginEditLine();
         else endLineEdit();
+        return;
+    case Qt::Key_Escape:
+        if (!plain) break;
+        pressEscape();
         return;
     case Qt::Key_F11:
         if (!plain) break;
@@ -1992,7 +2291,8 @@ bool FrmSales::validateRate()
         recalc();
         return true;
     }
-    if (!isReturnWord(b.word) && rate < b.rules.rebateLow) {
+    // Only a checkout and a counter sale have a lowest rate.
+    if ((b.word == QStringLiteral("消费") || b.word == QStringLiteral("外卖")) && rate < b.rules.rebateLow) {
         b.billRate = b.rules.rebateLow;
         recalc();
         ui::ShowInfo(QStringLiteral("指定折扣率超过最低折扣！"), Tip);
@@ -2021,7 +2321,7 @@ bool FrmSales::validateCode()
         return true;
     }
     chain(100, 101, 14);
-    commitEditor();
+    pressUpdate();
     return false;
 }
 
@@ -2064,7 +2364,7 @@ bool FrmSales::validateLineRate()
 {
     const QString text = lineRate_->text().trimmed();
     if (text.isEmpty()) return true;
-    if (editorItem_ && (!editorItem_->discountEnabled || editorItem_->discountFormula.trimmed() == QStringLiteral("禁用"))) {
+    if (editorItem_ && editorItem_->discountFormula.trimmed() == QStringLiteral("禁用")) {
         lineRate_->clear();
         ui::ShowInfo(QStringLiteral("本单品折扣禁用！"), Tip);
         return false;

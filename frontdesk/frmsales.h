@@ -48,6 +48,7 @@ struct SalesFormArgs {
 struct SalesDraft {
     QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
     QString employeeNo, employeeName, sender, receiver, note;
+    QString maker;     // a stored bill's operator (F制单人)
     QString billName;  // the kind's name (销售单, 顾客结帐单, ...): names the bill in the posting's failures
     int period = 0;  // a stored bill's period
     int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
@@ -55,6 +56,8 @@ struct SalesDraft {
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
+    bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
+    Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
     // A reverse checkout: the checkout bill it cancels; the posting puts its desks back.
     bool reverse = false;
     int reversedPeriod = 0;
@@ -130,7 +133,8 @@ public:
 protected:
     // The skeleton's roles: a new bill given up is emptied and the form browses the stored bills.
     bool entering() const override { return editing(); }
-    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_; }
+    // A checkout closes without the question: its desks go back to the board unsettled.
+    bool hasEntries() const override { return !draft_.calc.lines.isEmpty() && !saved_ && !(leaving_ && deskKind()); }
     QString abandonQuestion() const override;
     void ClearBill() override { clearBill(); }
     void enterBrowse() override;
@@ -144,8 +148,11 @@ protected:
     QString loadErrorTitle() const override { return args_.BillName; }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Kind {
@@ -180,12 +187,26 @@ private:
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();
+    // The line modes: "增加" while a new line is entered (the grid disabled), "修改" while the
+    // current line is changed, "浏览" between them (the editors locked and showing the current line).
     // F6, F7 and the toolbar's 增加: a new line in the editors.
     void beginAddLine();
     // F8 on the grid: the current line goes into the editors, and Update writes it back in place.
     bool beginEditLine();
     void endLineEdit();
+    // Checks the editors and writes their line: appended while adding, in place while changing.
     bool commitEditor();
+    // The Update button: a written new line is followed by the next, a changed one ends the change.
+    void pressUpdate();
+    // Esc: closes the form, except while a line is changed, when only the change ends.
+    void pressEscape();
+    // A grid line into the editors (only while browsing the lines); false when the row is no line.
+    bool showLine(int row);
+    void applyLineMode();
+    void lockDetail(bool locked);
+    void applyDetailLock();
+    // The bill and line buttons of the toolbar for the header mode and the line mode.
+    void setToolbarState();
     bool browsing() const { return args_.Mode == QStringLiteral("浏览"); }
     bool editing() const { return args_.Mode == QStringLiteral("开单"); }
     bool deskKind() const { return kind_.desk; }
@@ -231,15 +252,22 @@ private:
     SalesDraft draft_;
     CustomerDisplay display_;
     bool saved_ = false;
+    bool leaving_ = false;  // the form is being closed
     bool wayBusy_ = false;
     bool roundBusy_ = false;
     bool validating_ = false;
     bool priceEditable_ = false;
+    // Whether the price and the line's rate take input when the editors are unlocked.
+    bool priceOpen_ = false, lineRateOpen_ = false;
+    bool detailLocked_ = false;
     QString cardDeductFlag_, cardAddFlag_;
     Decimal cardMoney_;
     // The editor's item as the goods lookup found it.
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
+    QString lineMode_ = QStringLiteral("浏览");
+    QStringList lineNumbers_;  // column 0 of a stored counter bill's lines (its serial); "" = the row number
+    QSize firstSize_;
     Decimal lowestPrice_;
 
     QHash<int, QWidget*> codes_;
@@ -255,7 +283,17 @@ private:
     QComboBox* workstations_ = nullptr;
     QComboBox* storage_ = nullptr;
     QLineEdit* card_ = nullptr;
-    QLabel* cardInfo_ = nullptr;
+    // The card panel: type, balance, points, remaining count, visits, spending and total topped up;
+    // the member's name and introducer.
+    QLineEdit* cardType_ = nullptr;
+    QLineEdit* cardMoneyBox_ = nullptr;
+    QLineEdit* cardPointsBox_ = nullptr;
+    QLineEdit* cardCount_ = nullptr;
+    QLineEdit* cardVisits_ = nullptr;
+    QLineEdit* cardSpent_ = nullptr;
+    QLineEdit* cardToppedUp_ = nullptr;
+    QLineEdit* memberName_ = nullptr;
+    QLineEdit* introducer_ = nullptr;
     QLineEdit* clientNo_ = nullptr;
     QComboBox* clientName_ = nullptr;
     QLineEdit* code_ = nullptr;
@@ -299,8 +337,8 @@ struct ReceiptStyle {
     QString style, backEnd;
 };
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title = QStringLiteral("单据打印"));
-// The receipt a saved bill prints as: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or
-// "销售退货单", by its word.
+// The receipt a bill prints as: the kind of the form it was made or shown in; without one, by its
+// word: "顾客结帐单" (a checkout), "顾客消费退单", "销售单" or "销售退货单".
 QString SalesReceiptKind(const SalesDraft& draft);
 // The print of the programs: the saved bill as a receipt through the printer layer.
 FrmSales::Printer SalesReceiptPrinter();

@@ -236,6 +236,9 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     d.sender = h.text(QStringLiteral("F发货人"));
     d.receiver = h.text(QStringLiteral("F收货人"));
     d.note = h.text(QStringLiteral("FNote"));
+    d.maker = h.text(QStringLiteral("F制单人"));
+    d.cardMoneyAfter = h.decimal(QStringLiteral("FCardMoney"));
+    d.cardPoints = h.decimal(QStringLiteral("FSumMark"));
     d.deskNo = h.text(QStringLiteral("台号"));
     d.deskStart = h.text(QStringLiteral("开台时间"));
     SalesBillCalc& k = d.calc;
@@ -249,6 +252,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     k.points = amount("FAddMark");
     const Decimal rate = h.decimal(QStringLiteral("FRebateRate"));
     k.billRate = rate < Decimal() ? Decimal::fromInt(100) : rate;
+    d.noBillRate = rate < Decimal();
     k.paid[PayCard] = amount("FCardGathering");
     k.paid[PayCash] = amount("FCashGathering");
     k.paid[PayAccount] = amount("FJZGathering");
@@ -288,7 +292,9 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         SalesBillLine s;
         s.deskNo = text("台号");
         s.incode = l.code;
-        s.note = text("FNote");
+        // The note as the bill shows it: a free or returned line's type in parentheses first.
+        s.type = text("类型");
+        s.note = (s.type.isEmpty() ? QString() : u'(' + s.type + u')') + text("FNote");
         s.posNo = text("FPosNo");
         s.storageNo = text("FStorageNo");
         s.operatorName = text("操作员");
@@ -298,7 +304,6 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         s.fwsNo = text("FFWSNo");
         s.tpNo = text("FTP_No");
         s.movedTo = text("转单");
-        s.type = text("类型");
         d.lineSources.push_back(s);
         d.lineDesks << s.deskNo;
     }

@@ -157,14 +157,18 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
     // Each line shows its item's unit, and the note typed with it.
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
-    // Prices, quantity, amount and rate right-aligned; the discounted price written as the price is.
-    for (int c = 0; c < grid->columnCount(); ++c)
-        EXPECT_EQ(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 4 && c <= 8) << "column " << c;
-    EXPECT_EQ(grid->item(0, 8)->text(), grid->item(0, 4)->text());
-    EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), QStringLiteral("备注"));
+    // Price, quantity and amount right-aligned; the note at 7, the rate at 14, the rest hidden.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(bool(grid->item(0, c)->textAlignment() & Qt::AlignRight), c >= 4 && c <= 6) << "column " << c;
+    ASSERT_EQ(grid->columnCount(), 38);
+    EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+    EXPECT_EQ(grid->horizontalHeaderItem(14)->text(), QStringLiteral("折扣(%)"));
+    for (int c = 8; c < 38; ++c) EXPECT_EQ(grid->isColumnHidden(c), c != 14) << "column " << c;
+    EXPECT_EQ(grid->item(0, 15)->text(), QStringLiteral("88.00"));  // the discounted price, hidden
     form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
     enterLine(form, "C01", "1");
-    EXPECT_EQ(grid->item(2, 9)->text(), QStringLiteral("加急"));
+    EXPECT_EQ(grid->item(2, 7)->text(), QStringLiteral("加急"));
+    form.command(QStringLiteral("取消"));  // the lines are browsed: the grid takes the Delete key
     grid->setCurrentCell(2, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
@@ -190,18 +194,16 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     failPrint = true;  // printing fails after the commit: the bill stays saved and prints again
     script.message(QStringLiteral("［销售单］保存成功！"));
     EXPECT_TRUE(form.save());
-    EXPECT_TRUE(form.saved());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.due, dec("125"));
     EXPECT_EQ(posted[0].calc.paid[PayCash], dec("100"));
     EXPECT_EQ(posted[0].calc.paid[PayVoucher], dec("30"));
     EXPECT_EQ(posted[0].calc.change, dec("5"));
-    EXPECT_FALSE(form.save());  // never posted twice
-    failPrint = false;
-    EXPECT_TRUE(form.printAgain());
-    EXPECT_EQ(prints, 2);
+    // The saved counter bill is followed by the next, never the same posted twice.
+    EXPECT_EQ(args.Mode, QStringLiteral("开单"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_EQ(prints, 1);
     EXPECT_TRUE(script.finished());
-
     // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
@@ -212,6 +214,9 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
     EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+    failPrint = false;
+    stored.command(QStringLiteral("打印"));  // a stored bill prints again
+    EXPECT_EQ(prints, 2);
 }
 
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
@@ -393,6 +398,12 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     form.findChild<QLineEdit*>(QStringLiteral("期间"))->setText(QStringLiteral("202612"));
     EXPECT_EQ(test::ClippedTexts(form), QStringList());
     EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("次"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("#001"));
+    // The line editors are hidden with their frame: Enter from the card box passes over them.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.keyNav(form.findChild<QLineEdit*>(QStringLiteral("会员卡号")), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("折扣")));
 
     if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
         form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
@@ -449,7 +460,6 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
         {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
         {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
-        {"会员编号", nullptr, "M99", "没有此会员！", "", true},
         {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
         {"储值卡额", "0001", "100", "超出会员卡金额！", "50.00", false},
         {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
@@ -552,7 +562,8 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     showActive(form);
     auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
     box(form, "会员卡号")->setFocus();
-    const char* forward[] = {"会员编号", "编码", "单价", "数量", "明细备注", "Update"};
+    // The member number is kept out of sight and out of the chain: the card leads to the item code.
+    const char* forward[] = {"编码", "单价", "数量", "明细备注", "Update"};
     for (const char* next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(focused(), QString::fromUtf8(next));
@@ -579,10 +590,14 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QString());
 
-    // F8 on the grid takes the current line into the editors; Update writes it back in place.
+    // F8 off the grid ends the new line and goes to the grid; moving through it shows each line in
+    // the editors; F8 on the grid takes the current line to change, Update writes it back in place.
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
-    grid->setFocus();
-    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
     QTest::keyClick(&form, Qt::Key_F8);
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
@@ -608,7 +623,7 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     form.command(QStringLiteral("增加"));
     type(box(form, "编码"), QStringLiteral("S01"));
     form.command(QStringLiteral("取消"));
-    EXPECT_EQ(box(form, "编码")->text(), QString());
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("C01"));  // the current line again
     EXPECT_EQ(add->text(), QStringLiteral("增加"));
     EXPECT_EQ(focused(), QStringLiteral("折扣"));
     EXPECT_EQ(form.draft().calc.lines.size(), 3);
@@ -716,13 +731,12 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     test::DialogScript script;
     FrmSales form(args, seams());
     enterLine(form, "C01", "1");
+    const QString sold = form.draft().billNo;
     script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
-    const QString sold = form.draft().billNo;
 
     // F3 hands the code typed so far to the goods list and takes the code chosen there.
-    form.command(QStringLiteral("保存"));  // a stored counter bill on show: 保存 starts the next one
-    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));  // the saved counter bill is followed by the next
     QString asked;
     SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
         asked = code;
@@ -877,7 +891,7 @@ TEST_P(SalesForm, TheLineRateAndPointsAreCheckedAndCarriedIntoTheLine)
         AisUse use(false);
         Connection& c = use.connection();
         c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, "
-                              "FRebateFlag, FRebateLowSet) VALUES ('X01', '特价', '次', 50, 10, 2, '禁用', 0)"));
+                              "FRebateFlag, FRebateExp, FRebateLowSet) VALUES ('X01', '特价', '次', 50, 10, 2, '禁用', '禁用', 0)"));
         c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
         c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FSumMarkFlag, FAddFlag) VALUES "
                               "('0001', 'M1', '使用', 0, TRUE, TRUE)"));
@@ -972,6 +986,12 @@ TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
         EXPECT_FALSE(SalesReceiptStyle(QString::fromUtf8(refused)).has_value());
         EXPECT_TRUE(script.finished());
     }
+    // The receipt is titled with the bill's kind: a cancellation prints as one.
+    SalesDraft cancelled;
+    cancelled.word = QStringLiteral("退客");
+    cancelled.billName = QStringLiteral("顾客取消单");
+    cancelled.lineDesks = {QStringLiteral("#001")};
+    EXPECT_EQ(SalesReceiptKind(cancelled), QStringLiteral("顾客取消单"));
 }
 
 TEST_P(SalesForm, AnUnknownOrUnsoldCardIsARemindedRefusal)
@@ -989,7 +1009,9 @@ TEST_P(SalesForm, AnUnknownOrUnsoldCardIsARemindedRefusal)
         test::DialogScript script;
         FrmSales form(args, seams());
         script.message(QString::fromUtf8(k.text));
+        box(form, "会员卡号")->setText(QString::fromUtf8(k.card));
         EXPECT_FALSE(form.readCard(QString::fromUtf8(k.card)));
+        EXPECT_EQ(form.text(QStringLiteral("会员卡号")), QString());
         ASSERT_TRUE(script.finished());
         EXPECT_EQ(script.shownMessages.last().text, QString::fromUtf8(k.text));
         EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
@@ -1025,24 +1047,181 @@ TEST_P(SalesForm, F6AndF7BeginANewLineEvenWhileALineIsBeingChanged)
     }
 }
 
-TEST_P(SalesForm, TheToolbarNamesTheBillInItsTipsAndTheSaveButtonFollowsTheMode)
+// A new bill begins with a line being added: the grid takes no click then, a line without quantity
+// is refused, and each written line is followed by the next with the quantity 1. Esc while a line
+// is changed only ends the change; otherwise it closes the form.
+TEST_P(SalesForm, LinesAreEnteredAndChangedInTheirModes)
 {
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
+    showActive(form);
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("1"));
+    script.message(QStringLiteral("数量不能为零。"));
+    enterLine(form, "C01", "");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    enterLine(form, "C01", "2");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(box(form, "编码")->text(), QString());
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(grid->isEnabled());
+
+    // F8 off the grid browses the lines; F8 on the grid changes the current one.
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_TRUE(grid->isEnabled());
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("C01"));
+    box(form, "数量")->setText(QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(form.draft().calc.lines[0].qty, dec("2"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "折扣"));
+    // Between lines Esc closes the form, after the question about the unsaved bill.
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(form.isVisible());
+    form.command(QStringLiteral("增加"));
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(args.Mode, QStringLiteral("CANCEL"));
+}
+
+// A checkout closed without saving asks nothing and answers CANCEL: its desks go back to the board.
+TEST_P(SalesForm, ACheckoutClosedUnsavedAsksNothing)
+{
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("顾客结帐单");
+    args.MainDesk = QStringLiteral("#001");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        return true;
+    };
+    test::DialogScript script;
+    FrmSales form(args, s);
+    showActive(form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(args.Mode, QStringLiteral("CANCEL"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
+
+// The form keeps its first width and is never made lower than at first; the card panel shows the
+// card and its member, not the member number nor the member picker; a long item name and an amount
+// of twelve characters read whole.
+TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('T1', '金卡')"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FIntroducerNo) VALUES ('M1', '张三', 'M0')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMark, FCntRemain, "
+                              "FTotalCount, FTotalConsume, FSumAddMoney, FDecFlag) VALUES "
+                              "('0001', 'M1', 'T1', '使用', 500, 12, 3, 7, 640, 1000, TRUE)"));
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '特级植物精华深层修护洗发水' WHERE FIncode = 'S01'"));
+    }
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    const QSize first = form.size();
+    form.resize(first.width() + 200, first.height() - 100);
+    EXPECT_EQ(form.size(), first);
+    form.resize(first.width() - 200, first.height() + 50);
+    EXPECT_EQ(form.size(), QSize(first.width(), first.height() + 50));
+
+    EXPECT_FALSE(box(form, "会员编号")->isVisible());
+    EXPECT_FALSE(form.findChild<QComboBox*>(QStringLiteral("会员"))->isVisible());
+    box(form, "会员卡号")->setText(QStringLiteral("0001"));
+    ASSERT_TRUE(form.readCard(QStringLiteral("0001")));
+    const struct {
+        const char* box;
+        const char* text;
+    } panel[] = {{"卡类型", "金卡"},   {"卡余额", "500"},    {"卡积分", "12"},     {"剩余次数", "3"},
+                 {"消费次数", "7"},    {"消费金额", "640"},  {"累计充值", "1000"}, {"会员名称", "张三"},
+                 {"介绍人", "M0"}};
+    for (const auto& p : panel) {
+        EXPECT_TRUE(box(form, p.box)->isVisible()) << p.box;
+        EXPECT_EQ(box(form, p.box)->text(), QString::fromUtf8(p.text)) << p.box;
+    }
+    type(box(form, "编码"), QStringLiteral("S01"));
+    for (const char* amount : {"应收额", "折后额", "现金额", "找零"}) box(form, amount)->setText(QStringLiteral("123456789.00"));
+    EXPECT_EQ(test::ClippedTexts(form, true), QStringList());
+    EXPECT_TRUE(script.finished());
+}
+
+// The toolbar follows the header mode and the line mode: a new bill begins with a line being added
+// (增加 reads 更新), a stored bill takes no line command and prints only with lines.
+TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
     auto action = [&](const char* key) { return form.findChild<QAction*>(QString::fromUtf8(key)); };
     EXPECT_EQ(action("打印")->toolTip(), QStringLiteral("打印销售单"));
     EXPECT_EQ(action("钱箱")->toolTip(), QStringLiteral("钱箱开启[F12]"));
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
+    // The state as a row of captions and enabled flags: 保存, 打印, 增加, 修改, 删除, 取消.
+    auto state = [&] {
+        QStringList out;
+        for (const char* key : {"保存", "打印", "增加", "修改", "删除", "取消"})
+            out << action(key)->text().trimmed() + (action(key)->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
+        return out.join(u' ');
+    };
     EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 更新+ 修改- 删除- 取消+"));
     enterLine(form, "C01", "1");
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 更新+ 修改- 删除- 取消+"));
+    form.command(QStringLiteral("取消"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加+ 修改+ 删除+ 取消-"));
+    form.command(QStringLiteral("修改"));
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加- 更新+ 删除- 取消+"));
+    form.command(QStringLiteral("修改"));  // 更新: the line is written back
+    EXPECT_EQ(state(), QStringLiteral("保存+ 打印+ 增加+ 修改+ 删除+ 取消-"));
+
     script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("开单"));
-    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("销售单开单"));
-    form.command(QStringLiteral("保存"));
-    EXPECT_EQ(action("保存")->text(), QStringLiteral("保存"));
-    EXPECT_EQ(action("保存")->toolTip(), QStringLiteral("保存销售单"));
+    const QString sold = posted.at(0).billNo;
+    SalesFormArgs browse;
+    browse.Mode = QStringLiteral("浏览");
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = sold;
+    FrmSales stored(browse, seams());
+    auto storedAction = [&](const char* key) { return stored.findChild<QAction*>(QString::fromUtf8(key)); };
+    EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("开单"));
+    EXPECT_EQ(storedAction("保存")->toolTip(), QStringLiteral("销售单开单"));
+    for (const char* key : {"增加", "修改", "删除", "取消"}) EXPECT_FALSE(storedAction(key)->isEnabled()) << key;
+    EXPECT_TRUE(storedAction("打印")->isEnabled());
+    stored.command(QStringLiteral("保存"));  // a stored counter bill's 保存 starts a new one
+    EXPECT_EQ(stored.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("保存"));
+
+    // A browse with no bill on show prints nothing.
+    SalesFormArgs empty;
+    empty.Mode = QStringLiteral("浏览");
+    empty.Group = QStringLiteral("外卖");
+    posted.clear();
+    FrmSales none(empty, seams());
+    EXPECT_FALSE(none.findChild<QAction*>(QStringLiteral("打印"))->isEnabled());
+    none.command(QStringLiteral("打印"));
+    EXPECT_EQ(prints, 1);  // only the receipt after the save
+    EXPECT_TRUE(script.finished());
 }
 
 // The totals stand under the grid's first eight columns, at their widths, and follow them; the

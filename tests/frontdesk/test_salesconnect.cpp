@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 
@@ -106,6 +107,8 @@ protected:
 
 TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
 {
+    // The shampoo was last bought at 5; its average cost stays 4, and a line costs the average.
+    c().exec(S("UPDATE ICGoods_Stock SET FInprc = 5 WHERE FIncode = 'S01'"));
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -137,6 +140,7 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(Decimal::fromVariant(lines.at(0, S("FSnprc"))).toString(), S("88"));
     EXPECT_EQ(lines.at(1, S("FIncode")).toString(), S("S01"));
     EXPECT_EQ(Decimal::fromVariant(lines.at(1, S("FQty"))).toString(), S("2"));
+    EXPECT_EQ(Decimal::fromVariant(lines.at(1, S("FInprc"))).toString(), S("4"));
     EXPECT_EQ(lines.at(1, S("FStorageNo")).toString(), S("W1"));
 
     // The receivable and the cash that pays it.
@@ -240,10 +244,14 @@ TEST_P(SalesFormPosting, APrintFailureAfterTheSaveLeavesTheBillSavedToPrintAgain
     EXPECT_EQ(script.shownMessages.last().text, S("打印失败！\n缺纸"));
     EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
     EXPECT_EQ(script.shownMessages.last().title, S("销售单 - 开单"));  // the caption the save was made under
-    EXPECT_TRUE(form.saved());
+    EXPECT_EQ(form.mode(), S("开单"));  // the saved counter bill is followed by the next
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
     capture.failRawWith.clear();
-    form.command(S("打印"));
+    SalesFormArgs browse;
+    browse.Mode = S("浏览");
+    browse.Num = c().scalar(S("SELECT FNum FROM ICSales")).toString();
+    FrmSales stored(browse, RealSalesSeams());
+    stored.command(S("打印"));
     EXPECT_EQ(capture.rawJobs.size(), 1);
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 1);
 }
@@ -564,15 +572,55 @@ TEST_P(SalesFormPosting, TheBillBehindAReportRowOpensForBrowsingAsItsKind)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored counter bill as the form shows it: the bill's serial before every line, a free line's
+// type before its note and its amount 0, no rate where none was stored, a count-card line tinted;
+// no points, no round-off and no whole-bill rate (stored -1) leave their boxes empty.
+TEST_P(SalesFormPosting, AStoredBillIsShownAsItWasStored)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FAddMark, 抹零) "
+               "VALUES (202612, '外卖', 'S-1', 20, 20, 20, -1, 0, 0)"));
+    const int serial = c().scalar(S("SELECT FSerialNum FROM ICSales WHERE FNum = 'S-1'")).toInt();
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FNote, 类型, FBJ) VALUES "
+               "(1, 202612, '外卖', 'S-1', 'C01', 1, 88, 88, 0, -1, '生日', '赠单', ''), "
+               "(2, 202612, '外卖', 'S-1', 'S01', 2, 9, 10, 18, 90, '', '', '计次')"));
+    SalesFormArgs args;
+    args.Mode = S("浏览");
+    args.Num = S("S-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{0, 0, ""}, {1, 0, ""},  {0, 6, "0.00"}, {1, 6, "20.00"},
+                 {0, 7, "(赠单)生日"}, {1, 7, ""}, {0, 14, ""}, {1, 14, "90%"}};
+    for (const auto& k : cells) {
+        const QString want = k.column == 0 ? QString::number(serial) : S(k.text);
+        ASSERT_NE(grid->item(k.row, k.column), nullptr);
+        EXPECT_EQ(grid->item(k.row, k.column)->text(), want) << k.row << "," << k.column;
+    }
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(grid->item(1, 1)->background().color(), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(form.text(S("本次积分")), QString());
+    EXPECT_EQ(form.text(S("抹零额")), QString());
+    auto* rate = form.findChild<QLineEdit*>(S("折扣"));
+    EXPECT_EQ(rate->text(), QString());
+    EXPECT_FALSE(rate->isEnabled());
+    EXPECT_EQ(form.findChild<QLineEdit*>(S("单价"))->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
 {
     SalesFormArgs saleArgs;
     test::DialogScript script;
     FrmSales sale(saleArgs, RealSalesSeams());
     enterTwoLines(sale);
+    const QString sold = sale.draft().billNo;
     script.message(S("保存成功！"));
     ASSERT_TRUE(sale.save());
-    const QString sold = sale.draft().billNo;
 
     const QString role = Profile().role;
     Profile().role = S("前台");
@@ -639,10 +687,9 @@ TEST_P(SalesFormPosting, AStoredBillsWorkstationIsLookedUp)
     QStringList sold;
     for (int i = 0; i < 2; ++i) {
         enterLine(form, "C01", "1");
-        script.message(S("保存成功！"));
-        ASSERT_TRUE(form.save());
         sold << form.draft().billNo;
-        form.command(S("保存"));
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());  // the next new bill follows
     }
     c().exec(S("UPDATE ICSales SET FPosNo = 'GONE' WHERE FNum = ?"), {sold[1]});
     auto* list = form.findChild<QComboBox*>(S("工作端列表"));
@@ -678,12 +725,11 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
     QStringList sold;
     for (const char* qty : {"1", "2", "3"}) {
         enterLine(form, "C01", qty);
-        script.message(S("保存成功！"));
-        ASSERT_TRUE(form.save());
         sold << form.draft().billNo;
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());  // the next new bill follows
         c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum) VALUES (202612, '退卖', ?), (202611, '外卖', ?)"),
                  {S("R") + qty, S("OLD") + qty});
-        form.command(S("保存"));  // the next new bill
     }
     ASSERT_EQ(form.mode(), S("开单"));
     auto press = [&](const char* key) {
