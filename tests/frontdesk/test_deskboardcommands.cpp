@@ -71,9 +71,11 @@ protected:
     }
 };
 
-TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
+TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNumberTyped)
 {
     c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
+    LoadAisSettings();
+    const auto counter = [&] { return count(QStringLiteral("SELECT FClientSN FROM MMAisSet")); };
     DialogScript s;
     auto board = openBoard();
     board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
@@ -99,17 +101,18 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
     EXPECT_EQ(desk.text(QStringLiteral("属性2")), QStringLiteral("散客"));
     EXPECT_EQ(desk.text(QStringLiteral("锁定")), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '050' AND 操作 = '来客' AND 属性 = '大厅' AND 班次ID = 'S1'")), 1);
-    EXPECT_EQ(NextClientSN(c()), 51);
+    EXPECT_EQ(counter(), 51);
+    EXPECT_EQ(NextClientSN(), 51);  // this workstation's next proposal
     EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
 
-    // A number behind the counter, or none at all, leaves it where it is; a tag on the board already
-    // is refused and writes nothing.
+    // The counter is the number typed plus 1, down as well as up, and 1 for a number that begins
+    // with no digit; a tag on the board already is refused and writes nothing.
     struct Case {
         const char* tag;
         qint64 counterAfter;
         bool registered;
     };
-    for (const Case& k : {Case{"005", 51, true}, Case{"A12", 51, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
+    for (const Case& k : {Case{"003", 4, true}, Case{"A12", 1, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
         const QString tag = QString::fromUtf8(k.tag);
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
         const DeskOutcome done = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
@@ -117,9 +120,16 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
         if (!k.registered) {
             EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
         }
-        EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
+        EXPECT_EQ(counter(), k.counterAfter) << k.tag;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
     }
+
+    // Without the right the refusal has the registration's own title.
+    G().OperatorRights = QStringLiteral("JD=T");
+    s.message(QStringLiteral("您无“来客登记”权限！\r\n"));
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("顾客登记"));
     board->close();
 }
 
@@ -223,39 +233,31 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     board->close();
 }
 
-// A receipt printer that fails is said once, at the first slip, not at every line added; a slip
-// that prints again re-arms it.
-TEST_P(DeskCommands, AFailingSlipPrinterIsSaidOnceNotAtEveryLine)
+// With no receipt printer chosen the ticket goes to the system's default queue; a ticket that
+// fails is told with its cause and ends the command, the line stored and the tag free.
+TEST_P(DeskCommands, TheTicketPrintsWithoutAChosenPrinterAndAFailingOneEndsTheCommand)
 {
     DialogScript s;
     print::PrintCapture capture;
-    capture.failRawWith = QStringLiteral("设备未连接");
-    print::WorkstationPrinters printers;
-    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
-    ASSERT_TRUE(printers.save());
+    ASSERT_TRUE(print::WorkstationPrinters{}.save());
     auto board = openBoard();
     choose(*board, QStringLiteral("#001"));
     const auto addOne = [&] { s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); })); };
     addOne();
-    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
-    addOne();
-    addOne();
     s.form(cancelForm);
     board->lineButtonClick(0);
     EXPECT_TRUE(s.finished());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
-    // Printing again, then failing again: said again.
-    capture.failRawWith.clear();
-    addOne();
-    s.form(cancelForm);
-    board->lineButtonClick(0);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(capture.rawJobs.first().target, QString());  // the default queue
+
     capture.failRawWith = QStringLiteral("设备未连接");
     addOne();
-    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
-    s.form(cancelForm);
-    board->lineButtonClick(0);
+    s.message(QStringLiteral("加单打印失败！\n设备未连接"));
+    board->lineButtonClick(0);  // no further dialog: the command has ended
     EXPECT_TRUE(s.finished());
-    EXPECT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(s.shownMessages.last().title, board->windowTitle());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
     board->close();
 }
 
@@ -419,7 +421,8 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         const char* refusal;
     };
     for (const Case& k : {Case{"状态 = '空闲'", "指定手牌号码“#001”还没有开台！"},
-                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"}}) {
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"},
+                          Case{"属性 = '大厅'", "指定手牌号码“#001”当前已经被‘锁定’，不能操作！"}}) {
         c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
         s.message(QString::fromUtf8(k.refusal));
         board->handleKey(Qt::Key_F9, Qt::NoModifier);
@@ -427,6 +430,11 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
         EXPECT_FALSE(board->boardBusy());
     }
+    // With no tag shown the command names what it cannot do.
+    board->SelectDeskIcon(0);
+    s.message(QStringLiteral("没有指定手牌号，不能进行‘指定技师’操作！"));
+    AssignTechnician(*board);
+    EXPECT_TRUE(s.finished());
     board->close();
 
     // The technician's kind as the cashier sees it.
