@@ -682,10 +682,62 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
         s.message(QString::fromUtf8(k.refusal));
         DlgDeskHZFZ d;
         EXPECT_TRUE(s.finished()) << k.tag;
-        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal) + QStringLiteral("\r\n"));
         EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR")) << k.tag;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+}
+
+// The grouping dialog's lists and counts: the chosen list keeps one empty row, the count of the
+// chosen tags is every tag held, whatever the tab; a tag typed and not confirmed is taken when OK
+// is clicked; the refresh button says nothing of a list it cannot read.
+TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '包间')"));
+    insertDesk(c(), {QStringLiteral("#002"), QStringLiteral("女"), QStringLiteral("包间")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 备注 = '靠窗' WHERE 台号 = '#002'"));
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const auto label = [&](const char* name) { return d.findChild<QLabel*>(QString::fromUtf8(name))->text(); };
+    EXPECT_EQ(label("Labtmp_0"), QStringLiteral("手牌状态"));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);  // one empty row
+    EXPECT_EQ(d.candidates()->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+    int row2 = -1;
+    for (int r = 0; r < d.candidates()->rowCount(); ++r)
+        if (d.candidates()->item(r, 2)->text() == u"#002") row2 = r;
+    ASSERT_GE(row2, 0);
+    EXPECT_EQ(d.candidates()->item(row2, 7)->text(), QStringLiteral("靠窗"));
+
+    // Chosen by a double click, then the tab of the other property: still counted.
+    EXPECT_TRUE(d.toggle(QStringLiteral("#002")));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);
+    EXPECT_EQ(d.chosen()->item(0, 1)->text(), QStringLiteral("#002"));
+    d.tabs()->setCurrentIndex(1);  // 大厅
+    EXPECT_EQ(label("LabZSts_1"), QStringLiteral("1"));
+    // Released again: the empty row stays.
+    EXPECT_TRUE(d.toggle(QStringLiteral("#002")));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);
+    EXPECT_EQ(d.chosen()->item(0, 1), nullptr);
+    EXPECT_EQ(label("LabZSts_1"), QStringLiteral("0"));
+
+    // The refresh of a list that cannot be read is silent; the counts tell their own failure.
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    s.message(QStringLiteral("获取统计数字出错！"));
+    d.findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->click();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.size(), 1);
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+
+    // Typed, not confirmed, and OK clicked: the tag is taken first.
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#001"));
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Cmd_0")), Qt::LeftButton);
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
 }
 
 TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
