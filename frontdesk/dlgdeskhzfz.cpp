@@ -272,16 +272,9 @@ void DlgDeskHZFZ::refreshCandidates()
 void DlgDeskHZFZ::RefreshGroupCounts()
 {
     try {
-        const Recordset r = AisConnection().query(
-            QStringLiteral("SELECT 属性, 标记, COUNT(台号) AS 数量 FROM MMDesk GROUP BY 属性, 标记 ORDER BY 属性"));
-        qint64 all = 0, picked = 0;
-        for (int i = 0; i < r.rowCount(); ++i) {
-            const qint64 n = variantInteger(r.at(i, QStringLiteral("数量")));
-            all += n;
-            if (variantInteger(r.at(i, QStringLiteral("标记"))) == mark_) picked += n;
-        }
-        counts_[0]->setText(QString::number(all));
-        counts_[1]->setText(QString::number(picked));
+        const DialogDeskCounts counts = CountDialogDesks(AisConnection(), mark_);
+        counts_[0]->setText(QString::number(counts.all));
+        counts_[1]->setText(QString::number(counts.held));
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("获取统计数字出错！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
     }
