@@ -321,7 +321,9 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         AddedLine added;
         const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), line, &added);
         if (!done.ok) {
+            // A refused tag asks again; a line that could not be stored ends the command.
             Fail(board, done.message);
+            if (done.failed) return;
             continue;
         }
         // The add-on ticket, unless the account set says not to; a ticket that fails ends the command
@@ -500,7 +502,6 @@ QString ToggleDeskLock(FrmPos& board)
         done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
     }
     if (!done.ok) return fail(done.message);
-    board.ShowDeskInfo(tag);
     return word;
 }
 
@@ -536,7 +537,11 @@ void RegisterDeskBoardCommands()
         print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
     });
     RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
-    RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
+    RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) {
+        // The tag noted before is shown again, unless the command failed.
+        const QString noted = board.selectedTag();
+        if (ToggleDeskLock(board) != u"FAIL") board.ShowDeskInfo(noted);
+    });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
         RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), mode), [mode](FrmPos& board) { GroupDesks(board, mode); });
 

@@ -194,9 +194,9 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& se
                 a.paidByCount ? QStringLiteral("计次") : QString(QStringLiteral(""))});
         tx.commit();
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("添加消费明细记录失败！\r\n") + e.description());
+        return DeskOutcome::failure(QStringLiteral("添加消费明细记录失败！\r\n") + e.description());
     } catch (const DecimalRangeError&) {
-        return DeskOutcome::refused(DecimalRangeError::message());
+        return DeskOutcome::failure(DecimalRangeError::message());
     }
     if (added) *added = a;
     return {};

@@ -29,7 +29,9 @@ struct DeskOutcome {
     bool ok = true;
     QString message;
     bool orphanedHold = false;  // refused: a dialog whose program is gone holds the tag (message: the question)
+    bool failed = false;        // not a refusal but a failure of the database or of a value (message: step and cause)
     static DeskOutcome refused(const QString& text) { return {false, text}; }
+    static DeskOutcome failure(const QString& text) { return {false, text, false, true}; }
 };
 
 // ---- Registration ----

@@ -967,8 +967,8 @@ void FrmPos::applyLineButtonRule()
     const int row = grid_->currentRow();  // the grid's row 0 is the first line
     if (row == lastButtonRow_) return;
     const bool onLine = row >= 0 && row < detailLineCount_;
-    if (!backOffice())
-        for (int i : {1, 2, 3, 5}) lineButtons_[i]->setEnabled(onLine);
+    // The same in the back office's view, whose line buttons act on nothing.
+    for (int i : {1, 2, 3, 5}) lineButtons_[i]->setEnabled(onLine);
     lastButtonRow_ = row;
 }
 

@@ -261,6 +261,22 @@ TEST_P(DeskCommands, TheTicketPrintsWithoutAChosenPrinterAndAFailingOneEndsTheCo
     board->close();
 }
 
+// A line that cannot be stored is told and ends the command; the tag is free again.
+TEST_P(DeskCommands, ALineThatCannotBeStoredEndsTheCommand)
+{
+    DialogScript s;
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME TO ICSalesingDetail_away"));
+    s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); }));
+    s.message(QStringLiteral("添加消费明细记录失败！"));
+    board->lineButtonClick(0);  // no second dialog
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail_away RENAME TO ICSalesingDetail"));
+    board->close();
+}
+
 TEST_P(DeskCommands, TheLineButtonsAskConfirmAndWriteThroughTheDialog)
 {
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});

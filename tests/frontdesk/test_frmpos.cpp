@@ -389,7 +389,13 @@ TEST_P(Board, TheBackOfficeViewIsReadOnlyAndNeedsItsRight)
     EXPECT_EQ(view->deskCount(), 3);
     QTest::mouseClick(view->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
     view->detailGrid()->setCurrentCell(0, ColName);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i))->isEnabled());
+    // The line rule enables the line's buttons as anywhere; in the view they act on nothing.
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("CmdMX_0"))->isEnabled());
+    for (int i : {1, 2, 3, 5}) {
+        auto* b = view->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i));
+        EXPECT_TRUE(b->isEnabled());
+        b->click();
+    }
     // Only closing acts: no command, no "not built" box.
     view->buttonClick(QStringLiteral("结帐"));
     view->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
