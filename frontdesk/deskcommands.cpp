@@ -206,14 +206,11 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
 {
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能赠单！"))) return *refused;
+    // Whatever the line's type or state, it becomes free; the statement writes nothing shown, so a
+    // line changed meanwhile is given free as it now stands, and one gone changes nothing.
     try {
-        Transaction tx(c);
-        if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
-        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', "
-                                                  "FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ? AND FQty = ?"),
-                                   {reason, line.guid, line.qty.toVariant()});
-        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
-        tx.commit();
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ?"),
+               {reason, line.guid});
     } catch (const DbError& e) {
         return DeskOutcome::refused(QStringLiteral("赠单操作时记录更新失败，请重新操作！\r\n") + e.description());
     }
@@ -226,18 +223,21 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
+    QString step = QStringLiteral("退单消费明细记录失败！");
     try {
         Transaction tx(c);
         const auto stored = ReadLine(c, line);
         if (const auto refusal = LineRefusal(stored, line, QStringLiteral("退单"))) return DeskOutcome::refused(*refusal);
         const StoredLine& s = *stored;
         if (qty > Decimal()) {
+            step = QStringLiteral("打开［未结帐消费明细表］进行退单合法性检测失败!");
             const Decimal sum = Decimal::fromVariant(
                 c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND ") + OwnedLinesCondition(),
                          {s.incode, line.tag, line.tag}));
             if (qty > sum)
                 return DeskOutcome::refused(QStringLiteral("商品［%1-%2］退单数量超出当前加单总数量（%3）。").arg(s.incode, s.name, sum.toString()));
         }
+        step = QStringLiteral("退单消费记录记录失败，请重新操作！");
         int changed = 0;
         if (s.timed) {
             changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = 0, FIamt = 0, 结束时间 = 开始时间, 类型 = '退单', FNote = ? "
@@ -267,7 +267,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
         if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
         tx.commit();
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("退单消费记录记录失败，请重新操作！\r\n") + e.description());
+        return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
     } catch (const DecimalRangeError&) {
         return DeskOutcome::refused(DecimalRangeError::message());
     }

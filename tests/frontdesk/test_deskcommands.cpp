@@ -112,7 +112,7 @@ TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
               1);
 }
 
-TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLines)
+TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndOnlyTheReturnRefusesReturnedOrSettledLines)
 {
     auto put = [&](const QString& guid, LineRow row) {
         row.guid = guid;
@@ -146,15 +146,20 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     c().exec(QStringLiteral("UPDATE ICSalesingDetail SET FNote = 'N' WHERE FGUID = 'f'"));
     const QString tag = QStringLiteral("#001");
 
-    // Refusals first: nothing changes.
-    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
-    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
-    EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
-        QStringLiteral("已经“退单”")));
-    // A quantity that is no longer the one shown: changed meanwhile.
-    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
-    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {QStringLiteral("M001"), QStringLiteral("d"), Decimal::fromInt(3)}, {}).ok);  // not that tag's line
+    // The return refuses a returned or settled line and one no longer as shown: nothing changes.
+    for (const char* guid : {"r", "s"})
+        EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QString::fromUtf8(guid), Decimal::fromInt(1)},
+                               Decimal::fromInt(1), {}, false)
+                        .message.contains(QStringLiteral("不能再进行‘退单’操作！")))
+            << guid;
+    EXPECT_FALSE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)},
+                            Decimal::fromInt(1), {}, false)
+                     .ok);
     EXPECT_EQ(line(QStringLiteral("d")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(81));
+    // The gift looks at neither: a settled line becomes free as well.
+    ASSERT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).ok);
+    EXPECT_EQ(line(QStringLiteral("s")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_EQ(line(QStringLiteral("s")).decimal(QStringLiteral("FIamt")), Decimal());
 
     // Gift: amount 0, the reason in front of the note.
     ASSERT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, QStringLiteral("R")).ok);
