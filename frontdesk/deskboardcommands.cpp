@@ -481,8 +481,10 @@ void SetRefreshIntervalOnBoard(FrmPos& board)
 
 QString ToggleDeskLock(FrmPos& board)
 {
+    // The message, a line break and the database's description (empty for the command's own).
     auto fail = [](const QString& t) {
-        ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("加锁解锁"));
+        ui::MsgBox(t.contains(QStringLiteral("\r\n")) ? t : t + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("加锁解锁"));
         return QStringLiteral("FAIL");
     };
     if (!HasRight(QStringLiteral("JSJS"), G().OperatorRights)) return fail(QStringLiteral("您无“加锁解锁”权限！"));

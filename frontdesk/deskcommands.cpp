@@ -354,7 +354,7 @@ DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag
             return {};
         }
         const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
+        if (row.isEmpty()) return {};  // a tag no longer on the board: nothing to write, and no word
         const int mark = int(row.integer(QStringLiteral("标记")));
         const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
         DeskHold hold(c);

@@ -124,7 +124,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
 // The number of lines that belong to a tag.
 int OwnedLineCount(Connection& c, const QString& tag);
 
-// The hand lock: sets 锁定 to "锁定" or ''. Refused while a checkout or grouping dialog holds the
+// The hand lock: sets 锁定 to "锁定" or ''; a tag no longer on the board is left alone, without a word. Refused while a checkout or grouping dialog holds the
 // tag under its mark, so its hold cannot be cleared from under it. When that dialog's program is
 // gone, the refusal carries `orphanedHold` and the question for the operator; called again with
 // `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one

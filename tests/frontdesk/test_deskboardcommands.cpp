@@ -532,7 +532,8 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
     const DeskOutcome refused = SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("M001"), {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
-    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);
+    EXPECT_TRUE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);  // nothing to write
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#404'")), 0);
     EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#001"), QStringLiteral("x")).ok);
     board->close();
 }
