@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace salon {
 
 namespace {
@@ -539,8 +541,10 @@ void FrmPos::onTabChanged(int index)
 
 int FrmPos::columnsThatFit() const
 {
-    const int width = boardArea_->viewport()->width() - 2 * kBoardOffset;
-    return std::max(1, width / (kIconSize + kIconGapX));
+    // The width beside the vertical bar in cells, to the nearest whole number (a half to the even
+    // one): the last column may reach under the bar, and the board then scrolls sideways.
+    const double cells = double(boardArea_->viewport()->width()) / (kIconSize + kIconGapX);
+    return std::max(1, int(std::nearbyint(cells)));
 }
 
 QString FrmPos::deskTagAt(int index) const
@@ -827,8 +831,8 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
         delete teamLabels_.takeLast();
         teamMarks_.removeLast();
     }
-    const int width = teamArea_->viewport()->width() - kTeamOffsetX;
-    teamColumns_ = std::max(1, width / (kTeamLabelWidth + kTeamGap));
+    // The panel's inner width in labels, to the nearest whole number (a half to the even one).
+    teamColumns_ = std::max(1, int(std::nearbyint(double(teamArea_->viewport()->width()) / (kTeamLabelWidth + kTeamGap))));
     arrangeTeamLabels();
 }
 
