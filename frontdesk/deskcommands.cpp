@@ -288,7 +288,7 @@ DeskOutcome StaffTagRefusal(Connection& c, const WorkContext& at, const QString&
         if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
             return DeskOutcome::refused(DeskRefusalText(DeskClaim::Held, tag.trimmed(), QStringLiteral("，不能操作！"), at.deskWord));
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("读取") + at.deskWord + QStringLiteral("信息失败！\r\n") + e.description());
+        return DeskOutcome::refused(e.description());  // a failure outside the update: its description alone
     }
     return {};
 }

@@ -487,7 +487,7 @@ void FrmPos::load()
     stepText.clear();
     tickClock();
     clockTimer_->start();
-    setMinimumSize(900, 600);
+    setMinimumSize(size());  // never smaller than while it loads
     loaded_ = true;
 }
 
