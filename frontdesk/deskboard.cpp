@@ -3,9 +3,11 @@
 #include "headcount.h"
 
 #include "deskhold.h"
+#include "isodate.h"
 #include "timedbilling.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace salon {
 
@@ -145,7 +147,7 @@ QVector<DetailColumnDef> DetailColumns(const QString& deskWord, int cardLength)
 
 QString FormatBoardNumber(Decimal value, int decimals)
 {
-    decimals = std::clamp(decimals, 0, 2);
+    decimals = std::clamp(decimals, 0, 4);  // amounts keep four places
     QString text = value.toString(decimals + 2);
     // Places beyond the fixed ones are shown only when they are not zero.
     const qsizetype dot = text.indexOf(u'.');
@@ -159,11 +161,14 @@ QString FormatBoardNumber(Decimal value, int decimals)
 PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules)
 {
     PricedLine p{line.qty, line.amount, false, false};
-    // Open lines count, whatever their kind (加单, 赠单 or 退单); a line the checkout settled and
-    // kept on the board (状态 结帐) is shown as stored and not counted.
-    if (!line.state.isEmpty()) return p;
+    // Open lines count, whatever their kind (加单, 赠单 or 退单), and so do lines whose state names
+    // a return or an addition; a line the checkout settled and kept on the board (状态 结帐) is
+    // shown as stored and not counted.
+    if (!line.state.isEmpty() && line.state != u"退单" && line.state != u"增单") return p;
     p.counted = true;
     if (line.timed && line.end.isEmpty()) {
+        // A running service is timed from its start, which must be a date and time.
+        if (!ParseDateTimeText(line.start)) throw std::invalid_argument(("开始时间不是日期时间：" + line.start).toStdString());
         p.running = true;
         p.qty = TimedBillingUnits(line.start, now.toString(QStringLiteral("yyyy-MM-dd hh:mm")), line.unit, line.clockMinutes, rules);
         p.amount = line.price * p.qty;
@@ -171,11 +176,13 @@ PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBilli
     return p;
 }
 
-TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& formats, const QDateTime& now)
+TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& formats, const QDateTime& now, QString* step)
 {
+    if (step) *step = QStringLiteral("打开消费明细表失败！");
     const Recordset r = c.query(QStringLiteral("SELECT ") + detailSelectList() + QStringLiteral(" FROM SalesingDetail WHERE ") +
                                     OwnedLinesCondition() + QStringLiteral(" ORDER BY 台号, 开始时间, FIncode"),
                                 {tag, tag});
+    if (step) *step = QStringLiteral("读取消费明细表失败！");
     TagLines out;
     out.rows.reserve(r.rowCount());
     for (int i = 0; i < r.rowCount(); ++i) {
@@ -214,6 +221,7 @@ TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& fo
         }
         out.rows.append(cells);
     }
+    if (step) step->clear();
     return out;
 }
 

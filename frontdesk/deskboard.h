@@ -62,7 +62,8 @@ struct DetailColumnDef {
 // The column table; the first column is as wide as the card numbers (setting FCardLen).
 QVector<DetailColumnDef> DetailColumns(const QString& deskWord, int cardLength);
 
-// The number formats of the board: "0." and `decimals` zeros, then up to two more places.
+// The number formats of the board: "0." and `decimals` zeros (at most four), then up to two more
+// places.
 QString FormatBoardNumber(Decimal value, int decimals);
 
 struct DetailFormats {
@@ -76,7 +77,11 @@ struct TagLines {
     QVector<QStringList> rows;
     Decimal total;
 };
-TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& formats, const QDateTime& now);
+// `step`, when given, names the stage under way ("打开消费明细表失败！" while the lines are read,
+// "读取消费明细表失败！" while they are priced) and is emptied at the end. A running timed line whose
+// start is no date and time throws std::invalid_argument.
+TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& formats, const QDateTime& now,
+                      QString* step = nullptr);
 
 // The pricing of read lines: exposed for the tests of the timing and the totals.
 struct RawLine {
@@ -89,6 +94,6 @@ struct PricedLine {
     bool running = false;  // a timed service still under way
     bool counted = false;  // part of the total
 };
-PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules);
+PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules);  // may throw as above
 
 } // namespace salon

@@ -161,14 +161,20 @@ QString HelpText()
 }
 
 // The add-on ticket of one stored line: the line's item, price, quantity and amount, who serves
-// it and when it was printed, on the receipt printer (line mode) or a page.
-void PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& added, const QString& qtyTyped,
+// it and when it was printed, on the receipt printer (line mode: the printer its settings name, else
+// this workstation's, else the system's default queue) or a page. False after a failure was told:
+// "加单打印失败！" with its cause, in the board's box. A job that cannot start has said why itself
+// and is no failure here.
+bool PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& added, const QString& qtyTyped,
                      const QString& settingsText)
 {
     const print::PrintSettings settings(settingsText);
+    print::JobOptions options;
+    options.failureText = QStringLiteral("加单打印失败！");
+    options.failureTitle = board.windowTitle();
     const auto job = print::PrintJob::begin(print::BackEndOf(GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"))), settingsText,
-                                            QStringLiteral("加单打印"));
-    if (!job) return;
+                                            QStringLiteral("加单打印"), options);
+    if (!job) return true;
     const double left = settings.number(QStringLiteral("L")).raw() / 1e4;
     const double top = settings.number(QStringLiteral("T")).raw() / 1e4;
     auto font = [&](const char* name, const char* size) {
@@ -212,7 +218,7 @@ void PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& 
         if (lineMode)
             for (int i = settings.whole(QStringLiteral("KHS")); i > 0; --i) job->textAt(QString(), 0, true);
     }
-    job->end();
+    return job->end();
 }
 
 } // namespace
@@ -252,20 +258,17 @@ void OpenBoardReport(FrmPos& board, const QString& id, const QString& tableKey, 
 
 QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
 {
-    if (!Right(board, "KT", "来客登记")) return {};
+    // Every refusal and failure of the registration is told in one kind of box.
+    const auto fail = [](const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("顾客登记")); };
+    if (!HasRight(QStringLiteral("KT"), G().OperatorRights)) {
+        fail(NoRightText(QStringLiteral("来客登记")) + QStringLiteral("\r\n"));
+        return {};
+    }
     const bool walkIn = kind == u"散客";
     Connection& c = AisConnection();
     ResetDeskDialogArgs(QStringLiteral("修改"), walkIn ? QStringLiteral("顾客登记") : QStringLiteral("会员登记"));
     if (walkIn) {
-        qint64 n = 0;
-        try {
-            n = NextClientSN(c);
-        } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("获取顾客登记顺序号失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                       QStringLiteral("顾客登记"));
-            return {};
-        }
-        DeskValue(0) = FormatClientNumber(n);
+        DeskValue(0) = FormatClientNumber(NextClientSN());
         DeskValue(1) = QStringLiteral("顾客") + DeskValue(0);
         const QString tab = board.boardFilterWord();
         if (tab == kTabWomen) DeskValue(2) = QStringLiteral("女");
@@ -276,7 +279,7 @@ QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
     GuestRegistration g{kind, DeskValue(0), DeskValue(1), DeskValue(2), walkIn ? DeskValue(3) : DeskValue(5), walkIn ? DeskValue(4) : DeskValue(6)};
     const DeskOutcome done = RegisterGuest(c, ProgramWorkContext(), g);
     if (!done.ok) {
-        ui::MsgBox(done.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("顾客登记"));
+        if (!done.message.isEmpty()) fail(done.message);
         return {};
     }
     Refresh(board, g.tag);
@@ -318,20 +321,16 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         AddedLine added;
         const DeskOutcome done = AddLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), line, &added);
         if (!done.ok) {
+            // A refused tag asks again; a line that could not be stored ends the command.
             Fail(board, done.message);
+            if (done.failed) return;
             continue;
         }
-        // The add-on slip prints where a receipt printer is chosen; elsewhere it is left out quietly.
+        // The add-on ticket, unless the account set says not to; a ticket that fails ends the command
+        // (the line stays stored and the tag free).
         if (GetAisSetting(QStringLiteral("打印加单规则")).toString() != u"加单不打印"
-            && print::ReceiptPrinterChosen(board.addSlipPrintSettings())) {
-            // A failing printer is said at the first slip, not at every line added.
-            bool failing = board.property("salonSlipFailing").toBool();
-            {
-                const print::FailureSaidOnce once(failing);
-                PrintLineTicket(board, line, added, DeskValue(AddField::Qty), board.addSlipPrintSettings());
-            }
-            board.setProperty("salonSlipFailing", failing);
-        }
+            && !PrintLineTicket(board, line, added, DeskValue(AddField::Qty), board.addSlipPrintSettings()))
+            return;
         board.setBoardBusy(false);
         Refresh(board, tag);
     }
@@ -387,23 +386,25 @@ void AssignTechnician(FrmPos& board)
 {
     if (!Right(board, "JS", "选择技师")) return;
     Busy busy(board);
-    // The desk rule's refusals come before the line is chosen and the dialog asked.
     const QString tag = board.selectedTag().trimmed();
-    if (!tag.isEmpty())
-        if (const DeskOutcome refused = StaffTagRefusal(AisConnection(), ProgramWorkContext(), tag); !refused.ok)
-            return Fail(board, refused.message);
-    const auto s = ChosenLine(board, QStringLiteral("技师"), QStringLiteral("，不能指定技师！"));
-    if (!s) return;
+    if (tag.isEmpty())
+        return Fail(board, QStringLiteral("没有指定") + G().DeskWord + QStringLiteral("号，不能进行‘指定技师’操作！"));
+    // The desk's refusals come before the dialog; the line is the list's current row, which the
+    // line buttons reach only while it is a line.
+    if (const DeskOutcome refused = StaffTagRefusal(AisConnection(), ProgramWorkContext(), tag); !refused.ok)
+        return Fail(board, refused.message);
     QTableWidget* grid = board.detailGrid();
     auto cell = [&](int column) { return grid->item(grid->currentRow(), column) ? grid->item(grid->currentRow(), column)->text() : QString(); };
+    const ShownLine line{tag, cell(ColGuid), Decimal::leadingNumber(cell(ColQty))};
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("技师"));
+    DeskDialogArgs()[DeskSlot::Flag] = tag;
     DeskValue(0) = cell(ColTechnicianNo);
     DeskValue(1) = cell(ColTechnician);
     DeskValue(2) = cell(ColWaiterNo);
     DeskValue(3) = cell(ColWaiter);
     if (AskDeskDialog() != u"OK") return;
-    const DeskOutcome done = AssignStaff(AisConnection(), ProgramWorkContext(), s->line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
-    Finish(board, done, s->line.tag);
+    const DeskOutcome done = AssignStaff(AisConnection(), ProgramWorkContext(), line, DeskValue(0), DeskValue(1), DeskValue(2), DeskValue(3));
+    Finish(board, done, tag);
 }
 
 QString CancelRegistrationOnBoard(FrmPos& board)
@@ -465,20 +466,6 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
     return QStringLiteral("FAIL");
 }
 
-void SetTimingState(FrmPos& board)
-{
-    if (!Right(board, "JSZT", "计时状态")) return;
-    Busy busy(board);
-    const auto s = ChosenLine(board, QStringLiteral("计时状态"), QStringLiteral("，不能进行‘计时状态’操作！"));
-    if (!s) return;
-    if (s->timed != u"True") return Fail(board, QStringLiteral("本品项不是计时服务项目！"));
-    if (!s->end.startsWith(QStringLiteral(">>>"))) return Fail(board, QStringLiteral("本品项已经完成服务！"));
-    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("计时状态"));
-    DeskValue(0) = QStringLiteral("计时进行中");
-    if (AskDeskDialog() != u"OK" || DeskValue(0) != u"完成") return;
-    Finish(board, FinishTimedLine(AisConnection(), ProgramWorkContext(), DeskSettings::fromAisSettings(), s->line, QDateTime::currentDateTime()), s->line.tag);
-}
-
 void SetRefreshIntervalOnBoard(FrmPos& board)
 {
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("刷新间隔"));
@@ -494,8 +481,10 @@ void SetRefreshIntervalOnBoard(FrmPos& board)
 
 QString ToggleDeskLock(FrmPos& board)
 {
+    // The message, a line break and the database's description (empty for the command's own).
     auto fail = [](const QString& t) {
-        ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("加锁解锁"));
+        ui::MsgBox(t.contains(QStringLiteral("\r\n")) ? t : t + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("加锁解锁"));
         return QStringLiteral("FAIL");
     };
     if (!HasRight(QStringLiteral("JSJS"), G().OperatorRights)) return fail(QStringLiteral("您无“加锁解锁”权限！"));
@@ -515,7 +504,6 @@ QString ToggleDeskLock(FrmPos& board)
         done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
     }
     if (!done.ok) return fail(done.message);
-    board.ShowDeskInfo(tag);
     return word;
 }
 
@@ -551,7 +539,11 @@ void RegisterDeskBoardCommands()
         print::OpenCashDrawer(GetAisSetting(QStringLiteral("FDoorIO")).toString().trimmed(), QString());
     });
     RegisterBoardCommand(DeskPopupKey(4), [](FrmPos& board) { CancelTagOnBoard(board, board.selectedTag()); });
-    RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) { ToggleDeskLock(board); });
+    RegisterBoardCommand(menu("其它操作", "加锁解锁"), [](FrmPos& board) {
+        // The tag noted before is shown again, unless the command failed.
+        const QString noted = board.selectedTag();
+        if (ToggleDeskLock(board) != u"FAIL") board.ShowDeskInfo(noted);
+    });
     for (const QString& mode : {QStringLiteral("合组"), QStringLiteral("分组")})
         RegisterBoardCommand(MenuCommandKey(QStringLiteral("其它操作"), mode), [mode](FrmPos& board) { GroupDesks(board, mode); });
 
@@ -633,7 +625,6 @@ void RegisterDeskBoardCommands()
     RegisterBoardCommand(LineButtonKey(1), ReturnConsumptionLine);
     RegisterBoardCommand(LineButtonKey(2), GiftConsumptionLine);
     RegisterBoardCommand(LineButtonKey(3), AssignTechnician);
-    RegisterBoardCommand(LineButtonKey(4), SetTimingState);
     RegisterBoardCommand(LineButtonKey(5), [](FrmPos& board) {
         const QString tag = board.selectedTag().trimmed();
         if (!tag.isEmpty()) return void(PrintMX(board, tag));

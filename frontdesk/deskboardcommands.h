@@ -30,7 +30,6 @@ void ReturnConsumptionLine(FrmPos& board);
 void AssignTechnician(FrmPos& board);
 QString CancelRegistrationOnBoard(FrmPos& board);  // "空闲", "FAIL" or ''
 QString CancelTagOnBoard(FrmPos& board, const QString& tag);  // the same without asking the number
-void SetTimingState(FrmPos& board);
 void SetRefreshIntervalOnBoard(FrmPos& board);
 // Opens report `id` of `tableKey` with a filter of "?" placeholders and their values.
 void OpenBoardReport(FrmPos& board, const QString& id, const QString& tableKey, const QString& filter = {},

@@ -140,11 +140,13 @@ Decimal AmountOfPart(const StoredLine& s, Decimal qty, int places)
 
 QString FormatClientNumber(qint64 number) { return QString::number(number).rightJustified(3, u'0'); }
 
-qint64 NextClientSN(Connection& c) { return variantInteger(c.scalar(QStringLiteral("SELECT FClientSN FROM MMAisSet"))); }
+qint64 NextClientSN() { return variantInteger(GetAisSetting(QStringLiteral("FClientSN"))); }
 
 DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegistration& g)
 {
     const QString now = NowText("yyyy-MM-dd hh:mm");
+    // The counter follows the number the registered tag begins with (0 when none), up or down.
+    const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
     try {
         Transaction tx(c);
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
@@ -152,17 +154,12 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
                {g.tag, g.name, g.sex, g.property, g.note, now, at.posNo, at.operatorName, at.shiftId, g.kind});
         // The head count tells its own failure; the registration is then given up.
         if (!LogGuestCount(c, at, g.tag, g.property, QStringLiteral("来客"), now)) return DeskOutcome::refused({});
-        if (g.kind == u"散客") {
-            // The number the tag begins with moves the counter on; a lower one leaves it alone.
-            const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
-            c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ? WHERE COALESCE(FClientSN, 0) < ?"), {next, next});
-        }
+        if (g.kind == u"散客") c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ?"), {next});
         tx.commit();
     } catch (const DbError& e) {
         return DeskOutcome::refused(QStringLiteral("顾客登记操作失败！\r\n") + e.description());
     }
-    for (AisSettingEntry& e : AisSettingsCache())
-        if (e.name.compare(QStringLiteral("FClientSN"), Qt::CaseInsensitive) == 0) e.value = NextClientSN(c);
+    if (g.kind == u"散客") KeepAisSetting(QStringLiteral("FClientSN"), next);
     return {};
 }
 
@@ -180,17 +177,8 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& se
         Transaction tx(c);
         const QString kind = variantText(c.scalar(QStringLiteral("SELECT 属性2 FROM MMDesk WHERE 台号 = ?"), {line.tag}));
         if (kind == u"会员" && line.type != u"赠单") {
+            // Any count left pays the line; the checkout takes the counts off the card.
             if (const auto card = countCards()(c, line.tag, line.incode); card && card->remaining > Decimal()) {
-                // The counts the tag's open lines already take are spent at the checkout.
-                const Decimal taken = Decimal::fromVariant(c.scalar(
-                    QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND FBJ = '计次' AND COALESCE(状态, '') <> '结帐' "
-                                   "AND ") + OwnedLinesCondition(),
-                    {line.incode, line.tag, line.tag}));
-                const Decimal left = card->remaining - taken;
-                if (line.qty > left)
-                    return DeskOutcome::refused(QStringLiteral("会员卡“%1”的品项［%2］只剩%3次，不够本次的%4次！")
-                                                    .arg(line.tag, line.incode, (left < Decimal() ? Decimal() : left).toString(),
-                                                         line.qty.toString()));
                 a.paidByCount = true;
                 a.price = card->price;
                 a.amount = (line.qty * card->price).roundedHalfUp(settings.amountPlaces);
@@ -206,9 +194,9 @@ DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& se
                 a.paidByCount ? QStringLiteral("计次") : QString(QStringLiteral(""))});
         tx.commit();
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("添加消费明细记录失败！\r\n") + e.description());
+        return DeskOutcome::failure(QStringLiteral("添加消费明细记录失败！\r\n") + e.description());
     } catch (const DecimalRangeError&) {
-        return DeskOutcome::refused(DecimalRangeError::message());
+        return DeskOutcome::failure(DecimalRangeError::message());
     }
     if (added) *added = a;
     return {};
@@ -218,14 +206,11 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
 {
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能赠单！"))) return *refused;
+    // Whatever the line's type or state, it becomes free; the statement writes nothing shown, so a
+    // line changed meanwhile is given free as it now stands, and one gone changes nothing.
     try {
-        Transaction tx(c);
-        if (const auto refusal = LineRefusal(ReadLine(c, line), line, QStringLiteral("赠单"))) return DeskOutcome::refused(*refusal);
-        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', "
-                                                  "FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ? AND FQty = ?"),
-                                   {reason, line.guid, line.qty.toVariant()});
-        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
-        tx.commit();
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ?"),
+               {reason, line.guid});
     } catch (const DbError& e) {
         return DeskOutcome::refused(QStringLiteral("赠单操作时记录更新失败，请重新操作！\r\n") + e.description());
     }
@@ -238,18 +223,21 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
     TagHold hold(c, line.tag, at.deskWord);
     if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘退单’操作！"))) return *refused;
     if (qty < Decimal() || qty > line.qty) return DeskOutcome::refused(QStringLiteral("退单数量无效！"));
+    QString step = QStringLiteral("退单消费明细记录失败！");
     try {
         Transaction tx(c);
         const auto stored = ReadLine(c, line);
         if (const auto refusal = LineRefusal(stored, line, QStringLiteral("退单"))) return DeskOutcome::refused(*refusal);
         const StoredLine& s = *stored;
         if (qty > Decimal()) {
+            step = QStringLiteral("打开［未结帐消费明细表］进行退单合法性检测失败!");
             const Decimal sum = Decimal::fromVariant(
                 c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND ") + OwnedLinesCondition(),
                          {s.incode, line.tag, line.tag}));
             if (qty > sum)
                 return DeskOutcome::refused(QStringLiteral("商品［%1-%2］退单数量超出当前加单总数量（%3）。").arg(s.incode, s.name, sum.toString()));
         }
+        step = QStringLiteral("退单消费记录记录失败，请重新操作！");
         int changed = 0;
         if (s.timed) {
             changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = 0, FIamt = 0, 结束时间 = 开始时间, 类型 = '退单', FNote = ? "
@@ -279,7 +267,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
         if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
         tx.commit();
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("退单消费记录记录失败，请重新操作！\r\n") + e.description());
+        return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
     } catch (const DecimalRangeError&) {
         return DeskOutcome::refused(DecimalRangeError::message());
     }
@@ -289,16 +277,18 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
 DeskOutcome StaffTagRefusal(Connection& c, const WorkContext& at, const QString& tag)
 {
     try {
-        const Recordset r = c.query(QStringLiteral("SELECT 状态, 属性, 并单标识 FROM MMDesk WHERE 台号 = ?"), {tag.trimmed()});
-        if (r.isEmpty()) return {};
+        const Recordset r = c.query(QStringLiteral("SELECT 状态, 属性, 并单标识, 锁定 FROM MMDesk WHERE 台号 = ?"), {tag.trimmed()});
+        if (r.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag.trimmed(), {}, at.deskWord));
         if (r.text(QStringLiteral("状态")) == u"空闲")
             return DeskOutcome::refused(QStringLiteral("指定") + at.deskWord + QStringLiteral("号码“") + tag.trimmed() +
                                         QStringLiteral("”还没有开台！"));
         if (r.text(QStringLiteral("属性")) == u"房间")
             return DeskOutcome::refused(QStringLiteral("请找到“") + r.text(QStringLiteral("并单标识")) + QStringLiteral("”") + at.deskWord +
                                         QStringLiteral("执行‘指定技师’操作！"));
+        if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
+            return DeskOutcome::refused(DeskRefusalText(DeskClaim::Held, tag.trimmed(), QStringLiteral("，不能操作！"), at.deskWord));
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("读取") + at.deskWord + QStringLiteral("信息失败！\r\n") + e.description());
+        return DeskOutcome::refused(e.description());  // a failure outside the update: its description alone
     }
     return {};
 }
@@ -307,15 +297,14 @@ DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& l
                         const QString& waiterNo, const QString& waiterName)
 {
     if (const DeskOutcome refused = StaffTagRefusal(c, at, line.tag); !refused.ok) return refused;
-    TagHold hold(c, line.tag, at.deskWord);
-    if (auto refused = hold.claimOr(QStringLiteral("，不能指定技师！"))) return *refused;
+    // One statement on the line's key; an empty value is stored as Null. A line gone meanwhile
+    // changes nothing, and that is no error.
+    const auto valueOrNull = [](const QString& v) { return v.isEmpty() ? QVariant() : QVariant(v); };
     try {
-        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? "
-                                                  "WHERE FGUID = ? AND COALESCE(状态, '') <> '结帐' AND ") + OwnedLinesCondition(),
-                                   {technicianNo, technicianName, waiterNo, waiterName, line.guid, line.tag, line.tag});
-        if (changed != 1) return DeskOutcome::refused(ChangedMeanwhile());
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FJSNo = ?, FJSName = ?, FFWSNo = ?, FFWSName = ? WHERE FGUID = ?"),
+               {valueOrNull(technicianNo), valueOrNull(technicianName), valueOrNull(waiterNo), valueOrNull(waiterName), line.guid});
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("指定技师失败！\r\n") + e.description());
+        return DeskOutcome::refused(QStringLiteral("指定技师并发操作时锁定记录失败，请重新操作！\r\n") + e.description());
     }
     return {};
 }
@@ -365,7 +354,7 @@ DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag
             return {};
         }
         const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
+        if (row.isEmpty()) return {};  // a tag no longer on the board: nothing to write, and no word
         const int mark = int(row.integer(QStringLiteral("标记")));
         const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
         DeskHold hold(c);
@@ -389,38 +378,6 @@ DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag
     } catch (const DbError& e) {
         return DeskOutcome::refused(e.description());
     }
-}
-
-DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line,
-                            const QDateTime& now)
-{
-    TagHold hold(c, line.tag, at.deskWord);
-    if (auto refused = hold.claimOr(QStringLiteral("，不能进行‘计时状态’操作！"))) return *refused;
-    try {
-        Transaction tx(c);
-        Recordset r = c.query(QStringLiteral("SELECT 开始时间, 结束时间, 状态, FSnprc, FUnit, FBellMinutes, FTimeFlag FROM SalesingDetail "
-                                             "WHERE FGUID = ? AND ") +
-                                  OwnedLinesCondition(),
-                              {line.guid, line.tag, line.tag});
-        if (r.isEmpty()) return DeskOutcome::refused(ChangedMeanwhile());
-        if (!FlagOf(r.value(QStringLiteral("FTimeFlag"))))
-            return DeskOutcome::refused(QStringLiteral("本品项不是计时服务项目！"));
-        if (!r.text(QStringLiteral("结束时间")).isEmpty() || !r.text(QStringLiteral("状态")).isEmpty())
-            return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
-        const QString end = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), end, r.text(QStringLiteral("FUnit")),
-                                                r.decimal(QStringLiteral("FBellMinutes")), settings.timed);
-        const Decimal amount = (r.decimal(QStringLiteral("FSnprc")) * units).roundedHalfUp(settings.amountPlaces);
-        // Written only while the line still runs: a finish on another workstation is not repeated.
-        const int changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 结束时间 = ?, FQty = ?, FIamt = ? "
-                                                  "WHERE FGUID = ? AND 结束时间 = '' AND 状态 = ''"),
-                                   {end, units.toVariant(), amount.toVariant(), line.guid});
-        if (changed != 1) return DeskOutcome::refused(QStringLiteral("本品项已经完成服务！"));
-        tx.commit();
-    } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("计时状态更新失败，请重新操作！\r\n") + e.description());
-    }
-    return {};
 }
 
 Decimal MinutesSince(const QString& start, const QDateTime& now)

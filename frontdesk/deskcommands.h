@@ -29,22 +29,25 @@ struct DeskOutcome {
     bool ok = true;
     QString message;
     bool orphanedHold = false;  // refused: a dialog whose program is gone holds the tag (message: the question)
+    bool failed = false;        // not a refusal but a failure of the database or of a value (message: step and cause)
     static DeskOutcome refused(const QString& text) { return {false, text}; }
+    static DeskOutcome failure(const QString& text) { return {false, text, false, true}; }
 };
 
 // ---- Registration ----
 
 // The walk-in number as the dialog proposes it: at least three digits ("007", "1234").
 QString FormatClientNumber(qint64 number);
-// The next walk-in number from the account set (the stored counter, not a cached copy).
-qint64 NextClientSN(Connection& c);
+// The walk-in number to propose: the counter FClientSN as this workstation's settings hold it.
+qint64 NextClientSN();
 
 struct GuestRegistration {
     QString kind;  // "会员" or "散客"
     QString tag, name, sex, property, note;
 };
 // Puts the guest on the board: the desk row ("占用") and its arrival in the head counts; for a
-// walk-in the counter moves on past the number the registered tag begins with, and never back.
+// walk-in the counter becomes the number the registered tag begins with, plus 1 (0 + 1 when it
+// begins with no number), stored and in this workstation's settings.
 // Refused when the tag is on the board already. `at`: who registers, where and in which period
 // (so in every rule below that writes them).
 DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegistration& guest);
@@ -94,8 +97,8 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
 DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty,
                        const QString& reason,
                        bool keepReturnedLines);
-// Staff belong to the lines of an open guest's tag: a free tag and a room (its guest's group holds
-// the staff) are refused, before the tag's lock is tested. Ok for a tag the desk does not list.
+// Staff belong to the lines of an open guest's tag, tested in this order: a tag the desk does not
+// list, a free tag, a room (its guest's group holds the staff) and a locked tag are refused.
 DeskOutcome StaffTagRefusal(Connection& c, const WorkContext& at, const QString& tag);
 // Sets the technician and the waiter of a line (an empty number clears that person); refused on
 // the tags StaffTagRefusal refuses.
@@ -121,7 +124,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
 // The number of lines that belong to a tag.
 int OwnedLineCount(Connection& c, const QString& tag);
 
-// The hand lock: sets 锁定 to "锁定" or ''. Refused while a checkout or grouping dialog holds the
+// The hand lock: sets 锁定 to "锁定" or ''; a tag no longer on the board is left alone, without a word. Refused while a checkout or grouping dialog holds the
 // tag under its mark, so its hold cannot be cleared from under it. When that dialog's program is
 // gone, the refusal carries `orphanedHold` and the question for the operator; called again with
 // `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one
@@ -129,13 +132,7 @@ int OwnedLineCount(Connection& c, const QString& tag);
 DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord,
                         bool freeOrphanedHold = false);
 
-// ---- Timed services, system passwords ----
-
-// Finishes a running timed service at `now`: its end time, the billing units of the time used as
-// its quantity and price × units as its amount. Refused for a line that is no timed service or
-// has finished already, also when another workstation finished it meanwhile.
-DeskOutcome FinishTimedLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line,
-                            const QDateTime& now);
+// ---- System passwords ----
 
 // Minutes from a stored time ("yyyy-mm-dd hh:mm[:ss]") to `now`, seconds included; 0 for a text
 // that is no time.

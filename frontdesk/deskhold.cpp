@@ -172,4 +172,18 @@ int FinishGrouping(Connection& c, int mark, const QString& groupMark)
     return c.exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = ?, 锁定 = '', 标记 = ? WHERE 标记 = ?"), {groupMark, kNoDialogMark, mark});
 }
 
+DialogDeskCounts CountDialogDesks(Connection& c, int mark, bool occupiedOnly)
+{
+    const Recordset r = c.query(QStringLiteral("SELECT 属性, 标记, COUNT(台号) AS 数量 FROM MMDesk") +
+                                (occupiedOnly ? QStringLiteral(" WHERE 状态 = '占用'") : QString()) +
+                                QStringLiteral(" GROUP BY 属性, 标记 ORDER BY 属性"));
+    DialogDeskCounts counts;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const qint64 n = variantInteger(r.at(i, QStringLiteral("数量")));
+        counts.all += n;
+        if (variantInteger(r.at(i, QStringLiteral("标记"))) == mark) counts.held += n;
+    }
+    return counts;
+}
+
 } // namespace salon

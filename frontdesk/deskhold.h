@@ -89,4 +89,11 @@ QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag,
 // same statement; returns the rows changed.
 int FinishGrouping(Connection& c, int mark, const QString& groupMark);
 
+// The head counts of a desk dialog: every tag on the board (or only the occupied ones), and those
+// that carry the dialog's mark, whatever tab the dialog shows.
+struct DialogDeskCounts {
+    qint64 all = 0, held = 0;
+};
+DialogDeskCounts CountDialogDesks(Connection& c, int mark, bool occupiedOnly = false);
+
 } // namespace salon

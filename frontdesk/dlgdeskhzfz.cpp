@@ -4,20 +4,25 @@
 
 #include "aisconnection.h"
 #include "deskhold.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "params.h"
 #include "settings.h"
 #include "shift.h"
 #include "uiseam.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace salon {
@@ -28,9 +33,19 @@ DeskGroupArgsRecord& DeskGroupArgs()
     return args;
 }
 
+namespace {
+
+// The candidate list's columns: the mark of this dialog's picks, then the row as read.
+enum CandidateColumn { CandPicked = 0, CandMark, CandTag, CandName, CandSex, CandLock, CandProperty, CandNote, CandidateColumns };
+// The chosen list's: an empty first column, then the tag, its name and its property.
+enum ChosenColumn { ChosenTag = 1, ChosenName, ChosenProperty, ChosenColumns };
+
+} // namespace
+
 DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgDeskHZFZ"));
+    setWindowTitle(QStringLiteral("合组/分组"));
     DeskGroupArgs().Result.clear();
     if (!load()) DeskGroupArgs().Result = QStringLiteral("ERROR");
 }
@@ -45,7 +60,7 @@ bool DlgDeskHZFZ::load()
     const QString d = G().DeskWord;
     const QString mode = DeskGroupArgs().Mode;
     if (!HasRight(QStringLiteral("JRTD"), G().OperatorRights)) {
-        ui::MsgBox(QStringLiteral("您无“合组/分组”权限！"), ui::Buttons::Ok, ui::Icon::Critical, mode);
+        ui::MsgBox(NoRightText(QStringLiteral("合组/分组")) + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         return false;
     }
     setWindowTitle(mode);
@@ -71,7 +86,7 @@ bool DlgDeskHZFZ::load()
         }
         if (refusal.isEmpty() && groupToSplit_.isEmpty()) refusal = QStringLiteral("选定") + d + QStringLiteral("没有同组成员");
         if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, mode);
+            ui::MsgBox(refusal + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, mode);
             return false;
         }
     }
@@ -89,73 +104,115 @@ bool DlgDeskHZFZ::load()
             return false;
         }
     }
-    candidates_ = new QTableWidget(0, 6, this);
+    const QString blanks(std::max(0, int(variantInteger(GetAisSetting(QStringLiteral("FCardLen")))) - 4), u' ');
+    candidates_ = new QTableWidget(0, CandidateColumns, this);
     candidates_->setObjectName(QStringLiteral("HFG"));
-    candidates_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("性别"),
-                                            QStringLiteral("锁定"), QStringLiteral("属性")});
-    chosen_ = new QTableWidget(0, 3, this);
+    candidates_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
+                                            QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
+    candidates_->setColumnHidden(CandMark, true);
+    chosen_ = new QTableWidget(1, ChosenColumns, this);  // one empty row until a tag is chosen
     chosen_->setObjectName(QStringLiteral("HFG2"));
-    chosen_->setHorizontalHeaderLabels({QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("属性")});
+    chosen_->setHorizontalHeaderLabels({QStringLiteral(">>>"), QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("属性")});
     for (QTableWidget* t : {candidates_, chosen_}) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->verticalHeader()->hide();
     }
-    connect(candidates_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggle(candidates_->item(row, 1)->text()); });
-    connect(chosen_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggle(chosen_->item(row, 0)->text()); });
+    const QFontMetrics fm(candidates_->font());
+    for (QTableWidget* t : {candidates_, chosen_}) {
+        const int tagColumn = t == candidates_ ? int(CandTag) : int(ChosenTag);
+        t->setColumnWidth(tagColumn, fm.horizontalAdvance(QStringLiteral("顾客") + blanks) + 16);
+    }
+    chosen_->setColumnWidth(0, 24);
+    connect(candidates_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row < 0 || row >= candidates_->rowCount() || !candidates_->item(row, CandTag)) return;
+        toggle(candidates_->item(row, CandTag)->text());
+    });
+    connect(chosen_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row < 0 || row >= chosenCount_) return;  // the empty row holds no tag
+        toggle(chosen_->item(row, ChosenTag)->text());
+    });
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("txtField_0"));
-    // As long as a card number: a member's tag is the number of the card.
-    entry_->setMaxLength(qMax(4, int(variantInteger(GetAisSetting(QStringLiteral("FCardLen"))))));
+    InstallEntryField(entry_, QString(), QString(), 4);  // a text of at most four bytes, its key filter and highlight
     connect(entry_, &QLineEdit::returnPressed, this, [this] { commitEntry(); });
-    counts_ = new QLabel(this);
-    counts_->setObjectName(QStringLiteral("LabZSts"));
+    connect(entry_, &QLineEdit::textChanged, this, [this] {
+        entryChanged_ = true;
+        entryRefused_ = false;
+    });
     auto* ok = new QPushButton(QStringLiteral("确定+"), this);
+    ok->setObjectName(QStringLiteral("Cmd_0"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("Cmd_1"));
     auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
+    refresh->setObjectName(QStringLiteral("CmdRefresh"));
     refresh->setToolTip(QStringLiteral("刷新网格数据"));
     for (QPushButton* b : {ok, cancel, refresh}) b->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &DlgDeskHZFZ::pressOk);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        // A tag typed and not yet taken is taken first; one that was refused keeps the dialog open.
+        if (entryRefused_) return;
+        if (entryChanged_ && !commitEntry()) return;
+        pressOk();
+    });
     connect(cancel, &QPushButton::clicked, this, &DlgDeskHZFZ::reject);
-    connect(refresh, &QPushButton::clicked, this, &DlgDeskHZFZ::reloadCandidates);
+    connect(refresh, &QPushButton::clicked, this, &DlgDeskHZFZ::refreshCandidates);
 
+    // The counts panel: the desk's state in head counts.
+    auto* countsPanel = new QFrame(this);
+    countsPanel->setObjectName(QStringLiteral("PicSts"));
+    countsPanel->setFrameShape(QFrame::StyledPanel);
+    auto* cl = new QGridLayout(countsPanel);
+    auto* countsTitle = new QLabel(d + QStringLiteral("状态"), countsPanel);
+    countsTitle->setObjectName(QStringLiteral("Labtmp_0"));
+    QPalette red = countsTitle->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    countsTitle->setPalette(red);
+    QFont bold = countsTitle->font();
+    bold.setBold(true);
+    countsTitle->setFont(bold);
+    cl->addWidget(countsTitle, 0, 0, 1, 2);
+    const char* countCaptions[] = {"顾客总数：", "选择人数："};
+    for (int i = 0; i < 2; ++i) {
+        cl->addWidget(new QLabel(QString::fromUtf8(countCaptions[i]), countsPanel), i + 1, 0);
+        counts_[i] = new QLabel(QStringLiteral("0"), countsPanel);
+        counts_[i]->setObjectName(QStringLiteral("LabZSts_%1").arg(i));
+        QPalette blue = counts_[i]->palette();
+        blue.setColor(QPalette::WindowText, fromBgr(0xC00000));
+        counts_[i]->setPalette(blue);
+        cl->addWidget(counts_[i], i + 1, 1);
+    }
+
+    auto* chosenSide = new QVBoxLayout;
+    chosenSide->addWidget(new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this));
+    chosenSide->addWidget(chosen_);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this));
-    side->addWidget(chosen_);
+    side->addWidget(countsPanel);
     auto* entryRow = new QHBoxLayout;
     entryRow->addWidget(new QLabel(d + QStringLiteral("号码："), this));
     entryRow->addWidget(entry_);
     side->addLayout(entryRow);
-    side->addWidget(counts_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    buttons->addWidget(refresh);
     side->addLayout(buttons);
+    side->addWidget(refresh);
+    side->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addWidget(candidates_, 3);
-    body->addLayout(side, 2);
+    body->addLayout(chosenSide, 2);
+    body->addLayout(side, 1);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs_);
     outer->addLayout(body, 1);
-    resize(680, 420);
-    try {
-        reloadCandidates();
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + d + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, mode);
-        return false;
-    }
+    resize(760, 420);
+    RefreshGroupCounts();
+    if (!loadCandidates()) return false;
     // A tab shows its own candidates; the tab shown again reloads nothing.
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toString();
         if (key == tabKey_) return;
         tabKey_ = key;
-        try {
-            reloadCandidates();
-        } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                       ui::Icon::Critical, windowTitle());
-        }
+        loadCandidates();
     });
     // The dialog sees every key before its controls: the keypad's + is OK wherever the focus is.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -165,6 +222,10 @@ bool DlgDeskHZFZ::load()
 
 bool DlgDeskHZFZ::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the number takes a changed text as Enter does; a refusal keeps the focus there.
+    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !entry_->text().trimmed().isEmpty()) {
+        if (!commitEntry()) QTimer::singleShot(0, entry_, [e = entry_] { e->setFocus(); });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
@@ -184,6 +245,47 @@ void DlgDeskHZFZ::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool DlgDeskHZFZ::loadCandidates()
+{
+    try {
+        reloadCandidates();
+        return true;
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
+                   ui::Icon::Critical, windowTitle());
+    }
+    // Shown, the dialog unloads itself, which frees what it holds; still loading, it is not shown.
+    if (isVisible()) reject();
+    return false;
+}
+
+void DlgDeskHZFZ::refreshCandidates()
+{
+    try {
+        reloadCandidates();
+    } catch (const DbError&) {
+        // The list keeps what it showed; the next refresh tries again.
+    }
+    RefreshGroupCounts();
+}
+
+void DlgDeskHZFZ::RefreshGroupCounts()
+{
+    try {
+        const DialogDeskCounts counts = CountDialogDesks(AisConnection(), mark_);
+        counts_[0]->setText(QString::number(counts.all));
+        counts_[1]->setText(QString::number(counts.held));
+    } catch (const DbError& e) {
+        ui::MsgBox(QStringLiteral("获取统计数字出错！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    }
+}
+
+void DlgDeskHZFZ::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (minimumSize() == QSize(0, 0)) setMinimumSize(size());  // never smaller than at first showing
+}
+
 void DlgDeskHZFZ::reloadCandidates()
 {
     Connection& c = AisConnection();
@@ -193,61 +295,86 @@ void DlgDeskHZFZ::reloadCandidates()
     QVariantList binds;
     if (split) where = QStringLiteral(" WHERE 并单标识 = ?"), binds = {groupToSplit_};
     else if (!everyTag) where = QStringLiteral(" WHERE 属性 = ?"), binds = {tabKey_};
-    Recordset r = c.query(QStringLiteral("SELECT 台号, 名称, 性别, 锁定, 属性, 标记 FROM MMDesk") + where + QStringLiteral(" ORDER BY 台号"), binds);
+    Recordset r = c.query(QStringLiteral("SELECT 标记, 台号, 名称, 性别, 锁定, 属性, 备注 FROM MMDesk") + where + QStringLiteral(" ORDER BY 台号"),
+                          binds);
+    const int top = candidates_->verticalScrollBar()->value();
+    candidates_->setUpdatesEnabled(false);
     candidates_->setRowCount(r.rowCount());
-    int picked = 0;
     for (int i = 0; i < r.rowCount(); ++i) {
         const bool mine = variantInteger(r.at(i, QStringLiteral("标记"))) == mark_;
-        picked += mine ? 1 : 0;
-        const QStringList cells{mine ? QStringLiteral("※") : QString(), variantText(r.at(i, QStringLiteral("台号"))),
-                                variantText(r.at(i, QStringLiteral("名称"))), variantText(r.at(i, QStringLiteral("性别"))),
-                                variantText(r.at(i, QStringLiteral("锁定"))), variantText(r.at(i, QStringLiteral("属性")))};
+        QStringList cells{mine ? QStringLiteral("※") : QString()};
+        for (int k = 0; k < r.columnCount(); ++k) cells << variantText(r.at(i, k));
         for (int k = 0; k < cells.size(); ++k) candidates_->setItem(i, k, new QTableWidgetItem(cells[k]));
     }
-    const qint64 all = variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk")));
-    counts_->setText(QStringLiteral("顾客总数：%1    选择人数：%2").arg(all).arg(picked));
+    candidates_->verticalScrollBar()->setValue(top);
+    candidates_->setUpdatesEnabled(true);
 }
 
-bool DlgDeskHZFZ::toggle(const QString& typed)
+void DlgDeskHZFZ::showChosen(const Recordset& row, bool add)
+{
+    const QString tag = row.text(QStringLiteral("台号"));
+    int at = -1;
+    for (int i = 0; i < chosenCount_; ++i)
+        if (chosen_->item(i, ChosenTag) && chosen_->item(i, ChosenTag)->text() == tag) at = i;
+    if (add) {
+        if (at >= 0) return;  // chosen already: no second row
+        if (chosenCount_ >= chosen_->rowCount()) chosen_->insertRow(chosen_->rowCount());
+        const QStringList cells{QString(), tag, row.text(QStringLiteral("名称")), row.text(QStringLiteral("属性"))};
+        for (int k = 0; k < cells.size(); ++k) chosen_->setItem(chosenCount_, k, new QTableWidgetItem(cells[k]));
+        ++chosenCount_;
+        return;
+    }
+    if (at < 0) return;
+    if (chosenCount_ == 1) {
+        for (int k = 0; k < ChosenColumns; ++k) delete chosen_->takeItem(at, k);  // the one empty row stays
+    } else {
+        chosen_->removeRow(at);
+    }
+    --chosenCount_;
+}
+
+bool DlgDeskHZFZ::toggle(const QString& typed) { return selectTag(typed, false); }
+
+bool DlgDeskHZFZ::selectTag(const QString& typed, bool choose)
 {
     const QString tag = typed.trimmed();
     Connection& c = AisConnection();
     const QString title = QStringLiteral("合组/分组 - 选择") + G().DeskWord;
-    try {
-        for (int i = 0; i < chosen_->rowCount(); ++i)
-            if (chosen_->item(i, 0)->text().compare(tag, Qt::CaseInsensitive) == 0) {
-                DeskHold(c).releaseForDialog(chosen_->item(i, 0)->text(), mark_);
-                chosen_->removeRow(i);
-                reloadCandidates();
-                return true;
-            }
-        const QString refusal = PickGroupTag(c, G().DeskWord, tag, mark_);
-        if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Critical, title);
-            return false;
-        }
-        Recordset r = c.query(QStringLiteral("SELECT 台号, 名称, 属性 FROM MMDesk WHERE 台号 = ?"), {tag});
-        const int row = chosen_->rowCount();
-        chosen_->insertRow(row);
-        for (int k = 0; k < 3; ++k) chosen_->setItem(row, k, new QTableWidgetItem(r.text(r.columnName(k))));
-        reloadCandidates();
-        return true;
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                   title);
+    const auto refuse = [&](const QString& text) {
+        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, title);
         return false;
+    };
+    QString context = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+    try {
+        // Held for this dialog already: a toggle gives it back, a choice keeps it.
+        const Recordset held = c.query(QStringLiteral("SELECT 台号, 名称, 属性, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
+        const bool mine = !held.isEmpty() && held.text(QStringLiteral("锁定")) == kDeskLockWord &&
+                          variantInteger(held.value(QStringLiteral("标记"))) == mark_;
+        context = QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！");
+        if (mine && !choose) {
+            showChosen(held, false);
+            DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_);
+        } else {
+            if (const QString refusal = PickGroupTag(c, G().DeskWord, tag, mark_); !refusal.isEmpty())
+                return refuse(refusal + QStringLiteral("\r\n"));
+            showChosen(c.query(QStringLiteral("SELECT 台号, 名称, 属性 FROM MMDesk WHERE 台号 = ?"), {tag}), true);
+        }
+    } catch (const DbError& e) {
+        return refuse(context + QStringLiteral("\r\n") + e.description());
     }
+    refreshCandidates();
+    return true;
 }
 
 bool DlgDeskHZFZ::commitEntry()
 {
+    if (!entryChanged_) return true;
+    entryChanged_ = false;  // a box raised here takes the focus: no second commit
     const QString tag = entry_->text().trimmed();
-    if (tag.isEmpty()) return true;
-    bool ok = true;
-    for (int i = 0; i < chosen_->rowCount(); ++i)
-        if (chosen_->item(i, 0)->text().compare(tag, Qt::CaseInsensitive) == 0) ok = false;
-    ok = ok ? toggle(tag) : true;  // typing a chosen tag again keeps it chosen
+    const bool ok = tag.isEmpty() || selectTag(tag, true);  // a chosen tag typed again stays chosen
     entry_->clear();
+    entryChanged_ = !ok;  // a refused number counts as changed still
+    entryRefused_ = !ok;
     return ok;
 }
 

@@ -41,13 +41,24 @@ public:
     void pressOk();
     void reject() override;
 
+    // The two numbers of the counts panel: every tag, and the tags this dialog holds.
+    void RefreshGroupCounts();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool load();
-    void reloadCandidates();
+    // The candidates of the tab: a failure is told, and a shown dialog then unloads itself.
+    bool loadCandidates();
+    void reloadCandidates();  // throws DbError
+    // The refresh button's and every choice's: the list again, failures left unsaid, then the counts.
+    void refreshCandidates();
+    // Chooses the tag (choose) or toggles it; false after a refusal or failure (told).
+    bool selectTag(const QString& tag, bool choose);
+    void showChosen(const Recordset& row, bool add);
     bool commitEntry();
 
     int mark_ = 0;
@@ -57,7 +68,10 @@ private:
     QLineEdit* entry_ = nullptr;
     QTableWidget* candidates_ = nullptr;
     QTableWidget* chosen_ = nullptr;
-    QLabel* counts_ = nullptr;
+    QLabel* counts_[2] = {};
+    int chosenCount_ = 0;
+    bool entryChanged_ = false;
+    bool entryRefused_ = false;
 };
 
 } // namespace salon

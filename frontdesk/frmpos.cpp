@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "uiseam.h"
 #include "formutilities.h"
+#include "entryfields.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace salon {
 
 namespace {
@@ -59,7 +62,7 @@ const QString kTitle = QStringLiteral("前台管理");
 class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    std::function<void()> pressed, released, rightReleased, doubleClicked;
+    std::function<void()> pressed, released, rightReleased, leftReleased, doubleClicked;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override
@@ -67,6 +70,7 @@ protected:
         QLabel::mouseReleaseEvent(e);
         if (released) released();
         if (e->button() == Qt::RightButton && rightReleased) rightReleased();
+        if (e->button() == Qt::LeftButton && leftReleased) leftReleased();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -343,15 +347,10 @@ void FrmPos::buildLeftColumn(QWidget* left)
     ll->addWidget(new QLabel(QStringLiteral("[F1] 快速定位宾客"), logoBox));
     locateBox_ = new QLineEdit(logoBox);
     locateBox_->setObjectName(QStringLiteral("TxtF1"));
-    connect(locateBox_, &QLineEdit::returnPressed, this, [this] {
-        const QString tag = locateBox_->text().trimmed();
-        if (tag.isEmpty()) return;
-        // A found tag is shown in the panels; the icon highlight stays as it was.
-        if (ShowDeskInfo(tag) == u"FAIL")
-            ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"), ui::Buttons::Ok, ui::Icon::Information,
-                       QStringLiteral("提示"));
-        locateBox_->clear();
-    });
+    InstallEntryField(locateBox_, QString(), QStringLiteral("202"));  // a text field: its key filter and highlight
+    locateBox_->installEventFilter(this);  // leaving it
+    connect(locateBox_, &QLineEdit::textEdited, this, [this] { locateChanged_ = true; });
+    connect(locateBox_, &QLineEdit::returnPressed, this, &FrmPos::commitLocateBox);
     ll->addWidget(locateBox_);
     logo_ = new QLabel(logoBox);
     logo_->setObjectName(QStringLiteral("ImgBT"));
@@ -359,6 +358,18 @@ void FrmPos::buildLeftColumn(QWidget* left)
     logo_->setMinimumHeight(40);
     ll->addWidget(logo_);
     l->addWidget(logoBox);
+}
+
+void FrmPos::commitLocateBox()
+{
+    const QString tag = locateBox_->text().trimmed();
+    locateChanged_ = false;
+    if (tag.isEmpty()) return;  // blanks stay until the box is left
+    locateBox_->clear();
+    // A found tag is shown in the panels; the icon highlight stays as it was.
+    if (ShowDeskInfo(tag) == u"FAIL")
+        ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"), ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("提示"));
 }
 
 void FrmPos::buildMainArea(QWidget* main)
@@ -476,7 +487,7 @@ void FrmPos::load()
     stepText.clear();
     tickClock();
     clockTimer_->start();
-    setMinimumSize(900, 600);
+    setMinimumSize(size());  // never smaller than while it loads
     loaded_ = true;
 }
 
@@ -508,10 +519,14 @@ void FrmPos::readLogo()
 
 void FrmPos::reportFailure(const QString& step, const QString& error)
 {
-    ++failuresThisRound_;
-    if (failureReported_) return;
-    failureReported_ = true;
     ui::MsgBox(step + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+}
+
+void FrmPos::failAndUnload(const QString& step, const QString& error)
+{
+    reportFailure(step, error);
+    if (isVisible()) close();  // at the front desk that ends the program
+    else DeskBoardArgs().Result = QStringLiteral("ERROR");
 }
 
 // ---- The icon board ----
@@ -526,8 +541,10 @@ void FrmPos::onTabChanged(int index)
 
 int FrmPos::columnsThatFit() const
 {
-    const int width = boardArea_->viewport()->width() - 2 * kBoardOffset;
-    return std::max(1, width / (kIconSize + kIconGapX));
+    // The width beside the vertical bar in cells, to the nearest whole number (a half to the even
+    // one): the last column may reach under the bar, and the board then scrolls sideways.
+    const double cells = double(boardArea_->viewport()->width()) / (kIconSize + kIconGapX);
+    return std::max(1, int(std::nearbyint(cells)));
 }
 
 QString FrmPos::deskTagAt(int index) const
@@ -546,9 +563,10 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
         stepText = QStringLiteral("打开") + G().DeskWord + QStringLiteral("表失败！");
         desks = ReadBoardDesks(use_->connection(), filterWord_);
     } catch (const std::exception& e) {
-        reportFailure(stepText, describe(e));
+        const QString step = stepText;
         stepText.clear();
-        return false;  // the board keeps what it showed; the next refresh tries again
+        failAndUnload(step, describe(e));
+        return false;
     }
     stepText.clear();
     // An unchanged board changes no control: pictures, texts and places are set only when they differ.
@@ -563,6 +581,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             picture->setScaledContents(true);
             picture->setCursor(Qt::PointingHandCursor);
             picture->pressed = [this, index] { onIconPressed(index); };
+            picture->released = [this, index] { onIconReleased(index); };
             picture->rightReleased = [this] { showDeskPopup(); };
             picture->doubleClicked = [this, index] {
                 if (!backOffice() && IsBoardCommandConnected(kIconDoubleClickKey)) {
@@ -576,8 +595,11 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
             label->setCursor(Qt::PointingHandCursor);
-            label->pressed = [this, index] { onIconPressed(index); };
-            label->rightReleased = [this] { showDeskPopup(); };
+            // A click on the tag is the icon's release, then its selection.
+            label->leftReleased = [this, index] {
+                onIconReleased(index);
+                SelectDeskIcon(index);
+            };
             icon.picture = picture;
             icon.label = label;
             icon.mark = QStringLiteral("?");  // no picture set yet
@@ -652,18 +674,38 @@ void FrmPos::setIconLook(int index, bool selected)
     icon.label->setPalette(p);
 }
 
-void FrmPos::onIconPressed(int index) { SelectDeskIcon(index); }
+void FrmPos::onIconPressed(int index)
+{
+    // Pressed, the picture sinks a little: a pixel right and down, a pixel smaller.
+    if (index >= 1 && index <= icons_.size()) {
+        QLabel* picture = icons_[index - 1].picture;
+        const QPoint at = picture->pos();
+        picture->setFixedSize(kIconSize - 1, kIconSize - 1);
+        picture->move(at + QPoint(1, 1));
+    }
+    SelectDeskIcon(index);
+}
+
+void FrmPos::onIconReleased(int index)
+{
+    if (index < 1 || index > icons_.size()) return;
+    QLabel* picture = icons_[index - 1].picture;
+    if (picture->height() == kIconSize) return;
+    const QPoint at = picture->pos();
+    picture->setFixedSize(kIconSize, kIconSize);
+    picture->move(at - QPoint(1, 1));
+}
 
 void FrmPos::refreshBoard()
 {
     if (boardBusy_ || !loaded_) return;
     const bool running = refreshTimer_->isActive();
     refreshTimer_->stop();  // no tick while the refresh runs (a failure box may be open)
-    failuresThisRound_ = 0;
     const QString shown = deskValues_[0];
-    if (LoadDeskBoard(QString(), QStringLiteral("Requery")) && !shown.isEmpty()) ShowDeskInfo(shown);
-    if (failuresThisRound_ == 0) failureReported_ = false;  // mended: the next failure is told again
-    if (running) refreshTimer_->start();
+    // A board that cannot be read has said so and closed the window.
+    if (!LoadDeskBoard(QString(), QStringLiteral("Requery"))) return;
+    if (!shown.isEmpty()) ShowDeskInfo(shown);
+    if (running && loaded_) refreshTimer_->start();
 }
 
 // ---- Selection and panels ----
@@ -742,7 +784,7 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
     try {
         team = ReadTeam(use_->connection(), groupMark);
     } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("读取团队情况失败！"), describe(e));
+        failAndUnload(stepText, describe(e));
         return;
     }
     for (int k = 0; k < team.size(); ++k) {
@@ -789,8 +831,8 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
         delete teamLabels_.takeLast();
         teamMarks_.removeLast();
     }
-    const int width = teamArea_->viewport()->width() - kTeamOffsetX;
-    teamColumns_ = std::max(1, width / (kTeamLabelWidth + kTeamGap));
+    // The panel's inner width in labels, to the nearest whole number (a half to the even one).
+    teamColumns_ = std::max(1, int(std::nearbyint(double(teamArea_->viewport()->width()) / (kTeamLabelWidth + kTeamGap))));
     arrangeTeamLabels();
 }
 
@@ -891,10 +933,11 @@ void FrmPos::finishDetailGrid()
 void FrmPos::LoadTagConsumption(const QString& tag)
 {
     TagLines lines;
+    QString step;
     try {
-        lines = ReadTagLines(use_->connection(), tag, formats_, QDateTime::currentDateTime());
+        lines = ReadTagLines(use_->connection(), tag, formats_, QDateTime::currentDateTime(), &step);
     } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("打开消费明细表失败！"), describe(e));
+        reportFailure(step, describe(e));
         return;
     }
     // The cells are written in place: a refresh of unchanged lines changes no cell.
@@ -928,8 +971,8 @@ void FrmPos::applyLineButtonRule()
     const int row = grid_->currentRow();  // the grid's row 0 is the first line
     if (row == lastButtonRow_) return;
     const bool onLine = row >= 0 && row < detailLineCount_;
-    if (!backOffice())
-        for (int i : {1, 2, 3, 5}) lineButtons_[i]->setEnabled(onLine);
+    // The same in the back office's view, whose line buttons act on nothing.
+    for (int i : {1, 2, 3, 5}) lineButtons_[i]->setEnabled(onLine);
     lastButtonRow_ = row;
 }
 
@@ -1061,7 +1104,7 @@ bool FrmPos::handleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_F7: buttonMenuClick(QStringLiteral("报表"), QStringLiteral("未结帐消费记录")); return true;
     case Qt::Key_F8: lineButtonClick(2); return true;
     case Qt::Key_F9: lineButtonClick(3); return true;
-    case Qt::Key_F10: RunBoardCommand(*this, LineButtonKey(4), QStringLiteral("计时状态")); return true;  // its button stays hidden
+    case Qt::Key_F10: lineButtonClick(4); return true;  // its button is hidden: nothing happens
     case Qt::Key_F11: lineButtonClick(5); return true;
     case Qt::Key_F12: RunBoardCommand(*this, kCashDrawerKey, QStringLiteral("开钱箱")); return true;
     default: break;
@@ -1078,6 +1121,12 @@ bool FrmPos::handleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool FrmPos::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the locate box takes a changed text as Enter would, then empties the box.
+    if (watched == locateBox_ && event->type() == QEvent::FocusOut) {
+        if (locateChanged_) commitLocateBox();
+        locateBox_->clear();
+        locateChanged_ = false;
+    }
     // The window sees every key before its controls.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && loaded_) {
         auto* w = static_cast<QWidget*>(watched);
@@ -1109,17 +1158,9 @@ void FrmPos::showEvent(QShowEvent* event)
 
 void FrmPos::resizeEvent(QResizeEvent* event)
 {
+    // The regions follow the window through its layouts and the scroll areas take their new sizes;
+    // the icons and the group labels keep their places until the next load.
     QDialog::resizeEvent(event);
-    if (icons_.isEmpty() || !loaded_) return;
-    const int columns = columnsThatFit();
-    if (columns != boardColumns_) {
-        boardColumns_ = columns;
-        arrangeDeskIcons();
-    }
-    if (!teamLabels_.isEmpty()) {
-        teamColumns_ = std::max(1, (teamArea_->viewport()->width() - kTeamOffsetX) / (kTeamLabelWidth + kTeamGap));
-        arrangeTeamLabels();
-    }
 }
 
 void FrmPos::closeEvent(QCloseEvent* event)

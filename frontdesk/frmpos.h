@@ -140,12 +140,15 @@ private:
     int columnsThatFit() const;
     void onTabChanged(int index);
     void onIconPressed(int index);
+    void onIconReleased(int index);
+    void commitLocateBox();
     void showDeskPopup();
     void showLinePopup(const QPoint& at);
     void tickClock();
-    // Reports a failure of a read in the window's own box; while one failure stays unmended only the
-    // first is shown, and the next complete refresh tries again.
+    // Reports a failure in the window's own box: the step, a line break and the error.
     void reportFailure(const QString& step, const QString& error);
+    // The same, then the window unloads (before it is shown: the load's result reads "ERROR").
+    void failAndUnload(const QString& step, const QString& error);
 
     QString mode_;
     std::unique_ptr<AisUse> use_;
@@ -153,8 +156,7 @@ private:
     bool ownsStatusPanel_ = false;
     bool firstShown_ = false;
     bool boardBusy_ = false;
-    bool failureReported_ = false;
-    int failuresThisRound_ = 0;
+    bool locateChanged_ = false;
 
     // Board state.
     QString filterWord_;

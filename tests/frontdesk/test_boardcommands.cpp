@@ -300,52 +300,18 @@ TEST_P(BoardCommands, F12OpensTheCashDrawer)
     board->close();
 }
 
-TEST_P(BoardCommands, TheTimingStateFinishesARunningServiceOnce)
+// F10 would run the hidden timing-state button: nothing shows it, so nothing happens.
+TEST_P(BoardCommands, F10ReachesNothing)
 {
     lineStarted(QStringLiteral("t1"), QStringLiteral("#003"), 90, QStringLiteral("T001"));
-    lineStarted(QStringLiteral("s1"), QStringLiteral("#003"), 5);
     DialogScript s;
     auto board = openBoard();
-    auto choose = [&](const QString& guid) { chooseLine(*board, QStringLiteral("#003"), guid); };
-    choose(QStringLiteral("s1"));
-    s.message(QStringLiteral("本品项不是计时服务项目！"));
-    board->handleKey(Qt::Key_F10, Qt::NoModifier);
-    // Left running, nothing changes; finished, the time used is charged.
-    choose(QStringLiteral("t1"));
-    s.form(answer([](DlgPosSet& d) { EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("计时进行中")); }));
-    board->handleKey(Qt::Key_F10, Qt::NoModifier);
+    chooseLine(*board, QStringLiteral("#003"), QStringLiteral("t1"));
+    EXPECT_TRUE(board->handleKey(Qt::Key_F10, Qt::NoModifier));  // consumed
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(s.shownMessages.isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 't1' AND 结束时间 = ''")), 1);
-    s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("完成")); }));
-    board->handleKey(Qt::Key_F10, Qt::NoModifier);
-    EXPECT_TRUE(s.finished());
-    Recordset r = c().query(QStringLiteral("SELECT 开始时间, 结束时间, FQty, FIamt FROM ICSalesingDetail WHERE FGUID = 't1'"));
-    EXPECT_FALSE(r.text(QStringLiteral("结束时间")).isEmpty());
-    const Decimal units = TimedBillingUnits(r.text(QStringLiteral("开始时间")), r.text(QStringLiteral("结束时间")), QStringLiteral("小时"), Decimal(), TimedBillingRules::fromAisSettings());
-    EXPECT_GT(units, Decimal());
-    EXPECT_EQ(r.decimal(QStringLiteral("FQty")), units);
-    EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), (units * Decimal::fromInt(30)).roundedHalfUp(2));  // at the line's own price
-    EXPECT_FALSE(board->boardBusy());
-    choose(QStringLiteral("t1"));
-    s.message(QStringLiteral("本品项已经完成服务！"));
-    board->handleKey(Qt::Key_F10, Qt::NoModifier);
-    EXPECT_TRUE(s.finished());
     board->close();
-
-    // Two workstations finishing one service: it is finished once.
-    for (int round = 0; round < 3; ++round) {
-        const QString guid = QStringLiteral("r%1").arg(round);
-        lineStarted(guid, QStringLiteral("#001"), 61, QStringLiteral("T001"));
-        DeskOutcome outcomes[2];
-        const QDateTime at[2] = {QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600)};
-        const QStringList failures = RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
-            outcomes[i] = FinishTimedLine(conn, ProgramWorkContext(), DeskSettings::fromAisSettings(), {QStringLiteral("#001"), guid, Decimal()}, at[i]);
-        });
-        ASSERT_EQ(failures, (QStringList{QString(), QString()}));
-        EXPECT_NE(outcomes[0].ok, outcomes[1].ok) << outcomes[0].message.toStdString() << outcomes[1].message.toStdString();
-        const QString end = variantText(c().scalar(QStringLiteral("SELECT 结束时间 FROM ICSalesingDetail WHERE FGUID = ?"), {guid}));
-        EXPECT_EQ(end, at[outcomes[0].ok ? 0 : 1].toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
-    }
 }
 
 TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)

@@ -20,6 +20,8 @@ TEST(DeskBoardNumbers, FormatsShowTheFixedPlacesAndUpToTwoMore)
     } cases[] = {
         {"12", 2, "12.00"}, {"12.5", 2, "12.50"}, {"12.3456", 2, "12.3456"}, {"12.345", 2, "12.345"}, {"12", 0, "12"},
         {"12.5", 0, "12.5"}, {"-3.1", 1, "-3.1"},   {"0", 2, "0.00"},
+        // Up to four fixed places, as amounts hold.
+        {"12.3456", 4, "12.3456"}, {"12", 4, "12.0000"}, {"12.5", 3, "12.500"}, {"12.3456", 3, "12.3456"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatBoardNumber(dec(c.value), c.decimals), QString::fromUtf8(c.text)) << c.value << " " << c.decimals;
@@ -43,6 +45,8 @@ TEST(DeskBoardPricing, OpenLinesCountAndRunningTimedServicesArePricedToNow)
         {"a running timed service", {"", "加单", "小时", start, "", dec("30"), dec("0"), dec("0"), {}, true}, hours, dec("30") * hours, true, true},
         {"a finished timed service", {"", "加单", "小时", start, start, dec("30"), dec("1"), dec("30"), {}, true}, dec("1"), dec("30"), false, true},
         {"a settled line kept on the board", {"结帐", "加单", "小时", start, "", dec("30"), dec("1"), dec("30"), {}, true}, dec("1"), dec("30"), false, false},
+        {"a line in the return state", {"退单", "加单", "次", start, "", dec("30"), dec("-1"), dec("-30"), {}, false}, dec("-1"), dec("-30"), false, true},
+        {"a line in the addition state", {"增单", "加单", "次", start, "", dec("30"), dec("1"), dec("30"), {}, false}, dec("1"), dec("30"), false, true},
     };
     for (const auto& c : cases) {
         const PricedLine p = PriceLine(c.line, now, {QStringLiteral("D"), QStringLiteral("D")});
@@ -51,6 +55,9 @@ TEST(DeskBoardPricing, OpenLinesCountAndRunningTimedServicesArePricedToNow)
         EXPECT_EQ(p.running, c.running) << c.what;
         EXPECT_EQ(p.counted, c.counted) << c.what;
     }
+    // A running service whose start is no date and time cannot be timed.
+    RawLine broken{"", "加单", "小时", QStringLiteral("昨天"), "", dec("30"), dec("0"), dec("0"), {}, true};
+    EXPECT_THROW(PriceLine(broken, now, {QStringLiteral("D"), QStringLiteral("D")}), std::invalid_argument);
 }
 
 class DeskBoardReads : public EngineTest {

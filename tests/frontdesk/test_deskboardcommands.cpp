@@ -87,9 +87,11 @@ protected:
     }
 };
 
-TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
+TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNumberTyped)
 {
     c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
+    LoadAisSettings();
+    const auto counter = [&] { return count(QStringLiteral("SELECT FClientSN FROM MMAisSet")); };
     DialogScript s;
     auto board = openBoard();
     board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
@@ -115,17 +117,18 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
     EXPECT_EQ(desk.text(QStringLiteral("属性2")), QStringLiteral("散客"));
     EXPECT_EQ(desk.text(QStringLiteral("锁定")), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '050' AND 操作 = '来客' AND 属性 = '大厅' AND 班次ID = 'S1'")), 1);
-    EXPECT_EQ(NextClientSN(c()), 51);
+    EXPECT_EQ(counter(), 51);
+    EXPECT_EQ(NextClientSN(), 51);  // this workstation's next proposal
     EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
 
-    // A number behind the counter, or none at all, leaves it where it is; a tag on the board already
-    // is refused and writes nothing.
+    // The counter is the number typed plus 1, down as well as up, and 1 for a number that begins
+    // with no digit; a tag on the board already is refused and writes nothing.
     struct Case {
         const char* tag;
         qint64 counterAfter;
         bool registered;
     };
-    for (const Case& k : {Case{"005", 51, true}, Case{"A12", 51, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
+    for (const Case& k : {Case{"003", 4, true}, Case{"A12", 1, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
         const QString tag = QString::fromUtf8(k.tag);
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
         const DeskOutcome done = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
@@ -133,9 +136,16 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterOnlyGrows)
         if (!k.registered) {
             EXPECT_TRUE(done.message.startsWith(QStringLiteral("顾客登记操作失败！"))) << k.tag;
         }
-        EXPECT_EQ(NextClientSN(c()), k.counterAfter) << k.tag;
+        EXPECT_EQ(counter(), k.counterAfter) << k.tag;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
     }
+
+    // Without the right the refusal has the registration's own title.
+    G().OperatorRights = QStringLiteral("JD=T");
+    s.message(QStringLiteral("您无“来客登记”权限！\r\n"));
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("顾客登记"));
     board->close();
 }
 
@@ -239,39 +249,47 @@ TEST_P(DeskCommands, LinesAreAddedThroughTheDialogWithTheirTicketsUntilCancelled
     board->close();
 }
 
-// A receipt printer that fails is said once, at the first slip, not at every line added; a slip
-// that prints again re-arms it.
-TEST_P(DeskCommands, AFailingSlipPrinterIsSaidOnceNotAtEveryLine)
+// With no receipt printer chosen the ticket goes to the system's default queue; a ticket that
+// fails is told with its cause and ends the command, the line stored and the tag free.
+TEST_P(DeskCommands, TheTicketPrintsWithoutAChosenPrinterAndAFailingOneEndsTheCommand)
 {
     DialogScript s;
     print::PrintCapture capture;
-    capture.failRawWith = QStringLiteral("设备未连接");
-    print::WorkstationPrinters printers;
-    printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
-    ASSERT_TRUE(printers.save());
+    ASSERT_TRUE(print::WorkstationPrinters{}.save());
     auto board = openBoard();
     choose(*board, QStringLiteral("#001"));
     const auto addOne = [&] { s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); })); };
     addOne();
-    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
-    addOne();
-    addOne();
     s.form(cancelForm);
     board->lineButtonClick(0);
     EXPECT_TRUE(s.finished());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 3);
-    // Printing again, then failing again: said again.
-    capture.failRawWith.clear();
-    addOne();
-    s.form(cancelForm);
-    board->lineButtonClick(0);
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(capture.rawJobs.first().target, QString());  // the default queue
+
     capture.failRawWith = QStringLiteral("设备未连接");
     addOne();
-    s.message(QStringLiteral("打印失败，单据未能送到打印机！"));
-    s.form(cancelForm);
-    board->lineButtonClick(0);
+    s.message(QStringLiteral("加单打印失败！\n设备未连接"));
+    board->lineButtonClick(0);  // no further dialog: the command has ended
     EXPECT_TRUE(s.finished());
-    EXPECT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_EQ(s.shownMessages.last().title, board->windowTitle());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+    board->close();
+}
+
+// A line that cannot be stored is told and ends the command; the tag is free again.
+TEST_P(DeskCommands, ALineThatCannotBeStoredEndsTheCommand)
+{
+    DialogScript s;
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME TO ICSalesingDetail_away"));
+    s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); }));
+    s.message(QStringLiteral("添加消费明细记录失败！"));
+    board->lineButtonClick(0);  // no second dialog
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail_away RENAME TO ICSalesingDetail"));
     board->close();
 }
 
@@ -438,7 +456,8 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         const char* refusal;
     };
     for (const Case& k : {Case{"状态 = '空闲'", "指定手牌号码“#001”还没有开台！"},
-                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"}}) {
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”手牌执行‘指定技师’操作！"},
+                          Case{"属性 = '大厅'", "指定手牌号码“#001”当前已经被‘锁定’，不能操作！"}}) {
         c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
         s.message(QString::fromUtf8(k.refusal));
         board->handleKey(Qt::Key_F9, Qt::NoModifier);
@@ -446,6 +465,11 @@ TEST_P(DeskCommands, StaffAreFoundByNumberOrAliasOrPickedAndOnlyOnAnOpenTag)
         EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
         EXPECT_FALSE(board->boardBusy());
     }
+    // With no tag shown the command names what it cannot do.
+    board->SelectDeskIcon(0);
+    s.message(QStringLiteral("没有指定手牌号，不能进行‘指定技师’操作！"));
+    AssignTechnician(*board);
+    EXPECT_TRUE(s.finished());
     board->close();
 
     // The technician's kind as the cashier sees it.
@@ -527,7 +551,8 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
     const DeskOutcome refused = SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("M001"), {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
-    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);
+    EXPECT_TRUE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);  // nothing to write
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#404'")), 0);
     EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#001"), QStringLiteral("x")).ok);
     board->close();
 }
@@ -693,10 +718,62 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
         s.message(QString::fromUtf8(k.refusal));
         DlgDeskHZFZ d;
         EXPECT_TRUE(s.finished()) << k.tag;
-        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal) + QStringLiteral("\r\n"));
         EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR")) << k.tag;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+}
+
+// The grouping dialog's lists and counts: the chosen list keeps one empty row, the count of the
+// chosen tags is every tag held, whatever the tab; a tag typed and not confirmed is taken when OK
+// is clicked; the refresh button says nothing of a list it cannot read.
+TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '包间')"));
+    insertDesk(c(), {QStringLiteral("#002"), QStringLiteral("女"), QStringLiteral("包间")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 备注 = '靠窗' WHERE 台号 = '#002'"));
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const auto label = [&](const char* name) { return d.findChild<QLabel*>(QString::fromUtf8(name))->text(); };
+    EXPECT_EQ(label("Labtmp_0"), QStringLiteral("手牌状态"));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);  // one empty row
+    EXPECT_EQ(d.candidates()->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+    int row2 = -1;
+    for (int r = 0; r < d.candidates()->rowCount(); ++r)
+        if (d.candidates()->item(r, 2)->text() == u"#002") row2 = r;
+    ASSERT_GE(row2, 0);
+    EXPECT_EQ(d.candidates()->item(row2, 7)->text(), QStringLiteral("靠窗"));
+
+    // Chosen by a double click, then the tab of the other property: still counted.
+    EXPECT_TRUE(d.toggle(QStringLiteral("#002")));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);
+    EXPECT_EQ(d.chosen()->item(0, 1)->text(), QStringLiteral("#002"));
+    d.tabs()->setCurrentIndex(1);  // 大厅
+    EXPECT_EQ(label("LabZSts_1"), QStringLiteral("1"));
+    // Released again: the empty row stays.
+    EXPECT_TRUE(d.toggle(QStringLiteral("#002")));
+    EXPECT_EQ(d.chosen()->rowCount(), 1);
+    EXPECT_EQ(d.chosen()->item(0, 1), nullptr);
+    EXPECT_EQ(label("LabZSts_1"), QStringLiteral("0"));
+
+    // The refresh of a list that cannot be read is silent; the counts tell their own failure.
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    s.message(QStringLiteral("获取统计数字出错！"));
+    d.findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->click();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.size(), 1);
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+
+    // Typed, not confirmed, and OK clicked: the tag is taken first.
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#001"));
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Cmd_0")), Qt::LeftButton);
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
 }
 
 TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)

@@ -9,7 +9,7 @@ using namespace salon::test;
 
 class DeskRules : public DeskRulesFixture {};
 
-TEST_P(DeskRules, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
+TEST_P(DeskRules, AMembersCountCardPaysWhileACountRemainsWhateverTheQuantityButNeverAFreeLine)
 {
     SetCountCardSource([](Connection&, const QString& card, const QString& incode) -> std::optional<CountCardItem> {
         if (card == u"M001" && incode == u"S001") return CountCardItem{Decimal::fromInt(3), Decimal::fromInt(20)};
@@ -29,24 +29,19 @@ TEST_P(DeskRules, AMembersCountCardPaysOnlyWhatRemainsAndNeverAFreeLine)
         const char* tag;
         int qty;
         const char* kind;
-        bool ok, byCount;
+        bool byCount;
         int amount;
     };
     const Case cases[] = {
-        {"M001", 2, "加单", true, true, 40},    // from the card at its price
-        {"M001", 1, "赠单", true, false, 0},    // a free line stays free
-        {"M001", 2, "加单", false, false, 0},   // one count left
-        {"M001", 1, "加单", true, true, 20},    // the last count
-        {"#001", 1, "加单", true, false, 30},   // a walk-in has no card
+        {"M001", 2, "加单", true, 40},   // from the card at its price
+        {"M001", 1, "赠单", false, 0},   // a free line stays free
+        {"M001", 5, "加单", true, 100},  // more than the three counts: the checkout takes what there is
+        {"#001", 1, "加单", false, 30},  // a walk-in has no card
     };
     for (const Case& k : cases) {
         AddedLine added;
         const DeskOutcome done = add(QString::fromUtf8(k.tag), k.qty, QString::fromUtf8(k.kind), added);
-        ASSERT_EQ(done.ok, k.ok) << k.tag << k.qty << done.message.toStdString();
-        if (!k.ok) {
-            EXPECT_TRUE(done.message.contains(QStringLiteral("只剩1次"))) << done.message.toStdString();
-            continue;
-        }
+        ASSERT_TRUE(done.ok) << k.tag << k.qty << done.message.toStdString();
         Recordset r = line(added.guid);
         EXPECT_EQ(r.text(QStringLiteral("FBJ")), k.byCount ? QStringLiteral("计次") : QString()) << k.tag << k.qty;
         EXPECT_EQ(r.decimal(QStringLiteral("FIamt")), Decimal::fromInt(k.amount)) << k.tag << k.qty;
@@ -93,11 +88,15 @@ TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
         const char* change;
         const char* refusal;
     };
-    for (const Case& k : {Case{"状态 = '空闲'", "指定房牌号码“#001”还没有开台！"},
-                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”房牌执行‘指定技师’操作！"}}) {
+    // In this order: no such tag, a free tag, a room (even a locked one), a locked tag.
+    for (const Case& k : {Case{"", "指定房牌号码“#404”不存在！"}, Case{"状态 = '空闲', 锁定 = '锁定'", "指定房牌号码“#001”还没有开台！"},
+                          Case{"状态 = '占用', 属性 = '房间', 并单标识 = 'M001', 锁定 = '锁定'", "请找到“M001”房牌执行‘指定技师’操作！"},
+                          Case{"属性 = '大厅'", "指定房牌号码“#001”当前已经被‘锁定’，不能操作！"}}) {
         SCOPED_TRACE(k.change);
-        c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
-        const DeskOutcome r = AssignStaff(c(), at, shown, QStringLiteral("07"), QStringLiteral("小李"), {}, {});
+        ShownLine on = shown;
+        if (*k.change) c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
+        else on.tag = QStringLiteral("#404");
+        const DeskOutcome r = AssignStaff(c(), at, on, QStringLiteral("07"), QStringLiteral("小李"), {}, {});
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString::fromUtf8(k.refusal));
         EXPECT_EQ(staff(), 0);
@@ -106,9 +105,14 @@ TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
     c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '占用', 属性 = '大厅', 并单标识 = '', 锁定 = '' WHERE 台号 = '#001'"));
     EXPECT_TRUE(AssignStaff(c(), at, shown, QStringLiteral("07"), QStringLiteral("小李"), {}, {}).ok);
     EXPECT_EQ(staff(), 1);
+    // Cleared numbers and names are stored as Null.
+    EXPECT_TRUE(AssignStaff(c(), at, shown, {}, {}, {}, {}).ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'g1' AND FJSNo IS NULL AND FJSName IS NULL "
+                                   "AND FFWSNo IS NULL AND FFWSName IS NULL")),
+              1);
 }
 
-TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLines)
+TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndOnlyTheReturnRefusesReturnedOrSettledLines)
 {
     auto put = [&](const QString& guid, LineRow row) {
         row.guid = guid;
@@ -142,15 +146,20 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndRefuseReturnedOrSettledLin
     c().exec(QStringLiteral("UPDATE ICSalesingDetail SET FNote = 'N' WHERE FGUID = 'f'"));
     const QString tag = QStringLiteral("#001");
 
-    // Refusals first: nothing changes.
-    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“退单”")));
-    EXPECT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).message.contains(QStringLiteral("已经“结帐”")));
-    EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("r"), Decimal::fromInt(1)}, Decimal::fromInt(1), {}, false).message.contains(
-        QStringLiteral("已经“退单”")));
-    // A quantity that is no longer the one shown: changed meanwhile.
-    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, {}).ok);
-    EXPECT_FALSE(GiftLine(c(), ProgramWorkContext(), {QStringLiteral("M001"), QStringLiteral("d"), Decimal::fromInt(3)}, {}).ok);  // not that tag's line
+    // The return refuses a returned or settled line and one no longer as shown: nothing changes.
+    for (const char* guid : {"r", "s"})
+        EXPECT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QString::fromUtf8(guid), Decimal::fromInt(1)},
+                               Decimal::fromInt(1), {}, false)
+                        .message.contains(QStringLiteral("不能再进行‘退单’操作！")))
+            << guid;
+    EXPECT_FALSE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)},
+                            Decimal::fromInt(1), {}, false)
+                     .ok);
     EXPECT_EQ(line(QStringLiteral("d")).decimal(QStringLiteral("FIamt")), Decimal::fromInt(81));
+    // The gift looks at neither: a settled line becomes free as well.
+    ASSERT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("s"), Decimal::fromInt(1)}, {}).ok);
+    EXPECT_EQ(line(QStringLiteral("s")).text(QStringLiteral("类型")), QStringLiteral("赠单"));
+    EXPECT_EQ(line(QStringLiteral("s")).decimal(QStringLiteral("FIamt")), Decimal());
 
     // Gift: amount 0, the reason in front of the note.
     ASSERT_TRUE(GiftLine(c(), ProgramWorkContext(), {tag, QStringLiteral("f"), Decimal::fromInt(1)}, QStringLiteral("R")).ok);

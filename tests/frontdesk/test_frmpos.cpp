@@ -17,6 +17,7 @@
 #include "profile.h"
 #include "startup.h"
 #include "formutilities.h"
+#include "entryfields.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -159,39 +160,134 @@ TEST_P(Board, ATagSettledElsewhereEmptiesThePanelsWhenChosen)
     board->close();
 }
 
-TEST_P(Board, ARefreshThatFailsKeepsTheBoardAndIsReportedOnceUntilMended)
+// A board that cannot be read is told, and the window unloads: shown, it closes (at the front desk
+// that ends the program); still loading, its result reads "ERROR".
+TEST_P(Board, ABoardThatCannotBeReadUnloadsTheWindow)
 {
     seedBoard();
     DialogScript s;
     auto board = openBoard(kFrontMode);
     ASSERT_TRUE(board);
     QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
-
     c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW Desk CASCADE") : QStringLiteral("DROP VIEW Desk"));
     s.message(QStringLiteral("打开手牌表失败！\r\n"));
     board->refreshBoard();
-    board->refreshBoard();  // still failing: not told twice
     EXPECT_TRUE(s.finished());
-    EXPECT_EQ(s.shownMessages.size(), 1);
     EXPECT_EQ(s.shownMessages.value(0).icon, ui::Icon::Critical);
-    EXPECT_TRUE(board->isVisible());
-    EXPECT_EQ(board->deskCount(), 3);  // the board keeps what it showed
-    EXPECT_EQ(board->selectedTag(), QStringLiteral("M001"));
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("前台营业"));
+    EXPECT_FALSE(board->isVisible());
 
-    QString step;
-    for (const ObjectScript& o : ShippedObjectScripts())
-        if (o.FObjectName == u"Desk") BuildAisObject(c(), o, step);
-    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#002'"));
-    board->refreshBoard();
-    EXPECT_EQ(board->deskCount(), 2);
-    EXPECT_EQ(s.shownMessages.size(), 1);
-
-    // Mended: a new failure is told again.
-    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW Desk CASCADE") : QStringLiteral("DROP VIEW Desk"));
-    s.message(QStringLiteral("打开手牌表失败！"));
-    board->refreshBoard();
+    DeskBoardArgs().Result.clear();
+    FrmPos unshown;
+    DeskBoardArgs().ProgramMode = kFrontMode;
+    unshown.load();
+    s.message(QStringLiteral("打开手牌表失败！\r\n"));
+    EXPECT_FALSE(unshown.LoadDeskBoard(kTabAll, QStringLiteral("Load")));
     EXPECT_TRUE(s.finished());
-    EXPECT_TRUE(board->isVisible());
+    EXPECT_EQ(DeskBoardArgs().Result, QStringLiteral("ERROR"));
+}
+
+// The lines' amounts take the account set's places (up to four); a failure names its step: the
+// lines not read ("打开…"), or a running service that cannot be timed ("读取…").
+TEST_P(Board, TheLinesShowTheSetPlacesAndTheirFailuresNameTheStep)
+{
+    seedBoard();
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FDecimalJE = 4"));
+    LoadAisSettings();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    EXPECT_EQ(text(*board, QStringLiteral("LabDSts_5")), QStringLiteral("￥75.5000"));
+    EXPECT_EQ(board->detailGrid()->item(0, ColAmount)->text(), QStringLiteral("30.0000"));
+
+    insertItem(c(), QStringLiteral("T001"), QStringLiteral("桑拿"), QStringLiteral("小时"), true);
+    LineRow broken{QStringLiteral("g3"), QStringLiteral("#001")};
+    broken.incode = QStringLiteral("T001");
+    broken.start = QStringLiteral("昨天");
+    insertLine(c(), broken);
+    s.message(QStringLiteral("读取消费明细表失败！\r\n"));
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    EXPECT_TRUE(s.finished());
+
+    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW SalesingDetail CASCADE") : QStringLiteral("DROP VIEW SalesingDetail"));
+    s.message(QStringLiteral("打开消费明细表失败！\r\n"));
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("前台营业"));
+    board->close();
+}
+
+// The locate box takes a changed text when it is left, as on Enter, and is empty once left; it is
+// highlighted while it has the focus.
+TEST_P(Board, TheLocateBoxTakesATypedTagWhenLeftAndEmptiesItself)
+{
+    seedBoard();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    board->activateWindow();
+    auto* locate = board->findChild<QLineEdit*>(QStringLiteral("TxtF1"));
+    QTest::keyClick(board.get(), Qt::Key_F1);
+    ASSERT_TRUE(locate->hasFocus());
+    EXPECT_EQ(locate->palette().color(QPalette::Base), FocusBackColor());
+    QTest::keyClicks(locate, QStringLiteral("#001"));
+    board->detailGrid()->setFocus();  // left without Enter
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));
+    EXPECT_EQ(locate->text(), QString());
+    EXPECT_NE(locate->palette().color(QPalette::Base), FocusBackColor());
+
+    locate->setFocus();
+    QTest::keyClicks(locate, QStringLiteral("#404"));
+    s.message(QStringLiteral("指定手牌号码不存在！"));
+    board->detailGrid()->setFocus();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
+
+    // Blanks: Enter does nothing and keeps them; leaving empties the box without a word.
+    locate->setFocus();
+    QTest::keyClicks(locate, QStringLiteral("  "));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(locate->text(), QStringLiteral("  "));
+    board->detailGrid()->setFocus();
+    EXPECT_EQ(locate->text(), QString());
+    EXPECT_EQ(s.shownMessages.size(), 1);
+    board->close();
+}
+
+// A pressed icon sinks a little and comes back when released.
+TEST_P(Board, APressedIconSinksUntilReleased)
+{
+    seedBoard();
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    auto* icon = board->findChild<QLabel*>(QStringLiteral("Img_1"));
+    const QRect normal = icon->geometry();
+    QTest::mousePress(icon, Qt::LeftButton);
+    EXPECT_EQ(icon->geometry(), QRect(normal.topLeft() + QPoint(1, 1), normal.size() - QSize(1, 1)));
+    EXPECT_EQ(board->selectedIcon(), 1);
+    QTest::mouseRelease(icon, Qt::LeftButton);
+    EXPECT_EQ(icon->geometry(), normal);
+    board->close();
+}
+
+// Resizing lays the regions out but leaves the icons where the last load put them.
+TEST_P(Board, ResizingLeavesTheIconsInTheirPlaces)
+{
+    seedBoard();
+    for (int i = 1; i <= 12; ++i) insertDesk(c(), {QStringLiteral("#1%1").arg(i, 2, 10, QChar(u'0'))});
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    const int columns = board->boardColumns();
+    ASSERT_GE(columns, 6);
+    const QString lastOfRow = QStringLiteral("Img_%1").arg(columns);
+    const QPoint last = board->findChild<QLabel*>(lastOfRow)->pos();
+    board->resize(1900, 1000);  // room for more columns
+    QTest::qWait(20);
+    EXPECT_EQ(board->boardColumns(), columns);
+    EXPECT_EQ(board->findChild<QLabel*>(lastOfRow)->pos(), last);
     board->close();
 }
 
@@ -293,7 +389,13 @@ TEST_P(Board, TheBackOfficeViewIsReadOnlyAndNeedsItsRight)
     EXPECT_EQ(view->deskCount(), 3);
     QTest::mouseClick(view->findChild<QLabel*>(QStringLiteral("Img_3")), Qt::LeftButton);
     view->detailGrid()->setCurrentCell(0, ColName);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i))->isEnabled());
+    // The line rule enables the line's buttons as anywhere; in the view they act on nothing.
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("CmdMX_0"))->isEnabled());
+    for (int i : {1, 2, 3, 5}) {
+        auto* b = view->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i));
+        EXPECT_TRUE(b->isEnabled());
+        b->click();
+    }
     // Only closing acts: no command, no "not built" box.
     view->buttonClick(QStringLiteral("结帐"));
     view->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));

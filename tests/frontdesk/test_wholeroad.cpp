@@ -333,7 +333,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
                     "FXYGathering, FCashJS_JE, 未结帐金额, 来客人数, 退客人数, 结帐人数, 未结帐人数, 人均消费额 FROM IC班次"),
               lines({S("2026-12-17 18:00|100|188.5|0.5|88|100|0|0|0|0|188|0|2|0|2|0|94.25")}));
     EXPECT_EQ(table("SELECT 班次ID, FBillNo FROM MMPos"), lines({S("|") + billNo}));
-    EXPECT_EQ(NextClientSN(c()), 2);      // the walk-in took number 1
+    EXPECT_EQ(table("SELECT FClientSN FROM MMAisSet"), lines({S("2")}));  // the walk-in took number 1
     EXPECT_EQ(capture.rawJobs.size(), 4);  // one add-on ticket per line added
 }
 
