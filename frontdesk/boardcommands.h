@@ -28,8 +28,10 @@ struct BoardToolButton {
 // The toolbar as the board shows it, in order.
 const QVector<BoardToolButton>& BoardToolbar();
 
-// The captions of the six line buttons (index 4 is never shown).
+// The captions of the six line buttons.
 const QStringList& LineButtonCaptions();
+// Button 4 (计时状态) is never shown: it, its popup entry and F10 reach nothing.
+constexpr bool LineButtonHidden(int index) { return index == 4; }
 
 // The popup menu of a desk icon: its items with the ids they answer (0 for a separator).
 struct BoardPopupItem {

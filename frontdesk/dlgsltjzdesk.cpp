@@ -365,16 +365,9 @@ bool dlgSltJZDesk::LoadDeskList(const QString& tabKey)
 void dlgSltJZDesk::RefreshDeskCounts()
 {
     try {
-        const Recordset r = use_->connection().query(
-            QStringLiteral("SELECT 属性, 标记, COUNT(台号) AS 数量 FROM MMDesk WHERE 状态 = '占用' GROUP BY 属性, 标记 ORDER BY 属性"));
-        qint64 total = 0, chosen = 0;
-        for (int i = 0; i < r.rowCount(); ++i) {
-            const qint64 n = variantInteger(r.at(i, QStringLiteral("数量")));
-            total += n;
-            if (variantInteger(r.at(i, QStringLiteral("标记"))) == mark_) chosen += n;
-        }
-        total_->setText(QString::number(total));
-        chosen_->setText(QString::number(chosen));
+        const DialogDeskCounts counts = CountDialogDesks(use_->connection(), mark_, true);
+        total_->setText(QString::number(counts.all));
+        chosen_->setText(QString::number(counts.held));
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("获取统计数字出错！") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
     }

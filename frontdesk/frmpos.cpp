@@ -408,7 +408,7 @@ void FrmPos::buildMainArea(QWidget* main)
         b->setObjectName(QStringLiteral("CmdMX_%1").arg(i));
         b->setAutoDefault(false);
         b->setEnabled(i == 0);
-        b->setVisible(i != 4);
+        b->setVisible(!LineButtonHidden(i));
         connect(b, &QPushButton::clicked, this, [this, i] { lineButtonClick(i); });
         lineButtons_[i] = b;
         rl->addWidget(b);

@@ -107,7 +107,8 @@ TEST(CommandWords, EveryCommandOfTheBoardReachesAHandler)
         for (const BoardMenuItem& item : b.menu)
             if (!item.key.isEmpty() && !item.hidden) check(MenuCommandKey(b.key, item.key));
     }
-    for (int i = 0; i < LineButtonCaptions().size(); ++i) check(LineButtonKey(i));
+    for (int i = 0; i < LineButtonCaptions().size(); ++i)
+        if (!LineButtonHidden(i)) check(LineButtonKey(i));
     for (int id : {4, 5, 7, 8}) check(DeskPopupKey(id));
     check(kCashDrawerKey);
     check(kIconDoubleClickKey);

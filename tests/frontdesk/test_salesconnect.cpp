@@ -114,11 +114,12 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     FrmSales form(args, RealSalesSeams());
     enterTwoLines(form);
     form.setWay(PayCash, true);
-    form.findChild<QLineEdit*>(S("发货人"))->setText(S("  Li  "));  // saved trimmed, and shown so
+    form.findChild<QLineEdit*>(S("发货人"))->setText(S("  Li  "));  // saved trimmed
     script.message(S("保存成功！"));
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
-    EXPECT_EQ(form.findChild<QLineEdit*>(S("发货人"))->text(), S("Li"));
+    // The saved counter bill gives way to a new one.
+    EXPECT_EQ(form.findChild<QLineEdit*>(S("发货人"))->text(), QString());
     EXPECT_EQ(c().scalar(S("SELECT F发货人 FROM ICSales")).toString(), S("Li"));
 
     const Recordset head = c().query(S("SELECT FPeriod, FGroup, FNum, FIamt, FCashGathering, FPosNo, FStorageNo, 台号 "
