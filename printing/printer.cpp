@@ -635,7 +635,8 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
         QString error;
         job->target_ = resolveLineTarget(GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord), error);
         if (!error.isEmpty()) {
-            ui::ShowCritical(error, QStringLiteral("初始化打印"));
+            // The reason is a returned status, so the error description after it is empty.
+            ui::ShowCritical(error + QStringLiteral("\n\r"), QStringLiteral("初始化打印"));
             return nullptr;
         }
     } else if (backEnd == BackEnd::Page) {
@@ -887,7 +888,10 @@ void SetProgramStarter(ProgramStarter starter) { starterSlot() = std::move(start
 
 bool OpenCashDrawer(const QString& way, const QString& settingsText)
 {
-    const QString failed = QStringLiteral("驱动钱箱失败！");
+    // The drawer's failure: its text, CR LF and the reason (empty after a job that did not start).
+    const auto failed = [](const QString& reason = {}) {
+        return QStringLiteral("驱动钱箱失败！\r\n") + reason;
+    };
     if (way == u"打印机驱动") {
         const QString settings = settingsText.trimmed();
         std::unique_ptr<PrintJob> job;
@@ -900,14 +904,14 @@ bool OpenCashDrawer(const QString& way, const QString& settingsText)
                 QString error;
                 target = resolveLineTarget(QString(), error);
                 if (!error.isEmpty()) {
-                    ui::ShowCritical(withReason(failed, error));
+                    ui::ShowCritical(failed(error));
                     return false;
                 }
             }
             job = PrintJob::beginLine(target, QStringLiteral("驱动钱箱"));
         }
         if (!job) {
-            ui::ShowCritical(failed);
+            ui::ShowCritical(failed());
             return false;
         }
         job->writeRaw(DrawerPulse());
@@ -921,7 +925,7 @@ bool OpenCashDrawer(const QString& way, const QString& settingsText)
         }
         QString error;
         if (!starterSlot()(program, error)) {
-            ui::ShowCritical(withReason(failed, error));
+            ui::ShowCritical(failed(error));
             return false;
         }
         return true;

@@ -144,6 +144,25 @@ TEST_F(CashDrawer, PulseGoesToThePrinterOrThisWorkstationsPort)
     EXPECT_FALSE(OpenCashDrawer(u"打印机驱动"_s, {}));
 }
 
+// A queue this machine lacks, and no receipt printer of the workstation: the job does not start.
+// The reason is a returned status, so the error description after the line feed and carriage
+// return is empty; the drawer says its own failure after it.
+TEST_F(CashDrawer, AJobThatCannotStartSaysSoAndTheDrawerFollows)
+{
+    test::DialogScript script;
+    script.message(u"指定打印机未准备好！"_s);
+    EXPECT_FALSE(PrintJob::begin(BackEnd::Line, u"PRN=NoSuchReceiptQueue"_s, {}));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, u"指定打印机未准备好！\n\r"_s);
+    EXPECT_EQ(script.shownMessages[0].title, u"初始化打印"_s);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+
+    script.message(u"指定打印机未准备好！"_s).message(u"驱动钱箱失败！"_s);
+    EXPECT_FALSE(OpenCashDrawer(u"打印机驱动"_s, u"PRN=NoSuchReceiptQueue"_s));
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[2].text, u"驱动钱箱失败！\r\n"_s);
+}
+
 TEST_F(CashDrawer, DrawerCardRunsOnlyThisWorkstationsProgram)
 {
     QStringList started;
@@ -164,7 +183,7 @@ TEST_F(CashDrawer, DrawerCardRunsOnlyThisWorkstationsProgram)
         error = u"not found"_s;
         return false;
     });
-    script.message(u"驱动钱箱失败！\nnot found"_s);
+    script.message(u"驱动钱箱失败！\r\nnot found"_s);
     EXPECT_FALSE(OpenCashDrawer(u"钱箱卡驱动"_s, {}));
 }
 
