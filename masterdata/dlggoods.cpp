@@ -176,7 +176,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     if (args_.Mode == u"增加") {
         setWindowTitle(QStringLiteral("商品--增加"));
         cmdSave_->setText(QStringLiteral("增加"));
-        if (!fields_[0]->text().isEmpty())
+        if (!fields_[0]->text().isEmpty() && !args_.Again)
             fields_[0]->setText(NextCode(fields_[0]->text()));
         fields_[16]->setReadOnly(true);
     } else {
@@ -254,11 +254,14 @@ void dlgGoods_Dlg::loadWarehouseGrid()
         QStringLiteral("SELECT m.FStorageNo, m.FName, s.FQty FROM MMStorage m "
                        "LEFT JOIN ICStorage s ON s.FStorageNo = m.FStorageNo AND s.FIncode = ? ORDER BY m.FStorageNo"),
         {fields_[0]->text()});
+    QHash<QString, Decimal> typed;
+    if (args_.Again)
+        for (const WarehouseQty& w : args_.Stock) typed.insert(w.storageNo, w.qty);
     grid_->setRowCount(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
+        const Decimal qty = typed.value(variantText(rows.at(r, 0)), Decimal::fromVariant(rows.at(r, 2)));
         for (int col = 0; col < 3; ++col) {
-            auto* item = new QTableWidgetItem(col == 2 ? Decimal::fromVariant(rows.at(r, 2)).toString()
-                                                       : variantText(rows.at(r, col)));
+            auto* item = new QTableWidgetItem(col == 2 ? qty.toString() : variantText(rows.at(r, col)));
             if (col != 2 || args_.Flag == u"Y")
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (col == 2)

@@ -22,6 +22,9 @@ struct GoodsDialogArgs {
     QString Flag;   // "N" on add, the item's FFlag on edit
     QStringList Values;  // 29 values: rows 1 to 29 of the stock goods' field map
     QVector<WarehouseQty> Stock;  // out: the quantity per warehouse of the dialog's grid
+    // In: shown again after its save failed: what was typed stays (no next code is proposed, the
+    // grid shows Stock where it names a warehouse).
+    bool Again = false;
 };
 GoodsDialogArgs& GoodsDialogArgsRecord();
 

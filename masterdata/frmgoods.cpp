@@ -1,5 +1,7 @@
 #include "frmgoods.h"
 
+#include <utility>
+
 #include "kindcatalogue.h"
 
 #include "lookups.h"
@@ -311,14 +313,14 @@ void dlgGoods::Filter()
 }
 
 bool dlgGoods::openDialog(const QString& mode, QStringList& cells, const QString& flag, QVector<WarehouseQty>& stock,
-                          bool& classesChanged)
+                          bool& classesChanged, bool again)
 {
     const int fields = int(kind_.map.size()) - 1;
     const QString top = QString::number(active_.y() * kTwips + kind_.dialogTop);
     const QString left = QString::number(active_.x() * kTwips + kind_.dialogLeft);
     if (kind_.goodsDialog) {
         GoodsDialogArgs& a = GoodsDialogArgsRecord();
-        a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), {}};
+        a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), stock, again};
         dlgGoods_Dlg d(a, this);
         if (!a.Kind.contains(u"ERROR"))
             ui::ShowModal(d);
@@ -355,11 +357,13 @@ void dlgGoods::Add()
     cells[4] = cboClass_->currentText();
     cells[5] = cboSubClass_->currentText();
     bool classesChanged = false;
+    QVector<WarehouseQty> stock;
+    bool again = false;
     for (;;) {
-        QVector<WarehouseQty> stock;
-        if (!openDialog(QStringLiteral("增加"), cells, QStringLiteral("N"), stock, classesChanged))
+        if (!openDialog(QStringLiteral("增加"), cells, QStringLiteral("N"), stock, classesChanged, std::exchange(again, false)))
             break;
         cells[1] = cells[1].trimmed();
+        const QStringList typed = cells;
         SaveResult r;
         if (grid_->findRow(cells[1], 1) >= 0)
             r = {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
@@ -374,6 +378,13 @@ void dlgGoods::Add()
             ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             continue;
         }
+        if (r.outcome == SaveOutcome::StockFailed) {
+            // Nothing was kept: the dialog again, with what was typed, under its own caption.
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("商品--增加"));
+            cells = typed;
+            again = true;
+            continue;
+        }
         if (r.outcome != SaveOutcome::Saved) {
             if (!r.message.isEmpty())
                 ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
@@ -384,6 +395,7 @@ void dlgGoods::Add()
         for (int i = 0; i < cells.size(); ++i)
             if (i != 1 && i != 4 && i != 5)
                 cells[i].clear();
+        stock.clear();
     }
     grid_->setFocus();
     if (classesChanged)
@@ -398,11 +410,13 @@ void dlgGoods::Edit()
     QStringList cells = grid_->cells(row);
     const QString oldCode = cells.value(1);
     bool classesChanged = false;
+    QVector<WarehouseQty> stock;
+    bool again = false;
     for (;;) {
-        QVector<WarehouseQty> stock;
-        if (!openDialog(QStringLiteral("修改"), cells, cells.value(0), stock, classesChanged))
+        if (!openDialog(QStringLiteral("修改"), cells, cells.value(0), stock, classesChanged, std::exchange(again, false)))
             break;
         cells[1] = cells[1].trimmed();
+        const QStringList typed = cells;
         const int found = grid_->findRow(cells[1], 1);
         SaveResult r;
         if (found >= 0 && found != row)
@@ -416,6 +430,13 @@ void dlgGoods::Edit()
         }
         if (r.outcome == SaveOutcome::InvalidText) {  // the dialog again, with what was typed
             ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
+        }
+        if (r.outcome == SaveOutcome::StockFailed) {
+            // Nothing was kept: the dialog again, with what was typed, under its own caption.
+            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("商品--修改"));
+            cells = typed;
+            again = true;
             continue;
         }
         if (r.outcome == SaveOutcome::Refused) {

@@ -52,7 +52,9 @@ private:
     void applyKind(const QString& word, const QString& title);
     void fillSubClasses();
     void reloadClasses();
-    bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged);
+    // `stock` goes in and out with the dialog; `again` shows it again with what was typed.
+    bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged,
+                    bool again = false);
     bool updateMode() const { return access_ == u"更新"; }
 
     GoodsListArgs& args_;

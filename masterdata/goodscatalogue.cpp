@@ -28,8 +28,12 @@ void markClasses(Connection& c, const GoodsKind& k, const QStringList& cells)
 
 // Rewrites the item's stock per warehouse through the stock rule: one row per warehouse of the
 // grid, its value the quantity at the item's average cost; every warehouse so written is marked
-// referenced.
-void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
+// referenced. A database failure here is that step's own (StockWriteFailed).
+struct StockWriteFailed {
+    QString description;
+};
+
+void writeWarehouseStockRows(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
 {
     QVector<StockPosting::OpeningQty> opening;
     for (const WarehouseQty& w : stock) opening.append({w.storageNo, w.qty});
@@ -38,6 +42,20 @@ void writeWarehouseStock(Connection& c, const QString& code, const QVector<Wareh
     StockPosting(c, decimals).setOpeningStock(code, opening, avg);
     for (const WarehouseQty& w : stock)
         c.exec(QStringLiteral("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo = ?"), {w.storageNo});
+}
+
+void writeWarehouseStock(Connection& c, const QString& code, const QVector<WarehouseQty>& stock, Decimal avg, int places)
+{
+    try {
+        writeWarehouseStockRows(c, code, stock, avg, places);
+    } catch (const DbError& e) {
+        throw StockWriteFailed{e.description()};
+    }
+}
+
+SaveResult stockFailure(const StockWriteFailed& e)
+{
+    return {SaveOutcome::StockFailed, QStringLiteral("更新仓库库存失败！\r\n") + e.description};
 }
 
 // The stock columns of a new or unreferenced stock item follow its warehouse rows: the quantity
@@ -176,6 +194,8 @@ SaveResult AddGoods(Connection& c, const GoodsKind& k, QStringList& cells, int a
         t.commit();
     } catch (const DbError& e) {
         return failure(e, stepText("添加", k));
+    } catch (const StockWriteFailed& e) {
+        return stockFailure(e);
     }
     return {};
 }
@@ -229,6 +249,8 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
         t.commit();
     } catch (const DbError& e) {
         return failure(e, stepText("更新", k));
+    } catch (const StockWriteFailed& e) {
+        return stockFailure(e);
     }
     return {};
 }

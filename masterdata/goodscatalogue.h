@@ -43,7 +43,7 @@ struct WarehouseQty {
 
 // Adds an item; `cells` holds column 0 (the mark) and one text per map row. With `stock` (stock
 // goods) the item's rows of ICStorage are written, their values rounded to `amountPlaces` (setting
-// FDecimalJE, 0 to 4), and the warehouses marked referenced.
+// FDecimalJE, 0 to 4), and the warehouses marked referenced; a failure there is StockFailed.
 SaveResult AddGoods(Connection& c, const GoodsKind& kind, QStringList& cells, int amountPlaces,
                     const std::optional<QVector<WarehouseQty>>& stock = std::nullopt);
 // Edits the item stored under `oldCode`. The stock columns are written only as the opening stock

@@ -46,6 +46,8 @@ enum class SaveOutcome {
                   // amount; `message` names the field
     Refused,      // a rule of the kind refused it; `message` says why
     Failed,       // another database failure; `message` holds the step and the database's text
+    StockFailed,  // the stock per warehouse of a goods item could not be written; `message` says so
+                  // with the database's text, and nothing of the save was kept
 };
 
 struct SaveResult {

@@ -167,6 +167,79 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
+// Writing the stock per warehouse fails (an index refuses the rows of one code): the step says so
+// under the dialog's caption, nothing of the save is kept, and the dialog comes again with what
+// was typed; a later save stores it.
+TEST_P(GoodsList, AFailedStockWriteSaysSoAndShowsTheDialogAgain)
+{
+    // One row per code is all the index lets in: the second warehouse's row is refused.
+    auto refuse = [&](const char* code) {
+        exec(QStringLiteral("CREATE UNIQUE INDEX refuse_stock ON ICStorage (FIncode) WHERE FIncode = '%1'").arg(QString::fromLatin1(code)));
+    };
+    auto allow = [&] { exec(QStringLiteral("DROP INDEX refuse_stock")); };
+    auto box = [](QDialog& d, int i) { return d.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
+    auto grid = [](QDialog& d) { return d.findChild<QTableWidget*>(QStringLiteral("FlexGrid_0")); };
+    auto save = [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    };
+
+    refuse("SP009");
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        type(d, 0, QStringLiteral("SP009"));
+        type(d, 1, QStringLiteral("眼霜"));
+        grid(d)->item(1, 2)->setText(QStringLiteral("4.5"));
+        return save(d);
+    });
+    script.message(QStringLiteral("更新仓库库存失败！\r\n"));
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("商品--增加"));
+        EXPECT_EQ(box(d, 0)->text(), QStringLiteral("SP009"));  // not the next code
+        EXPECT_EQ(box(d, 1)->text(), QStringLiteral("眼霜"));
+        EXPECT_EQ(grid(d)->item(1, 2)->text(), QStringLiteral("4.5"));
+        EXPECT_EQ(box(d, 14)->text(), QStringLiteral("4.50"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = 'SP009'")), QStringLiteral("0"));
+        allow();
+        return save(d);
+    });
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(box(d, 0)->text(), QStringLiteral("SP010"));
+        EXPECT_EQ(grid(d)->item(1, 2)->text(), QStringLiteral("0"));  // a new item starts from the stored stock
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->click();
+        return d.result();
+    });
+    w.Add();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_GT(script.shownMessages[0].text.size(), QStringLiteral("更新仓库库存失败！\r\n").size());  // the database's text
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("商品--增加"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ICStorage WHERE FIncode = 'SP009' AND FStorageNo = '02' AND FQty = 4.5")),
+              QStringLiteral("1"));
+
+    // Editing: the same, under the edit caption; closing then leaves the item as it was.
+    refuse("SP001");
+    w.grid()->selectRecord(0);
+    script.form([&](QDialog& d) {
+        type(d, 1, QStringLiteral("面膜"));
+        return save(d);
+    });
+    script.message(QStringLiteral("更新仓库库存失败！\r\n"));
+    script.form([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("商品--修改"));
+        EXPECT_EQ(box(d, 1)->text(), QStringLiteral("面膜"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->click();
+        return d.result();
+    });
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(1).title, QStringLiteral("商品--修改"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM ICGoods_Stock WHERE FIncode = 'SP001'")), QStringLiteral("补水面膜"));
+}
+
 // The sale price is not held against the lowest price: an item priced below it is saved.
 TEST_P(GoodsList, RecordDialogKeepsASalePriceBelowTheLowestPrice)
 {
