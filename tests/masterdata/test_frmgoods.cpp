@@ -48,6 +48,11 @@ protected:
         e->insert(text);  // typed: the box sees an edit
         QTest::keyClick(e, Qt::Key_Return);
     }
+    static void typeCodeAndName(QDialog& d, const QString& code, const QString& name)
+    {
+        type(d, 0, code);
+        type(d, 1, name);
+    }
     // The record of a new stock item as the goods list opens the dialog.
     static GoodsDialogArgs newItem()
     {
@@ -189,8 +194,7 @@ TEST_P(GoodsList, AFailedStockWriteSaysSoAndShowsTheDialogAgain)
     dlgGoods w(a);
     test::DialogScript script;
     script.form([&](QDialog& d) {
-        type(d, 0, QStringLiteral("SP009"));
-        type(d, 1, QStringLiteral("眼霜"));
+        typeCodeAndName(d, QStringLiteral("SP009"), QStringLiteral("眼霜"));
         grid(d)->item(1, 2)->setText(QStringLiteral("4.5"));
         return save(d);
     });
@@ -247,8 +251,7 @@ TEST_P(GoodsList, RecordDialogKeepsASalePriceBelowTheLowestPrice)
     dlgGoods w(a);
     test::DialogScript script;
     script.form([&](QDialog& d) {
-        type(d, 0, QStringLiteral("SP009"));
-        type(d, 1, QStringLiteral("眼霜"));
+        typeCodeAndName(d, QStringLiteral("SP009"), QStringLiteral("眼霜"));
         type(d, 6, QStringLiteral("12"));
         type(d, 8, QStringLiteral("15"));
         d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
