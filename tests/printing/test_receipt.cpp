@@ -267,6 +267,22 @@ TEST_F(ReceiptTest, ReturnWithoutDeskListGroupsByRegisteredDeskOn120mm)
     EXPECT_TRUE(text.contains(u"免单:0        现金券:0      记  帐:0      找零:4      \n"_s));
 }
 
+// A line without a desk between two desks' lines closes the first group once: its subtotal is not
+// printed again when the next desk's group opens, and the line itself gets no header.
+TEST_F(ReceiptTest, ALineWithoutADeskClosesItsGroupOnce)
+{
+    SalesReceipt r = test::CheckoutFixture();
+    r.desks.reset();
+    r.lines[2].desk.clear();
+    const QStringList lines = test::Readable(lineReceipt(r, u"L=0\r\nT=0"_s, u"58mm"_s)).split(u'\n');
+    const qsizetype at = lines.indexOf(u"      消费小计:126.40"_s);
+    ASSERT_GE(at, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(at, 6), (QStringList{u"      消费小计:126.40"_s, u"------------------------------"_s,
+                                              u"头皮深层清 "_s, u"洁保养疗程    1    100    100 "_s,
+                                              u"A02  来客:"_s, u"矿泉水        1      5      0 "_s}));
+    EXPECT_EQ(lines.filter(u"消费小计:"_s), (QStringList{u"      消费小计:126.40"_s, u"      消费小计:0.00"_s}));
+}
+
 TEST_F(ReceiptTest, PageBackEndCutsPagesAndFillsTheLast)
 {
     SalesReceipt r = test::CheckoutFixture();
