@@ -663,9 +663,11 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
     return job;
 }
 
-std::unique_ptr<PrintJob> PrintJob::beginLine(const std::optional<LineTarget>& target, const QString& title)
+std::unique_ptr<PrintJob> PrintJob::beginLine(const std::optional<LineTarget>& target, const QString& title,
+                                              const JobOptions& options)
 {
     std::unique_ptr<PrintJob> job(new PrintJob);
+    job->options_ = options;
     job->backEnd_ = BackEnd::Line;
     job->title_ = productTitled(title);
     job->target_ = target;
@@ -827,6 +829,7 @@ bool PrintJob::end()
             ok = printDocument(document_, options_, error);
         }
     }
+    failure_ = ok ? QString() : error;
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
     using Say = JobOptions::FailureSay;
@@ -893,10 +896,12 @@ bool OpenCashDrawer(const QString& way, const QString& settingsText)
         return QStringLiteral("驱动钱箱失败！\r\n") + reason;
     };
     if (way == u"打印机驱动") {
+        JobOptions sayByCaller;
+        sayByCaller.failureSay = JobOptions::FailureSay::ByCaller;
         const QString settings = settingsText.trimmed();
         std::unique_ptr<PrintJob> job;
         if (!settings.isEmpty()) {
-            job = PrintJob::begin(BackEnd::Line, settings, QStringLiteral("驱动钱箱"));
+            job = PrintJob::begin(BackEnd::Line, settings, QStringLiteral("驱动钱箱"), sayByCaller);
         } else {
             const WorkstationPrinters ws = WorkstationPrinters::load();
             std::optional<LineTarget> target = ParseLineTarget(ws.cashDrawer);
@@ -908,14 +913,16 @@ bool OpenCashDrawer(const QString& way, const QString& settingsText)
                     return false;
                 }
             }
-            job = PrintJob::beginLine(target, QStringLiteral("驱动钱箱"));
+            job = PrintJob::beginLine(target, QStringLiteral("驱动钱箱"), sayByCaller);
         }
         if (!job) {
             ui::ShowCritical(failed());
             return false;
         }
         job->writeRaw(DrawerPulse());
-        return job->end();
+        if (job->end()) return true;
+        ui::ShowCritical(failed(job->failure()));
+        return false;
     }
     if (way == u"钱箱卡驱动") {
         const QString program = WorkstationPrinters::load().drawerProgram;

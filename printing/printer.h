@@ -236,7 +236,8 @@ public:
     static std::unique_ptr<PrintJob> begin(BackEnd backEnd, const QString& settingsText, const QString& title,
                                            const JobOptions& options = {});
     // A line job to a known target (the cash drawer's port).
-    static std::unique_ptr<PrintJob> beginLine(const std::optional<LineTarget>& target, const QString& title);
+    static std::unique_ptr<PrintJob> beginLine(const std::optional<LineTarget>& target, const QString& title,
+                                               const JobOptions& options = {});
     ~PrintJob();
 
     BackEnd backEnd() const { return backEnd_; }
@@ -287,6 +288,8 @@ public:
     // Ends the job: the raw bytes go to the printer, the pages to their output. False after the
     // failure was shown (titled "打印单据").
     bool end();
+    // Why the end failed (empty after a success): for a caller that says the failure itself.
+    const QString& failure() const { return failure_; }
     // Ends the job quietly after a failure: what was laid out still goes out.
     void abandon();
 
@@ -300,6 +303,7 @@ private:
     BackEnd backEnd_ = BackEnd::None;
     QString title_;
     JobOptions options_;
+    QString failure_;
     // line mode
     std::optional<LineTarget> target_;
     QByteArray bytes_;

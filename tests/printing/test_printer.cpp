@@ -140,8 +140,9 @@ TEST_F(CashDrawer, PulseGoesToThePrinterOrThisWorkstationsPort)
     script.message(u"开钱箱方式''未知！"_s);
     EXPECT_FALSE(OpenCashDrawer({}, {}));
     capture.failRawWith = u"device busy"_s;
-    script.message(u"device busy"_s);
+    script.message(u"驱动钱箱失败！\r\ndevice busy"_s);
     EXPECT_FALSE(OpenCashDrawer(u"打印机驱动"_s, {}));
+    EXPECT_EQ(script.shownMessages.size(), 2);  // said once, as the drawer's failure
 }
 
 // A queue this machine lacks, and no receipt printer of the workstation: the job does not start.
