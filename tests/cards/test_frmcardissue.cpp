@@ -289,6 +289,45 @@ TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
     EXPECT_TRUE(script.finished());
 }
 
+// Enter walks the sale form's body to the buttons; Up from the serial box and Enter past the hidden
+// 减值 follow the hidden controls' own codes; check boxes keep their value in their mirror boxes.
+TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    QStringList walk;
+    f.field(5)->setFocus();
+    for (int i = 0; i < 20 && focused(); ++i) {
+        walk << focused()->objectName();
+        QWidget* before = focused();
+        QTest::keyClick(before, Qt::Key_Return);
+        if (focused() == before) break;
+    }
+    EXPECT_EQ(walk.join(u' '), S("txtField_5 Combo_3 txtField_25 txtField_26 txtField_12 txtField_9 txtField_21 txtField_6 "
+                                 "txtField_22 Combo_2 txtField_18 txtField_19 txtField_20 txtField_8 txtField_7 txtField_11 "
+                                 "Cmd_1 Cmd_3 Cmd_0"));
+    f.field(0)->setFocus();
+    QTest::keyClick(f.field(0), Qt::Key_Up);
+    EXPECT_EQ(focused(), f.field(0));
+    auto* rebate = f.findChild<QCheckBox*>(S("chkField_2"));
+    rebate->setFocus();
+    QTest::keyClick(rebate, Qt::Key_Return);
+    EXPECT_EQ(focused(), f.findChild<QCheckBox*>(S("chkField_4")));
+    rebate->click();
+    EXPECT_EQ(f.field(29)->text(), rebate->isChecked() ? S("1") : S("0"));
+    rebate->click();
+    EXPECT_EQ(f.field(29)->text(), rebate->isChecked() ? S("1") : S("0"));
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setFocus();
+    const int chosen = types->currentIndex();
+    QTest::keyClick(types, Qt::Key_A);
+    EXPECT_EQ(types->currentIndex(), chosen);
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(CardIssueForms);
 
 // Writes the screenshots of the card forms when SALON_SCREENSHOTS names a folder; otherwise there is
