@@ -76,9 +76,11 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     EXPECT_EQ(f.field(6)->text(), S("000110"));
     EXPECT_EQ(f.field(13)->text(), S("12"));  // 000104 left out by the filter
     EXPECT_EQ(focused(), f.button(1));
-    // F2 does nothing here; F3 saves and starts the next bill.
+    // F2 and the toolbar's 打印 do nothing here; F3 saves and starts the next bill.
     QTest::keyClick(f.button(1), Qt::Key_F2);
+    f.findChild<QAction*>(S("tb_打印"))->trigger();
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 0);
+    EXPECT_EQ(f.field(6)->text(), S("000110"));
     QTest::keyClick(f.button(1), Qt::Key_F3);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 1);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售' AND FCardNo BETWEEN '000098' AND '000110'")), 12);
