@@ -178,8 +178,9 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     types->setCurrentIndex(0);
     Q_EMIT types->activated(0);
     EXPECT_EQ(f.field(24)->text(), S("01"));
-    EXPECT_EQ(f.field(7)->text(), S("100.00"));
-    EXPECT_EQ(f.field(8)->text(), S("300.00"));
+    EXPECT_EQ(f.field(7)->text(), S("100"));
+    EXPECT_EQ(f.field(11)->text(), S("100"));
+    EXPECT_EQ(f.field(8)->text(), S("300"));
     EXPECT_TRUE(f.findChild<QCheckBox*>(S("chkField_0"))->isChecked());
     EXPECT_EQ(f.field(32)->text(), S("1"));  // the hidden 减值 follows the type
     // A known member fills the member boxes; an unknown number registers a new one.
@@ -200,6 +201,12 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     typeEnter(f.field(11), S("60"));
     EXPECT_EQ(f.field(11)->text(), S("60.00"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("40.00"));
+    // Cash above the price goes negative on account; cash 0 empties the cash box.
+    for (const auto& [cash, shown, rest] : {std::tuple{"120", "120.00", "-20.00"}, {"0", "", "100.00"}, {"60", "60.00", "40.00"}}) {
+        typeEnter(f.field(11), S(cash));
+        EXPECT_EQ(f.field(11)->text(), S(shown)) << cash;
+        EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S(rest)) << cash;
+    }
     f.button(1)->click();
     EXPECT_EQ(f.editState(), EditState::Add);
     EXPECT_EQ(f.field(5)->text(), QString());
