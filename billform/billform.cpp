@@ -736,6 +736,8 @@ void BillForm::toolbarKey(const QString& key)
             if (!e.isEmpty()) ui::MsgBox(e, ui::Buttons::Ok, ui::Icon::Information);
         }
     } else if (key == u"打印") {
+        // A kind that is never printed has a key that does nothing (it saves nothing either).
+        if (!kind_.prints) return;
         if (state_ == EditState::Add) {
             if (SaveBill()) {
                 PrintBill();

@@ -9,6 +9,7 @@
 #include "frmcardinit.h"
 #include "frmcardsend.h"
 #include "globals.h"
+#include "mainform.h"
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -132,11 +133,18 @@ FrmCard::FrmCard(CardListArgs& args, QWidget* parent) : QDialog(parent), args_(a
         if (!HasRight(QStringLiteral("KZL"), G().OperatorRights)) error = NoRightText(QStringLiteral("会员卡资料维护"));
     }
     if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, kTitle);
+        // The refusal ends with a line break and the (here empty) error description.
+        ui::MsgBox(error + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, kTitle);
         args_.Kind = QStringLiteral("ERROR");
         return;
     }
     setMinimumSize(size());
+    // Over the main window, a little above and left of its centre, never off its top-left corner.
+    if (auto* main = dynamic_cast<QWidget*>(MainForm())) {
+        const QRect m = main->geometry();
+        move(m.left() + std::max(0, (m.width() - width() - 500 / 15) / 2),
+             m.top() + std::max(0, (m.height() - height() - 500 / 15) / 2));
+    }
     QueryCardList();
 }
 

@@ -319,7 +319,8 @@ bool FrmCardEdit::validate(int index)
             box->clear();
             ok = false;
         }
-        if (FindClient(ok ? member : QString())) {
+        // The member number the card read gave back (empty when no card was found).
+        if (FindClient(member)) {
             setNewMember(false);
         } else {
             QString ignored;

@@ -402,11 +402,11 @@ bool FrmCardSend::ReadCardType(const QString& typeNo)
         ui::MsgBox(QStringLiteral("没有此类型！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则检测"));
         return false;
     }
-    const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
-    field(7)->setText(rs.decimal(QStringLiteral("FSnprc")).toString(places));
+    // The type's amounts as stored; the entry format comes when a box is left.
+    field(7)->setText(rs.decimal(QStringLiteral("FSnprc")).toString());
     field(11)->setText(field(7)->text());
     onAccount_->clear();
-    field(8)->setText(rs.decimal(QStringLiteral("FInitMoney")).toString(places));
+    field(8)->setText(rs.decimal(QStringLiteral("FInitMoney")).toString());
     const char* flags[] = {"FAddFlag", "FSumMarkFlag", "FRebateFlag", "FDecFlag", "FCountFlag", "FConsumeAddFlag"};
     for (int i = 0; i < 6; ++i) setCheck(i, rs.boolean(QString::fromLatin1(flags[i])));
     setChanged(field(7), false);

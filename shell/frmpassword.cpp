@@ -109,9 +109,10 @@ void frmPassWord::reject()
     QDialog::reject();
 }
 
-void frmPassWord::showError(const QString& text)
+void frmPassWord::showError(const QString& context, const QString& description)
 {
-    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    // The context line, a carriage return and the error behind it (empty for a failed check).
+    ui::MsgBox(context + u'\r' + description, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
 }
 
 void frmPassWord::checkEntered()
@@ -166,7 +167,7 @@ bool frmPassWord::store(const QString& newStored)
             return false;
         }
     } catch (const DbError& e) {
-        showError(context + u'\n' + e.description());
+        showError(context, e.description());
         return false;
     }
     G().OperatorPassword = newStored;

@@ -45,7 +45,7 @@ private:
     void checkEntered();
     void okClicked();
     bool store(const QString& newStored);
-    void showError(const QString& text);
+    void showError(const QString& context, const QString& description = {});
 
     PasswordArgs& args_;
     QString mode_;

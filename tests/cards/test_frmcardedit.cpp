@@ -74,6 +74,25 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     EXPECT_TRUE(script.finished());
 }
 
+// A card for sale is refused, and the member fields then follow the member number the card holds.
+TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FClientNo = 'M001' WHERE FCardNo = '0000000099'"));
+    }
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    script.message(S("此卡没有销售！"));
+    typeEnter(f.field(0), S("99"));
+    EXPECT_EQ(f.field(0)->text(), QString());
+    EXPECT_EQ(f.field(8)->text(), S("M001"));
+    EXPECT_EQ(f.field(1)->text(), S("张三"));
+    EXPECT_TRUE(script.finished());
+}
+
 // Enter, Down and Up follow each control's focus codes: a disabled introducer is passed over, a box
 // whose rule fails keeps the focus, codes that name no control leave it where it is.
 TEST_P(MemberEditor, KeysFollowTheFocusCodes)

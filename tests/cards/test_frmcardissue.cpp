@@ -76,9 +76,11 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     EXPECT_EQ(f.field(6)->text(), S("000110"));
     EXPECT_EQ(f.field(13)->text(), S("12"));  // 000104 left out by the filter
     EXPECT_EQ(focused(), f.button(1));
-    // F2 does nothing here; F3 saves and starts the next bill.
+    // F2 and the toolbar's 打印 do nothing here; F3 saves and starts the next bill.
     QTest::keyClick(f.button(1), Qt::Key_F2);
+    f.findChild<QAction*>(S("tb_打印"))->trigger();
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 0);
+    EXPECT_EQ(f.field(6)->text(), S("000110"));
     QTest::keyClick(f.button(1), Qt::Key_F3);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 1);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售' AND FCardNo BETWEEN '000098' AND '000110'")), 12);
@@ -176,8 +178,9 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     types->setCurrentIndex(0);
     Q_EMIT types->activated(0);
     EXPECT_EQ(f.field(24)->text(), S("01"));
-    EXPECT_EQ(f.field(7)->text(), S("100.00"));
-    EXPECT_EQ(f.field(8)->text(), S("300.00"));
+    EXPECT_EQ(f.field(7)->text(), S("100"));
+    EXPECT_EQ(f.field(11)->text(), S("100"));
+    EXPECT_EQ(f.field(8)->text(), S("300"));
     EXPECT_TRUE(f.findChild<QCheckBox*>(S("chkField_0"))->isChecked());
     EXPECT_EQ(f.field(32)->text(), S("1"));  // the hidden 减值 follows the type
     // A known member fills the member boxes; an unknown number registers a new one.
@@ -198,6 +201,12 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     typeEnter(f.field(11), S("60"));
     EXPECT_EQ(f.field(11)->text(), S("60.00"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("40.00"));
+    // Cash above the price goes negative on account; cash 0 empties the cash box.
+    for (const auto& [cash, shown, rest] : {std::tuple{"120", "120.00", "-20.00"}, {"0", "", "100.00"}, {"60", "60.00", "40.00"}}) {
+        typeEnter(f.field(11), S(cash));
+        EXPECT_EQ(f.field(11)->text(), S(shown)) << cash;
+        EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S(rest)) << cash;
+    }
     f.button(1)->click();
     EXPECT_EQ(f.editState(), EditState::Add);
     EXPECT_EQ(f.field(5)->text(), QString());
@@ -286,6 +295,45 @@ TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
     EXPECT_EQ(script.shownMessages.last().title, S("Lumaire"));
     EXPECT_EQ(f.field(5)->text(), S("0000000099"));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardSend")), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+// Enter walks the sale form's body to the buttons; Up from the serial box and Enter past the hidden
+// 减值 follow the hidden controls' own codes; check boxes keep their value in their mirror boxes.
+TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    QStringList walk;
+    f.field(5)->setFocus();
+    for (int i = 0; i < 20 && focused(); ++i) {
+        walk << focused()->objectName();
+        QWidget* before = focused();
+        QTest::keyClick(before, Qt::Key_Return);
+        if (focused() == before) break;
+    }
+    EXPECT_EQ(walk.join(u' '), S("txtField_5 Combo_3 txtField_25 txtField_26 txtField_12 txtField_9 txtField_21 txtField_6 "
+                                 "txtField_22 Combo_2 txtField_18 txtField_19 txtField_20 txtField_8 txtField_7 txtField_11 "
+                                 "Cmd_1 Cmd_3 Cmd_0"));
+    f.field(0)->setFocus();
+    QTest::keyClick(f.field(0), Qt::Key_Up);
+    EXPECT_EQ(focused(), f.field(0));
+    auto* rebate = f.findChild<QCheckBox*>(S("chkField_2"));
+    rebate->setFocus();
+    QTest::keyClick(rebate, Qt::Key_Return);
+    EXPECT_EQ(focused(), f.findChild<QCheckBox*>(S("chkField_4")));
+    rebate->click();
+    EXPECT_EQ(f.field(29)->text(), rebate->isChecked() ? S("1") : S("0"));
+    rebate->click();
+    EXPECT_EQ(f.field(29)->text(), rebate->isChecked() ? S("1") : S("0"));
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setFocus();
+    const int chosen = types->currentIndex();
+    QTest::keyClick(types, Qt::Key_A);
+    EXPECT_EQ(types->currentIndex(), chosen);
     EXPECT_TRUE(script.finished());
 }
 
