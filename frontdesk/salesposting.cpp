@@ -393,13 +393,12 @@ void SalesPosting::receipts(const SalesBill& b)
     for (const Row& row : rows) {
         step(QStringLiteral("保存［收款单］表失败！"));
         const QString note = SalesNote(QStringLiteral("("), b, row.way);
-        const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
+        numbered(QStringLiteral("收款单"), row.word, [&](int serial, int num) {
             // The receipts name the sales bill by its word and number; its serial stays 0.
             WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
                                 LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
                                 b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});
         });
-        if (!error.isEmpty()) fail(error);
     }
 
     step(QStringLiteral("更新客户信息表失败！"));
@@ -412,8 +411,12 @@ void SalesPosting::receipts(const SalesBill& b)
 
 void SalesPosting::numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert)
 {
-    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert);
-    if (!error.isEmpty()) fail(error);
+    bool countersRefused = false;
+    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert, nullptr, nullptr, &countersRefused);
+    if (error.isEmpty()) return;
+    // The counters' own refusal is the whole message, with no detail below it.
+    if (countersRefused) throw PostingFailure{error + QStringLiteral("\r\n")};
+    fail(error);
 }
 
 void SalesPosting::cardBill(const SalesBill& b, const QString& card, const QString& word, Decimal amount,

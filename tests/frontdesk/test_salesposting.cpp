@@ -477,11 +477,47 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
         EXPECT_EQ(post(b), S(k.message) + S("\r\n"));
         EXPECT_EQ(footprint(), after);
     }
+}
 
-    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '收款单' AND FGroup = '现金'"));
-    const QString noGroup = footprint();
-    EXPECT_TRUE(post(counterSale("P1-0003")).startsWith(S("保存［收款单］表失败！\r\n")));
-    EXPECT_EQ(footprint(), noGroup);
+// A refusal of the numbering itself (its counters missing or unreadable, or not raised) is the
+// whole message: it is not shown under the step of the receipt or card bill being written.
+TEST_P(SalesPostingTest, ANumberingRefusalStandsAlone)
+{
+    struct Case {
+        const char* name;
+        const char* breakIt;
+        const char* mendIt;
+        const char* starts;  // the message begins so; the rest is the database's text
+        bool exact;
+    } cases[] = {
+        {"receipt word missing", "UPDATE MMBillGroup SET FGroup = '储值卡X' WHERE FBillType = '收款单' AND FGroup = '储值卡'",
+         "UPDATE MMBillGroup SET FGroup = '储值卡' WHERE FBillType = '收款单' AND FGroup = '储值卡X'",
+         "\r\n\r\n", true},
+        {"card bill word missing", "UPDATE MMBillGroup SET FGroup = '减X' WHERE FBillType = '卡充减单' AND FGroup = '减'",
+         "UPDATE MMBillGroup SET FGroup = '减' WHERE FBillType = '卡充减单' AND FGroup = '减X'",
+         "\r\n\r\n", true},
+        {"counters unreadable", "ALTER TABLE MMBillGroup RENAME COLUMN FNumNext TO FNumNextAway",
+         "ALTER TABLE MMBillGroup RENAME COLUMN FNumNextAway TO FNumNext", "打开单据信息表失败！\r\n", false},
+        {"counters not raised", "ALTER TABLE MMBillGroup RENAME COLUMN FFlag TO FFlagAway",
+         "ALTER TABLE MMBillGroup RENAME COLUMN FFlagAway TO FFlag", "更新单据号失败！\r\n", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString before = footprint();
+        SalesBill b = counterSale();
+        b.cardNo = S("8001");
+        b.cardMoney = D("200");
+        b.cardPayment = b.amount = b.amountDue = D("20");
+        c().exec(S(k.breakIt));
+        const QString failure = post(b);
+        c().exec(S(k.mendIt));
+        if (k.exact)
+            EXPECT_EQ(failure, S(k.starts));
+        else
+            EXPECT_TRUE(failure.startsWith(S(k.starts)) && failure.endsWith(S("\r\n"))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(S("保存［"))) << failure.toStdString();
+        EXPECT_EQ(footprint(), before);
+    }
 }
 
 TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
