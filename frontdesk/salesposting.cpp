@@ -94,13 +94,13 @@ Decimal SalesPosting::received(const SalesBill& b)
 
 Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
 {
-    if (settings_.consumeAddOption == u"整单计算") return bill.amount * settings_.consumeAddRate;
+    if (settings_.consumeAddOption == u"整单计算") return Decimal().plusProductRounded(bill.amount, settings_.consumeAddRate, 4);
     if (settings_.consumeAddOption != u"单品计算") return {};
     // Per line: the amount at the line's price, then the item's own share, each to the amount decimals.
     Decimal credit;
     const int n = settings_.decimals.amount;
     for (const SalesBillLine& line : bill.lines)
-        credit += ((line.price * line.qty).roundedHalfUp(n) * line.consumeAddRate).roundedHalfUp(n);
+        credit += Decimal().plusProductRounded(Decimal().plusProductRounded(line.price, line.qty, n), line.consumeAddRate, n);
     return credit;
 }
 
@@ -607,12 +607,13 @@ void SalesPosting::lines(const SalesBill& b)
         if (stockItem) {
             const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
+            // The goods' value moves by the line's cost times its quantity, rounded once with the
+            // value; the line's cost is the average when nothing is left.
             const QString e = stock.post({.incode = code,
                                           .storageNo = warehouse,
                                           .qty = out,
-                                          .amount = (line.unitCost * out).roundedHalfUp(n),
                                           .goodsMark = line.goodsMark.trimmed(),
-                                          .emptyCost = line.unitCost});
+                                          .costPrice = line.unitCost});
             if (!e.isEmpty()) {
                 step_ = e;
                 fail();
@@ -636,7 +637,7 @@ void SalesPosting::lines(const SalesBill& b)
                  code,
                  qty.toVariant(),
                  (free ? Decimal() : line.price).toVariant(),
-                 (free ? Decimal() : (line.price * qty).roundedHalfUp(n)).toVariant(),
+                 (free ? Decimal() : Decimal().plusProductRounded(line.price, qty, n)).toVariant(),
                  free ? Decimal().toVariant() : optionalRate(line.rebateRate),
                  line.unitCost.toVariant(),
                  lineNote(line),
@@ -667,7 +668,7 @@ void SalesPosting::lines(const SalesBill& b)
                                    "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
-                     (free ? Decimal() : (line.priceShown * back).roundedHalfUp(n)).toVariant(), lineNote(line),
+                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line),
                      line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
                      line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
                      line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,

@@ -361,6 +361,67 @@ TEST_P(SalesPostingTest, FractionalLinesRoundToTheAmountDecimals)
 }
 
 // A card pays up to exactly its balance; a cent more is refused.
+// The money of a line is rounded once, half away from zero, from its exact value: the line's
+// amount, the goods' new value (its old value less the cost moved, a value that may hold more
+// places than the amount decimals), the average and the warehouse value at it.
+TEST_P(SalesPostingTest, LineMoneyRoundsOnceFromTheExactValue)
+{
+    struct Case {
+        const char* goodsValue;
+        const char* qty;
+        const char* price;
+        const char* cost;
+        const char* after;  // line FIamt | goods FQty FIamt FAvgInprc | warehouse FQty FIamt
+    };
+    const Case cases[] = {
+        {"1", "1", "40", "0.125", "40 | 9 0.88 0.1 | 2 0.2"},                  // 1 - 0.125 = 0.875
+        {"100", "0.5", "0.0099", "0.0099", "0 | 9.5 100 10.53 | 2.5 26.33"},   // 0.00495 both
+        {"10.0049", "1", "1", "0.0051", "1 | 9 10 1.11 | 2 2.22"},            // 10.0049 - 0.0051
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.after);
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = ?, FAvgInprc = 10 WHERE FIncode = 'G1'"),
+                 {D(k.goodsValue).toVariant()});
+        c().exec(S("UPDATE ICStorage SET FQty = 3, FIamt = 30 WHERE FIncode = 'G1'"));
+        SalesBill b = counterSale(QString::asprintf("P1-%04d", ++n).toUtf8().constData());
+        b.lines = {line("G1", "洗发水", k.qty, k.price, k.cost)};
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash =
+            Decimal::fromVariant(QVariant(QString::fromUtf8(k.after).section(u' ', 0, 0)));
+        ASSERT_EQ(post(b), QString());
+        const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        const Recordset w = c().query(S("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = 'W1'"));
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSalesDetail WHERE FNum = ?"), {b.number})).toString()
+                      + S(" | ") + g.decimal(S("FQty")).toString() + u' ' + g.decimal(S("FIamt")).toString() + u' '
+                      + g.decimal(S("FAvgInprc")).toString() + S(" | ") + w.decimal(S("FQty")).toString() + u' '
+                      + w.decimal(S("FIamt")).toString(),
+                  S(k.after));
+    }
+}
+
+// The consumption credit rounds each of its steps once, half away from zero: the whole bill to four
+// places; per item the line's amount and then its share, each to the amount decimals.
+TEST_P(SalesPostingTest, TheConsumptionCreditRoundsEachStepOnce)
+{
+    const struct {
+        const char *option, *amount, *rate, *qty, *price, *itemRate, *credit;
+    } cases[] = {
+        {"整单计算", "0.5", "0.0001", "1", "0", "0", "0.0001"},  // 0.00005
+        {"单品计算", "0", "0", "0.5", "0.0099", "1", "0"},       // the line's amount 0.00495
+        {"单品计算", "0", "0", "1", "0.25", "0.0198", "0"},      // its share 0.00495
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.credit);
+        settings_.consumeAddOption = S(k.option);
+        settings_.consumeAddRate = D(k.rate);
+        SalesBill b = counterSale();
+        b.amount = D(k.amount);
+        b.lines = {line("G1", "洗发水", k.qty, k.price, "0")};
+        b.lines[0].consumeAddRate = D(k.itemRate);
+        EXPECT_EQ(SalesPosting(c(), settings_).consumptionCredit(b), D(k.credit));
+    }
+}
+
 TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
 {
     c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
