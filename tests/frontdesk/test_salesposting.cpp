@@ -360,7 +360,6 @@ TEST_P(SalesPostingTest, FractionalLinesRoundToTheAmountDecimals)
     }
 }
 
-// A card pays up to exactly its balance; a cent more is refused.
 // The money of a line is rounded once, half away from zero, from its exact value: the line's
 // amount, the goods' new value (its old value less the cost moved, a value that may hold more
 // places than the amount decimals), the average and the warehouse value at it.
@@ -422,6 +421,7 @@ TEST_P(SalesPostingTest, TheConsumptionCreditRoundsEachStepOnce)
     }
 }
 
+// A card pays up to exactly its balance; a cent more is refused.
 TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
 {
     c().exec(S("UPDATE MMCard SET FMoney = 80.5 WHERE FCardNo = '8001'"));
