@@ -613,10 +613,13 @@ void SalesPosting::lines(const SalesBill& b)
                                           .storageNo = warehouse,
                                           .qty = out,
                                           .goodsMark = line.goodsMark.trimmed(),
-                                          .costPrice = line.unitCost});
+                                          .costPrice = line.unitCost,
+                                          .goodsStep = step_});
             if (!e.isEmpty()) {
-                step_ = e;
-                fail();
+                // The stock step's text, and below it the database's (if any).
+                const qsizetype at = e.indexOf(QStringLiteral("\r\n"));
+                step_ = e.left(at);
+                fail(at < 0 ? QString() : e.mid(at + 2));
             }
         } else if (line.goodsMark.trimmed() != u"Y") {
             c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code});

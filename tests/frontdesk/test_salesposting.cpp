@@ -421,6 +421,33 @@ TEST_P(SalesPostingTest, TheConsumptionCreditRoundsEachStepOnce)
     }
 }
 
+// A refused stock step shows its own text and, on the next line, the database's: the goods
+// step's text is the posting's, not the stock bills'.
+TEST_P(SalesPostingTest, AStockStepFailureShowsItsStepAboveTheDatabasesText)
+{
+    const struct {
+        const char *breakIt, *mendIt, *step;
+        bool costBeyondRange;
+    } cases[] = {
+        {nullptr, nullptr, "更新库存商品表失败！\r\n", true},
+        {"ALTER TABLE ICStorage RENAME COLUMN FIamt0 TO FIamt0Away",
+         "ALTER TABLE ICStorage RENAME COLUMN FIamt0Away TO FIamt0", "发生错误，存储仓库库存失败！\r\n", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.step);
+        const QString before = footprint();
+        SalesBill b = counterSale();
+        if (k.costBeyondRange) b.lines[0].unitCost = Decimal::max();  // 2 of them: the goods' value overflows
+        if (k.breakIt) c().exec(S(k.breakIt));
+        const QString failure = post(b);
+        if (k.mendIt) c().exec(S(k.mendIt));
+        EXPECT_TRUE(failure.startsWith(S(k.step)) && failure.size() > QString::fromUtf8(k.step).size()
+                    && !failure.endsWith(S("\r\n")))
+            << failure.toStdString();
+        EXPECT_EQ(footprint(), before);
+    }
+}
+
 // A card pays up to exactly its balance; a cent more is refused.
 TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
 {
