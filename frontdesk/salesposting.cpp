@@ -47,11 +47,12 @@ QString duplicateText(const QString& word, const QString& number)
 }
 
 // The note of a line without its type in parentheses.
-QString lineNote(const SalesBillLine& line)
+// The line's note without its type in parentheses; the bill's row takes the note trimmed first,
+// the open line of a reverse checkout as it stands.
+QString lineNote(const SalesBillLine& line, bool trimmed = true)
 {
-    QString note = line.note.trimmed();
-    if (!line.type.isEmpty()) note.remove(u'(' + line.type.trimmed() + u')');
-    return note.trimmed();
+    QString note = trimmed ? line.note.trimmed() : line.note;
+    return note.remove(u'(' + line.type + u')');
 }
 
 // A text bound as itself: an empty text is stored as '' and never as Null.
@@ -671,7 +672,7 @@ void SalesPosting::lines(const SalesBill& b)
                                    "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
-                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line),
+                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line, false),
                      line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
                      line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
                      line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,

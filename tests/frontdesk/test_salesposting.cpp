@@ -448,6 +448,31 @@ TEST_P(SalesPostingTest, AStockStepFailureShowsItsStepAboveTheDatabasesText)
     }
 }
 
+// A line's note is stored trimmed, with its type in parentheses taken out wherever it stands and
+// nothing trimmed after that; a line without a type loses its empty parentheses.
+TEST_P(SalesPostingTest, ALineNoteLosesItsTypeInParentheses)
+{
+    const struct {
+        const char *note, *type, *stored;
+    } cases[] = {
+        {"(赠单)送的", "赠单", "送的"},
+        {" (赠单) 送的 ", "赠单", " 送的"},
+        {"a()b", "", "ab"},
+        {"(退单)(退单)", "退单", ""},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.note);
+        SalesBill b = counterSale(QString::asprintf("P1-%04d", ++n).toUtf8().constData());
+        b.lines = {line("S1", "剪发", "1", "0", "0")};
+        b.lines[0].note = S(k.note);
+        b.lines[0].type = S(k.type);
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash = Decimal();
+        ASSERT_EQ(post(b), QString());
+        EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSalesDetail WHERE FNum = ?"), {b.number}).toString(), S(k.stored));
+    }
+}
+
 // A card pays up to exactly its balance; a cent more is refused.
 TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
 {
