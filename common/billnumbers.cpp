@@ -125,6 +125,7 @@ QString BillNumbering::allocate()
 {
     const QString e = AllocBillNumbers(c_, QStringLiteral("单据字"), billType_, word_, serial_, number_);
     allocated_ = e.isEmpty();
+    countersRefused_ = !allocated_;
     return e;
 }
 
@@ -167,14 +168,17 @@ QString BillNumbering::run(const InsertHeader& insertHeader)
     if (outcome == Outcome::Duplicate) {
         retried_ = true;
         const QString e = AllocBillNumbers(c_, QStringLiteral("单据帐"), billType_, word_, serial_, number_);
-        if (!e.isEmpty()) return e;
+        countersRefused_ = !e.isEmpty();
+        if (countersRefused_) return e;
         outcome = tryInsert(insertHeader, error);
         if (outcome == Outcome::Duplicate)
             return QStringLiteral("［") + word_ + QStringLiteral(" - ") + QString::number(number_)
                  + QStringLiteral("］号单据已经存在！");
     }
     if (outcome == Outcome::Failed) return error;
-    return UpdateBillCounters(c_, billType_, word_, serial_ + 1, number_ + 1);
+    const QString e = UpdateBillCounters(c_, billType_, word_, serial_ + 1, number_ + 1);
+    countersRefused_ = !e.isEmpty();
+    return e;
 }
 
 QString BillNumbering::insert(const InsertHeader& insertHeader)
@@ -191,12 +195,14 @@ QString BillNumbering::insert(const InsertHeader& insertHeader)
 }
 
 QString InsertBillHeaderNumbered(Connection& c, const QString& billType, const QString& word,
-                                 const BillNumbering::InsertHeader& insertHeader, int* serial, int* number)
+                                 const BillNumbering::InsertHeader& insertHeader, int* serial, int* number,
+                                 bool* countersRefused)
 {
     BillNumbering n(c, billType, word);
     const QString e = n.insert(insertHeader);
     if (serial) *serial = n.serial();
     if (number) *number = n.number();
+    if (countersRefused) *countersRefused = n.countersRefused();
     return e;
 }
 

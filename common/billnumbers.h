@@ -59,6 +59,9 @@ public:
     int serial() const { return serial_; }
     int number() const { return number_; }
     bool retried() const { return retried_; }
+    // The failure text is the counters' own (their allocation or their raise), not the insert's:
+    // a save shows it as its whole message.
+    bool countersRefused() const { return countersRefused_; }
 
 private:
     enum class Outcome { Inserted, Duplicate, Failed };
@@ -72,14 +75,16 @@ private:
     int number_ = 0;
     bool allocated_ = false;
     bool retried_ = false;
+    bool countersRefused_ = false;
     bool hasFirst_ = false;
     int firstSerial_ = 0;
     int firstNumber_ = 0;
 };
 
-// allocate() and insert() in one call; the numbers used come back in serial and number.
+// allocate() and insert() in one call; the numbers used come back in serial and number, and
+// whether a failure is the counters' own in countersRefused.
 QString InsertBillHeaderNumbered(Connection& c, const QString& billType, const QString& word,
                                  const BillNumbering::InsertHeader& insertHeader, int* serial = nullptr,
-                                 int* number = nullptr);
+                                 int* number = nullptr, bool* countersRefused = nullptr);
 
 } // namespace salon

@@ -47,11 +47,12 @@ QString duplicateText(const QString& word, const QString& number)
 }
 
 // The note of a line without its type in parentheses.
-QString lineNote(const SalesBillLine& line)
+// The line's note without its type in parentheses; the bill's row takes the note trimmed first,
+// the open line of a reverse checkout as it stands.
+QString lineNote(const SalesBillLine& line, bool trimmed = true)
 {
-    QString note = line.note.trimmed();
-    if (!line.type.isEmpty()) note.remove(u'(' + line.type.trimmed() + u')');
-    return note.trimmed();
+    QString note = trimmed ? line.note.trimmed() : line.note;
+    return note.remove(u'(' + line.type + u')');
 }
 
 // A text bound as itself: an empty text is stored as '' and never as Null.
@@ -94,13 +95,13 @@ Decimal SalesPosting::received(const SalesBill& b)
 
 Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
 {
-    if (settings_.consumeAddOption == u"整单计算") return bill.amount * settings_.consumeAddRate;
+    if (settings_.consumeAddOption == u"整单计算") return Decimal().plusProductRounded(bill.amount, settings_.consumeAddRate, 4);
     if (settings_.consumeAddOption != u"单品计算") return {};
     // Per line: the amount at the line's price, then the item's own share, each to the amount decimals.
     Decimal credit;
     const int n = settings_.decimals.amount;
     for (const SalesBillLine& line : bill.lines)
-        credit += ((line.price * line.qty).roundedHalfUp(n) * line.consumeAddRate).roundedHalfUp(n);
+        credit += Decimal().plusProductRounded(Decimal().plusProductRounded(line.price, line.qty, n), line.consumeAddRate, n);
     return credit;
 }
 
@@ -393,13 +394,12 @@ void SalesPosting::receipts(const SalesBill& b)
     for (const Row& row : rows) {
         step(QStringLiteral("保存［收款单］表失败！"));
         const QString note = SalesNote(QStringLiteral("("), b, row.way);
-        const QString error = InsertBillHeaderNumbered(c_, QStringLiteral("收款单"), row.word, [&](int serial, int num) {
+        numbered(QStringLiteral("收款单"), row.word, [&](int serial, int num) {
             // The receipts name the sales bill by its word and number; its serial stays 0.
             WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
                                 LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
                                 b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});
         });
-        if (!error.isEmpty()) fail(error);
     }
 
     step(QStringLiteral("更新客户信息表失败！"));
@@ -412,8 +412,12 @@ void SalesPosting::receipts(const SalesBill& b)
 
 void SalesPosting::numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert)
 {
-    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert);
-    if (!error.isEmpty()) fail(error);
+    bool countersRefused = false;
+    const QString error = InsertBillHeaderNumbered(c_, billType, word, insert, nullptr, nullptr, &countersRefused);
+    if (error.isEmpty()) return;
+    // The counters' own refusal is the whole message, with no detail below it.
+    if (countersRefused) throw PostingFailure{error + QStringLiteral("\r\n")};
+    fail(error);
 }
 
 void SalesPosting::cardBill(const SalesBill& b, const QString& card, const QString& word, Decimal amount,
@@ -604,15 +608,19 @@ void SalesPosting::lines(const SalesBill& b)
         if (stockItem) {
             const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
+            // The goods' value moves by the line's cost times its quantity, rounded once with the
+            // value; the line's cost is the average when nothing is left.
             const QString e = stock.post({.incode = code,
                                           .storageNo = warehouse,
                                           .qty = out,
-                                          .amount = (line.unitCost * out).roundedHalfUp(n),
                                           .goodsMark = line.goodsMark.trimmed(),
-                                          .emptyCost = line.unitCost});
+                                          .costPrice = line.unitCost,
+                                          .goodsStep = step_});
             if (!e.isEmpty()) {
-                step_ = e;
-                fail();
+                // The stock step's text, and below it the database's (if any).
+                const qsizetype at = e.indexOf(QStringLiteral("\r\n"));
+                step_ = e.left(at);
+                fail(at < 0 ? QString() : e.mid(at + 2));
             }
         } else if (line.goodsMark.trimmed() != u"Y") {
             c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code});
@@ -633,7 +641,7 @@ void SalesPosting::lines(const SalesBill& b)
                  code,
                  qty.toVariant(),
                  (free ? Decimal() : line.price).toVariant(),
-                 (free ? Decimal() : (line.price * qty).roundedHalfUp(n)).toVariant(),
+                 (free ? Decimal() : Decimal().plusProductRounded(line.price, qty, n)).toVariant(),
                  free ? Decimal().toVariant() : optionalRate(line.rebateRate),
                  line.unitCost.toVariant(),
                  lineNote(line),
@@ -664,7 +672,7 @@ void SalesPosting::lines(const SalesBill& b)
                                    "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
-                     (free ? Decimal() : (line.priceShown * back).roundedHalfUp(n)).toVariant(), lineNote(line),
+                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line, false),
                      line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
                      line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
                      line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,

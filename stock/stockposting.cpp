@@ -21,7 +21,7 @@ StockDecimals StockDecimals::fromAisSettings()
 
 QString StockPosting::post(const StockLine& line)
 {
-    QString step = QStringLiteral("更新商品库存库失败！");
+    QString step = line.goodsStep.isEmpty() ? QStringLiteral("更新商品库存库失败！") : line.goodsStep;
     try {
         const QString lock = dialect::forUpdate(c_.engine());
         const Recordset goods = c_.query(

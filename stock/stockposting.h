@@ -33,6 +33,7 @@ struct StockLine {
     // exactly, in place of `amount`, and a quantity that comes to 0 takes it as the average.
     std::optional<Decimal> costPrice;
     std::optional<Decimal> emptyCost; // the average when the quantity comes to 0 (a sale: the line's cost); none keeps it
+    QString goodsStep;                // the goods step's failure text; empty: the stock bills' own
 };
 
 class StockPosting {

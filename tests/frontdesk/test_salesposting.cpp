@@ -360,6 +360,119 @@ TEST_P(SalesPostingTest, FractionalLinesRoundToTheAmountDecimals)
     }
 }
 
+// The money of a line is rounded once, half away from zero, from its exact value: the line's
+// amount, the goods' new value (its old value less the cost moved, a value that may hold more
+// places than the amount decimals), the average and the warehouse value at it.
+TEST_P(SalesPostingTest, LineMoneyRoundsOnceFromTheExactValue)
+{
+    struct Case {
+        const char* goodsValue;
+        const char* qty;
+        const char* price;
+        const char* cost;
+        const char* after;  // line FIamt | goods FQty FIamt FAvgInprc | warehouse FQty FIamt
+    };
+    const Case cases[] = {
+        {"1", "1", "40", "0.125", "40 | 9 0.88 0.1 | 2 0.2"},                  // 1 - 0.125 = 0.875
+        {"100", "0.5", "0.0099", "0.0099", "0 | 9.5 100 10.53 | 2.5 26.33"},   // 0.00495 both
+        {"10.0049", "1", "1", "0.0051", "1 | 9 10 1.11 | 2 2.22"},            // 10.0049 - 0.0051
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.after);
+        c().exec(S("UPDATE ICGoods_Stock SET FQty = 10, FIamt = ?, FAvgInprc = 10 WHERE FIncode = 'G1'"),
+                 {D(k.goodsValue).toVariant()});
+        c().exec(S("UPDATE ICStorage SET FQty = 3, FIamt = 30 WHERE FIncode = 'G1'"));
+        SalesBill b = counterSale(QString::asprintf("P1-%04d", ++n).toUtf8().constData());
+        b.lines = {line("G1", "洗发水", k.qty, k.price, k.cost)};
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash =
+            Decimal::fromVariant(QVariant(QString::fromUtf8(k.after).section(u' ', 0, 0)));
+        ASSERT_EQ(post(b), QString());
+        const Recordset g = c().query(S("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        const Recordset w = c().query(S("SELECT FQty, FIamt FROM ICStorage WHERE FIncode = 'G1' AND FStorageNo = 'W1'"));
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSalesDetail WHERE FNum = ?"), {b.number})).toString()
+                      + S(" | ") + g.decimal(S("FQty")).toString() + u' ' + g.decimal(S("FIamt")).toString() + u' '
+                      + g.decimal(S("FAvgInprc")).toString() + S(" | ") + w.decimal(S("FQty")).toString() + u' '
+                      + w.decimal(S("FIamt")).toString(),
+                  S(k.after));
+    }
+}
+
+// The consumption credit rounds each of its steps once, half away from zero: the whole bill to four
+// places; per item the line's amount and then its share, each to the amount decimals.
+TEST_P(SalesPostingTest, TheConsumptionCreditRoundsEachStepOnce)
+{
+    const struct {
+        const char *option, *amount, *rate, *qty, *price, *itemRate, *credit;
+    } cases[] = {
+        {"整单计算", "0.5", "0.0001", "1", "0", "0", "0.0001"},  // 0.00005
+        {"单品计算", "0", "0", "0.5", "0.0099", "1", "0"},       // the line's amount 0.00495
+        {"单品计算", "0", "0", "1", "0.25", "0.0198", "0"},      // its share 0.00495
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.credit);
+        settings_.consumeAddOption = S(k.option);
+        settings_.consumeAddRate = D(k.rate);
+        SalesBill b = counterSale();
+        b.amount = D(k.amount);
+        b.lines = {line("G1", "洗发水", k.qty, k.price, "0")};
+        b.lines[0].consumeAddRate = D(k.itemRate);
+        EXPECT_EQ(SalesPosting(c(), settings_).consumptionCredit(b), D(k.credit));
+    }
+}
+
+// A refused stock step shows its own text and, on the next line, the database's: the goods
+// step's text is the posting's, not the stock bills'.
+TEST_P(SalesPostingTest, AStockStepFailureShowsItsStepAboveTheDatabasesText)
+{
+    const struct {
+        const char *breakIt, *mendIt, *step;
+        bool costBeyondRange;
+    } cases[] = {
+        {nullptr, nullptr, "更新库存商品表失败！\r\n", true},
+        {"ALTER TABLE ICStorage RENAME COLUMN FIamt0 TO FIamt0Away",
+         "ALTER TABLE ICStorage RENAME COLUMN FIamt0Away TO FIamt0", "发生错误，存储仓库库存失败！\r\n", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.step);
+        const QString before = footprint();
+        SalesBill b = counterSale();
+        if (k.costBeyondRange) b.lines[0].unitCost = Decimal::max();  // 2 of them: the goods' value overflows
+        if (k.breakIt) c().exec(S(k.breakIt));
+        const QString failure = post(b);
+        if (k.mendIt) c().exec(S(k.mendIt));
+        EXPECT_TRUE(failure.startsWith(S(k.step)) && failure.size() > QString::fromUtf8(k.step).size()
+                    && !failure.endsWith(S("\r\n")))
+            << failure.toStdString();
+        EXPECT_EQ(footprint(), before);
+    }
+}
+
+// A line's note is stored trimmed, with its type in parentheses taken out wherever it stands and
+// nothing trimmed after that; a line without a type loses its empty parentheses.
+TEST_P(SalesPostingTest, ALineNoteLosesItsTypeInParentheses)
+{
+    const struct {
+        const char *note, *type, *stored;
+    } cases[] = {
+        {"(赠单)送的", "赠单", "送的"},
+        {" (赠单) 送的 ", "赠单", " 送的"},
+        {"a()b", "", "ab"},
+        {"(退单)(退单)", "退单", ""},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.note);
+        SalesBill b = counterSale(QString::asprintf("P1-%04d", ++n).toUtf8().constData());
+        b.lines = {line("S1", "剪发", "1", "0", "0")};
+        b.lines[0].note = S(k.note);
+        b.lines[0].type = S(k.type);
+        b.amount = b.amountBeforeDiscount = b.amountDue = b.cash = Decimal();
+        ASSERT_EQ(post(b), QString());
+        EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSalesDetail WHERE FNum = ?"), {b.number}).toString(), S(k.stored));
+    }
+}
+
 // A card pays up to exactly its balance; a cent more is refused.
 TEST_P(SalesPostingTest, ACardPaysExactlyItsBalance)
 {
@@ -477,11 +590,47 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
         EXPECT_EQ(post(b), S(k.message) + S("\r\n"));
         EXPECT_EQ(footprint(), after);
     }
+}
 
-    c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '收款单' AND FGroup = '现金'"));
-    const QString noGroup = footprint();
-    EXPECT_TRUE(post(counterSale("P1-0003")).startsWith(S("保存［收款单］表失败！\r\n")));
-    EXPECT_EQ(footprint(), noGroup);
+// A refusal of the numbering itself (its counters missing or unreadable, or not raised) is the
+// whole message: it is not shown under the step of the receipt or card bill being written.
+TEST_P(SalesPostingTest, ANumberingRefusalStandsAlone)
+{
+    struct Case {
+        const char* name;
+        const char* breakIt;
+        const char* mendIt;
+        const char* starts;  // the message begins so; the rest is the database's text
+        bool exact;
+    } cases[] = {
+        {"receipt word missing", "UPDATE MMBillGroup SET FGroup = '储值卡X' WHERE FBillType = '收款单' AND FGroup = '储值卡'",
+         "UPDATE MMBillGroup SET FGroup = '储值卡' WHERE FBillType = '收款单' AND FGroup = '储值卡X'",
+         "\r\n\r\n", true},
+        {"card bill word missing", "UPDATE MMBillGroup SET FGroup = '减X' WHERE FBillType = '卡充减单' AND FGroup = '减'",
+         "UPDATE MMBillGroup SET FGroup = '减' WHERE FBillType = '卡充减单' AND FGroup = '减X'",
+         "\r\n\r\n", true},
+        {"counters unreadable", "ALTER TABLE MMBillGroup RENAME COLUMN FNumNext TO FNumNextAway",
+         "ALTER TABLE MMBillGroup RENAME COLUMN FNumNextAway TO FNumNext", "打开单据信息表失败！\r\n", false},
+        {"counters not raised", "ALTER TABLE MMBillGroup RENAME COLUMN FFlag TO FFlagAway",
+         "ALTER TABLE MMBillGroup RENAME COLUMN FFlagAway TO FFlag", "更新单据号失败！\r\n", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString before = footprint();
+        SalesBill b = counterSale();
+        b.cardNo = S("8001");
+        b.cardMoney = D("200");
+        b.cardPayment = b.amount = b.amountDue = D("20");
+        c().exec(S(k.breakIt));
+        const QString failure = post(b);
+        c().exec(S(k.mendIt));
+        if (k.exact)
+            EXPECT_EQ(failure, S(k.starts));
+        else
+            EXPECT_TRUE(failure.startsWith(S(k.starts)) && failure.endsWith(S("\r\n"))) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(S("保存［"))) << failure.toStdString();
+        EXPECT_EQ(footprint(), before);
+    }
 }
 
 TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
