@@ -214,13 +214,9 @@ bool FrmSales::openByMode(QString& error)
     loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
-        if (!newBill()) {
-            if (deskKind()) return false;  // no checkout in a past year
-            args_.Mode = QStringLiteral("浏览");
-            setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
-            showBill();
-            return true;
-        }
+        // In a past year's account set no bill is begun: the form stays empty, without a number,
+        // and the save refuses it.
+        if (!newBill()) showBill();
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
             if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
@@ -805,12 +801,19 @@ QString FrmSales::bindEntryFields()
 bool FrmSales::newBill()
 {
     if (refusedInPastYear(cards::PastYearText())) return false;
+    // A bill following one being entered keeps the date of its box; a date that does not read
+    // as one gives today.
+    QString keptDate;
+    if (editing() && !date_->text().trimmed().isEmpty()) {
+        const QDate d = QDate::fromString(date_->text().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) keptDate = d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
     // Cards switched off: the card box takes nothing.
     if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
-    fillHeader();
+    fillHeader(keptDate);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
         ways_[PayCash]->setChecked(true);
@@ -859,10 +862,12 @@ void FrmSales::clearBill()
 
 // The new bill's own header: workstation, operator, today and the workstation's next number. A
 // number that cannot be read stays empty, and the save refuses the bill.
-void FrmSales::fillHeader()
+void FrmSales::fillHeader(const QString& keptDate)
 {
     draft_.posNo = G().PosNo;
-    draft_.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QDateTime now = QDateTime::currentDateTime();
+    draft_.date = (keptDate.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd")) : keptDate) + u' '
+                  + now.toString(QStringLiteral("hh:mm"));
     draft_.billNo.clear();
     draft_.reverse = false;
     operator_->setText(G().OperatorName);
@@ -884,7 +889,13 @@ void FrmSales::fillHeader()
 bool FrmSales::openStored(const QString& period, const QString& group, const QString& num)
 {
     SalesDraft loaded;
-    if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    try {
+        if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + e.description(),
+                         args_.BillName + QStringLiteral("查询"));
+        return false;
+    }
     loaded.calc.rules = draft_.calc.rules;
     draft_ = loaded;
     draft_.billName = args_.BillName;
@@ -899,7 +910,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     clientNo_->setText(draft_.clientNo);
     clientName_->setEditText(QString());
     // The card's balance after the bill and its points as the bill stored them.
-    cardMoneyBox_->setText(draft_.cardMoneyAfter.toString(2));
+    cardMoneyBox_->setText(FormatMoney(draft_.cardMoneyAfter, setting("FCurrencyFormat")).value_or(print::PlainNumber(draft_.cardMoneyAfter)));
     cardPointsBox_->setText(draft_.cardPoints.toString());
     lineNumbers_.clear();
     if (!deskKind())
@@ -1037,21 +1048,27 @@ void FrmSales::showBill()
         grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
     }
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
-    before_->setText(b.beforeDiscount.toString(n));
+    // A stored bill shows its amounts in the money format of the settings; a new one in the
+    // decimals of its amounts.
+    const QString moneyFormat = setting("FCurrencyFormat");
+    auto shown = [&](Decimal v, int places) {
+        return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
+    };
+    before_->setText(shown(b.beforeDiscount, n));
     if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
-    after_->setText(b.afterDiscount.toString(b.rules.duePlaces));
-    count_->setText(b.countAmount.toString(n));
-    waiver_->setText(b.waiver.isZero() ? QString() : b.waiver.toString(n));
+    after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
+    count_->setText(shown(b.countAmount, n));
+    waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
-    roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : b.roundOff.toString(n));
+    roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
-    due_->setText(b.due.toString(n));
+    due_->setText(shown(b.due, n));
     points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
-        amounts_[w]->setText(ways_[w]->isChecked() ? b.paid[w].toString(n) : QString());
+        amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
     }
-    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : b.change->toString(n));
+    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
@@ -1218,7 +1235,7 @@ bool FrmSales::commitEditor()
 bool FrmSales::beginEditLine()
 {
     const int row = grid_->currentRow();
-    if (!editing() || deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
+    if (deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
     if (lineMode_ == u"浏览") showLine(row);
     lineMode_ = QStringLiteral("修改");
     editRow_ = row;
@@ -1661,6 +1678,8 @@ void FrmSales::onWayClicked(int way)
 void FrmSales::deleteCurrentLine()
 {
     const int row = grid_->currentRow();
+    // A stored bill's lines stay: removing one would recompute its totals from lines loaded
+    // without their formulas.
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
     draft_.calc.lines.removeAt(row);
@@ -1733,17 +1752,14 @@ bool FrmSales::saveBill(bool andPrint)
     saved_ = true;
     ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                Tip);
-    // The receipt after a save waits for a receipt printer chosen on this workstation (or named by
-    // the word's print settings); the toolbar's 打印 always tries and says why it could not. The
-    // bill is committed before the printer is asked, so a failed print leaves it to print again.
+    // The bill is committed before the printer is asked, so a failed print leaves it to print again.
     if (andPrint) {
         print::JobOptions words;
         words.failureText = QStringLiteral("打印失败！");
         words.failureTitle = windowTitle();
         printAgain(words);
     } else if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
-        const std::optional<QString> settingsText = salesPrintSettings(draft_);
-        if (settingsText && print::ReceiptPrinterChosen(*settingsText)) printAgain();
+        printAgain();
     }
     if (deskKind()) {
         args_.Mode = QStringLiteral("OK");
@@ -2148,7 +2164,8 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         if (!plain) break;
         [[fallthrough]];
     case Qt::Key_F7:
-        if (editing()) beginAddLine();
+        // On a stored bill too: Update commits nothing there.
+        beginAddLine();
         focusByCode(100);
         return;
     case Qt::Key_F8:

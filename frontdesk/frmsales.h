@@ -178,7 +178,7 @@ private:
     void chain(int code, int next, int previous);
     void loadLists();
     void loadWordCode();
-    void fillHeader();
+    void fillHeader(const QString& keptDate = {});
     void showBill();
     // The rows that fit the grid (and one more, so one empty row shows below the lines), and the
     // totals bar under its columns; after every change of the grid's size or columns.

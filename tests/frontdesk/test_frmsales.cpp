@@ -77,9 +77,6 @@ protected:
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
-        print::WorkstationPrinters printers;  // the receipt after a save waits for one
-        printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
-        ASSERT_TRUE(printers.save());
     }
 
     FrmSales::Seams seams()
@@ -204,19 +201,53 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_TRUE(form.draft().calc.lines.isEmpty());
     EXPECT_EQ(prints, 1);
     EXPECT_TRUE(script.finished());
-    // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
+    // Browsing the stored bill shows its amounts (in the money format, here none), ticks its ways
+    // and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
     browse.Group = QStringLiteral("外卖");
     browse.Num = posted[0].billNo;
     FrmSales stored(browse, seams());
-    EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30.00"));
-    EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
+    EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30"));
+    EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
-    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100"));
     failPrint = false;
     stored.command(QStringLiteral("打印"));  // a stored bill prints again
     EXPECT_EQ(prints, 2);
+}
+
+// The bill that follows a saved one keeps the date of the date box, at the time of its start; a
+// stored bill that cannot be read says so under the bill's name and 查询.
+TEST_P(SalesForm, TheNextBillKeepsTheDateAndAFailedReadIsTitledQuery)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    form.findChild<QLineEdit*>(QStringLiteral("时间"))->setText(QStringLiteral("2026-11-30 09:00:00"));
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.text(QStringLiteral("时间")).left(11), QStringLiteral("2026-11-30 "));
+    EXPECT_EQ(form.draft().date.left(11), QStringLiteral("2026-11-30 "));
+    EXPECT_TRUE(script.finished());
+
+    FrmSales::Seams broken = seams();
+    broken.load = [](const QString&, const QString&, const QString&, SalesDraft&) -> bool {
+        throw DbError(QStringLiteral("connection lost"));
+    };
+    SalesFormArgs browse;
+    browse.Mode = QStringLiteral("浏览");
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = QStringLiteral("X1");
+    script.message(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\nconnection lost"))
+        .message(QStringLiteral("'外卖-X1'号销售单不存在！"));
+    FrmSales stored(browse, broken);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages[1].title, QStringLiteral("销售单查询"));
+    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Critical);
+    EXPECT_EQ(browse.Mode, QStringLiteral("ERROR"));
 }
 
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
@@ -300,8 +331,15 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
     SalesFormArgs args;
     FrmSales form(args, seams());
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    // The counter sale opens with no bill begun: no number, so what is entered cannot be saved.
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QString());
+    QTest::keyClick(&form, Qt::Key_F7);
+    enterLine(form, "C01", "1");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("单据号未指定！"));
     EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
     // A checkout does not open at all.
     script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
     SalesFormArgs checkout;
@@ -768,7 +806,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     EXPECT_EQ(opened[1].Filter, QStringLiteral("FClientNo = ?"));
     EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), sold);
-    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -1208,6 +1246,29 @@ TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
     EXPECT_EQ(storedAction("保存")->toolTip(), QStringLiteral("销售单开单"));
     for (const char* key : {"增加", "修改", "删除", "取消"}) EXPECT_FALSE(storedAction(key)->isEnabled()) << key;
     EXPECT_TRUE(storedAction("打印")->isEnabled());
+    // F7 and F8 open the line editors on a stored bill too, but Update writes nothing there; the
+    // Delete key leaves its lines.
+    auto* storedGrid = stored.findChild<QTableWidget*>(QStringLiteral("FG"));
+    auto* storedCode = stored.findChild<QLineEdit*>(QStringLiteral("编码"));
+    showActive(stored);
+    EXPECT_TRUE(storedCode->isReadOnly());
+    QTest::keyClick(&stored, Qt::Key_F7);
+    EXPECT_FALSE(storedCode->isReadOnly());
+    storedCode->setText(QStringLiteral("S01"));
+    stored.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    EXPECT_EQ(stored.draft().calc.lines.size(), 1);
+    stored.command(QStringLiteral("取消"));
+    EXPECT_TRUE(storedCode->isReadOnly());
+    storedGrid->setFocus();
+    storedGrid->setCurrentCell(0, 1);
+    QTest::keyClick(&stored, Qt::Key_F8);
+    EXPECT_FALSE(storedCode->isReadOnly());
+    EXPECT_EQ(storedCode->text(), QStringLiteral("C01"));
+    QTest::keyClick(&stored, Qt::Key_Escape);
+    EXPECT_TRUE(storedCode->isReadOnly());
+    storedGrid->setCurrentCell(0, 1);
+    QTest::keyClick(storedGrid, Qt::Key_Delete);
+    EXPECT_EQ(stored.draft().calc.lines.size(), 1);
     stored.command(QStringLiteral("保存"));  // a stored counter bill's 保存 starts a new one
     EXPECT_EQ(stored.mode(), QStringLiteral("开单"));
     EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("保存"));
