@@ -975,6 +975,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 
 void FrmSales::recalc()
 {
+    roundOffUnticked_ = false;
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();
@@ -1057,13 +1058,20 @@ void FrmSales::showBill()
     before_->setText(shown(b.beforeDiscount, n));
     if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
     after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
-    count_->setText(shown(b.countAmount, n));
+    // A new bill without a count card, or without points, shows a bare 0.
+    count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
     waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
-    roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
+    const bool plainRoundOff = editing() && !roundBox_->isChecked()
+                               && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
+    if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(shown(b.due, n));
-    points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
+    const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
+                                 && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
+    if (editing() && !pointsWorkedOut) points_->setText(QStringLiteral("0"));
+    else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
@@ -1590,7 +1598,15 @@ void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
     }
     draft_.calc.roundOffManual = ticked;
     draft_.calc.roundOff = ticked ? typed : Decimal();
-    RecalcDue(draft_.calc);
+    if (ticked) {
+        RecalcDue(draft_.calc);
+    } else {
+        // Unticked, the round-off is 0 until the next recalculation brings the automatic one back.
+        SalesBillCalc& b = draft_.calc;
+        b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
+        b.change = Change(b.due, b.paid, b.rules.amountPlaces);
+        roundOffUnticked_ = true;
+    }
     showBill();
 }
 

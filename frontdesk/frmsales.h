@@ -253,6 +253,7 @@ private:
     CustomerDisplay display_;
     bool saved_ = false;
     bool leaving_ = false;  // the form is being closed
+    bool roundOffUnticked_ = false;  // the round-off box was unticked since the last recalculation
     bool wayBusy_ = false;
     bool roundBusy_ = false;
     bool validating_ = false;

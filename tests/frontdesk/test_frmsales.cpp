@@ -732,6 +732,41 @@ TEST_P(SalesForm, FreeOfChargeAndRoundOffAreSignedOffByASecondOperator)
     EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_1"))->isVisible());
 }
 
+// A new bill's count amount and points read a bare 0 when there is no count card or no points to
+// work out; so does the round-off under 不抹零, and at once when its box is unticked, until the
+// next recalculation brings the automatic round-off back.
+TEST_P(SalesForm, RoundOffCountAndPointsShowABareZeroWhereNothingIsWorkedOut)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("计次额")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
+    form.setRoundOffManual(true, dec("0.3"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.20"));
+    form.setRoundOffManual(false, Decimal());
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("100.00"));
+    EXPECT_TRUE(script.finished());
+
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET 抹零规则 = '不抹零'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs none;
+    FrmSales plain(none, seams());
+    enterLine(plain, "S01", "1");
+    EXPECT_EQ(plain.text(QStringLiteral("抹零额")), QStringLiteral("0"));
+    EXPECT_EQ(plain.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
 {
     struct Case {
