@@ -820,11 +820,14 @@ bool FrmSales::newBill()
         draft_.calc.cashTicked = true;
     }
     applyPriceKind();
-    display_.show(QString(), Decimal());
-    recalc();
+    roundOffUnticked_ = false;
+    RecalcSales(draft_.calc);
+    showBill();
     beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     setToolbarState();
+    // The display shows the new bill as a bare 0, not as an amount due.
+    display_.show(QString(), Decimal());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "reportwindow.h"
 #include "passwords.h"
 #include "printer.h"
+#include "pty.h"
 #include "settings.h"
 
 #include <QAction>
@@ -764,6 +765,35 @@ TEST_P(SalesForm, RoundOffCountAndPointsShowABareZeroWhereNothingIsWorkedOut)
     enterLine(plain, "S01", "1");
     EXPECT_EQ(plain.text(QStringLiteral("抹零额")), QStringLiteral("0"));
     EXPECT_EQ(plain.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The customer display sees a new bill as a bare 0, each line's price and then the amount due,
+// and the change before the save; the next bill is a bare 0 again.
+TEST_P(SalesForm, TheCustomerDisplayFollowsTheBill)
+{
+    test::Pty pty;
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
+                                             "FClientLED_Baud = '9600'"),
+                              {pty.path()});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    auto frame = [](const char* amount, char kind) {
+        return QByteArray("\x18\x1bQA") + amount + "\r\x1bs" + kind;
+    };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(pty.readAll(), frame("0", '0'));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(pty.readAll(), frame("88", '1') + frame("88", '3'));
+    typeAmount(form, "现金", "100");
+    pty.readAll();
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(pty.readAll(), frame("12", '4') + frame("0", '0'));
     EXPECT_TRUE(script.finished());
 }
 
