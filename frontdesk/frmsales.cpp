@@ -1593,6 +1593,14 @@ void FrmSales::setWayAmount(int way, Decimal amount)
     validateField(amounts_[way]);
 }
 
+// The due and the change after a payment or the round-off changed: the round-off as it stands.
+void FrmSales::calcDueAndChange()
+{
+    SalesBillCalc& b = draft_.calc;
+    b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
+    b.change = Change(b.due, b.paid, b.rules.amountPlaces);
+}
+
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
 {
     {
@@ -1601,15 +1609,9 @@ void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
     }
     draft_.calc.roundOffManual = ticked;
     draft_.calc.roundOff = ticked ? typed : Decimal();
-    if (ticked) {
-        RecalcDue(draft_.calc);
-    } else {
-        // Unticked, the round-off is 0 until the next recalculation brings the automatic one back.
-        SalesBillCalc& b = draft_.calc;
-        b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
-        b.change = Change(b.due, b.paid, b.rules.amountPlaces);
-        roundOffUnticked_ = true;
-    }
+    // Unticked, the round-off is 0 until the next recalculation brings the automatic one back.
+    if (!ticked) roundOffUnticked_ = true;
+    calcDueAndChange();
     showBill();
 }
 
@@ -1664,9 +1666,8 @@ void FrmSales::onWayClicked(int way)
             refusal = QStringLiteral("没有指定会员卡或者不是储值卡！");
         if (way == PayAccount) {
             if (draft_.cardNo.isEmpty()) refusal = QStringLiteral("没有指定会员，所以不能记帐！");
-            // Asked as the gift, return and cancel passwords are: under its rule, against the stored hash.
-            else if (setting("记帐密码规则") == u"需要"
-                     && !cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
+            // Asked against the stored hash whatever 记帐密码规则 says: nothing reads that rule.
+            else if (!cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
         if (!refusal.isEmpty()) {
@@ -1688,7 +1689,7 @@ void FrmSales::onWayClicked(int way)
         b.paid[way] = Decimal();
     }
     if (way == PayCash) b.cashTicked = box->isChecked();
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     focusByCode(WayCodes[way]);
     wayBusy_ = false;
@@ -2289,12 +2290,12 @@ bool FrmSales::validateAmount(QLineEdit* box, int way)
     if (oppositeSigns(amount, b.afterDiscount)) {
         box->clear();
         b.paid[way] = Decimal();
-        RecalcDue(b);
+        calcDueAndChange();
         ui::ShowInfo(SignRefusal, Tip);
         return false;
     }
     b.paid[way] = amount.roundedHalfUp(b.rules.amountPlaces);
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     if (amount.isZero()) box->clear();
     return true;
@@ -2312,7 +2313,7 @@ bool FrmSales::validateCardAmount()
     const Decimal amount = ruling.amount;
     const QString& refusal = ruling.refusal;
     b.paid[PayCard] = amount;
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     if (!refusal.isEmpty()) ui::ShowInfo(refusal, Tip);
     return true;

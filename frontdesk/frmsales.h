@@ -179,6 +179,7 @@ private:
     void loadLists();
     void loadWordCode();
     void fillHeader(const QString& keptDate = {});
+    void calcDueAndChange();
     void showBill();
     // The rows that fit the grid (and one more, so one empty row shows below the lines), and the
     // totals bar under its columns; after every change of the grid's size or columns.

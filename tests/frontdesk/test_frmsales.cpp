@@ -750,6 +750,11 @@ TEST_P(SalesForm, RoundOffCountAndPointsShowABareZeroWhereNothingIsWorkedOut)
     form.setRoundOffManual(false, Decimal());
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    // A way ticked meanwhile takes the due as it stands.
+    form.setWay(PayCash, false);
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("12.50"));
     enterLine(form, "C01", "1");
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("100.00"));
@@ -910,8 +915,8 @@ TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBac
     EXPECT_TRUE(script.finished());
 }
 
-// 记帐 asks for the on-account password under its rule, against the hash the options dialog stores.
-TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
+// 记帐 asks for the on-account password whatever 记帐密码规则 says, against the hash the options dialog stores.
+TEST_P(SalesForm, OnAccountAsksItsPasswordWhateverItsRule)
 {
     addMember("('0001', 'M1', '使用', 500, TRUE, '')");
     const QString set = HashPassword(QStringLiteral("pw"));
@@ -927,7 +932,7 @@ TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
         {"set, wrong three times", "需要", set, {QStringLiteral("x"), QStringLiteral("pw1"), QStringLiteral("PW")}, false},
         {"set, wrong then right", "需要", set, {QStringLiteral("x"), QStringLiteral("pw")}, true},
         {"not set: an empty entry", "需要", QString(), {QString()}, true},
-        {"rule off", "不需要", set, {}, true},
+        {"rule off: asked all the same", "不需要", set, {QStringLiteral("pw")}, true},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码规则"), QString::fromUtf8(k.rule)));
