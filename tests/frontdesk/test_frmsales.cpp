@@ -341,13 +341,27 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
     script.message(QStringLiteral("单据号未指定！"));
     EXPECT_FALSE(form.save());
     EXPECT_TRUE(script.finished());
-    // A checkout does not open at all.
+    // A checkout loads its desks all the same, with no number, and its save is refused.
     script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
     SalesFormArgs checkout;
     checkout.BillName = QStringLiteral("顾客结帐单");
-    FrmSales desk(checkout, seams());
+    checkout.MainDesk = QStringLiteral("#001");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        return true;
+    };
+    FrmSales desk(checkout, s);
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(checkout.Mode, QStringLiteral("ERROR"));
+    EXPECT_EQ(checkout.Mode, QStringLiteral("开单"));
+    EXPECT_EQ(desk.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("单据号未指定！"));
+    EXPECT_FALSE(desk.save());
+    EXPECT_TRUE(script.finished());
     EXPECT_TRUE(posted.empty());
 }
 
