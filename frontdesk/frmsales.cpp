@@ -214,13 +214,9 @@ bool FrmSales::openByMode(QString& error)
     loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
-        if (!newBill()) {
-            if (deskKind()) return false;  // no checkout in a past year
-            args_.Mode = QStringLiteral("浏览");
-            setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
-            showBill();
-            return true;
-        }
+        // In a past year's account set no bill is begun: the form stays empty, without a number,
+        // and the save refuses it.
+        if (!newBill()) showBill();
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
             if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
@@ -805,23 +801,33 @@ QString FrmSales::bindEntryFields()
 bool FrmSales::newBill()
 {
     if (refusedInPastYear(cards::PastYearText())) return false;
+    // A bill following one being entered keeps the date of its box; a date that does not read
+    // as one gives today.
+    QString keptDate;
+    if (editing() && !date_->text().trimmed().isEmpty()) {
+        const QDate d = QDate::fromString(date_->text().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) keptDate = d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
     // Cards switched off: the card box takes nothing.
     if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
-    fillHeader();
+    fillHeader(keptDate);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
         ways_[PayCash]->setChecked(true);
         draft_.calc.cashTicked = true;
     }
     applyPriceKind();
-    display_.show(QString(), Decimal());
-    recalc();
+    roundOffUnticked_ = false;
+    RecalcSales(draft_.calc);
+    showBill();
     beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     setToolbarState();
+    // The display shows the new bill as a bare 0, not as an amount due.
+    display_.show(QString(), Decimal());
     return true;
 }
 
@@ -859,10 +865,12 @@ void FrmSales::clearBill()
 
 // The new bill's own header: workstation, operator, today and the workstation's next number. A
 // number that cannot be read stays empty, and the save refuses the bill.
-void FrmSales::fillHeader()
+void FrmSales::fillHeader(const QString& keptDate)
 {
     draft_.posNo = G().PosNo;
-    draft_.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QDateTime now = QDateTime::currentDateTime();
+    draft_.date = (keptDate.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd")) : keptDate) + u' '
+                  + now.toString(QStringLiteral("hh:mm"));
     draft_.billNo.clear();
     draft_.reverse = false;
     operator_->setText(G().OperatorName);
@@ -884,7 +892,13 @@ void FrmSales::fillHeader()
 bool FrmSales::openStored(const QString& period, const QString& group, const QString& num)
 {
     SalesDraft loaded;
-    if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    try {
+        if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + e.description(),
+                         args_.BillName + QStringLiteral("查询"));
+        return false;
+    }
     loaded.calc.rules = draft_.calc.rules;
     draft_ = loaded;
     draft_.billName = args_.BillName;
@@ -899,7 +913,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     clientNo_->setText(draft_.clientNo);
     clientName_->setEditText(QString());
     // The card's balance after the bill and its points as the bill stored them.
-    cardMoneyBox_->setText(draft_.cardMoneyAfter.toString(2));
+    cardMoneyBox_->setText(FormatMoney(draft_.cardMoneyAfter, setting("FCurrencyFormat")).value_or(print::PlainNumber(draft_.cardMoneyAfter)));
     cardPointsBox_->setText(draft_.cardPoints.toString());
     lineNumbers_.clear();
     if (!deskKind())
@@ -964,6 +978,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 
 void FrmSales::recalc()
 {
+    roundOffUnticked_ = false;
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();
@@ -1037,21 +1052,34 @@ void FrmSales::showBill()
         grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
     }
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
-    before_->setText(b.beforeDiscount.toString(n));
+    // A stored bill shows its amounts in the money format of the settings; a new one in the
+    // decimals of its amounts.
+    const QString moneyFormat = setting("FCurrencyFormat");
+    auto shown = [&](Decimal v, int places) {
+        return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
+    };
+    before_->setText(shown(b.beforeDiscount, n));
     if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
-    after_->setText(b.afterDiscount.toString(b.rules.duePlaces));
-    count_->setText(b.countAmount.toString(n));
-    waiver_->setText(b.waiver.isZero() ? QString() : b.waiver.toString(n));
+    after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
+    // A new bill without a count card, or without points, shows a bare 0.
+    count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
+    waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
-    roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : b.roundOff.toString(n));
+    const bool plainRoundOff = editing() && !roundBox_->isChecked()
+                               && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
+    if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
-    due_->setText(b.due.toString(n));
-    points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
+    due_->setText(shown(b.due, n));
+    const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
+                                 && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
+    if (editing() && !pointsWorkedOut) points_->setText(QStringLiteral("0"));
+    else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
-        amounts_[w]->setText(ways_[w]->isChecked() ? b.paid[w].toString(n) : QString());
+        amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
     }
-    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : b.change->toString(n));
+    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
@@ -1218,7 +1246,7 @@ bool FrmSales::commitEditor()
 bool FrmSales::beginEditLine()
 {
     const int row = grid_->currentRow();
-    if (!editing() || deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
+    if (deskKind() || row < 0 || row >= draft_.calc.lines.size()) return false;
     if (lineMode_ == u"浏览") showLine(row);
     lineMode_ = QStringLiteral("修改");
     editRow_ = row;
@@ -1565,6 +1593,14 @@ void FrmSales::setWayAmount(int way, Decimal amount)
     validateField(amounts_[way]);
 }
 
+// The due and the change after a payment or the round-off changed: the round-off as it stands.
+void FrmSales::calcDueAndChange()
+{
+    SalesBillCalc& b = draft_.calc;
+    b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
+    b.change = Change(b.due, b.paid, b.rules.amountPlaces);
+}
+
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
 {
     {
@@ -1573,7 +1609,9 @@ void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
     }
     draft_.calc.roundOffManual = ticked;
     draft_.calc.roundOff = ticked ? typed : Decimal();
-    RecalcDue(draft_.calc);
+    // Unticked, the round-off is 0 until the next recalculation brings the automatic one back.
+    if (!ticked) roundOffUnticked_ = true;
+    calcDueAndChange();
     showBill();
 }
 
@@ -1628,9 +1666,8 @@ void FrmSales::onWayClicked(int way)
             refusal = QStringLiteral("没有指定会员卡或者不是储值卡！");
         if (way == PayAccount) {
             if (draft_.cardNo.isEmpty()) refusal = QStringLiteral("没有指定会员，所以不能记帐！");
-            // Asked as the gift, return and cancel passwords are: under its rule, against the stored hash.
-            else if (setting("记帐密码规则") == u"需要"
-                     && !cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
+            // Asked against the stored hash whatever 记帐密码规则 says: nothing reads that rule.
+            else if (!cards::ConfirmOperatorPassword(setting("记帐密码"), QStringLiteral("请输入记帐密码：")))
                 box->setChecked(false);
         }
         if (!refusal.isEmpty()) {
@@ -1652,7 +1689,7 @@ void FrmSales::onWayClicked(int way)
         b.paid[way] = Decimal();
     }
     if (way == PayCash) b.cashTicked = box->isChecked();
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     focusByCode(WayCodes[way]);
     wayBusy_ = false;
@@ -1661,6 +1698,8 @@ void FrmSales::onWayClicked(int way)
 void FrmSales::deleteCurrentLine()
 {
     const int row = grid_->currentRow();
+    // A stored bill's lines stay: removing one would recompute its totals from lines loaded
+    // without their formulas.
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
     draft_.calc.lines.removeAt(row);
@@ -1733,17 +1772,14 @@ bool FrmSales::saveBill(bool andPrint)
     saved_ = true;
     ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
                Tip);
-    // The receipt after a save waits for a receipt printer chosen on this workstation (or named by
-    // the word's print settings); the toolbar's 打印 always tries and says why it could not. The
-    // bill is committed before the printer is asked, so a failed print leaves it to print again.
+    // The bill is committed before the printer is asked, so a failed print leaves it to print again.
     if (andPrint) {
         print::JobOptions words;
         words.failureText = QStringLiteral("打印失败！");
         words.failureTitle = windowTitle();
         printAgain(words);
     } else if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
-        const std::optional<QString> settingsText = salesPrintSettings(draft_);
-        if (settingsText && print::ReceiptPrinterChosen(*settingsText)) printAgain();
+        printAgain();
     }
     if (deskKind()) {
         args_.Mode = QStringLiteral("OK");
@@ -2148,7 +2184,8 @@ void FrmSales::keyPressEvent(QKeyEvent* event)
         if (!plain) break;
         [[fallthrough]];
     case Qt::Key_F7:
-        if (editing()) beginAddLine();
+        // On a stored bill too: Update commits nothing there.
+        beginAddLine();
         focusByCode(100);
         return;
     case Qt::Key_F8:
@@ -2253,12 +2290,12 @@ bool FrmSales::validateAmount(QLineEdit* box, int way)
     if (oppositeSigns(amount, b.afterDiscount)) {
         box->clear();
         b.paid[way] = Decimal();
-        RecalcDue(b);
+        calcDueAndChange();
         ui::ShowInfo(SignRefusal, Tip);
         return false;
     }
     b.paid[way] = amount.roundedHalfUp(b.rules.amountPlaces);
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     if (amount.isZero()) box->clear();
     return true;
@@ -2276,7 +2313,7 @@ bool FrmSales::validateCardAmount()
     const Decimal amount = ruling.amount;
     const QString& refusal = ruling.refusal;
     b.paid[PayCard] = amount;
-    RecalcDue(b);
+    calcDueAndChange();
     showBill();
     if (!refusal.isEmpty()) ui::ShowInfo(refusal, Tip);
     return true;

@@ -178,7 +178,8 @@ private:
     void chain(int code, int next, int previous);
     void loadLists();
     void loadWordCode();
-    void fillHeader();
+    void fillHeader(const QString& keptDate = {});
+    void calcDueAndChange();
     void showBill();
     // The rows that fit the grid (and one more, so one empty row shows below the lines), and the
     // totals bar under its columns; after every change of the grid's size or columns.
@@ -253,6 +254,7 @@ private:
     CustomerDisplay display_;
     bool saved_ = false;
     bool leaving_ = false;  // the form is being closed
+    bool roundOffUnticked_ = false;  // the round-off box was unticked since the last recalculation
     bool wayBusy_ = false;
     bool roundBusy_ = false;
     bool validating_ = false;

@@ -42,8 +42,7 @@ private:
         auto num = [&](Decimal d) { Ret = d.toString(); No = QStringLiteral("number"); };
         auto str = [&](const QString& s) { Ret = s.toUpper(); No = QStringLiteral("string"); };
         auto flag = [](bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
-        static const SalesLine none;
-        const SalesLine& l = line ? *line : none;
+        const SalesLine& l = line ? *line : bill_.formulaLine;
         const QString n = No;
         Ret.clear();
         if (n == QStringLiteral("本次积分")) num(bill_.points);
@@ -221,6 +220,7 @@ void RecalcSales(SalesBillCalc& bill)
         l.waiterMoney = commissionOf(l.waiter, l.waiterRule, l);
     }
     bill.afterDiscount = RoundAmount(bill.afterDiscount, r.duePlaces);
+    if (!bill.lines.isEmpty()) bill.formulaLine = bill.lines.last();
 
     if (r.priceType.contains(QStringLiteral("折扣")) && r.rebateRule != QStringLiteral("不折扣")
         && r.rebateOption == QStringLiteral("单品折扣")) {

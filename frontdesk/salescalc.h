@@ -104,6 +104,9 @@ struct SalesBillCalc {
     Decimal waiver;
     Payments paid{};
     bool cashTicked = false;
+    // The line whose per-line names the formulas answer when no line is being worked out: the
+    // line handled last, by this recalculation or the one before.
+    SalesLine formulaLine;
     // Results.
     Decimal beforeDiscount, costTotal, countAmount, afterDiscount, due, points;
     bool hasStockGoods = false;

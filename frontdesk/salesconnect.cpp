@@ -389,13 +389,9 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
         for (const DeskBillLine& line : (*desks)->lines) form.addLine(SalesLineFromDesk(line), line.deskNo, SalesBillLineFromDesk(line));
         return true;
     };
+    // A failing read reaches the form, which names the bill in its message.
     s.load = [](const QString& period, const QString& group, const QString& num, SalesDraft& draft) {
-        try {
-            return LoadStoredSalesBill(AisConnection(), period, group, num, draft);
-        } catch (const DbError& e) {
-            ui::ShowCritical(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + e.description());
-            return false;
-        }
+        return LoadStoredSalesBill(AisConnection(), period, group, num, draft);
     };
     s.print = SalesReceiptPrinter();
     return s;

@@ -941,12 +941,5 @@ bool OpenCashDrawer(const QString& way, const QString& settingsText)
     return false;
 }
 
-bool ReceiptPrinterChosen(const QString& settingsText)
-{
-    if (BackEndOf(GetParamLine(settingsText, QStringLiteral("PL"), QStringLiteral("L"))) != BackEnd::Line) return true;
-    const QString prn = GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord).trimmed();
-    if (!prn.isEmpty() && prn != DefaultPrinterWord) return true;
-    return ParseLineTarget(WorkstationPrinters::load().receiptPrinter).has_value();
-}
 
 } // namespace salon::print

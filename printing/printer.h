@@ -73,11 +73,6 @@ struct WorkstationPrinters {
     bool save() const;
 };
 
-// Whether a receipt of these print settings has a printer chosen for it: a line-mode print
-// whose settings name a printer (PRN) or, naming none, this workstation's receipt printer; a
-// page-mode print always has the system's printers. The prints the programs make on their own
-// (after a save, at every added line) wait for one.
-bool ReceiptPrinterChosen(const QString& settingsText);
 
 // ---- Line-mode targets ------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "reportwindow.h"
 #include "passwords.h"
 #include "printer.h"
+#include "pty.h"
 #include "settings.h"
 
 #include <QAction>
@@ -77,9 +78,6 @@ protected:
         for (const auto& s : settings)
             c.exec(QStringLiteral("UPDATE MMAisSet SET %1 = ?").arg(QString::fromUtf8(s.column)), {s.value});
         ASSERT_TRUE(LoadAisSettings());
-        print::WorkstationPrinters printers;  // the receipt after a save waits for one
-        printers.receiptPrinter = QStringLiteral("/dev/usb/lp0");
-        ASSERT_TRUE(printers.save());
     }
 
     FrmSales::Seams seams()
@@ -204,19 +202,53 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_TRUE(form.draft().calc.lines.isEmpty());
     EXPECT_EQ(prints, 1);
     EXPECT_TRUE(script.finished());
-    // Browsing the stored bill shows its amounts, ticks its ways and changes nothing on a click.
+    // Browsing the stored bill shows its amounts (in the money format, here none), ticks its ways
+    // and changes nothing on a click.
     SalesFormArgs browse;
     browse.Mode = QStringLiteral("浏览");
     browse.Group = QStringLiteral("外卖");
     browse.Num = posted[0].billNo;
     FrmSales stored(browse, seams());
-    EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30.00"));
-    EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125.00"));
+    EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30"));
+    EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
-    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100.00"));
+    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100"));
     failPrint = false;
     stored.command(QStringLiteral("打印"));  // a stored bill prints again
     EXPECT_EQ(prints, 2);
+}
+
+// The bill that follows a saved one keeps the date of the date box, at the time of its start; a
+// stored bill that cannot be read says so under the bill's name and 查询.
+TEST_P(SalesForm, TheNextBillKeepsTheDateAndAFailedReadIsTitledQuery)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    form.findChild<QLineEdit*>(QStringLiteral("时间"))->setText(QStringLiteral("2026-11-30 09:00:00"));
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.text(QStringLiteral("时间")).left(11), QStringLiteral("2026-11-30 "));
+    EXPECT_EQ(form.draft().date.left(11), QStringLiteral("2026-11-30 "));
+    EXPECT_TRUE(script.finished());
+
+    FrmSales::Seams broken = seams();
+    broken.load = [](const QString&, const QString&, const QString&, SalesDraft&) -> bool {
+        throw DbError(QStringLiteral("connection lost"));
+    };
+    SalesFormArgs browse;
+    browse.Mode = QStringLiteral("浏览");
+    browse.Group = QStringLiteral("外卖");
+    browse.Num = QStringLiteral("X1");
+    script.message(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\nconnection lost"))
+        .message(QStringLiteral("'外卖-X1'号销售单不存在！"));
+    FrmSales stored(browse, broken);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages[1].title, QStringLiteral("销售单查询"));
+    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Critical);
+    EXPECT_EQ(browse.Mode, QStringLiteral("ERROR"));
 }
 
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
@@ -300,15 +332,36 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
     SalesFormArgs args;
     FrmSales form(args, seams());
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    // The counter sale opens with no bill begun: no number, so what is entered cannot be saved.
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QString());
+    QTest::keyClick(&form, Qt::Key_F7);
+    enterLine(form, "C01", "1");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("单据号未指定！"));
     EXPECT_FALSE(form.save());
-    // A checkout does not open at all.
+    EXPECT_TRUE(script.finished());
+    // A checkout loads its desks all the same, with no number, and its save is refused.
     script.message(QStringLiteral("本帐套为往年数据，不能进行操作。"));
     SalesFormArgs checkout;
     checkout.BillName = QStringLiteral("顾客结帐单");
-    FrmSales desk(checkout, seams());
+    checkout.MainDesk = QStringLiteral("#001");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        return true;
+    };
+    FrmSales desk(checkout, s);
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(checkout.Mode, QStringLiteral("ERROR"));
+    EXPECT_EQ(checkout.Mode, QStringLiteral("开单"));
+    EXPECT_EQ(desk.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("单据号未指定！"));
+    EXPECT_FALSE(desk.save());
+    EXPECT_TRUE(script.finished());
     EXPECT_TRUE(posted.empty());
 }
 
@@ -694,6 +747,75 @@ TEST_P(SalesForm, FreeOfChargeAndRoundOffAreSignedOffByASecondOperator)
     EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_1"))->isVisible());
 }
 
+// A new bill's count amount and points read a bare 0 when there is no count card or no points to
+// work out; so does the round-off under 不抹零, and at once when its box is unticked, until the
+// next recalculation brings the automatic round-off back.
+TEST_P(SalesForm, RoundOffCountAndPointsShowABareZeroWhereNothingIsWorkedOut)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("计次额")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
+    form.setRoundOffManual(true, dec("0.3"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.20"));
+    form.setRoundOffManual(false, Decimal());
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    // A way ticked meanwhile takes the due as it stands.
+    form.setWay(PayCash, false);
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("12.50"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("100.00"));
+    EXPECT_TRUE(script.finished());
+
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET 抹零规则 = '不抹零'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs none;
+    FrmSales plain(none, seams());
+    enterLine(plain, "S01", "1");
+    EXPECT_EQ(plain.text(QStringLiteral("抹零额")), QStringLiteral("0"));
+    EXPECT_EQ(plain.text(QStringLiteral("应收额")), QStringLiteral("12.50"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The customer display sees a new bill as a bare 0, each line's price and then the amount due,
+// and the change before the save; the next bill is a bare 0 again.
+TEST_P(SalesForm, TheCustomerDisplayFollowsTheBill)
+{
+    test::Pty pty;
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
+                                             "FClientLED_Baud = '9600'"),
+                              {pty.path()});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    auto frame = [](const char* amount, char kind) {
+        return QByteArray("\x18\x1bQA") + amount + "\r\x1bs" + kind;
+    };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(pty.readAll(), frame("0", '0'));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(pty.readAll(), frame("88", '1') + frame("88", '3'));
+    typeAmount(form, "现金", "100");
+    pty.readAll();
+    script.message(QStringLiteral("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(pty.readAll(), frame("12", '4') + frame("0", '0'));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
 {
     struct Case {
@@ -768,7 +890,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     EXPECT_EQ(opened[1].Filter, QStringLiteral("FClientNo = ?"));
     EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), sold);
-    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -807,8 +929,8 @@ TEST_P(SalesForm, ACardIsRefusedOutOfUseOrWithoutItsPasswordAndClearingItGoesBac
     EXPECT_TRUE(script.finished());
 }
 
-// 记帐 asks for the on-account password under its rule, against the hash the options dialog stores.
-TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
+// 记帐 asks for the on-account password whatever 记帐密码规则 says, against the hash the options dialog stores.
+TEST_P(SalesForm, OnAccountAsksItsPasswordWhateverItsRule)
 {
     addMember("('0001', 'M1', '使用', 500, TRUE, '')");
     const QString set = HashPassword(QStringLiteral("pw"));
@@ -824,7 +946,7 @@ TEST_P(SalesForm, OnAccountAsksItsPasswordUnderItsRule)
         {"set, wrong three times", "需要", set, {QStringLiteral("x"), QStringLiteral("pw1"), QStringLiteral("PW")}, false},
         {"set, wrong then right", "需要", set, {QStringLiteral("x"), QStringLiteral("pw")}, true},
         {"not set: an empty entry", "需要", QString(), {QString()}, true},
-        {"rule off", "不需要", set, {}, true},
+        {"rule off: asked all the same", "不需要", set, {QStringLiteral("pw")}, true},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(SetAisSetting(QStringLiteral("记帐密码规则"), QString::fromUtf8(k.rule)));
@@ -1208,6 +1330,29 @@ TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
     EXPECT_EQ(storedAction("保存")->toolTip(), QStringLiteral("销售单开单"));
     for (const char* key : {"增加", "修改", "删除", "取消"}) EXPECT_FALSE(storedAction(key)->isEnabled()) << key;
     EXPECT_TRUE(storedAction("打印")->isEnabled());
+    // F7 and F8 open the line editors on a stored bill too, but Update writes nothing there; the
+    // Delete key leaves its lines.
+    auto* storedGrid = stored.findChild<QTableWidget*>(QStringLiteral("FG"));
+    auto* storedCode = stored.findChild<QLineEdit*>(QStringLiteral("编码"));
+    showActive(stored);
+    EXPECT_TRUE(storedCode->isReadOnly());
+    QTest::keyClick(&stored, Qt::Key_F7);
+    EXPECT_FALSE(storedCode->isReadOnly());
+    storedCode->setText(QStringLiteral("S01"));
+    stored.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    EXPECT_EQ(stored.draft().calc.lines.size(), 1);
+    stored.command(QStringLiteral("取消"));
+    EXPECT_TRUE(storedCode->isReadOnly());
+    storedGrid->setFocus();
+    storedGrid->setCurrentCell(0, 1);
+    QTest::keyClick(&stored, Qt::Key_F8);
+    EXPECT_FALSE(storedCode->isReadOnly());
+    EXPECT_EQ(storedCode->text(), QStringLiteral("C01"));
+    QTest::keyClick(&stored, Qt::Key_Escape);
+    EXPECT_TRUE(storedCode->isReadOnly());
+    storedGrid->setCurrentCell(0, 1);
+    QTest::keyClick(storedGrid, Qt::Key_Delete);
+    EXPECT_EQ(stored.draft().calc.lines.size(), 1);
     stored.command(QStringLiteral("保存"));  // a stored counter bill's 保存 starts a new one
     EXPECT_EQ(stored.mode(), QStringLiteral("开单"));
     EXPECT_EQ(storedAction("保存")->text(), QStringLiteral("保存"));

@@ -196,6 +196,7 @@ TEST(SalesCalc, FormulasForBillRateAndItemPoints)
         {"[未折扣金额]/4", "60"},  // 55 is not above the lowest 60
         {"60", "60"},
         {"80", "80"},
+        {"[单品金额]*4", "80"},  // the line handled last by the run before: c, 20
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.formula);

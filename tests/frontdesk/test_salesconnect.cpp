@@ -196,9 +196,9 @@ TEST_P(SalesFormPosting, TheConsumptionCreditTakesEachItemsOwnShareWhenCreditedP
     }
 }
 
-// With 保存后打印 the receipt follows the save once this workstation has a receipt printer; before
-// one is chosen the save prints nothing and says nothing.
-TEST_P(SalesFormPosting, TheReceiptFollowsTheSaveOnceAReceiptPrinterIsChosen)
+// With 保存后打印 every save prints its receipt: to this workstation's receipt printer, or, with
+// none chosen, to the system's default printer.
+TEST_P(SalesFormPosting, EverySavePrintsItsReceiptUnderPrintAfterSave)
 {
     c().exec(S("UPDATE MMAisSet SET FSalesPrintFlag = '保存后打印'"));
     ASSERT_TRUE(LoadAisSettings());
@@ -209,16 +209,21 @@ TEST_P(SalesFormPosting, TheReceiptFollowsTheSaveOnceAReceiptPrinterIsChosen)
         FrmSales form(args, RealSalesSeams());
         enterTwoLines(form);
         form.setWay(PayCash, true);
+        const QString sold = form.draft().billNo;
         script.message(S("保存成功！"));
         ASSERT_TRUE(form.save());
-        EXPECT_TRUE(capture.rawJobs.isEmpty());
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(capture.rawJobs.size(), 1);
+        EXPECT_EQ(capture.rawJobs[0].target, QString());  // no printer of its own: the default
+        EXPECT_TRUE(QString(QStringDecoder("GB18030").decode(capture.rawJobs[0].bytes)).contains(sold));
     }
     print::WorkstationPrinters ws;
     ws.receiptPrinter = S("/dev/usb/lp0");
     ASSERT_TRUE(ws.save());
     const QString loaded = checkOutDeskA1();
-    ASSERT_EQ(capture.rawJobs.size(), 1);
-    const QString text = QStringDecoder("GB18030").decode(capture.rawJobs[0].bytes);
+    ASSERT_EQ(capture.rawJobs.size(), 2);
+    EXPECT_EQ(capture.rawJobs[1].target, S("/dev/usb/lp0"));
+    const QString text = QStringDecoder("GB18030").decode(capture.rawJobs[1].bytes);
     EXPECT_TRUE(text.contains(loaded)) << text.toStdString();
     EXPECT_TRUE(text.contains(S("148.00"))) << text.toStdString();
 }
@@ -613,6 +618,33 @@ TEST_P(SalesFormPosting, AStoredBillIsShownAsItWasStored)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored bill's amounts read in the money format of the settings, its card balance too; the
+// points keep two decimals and the amount due is the stored one.
+TEST_P(SalesFormPosting, AStoredBillsAmountsReadInTheMoneyFormat)
+{
+    c().exec(S("UPDATE MMAisSet SET FCurrencyFormat = '￥#,##0.00'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES ('8001', 'M1', 10, 0, '使用')"));
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FCardNo, FClientNo, FSamt, FIamt, FCntJE, 抹零, FCashGathering, "
+               "FCardGathering, FGiveChange, FAddMark, FCardMoney, FSumMark, FRebateRate) "
+               "VALUES (202612, '外卖', 'S-2', '8001', 'M1', 1500, 1234.5, 0, 0.5, 1300, 0, 66, 12.3, 2000, 40, 100)"));
+    SalesFormArgs args;
+    args.Mode = S("浏览");
+    args.Num = S("S-2");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    const struct {
+        const char* box;
+        const char* text;
+    } boxes[] = {{"未折扣金额", "￥1,500.00"}, {"折后额", "￥1,234.50"}, {"计次额", "￥0.00"}, {"抹零额", "￥0.50"},
+                 {"应收额", "￥1,234.00"},   {"现金额", "￥1,300.00"}, {"储值卡额", ""},     {"找零", "￥66.00"},
+                 {"本次积分", "12.30"},      {"卡余额", "￥2,000.00"}};
+    for (const auto& k : boxes) EXPECT_EQ(form.text(S(k.box)), S(k.text)) << k.box;
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
 {
     SalesFormArgs saleArgs;
@@ -771,7 +803,7 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
         EXPECT_EQ(form.mode(), S("浏览"));
         EXPECT_EQ(form.text(S("单据号")), sold[step.shown]);
     }
-    EXPECT_EQ(form.text(S("应收额")), S("264.00"));  // the bill of three haircuts, loaded whole
+    EXPECT_EQ(form.text(S("应收额")), S("264"));  // the bill of three haircuts, loaded whole
     EXPECT_EQ(form.text(S("期间")), S("202612"));
 
     // The period button browses another period's bills, or every period's.
