@@ -66,7 +66,11 @@ bool rereadWorkstation()
     {
         Connection c;
         if (!OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), true).isEmpty()) return false;
-        CloseDatabase(c, false);
+        const QString closeError = CloseDatabase(c, false);
+        if (!closeError.isEmpty()) {
+            showStartupError(closeError);
+            return false;
+        }
     }
     QString error;
     const auto row = ReadPosSet(&error);
