@@ -79,7 +79,8 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.deskKind = false;
     for (const QString& desk : draft.lineDesks)
         if (!desk.isEmpty()) b.deskKind = true;
-    if (k.billRate != Decimal::fromInt(100)) b.rebateRate = k.billRate;
+    // The rate box is empty under changeable prices and on a stored bill that had no rate.
+    if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
     b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
                              && k.rules.rebateOption == QStringLiteral("单品折扣")
                          ? 1
