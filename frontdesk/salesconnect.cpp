@@ -61,7 +61,7 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.word = draft.word.isEmpty() ? k.word : draft.word;  // the form keeps its word with the totals
     b.number = draft.billNo;
     b.date = draft.date;
-    b.storageNo = G().StorageNo;
+    b.storageNo = draft.storageNo;
     b.posNo = draft.posNo;
     b.maker = G().OperatorName;
     b.employeeNo = draft.employeeNo;
@@ -148,7 +148,7 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         l.mark = s.points;
         if (!loaded) {
             l.posNo = draft.posNo;
-            l.storageNo = G().StorageNo;
+            l.storageNo = draft.storageNo;
             l.operatorName = G().OperatorName;
         }
         l.jsName = s.technician;

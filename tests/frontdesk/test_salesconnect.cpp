@@ -524,6 +524,23 @@ TEST_P(SalesFormPosting, TheHeaderStoresTheRateItsBoxShows)
     }
 }
 
+// The bill belongs to the warehouse chosen in its list, not to the workstation's own.
+TEST_P(SalesFormPosting, TheHeaderStoresTheWarehouseChosenInItsList)
+{
+    c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* list = form.findChild<QComboBox*>(S("仓库"));
+    ASSERT_GE(list->findData(S("W9")), 0);
+    list->setCurrentIndex(list->findData(S("W9")));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FStorageNo FROM ICSales")).toString(), S("W9"));
+}
+
 TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
 {
     checkOutDeskA1([&] {
