@@ -1728,6 +1728,7 @@ void FrmSales::headerToDraft()
     draft_.sender = sender_->text();
     draft_.receiver = receiver_->text();
     draft_.note = note_->text();
+    draft_.storageNo = storage_->currentData().toString().trimmed();
     draft_.word = draft_.calc.word;
     draft_.billName = args_.BillName;
 }

@@ -47,6 +47,7 @@ struct SalesFormArgs {
 // A bill as the form hands it to the posting.
 struct SalesDraft {
     QString word, wordCode, billNo, posNo, cardNo, clientNo, date, freeApprover;
+    QString storageNo;  // the warehouse chosen in the list
     QString employeeNo, employeeName, sender, receiver, note;
     QString maker;     // a stored bill's operator (F制单人)
     QString billName;  // the kind's name (销售单, 顾客结帐单, ...): names the bill in the posting's failures

@@ -61,7 +61,7 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.word = draft.word.isEmpty() ? k.word : draft.word;  // the form keeps its word with the totals
     b.number = draft.billNo;
     b.date = draft.date;
-    b.storageNo = G().StorageNo;
+    b.storageNo = draft.storageNo;
     b.posNo = draft.posNo;
     b.maker = G().OperatorName;
     b.employeeNo = draft.employeeNo;
@@ -79,7 +79,8 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.deskKind = false;
     for (const QString& desk : draft.lineDesks)
         if (!desk.isEmpty()) b.deskKind = true;
-    if (k.billRate != Decimal::fromInt(100)) b.rebateRate = k.billRate;
+    // The rate box is empty under changeable prices and on a stored bill that had no rate.
+    if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
     b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
                              && k.rules.rebateOption == QStringLiteral("单品折扣")
                          ? 1
@@ -147,7 +148,7 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         l.mark = s.points;
         if (!loaded) {
             l.posNo = draft.posNo;
-            l.storageNo = G().StorageNo;
+            l.storageNo = draft.storageNo;
             l.operatorName = G().OperatorName;
         }
         l.jsName = s.technician;

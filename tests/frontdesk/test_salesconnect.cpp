@@ -503,6 +503,49 @@ TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
 }
 
 // Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
+// The bill stores the rate its discount box shows, 100 included; -1 only when the box is empty
+// because prices are changed instead of discounted.
+TEST_P(SalesFormPosting, TheHeaderStoresTheRateItsBoxShows)
+{
+    const struct {
+        const char* priceKind;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{"折扣", "100", "100"}, {"变价", "", "-1"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.priceKind);
+        c().exec(S("DELETE FROM ICSales"));
+        c().exec(S("UPDATE MMAisSet SET FSnprcType = ?"), {S(k.priceKind)});
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        EXPECT_EQ(form.findChild<QLineEdit*>(S("折扣"))->text(), S(k.shown));
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FRebateRate FROM ICSales"))).toString(), S(k.stored));
+    }
+}
+
+// The bill belongs to the warehouse chosen in its list, not to the workstation's own.
+TEST_P(SalesFormPosting, TheHeaderStoresTheWarehouseChosenInItsList)
+{
+    c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* list = form.findChild<QComboBox*>(S("仓库"));
+    ASSERT_GE(list->findData(S("W9")), 0);
+    list->setCurrentIndex(list->findData(S("W9")));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FStorageNo FROM ICSales")).toString(), S("W9"));
+}
+
 TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
 {
     checkOutDeskA1([&] {

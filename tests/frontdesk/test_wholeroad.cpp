@@ -311,7 +311,7 @@ TEST_P(WholeRoad, ADayAtTheFrontDeskFromRegistrationToHandover)
                            S("001|结帐|1||") + kShift}));
     EXPECT_EQ(rows(c(), S("SELECT FGroup, FNum, 台号, FCardNo, FClientNo, FIamt, FSamt, FRebateRate, 抹零, FCashGathering, FCardGathering, "
                           "FPosNo, FStorageNo, 班次ID FROM ICSales")),
-              lines({S("消费|") + billNo + S("|001|0000000008|M01|188.5|188.5|-1|0.5|88|100|01|W1|") + kShift}));
+              lines({S("消费|") + billNo + S("|001|0000000008|M01|188.5|188.5|100|0.5|88|100|01|W1|") + kShift}));
     EXPECT_EQ(rows(c(), S("SELECT 台号, FIncode, FQty, FSnprc, FIamt, FInprc, 类型, FStorageNo FROM ICSalesDetail WHERE FNum = ? "
                           "ORDER BY 台号, FIncode"),
                    bill),
