@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 tools/deps.sh
-# The test command builds with warnings as errors: a warning fails it as CI would.
-tools/build.sh -DSALON_WERROR=ON
+# The build's one configuration has warnings as errors: a warning fails it as CI would.
+tools/build.sh
 
 export QT_QPA_PLATFORM=offscreen
 export SALON_TEST_REQUIRE_PG=1
