@@ -234,9 +234,7 @@ QString Installer::createAccountSet(const ConnectionInfo& info, const QString& p
     bool fresh = true;
     {
         Connection admin;
-        ConnectionInfo ai = info;
-        ai.database = QStringLiteral("postgres");
-        QString error = admin.open(ai);
+        QString error = admin.open(info.maintenance());
         if (!error.isEmpty()) return error;
         try {
             const Recordset rs = admin.query(
@@ -283,9 +281,7 @@ QString Installer::dropPostgresDatabase(const ConnectionInfo& info)
 {
     if (const QString e = CheckDatabaseName(info.database); !e.isEmpty()) return e;
     Connection admin;
-    ConnectionInfo ai = info;
-    ai.database = QStringLiteral("postgres");
-    QString error = admin.open(ai);
+    QString error = admin.open(info.maintenance());
     if (!error.isEmpty()) return error;
     try {
         admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + info.database + QStringLiteral(" WITH (FORCE)"));

@@ -231,13 +231,6 @@ bool plainName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-ConnectionInfo maintenanceDb(const ConnectionInfo& info)
-{
-    ConnectionInfo ai = info;
-    ai.database = QStringLiteral("postgres");
-    return ai;
-}
-
 const QString kRestorePrefix = QStringLiteral("salon_restore_");
 
 // The database a restore builds in, named with its process and start time.
@@ -354,7 +347,7 @@ QString backupPostgres(const ConnectionInfo& info, const QString& backup)
 {
     {
         Connection admin;
-        if (admin.open(maintenanceDb(info)).isEmpty()) dropStaleRestores(admin);
+        if (admin.open(info.maintenance()).isEmpty()) dropStaleRestores(admin);
     }
     TempFile temp(backup);
     if (temp.path().isEmpty()) return temp.error();
@@ -366,7 +359,7 @@ QString backupPostgres(const ConnectionInfo& info, const QString& backup)
 QString postgresDatabaseExists(const ConnectionInfo& info, bool* exists)
 {
     Connection admin;
-    const QString e = admin.open(maintenanceDb(info));
+    const QString e = admin.open(info.maintenance());
     if (!e.isEmpty()) return e;
     try {
         *exists = admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {info.database}).isValid();
@@ -447,7 +440,7 @@ QString restorePostgres(const QString& backup, const ConnectionInfo& info)
     if (!QFileInfo(backup).isFile()) return backup + QStringLiteral(": ") + systemError(ENOENT);
     if (!plainName(info.database)) return QStringLiteral("数据库名称“%1”不合法。").arg(info.database);
     Connection admin;
-    QString e = admin.open(maintenanceDb(info));
+    QString e = admin.open(info.maintenance());
     if (!e.isEmpty()) return e;
     const QString db = info.database;
     e = recoverRestore(admin, db);
@@ -637,7 +630,7 @@ QString RecoverInterruptedRestore(const ConnectionInfo& database)
     }
     if (!plainName(database.database)) return {};
     Connection admin;
-    const QString e = admin.open(maintenanceDb(database));
+    const QString e = admin.open(database.maintenance());
     if (!e.isEmpty()) return e;
     const QString recovered = recoverRestore(admin, database.database);
     dropStaleRestores(admin);

@@ -59,6 +59,13 @@ QString ConnectionInfo::describe() const
     return host + u':' + QString::number(port) + u'/' + database;
 }
 
+ConnectionInfo ConnectionInfo::maintenance() const
+{
+    ConnectionInfo m = *this;
+    m.database = QStringLiteral("postgres");
+    return m;
+}
+
 DbError::DbError(const QString& description, const QString& nativeCode, bool uniqueViolation)
     : std::runtime_error(description.toStdString()), description_(description), nativeCode_(nativeCode),
       unique_(uniqueViolation)

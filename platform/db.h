@@ -37,6 +37,9 @@ struct ConnectionInfo {
                                    const QString& passwordFile = {});
     // Where the database lies, for messages ("/path/file.db" or "server:port/database").
     QString describe() const;
+    // The same PostgreSQL server and login on its maintenance database ("postgres"), where
+    // databases are created, dropped and listed.
+    ConnectionInfo maintenance() const;
 };
 
 class DbError : public std::runtime_error {
