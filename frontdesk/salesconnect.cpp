@@ -318,7 +318,8 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     l.name = d.name;
     l.unit = d.unit;
     l.price = d.price;
-    l.qty = d.qty < Decimal() ? -d.qty : d.qty;
+    // A returned line kept on its desk stays negative: it takes its goods and money off the bill.
+    l.qty = d.qty;
     l.cost = d.avgCost;
     l.stockGoods = d.stockFlag;
     l.byCount = d.countLine;
