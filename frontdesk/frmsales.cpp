@@ -273,10 +273,12 @@ void FrmSales::loadLists()
                                   {QStringLiteral("销货单")})
                              .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
+        storageHome_ = -1;
         for (const Warehouse& w : Warehouses(c)) {
             storage_->addItem(WarehouseListItem(w), w.no);
-            if (w.no == G().StorageNo.trimmed()) storage_->setCurrentIndex(storage_->count() - 1);
+            if (w.no == G().StorageNo.trimmed()) storageHome_ = storage_->count() - 1;
         }
+        storage_->setCurrentIndex(storageHome_);
         employee_->addItem(QString());
         employee_->addItems(EmployeeNames(c));
         for (const Workstation& w : Workstations(c)) workstations_->addItem(w.name, w.no);
@@ -814,6 +816,8 @@ bool FrmSales::newBill()
     // Cards switched off: the card box takes nothing.
     if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
     fillHeader(keptDate);
+    // Every new bill starts from the workstation's warehouse, whatever the last one chose.
+    storage_->setCurrentIndex(storageHome_);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
         ways_[PayCash]->setChecked(true);
@@ -927,6 +931,12 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     pos_->setText(draft_.posNo);
     date_->setText(draft_.date);
     word_->setText(draft_.calc.word);
+    // The bill's own warehouse; none selected when the list no longer holds it.
+    int warehouse = -1;
+    for (int i = 0; i < storage_->count() && warehouse < 0; ++i)
+        if (storage_->itemData(i).toString().trimmed().compare(draft_.storageNo.trimmed(), Qt::CaseInsensitive) == 0)
+            warehouse = i;
+    storage_->setCurrentIndex(warehouse);
     if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
     findPos(draft_.posNo);
     readCard(draft_.cardNo);

@@ -269,6 +269,7 @@ private:
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     QString lineMode_ = QStringLiteral("浏览");
+    int storageHome_ = -1;     // the workstation's warehouse in the list; -1 when it has none there
     QStringList lineNumbers_;  // column 0 of a stored counter bill's lines (its serial); "" = the row number
     QSize firstSize_;
     Decimal lowestPrice_;

@@ -230,6 +230,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     d.billNo = h.text(QStringLiteral("FNum"));
     d.date = h.text(QStringLiteral("FDate"));
     d.posNo = h.text(QStringLiteral("FPosNo"));
+    d.storageNo = h.text(QStringLiteral("FStorageNo"));
     d.cardNo = h.text(QStringLiteral("FCardNo"));
     d.clientNo = h.text(QStringLiteral("FClientNo"));
     d.employeeNo = h.text(QStringLiteral("FEmployeeNo"));
