@@ -973,12 +973,12 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     loadWordCode();
     readRules();
     fillHeader();
+    // The return names the bill it takes back: the posting lets it take no more than that bill
+    // sold less what its earlier returns took.
     draft_.reverse = reverse;
-    if (reverse) {
-        draft_.reversedPeriod = sourcePeriod;
-        draft_.reversedWord = sourceWord;
-        draft_.reversedNumber = sourceNo;
-    }
+    draft_.reversedPeriod = sourcePeriod;
+    draft_.reversedWord = sourceWord;
+    draft_.reversedNumber = sourceNo;
     draft_.freeApprover.clear();
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
@@ -1711,10 +1711,14 @@ void FrmSales::deleteCurrentLine()
     // A stored bill's lines stay: removing one would recompute its totals from lines loaded
     // without their formulas.
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
-    // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
+    // A checkout line goes back to its desk unsettled: the posting settles only the lines it is
+    // given, and hands the desks back the lines taken off.
+    if (row < draft_.lineSources.size()) {
+        if (const QString guid = draft_.lineSources[row].guid; deskKind() && !guid.isEmpty()) draft_.unbilledLines << guid;
+        draft_.lineSources.removeAt(row);
+    }
     draft_.calc.lines.removeAt(row);
     draft_.lineDesks.removeAt(row);
-    if (row < draft_.lineSources.size()) draft_.lineSources.removeAt(row);
     lineNumbers_.clear();  // a counter bill's lines are numbered afresh
     recalc();
     // The editors keep the removed line when none is left.

@@ -177,7 +177,10 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
         SalesBill bill = SalesBillFromDraft(c, draft);
         if (desks) SettleDesks(c, bill, *desks);
         SalesPosting p(c, SalesPostingSettings::fromAisSettings());
-        if (desks && closing) p.closing = *closing;
+        if (desks && closing) {
+            p.closing = *closing;
+            p.closing->unbilledLines = draft.unbilledLines;
+        }
         if (auto refusal = p.check(bill)) {
             error = refusal->message;
             return false;
@@ -355,6 +358,7 @@ SalesBillLine SalesBillLineFromDesk(const DeskBillLine& d)
     s.fwsNo = d.waiterNo;
     s.movedTo = d.movedTo;
     s.type = d.kind;
+    s.guid = d.guid;
     return s;
 }
 

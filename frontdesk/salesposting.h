@@ -89,6 +89,7 @@ private:
     void numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert);
     void lines(const SalesBill& bill);
     void restoreDesks(const SalesBill& bill);
+    void takeBack(const SalesBill& bill);
     [[noreturn]] void fail(const QString& detail = {});
 
     Connection& c_;
