@@ -173,7 +173,21 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
     // In the checkout bill's transaction when one is open, else in one of its own.
     std::optional<Transaction> tx;
     if (!c.inTransaction()) tx.emplace(c);
-    for (const QString& d : k.keptOpen) {
+    // The lines the bill left out go back to their desks unsettled; the desk that owns one (the
+    // desk it was moved to, else its own) stays open with it.
+    QStringList keptOpen = k.keptOpen;
+    for (const QString& guid : k.unbilledLines) {
+        const Recordset line = c.query(QStringLiteral("SELECT 台号, 转单 FROM ICSalesingDetail WHERE FGUID = ? AND 标记 = ? "
+                                                      "AND COALESCE(状态, '') <> ?"),
+                                       {guid, k.mark, kSettled});
+        if (line.isEmpty()) continue;
+        const QString movedTo = line.text(QStringLiteral("转单")).trimmed();
+        const QString owner = movedTo.isEmpty() ? line.text(QStringLiteral("台号")).trimmed() : movedTo;
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '' WHERE FGUID = ? AND 标记 = ?"),
+               {kNoDialogMark, guid, k.mark});
+        if (!keptOpen.contains(owner, Qt::CaseInsensitive)) keptOpen << owner;
+    }
+    for (const QString& d : keptOpen) {
         // Settled lines keep a note of the bill's main desk; the note's column takes 100 characters.
         c.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '', 状态 = ?, "
                               "FNote = SUBSTR(? || ' ' || COALESCE(状态, '') || ' ' || COALESCE(FNote, ''), 1, 100) "
@@ -342,6 +356,7 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
             if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRate, l.qty, l.price, l.avgCost);
             l.movedTo = text("转单");
             l.rebateFlag = text("FRebateFlag");
+            l.guid = text("FGUID");
             out.total += l.amount;
             out.lines << l;
         }

@@ -86,6 +86,9 @@ struct DeskClosing {
     QString shiftId;
     QString operatorNo;
     QString operatorName;
+    // Open lines (FGUID) the bill left out, taken off its grid: they go back to their desks
+    // unsettled, and each desk that owns one stays open as a kept desk does.
+    QStringList unbilledLines;
 };
 
 // Closes the desks of a posted checkout in one transaction (the caller's when one is open: the
@@ -122,6 +125,7 @@ struct DeskBillLine {
     Decimal technicianRate, waiterRate;  // the item's commissions as stored
     QString kind;                        // as the desk stored it: "加单", "赠单", "退单"
     bool countLine = false;              // paid from a count card
+    QString guid;                        // the open line's FGUID
 };
 
 // What the bill takes from the marked desks.

@@ -273,10 +273,12 @@ void FrmSales::loadLists()
                                   {QStringLiteral("销货单")})
                              .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
+        storageHome_ = -1;
         for (const Warehouse& w : Warehouses(c)) {
             storage_->addItem(WarehouseListItem(w), w.no);
-            if (w.no == G().StorageNo.trimmed()) storage_->setCurrentIndex(storage_->count() - 1);
+            if (w.no == G().StorageNo.trimmed()) storageHome_ = storage_->count() - 1;
         }
+        storage_->setCurrentIndex(storageHome_);
         employee_->addItem(QString());
         employee_->addItems(EmployeeNames(c));
         for (const Workstation& w : Workstations(c)) workstations_->addItem(w.name, w.no);
@@ -814,6 +816,8 @@ bool FrmSales::newBill()
     // Cards switched off: the card box takes nothing.
     if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
     fillHeader(keptDate);
+    // Every new bill starts from the workstation's warehouse, whatever the last one chose.
+    storage_->setCurrentIndex(storageHome_);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
         const QSignalBlocker bc(ways_[PayCash]);
         ways_[PayCash]->setChecked(true);
@@ -927,6 +931,12 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     pos_->setText(draft_.posNo);
     date_->setText(draft_.date);
     word_->setText(draft_.calc.word);
+    // The bill's own warehouse; none selected when the list no longer holds it.
+    int warehouse = -1;
+    for (int i = 0; i < storage_->count() && warehouse < 0; ++i)
+        if (storage_->itemData(i).toString().trimmed().compare(draft_.storageNo.trimmed(), Qt::CaseInsensitive) == 0)
+            warehouse = i;
+    storage_->setCurrentIndex(warehouse);
     if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
     findPos(draft_.posNo);
     readCard(draft_.cardNo);
@@ -963,12 +973,12 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     loadWordCode();
     readRules();
     fillHeader();
+    // The return names the bill it takes back: the posting lets it take no more than that bill
+    // sold less what its earlier returns took.
     draft_.reverse = reverse;
-    if (reverse) {
-        draft_.reversedPeriod = sourcePeriod;
-        draft_.reversedWord = sourceWord;
-        draft_.reversedNumber = sourceNo;
-    }
+    draft_.reversedPeriod = sourcePeriod;
+    draft_.reversedWord = sourceWord;
+    draft_.reversedNumber = sourceNo;
     draft_.freeApprover.clear();
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
@@ -1701,10 +1711,14 @@ void FrmSales::deleteCurrentLine()
     // A stored bill's lines stay: removing one would recompute its totals from lines loaded
     // without their formulas.
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
-    // A checkout line goes back to its desk unsettled: the posting only settles the lines it is given.
+    // A checkout line goes back to its desk unsettled: the posting settles only the lines it is
+    // given, and hands the desks back the lines taken off.
+    if (row < draft_.lineSources.size()) {
+        if (const QString guid = draft_.lineSources[row].guid; deskKind() && !guid.isEmpty()) draft_.unbilledLines << guid;
+        draft_.lineSources.removeAt(row);
+    }
     draft_.calc.lines.removeAt(row);
     draft_.lineDesks.removeAt(row);
-    if (row < draft_.lineSources.size()) draft_.lineSources.removeAt(row);
     lineNumbers_.clear();  // a counter bill's lines are numbered afresh
     recalc();
     // The editors keep the removed line when none is left.

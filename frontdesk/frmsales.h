@@ -57,9 +57,11 @@ struct SalesDraft {
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
+    QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
     bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
     Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
-    // A reverse checkout: the checkout bill it cancels; the posting puts its desks back.
+    // A return taken over from a stored bill: the bill it takes back. A reverse checkout cancels
+    // that checkout bill, and the posting puts its desks back.
     bool reverse = false;
     int reversedPeriod = 0;
     QString reversedWord, reversedNumber;
@@ -269,6 +271,7 @@ private:
     std::optional<SalesLine> editorItem_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     QString lineMode_ = QStringLiteral("浏览");
+    int storageHome_ = -1;     // the workstation's warehouse in the list; -1 when it has none there
     QStringList lineNumbers_;  // column 0 of a stored counter bill's lines (its serial); "" = the row number
     QSize firstSize_;
     Decimal lowestPrice_;

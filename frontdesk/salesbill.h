@@ -37,6 +37,7 @@ struct SalesBillLine {
     QString movedTo;         // 转单: desk the line was moved to
     QString type;            // "" normal, "赠单" free line, "退单" returned line
     bool countLine = false;  // paid from the count card's remaining counts
+    QString guid;            // the open line a desk line was loaded from (FGUID)
 };
 
 // A desk settled by the bill, as it stood on the board: a reverse checkout puts it back so.
@@ -109,7 +110,9 @@ struct SalesBill {
 
     QVector<SalesBillLine> lines;
 
-    // A reverse checkout names the checkout bill it cancels; the desks come back from that bill.
+    // A return taken over from a stored bill names that bill: it takes back at most what the bill
+    // sold less what the bill's earlier returns took back. A reverse checkout (`reverse`) cancels
+    // the checkout bill it names, and the desks come back from that bill.
     bool reverse = false;
     int reversedPeriod = 0;
     QString reversedWord;

@@ -177,7 +177,10 @@ bool PostSalesDraft(Connection& c, const SalesDraft& draft, QString& error, cons
         SalesBill bill = SalesBillFromDraft(c, draft);
         if (desks) SettleDesks(c, bill, *desks);
         SalesPosting p(c, SalesPostingSettings::fromAisSettings());
-        if (desks && closing) p.closing = *closing;
+        if (desks && closing) {
+            p.closing = *closing;
+            p.closing->unbilledLines = draft.unbilledLines;
+        }
         if (auto refusal = p.check(bill)) {
             error = refusal->message;
             return false;
@@ -230,6 +233,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     d.billNo = h.text(QStringLiteral("FNum"));
     d.date = h.text(QStringLiteral("FDate"));
     d.posNo = h.text(QStringLiteral("FPosNo"));
+    d.storageNo = h.text(QStringLiteral("FStorageNo"));
     d.cardNo = h.text(QStringLiteral("FCardNo"));
     d.clientNo = h.text(QStringLiteral("FClientNo"));
     d.employeeNo = h.text(QStringLiteral("FEmployeeNo"));
@@ -318,7 +322,8 @@ SalesLine SalesLineFromDesk(const DeskBillLine& d)
     l.name = d.name;
     l.unit = d.unit;
     l.price = d.price;
-    l.qty = d.qty < Decimal() ? -d.qty : d.qty;
+    // A returned line kept on its desk stays negative: it takes its goods and money off the bill.
+    l.qty = d.qty;
     l.cost = d.avgCost;
     l.stockGoods = d.stockFlag;
     l.byCount = d.countLine;
@@ -353,6 +358,7 @@ SalesBillLine SalesBillLineFromDesk(const DeskBillLine& d)
     s.fwsNo = d.waiterNo;
     s.movedTo = d.movedTo;
     s.type = d.kind;
+    s.guid = d.guid;
     return s;
 }
 

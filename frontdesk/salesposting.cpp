@@ -256,8 +256,9 @@ void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
                 "INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate, FStorageNo, FClientNo, FIamt, FInIamt, FCashGathering, "
                 "FNote, FEmployeeNo, F业务员, F发货人, F收货人, F制单人, FFlag, FPosNo, FCardNo, FCardMoney, FSamt, "
                 "FRebateRate, FCardGathering, FGiveChange, FAddMark, FSumMark, FRebateOption, 台号, 开台时间, 结束时间, "
-                "免浴资, 抹零, 班次ID, FQDGathering, FJZGathering, FJQGathering, FXYGathering, FCntJE) VALUES (?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "免浴资, 抹零, 班次ID, FQDGathering, FJZGathering, FJQGathering, FXYGathering, FCntJE, FPeriod0, FGroup0, "
+                "FNum0) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {b.period,
              word,
              number,
@@ -293,7 +294,11 @@ void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
              (d * b.onAccount).toVariant(),
              (d * b.voucher).toVariant(),
              (d * b.creditCard).toVariant(),
-             (d * b.countValue).toVariant()});
+             (d * b.countValue).toVariant(),
+             // The bill a return takes back.
+             b.reversedNumber.trimmed().isEmpty() ? 0 : b.reversedPeriod,
+             nn(b.reversedWord.trimmed()),
+             nn(b.reversedNumber.trimmed())});
 }
 
 void SalesPosting::run(const SalesBill& b)
@@ -305,22 +310,7 @@ void SalesPosting::run(const SalesBill& b)
     if (const QString closed = ClaimPeriod(c_, b.period); !closed.isEmpty()) throw PostingFailure{closed};
     ClaimPostingLocks(c_, locks(b));
 
-    if (b.reverse) {
-        // The checkout being reversed is marked in the same statement that finds it unmarked, so two
-        // reversals of one bill can never both pass.
-        step(QStringLiteral("［反结帐/消费退单］标记原单据失败！"));
-        const int marked = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = ? WHERE FPeriod = ? AND FGroup = ? "
-                                                  "AND FNum = ? AND COALESCE(反结帐单号, '') = ''"),
-                                   {word + u'-' + number, b.reversedPeriod, b.reversedWord, b.reversedNumber});
-        if (marked != 1) {
-            const bool exists = c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FPeriod = ? AND FGroup = ? "
-                                                         "AND FNum = ?"),
-                                          {b.reversedPeriod, b.reversedWord, b.reversedNumber})
-                                    .toInt()
-                              > 0;
-            fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
-        }
-    }
+    if (!b.reversedNumber.trimmed().isEmpty()) takeBack(b);
 
     if (!b.reverse) {
         // Every code the bill stores names a row (a reversal books again what was stored).
@@ -606,7 +596,10 @@ void SalesPosting::lines(const SalesBill& b)
         const bool stockItem = goods.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
         const Decimal qty = d * line.qty;
         if (stockItem) {
-            const QString warehouse = (b.deskKind ? line.storageNo : b.storageNo).trimmed();
+            // A desk line moves its own warehouse; so does a counter line taken over from a stored
+            // bill, whose goods come back where they left. A line entered here moves the bill's.
+            const QString warehouse =
+                (b.deskKind || !line.storageNo.trimmed().isEmpty() ? line.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
             // The goods' value moves by the line's cost times its quantity, rounded once with the
             // value; the line's cost is the average when nothing is left.
@@ -716,6 +709,67 @@ void SalesPosting::restoreDesks(const SalesBill& b)
                 {desk, col("名称", ""), col("性别", "女"), col("属性", ""), col("备注", ""),
                  start.isEmpty() ? QVariant() : QVariant(start), group, b.posNo.trimmed(), b.maker, b.shiftId,
                  col("属性2", "散客")});
+    }
+}
+
+void SalesPosting::takeBack(const SalesBill& b)
+{
+    // The bill taken back is claimed after every other row of the lock order, by one conditional
+    // UPDATE that finds it not reversed: a reverse checkout marks it in that statement, a return
+    // only holds it. Two returns of one bill thus run one after the other, and the second reads
+    // what the first took back.
+    const QString word = b.word.trimmed();
+    const QString number = b.number.trimmed();
+    const QVariantList key{b.reversedPeriod, b.reversedWord.trimmed(), b.reversedNumber.trimmed()};
+    const QString unreversed = QStringLiteral(" WHERE FPeriod = ? AND FGroup = ? AND FNum = ? AND COALESCE(反结帐单号, '') = ''");
+    int claimed = 0;
+    if (b.reverse) {
+        step(QStringLiteral("［反结帐/消费退单］标记原单据失败！"));
+        claimed = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = ?") + unreversed, QVariantList{word + u'-' + number} + key);
+    } else {
+        step(QStringLiteral("［退货］锁定原单据失败！"));
+        claimed = c_.exec(QStringLiteral("UPDATE ICSales SET 反结帐单号 = 反结帐单号") + unreversed, key);
+    }
+    if (claimed != 1) {
+        const bool exists =
+            c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSales WHERE FPeriod = ? AND FGroup = ? AND FNum = ?"), key).toInt() > 0;
+        fail(exists ? QStringLiteral("该单据已经反结帐！") : QStringLiteral("原单据不存在！"));
+    }
+    if (b.direction >= 0) return;
+
+    // Per item: what the bill sold, less what its earlier returns took back, against this return.
+    step(QStringLiteral("［退货］读取原单据明细失败！"));
+    QHash<QString, Decimal> left;
+    const Recordset sold = c_.query(QStringLiteral("SELECT FIncode, SUM(FQty) AS FQty FROM ICSalesDetail WHERE FPeriod = ? "
+                                                   "AND FGroup = ? AND FNum = ? GROUP BY FIncode"),
+                                    key);
+    for (int r = 0; r < sold.rowCount(); ++r)
+        left[sold.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()] +=
+            Decimal::fromVariant(sold.at(r, QStringLiteral("FQty")));
+    const Recordset returned = c_.query(
+        QStringLiteral("SELECT d.FIncode, SUM(d.FQty) AS FQty FROM ICSalesDetail d JOIN ICSales h ON h.FGroup = d.FGroup "
+                       "AND h.FNum = d.FNum WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ? GROUP BY d.FIncode"),
+        key);
+    for (int r = 0; r < returned.rowCount(); ++r)
+        left[returned.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()] +=
+            Decimal::fromVariant(returned.at(r, QStringLiteral("FQty")));
+    QHash<QString, Decimal> taken;
+    QStringList order;
+    for (const SalesBillLine& line : b.lines) {
+        const QString code = line.incode.trimmed().toLower();
+        if (!taken.contains(code)) order << code;
+        taken[code] += line.qty;
+    }
+    for (const QString& code : order) {
+        const Decimal most = std::max(left.value(code), Decimal());
+        if (taken.value(code) <= most) continue;
+        for (const SalesBillLine& line : b.lines)
+            if (line.incode.trimmed().toLower() == code) {
+                step_ = QStringLiteral("商品［") + line.incode.trimmed() + u'-' + line.name + QStringLiteral("］退货数量超出原单据可退数量（")
+                        + most.toString() + QStringLiteral("）。");
+                break;
+            }
+        fail();
     }
 }
 

@@ -5,9 +5,10 @@
 // it is stored or nothing.
 //
 // Shared rows are claimed in the statement that changes them: the bill's (word, number) is unique,
-// the card payment is one conditional UPDATE on the balance, the reversed bill is marked by one
-// conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
-// bill back with a message naming the step.
+// the card payment is one conditional UPDATE on the balance, the bill a return takes back is
+// claimed (and, at a reverse checkout, marked) by one conditional UPDATE before the return reads
+// what that bill has left to take back. Every update that must change a row is checked, and a
+// missing row rolls the bill back with a message naming the step.
 #include "db.h"
 #include "deskcheckout.h"
 #include "postinglocks.h"
@@ -89,6 +90,7 @@ private:
     void numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert);
     void lines(const SalesBill& bill);
     void restoreDesks(const SalesBill& bill);
+    void takeBack(const SalesBill& bill);
     [[noreturn]] void fail(const QString& detail = {});
 
     Connection& c_;

@@ -37,8 +37,12 @@ CREATE TABLE ICSales (
     FJQGathering NUMERIC(19,4) DEFAULT 0,
     FXYGathering NUMERIC(19,4) DEFAULT 0,
     FCntJE NUMERIC(19,4) DEFAULT 0,
-    反结帐单号 VARCHAR(60) DEFAULT ''
+    反结帐单号 VARCHAR(60) DEFAULT '',
+    FPeriod0 INTEGER DEFAULT 0,
+    FGroup0 VARCHAR(10) DEFAULT '',
+    FNum0 VARCHAR(40) DEFAULT ''
 );
 CREATE UNIQUE INDEX ICSales_FGroup_FNum ON ICSales (FGroup, FNum);
 CREATE INDEX ICSales_FPeriod ON ICSales (FPeriod, FGroup, FNum);
 CREATE INDEX ICSales_班次ID ON ICSales (班次ID);
+CREATE INDEX ICSales_FNum0 ON ICSales (FGroup0, FNum0);

@@ -213,6 +213,34 @@ TEST_P(DeskCheckoutRules, ClosingSettlesKeptDesksDeletesTheOthersAndCountsEveryD
     EXPECT_EQ(heads.text(QStringLiteral("FEmpName")), QStringLiteral("Ann"));
 }
 
+// A line the bill left out goes back unsettled to the desk that owns it (the one it was moved to),
+// which stays open with its billed lines settled; its own desk closes as usual.
+TEST_P(DeskCheckoutRules, ALineTheBillLeftOutKeepsTheDeskThatOwnsItOpen)
+{
+    const QString a1 = QStringLiteral("A1"), b1 = QStringLiteral("B1");
+    insertDesk(c(), {a1});
+    insertDesk(c(), {b1});
+    insertLine(c(), {QStringLiteral("a"), a1});
+    insertLine(c(), {QStringLiteral("moved"), a1, b1});  // belongs to B1
+    insertLine(c(), {QStringLiteral("b"), b1});
+    DeskCheckout mine(c(), kMine, a1, G().DeskWord);
+    ASSERT_EQ(mine.select(a1).result, CheckoutPick::Taken);
+    ASSERT_EQ(mine.select(b1).result, CheckoutPick::Taken);
+    DeskClosing k{kMine, a1, {}, 202612, QStringLiteral("2026-12-17 09:30"), QStringLiteral("S1"), {}, {}};
+    k.unbilledLines = {QStringLiteral("moved"), QStringLiteral("gone")};
+    CloseSettledDesks(c(), k);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'A1'")).toInt(), 0);
+    EXPECT_EQ(deskLock(b1), QString());
+    EXPECT_EQ(deskMark(b1), kNoDialogMark);
+    const Recordset lines = c().query(QStringLiteral("SELECT FGUID, 状态, 标记 FROM ICSalesingDetail ORDER BY FGUID"));
+    QStringList left;
+    for (int i = 0; i < lines.rowCount(); ++i)
+        left << lines.at(i, QStringLiteral("FGUID")).toString() + u'|' + lines.at(i, QStringLiteral("状态")).toString() + u'|'
+                    + lines.at(i, QStringLiteral("标记")).toString();
+    EXPECT_EQ(left, QStringList({QStringLiteral("b|结帐|-1"), QStringLiteral("moved||-1")}));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT 台号 FROM IC人数")).toString(), a1);
+}
+
 TEST_P(DeskCheckoutRules, AFailedClosingWritesNothingAndKeepsTheRowsMarkedForTheNextTry)
 {
     insertDesk(c(), {QStringLiteral("A1")});

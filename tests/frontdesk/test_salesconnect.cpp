@@ -54,6 +54,19 @@ protected:
         enterLine(f, "S01", "2");
     }
 
+    // A counter sale of the two lines, paid in cash and saved; answers its number.
+    QString saveTwoLines()
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales sale(args, RealSalesSeams());
+        enterTwoLines(sale);
+        const QString sold = sale.draft().billNo;
+        sale.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        EXPECT_TRUE(sale.save());
+        return sold;
+    }
     // A counter sale of the two lines to the card, paid in cash and saved.
     void saveTwoLinesWithCard(const char* card)
     {
@@ -79,21 +92,28 @@ protected:
         test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
         test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
         if (prepare) prepare();
-        savedHook_ = CheckoutBillHook();
+        return checkOut("A1", [&](FrmSales& form, test::DialogScript& script) {
+            EXPECT_EQ(form.draft().calc.lines.size(), 2);
+            form.setWay(PayCash, true);
+            script.message(S("保存成功！"));
+            EXPECT_TRUE(form.save());
+        });
+    }
+    // The desk checked out through the dialog and the real form, which `drive` fills and saves;
+    // answers the bill's number.
+    QString checkOut(const char* desk, const std::function<void(FrmSales&, test::DialogScript&)>& drive)
+    {
+        if (!savedHook_) savedHook_ = CheckoutBillHook();
         ConnectSalesForm();
-
         test::DialogScript script;
         QString loaded;
         script.form([&](QDialog& d) {
             auto& form = test::as<FrmSales>(d);
             loaded = form.text(S("单据号"));
-            EXPECT_EQ(form.draft().calc.lines.size(), 2);
-            form.setWay(PayCash, true);
-            script.message(S("保存成功！"));
-            EXPECT_TRUE(form.save());
+            drive(form, script);
             return int(QDialog::Accepted);
         });
-        DeskCheckoutArgs() = {QString(), S("a1")};
+        DeskCheckoutArgs() = {QString(), S(desk)};
         dlgSltJZDesk dialog;
         dialog.load();
         EXPECT_EQ(DeskCheckoutArgs().Result, QString());
@@ -101,6 +121,40 @@ protected:
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(DeskCheckoutArgs().Result, S("OK"));
         return loaded;
+    }
+    // The report window's 反结帐 of a checkout bill, saved as the form loads it (after `inspect`).
+    void reverseCheckout(const QString& sold, const std::function<void(FrmSales&)>& inspect = {})
+    {
+        SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
+            EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), sold, parent));
+        });
+        test::DialogScript script;
+        script.form([&](QDialog& d) {
+            auto& form = test::as<FrmSales>(d);
+            if (inspect) inspect(form);
+            script.message(S("保存成功！"));
+            EXPECT_TRUE(form.save());
+            return int(QDialog::Accepted);
+        });
+        ReportArgs report;
+        report.Mode = S("BROWSER");
+        OpenReportWindow(report, nullptr);
+        SetReportWindowOpener({});
+        EXPECT_TRUE(script.finished());
+    }
+    // The stock of a goods item in a warehouse.
+    QString stock(const char* incode, const char* warehouse)
+    {
+        return Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"),
+                                               {S(incode), S(warehouse)}))
+            .toString();
+    }
+    // The 引入单据 of a return form: the report window answers the sale `sold`.
+    void importSale(FrmSales& form, const QString& sold)
+    {
+        SetReportWindowOpener([&](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold; });
+        form.command(S("引入单据"));
+        SetReportWindowOpener({});
     }
     CheckoutBillOpener savedHook_;
 };
@@ -336,13 +390,8 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
 {
     const QString sold = checkOutDeskA1();
     // The report window's 反结帐 on the chosen checkout bill opens the sales bill in its reverse mode.
-    SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
-        EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), sold, parent));
-    });
-    test::DialogScript script;
     QString number;
-    script.form([&](QDialog& d) {
-        auto& form = test::as<FrmSales>(d);
+    reverseCheckout(sold, [&](FrmSales& form) {
         EXPECT_EQ(form.mode(), S("开单"));
         EXPECT_EQ(form.text(S("单据字")), S("退消"));
         number = form.text(S("单据号"));
@@ -350,15 +399,7 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
         EXPECT_EQ(form.draft().calc.lines.size(), 2);
         EXPECT_EQ(form.text(S("现金额")), S("148.00"));
         EXPECT_EQ(form.text(S("应收额")), S("148.00"));
-        script.message(S("保存成功！"));
-        EXPECT_TRUE(form.save());
-        return int(QDialog::Accepted);
     });
-    ReportArgs report;
-    report.Mode = S("BROWSER");
-    OpenReportWindow(report, nullptr);
-    SetReportWindowOpener({});
-    EXPECT_TRUE(script.finished());
 
     const Recordset back = c().query(S("SELECT FIamt, FCashGathering, 台号 FROM ICSales WHERE FGroup = '退消'"));
     ASSERT_EQ(back.rowCount(), 1);
@@ -578,31 +619,13 @@ TEST_P(SalesFormPosting, ADeskLineKeepsItsStationWarehouseOperatorTimesAndStaff)
                    "开始时间 = '2026-12-16 09:00:00', 结束时间 = '2026-12-16 09:40:00', FJSNo = 'T01', FJSName = 'Tom', "
                    "FFWSNo = 'T02', FFWSName = 'Amy', FNote = '加急' WHERE FGUID = 'g2'"));
     });
-    auto stock = [&](const char* warehouse) {
-        return Decimal::fromVariant(
-                   c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01' AND FStorageNo = ?"), {S(warehouse)}))
-            .toString();
-    };
     EXPECT_EQ(asAdded(row("ICSalesDetail", "FIncode = 'S01'")), added);
-    EXPECT_EQ(stock("W9"), S("3"));
-    EXPECT_EQ(stock("W1"), S("10"));
+    EXPECT_EQ(stock("S01", "W9"), S("3"));
+    EXPECT_EQ(stock("S01", "W1"), S("10"));
 
-    SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
-        EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), sold, parent));
-    });
-    test::DialogScript script;
-    script.form([&](QDialog& d) {
-        script.message(S("保存成功！"));
-        EXPECT_TRUE(test::as<FrmSales>(d).save());
-        return int(QDialog::Accepted);
-    });
-    ReportArgs report;
-    report.Mode = S("BROWSER");
-    OpenReportWindow(report, nullptr);
-    SetReportWindowOpener({});
-    EXPECT_TRUE(script.finished());
+    reverseCheckout(sold);
     EXPECT_EQ(asAdded(row("ICSalesingDetail", "FIncode = 'S01'")), added);
-    EXPECT_EQ(stock("W9"), S("5"));
+    EXPECT_EQ(stock("S01", "W9"), S("5"));
 }
 
 // 调阅 of a report row opens the row's bill for browsing as the kind its word names.
@@ -690,13 +713,8 @@ TEST_P(SalesFormPosting, AStoredBillsAmountsReadInTheMoneyFormat)
 
 TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
 {
-    SalesFormArgs saleArgs;
+    const QString sold = saveTwoLines();
     test::DialogScript script;
-    FrmSales sale(saleArgs, RealSalesSeams());
-    enterTwoLines(sale);
-    const QString sold = sale.draft().billNo;
-    script.message(S("保存成功！"));
-    ASSERT_TRUE(sale.save());
 
     const QString role = Profile().role;
     Profile().role = S("前台");
@@ -885,6 +903,185 @@ TEST_P(SalesFormPosting, TheToolbarStepsThroughTheStoredBillsOfItsWordAndPeriod)
     EXPECT_EQ(empty.Mode, S("浏览"));
     EXPECT_EQ(none.text(S("单据号")), QString());
     EXPECT_TRUE(script.finished());
+}
+
+// A returned line kept on its desk (a negative line of type 退单) takes its goods and money off the
+// checkout: the bill charges what stays, the returned goods stay in the warehouse, the bill keeps
+// the line negative, and a reverse checkout puts it back on the desk as it stood.
+TEST_P(SalesFormPosting, AReturnedLineKeptOnTheDeskTakesItsGoodsAndMoneyOffTheBill)
+{
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    test::insertLine(c(), {S("g2"), S("A1"), {}, S("C01"), S("88"), S("-1"), S("-88"), S("退单")});
+    test::insertLine(c(), {S("g3"), S("A1"), {}, S("S01"), S("12.5"), S("2"), S("25")});
+    test::insertLine(c(), {S("g4"), S("A1"), {}, S("S01"), S("12.5"), S("-1"), S("-12.5"), S("退单")});
+    c().exec(S("UPDATE ICSalesingDetail SET FStorageNo = 'W1'"));
+    const auto lines = [&](const char* table) {
+        const Recordset r = c().query(S("SELECT FIncode, FQty, FIamt, 类型 FROM ") + S(table) + S(" ORDER BY FIncode, FQty"));
+        QStringList v;
+        for (int i = 0; i < r.rowCount(); ++i)
+            v << r.at(i, S("FIncode")).toString() + u' ' + Decimal::fromVariant(r.at(i, S("FQty"))).toString() + u' '
+                     + Decimal::fromVariant(r.at(i, S("FIamt"))).toString() + u' ' + r.at(i, S("类型")).toString();
+        return v;
+    };
+    const QStringList onTheDesk = lines("ICSalesingDetail");
+    const QString sold = checkOut("A1", [&](FrmSales& form, test::DialogScript& script) {
+        EXPECT_EQ(form.text(S("折后额")), S("12.50"));
+        EXPECT_EQ(form.text(S("应收额")), S("12.00"));
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        EXPECT_TRUE(form.save());
+    });
+    const Recordset head = c().query(S("SELECT FIamt, FCashGathering FROM ICSales WHERE FNum = ?"), {sold});
+    ASSERT_EQ(head.rowCount(), 1);
+    EXPECT_EQ(head.decimal(S("FIamt")).toString(), S("12.5"));
+    EXPECT_EQ(head.decimal(S("FCashGathering")).toString(), S("12"));
+    EXPECT_EQ(lines("ICSalesDetail"),
+              (QStringList{S("C01 -1 -88 退单"), S("C01 1 88 加单"), S("S01 -1 -12.5 退单"), S("S01 2 25 加单")}));
+    EXPECT_EQ(stock("S01", "W1"), S("9"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'S01'"))).toString(), S("9"));
+
+    reverseCheckout(sold);
+    EXPECT_EQ(lines("ICSalesingDetail"), onTheDesk);
+    EXPECT_EQ(stock("S01", "W1"), S("10"));
+}
+
+// A line taken off a checkout's grid is billed nowhere yet: it goes back to its desk unsettled, the
+// desk stays on the board with it (the billed line settled there), and the next checkout bills it.
+TEST_P(SalesFormPosting, ALineTakenOffTheCheckoutGoesBackToItsDeskUnsettled)
+{
+    test::prepareFrontDesk(c());
+    test::insertItem(c(), S("S002"), S("护理"), S("次"));
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
+    const auto pay = [&](FrmSales& form, test::DialogScript& script) {
+        form.setWay(PayCash, true);
+        script.message(S("保存成功！"));
+        EXPECT_TRUE(form.save());
+    };
+    const QString first = checkOut("A1", [&](FrmSales& form, test::DialogScript& script) {
+        auto* grid = form.findChild<QTableWidget*>(S("FG"));
+        ASSERT_EQ(grid->item(1, 1)->text(), S("S002"));
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        ASSERT_EQ(form.draft().calc.lines.size(), 1);
+        EXPECT_EQ(form.text(S("应收额")), S("88.00"));
+        pay(form, script);
+    });
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSales WHERE FNum = ?"), {first})).toString(), S("88"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDetail")).toInt(), 1);
+    const Recordset desk = c().query(S("SELECT 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = 'A1'"));
+    ASSERT_EQ(desk.rowCount(), 1);
+    EXPECT_EQ(desk.text(S("状态")) + u'|' + desk.text(S("锁定")) + u'|' + desk.at(0, S("标记")).toString(), S("占用||-1"));
+    const auto line = [&](const char* guid) {
+        const Recordset r = c().query(S("SELECT 状态, 标记 FROM ICSalesingDetail WHERE FGUID = ?"), {S(guid)});
+        return r.isEmpty() ? QString() : r.text(S("状态")) + u'|' + r.at(0, S("标记")).toString();
+    };
+    EXPECT_EQ(line("g1"), S("结帐|-1"));
+    EXPECT_EQ(line("g2"), S("|-1"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM IC人数")).toInt(), 0);  // the guest has not left
+
+    const QString second = checkOut("A1", [&](FrmSales& form, test::DialogScript& script) {
+        ASSERT_EQ(form.draft().calc.lines.size(), 1);
+        EXPECT_EQ(form.text(S("应收额")), S("60.00"));
+        pay(form, script);
+    });
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesDetail WHERE FNum = ? AND FIncode = 'S002'"), {second}).toInt(), 1);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+}
+
+// The warehouse list: a new bill starts from the workstation's warehouse whatever the last bill
+// chose, a stored bill shows its own, and a return taken over from a stored sale puts its goods
+// back in the warehouse they left, whatever the list says when it is saved.
+TEST_P(SalesFormPosting, TheWarehouseListFollowsItsBillAndAReturnGoesBackWhereTheGoodsLeft)
+{
+    c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
+    c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W9', 5, 20)"));
+    const auto shown = [](FrmSales& f) { return f.findChild<QComboBox*>(S("仓库"))->currentData().toString(); };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* list = form.findChild<QComboBox*>(S("仓库"));
+    EXPECT_EQ(shown(form), S("W1"));
+    list->setCurrentIndex(list->findData(S("W9")));
+    enterTwoLines(form);
+    const QString sold = form.draft().billNo;
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(stock("S01", "W9"), S("3"));
+    EXPECT_EQ(shown(form), S("W1"));  // the next bill
+
+    SalesFormArgs browse;
+    browse.Mode = S("浏览");
+    browse.Num = sold;
+    FrmSales stored(browse, RealSalesSeams());
+    EXPECT_EQ(shown(stored), S("W9"));
+
+    SalesFormArgs returnArgs;
+    returnArgs.BillName = S("销售退货单");
+    FrmSales back(returnArgs, RealSalesSeams());
+    EXPECT_EQ(shown(back), S("W1"));
+    importSale(back, sold);
+    EXPECT_EQ(shown(back), S("W9"));
+    auto* returnList = back.findChild<QComboBox*>(S("仓库"));
+    returnList->setCurrentIndex(returnList->findData(S("W1")));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(back.save());
+    EXPECT_EQ(stock("S01", "W9"), S("5"));
+    EXPECT_EQ(stock("S01", "W1"), S("10"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale is taken back no more than it sold: each return imported from it takes at most what the
+// sale sold less what its earlier returns took, so part of it may be returned, and the rest later.
+TEST_P(SalesFormPosting, ASaleIsReturnedNoMoreThanItSold)
+{
+    const QString sold = saveTwoLines();
+    test::DialogScript script;
+
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    FrmSales back(args, RealSalesSeams());
+    auto* grid = back.findChild<QTableWidget*>(S("FG"));
+    const auto takeOff = [&](const char* code) {
+        for (int r = 0; r < back.draft().calc.lines.size(); ++r)
+            if (grid->item(r, 1)->text() == S(code)) {
+                grid->setFocus();
+                grid->setCurrentCell(r, 1);
+                QTest::keyClick(grid, Qt::Key_Delete);
+                return;
+            }
+        ADD_FAILURE() << code;
+    };
+    const struct {
+        const char* takenOff;  // the line left out of the return, if any
+        const char* refusal;   // "" when the return is saved
+    } returns[] = {
+        {"C01", ""},                                                  // the shampoo first
+        {"", "商品［S01-洗发水］退货数量超出原单据可退数量（0）。"},  // the whole sale again
+        {"S01", ""},                                                  // the haircut after it
+        {"S01", "商品［C01-剪发］退货数量超出原单据可退数量（0）。"},  // nothing is left
+    };
+    for (const auto& r : returns) {
+        SCOPED_TRACE(r.takenOff);
+        importSale(back, sold);
+        ASSERT_EQ(back.mode(), S("开单"));
+        if (*r.takenOff) takeOff(r.takenOff);
+        script.message(*r.refusal ? S(r.refusal) : S("保存成功！"));
+        EXPECT_EQ(back.save(), !*r.refusal);
+        EXPECT_TRUE(script.finished());
+        if (*r.refusal) back.newBill();
+    }
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales WHERE FGroup = '退卖' AND FGroup0 = '外卖' AND FNum0 = ?"), {sold})
+                  .toInt(),
+              2);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FCashGathering) FROM ICSales"))), Decimal());
+    EXPECT_EQ(stock("S01", "W1"), S("10"));
 }
 
 SALON_ENGINE_TESTS(SalesFormPosting);

@@ -767,6 +767,53 @@ TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
     EXPECT_EQ(c().scalar(S("SELECT 反结帐单号 FROM ICSales WHERE FNum = 'P1-0103'")).toString(), QString());
 }
 
+// A return that names the sale it takes back takes at most what the sale sold less what its
+// earlier returns took: part by part it passes, beyond it nothing is stored. Two workstations
+// returning the last unit at once take it back once.
+TEST_P(SalesPostingTest, AReturnTakesBackNoMoreThanTheSaleSoldLessItsEarlierReturns)
+{
+    const auto returnOf = [&](const SalesBill& sale, const QString& number, const char* qty) {
+        SalesBill r = counterSale();
+        r.word = S("退卖");
+        r.number = number;
+        r.direction = -1;
+        r.lines = {line("G1", "洗发水", qty, "40", "10")};
+        r.amount = r.amountBeforeDiscount = r.amountDue = r.cash = D("40") * D(qty);
+        r.reversedPeriod = sale.period;
+        r.reversedWord = sale.word;
+        r.reversedNumber = sale.number;
+        return r;
+    };
+    const SalesBill sale = counterSale("P1-0200");  // 2 G1
+    ASSERT_EQ(post(sale), QString());
+    EXPECT_EQ(post(returnOf(sale, S("P1-0201"), "1")), QString());
+    const QString before = footprint();
+    EXPECT_EQ(post(returnOf(sale, S("P1-0202"), "2")), S("商品［G1-洗发水］退货数量超出原单据可退数量（1）。\r\n"));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(post(returnOf(sale, S("P1-0202"), "1")), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSales WHERE FGroup0 = '外卖' AND FNum0 = 'P1-0200' AND FPeriod0 = 202612"), 2);
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        SalesBill last = counterSale(QString::asprintf("P1-03%02d", round).toUtf8().constData());
+        last.lines = {line("G1", "洗发水", "1", "40", "10")};
+        last.amount = last.amountBeforeDiscount = last.amountDue = last.cash = D("40");
+        ASSERT_EQ(post(last), QString());
+        QString outcome[2];
+        const QStringList failures = test::RunAtOnce(accountSet_, 2, [&](int w, Connection& conn) {
+            SalesPosting p(conn, settings_);
+            p.endTime = S("2026-12-16 10:31:00");
+            outcome[w] = p.post(returnOf(last, S("R%1-%2").arg(round).arg(w), "1"));
+        });
+        EXPECT_EQ(failures, QStringList({QString(), QString()}));
+        QStringList seen{outcome[0], outcome[1]};
+        seen.sort();
+        EXPECT_EQ(seen, QStringList({QString(), S("商品［G1-洗发水］退货数量超出原单据可退数量（0）。\r\n")}));
+    }
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"))), D("10"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = 'G1'"))), D("3"));
+}
+
 // Two workstations settle the same desk again and again, each paying part from one card: no
 // registration is billed twice, the card never goes below 0, and each bill's receipts net to 0.
 TEST_P(SalesPostingTest, TwoWorkstationsSettlingOneDeskNeverBillItTwice)
