@@ -2,13 +2,15 @@
 // save the salon's money is followed (each payment way as typed, the change, the card's money,
 // points and counts, the stock of each line's warehouse) and, at the end, the shift's handover
 // totals against the bills. A row is a counter sale when its lines name no desk, else a checkout
-// of the desks its lines name, taken through the checkout dialog.
+// of the desks its lines name, taken through the checkout dialog; or the reverse checkout (反结帐,
+// from the report window) of an earlier row's bill.
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgsltjzdesk.h"
 #include "formdriving.h"
 #include "frmsales.h"
 #include "passwords.h"
+#include "reportwindow.h"
 #include "salesconnect.h"
 #include "salesdata.h"
 #include "shifthandover.h"
@@ -37,6 +39,7 @@ struct Line {
     const char* price = nullptr;
     const char* kind = "加单";
     bool count = false;
+    bool onBoard = false;  // already open on its desk (put back by a reverse checkout)
 };
 // A payment way ticked and its amount typed, in this order.
 struct Pay {
@@ -52,6 +55,7 @@ struct Row {
     std::vector<Pay> pays;
     const char* refusal = nullptr;  // the save's refusal; nullptr: saved
     const char* change = "0";       // the change stored
+    const char* reverses = nullptr;  // the earlier row whose checkout this row reverses
 };
 
 // The header column of each way.
@@ -125,7 +129,8 @@ protected:
     // The cashier's part on the open bill: the card, the round-off, the ways; then the save.
     bool settle(FrmSales& form, const Row& k, test::DialogScript& script)
     {
-        if (k.card) typeInto(form.findChild<QLineEdit*>(S("会员卡号")), S("8001"));
+        auto* card = form.findChild<QLineEdit*>(S("会员卡号"));
+        if (k.card && card->text().isEmpty()) typeInto(card, S("8001"));
         if (k.roundOff) {
             form.findChild<QCheckBox*>(S("ChkYSOpt_0"))->click();
             if (k.roundOffMessage) script.message(S(k.roundOffMessage));
@@ -162,6 +167,10 @@ protected:
         int guid = 0;
         for (const Line& l : k.lines) {
             if (!l.desk) continue;
+            if (l.onBoard) {
+                if (!desks.contains(S(l.desk))) desks << S(l.desk);
+                continue;
+            }
             const QString tag = S(l.desk);
             if (!desks.contains(tag)) {
                 desks << tag;
@@ -174,7 +183,19 @@ protected:
                      {l.count ? S("计次") : QString(), id});
         }
         bool saved = false;
-        if (desks.isEmpty()) {
+        if (k.reverses) {
+            SetReportWindowOpener([&](ReportArgs&, QWidget* parent) {
+                EXPECT_TRUE(OpenReverseCheckout(S("202612"), S("消费"), bills_[S(k.reverses)], parent));
+            });
+            script.form([&](QDialog& d) {
+                saved = settle(test::as<FrmSales>(d), k, script);
+                return int(saved ? QDialog::Accepted : QDialog::Rejected);
+            });
+            ReportArgs report;
+            report.Mode = S("BROWSER");
+            OpenReportWindow(report, nullptr);
+            SetReportWindowOpener({});
+        } else if (desks.isEmpty()) {
             SalesFormArgs args;
             FrmSales form(args, RealSalesSeams());
             for (const Line& l : k.lines) {
@@ -212,6 +233,7 @@ protected:
             c().exec(S("DELETE FROM MMDesk WHERE 台号 = ?"), {tag});
             c().exec(S("DELETE FROM ICSalesingDetail WHERE 台号 = ?"), {tag});
         }
+        if (saved) bills_[S(k.name)] = c().scalar(S("SELECT FNum FROM ICSales ORDER BY FSerialNum DESC")).toString();
         return saved;
     }
 
@@ -220,40 +242,47 @@ protected:
     {
         const Recordset h = c().query(S("SELECT * FROM ICSales ORDER BY FSerialNum DESC"));
         ASSERT_GT(h.rowCount(), 0);
+        // A return is stored negative: its amounts as the form showed them.
+        const Decimal d = Decimal::fromInt(k.reverses ? -1 : 1);
+        auto amount = [&](const char* column) { return d * h.decimal(S(column)); };
+        EXPECT_EQ(h.text(S("FGroup")), k.reverses ? S("退消") : k.lines.front().desk ? S("消费") : S("外卖"));
         std::map<QString, Decimal> typed;
         for (const Pay& p : k.pays) typed[S(p.way)] = D(p.amount);
         for (const auto& [way, column] : WayColumns)
-            EXPECT_EQ(h.decimal(S(column)), typed.count(way) ? typed[way] : Decimal()) << column;
-        const Decimal due = h.decimal(S("FIamt")) - h.decimal(S("FCntJE")) - h.decimal(S("免浴资")) - h.decimal(S("抹零"));
-        const Decimal cash = h.decimal(S("FCashGathering"));
-        const Decimal change = h.decimal(S("FGiveChange"));
+            EXPECT_EQ(amount(column), typed.count(way) ? typed[way] : Decimal()) << column;
+        const Decimal due = amount("FIamt") - amount("FCntJE") - amount("免浴资") - amount("抹零");
+        const Decimal cash = amount("FCashGathering");
+        const Decimal change = amount("FGiveChange");
         // The change comes out of the cash beyond the due, and out of nothing else.
         EXPECT_EQ(change, D(k.change));
         EXPECT_EQ(change, std::max(Decimal(), std::min(cash - due, cash)));
         Decimal paid;
-        for (const auto& [way, column] : WayColumns) paid += h.decimal(S(column));
+        for (const auto& [way, column] : WayColumns) paid += amount(column);
         EXPECT_EQ(paid - change, due);
 
         const Footprint after = footprint();
         EXPECT_EQ(after.bills, before.bills + 1);
         // The card moves by exactly its payment and never below 0; its points by the bill's.
-        EXPECT_EQ(after.cardMoney, before.cardMoney - h.decimal(S("FCardGathering")));
+        EXPECT_EQ(after.cardMoney, before.cardMoney - d * amount("FCardGathering"));
         EXPECT_GE(after.cardMoney, Decimal());
         const Decimal points = k.card ? (due * D("0.1")).roundedHalfUp(2) : Decimal();
-        EXPECT_EQ(h.decimal(S("FAddMark")), points);
-        EXPECT_EQ(after.cardPoints, before.cardPoints + points);
+        EXPECT_EQ(amount("FAddMark"), points);
+        EXPECT_EQ(after.cardPoints, before.cardPoints + d * points);
         // Counts of the card's count lines; the stock of the shampoo out of W1, the lines' warehouse.
+        // A reverse checkout takes back the lines of the bill it reverses.
         Decimal counted, shampoo;
-        for (const Line& l : k.lines) {
+        for (const Line& l : k.reverses ? rows_.at(S(k.reverses))->lines : k.lines) {
             if (l.count) counted += D(l.qty);
             if (S(l.code) == u"S01") shampoo += D(l.qty);
         }
-        EXPECT_EQ(after.cardCounts, before.cardCounts - counted);
-        EXPECT_EQ(after.itemCounts, before.itemCounts - counted);
-        EXPECT_EQ(after.stock, before.stock - shampoo);
+        EXPECT_EQ(after.cardCounts, before.cardCounts - d * counted);
+        EXPECT_EQ(after.itemCounts, before.itemCounts - d * counted);
+        EXPECT_EQ(after.stock, before.stock - d * shampoo);
     }
 
     CheckoutBillOpener savedHook_;
+    std::map<QString, QString> bills_;       // the number of each saved row's bill, by the row's name
+    std::map<QString, const Row*> rows_;     // the rows run so far, by name
 };
 
 TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheBills)
@@ -289,6 +318,11 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
          nullptr, {{"现金", "25"}}},
         {"two desks in one bill", {{"D1", "C01", "1", "88"}, {"D2", "S01", "2", "12.5"}}, true, nullptr, nullptr,
          {{"现金", "120"}}, nullptr, "7"},
+        {"its reverse checkout pays the cash back", {}, true, nullptr, nullptr, {{"现金", "113"}}, nullptr, "0",
+         "two desks in one bill"},
+        {"the desks put back are checked out again",
+         {{"D1", "C01", "1", "88", "加单", false, true}, {"D2", "S01", "2", "12.5", "加单", false, true}}, false, nullptr,
+         nullptr, {{"信用卡", "113"}}},
         {"a count line: the card pays only what is left", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}},
          true, nullptr, nullptr, {{"储值卡", "113"}}, "收款金额［113］不能大于应收金额［25］"},
         {"a count line", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}}, true, nullptr, nullptr,
@@ -296,6 +330,7 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
     };
     for (const Row& k : rows) {
         SCOPED_TRACE(k.name);
+        rows_[S(k.name)] = &k;
         const Footprint before = footprint();
         const bool saved = run(k);
         EXPECT_EQ(saved, k.refusal == nullptr);

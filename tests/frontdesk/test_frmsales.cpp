@@ -408,11 +408,19 @@ TEST_P(SalesForm, ARoundOffOutsideZeroAndTheDueIsRefusedAtItsBox)
     EXPECT_EQ(form.draft().calc.roundOff, dec("13"));
     EXPECT_EQ(round->text(), QStringLiteral("13.00"));
 
-    // The shampoo taken off leaves 88 after discount; the 13 typed stays within it and is saved.
+    // 100 typed, then the shampoo taken off leaves 88 after discount: the save refuses the round-off;
+    // 13 typed again is saved.
+    round->setFocus();
+    type(round, QStringLiteral("100"));
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
     form.command(QStringLiteral("取消"));
     grid->setCurrentCell(1, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
+    typeAmount(form, "现金", "0");
+    script.message(QStringLiteral("抹零金额不能小于0，也不能大于应收金额［88］，请重新输入。"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(QApplication::focusWidget(), round);
+    type(round, QStringLiteral("13"));
     typeAmount(form, "现金", "75");
     script.message(QStringLiteral("保存成功！"));
     EXPECT_TRUE(form.save());
