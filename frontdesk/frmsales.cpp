@@ -1766,11 +1766,22 @@ bool FrmSales::saveBill(bool andPrint)
         ui::ShowCritical(QStringLiteral("单据号未指定！"));
         return false;
     }
-    Decimal paid;
-    for (Decimal p : b.paid) paid += p;
     const Decimal change = b.change.value_or(Decimal());
-    // The posting's checks in their order, the payment last; the payment alone without them.
-    if (const auto refusal = seams_.check ? seams_.check(draft_) : ReceivedAgainstDue(paid - change, b.due)) {
+    PaymentBlock block;
+    block.afterDiscount = b.afterDiscount;
+    block.roundedFrom = b.afterDiscount - b.countAmount - b.waiver;
+    block.roundOff = b.roundOff;
+    block.roundOffTyped = b.roundOffManual;
+    block.due = b.due;
+    block.paid = b.paid;
+    block.change = change;
+    // The posting's checks in their order, the payment last; the payment alone without them. A
+    // typed round-off is held to its bounds here too: the lines may have changed since it was typed.
+    std::optional<SalesRefusal> refusal = seams_.check ? seams_.check(draft_) : RefusePayments(block);
+    if (!refusal && b.roundOffManual) {
+        if (const auto refused = RoundOffRefusal(b.roundOff, block.roundedFrom)) refusal = SalesRefusal{*refused, 26, true};
+    }
+    if (refusal) {
         if (refusal->information) ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
         else ui::ShowCritical(refusal->message);
         if (refusal->focus == -2) code_->setFocus();
@@ -2269,7 +2280,7 @@ bool FrmSales::validateField(QWidget* box)
         } else if (way >= 0) {
             ok = validateAmount(e, way);
         } else if (code == 26) {
-            setRoundOffManual(true, boxNumber(roundOff_).roundedHalfUp(draft_.calc.rules.amountPlaces));
+            ok = validateRoundOff();
         } else if (code == 15) {
             ok = validateRate();
         } else if (code == 9) {
@@ -2331,6 +2342,21 @@ bool FrmSales::validateCardAmount()
     calcDueAndChange();
     showBill();
     if (!refusal.isEmpty()) ui::ShowInfo(refusal, Tip);
+    return true;
+}
+
+// The typed round-off: between 0 and the amount it is dropped from. A refused one is not taken: the
+// round-off stays as it was and the cursor stays in the box.
+bool FrmSales::validateRoundOff()
+{
+    SalesBillCalc& b = draft_.calc;
+    const Decimal typed = boxNumber(roundOff_).roundedHalfUp(b.rules.amountPlaces);
+    if (const auto refused = RoundOffRefusal(typed, b.afterDiscount - b.countAmount - b.waiver)) {
+        showBill();
+        ui::ShowInfo(*refused, Tip);
+        return false;
+    }
+    setRoundOffManual(true, typed);
     return true;
 }
 

@@ -244,6 +244,7 @@ private:
     bool validateAmount(QLineEdit* box, int way);
     bool validateCardAmount();
     bool validateRate();
+    bool validateRoundOff();
     bool validatePrice();
     bool validateQty();
     bool validateCode();

@@ -3,6 +3,8 @@
 #include "formula.h"
 #include "params.h"
 
+#include <algorithm>
+
 namespace salon {
 
 namespace {
@@ -80,15 +82,13 @@ void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
         return;
     }
     const DiscountBounds b = ParseDiscountBounds(l.bounds);
-    if (!isSaleWord(bill.word) && l.rate && !l.free) {
-        // A return keeps the rate its source line was sold at, whatever the rules say now.
-    } else if (r.rebateOption == QStringLiteral("整单折扣")) {
+    if (r.rebateOption == QStringLiteral("整单折扣")) {
         l.rate = l.discountEnabled ? ClampRate(bill.billRate, b) : Hundred;
     } else if (r.rebateRule == QStringLiteral("自动计算")) {
         if (!l.discountEnabled || l.discountFormula.trimmed().isEmpty()) l.rate = Hundred;
         else l.rate = ClampRate(host.value(l.discountFormula), b);
     } else {
-        // The manual rule: a typed rate stays.
+        // The manual rule: a typed rate stays, held within the line's bounds on a sale only.
         if (!l.rate || !l.discountEnabled) l.rate = Hundred;
         if (isSaleWord(bill.word)) l.rate = ClampRate(*l.rate, b);
     }
@@ -147,11 +147,11 @@ Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, De
 
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
 {
-    Decimal sum;
-    for (Decimal p : paid) sum += p;
-    const Decimal change = RoundAmount(sum - due, places);
+    const Decimal cash = paid[PayCash];
+    const Decimal change = RoundAmount(cash - due, places);
     if (change < Decimal()) return std::nullopt;
-    return change;
+    // Never more than the cash handed over: a due below 0 pays nothing out of nothing.
+    return std::min(change, std::max(cash, Decimal()));
 }
 
 Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)
@@ -161,6 +161,18 @@ Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)
         if (i != way) rest -= paid[i];
     rest = RoundAmount(rest, places);
     return rest < Decimal() ? Decimal() : rest;
+}
+
+std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom)
+{
+    const bool negative = roundedFrom < Decimal();
+    const Decimal signedOff = negative ? -roundOff : roundOff;
+    const Decimal limit = negative ? -roundedFrom : roundedFrom;
+    if (signedOff >= Decimal() && signedOff <= limit) return std::nullopt;
+    if (negative)
+        return QStringLiteral("抹零金额不能大于0，也不能小于应收金额［") + roundedFrom.toString()
+               + QStringLiteral("］，请重新输入。");
+    return QStringLiteral("抹零金额不能小于0，也不能大于应收金额［") + roundedFrom.toString() + QStringLiteral("］，请重新输入。");
 }
 
 Decimal ShownPoints(Decimal value, bool wholeOnly)

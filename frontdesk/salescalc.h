@@ -40,8 +40,12 @@ using Payments = std::array<Decimal, PayWayCount>;
 
 // Amount due: after discount less the count-card amount, the bath-fee waiver and the round-off.
 Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places);
-// Change: everything paid, over all ways, beyond the due; nothing (empty) when below the due.
+// Change: the cash beyond the due, the cash alone (no other way pays change out) and never more
+// than the cash; nothing (empty) when the cash is below the due.
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places);
+// A round-off typed by the cashier lies between 0 and the amount it is dropped from (after discount
+// less the count amount and the waiver), both taken with the bill's sign: the refusal, or none.
+std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom);
 // What way `way` fills when ticked: the due less the other ways, never below 0.
 Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places);
 

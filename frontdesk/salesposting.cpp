@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 
 namespace salon {
 
@@ -88,11 +89,6 @@ QString SalesNote(const QString& prefix, const SalesBill& bill, const QString& w
     return LeftBytes(note, 60);
 }
 
-Decimal SalesPosting::received(const SalesBill& b)
-{
-    return b.cardPayment + b.cash + b.voucher + b.onAccount + b.freePayment + b.creditCard - b.change;
-}
-
 Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
 {
     if (settings_.consumeAddOption == u"整单计算") return Decimal().plusProductRounded(bill.amount, settings_.consumeAddRate, 4);
@@ -150,7 +146,42 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         const cards::CardPaymentRuling card = cards::RuleCardPayment({b.cardPayment, d, std::nullopt, b.cardMoney});
         if (!card.refusal.isEmpty()) return SalesRefusal{card.refusal, 16};
     }
-    return ReceivedAgainstDue(received(b), b.amountDue);
+    PaymentBlock block;
+    block.afterDiscount = b.amount;
+    block.roundedFrom = b.amount - b.countValue - b.waivedFee;
+    block.roundOff = b.droppedChange;
+    block.due = b.amountDue;
+    block.paid[PayCard] = b.cardPayment;
+    block.paid[PayCash] = b.cash;
+    block.paid[PayAccount] = b.onAccount;
+    block.paid[PayFree] = b.freePayment;
+    block.paid[PayVoucher] = b.voucher;
+    block.paid[PayCredit] = b.creditCard;
+    block.change = b.change;
+    return RefusePayments(block);
+}
+
+std::optional<SalesRefusal> RefusePayments(const PaymentBlock& p)
+{
+    // The amount field of each way, in the order of the ways.
+    constexpr int wayFields[PayWayCount] = {16, 7, 22, 23, 27, 29};
+    if (p.afterDiscount.isZero())
+        for (int w = 0; w < PayWayCount; ++w)
+            if (!p.paid[w].isZero())
+                return SalesRefusal{QStringLiteral("折后额为0的单据不能收款，各结算金额都必须为0。"), wayFields[w], true};
+    if (p.roundOffTyped || p.roundedFrom >= Decimal())
+        if (const auto refused = RoundOffRefusal(p.roundOff, p.roundedFrom)) return SalesRefusal{*refused, 26, true};
+    Decimal paid;
+    for (Decimal way : p.paid) paid += way;
+    if (const auto refused = ReceivedAgainstDue(paid - p.change, p.due)) return refused;
+    // The change is paid out of the cash alone, and only out of what the cash pays beyond the due.
+    const Decimal cash = p.paid[PayCash];
+    const Decimal cashOver = std::max(Decimal(), std::min(cash - p.due, cash));
+    if (p.change < Decimal() || p.change > cashOver)
+        return SalesRefusal{QStringLiteral("找零金额［") + p.change.toString() + QStringLiteral("］不能大于现金超出应收金额的部分［")
+                                + cashOver.toString() + QStringLiteral("］"),
+                            7, true};
+    return std::nullopt;
 }
 
 std::optional<SalesRefusal> ReceivedAgainstDue(Decimal got, Decimal due)

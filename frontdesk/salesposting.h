@@ -13,6 +13,7 @@
 #include "deskcheckout.h"
 #include "postinglocks.h"
 #include "salesbill.h"
+#include "salescalc.h"
 #include "stockposting.h"
 
 #include <QDateTime>
@@ -48,8 +49,24 @@ struct SalesRefusal {
 };
 
 // The received total of a bill against its amount due: none when they agree, else the refusal that
-// names both (the form shows it before it hands the bill on, the posting checks it last).
+// names both.
 std::optional<SalesRefusal> ReceivedAgainstDue(Decimal received, Decimal due);
+
+// The payment block as a save checks it, after every other check (the form checks it before it
+// hands the bill on, the posting last): a bill of nothing after discount takes no payment at all;
+// a round-off lies between 0 and the amount it is dropped from (one typed by the cashier on either
+// sign of bill, an automatic one where that amount is not below 0); the change comes only out of
+// the cash beyond the due; and what the ways pay less the change is the due.
+struct PaymentBlock {
+    Decimal afterDiscount;
+    Decimal roundedFrom;  // after discount less the count amount and the waiver
+    Decimal roundOff;
+    bool roundOffTyped = false;
+    Decimal due;
+    Payments paid{};
+    Decimal change;
+};
+std::optional<SalesRefusal> RefusePayments(const PaymentBlock& block);
 
 class SalesPosting {
 public:
@@ -72,8 +89,7 @@ public:
     // Called before each statement group with the step's text (tests stop a posting there).
     std::function<void(const QString& step)> onStep;
 
-    // The received total of a bill, and the consumption credit of its card.
-    static Decimal received(const SalesBill& bill);
+    // The consumption credit of a bill's card.
     Decimal consumptionCredit(const SalesBill& bill) const;
 
 private:

@@ -28,6 +28,14 @@ using namespace salon;
 
 namespace {
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromUtf8(text)); }
+// Shows a form and makes it the active window, so that focus moves can be checked.
+void showActive(QDialog& d)
+{
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+QLineEdit* box(QWidget& f, const char* name) { return f.findChild<QLineEdit*>(QString::fromUtf8(name)); }
 }
 
 class SalesForm : public test::EngineTest {
@@ -176,12 +184,12 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("125.00"));  // ticked by the setting
 
-    // A voucher of 30 leaves 95 to the cash; the cashier hands over 100: change counts every way.
+    // A voucher of 30 leaves 95 to the cash; the change is the cash's alone, and 95 is below the due.
     form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
     EXPECT_EQ(form.text(QStringLiteral("现金券额")), QStringLiteral("0.00"));
     typeAmount(form, "现金券", "30");
-    typeAmount(form, "现金", "100");
-    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("5.00"));
+    typeAmount(form, "现金", "95");
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QString());
 
     // A stored-value card needs a card.
     script.message(QStringLiteral("没有指定会员卡或者不是储值卡！"));
@@ -194,9 +202,9 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.due, dec("125"));
-    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("100"));
+    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("95"));
     EXPECT_EQ(posted[0].calc.paid[PayVoucher], dec("30"));
-    EXPECT_EQ(posted[0].calc.change, dec("5"));
+    EXPECT_FALSE(posted[0].calc.change.has_value());
     // The saved counter bill is followed by the next, never the same posted twice.
     EXPECT_EQ(args.Mode, QStringLiteral("开单"));
     EXPECT_TRUE(form.draft().calc.lines.isEmpty());
@@ -212,7 +220,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(stored.text(QStringLiteral("现金券额")), QStringLiteral("30"));
     EXPECT_EQ(stored.text(QStringLiteral("应收额")), QStringLiteral("125"));
     stored.findChild<QCheckBox*>(QStringLiteral("现金"))->click();
-    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("100"));
+    EXPECT_EQ(stored.text(QStringLiteral("现金额")), QStringLiteral("95"));
     failPrint = false;
     stored.command(QStringLiteral("打印"));  // a stored bill prints again
     EXPECT_EQ(prints, 2);
@@ -251,18 +259,25 @@ TEST_P(SalesForm, TheNextBillKeepsTheDateAndAFailedReadIsTitledQuery)
     EXPECT_EQ(browse.Mode, QStringLiteral("ERROR"));
 }
 
+// The change is the cash less the due, out of the cash alone: a voucher (or any other way) paying
+// more than the due is refused, never paid out in cash.
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
 {
     const struct {
         const char* cash;
         const char* voucher;  // nullptr: the voucher is not ticked
+        const char* change;   // as the change box shows it
         const char* refusal;  // nullptr: the bill is saved
     } cases[] = {
-        {"50", nullptr, "收款金额［50］不能小于应收金额［88］"},
-        {"50", "30", "收款金额［80］不能小于应收金额［88］"},  // every way counts
-        {"100", nullptr, nullptr},  // 12 change
+        {"50", nullptr, "", "收款金额［50］不能小于应收金额［88］"},
+        {"50", "30", "", "收款金额［80］不能小于应收金额［88］"},  // every way counts
+        {"0", "150", "", "收款金额［150］不能大于应收金额［88］"},  // no change out of a voucher
+        {"100", "30", "12.00", "收款金额［118］不能大于应收金额［88］"},
+        {"58", "30", "", nullptr},
+        {"100", nullptr, "12.00", nullptr},
     };
     for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.cash) + " " + (k.voucher ? k.voucher : "-"));
         SalesFormArgs args;
         test::DialogScript script;
         FrmSales form(args, seams());
@@ -272,14 +287,147 @@ TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
             typeAmount(form, "现金券", k.voucher);
         }
         typeAmount(form, "现金", k.cash);
+        EXPECT_EQ(form.text(QStringLiteral("找零")), QString::fromUtf8(k.change));
         script.message(QString::fromUtf8(k.refusal ? k.refusal : "［销售单］保存成功！"));
-        EXPECT_EQ(form.save(), !k.refusal) << k.cash;
+        EXPECT_EQ(form.save(), !k.refusal);
         EXPECT_TRUE(script.finished());
         ASSERT_FALSE(script.shownMessages.isEmpty());
         EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提示"));
         EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
     }
+    EXPECT_EQ(posted.size(), 2u);
+}
+
+// On every word but a sale, a line that has a rate takes the whole-bill rate typed, as a sale's does.
+TEST_P(SalesForm, AReturnsLinesTakeTheBillRateTyped)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES "
+                                             "('销货单', '退消', 'TX', 4, TRUE), ('销货单', '退客', 'TK', 5, TRUE)"));
+    }
+    SalesLine sold;
+    sold.code = QStringLiteral("C01");
+    sold.price = dec("88");
+    sold.qty = dec("1");
+    sold.rate = dec("88");  // the rate the line came with
+    for (const char* billName : {"销售退货单", "顾客消费退单", "顾客取消单"}) {
+        SCOPED_TRACE(billName);
+        SalesFormArgs args;
+        args.BillName = QString::fromUtf8(billName);
+        args.MainDesk = QStringLiteral("#001");
+        args.DeskMark = QStringLiteral("7");
+        FrmSales::Seams s = seams();
+        s.loadDesks = [&](FrmSales& f, const QString&, const QString&) {
+            f.addLine(sold, QStringLiteral("#001"));
+            return true;
+        };
+        test::DialogScript script;
+        FrmSales form(args, s);
+        if (form.draft().calc.lines.isEmpty()) form.addLine(sold);
+        ASSERT_EQ(form.draft().calc.lines.size(), 1);
+        showActive(form);
+        box(form, "折扣")->setFocus();
+        type(box(form, "折扣"), QStringLiteral("90"));
+        EXPECT_EQ(form.draft().calc.lines[0].rate, dec("90"));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("79.20"));
+        EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 14)->text(), QStringLiteral("90%"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// A bill of nothing after discount takes no payment: a card paid and the cash handed back would
+// turn stored value into cash (or cash into stored value) through a sale.
+TEST_P(SalesForm, ABillOfNothingTakesNoPayment)
+{
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    const struct {
+        const char* card;
+        const char* cash;
+        const char* refusal;  // nullptr: saved
+    } cases[] = {
+        {"100", "-100", "折后额为0的单据不能收款，各结算金额都必须为0。"},
+        {"-100", "100", "折后额为0的单据不能收款，各结算金额都必须为0。"},
+        {"0", "0", nullptr},
+    };
+    SalesLine gift;
+    gift.code = QStringLiteral("C01");
+    gift.price = dec("88");
+    gift.qty = dec("1");
+    gift.free = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.card) + " " + k.cash);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        form.addLine(gift);
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("0.00"));
+        type(box(form, "会员卡号"), QStringLiteral("0001"));
+        form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+        typeAmount(form, "储值卡", k.card);
+        typeAmount(form, "现金", k.cash);
+        script.message(QString::fromUtf8(k.refusal ? k.refusal : "保存成功！"));
+        EXPECT_EQ(form.save(), !k.refusal);
+        EXPECT_TRUE(script.finished());
+    }
     EXPECT_EQ(posted.size(), 1u);
+}
+
+// A typed round-off lies between 0 and the amount due before it: any other is refused at its box,
+// taken nowhere, and the cursor stays; one the lines have left above the due is refused at the save.
+TEST_P(SalesForm, ARoundOffOutsideZeroAndTheDueIsRefusedAtItsBox)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    enterLine(form, "S01", "2");
+    form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"))->click();
+    QLineEdit* round = box(form, "抹零额");
+    const struct {
+        const char* typed;
+        const char* message;  // nullptr: taken
+        const char* due;
+    } cases[] = {
+        {"200", "抹零金额不能小于0，也不能大于应收金额［113］，请重新输入。", "113.00"},
+        {"-5", "抹零金额不能小于0，也不能大于应收金额［113］，请重新输入。", "113.00"},
+        {"113.01", "抹零金额不能小于0，也不能大于应收金额［113］，请重新输入。", "113.00"},
+        {"13", nullptr, "100.00"},
+        {"300", "抹零金额不能小于0，也不能大于应收金额［113］，请重新输入。", "100.00"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        round->setFocus();
+        if (k.message) script.message(QString::fromUtf8(k.message));
+        type(round, QString::fromUtf8(k.typed));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(form.text(QStringLiteral("应收额")), QString::fromUtf8(k.due));
+        EXPECT_EQ(QApplication::focusWidget() == round, k.message != nullptr);
+    }
+    EXPECT_EQ(form.draft().calc.roundOff, dec("13"));
+    EXPECT_EQ(round->text(), QStringLiteral("13.00"));
+
+    // 100 typed, then the shampoo taken off leaves 88 after discount: the save refuses the round-off;
+    // 13 typed again is saved.
+    round->setFocus();
+    type(round, QStringLiteral("100"));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    form.command(QStringLiteral("取消"));
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    typeAmount(form, "现金", "0");
+    script.message(QStringLiteral("抹零金额不能小于0，也不能大于应收金额［88］，请重新输入。"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(QApplication::focusWidget(), round);
+    type(round, QStringLiteral("13"));
+    typeAmount(form, "现金", "75");
+    script.message(QStringLiteral("保存成功！"));
+    EXPECT_TRUE(form.save());
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.roundOff, dec("13"));
+    EXPECT_EQ(posted[0].calc.due, dec("75"));
 }
 
 TEST_P(SalesForm, OnlyTheCardReaderNamesTheCardAndItsStoredValuePays)
@@ -377,12 +525,12 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     back.code = QStringLiteral("C01");
     back.price = dec("88");
     back.qty = dec("-1");
-    back.rate = dec("50");  // the rate the sold line carried, below the item's lowest: kept
+    back.rate = dec("50");  // the rate the line came with gives way to the whole-bill rate
     back.bounds = QStringLiteral("80");
     form.addLine(back);
-    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-44.00"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-88.00"));
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("0.00"));  // nothing to pay
-    typeAmount(form, "现金", "-44");
+    typeAmount(form, "现金", "-88");
     EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
 
     failSave = true;
@@ -393,7 +541,7 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     script.message(QStringLiteral("［销售退货单］保存成功！"));
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].calc.lines[0].rate, dec("50"));
+    EXPECT_EQ(posted[0].calc.lines[0].rate, dec("100"));
 
     // A workstation without its row gets no number, and the bill cannot be saved.
     {
@@ -473,17 +621,6 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
 }
-
-namespace {
-// Shows a form and makes it the active window, so that focus moves can be checked.
-void showActive(QDialog& d)
-{
-    d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-}
-QLineEdit* box(QWidget& f, const char* name) { return f.findChild<QLineEdit*>(QString::fromUtf8(name)); }
-} // namespace
 
 TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
 {

@@ -61,19 +61,23 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-TEST(SalesCalc, ChangeCountsEveryWayAndRemainderFillsWhatIsLeft)
+// The change is the cash's alone: what other ways pay beyond the due is never paid out, and a due
+// below 0 pays out no more than the cash handed over.
+TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
 {
     Payments paid{};
     paid[PayCash] = dec("150");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "50.00");
     paid[PayCash] = dec("50");
-    paid[PayCard] = dec("60");  // cash alone is below the due; all ways together pay 10 over it
-    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "10.00");
-    paid[PayCard] = dec("40");
+    paid[PayCard] = dec("60");  // cash alone is below the due
     EXPECT_FALSE(Change(dec("100"), paid, 2).has_value());
     paid = {};
+    paid[PayVoucher] = dec("150");
+    EXPECT_FALSE(Change(dec("113"), paid, 2).has_value());
     paid[PayCash] = dec("100");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "0.00");
+    paid = {};
+    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "0.00");
 
     paid = {};
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCash, 2), 2), "100.00");
@@ -156,16 +160,27 @@ TEST(SalesCalc, TotalsOfABill)
     EXPECT_EQ(str(bill.paid[PayCash], 2), "107.00");
     EXPECT_EQ(str(*bill.change, 2), "0.00");
 
-    // A return keeps the rates its lines came with, even below the bounds and on items whose rule is
-    // now off; a sale would hold them within.
+    // A return keeps a typed rate below the bounds (only a sale holds it within), but an item whose
+    // rule is off takes no rate on any word.
     bill.word = QStringLiteral("退卖");
     bill.lines[0].rate = dec("50");
     bill.lines[1].rate = dec("90");
     bill.lines[1].discountEnabled = false;
     RecalcSales(bill);
     EXPECT_EQ(bill.lines[0].rate, dec("50"));
-    EXPECT_EQ(bill.lines[1].rate, dec("90"));
-    EXPECT_EQ(str(bill.afterDiscount, 2), "117.75");  // 44 + 33.75 + 40
+    EXPECT_EQ(bill.lines[1].rate, dec("100"));
+    EXPECT_EQ(str(bill.afterDiscount, 2), "121.50");  // 44 + 37.50 + 40
+
+    // Under the whole-bill rule a return's lines follow the bill rate, whatever they came with.
+    bill.rules.rebateOption = QStringLiteral("整单折扣");
+    bill.billRate = dec("90");
+    for (const char* word : {"退卖", "退消", "退客"}) {
+        bill.word = QString::fromUtf8(word);
+        bill.lines[0].rate = dec("88");
+        RecalcSales(bill);
+        EXPECT_EQ(bill.lines[0].rate, dec("90")) << word;
+    }
+
 }
 
 TEST(SalesCalc, FormulasForBillRateAndItemPoints)

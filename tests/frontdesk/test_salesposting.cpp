@@ -653,6 +653,27 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
          "仓库未指定！", 504},
         {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
         {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
+        // Change paid out of a voucher, out of no cash, and out of nothing on a bill of nothing.
+        {[](SalesBill& b) {
+             b.cash = D("0");
+             b.voucher = D("150");
+             b.change = D("70");
+         },
+         "找零金额［70］不能大于现金超出应收金额的部分［0］", 7},
+        {[](SalesBill& b) {
+             b.cash = D("0");
+             b.amount = D("200");
+             b.droppedChange = D("250");
+             b.amountDue = D("-50");
+             b.voucher = D("0");
+         },
+         "抹零金额不能小于0，也不能大于应收金额［200］，请重新输入。", 26},
+        {[](SalesBill& b) {
+             b.amount = b.amountDue = D("0");
+             b.cash = D("-100");
+             b.creditCard = D("100");
+         },
+         "折后额为0的单据不能收款，各结算金额都必须为0。", 7},
         {[](SalesBill& b) {
              b.cardNo = S("8001");
              b.cardMoney = D("10");
