@@ -5,8 +5,8 @@
 // it is stored or nothing.
 //
 // Shared rows are claimed in the statement that changes them: the bill's (word, number) is unique,
-// the card payment is one conditional UPDATE on the balance, the reversed bill is marked by one
-// conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
+// a card's money moves through the card engine's MoveCardMoney (one conditional UPDATE that checks
+// the card and its balance), the reversed bill is marked by one conditional UPDATE. Every update that must change a row is checked, and a missing row rolls the
 // bill back with a message naming the step.
 #include "db.h"
 #include "deskcheckout.h"
@@ -83,6 +83,7 @@ private:
     void receipts(const SalesBill& bill);
     void cardEffects(const SalesBill& bill);
     void billCard(const SalesBill& bill, const QString& card, Decimal d, int visit);
+    void creditCard(const QString& card, Decimal amount, const QString& what, bool mustExist);
     void cardBill(const SalesBill& bill, const QString& card, const QString& word, Decimal amount, const QString& prefix,
                   Decimal money, Decimal maxMoney);
     void countUse(const SalesBill& bill, const SalesBillLine& line);
