@@ -19,14 +19,19 @@ bool AutomaticCardPayment(const QString& paymentOption, bool deductFlag, Decimal
     return paymentOption.trimmed() == u"自动" && deductFlag && (money > Decimal() || billSign < 0);
 }
 
+QString CardPaymentBarredText(bool fromCard)
+{
+    return fromCard ? QStringLiteral("本卡不能用于结算，其“减值”属性被禁止。") : QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。");
+}
+
 CardPaymentRuling RuleCardPayment(const CardPaymentAsk& ask)
 {
     const Decimal zero;
     const Decimal amount = ask.amount;
     const CardPaymentRuling asked{amount, {}};
     if (amount.isZero()) return asked;
-    if (ask.billSign > 0 && !ask.deductFlag) return {zero, QStringLiteral("本卡不能用于结算，其“减值”属性被禁止。")};
-    if (ask.billSign < 0 && !ask.addFlag) return {zero, QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。")};
+    if (ask.billSign > 0 && !ask.deductFlag) return {zero, CardPaymentBarredText(true)};
+    if (ask.billSign < 0 && !ask.addFlag) return {zero, CardPaymentBarredText(false)};
     // Out of the card (a sale) or into it (a return) counts positive.
     const Decimal out = ask.billSign > 0 ? amount : -amount;
     if (ask.billTotal) {

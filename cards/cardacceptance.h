@@ -34,21 +34,25 @@ bool AutomaticCardPayment(const QString& paymentOption, bool deductFlag, Decimal
 // the card, on a return (billSign < 0) paid back to it. A card whose deduction flag (on a sale) or
 // top-up flag (on a return) is off pays nothing; a payment against the sign of the bill's total
 // pays nothing; it pays no more than the total, nor more than the card's balance. Without a total
-// (the posting, which leaves the total to the payments meeting the amount due) only the balance
-// is ruled. The amount the card pays, and the refusal when it is not the one asked.
+// only the flags and the balance are ruled. The amount the card pays, and the refusal when it is
+// not the one asked. A flag not given is off: a card whose flags were not read pays nothing.
 struct CardPaymentAsk {
     Decimal amount;
     int billSign = 1;
     std::optional<Decimal> billTotal;
     Decimal balance;
-    bool deductFlag = true;
-    bool addFlag = true;
+    bool deductFlag = false;
+    bool addFlag = false;
 };
 struct CardPaymentRuling {
     Decimal amount;
     QString refusal;
 };
 CardPaymentRuling RuleCardPayment(const CardPaymentAsk& ask);
+
+// Why a card may not settle a sales bill: its deduction flag is off (`fromCard`, money taken off
+// the card) or its top-up flag (money paid back to it).
+QString CardPaymentBarredText(bool fromCard);
 
 // Whether card numbers may be typed by hand instead of swiped: readRule is setting 读卡规则, which
 // allows it when it reads "允许键盘输入".

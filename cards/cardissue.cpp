@@ -1,6 +1,7 @@
 #include "cardissue.h"
 
 #include "carddata.h"
+#include "cardmoney.h"
 #include "ledgerwriters.h"
 
 namespace salon::cards {
@@ -179,14 +180,13 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             if (!save.step(QStringLiteral("存入会员卡表失败！"), {}, [&] {
                     // The claim: only a card that still has no member is sold.
                     activated = c.exec(
-                        QStringLiteral("UPDATE MMCard SET FClientNo = ?, FCardState = ?, FMoney = COALESCE(FMoney, 0) + ?, "
-                                       "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ?, FBeginDate = ?, FEndDate = ?, "
+                        QStringLiteral("UPDATE MMCard SET FClientNo = ?, FCardState = ?, FBeginDate = ?, FEndDate = ?, "
                                        "FCardTypeNo = ?, FNote = ?, FAddFlag = ?, FSumMarkFlag = ?, FRebateFlag = ?, "
                                        "FDecFlag = ?, FCountFlag = ?, FConsumeAddFlag = ? WHERE ")
                             + CardStateRule::saleCondition(),
-                        {bill.memberNo, CardState::InUse, stored.toVariant(), (stored + bill.cumulative).toVariant(),
-                         bill.beginDate, bill.endDate, bill.cardTypeNo, bill.note, bill.addFlag, bill.sumMarkFlag,
-                         bill.rebateFlag, bill.decFlag, bill.countFlag, bill.consumeAddFlag, x});
+                        {bill.memberNo, CardState::InUse, bill.beginDate, bill.endDate, bill.cardTypeNo, bill.note,
+                         bill.addFlag, bill.sumMarkFlag, bill.rebateFlag, bill.decFlag, bill.countFlag,
+                         bill.consumeAddFlag, x});
                 }))
                 return false;
             if (activated != 1) {
@@ -195,6 +195,12 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
                                  + QStringLiteral("］已经销售或者不存在！"));
             }
             out.sold << x;
+            // The card just claimed takes its stored value and what was paid in for it.
+            CardMoneyOutcome credited;
+            if ((!stored.isZero() || !bill.cumulative.isZero())
+                && !MoveCardMoney(save, {.cardNo = x, .change = stored, .paidIn = stored + bill.cumulative, .sold = false},
+                                  QStringLiteral("存入会员卡表失败！"), credited))
+                return false;
 
             if (!stored.isZero()
                 && !save.numbered(QStringLiteral("卡充减单"), QStringLiteral("充"), QStringLiteral("保存［卡充减单］表失败！"),

@@ -1,6 +1,7 @@
 #include "cardvalue.h"
 
 #include "cardacceptance.h"
+#include "cardmoney.h"
 #include "carddata.h"
 #include "codechecks.h"
 #include "dialect.h"
@@ -26,40 +27,26 @@ int signOf(const QString& word, const char* plus, const char* minus)
 
 Decimal signed_(int sign, Decimal v) { return sign < 0 ? -v : v; }
 
-// Why a conditional update of the card found no row: the card's own refusal, else the limit.
-QString cardRefusal(Connection& c, const QString& cardNo, CardValueKind kind, bool debit)
-{
-    const QString why = CheckCardForValueBill(c, cardNo, kind);
-    if (!why.isEmpty()) return why;
-    return debit ? S("储值卡不能透支！") : S("会员卡［") + cardNo + S("］已经改变！");
-}
-
-// The card update of a posting: one conditional UPDATE, its row count checked.
-bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds,
-                std::optional<Decimal> debit, const QString& failure = kCardFailure)
+// The count or points update of a posting: one conditional UPDATE, its row count checked.
+bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds)
 {
     Connection& c = save.connection();
     int rows = 0;
-    if (!save.step(failure, {}, [&] {
-            QString sql = S("UPDATE MMCard SET ") + set + S(" WHERE FCardNo = ? AND ") + CardValueCondition(kind);
+    if (!save.step(kCardFailure, {}, [&] {
             QVariantList binds = setBinds;
             binds << cardNo;
-            if (debit) {
-                sql += S(" AND ") + DebitWithinLimit();
-                binds << debit->toVariant();
-            }
-            rows = c.exec(sql, binds);
+            rows = c.exec(S("UPDATE MMCard SET ") + set + S(" WHERE FCardNo = ? AND ") + CardValueCondition(kind), binds);
         }))
         return false;
     if (rows == 1) return true;
     QString why;
     try {
         why = CheckCardForValueBill(c, cardNo, kind);
-        if (why.isEmpty()) why = cardRefusal(c, cardNo, kind, debit.has_value());
+        if (why.isEmpty()) why = S("会员卡［") + cardNo + S("］已经改变！");
     } catch (const DbError& e) {
         why = e.description();
     }
-    return save.fail(failure + S("\r\n") + why);
+    return save.fail(kCardFailure + S("\r\n") + why);
 }
 
 // One receipt row of CAGathering for a card bill, numbered under its word.
@@ -72,13 +59,11 @@ bool postReceipt(BillSave& save, GatheringRow r)
     });
 }
 
-// The member number and balance of a card, read inside the posting's transaction after the card's
-// row was updated (so it is this transaction's own row).
-void readCard(Connection& c, const QString& cardNo, QString& memberNo, Decimal& money)
+// The member of a card, read inside the posting's transaction after the card's row was updated
+// (so it is this transaction's own row).
+QString memberOf(Connection& c, const QString& cardNo)
 {
-    const Recordset r = c.query(S("SELECT FClientNo, FMoney FROM MMCard WHERE FCardNo = ?"), {cardNo});
-    memberNo = r.text(S("FClientNo"));
-    money = r.decimal(S("FMoney"));
+    return c.scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = ?"), {cardNo}).toString();
 }
 
 QString hostName(QString& name, QString& value, const FormulaVariables& variables)
@@ -117,8 +102,6 @@ QString CardValueCondition(CardValueKind kind)
     }
     return sold;
 }
-
-QString DebitWithinLimit() { return S("COALESCE(FMoney, 0) + ? >= -COALESCE(FMaxMoney, 0)"); }
 
 QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card, bool typeChecked)
 {
@@ -159,35 +142,19 @@ QString OnAccountText(Decimal received, Decimal due)
 bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
                       QVariant& limit)
 {
-    Connection& c = save.connection();
-    Recordset after;
-    if (!save.step(failure, {}, [&] {
-            // A receipt pays from a card in use only.
-            after = c.query(S("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) - CAST(? AS NUMERIC(19,4)) WHERE FCardNo = ? AND ")
-                                + S("FCardState = '使用' AND ") + CardValueCondition(CardValueKind::StoredValue)
-                                + S(" AND COALESCE(FMoney, 0) >= CAST(? AS NUMERIC(19,4)) RETURNING FMoney, FMaxMoney"),
-                            {amount.toVariant(), cardNo, amount.toVariant()});
-        }))
-        return false;
-    if (after.rowCount() == 1) {
-        before = after.decimal(S("FMoney")) + amount;
-        limit = after.value(S("FMaxMoney"));
-        return true;
-    }
-    QString why;
-    try {
-        why = CheckCardForValueBill(c, cardNo, CardValueKind::StoredValue);
-        if (why.isEmpty())
-            why = CardStateRefusal(c.scalar(S("SELECT FCardState FROM MMCard WHERE FCardNo = ?"), {cardNo}).toString(),
-                                   S("不能使用"));
-        if (why.isEmpty())
-            why = S("会员卡储值金额为：")
-                + Decimal::fromVariant(c.scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {cardNo})).toString()
-                + S(", 不能透支！");
-    } catch (const DbError& e) {
-        why = e.description();
-    }
-    return save.fail(failure + S("\r\n") + why);
+    // A receipt pays from a card in use only, within its balance.
+    const CardMoneyMove debit{.cardNo = cardNo,
+                              .change = -amount,
+                              .inUse = true,
+                              .flag = CardFlag::StoredValue,
+                              .floor = MoneyFloor::Zero};
+    CardMoneyOutcome out;
+    const bool ok = MoveCardMoney(save, debit, failure, out, [](Decimal balance) {
+        return S("会员卡储值金额为：") + balance.toString() + S(", 不能透支！");
+    });
+    before = out.before;
+    limit = out.limit;
+    return ok;
 }
 
 BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
@@ -197,16 +164,19 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
     return RunBillSave(c, bill.period, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
+        // A deduction may overdraw the card down to its limit.
         const Decimal change = signed_(s, bill.credited);
-        const std::optional<Decimal> debit = s < 0 ? std::optional<Decimal>(change) : std::nullopt;
-        if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo,
-                        S("FMoney = COALESCE(FMoney, 0) + ?, FSumAddMoney = COALESCE(FSumAddMoney, 0) + ?"),
-                        {change.toVariant(), signed_(s, bill.paid).toVariant()}, debit))
+        CardMoneyOutcome moved;
+        if (!MoveCardMoney(save,
+                           {.cardNo = bill.cardNo,
+                            .change = change,
+                            .paidIn = signed_(s, bill.paid),
+                            .flag = CardFlag::StoredValue,
+                            .floor = MoneyFloor::CardLimit},
+                           kCardFailure, moved))
             return false;
-        QString memberNo;
-        Decimal after;
-        readCard(c, bill.cardNo, memberNo, after);
-        const QVariant limit = c.scalar(S("SELECT FMaxMoney FROM MMCard WHERE FCardNo = ?"), {bill.cardNo});
+        const QString memberNo = memberOf(c, bill.cardNo);
+        const QVariant limit = moved.limit;
 
         QString number0;
         if (!save.numbered(S("卡充减单"), bill.word, S("存入卡充减单表失败！"),
@@ -214,7 +184,7 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
                                number0 = number;
                                WriteCardAdd(c, {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
                                                 limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
-                                                after - change, change, signed_(s, bill.paid), signed_(s, bill.cash),
+                                                moved.before, change, signed_(s, bill.paid), signed_(s, bill.cash),
                                                 bill.note, bill.maker});
                            },
                            &out.serial, &out.number))
@@ -301,7 +271,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
             return false;
         // The remaining count has no lower bound: counts taken off may leave it below 0.
         if (!updateCard(save, CardValueKind::Count, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
-                        {signed_(s, bill.count).toVariant()}, std::nullopt, kCardFailure))
+                        {signed_(s, bill.count).toVariant()}))
             return false;
 
         const QString word = bill.word;
@@ -325,14 +295,12 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
         if (bill.way == u"储值卡") {
             // Paying counts takes the money off the card; taking counts back pays it back to the
             // card. The stored-value row carries the signed change under the word of its sign.
+            // Counts paid from the stored value never take the card below 0.
             const Decimal change = signed_(-s, bill.received);
-            const std::optional<Decimal> debit = s > 0 ? std::optional<Decimal>(change) : std::nullopt;
-            if (!updateCard(save, CardValueKind::StoredValue, bill.cardNo, S("FMoney = COALESCE(FMoney, 0) + ?"),
-                            {change.toVariant()}, debit, S("更新会员卡表（MMCard）失败！")))
+            CardMoneyOutcome moved;
+            if (!MoveCardMoney(save, {.cardNo = bill.cardNo, .change = change, .flag = CardFlag::StoredValue},
+                               S("更新会员卡表（MMCard）失败！"), moved))
                 return false;
-            QString memberNo;
-            Decimal after;
-            readCard(c, bill.cardNo, memberNo, after);
             const QString addWord = s > 0 ? S("减") : S("充");
             if (!save.numbered(S("卡充减单"), addWord, S("保存［卡充减单］表失败！"), [&](int serial, const QString& number) {
                     WriteCardAdd(c, {.serial = serial,
@@ -342,7 +310,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                                      .date = bill.date,
                                      .cardNo = bill.cardNo,
                                      .limit = Decimal(),
-                                     .before = after - change,
+                                     .before = moved.before,
                                      .change = change,
                                      .note = S("充次卡结算"),
                                      .maker = bill.maker});
@@ -403,7 +371,7 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
             return false;
         // Points taken off may leave the card below 0.
         return updateCard(save, CardValueKind::Points, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
-                          {signed_(s, bill.points).toVariant()}, std::nullopt, kCardFailure);
+                          {signed_(s, bill.points).toVariant()});
     });
 }
 

@@ -5,11 +5,10 @@
 // transaction through BillSave: the bill row, the card's balances in MMCard and, for the money bills,
 // the receipt rows of CAGathering.
 //
-// A card's balance is changed by one conditional UPDATE that also checks the card (in use, sold,
-// of a type that allows the bill) and, for a debit, the balance against the card's limit; the row
-// count tells whether it passed, so two workstations debiting one card never take it below its
-// limit, and a card removed or stopped since it was read refuses the bill instead of storing it
-// without a balance change.
+// A card's stored value moves through MoveCardMoney (cardmoney.h); its counts and points by one
+// conditional UPDATE that also checks the card (sold, or in use for points, of a type that allows the
+// bill), its row count checked, so a card removed or stopped since it was read refuses the bill
+// instead of storing it without a balance change.
 #include "billformsave.h"
 #include "db.h"
 #include "decimal.h"
@@ -36,9 +35,6 @@ QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKin
 
 // The conditions a card row must meet for a bill of `kind`, as SQL on MMCard (no bound values).
 QString CardValueCondition(CardValueKind kind);
-// The limit check of a debit of the bound amount `?` (a negative change of FMoney): the balance
-// after it stays at or above the negative of the card's limit FMaxMoney (Null counts 0).
-QString DebitWithinLimit();
 
 // The refusals of a sale that takes more counts (of the item, when given) or points off a card than
 // it holds.
@@ -64,11 +60,11 @@ struct StoredValueBill {
     QString shiftId;
 };
 
-// Takes `amount` (above 0) off a stored-value card within its balance, inside the caller's save:
-// one conditional UPDATE that also checks the card (in use, sold, stored value allowed) and that the
-// balance covers the amount, its row count checked. `before` receives the balance the debit started
-// from and `limit` the card's FMaxMoney, both as the update found them. A refusal records
-// `failure`, CR LF and "会员卡储值金额为：<balance>, 不能透支！" (or the card's own refusal).
+// Takes `amount` (above 0) off a stored-value card within its balance, inside the caller's save
+// (MoveCardMoney: a card in use, sold, that takes stored value, never below 0). `before` receives
+// the balance the debit started from and `limit` the card's FMaxMoney, both as the move found them.
+// A refusal records `failure`, CR LF and "会员卡储值金额为：<balance>, 不能透支！" (or the card's
+// own refusal).
 bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
                       QVariant& limit);
 

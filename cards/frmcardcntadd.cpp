@@ -236,7 +236,8 @@ bool FrmCardCntAdd::FindGoods(const QString& typed)
 
 std::optional<Decimal> FrmCardCntAdd::cardCanPay() const
 {
-    if (way_ != kCardWay || field(2)->text() == u"减") return std::nullopt;
+    // Either word: a count bill settled from the stored value never shows more than the card holds.
+    if (way_ != kCardWay) return std::nullopt;
     return Decimal::leadingNumber(card_[4]->text());
 }
 
@@ -321,18 +322,20 @@ std::optional<bool> FrmCardCntAdd::validateBodyBox(int index, QLineEdit* box)
         break;
     }
     case 11: {
-        const Decimal due = number(box).roundedHalfUp(amountPlaces);
+        // The amounts typed are shown with two places, whatever the decimals of amounts.
+        const Decimal due = number(box).roundedHalfUp(2);
         box->setText(due.toString(2));
         field(8)->setText(payable(due).toString(2));
         break;
     }
     case 8: {
-        Decimal received = number(box).roundedHalfUp(amountPlaces);
+        Decimal received = number(box);
         const std::optional<Decimal> can = cardCanPay();
         if (can && received > *can) {
             ui::MsgBox(S("储值卡不能透支！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
             received = std::max(*can, Decimal());
         }
+        received = received.roundedHalfUp(2);
         box->setText(received.isZero() ? QString() : received.toString(2));
         break;
     }

@@ -102,6 +102,8 @@ struct SalesBill {
     Decimal cardSumMark;           // points total shown
     bool cardConsumeAddFlag = false;
     bool cardCountFlag = false;
+    bool cardDeductFlag = false;   // 减值: the card may pay a sale
+    bool cardAddFlag = false;      // 储值: the card takes stored value (a return's refund)
 
     // Desk checkout: the main desk and its registration time, and every desk settled.
     QString deskNo;

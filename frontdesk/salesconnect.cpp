@@ -107,12 +107,15 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.cardNo = draft.cardNo;
     b.clientNo = draft.clientNo;
     if (!draft.cardNo.isEmpty()) {
-        const Recordset r = c.query(QStringLiteral("SELECT FClientNo, FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?"),
-                                    {draft.cardNo});
+        const Recordset r = c.query(
+            QStringLiteral("SELECT FClientNo, FMoney, FMaxMoney, FDecFlag, FAddFlag FROM MMCard WHERE FCardNo = ?"),
+            {draft.cardNo});
         if (r.rowCount() > 0) {
             if (draft.clientNo.isEmpty()) b.clientNo = r.at(0, QStringLiteral("FClientNo")).toString();
             b.cardMoney = r.decimal(QStringLiteral("FMoney"));
             b.cardMaxMoney = r.decimal(QStringLiteral("FMaxMoney"));
+            b.cardDeductFlag = r.boolean(QStringLiteral("FDecFlag"));
+            b.cardAddFlag = r.boolean(QStringLiteral("FAddFlag"));
         }
         b.cardSumMark = k.card.points;
         b.cardConsumeAddFlag = k.card.consumeAddFlag == QStringLiteral("TRUE");

@@ -6,6 +6,8 @@
 #include "salesbillno.h"
 #include "ansitext.h"
 #include "cardacceptance.h"
+#include "carddata.h"
+#include "cardmoney.h"
 #include "cardvalue.h"
 #include "postinglocks.h"
 #include "deskcommands.h"
@@ -142,8 +144,10 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
     if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSalesDetail"), notes))
         return SalesRefusal{refused->message, 103};
     if (!b.cardNo.trimmed().isEmpty()) {
-        // The balance as the sales bill rules it; the total is the payments' check below.
-        const cards::CardPaymentRuling card = cards::RuleCardPayment({b.cardPayment, d, std::nullopt, b.cardMoney});
+        // The card's payment as the form rules it: a card that may pay (on a return: take the refund),
+        // the sign of the bill, no more than the bill or the card's balance.
+        const cards::CardPaymentRuling card = cards::RuleCardPayment(
+            {b.cardPayment, d, b.amount, b.cardMoney, b.cardDeductFlag, b.cardAddFlag});
         if (!card.refusal.isEmpty()) return SalesRefusal{card.refusal, 16};
     }
     PaymentBlock block;
@@ -510,19 +514,26 @@ void SalesPosting::cardEffects(const SalesBill& b)
     }
 
     if (!card.isEmpty()) billCard(b, card, d, b.direction);
-    const auto creditTo = [&](const QString& to, Decimal amount) {
-        return c_.exec(QStringLiteral("UPDATE MMCard SET FMoney = COALESCE(FMoney, 0) + ?, "
-                                      "FSumAddMoney = COALESCE(FSumAddMoney, 0) + ? WHERE FCardNo = ?"),
-                       {amount.toVariant(), amount.toVariant(), to});
-    };
     if (credit) {
         step(QStringLiteral("存入会员卡表失败！"));
-        if (creditTo(card, consumption) != 1) fail();
+        creditCard(card, consumption, QStringLiteral("消费储值"), true);
     }
     if (introduced) {
         step(QStringLiteral("存入介绍人会员卡表失败！"));
-        creditTo(introducer, introducerCredit);
+        creditCard(introducer, introducerCredit, QStringLiteral("介绍储值"), false);
     }
+}
+
+void SalesPosting::creditCard(const QString& card, Decimal amount, const QString& what, bool mustExist)
+{
+    // A sale's credit to a card; a return takes it back, never further than the card holds.
+    const cards::CardMoneyMove move{.cardNo = card, .change = amount, .paidIn = amount, .sold = false};
+    const cards::CardMoneyOutcome out = cards::MoveCardMoney(c_, move);
+    if (out.moved() || (out.refusal == cards::CardMoneyRefusal::NoCard && !mustExist)) return;
+    if (out.refusal == cards::CardMoneyRefusal::Short)
+        fail(QStringLiteral("会员卡［") + card + QStringLiteral("］储值金额为：") + out.before.toString(2)
+             + QStringLiteral("，扣回") + what + (-amount).toString(2) + QStringLiteral("后将小于零，不能退单！"));
+    fail();
 }
 
 void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
@@ -575,35 +586,42 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
 
 void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
 {
-    // The bill's card: visits, spending, points and the card payment in one statement. A payment
-    // that takes money off the card is refused by the same statement when the balance is short, so
-    // two workstations paying with one card can never overdraw it.
+    // The bill's card: visits, spending and points; then its payment through the card engine, which
+    // takes money off only a card in use that may pay, and never below 0, so two workstations paying
+    // with one card can never overdraw it; a return pays back to a card that takes stored value.
     step(QStringLiteral("更新会员卡表（MMCard）失败！"));
-    const Decimal paid = d * b.cardPayment;  // taken off the card
     QString sql = QStringLiteral("UPDATE MMCard SET FCount = COALESCE(FCount, 0) + ?, FConsume = COALESCE(FConsume, 0) + ?, "
                                  "FTotalCount = COALESCE(FTotalCount, 0) + ?, "
                                  "FTotalConsume = COALESCE(FTotalConsume, 0) + ?");
     QVariantList binds{visit, (d * b.amount).toVariant(), visit, (d * b.amount).toVariant()};
-    if (!b.cardPayment.isZero()) {
-        sql += QStringLiteral(", FMoney = COALESCE(FMoney, 0) - ?");
-        binds << paid.toVariant();
-    }
+    // Points a return takes off are taken whole: the card's points may go below 0.
     if (!b.points.isZero()) {
         sql += QStringLiteral(", FSumMark = COALESCE(FSumMark, 0) + ?");
         binds << (d * b.points).toVariant();
     }
     sql += QStringLiteral(" WHERE FCardNo = ?");
     binds << card;
-    if (paid > Decimal()) {
-        sql += QStringLiteral(" AND FMoney >= CAST(? AS NUMERIC(19,4))");
-        binds << paid.toVariant();
+    const QString missing = QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！");
+    if (c_.exec(sql, binds) != 1) fail(missing);
+    if (b.cardPayment.isZero()) return;
+
+    const Decimal change = -(d * b.cardPayment);
+    const bool pays = change < Decimal();
+    const cards::CardMoneyOutcome out = cards::MoveCardMoney(
+        c_, {.cardNo = card,
+             .change = change,
+             .inUse = pays,
+             .flag = pays ? cards::CardFlag::Deduction : cards::CardFlag::StoredValue});
+    switch (out.refusal) {
+    case cards::CardMoneyRefusal::None: return;
+    case cards::CardMoneyRefusal::NoCard: fail(missing);
+    case cards::CardMoneyRefusal::NotSold: fail(cards::CardLookupText(cards::CardLookup::NotSold));
+    case cards::CardMoneyRefusal::State: fail(cards::SalesCardStateRefusal(out.state));
+    case cards::CardMoneyRefusal::Flag: fail(cards::CardPaymentBarredText(pays));
+    case cards::CardMoneyRefusal::Short: fail(QStringLiteral("超出会员卡金额！"));
+    case cards::CardMoneyRefusal::Changed: break;
     }
-    // Points a return takes off are taken whole: the card's points may go below 0.
-    if (c_.exec(sql, binds) != 1) {
-        const Recordset row = c_.query(QStringLiteral("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {card});
-        if (row.isEmpty()) fail(QStringLiteral("会员卡［") + card + QStringLiteral("］不存在！"));
-        fail(QStringLiteral("超出会员卡金额！"));
-    }
+    fail(QStringLiteral("会员卡［") + card + QStringLiteral("］已经改变！"));
 }
 
 void SalesPosting::lines(const SalesBill& b)

@@ -5,10 +5,11 @@
 // it is stored or nothing.
 //
 // Shared rows are claimed in the statement that changes them: the bill's (word, number) is unique,
-// the card payment is one conditional UPDATE on the balance, the bill a return takes back is
-// claimed (and, at a reverse checkout, marked) by one conditional UPDATE before the return reads
-// what that bill has left to take back. Every update that must change a row is checked, and a
-// missing row rolls the bill back with a message naming the step.
+// a card's money moves through the card engine's MoveCardMoney (one conditional UPDATE that checks
+// the card and its balance), the bill a return takes back is claimed (and, at a reverse checkout,
+// marked) by one conditional UPDATE before the return reads what that bill has left to take back.
+// Every update that must change a row is checked, and a missing row rolls the bill back with a
+// message naming the step.
 #include "db.h"
 #include "deskcheckout.h"
 #include "postinglocks.h"
@@ -100,6 +101,7 @@ private:
     void receipts(const SalesBill& bill);
     void cardEffects(const SalesBill& bill);
     void billCard(const SalesBill& bill, const QString& card, Decimal d, int visit);
+    void creditCard(const QString& card, Decimal amount, const QString& what, bool mustExist);
     void cardBill(const SalesBill& bill, const QString& card, const QString& word, Decimal amount, const QString& prefix,
                   Decimal money, Decimal maxMoney);
     void countUse(const SalesBill& bill, const SalesBillLine& line);

@@ -1,7 +1,9 @@
 #include "carddatafixture.h"
+#include "cardmoney.h"
 #include "cardvalue.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <latch>
 #include <thread>
@@ -378,6 +380,66 @@ TEST_P(CardValue, TwoWorkstationsDebitingOneCardStayWithinItsLimit)
     EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-50"));
     EXPECT_EQ(money(S("SELECT SUM(FAddMoney) FROM ICCardAdd")), D("-150"));
     EXPECT_EQ(count(S("CAGathering")), 300);
+}
+
+// The one move of a card's money: what it asks of the card, and how low it may take the balance.
+TEST_P(CardValue, AMoveOfACardsMoneyAsksTheCardAndStopsAtItsFloor)
+{
+    c().exec(S("UPDATE MMCard SET FDecFlag = FALSE, FMaxMoney = 30 WHERE FCardNo = ?"), {kCard});
+    c().exec(S("UPDATE MMCard SET FAddFlag = TRUE, FDecFlag = TRUE, FMoney = 10 WHERE FCardNo = '0000000077'"));
+    using R = CardMoneyRefusal;
+    struct Case {
+        const char* name;
+        CardMoneyMove move;
+        R refusal;
+        const char* after;  // the card's balance afterwards
+    } cases[] = {
+        {"the 减值 flag off", {.cardNo = kCard, .change = D("-1"), .flag = CardFlag::Deduction}, R::Flag, "100"},
+        {"a stopped card", {.cardNo = S("0000000077"), .change = D("-1"), .inUse = true}, R::State, "10"},
+        {"no member", {.cardNo = S("0000000099"), .change = D("1")}, R::NotSold, "100"},
+        {"no card", {.cardNo = S("0000000555"), .change = D("1"), .sold = false}, R::NoCard, ""},
+        {"beyond the balance", {.cardNo = kCard, .change = D("-100.0001")}, R::Short, "100"},
+        {"the whole balance", {.cardNo = kCard, .change = D("-100"), .flag = CardFlag::StoredValue}, R::None, "0"},
+        {"a credit whatever the balance", {.cardNo = kCard, .change = D("0.5")}, R::None, "0.5"},
+        {"down to minus the limit", {.cardNo = kCard, .change = D("-30.5"), .floor = MoneyFloor::CardLimit}, R::None, "-30"},
+        {"beyond the limit", {.cardNo = kCard, .change = D("-0.01"), .floor = MoneyFloor::CardLimit}, R::Short, "-30"},
+        {"a stopped card without asking", {.cardNo = S("0000000077"), .change = D("-10")}, R::None, "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CardMoneyOutcome out = MoveCardMoney(c(), k.move);
+        EXPECT_EQ(out.refusal, k.refusal);
+        if (*k.after) {
+            EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {k.move.cardNo}), D(k.after));
+        }
+    }
+    // The outcome names the balance the move started from and the card's limit.
+    const CardMoneyOutcome out = MoveCardMoney(c(), {.cardNo = kCard, .change = D("5"), .paidIn = D("4")});
+    EXPECT_EQ(out.before, D("-30"));
+    EXPECT_EQ(Decimal::fromVariant(out.limit), D("30"));
+    EXPECT_EQ(money(S("SELECT FSumAddMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), D("4"));
+}
+
+// Two workstations take the last 100 of one card at the same moment: one pays, the other is told
+// the balance is short, and the card ends at 0.
+TEST_P(CardValue, TwoWorkstationsTakingTheLastMoneyOfACardOnlyOnePays)
+{
+    CardMoneyOutcome outcomes[2];
+    const QStringList failures = test::RunAtOnce(accountSet_, 2, [&](int i, Connection& conn) {
+        Transaction t(conn);
+        outcomes[i] = MoveCardMoney(conn, {.cardNo = kCard, .change = D("-100"), .inUse = true, .flag = CardFlag::StoredValue});
+        // Held a moment, so the other workstation's move meets the open claim.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        t.commit();
+    });
+    ASSERT_EQ(failures, QStringList(2));
+    EXPECT_EQ(int(outcomes[0].moved()) + int(outcomes[1].moved()), 1);
+    for (const CardMoneyOutcome& o : outcomes) {
+        if (o.moved()) continue;
+        EXPECT_EQ(o.refusal, CardMoneyRefusal::Short);
+        EXPECT_EQ(o.before, Decimal());
+    }
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = ?"), {kCard}), Decimal());
 }
 
 TEST_P(CardValue, TwoWorkstationsTakingCountsAndPointsLoseNoneOfTheirTakes)

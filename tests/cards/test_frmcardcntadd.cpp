@@ -252,6 +252,46 @@ TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
     EXPECT_TRUE(script.finished());
 }
 
+// A take-off bill settled from the stored value is held to what the card holds, as a top-up is; the
+// amounts typed show with two places whatever the decimals of amounts.
+TEST_P(CountBillForm, ATakeOffBillFromTheStoredValueIsHeldToTheCardAndShowsTwoPlaces)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FMoney = 40 WHERE FCardNo = '0000012345'"));
+    }
+    setting(S("FDecimalJE"), 0);
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("减次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    chooseWay(f, "储值卡");
+    ASSERT_EQ(f.way(), S("储值卡"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("2"));
+    EXPECT_EQ(f.field(11)->text(), S("80"));
+    typeEnter(f.field(11), S("75"));
+    EXPECT_EQ(f.field(11)->text(), S("75.00"));
+    EXPECT_EQ(f.field(8)->text(), S("40.00"));
+    EXPECT_EQ(text(f, "Text1"), S("35.00"));
+    script.message(S("储值卡不能透支！"));
+    typeEnter(f.field(8), S("60"));
+    EXPECT_EQ(f.field(8)->text(), S("40.00"));
+    EXPECT_EQ(text(f, "Text1"), S("35.00"));
+    EXPECT_TRUE(script.finished());
+
+    chooseWay(f, "现金");
+    typeEnter(f.field(11), S("75.5"));
+    EXPECT_EQ(f.field(11)->text(), S("75.50"));
+    EXPECT_EQ(f.field(8)->text(), S("75.50"));
+    typeEnter(f.field(8), S("70.25"));
+    EXPECT_EQ(f.field(8)->text(), S("70.25"));
+    EXPECT_EQ(text(f, "Text1"), S("5.25"));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(CountBillForm, AFreeSettlementNeedsAnOperatorWhoMaySignOff)
 {
     test::DialogScript script;

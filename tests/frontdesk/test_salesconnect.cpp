@@ -1084,4 +1084,75 @@ TEST_P(SalesFormPosting, ASaleIsReturnedNoMoreThanItSold)
     EXPECT_EQ(stock("S01", "W1"), S("10"));
 }
 
+// A card read after another card's stored-value payment was ticked takes that payment over; a card
+// whose 减值 is off is refused at the save and keeps its money.
+TEST_P(SalesFormPosting, AnotherCardTypedAfterTheCardPaymentPaysOnlyWhenItMayPay)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用', 读卡规则 = '允许键盘输入'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FCardState, FDecFlag, FAddFlag) VALUES "
+               "('8001', 'M1', 200, '使用', TRUE, TRUE), ('8002', 'M1', 200, '使用', FALSE, TRUE)"));
+    const auto type = [](FrmSales& f, const char* name, const char* text) {
+        QLineEdit* e = f.findChild<QLineEdit*>(S(name));
+        e->setText(S(text));
+        e->setModified(true);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    type(form, "会员卡号", "8001");
+    form.setWay(PayCash, false);
+    form.setWay(PayCard, true);
+    EXPECT_EQ(form.text(S("储值卡额")), S("88.00"));
+    type(form, "会员卡号", "8002");
+    ASSERT_EQ(form.draft().cardNo, S("8002"));
+    EXPECT_EQ(form.text(S("储值卡额")), S("88.00"));
+    script.message(S("本卡不能用于结算，其“减值”属性被禁止。"));
+    EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(), S("200"));
+
+    // The card that may pay pays, read again the same way.
+    type(form, "会员卡号", "8001");
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("112"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(), S("200"));
+}
+
+// A sale credits 10 % of itself to the card; once that credit is spent, returning the sale would take
+// the card below 0: the return is refused, and nothing of it is stored.
+TEST_P(SalesFormPosting, AReturnNeverTakesACardsSpentCreditBelowZero)
+{
+    c().exec(S("UPDATE MMAisSet SET FConsumeAddRule = '启用', FConsumeAddOption = '整单计算', FConsumeAddRate = '0.1', "
+               "FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FCardState, FConsumeAddFlag, FAddFlag, FDecFlag) "
+               "VALUES ('8001', 'M1', 0, '使用', TRUE, TRUE, TRUE)"));
+    saveTwoLinesWithCard("8001");
+    const QString sold = c().scalar(S("SELECT FNum FROM ICSales")).toString();
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("11.3"));
+    c().exec(S("UPDATE MMCard SET FMoney = 0 WHERE FCardNo = '8001'"));  // the credit is spent
+
+    SetReportWindowOpener([&](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold; });
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.command(S("引入单据"));
+    SetReportWindowOpener({});
+    ASSERT_EQ(form.draft().cardNo, S("8001"));
+    script.message(S("存入会员卡表失败！\r\n会员卡［8001］储值金额为：0.00，扣回消费储值11.30后将小于零，不能退单！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales WHERE FGroup = '退卖'")).toInt(), 0);
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("0"));
+}
+
 SALON_ENGINE_TESTS(SalesFormPosting);

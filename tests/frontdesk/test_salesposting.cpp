@@ -52,8 +52,8 @@ protected:
         c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'N')"));
         c.exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('P1', '前台', '')"));
         c.exec(S("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FFlag) VALUES ('C1', '李丽', '8002', 'N')"));
-        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES "
-                 "('8001', 'C1', 200, 0, '已售'), ('8002', 'C2', 10, 0, '已售')"));
+        c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FDecFlag, FAddFlag) VALUES "
+                 "('8001', 'C1', 200, 0, '使用', TRUE, TRUE), ('8002', 'C2', 10, 0, '使用', TRUE, TRUE)"));
         settings_.decimals = {2, 2, 2};
     }
     void TearDown() override
@@ -79,6 +79,26 @@ protected:
         b.lines = {line("G1", "洗发水", "2", "40", "10"), line("S1", "剪发", "1", "0", "0")};
         b.amount = b.amountBeforeDiscount = b.amountDue = D("80");
         b.cash = D("80");
+        // A card named later was read as one that may pay and take refunds.
+        b.cardDeductFlag = b.cardAddFlag = true;
+        return b;
+    }
+    // The counter sale to member C1 with card 8001 (200 when read, credited with consumption) whose
+    // introducer holds card 8002; the consumption credit on the whole bill at `consumeRate`, and 2 %
+    // to the introducer.
+    SalesBill memberSale(const char* number, const char* consumeRate)
+    {
+        settings_.consumeAddOn = true;
+        settings_.consumeAddOption = S("整单计算");
+        settings_.consumeAddRate = D(consumeRate);
+        settings_.introducerAddOn = true;
+        settings_.introducerAddRate = D("0.02");
+        SalesBill b = counterSale(number);
+        b.clientNo = S("C1");
+        b.introducerNo = S("8002");
+        b.cardNo = S("8001");
+        b.cardMoney = D("200");
+        b.cardConsumeAddFlag = true;
         return b;
     }
     QString post(const SalesBill& b, SalesPosting* with = nullptr)
@@ -253,18 +273,7 @@ TEST_P(SalesPostingTest, EachPaymentWayGetsItsReceiptRow)
 // consumption credit; the introducer's credit, its bill written also for a number that is no card.
 TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
 {
-    settings_.consumeAddOn = true;
-    settings_.consumeAddOption = S("整单计算");
-    settings_.consumeAddRate = D("0.05");
-    settings_.introducerAddOn = true;
-    settings_.introducerAddRate = D("0.02");
-
-    SalesBill b = counterSale();
-    b.clientNo = S("C1");
-    b.introducerNo = S("8002");
-    b.cardNo = S("8001");
-    b.cardMoney = D("200");
-    b.cardConsumeAddFlag = true;
+    SalesBill b = memberSale("P1-0001", "0.05");
     b.amount = b.amountDue = D("100");
     b.cash = D("50");
     b.cardPayment = D("50");
@@ -322,6 +331,57 @@ TEST_P(SalesPostingTest, CardEffectsByDirectionAndTheirRefusals)
     EXPECT_EQ(post(b), S("更新会员卡表（MMCard）失败！\r\n会员卡［9999］不存在！"));
     EXPECT_EQ(footprint(), short79);
     EXPECT_NE(before, short79);
+}
+
+// The card's money moves at the posting only as the card stands then: a card barred or stopped since
+// it was read pays nothing, and a return never takes back a credit the card has spent. The refund of
+// a return comes first, so it may cover the credit taken back. A refusal stores nothing.
+TEST_P(SalesPostingTest, TheCardsMoneyMovesOnlyAsItsFlagsStateAndBalanceAllow)
+{
+    const struct {
+        const char* name;
+        int direction;
+        const char* cardPayment;
+        const char* card8001;  // how card 8001 stands when the bill is posted
+        const char* card8002;  // the introducer's card
+        const char* refusal;   // "": posted
+        const char* after;     // the balances of 8001 and 8002 afterwards
+    } cases[] = {
+        {"a sale paid by a card barred since it was read", 1, "80", "FMoney = 200, FDecFlag = FALSE", "FMoney = 10",
+         "更新会员卡表（MMCard）失败！\r\n本卡不能用于结算，其“减值”属性被禁止。", "200 10"},
+        {"a refund to a card that takes no stored value", -1, "80", "FMoney = 200, FAddFlag = FALSE", "FMoney = 10",
+         "更新会员卡表（MMCard）失败！\r\n本卡不能用于结算，其“充值”属性被禁止。", "200 10"},
+        {"a sale paid by a stopped card", 1, "80", "FMoney = 200, FCardState = '停用'", "FMoney = 10",
+         "更新会员卡表（MMCard）失败！\r\n此卡现在的状态为“停用”，不能进行消费！", "200 10"},
+        {"a return whose consumption credit was spent", -1, "0", "FMoney = 7.99", "FMoney = 10",
+         "存入会员卡表失败！\r\n会员卡［8001］储值金额为：7.99，扣回消费储值8.00后将小于零，不能退单！", "7.99 10"},
+        {"a return whose introducer's credit was spent", -1, "0", "FMoney = 8", "FMoney = 1.59",
+         "存入介绍人会员卡表失败！\r\n会员卡［8002］储值金额为：1.59，扣回介绍储值1.60后将小于零，不能退单！", "8 1.59"},
+        {"a return whose refund covers the credit", -1, "80", "FMoney = 0", "FMoney = 1.6", "", "72 0"},
+        {"a sale paying the whole balance", 1, "80", "FMoney = 80", "FMoney = 0", "", "8 1.6"},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(S("UPDATE MMCard SET FCardState = '使用', FDecFlag = TRUE, FAddFlag = TRUE"));
+        c().exec(S("UPDATE MMCard SET ") + S(k.card8001) + S(" WHERE FCardNo = '8001'"));
+        c().exec(S("UPDATE MMCard SET ") + S(k.card8002) + S(" WHERE FCardNo = '8002'"));
+        SalesBill b = memberSale(QByteArray("P1-10" + QByteArray::number(++n)).constData(), "0.1");
+        b.cardPayment = D(k.cardPayment);
+        b.cash = D("80") - b.cardPayment;
+        if (k.direction < 0) {
+            b.word = S("退卖");
+            b.direction = -1;
+        }
+        const QString before = footprint();
+        EXPECT_EQ(post(b), S(k.refusal));
+        if (*k.refusal) {
+            EXPECT_EQ(footprint(), before);
+        }
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))).toString() + u' '
+                      + Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(),
+                  S(k.after));
+    }
 }
 
 // Fractional quantities and prices: each line amount and each stock value rounds half up to the
@@ -637,6 +697,13 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
 {
     settings_.clientRequired = true;
     SalesPosting p(c(), settings_);
+    // The bill pays `card` from card 8001 (holding `money` when read) and `cash` in cash.
+    const auto paidByCard = [](SalesBill& b, const char* money, const char* cash, const char* card) {
+        b.cardNo = S("8001");
+        b.cardMoney = D(money);
+        b.cash = D(cash);
+        b.cardPayment = D(card);
+    };
     struct Case {
         std::function<void(SalesBill&)> change;
         const char* message;
@@ -674,13 +741,21 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
              b.creditCard = D("100");
          },
          "折后额为0的单据不能收款，各结算金额都必须为0。", 7},
-        {[](SalesBill& b) {
-             b.cardNo = S("8001");
-             b.cardMoney = D("10");
-             b.cash = D("60");
-             b.cardPayment = D("20");
+        {[&](SalesBill& b) { paidByCard(b, "10", "60", "20"); }, "超出会员卡金额！", 16},
+        // The card as the form rules its payment: its flag for the bill's direction, and no more than
+        // the bill.
+        {[&](SalesBill& b) {
+             paidByCard(b, "100", "60", "20");
+             b.cardDeductFlag = false;
          },
-         "超出会员卡金额！", 16},
+         "本卡不能用于结算，其“减值”属性被禁止。", 16},
+        {[&](SalesBill& b) {
+             paidByCard(b, "0", "0", "80");
+             b.direction = -1;
+             b.cardAddFlag = false;
+         },
+         "本卡不能用于结算，其“充值”属性被禁止。", 16},
+        {[&](SalesBill& b) { paidByCard(b, "500", "-20", "100"); }, "超出消费金额！", 16},
         // Texts the engines would treat differently: refused alike, naming the field.
         {[](SalesBill& b) { b.note = QString(256, u'注'); }, "［备注］文本长度不能超过255个字符（现有256个）。", 8},
         {[](SalesBill& b) { b.sender = S("a") + QChar(0); }, "［发货人］文本中含有空字符（NUL），不能保存。", 10},
@@ -944,8 +1019,8 @@ TEST_P(SalesPostingTest, EightWorkstationsMixingCheckoutsAndCardBillsNeverDeadlo
     const QStringList cardNos{S("8001"), S("8002"), S("8003"), S("8004")};
     c().exec(S("DELETE FROM MMCard"));
     for (const QString& card : cardNos)
-        c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FAddFlag) "
-                   "VALUES (?, 'C1', 1000, 0, '使用', TRUE)"),
+        c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FAddFlag, FDecFlag) "
+                   "VALUES (?, 'C1', 1000, 0, '使用', TRUE, TRUE)"),
                  {card});
     for (int w = 0; w < workers; ++w)
         if (w != 1) c().exec(S("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES (?, '前台', '')"), {S("P%1").arg(w)});
