@@ -168,7 +168,9 @@ QString HelpText()
 bool PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& added, const QString& qtyTyped,
                      const QString& settingsText)
 {
-    const print::PrintSettings settings(settingsText);
+    // A key the text lacks takes the receipt's own default (a 1 mm margin, no feed, two blank lines
+    // after), as the checkout receipt does, not the settings dialog's.
+    const print::PrintSettings settings(settingsText, print::KeyDefaults::ReceiptPrint);
     print::JobOptions options;
     options.failureText = QStringLiteral("加单打印失败！");
     options.failureTitle = board.windowTitle();
@@ -308,10 +310,15 @@ void AddConsumptionLine(FrmPos& board, QString tag)
         line.tag = tag;
         line.incode = DeskValue(AddField::Code);
         line.name = DeskValue(AddField::Name);
-        line.price = Decimal::leadingNumber(DeskValue(AddField::Price));
-        line.qty = Decimal::leadingNumber(DeskValue(AddField::Qty));
-        line.amount = Decimal::leadingNumber(DeskValue(AddField::Amount));
-        if (!DeskValue(AddField::Discount).isEmpty()) line.discount = Decimal::leadingNumber(DeskValue(AddField::Discount));
+        try {
+            line.price = Decimal::leadingNumber(DeskValue(AddField::Price));
+            line.qty = Decimal::leadingNumber(DeskValue(AddField::Qty));
+            line.amount = Decimal::leadingNumber(DeskValue(AddField::Amount));
+            if (!DeskValue(AddField::Discount).isEmpty()) line.discount = Decimal::leadingNumber(DeskValue(AddField::Discount));
+        } catch (const DecimalRangeError&) {
+            Fail(board, DecimalRangeError::message());  // the dialog refuses these; nothing is stored
+            continue;
+        }
         line.technicianNo = DeskValue(AddField::Technician);
         line.technicianName = DeskDialogArgs()[DeskSlot::TechnicianName];
         line.waiterNo = DeskValue(AddField::Waiter);

@@ -146,7 +146,12 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
 {
     const QString now = NowText("yyyy-MM-dd hh:mm");
     // The counter follows the number the registered tag begins with (0 when none), up or down.
-    const qint64 next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
+    qint64 next = 0;
+    try {
+        next = Decimal::leadingNumber(g.tag).roundedHalfUp(0).raw() / Decimal::Scale + 1;
+    } catch (const DecimalRangeError&) {
+        return DeskOutcome::refused(QStringLiteral("顾客登记操作失败！\r\n") + DecimalRangeError::message());
+    }
     try {
         Transaction tx(c);
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "

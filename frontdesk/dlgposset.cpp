@@ -473,7 +473,7 @@ bool DlgPosSet::validate(int i)
     bool ok = true;
     if (kind_ == u"加单" && i == AddField::Price) {
         ok = checkPrice();
-    } else if ((f.flags & Number) && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
+    } else if ((f.flags & (Number | Digits)) && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
@@ -501,7 +501,8 @@ bool DlgPosSet::validate(int i)
             }
             const int places = std::clamp(SettingInt("FDecimalQty"), 0, 4);
             box->setText(q.roundedHalfUp(places).toString(places));
-            recomputeAmount();
+            // A quantity whose amount no amount can hold is refused here, and said once.
+            ok = recomputeAmount(true);
         } else if (i == AddField::Discount) {
             // A percent from 0 to 100; outside it the line carries no discount.
             const Decimal rate = Decimal::leadingNumber(box->text().trimmed());
@@ -562,15 +563,15 @@ bool DlgPosSet::checkPrice()
     } catch (const DecimalRangeError&) {
         refusal = QStringLiteral("单价超出范围。");
     }
-    if (!refusal.isEmpty()) {
-        Tip(refusal);
-        box->setText(Decimal::leadingNumber(a[DeskSlot::ListPrice]).toString(places));
-        recomputeAmount();
-        return false;
+    if (refusal.isEmpty()) {
+        box->setText(price.roundedHalfUp(places).toString(places));
+        if (recomputeAmount()) return true;
+        refusal = QStringLiteral("单价超出范围。");  // the price times the quantity is beyond every amount
     }
-    box->setText(price.roundedHalfUp(places).toString(places));
+    Tip(refusal);
+    box->setText(Decimal::leadingNumber(a[DeskSlot::ListPrice]).toString(places));
     recomputeAmount();
-    return true;
+    return false;
 }
 
 void DlgPosSet::setPriceEditable(bool editable)
@@ -708,23 +709,25 @@ void DlgPosSet::pickStaff(int numberField, int nameField, const QString& view, i
     boxes_[numberField]->setFocus();
 }
 
-void DlgPosSet::recomputeAmount()
+bool DlgPosSet::recomputeAmount(bool tell)
 {
     const bool free = boxes_[AddField::Type]->text() == u"赠单";
     if (free) {
         boxes_[AddField::Amount]->setText(QStringLiteral("0"));
         boxes_[AddField::Discount]->clear();
-        return;
+        return true;
     }
-    const Decimal price = Decimal::leadingNumber(boxes_[AddField::Price]->text().trimmed());
-    const Decimal qty = Decimal::leadingNumber(boxes_[AddField::Qty]->text().trimmed());
     try {
         // The discount is carried with the line; the amount is the price times the quantity.
+        const Decimal price = Decimal::leadingNumber(boxes_[AddField::Price]->text().trimmed());
+        const Decimal qty = Decimal::leadingNumber(boxes_[AddField::Qty]->text().trimmed());
         boxes_[AddField::Amount]->setText((price * qty).toString(SettingInt("FDecimalJE")));
+        return true;
     } catch (const DecimalRangeError&) {
-        Rule(DecimalRangeError::message());
+        if (tell) Rule(DecimalRangeError::message());
         boxes_[AddField::Amount]->clear();
     }
+    return false;
 }
 
 bool DlgPosSet::checkRequired()
@@ -771,7 +774,11 @@ void DlgPosSet::pressOk()
                 !cards::ConfirmOperatorPassword(GetAisSetting(QStringLiteral("赠单密码")).toString(), QStringLiteral("请输入赠单密码：")))
                 return;
         }
-        recomputeAmount();
+        // A line whose amount no amount can hold is not taken: said once, the dialog stays.
+        if (!recomputeAmount(true)) {
+            boxes_[AddField::Qty]->setFocus();
+            return;
+        }
     }
     if (!checkRequired()) {
         control(0)->setFocus();
@@ -801,11 +808,12 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused.
-        // OK checks it itself, and Cancel takes nothing from it.
+        // A click on OK checks it in OK itself, and Cancel takes nothing from it.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
         const QWidget* to = QApplication::focusWidget();
-        if (i >= 0 && !leaving_ && to != ok_ && to != cancel_ &&
+        const bool clickOnButton = reason == Qt::MouseFocusReason && (to == ok_ || to == cancel_);
+        if (i >= 0 && !leaving_ && !clickOnButton &&
             (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
             leaving_ = true;
             validate(i);

@@ -92,7 +92,9 @@ private:
     bool lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
     // The staff picker on the box's code, then the lookup of what it chose.
     void pickStaff(int numberField, int nameField, const QString& view, int nameSlot);
-    void recomputeAmount();
+    // The amount box: price times quantity, "0" for a free line. False, with the amount box emptied,
+    // when the product is beyond every amount (told only when `tell`).
+    bool recomputeAmount(bool tell = false);
     // Kind 加单's price box: the price rules when it is left, and who may type into it.
     bool checkPrice();
     void setPriceEditable(bool editable);

@@ -496,6 +496,7 @@ void dlgSltJZDesk::commandClick(int index)
             bill.DeskMark = QString::number(mark_);
             bill.MainDesk = DeskCheckoutArgs().DeskNo;
             bill.Closing = closing();
+            bill.Parent = this;
             if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
         }
         billPosted_ = true;
@@ -575,6 +576,10 @@ void CheckoutTag(FrmPos& board, const QString& tag)
     dialog.load();
     if (!ui::OpenFormModal(dialog, DeskCheckoutArgs().Result)) return;
     if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshAfterCommand('B', tag);
+    // The board takes the keys again, whichever window the system activated as the forms closed
+    // (another program's, say), so that End, F3 and the rest work without a click.
+    board.raise();
+    board.activateWindow();
 }
 
 } // namespace

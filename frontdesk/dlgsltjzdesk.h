@@ -40,6 +40,8 @@ struct CheckoutBillArgs {
     QString PackageMax = QStringLiteral("0");  // no package deals at checkout
     // How the bill closes the settled desks in its own transaction.
     std::optional<DeskClosing> Closing;
+    // The checkout window the bill stands over: closing the bill hands the keys back to it.
+    QWidget* Parent = nullptr;
 };
 // Opens the sales bill for a desk checkout and answers its closing word: "OK" once its bill was
 // saved and posted, "CANCEL" when closed without saving, "ERROR" when it could not load. Until the

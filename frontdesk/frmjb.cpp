@@ -8,7 +8,9 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <optional>
 
 namespace salon {
 
@@ -215,16 +218,45 @@ void frmJB::tick()
 
 QString frmJB::endTime() const { return field_[2]->text().trimmed(); }
 
-ShiftTotals frmJB::shownTotals() const
+std::optional<ShiftTotals> frmJB::shownTotals()
 {
     ShiftTotals t = totals_;
+    for (int i : {12, 18})
+        if (!typedAmountFits(i)) return std::nullopt;
     t.cashToHand = Decimal::leadingNumber(field_[12]->text().trimmed());
     t.openAmount = Decimal::leadingNumber(field_[18]->text().trimmed());
     return t;
 }
 
+bool frmJB::typedAmountFits(int field)
+{
+    // An amount typed beyond every amount is said and the field keeps the focus; nothing is written
+    // or printed with it.
+    try {
+        Decimal::leadingNumber(field_[field]->text().trimmed());
+        return true;
+    } catch (const DecimalRangeError&) {
+        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+        field_[field]->setFocus();
+        field_[field]->selectAll();
+        return false;
+    }
+}
+
 bool frmJB::eventFilter(QObject* watched, QEvent* event)
 {
+    // The amounts the operator may correct are checked when left by Tab or for another field by
+    // the mouse; a clicked button checks them itself (the handover and the print) or takes nothing.
+    if (event->type() == QEvent::FocusOut && (watched == field_[12] || watched == field_[18]) && !checking_) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool clickOnButton = reason == Qt::MouseFocusReason && qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) && !clickOnButton) {
+            checking_ = true;
+            typedAmountFits(watched == field_[12] ? 12 : 18);
+            checking_ = false;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     // Enter and Down go to the next field, Up to the previous one, passing over hidden ones; the
     // last field leads to the buttons. Enter yields no character in a field.
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
@@ -234,6 +266,12 @@ bool frmJB::eventFilter(QObject* watched, QEvent* event)
     if (from < 0 || !qobject_cast<QLineEdit*>(watched) || (k->modifiers() & Qt::ShiftModifier) ||
         !(enter || k->key() == Qt::Key_Down || k->key() == Qt::Key_Up))
         return QDialog::eventFilter(watched, event);
+    if (watched == field_[12] || watched == field_[18]) {
+        checking_ = true;
+        const bool fits = typedAmountFits(watched == field_[12] ? 12 : 18);
+        checking_ = false;
+        if (!fits) return true;
+    }
     const int step = k->key() == Qt::Key_Up ? -1 : 1;
     for (int i = from + step; i >= 0 && i < order_.size(); i += step)
         if (order_[i]->isVisibleTo(this) && order_[i]->isEnabled()) {
@@ -258,14 +296,16 @@ void frmJB::commandClick(int index)
         openShiftReport(index == 4 ? QStringLiteral("339") : QStringLiteral("338"));
         return;
     }
+    const std::optional<ShiftTotals> shown = shownTotals();
+    if (!shown) return;
     if (index == 2 || viewOnly_) {
-        PrintHandoverSheet(shownTotals(), endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
+        PrintHandoverSheet(*shown, endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
         return;
     }
     // The totals were computed at loading; nothing is open while the question waits.
     if (ui::MsgBox(QStringLiteral("确认交班吗？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
         return;
-    const QString failure = HandOverShift(use_->connection(), shownTotals(), G().PosNo, endTime());
+    const QString failure = HandOverShift(use_->connection(), *shown, G().PosNo, endTime());
     if (!failure.isEmpty()) {
         ui::MsgBox(failure, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("交班"));
         return;

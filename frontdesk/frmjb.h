@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -47,8 +48,11 @@ private:
     void showTotals();
     void openShiftReport(const QString& reportId);
     QString endTime() const;
-    // The totals as the form shows them, with the operator's corrections: what is written and printed.
-    ShiftTotals shownTotals() const;
+    // The totals as the form shows them, with the operator's corrections: what is written and printed;
+    // nothing (said) when a correction is beyond every amount.
+    std::optional<ShiftTotals> shownTotals();
+    // Whether the amount typed in field 12 or 18 can be held; if not it is said and the field focused.
+    bool typedAmountFits(int field);
 
     std::unique_ptr<AisUse> use_;
     bool viewOnly_ = false;
@@ -59,6 +63,7 @@ private:
     QPushButton* cmd_[6] = {};
     QVector<QWidget*> order_;  // the fields in their Enter order, then the buttons
     QTimer* timer_ = nullptr;
+    bool checking_ = false;  // a range message is open: its focus moves check nothing
 };
 
 // Opens the window as its opener does; answers the closing word of ShiftHandoverArgs().ShiftId.

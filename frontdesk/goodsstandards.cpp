@@ -61,8 +61,13 @@ QString GeneralStandardColumn(const QString& item)
 QString CheckLowestDiscount(const QString& text)
 {
     const QString t = text.trimmed();
-    const auto n = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (!n || *n < Decimal() || *n > Decimal::fromInt(100)) return QStringLiteral("最低折扣率最小值为0%，最大值为100%");
+    const QString refusal = QStringLiteral("最低折扣率最小值为0%，最大值为100%");
+    try {
+        const auto n = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
+        if (!n || *n < Decimal() || *n > Decimal::fromInt(100)) return refusal;
+    } catch (const DecimalRangeError&) {
+        return refusal;  // far beyond 100
+    }
     return {};
 }
 

@@ -458,7 +458,7 @@ void ConnectSalesForm()
         args.DeskMark = bill.DeskMark;
         args.MainDesk = bill.MainDesk;
         args.PackageMax = bill.PackageMax;
-        FrmSales form(args, RealSalesSeams(bill.Closing));
+        FrmSales form(args, RealSalesSeams(bill.Closing), bill.Parent);
         if (!ui::OpenFormModal(form, args.Mode)) return QStringLiteral("ERROR");
         if (args.Mode != QStringLiteral("OK")) args.Mode = QStringLiteral("CANCEL");
         bill.Mode = args.Mode;

@@ -14,11 +14,14 @@
 #include "entryfields.h"
 #include "masterlistargs.h"
 #include "frmlist.h"
+#include "frmjb.h"
+#include "dlgsltjzdesk.h"
 #include "frmpos.h"
 #include "printer.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -1222,6 +1225,218 @@ TEST_P(DeskCommands, TheAddItemKindShowsItsMarksFindsByCodeFirstAndLeavesAnEmpty
     AddConsumptionLine(*board, QString());
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")).toInt(), 0);
+    board->close();
+}
+
+// A number beyond every amount, typed into any number box of the board's dialogs or of the shift
+// handover and moved on from by Enter, Tab or the button that takes it: the box's message once,
+// nothing taken or written, the window open with the box focused.
+TEST_P(DeskCommands, EveryNumberBoxRefusesANumberBeyondEveryAmount)
+{
+    c().exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('T9', 'POS9', 'S1')"));
+    c().exec(QStringLiteral("INSERT INTO IC班次 (班次ID, FEmpNo, FEmpName, FPosNo, FBeginDate, FEndDate, 备用金) "
+                            "VALUES ('S1', 'E01', 'Ann', 'T9', '2026-12-17 08:00', '', 100)"));
+    G().PosNo = QStringLiteral("T9");
+    print::PrintCapture capture;
+    const QString range = DecimalRangeError::message();
+    enum How { Enter, Tab, Button, PrintButton };
+    struct Box {
+        const char* window;  // a kind of the input dialog, or 交班
+        int field;
+        QString message;
+    };
+    const Box boxes[] = {{"加单", AddField::Price, QStringLiteral("单价超出范围。")},
+                         {"加单", AddField::Qty, range},
+                         {"加单", AddField::Discount, range},
+                         {"退单信息", 0, range},
+                         {"刷新间隔", 0, range},
+                         {"交班", 12, range},
+                         {"交班", 18, range}};
+    const char* numbers[] = {"1000000000000", "900000000000000", "123456789012", "12345678901234567890"};
+    for (const Box& b : boxes) {
+        const QString window = QString::fromUtf8(b.window);
+        const bool handover = window == u"交班";
+        for (const How how : {Enter, Tab, Button, PrintButton}) {
+            if (how == PrintButton && !handover) continue;
+            for (const char* number : numbers) {
+                const std::string where = std::string(b.window) + " field " + std::to_string(b.field) + " how " +
+                                          std::to_string(int(how)) + ' ' + number;
+                DialogScript s;
+                std::unique_ptr<QDialog> form;
+                QLineEdit* box = nullptr;
+                QAbstractButton* button = nullptr;
+                if (handover) {
+                    ShiftHandoverArgs() = {QStringLiteral("开单"), QString()};
+                    auto jb = std::make_unique<frmJB>();
+                    jb->load();
+                    ASSERT_EQ(ShiftHandoverArgs().ShiftId, QString()) << where;
+                    box = jb->findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(b.field));
+                    button = jb->findChild<QPushButton*>(how == PrintButton ? QStringLiteral("Cmd_2") : QStringLiteral("Cmd_0"));
+                    form = std::move(jb);
+                } else if (window == u"加单") {
+                    form = addingS001();
+                } else {
+                    ResetDeskDialogArgs(QStringLiteral("修改"), window);
+                    DeskValue(0) = window == u"退单信息" ? QStringLiteral("3") : QStringLiteral("30");
+                    DeskValue(2) = QStringLiteral("3");
+                    form = std::make_unique<DlgPosSet>();
+                }
+                if (!handover) {
+                    auto& d = static_cast<DlgPosSet&>(*form);
+                    box = d.box(b.field);
+                    button = d.okButton();
+                }
+                ASSERT_NO_FATAL_FAILURE(test::ShowActive(*form));
+                const QString before = box->text();
+                EXPECT_EQ(TypedInto(box, QString::fromUtf8(number)), QString::fromUtf8(number)) << where;
+                s.message(b.message);
+                switch (how) {
+                case Enter: QTest::keyClick(box, Qt::Key_Return); break;
+                case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+                case Button:
+                case PrintButton: QTest::mouseClick(button, Qt::LeftButton); break;
+                }
+                EXPECT_TRUE(s.finished()) << where;
+                EXPECT_TRUE(form->isVisible()) << where;
+                EXPECT_TRUE(box->hasFocus()) << where;
+                if (handover) {
+                    EXPECT_EQ(ShiftHandoverArgs().ShiftId, QString()) << where;
+                } else {
+                    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], window) << where;
+                    // The price goes back to the list price; the other boxes keep what was typed.
+                    if (b.field == AddField::Price && window == u"加单") {
+                        EXPECT_EQ(box->text(), before) << where;
+                    }
+                }
+                form->close();
+            }
+        }
+    }
+    // Nothing was written or printed: the shift is open and no line was added.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT FEndDate FROM IC班次 WHERE 班次ID = 'S1'")).toString(), QString());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT 班次ID FROM MMPos WHERE FPosNo = 'T9'")).toString(), QStringLiteral("S1"));
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 0);
+}
+
+// A price and a quantity each within range whose amount is not: the quantity is refused with one
+// message where it is left, OK takes nothing (again one message), and the board stores no line.
+TEST_P(DeskCommands, ALineWhoseAmountNoAmountCanHoldIsRefusedAndNotStored)
+{
+    DialogScript s;
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    s.form([&](QDialog& dialog) {
+        auto& d = test::as<DlgPosSet>(dialog);
+        test::ShowActive(d);
+        type(d, AddField::Code, QStringLiteral("S001"));
+        QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
+        TypeEnter(d.box(AddField::Price), QStringLiteral("99999999999"));
+        EXPECT_EQ(d.box(AddField::Amount)->text(), QStringLiteral("99999999999.00"));
+        s.message(DecimalRangeError::message());
+        TypeEnter(d.box(AddField::Qty), QStringLiteral("2"));
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.box(AddField::Qty)->hasFocus());
+        s.message(DecimalRangeError::message());
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("加单"));
+        EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("规则"));
+        return cancelForm(dialog);
+    });
+    board->lineButtonClick(0);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 0);
+    board->close();
+}
+
+// A fresh installation keeps no settings for the add-on ticket: it prints with the receipt's own
+// defaults, from the first line, without a margin, with one empty line and two fed after it.
+TEST_P(DeskCommands, AFreshInstallationsTicketPrintsWithTheReceiptsOwnDefaults)
+{
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FSalesPrintCorp = '丽人', FCurrencyFormat = '0.00', 打印加单规则 = '加单后打印'"));
+    LoadAisSettings();
+    print::SetPrintClock([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 5)); });
+    DialogScript s;
+    print::PrintCapture capture;
+    ASSERT_TRUE(print::WorkstationPrinters{}.save());
+    auto board = openBoard();
+    board->setAddSlipPrintSettings(QString());
+    choose(*board, QStringLiteral("#001"));
+    s.form(answer([](DlgPosSet& d) { type(d, AddField::Code, QStringLiteral("S001")); }));
+    s.form(cancelForm);
+    board->lineButtonClick(0);
+    print::SetPrintClock({});
+    EXPECT_TRUE(s.finished());
+    ASSERT_EQ(capture.rawJobs.size(), 1);
+    // Each row filled with blanks to its width in bytes.
+    const auto row = [](const char* text, int width) {
+        const QString t = QString::fromUtf8(text);
+        return t + QString(width - print::TextColumns(t), u' ');
+    };
+    const QString ruler(30, u'-');
+    const QStringList lines{QString(9, u' ') + row("丽人加单打印", 21),
+                            QString(),
+                            row("手牌号:#001", 15) + row("操作员:Ann", 15),
+                            ruler,
+                            row("商品编码:S001", 30),
+                            row("商品名称:洗发", 30),
+                            row("单价:    30.00", 30),
+                            row("数量:    1", 30),
+                            row("金额:    30.00", 30),
+                            ruler,
+                            row("技师:", 15) + row("服务生:", 15),
+                            QStringLiteral("打印时间:26-12-17 09:05"),
+                            QString(),
+                            QString(),
+                            QString()};
+    EXPECT_EQ(ticketText(capture, 0), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    board->close();
+}
+
+// After a checkout the board takes the keys again, even when the window system had handed them to
+// another program's window as the bill closed: End reaches the board's command without a click.
+TEST_P(DeskCommands, AfterACheckoutTheBoardHasTheKeysAgain)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    RegisterCheckoutCommands();
+    int handovers = 0;
+    RegisterBoardCommand(QStringLiteral("交班"), [&](FrmPos&) { ++handovers; });
+    const CheckoutBillOpener kept = CheckoutBillHook();
+    QWidget other;  // a window of another program
+    other.setWindowTitle(QStringLiteral("other"));
+    other.resize(300, 200);
+    other.show();
+    auto board = openBoard();
+    board->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    choose(*board, QStringLiteral("#001"));
+    QWidget* billParent = nullptr;
+    CheckoutBillHook() = [&](CheckoutBillArgs& bill) {
+        billParent = bill.Parent;
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+        return QStringLiteral("OK");
+    };
+    DialogScript s;
+    QDialog* checkout = nullptr;
+    s.form([&](QDialog& dialog) {
+        checkout = &dialog;
+        test::ShowActive(dialog);
+        QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0")), Qt::Key_Plus, Qt::KeypadModifier);
+        return dialog.result();
+    });
+    RunBoardCommand(*board, DeskPopupKey(5), QStringLiteral("结帐"));
+    CheckoutBillHook() = kept;
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(billParent, checkout);  // the bill stands over the checkout window
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001'")), 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    EXPECT_EQ(QApplication::activeWindow(), board.get());
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_End);
+    EXPECT_EQ(handovers, 1);
     board->close();
 }
 

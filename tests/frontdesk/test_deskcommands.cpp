@@ -75,6 +75,16 @@ TEST_P(DeskRules, AFailedHeadCountGivesTheRegistrationUp)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'B9'")).toInt(), 0);
 }
 
+// A walk-in number beyond every amount cannot move the counter: the registration is refused, nothing written.
+TEST_P(DeskRules, AWalkInNumberBeyondEveryAmountIsRefused)
+{
+    const QString tag = QStringLiteral("12345678901234567890");
+    const DeskOutcome r = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("顾客登记操作失败！\r\n") + DecimalRangeError::message());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag}).toInt(), 0);
+}
+
 TEST_P(DeskRules, StaffAreAssignedOnlyOnAnOpenGuestsTag)
 {
     insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});

@@ -77,6 +77,10 @@ TEST_P(GoodsStandards, AGoodsGetsItsRowAtTheFirstStandardAndRefusalsWriteNothing
     EXPECT_EQ(WriteGoodsStandard(c_, StandardSubject::Discount, StandardLevel::Goods, {QStringLiteral("A002"), {}},
                                  {QStringLiteral("启用"), {}, QStringLiteral("0.5"), QStringLiteral("101")}),
               context + CheckLowestDiscount(QStringLiteral("101")));
+    // A number beyond every amount is refused the same way, not thrown.
+    EXPECT_EQ(WriteGoodsStandard(c_, StandardSubject::Discount, StandardLevel::Goods, {QStringLiteral("A002"), {}},
+                                 {QStringLiteral("启用"), {}, QStringLiteral("0.5"), QStringLiteral("12345678901234567890")}),
+              context + CheckLowestDiscount(QStringLiteral("101")));
     const QString tooLong = WriteGoodsStandard(c_, StandardSubject::Points, StandardLevel::Goods, goods,
                                                {QStringLiteral("启用"), {}, QString(256, u'1'), {}});
     EXPECT_TRUE(tooLong.startsWith(context) && tooLong.contains(QStringLiteral("积分表达式"))) << tooLong.toStdString();
