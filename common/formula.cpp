@@ -608,11 +608,11 @@ QString CompStr::ApplyOperator(const QString& left, const QString& op, const QSt
     if (o == u"-") return number(sub(numericValue(left), numericValue(right)));
     if (o == u"*") return number(mul(numericValue(left), numericValue(right)));
     if (o == u"/") {
+        // A division by zero answers 0: a formula of the settings reads on with it.
         const auto q = div(numericValue(left), numericValue(right));
         if (!q) {
-            setError(QStringLiteral("除数不能为零"));
             ValueType = Number;
-            return {};
+            return QStringLiteral("0");
         }
         return number(*q);
     }

@@ -84,17 +84,25 @@ Decimal TimedBillingUnits(const QString& start, const QString& end, const QStrin
     return TimedBillingUnits(start, end, unit, clockMinutes, unit == u"钟" ? rules.clockRule : rules.hourRule);
 }
 
-bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
-                   const QString& action, const QString& time)
+QString GuestCountTitle() { return QStringLiteral("人数操作"); }
+
+std::optional<QString> WriteGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                                       const QString& action, const QString& time)
 {
     try {
         InsertHeadCount(c, {at.period, time, desk, deskProperty, action, at.shiftId, at.operatorNo, at.operatorName});
-        return true;
+        return std::nullopt;
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("更新人数表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                   QStringLiteral("人数操作"));
-        return false;
+        return QStringLiteral("更新人数表失败！\r\n") + e.description();
     }
+}
+
+bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                   const QString& action, const QString& time)
+{
+    const std::optional<QString> failed = WriteGuestCount(c, at, desk, deskProperty, action, time);
+    if (failed) ui::MsgBox(*failed, ui::Buttons::Ok, ui::Icon::Critical, GuestCountTitle());
+    return !failed;
 }
 
 } // namespace salon

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace salon {
 
 // The quantity charged for a timed service used from `start` to `end` ("yyyy-mm-dd hh:mm[:ss]"):
@@ -32,5 +34,10 @@ class Connection;
 // false.
 bool LogGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
                    const QString& action, const QString& time);
+// The same row without a word: the text LogGuestCount would show, titled GuestCountTitle(), when
+// it was not written; nothing when it was. For a caller that rolls back before it says so.
+std::optional<QString> WriteGuestCount(Connection& c, const WorkContext& at, const QString& desk, const QString& deskProperty,
+                                       const QString& action, const QString& time);
+QString GuestCountTitle();
 
 } // namespace salon

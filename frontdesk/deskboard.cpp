@@ -185,6 +185,9 @@ TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& fo
     if (step) *step = QStringLiteral("读取消费明细表失败！");
     TagLines out;
     out.rows.reserve(r.rowCount());
+    QVector<RawLine> raws;
+    raws.reserve(r.rowCount());
+    // The grid takes every line as read first; the pricing then works through them in order.
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList cells;
         cells.reserve(DetailColumnCount);
@@ -206,20 +209,28 @@ TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& fo
         raw.amount = Decimal::fromVariant(r.at(i, ColAmount));
         raw.clockMinutes = Decimal::fromVariant(r.at(i, ColClockMinutes));
         raw.timed = timed;
-        const PricedLine p = PriceLine(raw, now, formats.timed);
         cells[ColClockMinutes] = raw.clockMinutes.toString();
-        if (p.counted) {
-            if (p.running) cells[ColEnd] = QStringLiteral(">>> 计时进行中");
-            cells[ColPrice] = FormatBoardNumber(raw.price, formats.price);
-            cells[ColQty] = FormatBoardNumber(p.qty, formats.qty);
-            cells[ColAmount] = FormatBoardNumber(p.amount, formats.amount);
-            out.total += p.amount;
-        } else {
-            cells[ColPrice] = raw.price.toString();
-            cells[ColQty] = raw.qty.toString();
-            cells[ColAmount] = raw.amount.toString();
-        }
+        cells[ColPrice] = raw.price.toString();
+        cells[ColQty] = raw.qty.toString();
+        cells[ColAmount] = raw.amount.toString();
         out.rows.append(cells);
+        raws.append(raw);
+    }
+    for (int i = 0; i < raws.size(); ++i) {
+        PricedLine p;
+        try {
+            p = PriceLine(raws[i], now, formats.timed);
+        } catch (const std::exception& e) {
+            out.pricingFailure = QString::fromUtf8(e.what());
+            return out;
+        }
+        if (!p.counted) continue;
+        QStringList& cells = out.rows[i];
+        if (p.running) cells[ColEnd] = QStringLiteral(">>> 计时进行中");
+        cells[ColPrice] = FormatBoardNumber(raws[i].price, formats.price);
+        cells[ColQty] = FormatBoardNumber(p.qty, formats.qty);
+        cells[ColAmount] = FormatBoardNumber(p.amount, formats.amount);
+        out.total += p.amount;
     }
     if (step) step->clear();
     return out;

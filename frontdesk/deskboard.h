@@ -76,10 +76,13 @@ struct DetailFormats {
 struct TagLines {
     QVector<QStringList> rows;
     Decimal total;
+    // Not empty when the pricing stopped at a line (a running timed line whose start is no date
+    // and time): why. The rows before it are priced; it and the rows after it are as read.
+    QString pricingFailure;
 };
 // `step`, when given, names the stage under way ("打开消费明细表失败！" while the lines are read,
-// "读取消费明细表失败！" while they are priced) and is emptied at the end. A running timed line whose
-// start is no date and time throws std::invalid_argument.
+// "读取消费明细表失败！" while they are priced) and is emptied at the end; a pricing failure leaves it
+// on the pricing's stage. A failure to read throws.
 TagLines ReadTagLines(Connection& c, const QString& tag, const DetailFormats& formats, const QDateTime& now,
                       QString* step = nullptr);
 

@@ -57,6 +57,13 @@ void Refresh(FrmPos& board, const QString& tag)
     board.RefreshHeadCounts();
 }
 
+// A failing step's own box, said before the command's message.
+void SayNotice(const FrmPos& board, const DeskOutcome& done)
+{
+    if (done.notice.isEmpty()) return;
+    ui::MsgBox(done.notice, ui::Buttons::Ok, ui::Icon::Critical, done.noticeTitle.isEmpty() ? board.windowTitle() : done.noticeTitle);
+}
+
 // The end of a line command: its refusal, or the board shown again.
 void Finish(FrmPos& board, const DeskOutcome& done, const QString& tag)
 {
@@ -281,6 +288,7 @@ QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
     GuestRegistration g{kind, DeskValue(0), DeskValue(1), DeskValue(2), walkIn ? DeskValue(3) : DeskValue(5), walkIn ? DeskValue(4) : DeskValue(6)};
     const DeskOutcome done = RegisterGuest(c, ProgramWorkContext(), g);
     if (!done.ok) {
+        SayNotice(board, done);
         if (!done.message.isEmpty()) fail(done.message);
         return {};
     }
@@ -468,6 +476,7 @@ QString CancelTagOnBoard(FrmPos& board, const QString& typed)
             board.refreshAfterCommand('A', desk->tag);
             return QStringLiteral("空闲");
         }
+        SayNotice(board, done);
         if (!done.message.isEmpty()) return fail(done.message);
     }
     return QStringLiteral("FAIL");

@@ -157,8 +157,13 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
                               "操作员, 班次ID, 提前退牌ID, 属性2) VALUES (?, ?, ?, ?, ?, '占用', ?, '', '', 0, 0, '', ?, ?, ?, 0, ?)"),
                {g.tag, g.name, g.sex, g.property, g.note, now, at.posNo, at.operatorName, at.shiftId, g.kind});
-        // The head count tells its own failure; the registration is then given up.
-        if (!LogGuestCount(c, at, g.tag, g.property, QStringLiteral("来客"), now)) return DeskOutcome::refused({});
+        // The head count's own failure is told first, once the registration is rolled back.
+        if (const auto failed = WriteGuestCount(c, at, g.tag, g.property, QStringLiteral("来客"), now)) {
+            DeskOutcome o = DeskOutcome::refused(QStringLiteral("插入人数表失败！\r\n"));
+            o.notice = *failed;
+            o.noticeTitle = GuestCountTitle();
+            return o;
+        }
         if (g.kind == u"散客") c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ?"), {next});
         tx.commit();
     } catch (const DbError& e) {
@@ -336,7 +341,13 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
         if (cancelBills()) cancelBills()(c, at, desk);
-        if (!LogGuestCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time)) return DeskOutcome::refused({});
+        step = QStringLiteral("更新人数统计表失败！");
+        if (const auto failed = WriteGuestCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time)) {
+            DeskOutcome o = DeskOutcome::refused(step);
+            o.notice = *failed;
+            o.noticeTitle = GuestCountTitle();
+            return o;
+        }
         step = QStringLiteral("清除顾客消费记录失败！");
         c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         step = QStringLiteral("取消顾客登记失败！");
@@ -344,6 +355,10 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
         tx.commit();
     } catch (const DbError& e) {
         return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
+    } catch (const CancelStepFailure& f) {
+        DeskOutcome o = DeskOutcome::refused(f.detail.isEmpty() ? f.step : f.step + QStringLiteral("\r\n") + f.detail);
+        o.notice = f.notice;
+        return o;
     }
     return {};
 }

@@ -30,6 +30,9 @@ struct DeskOutcome {
     QString message;
     bool orphanedHold = false;  // refused: a dialog whose program is gone holds the tag (message: the question)
     bool failed = false;        // not a refusal but a failure of the database or of a value (message: step and cause)
+    // Said before the message, after everything was rolled back: the failing step's own box, under
+    // noticeTitle (empty: the board's caption).
+    QString notice, noticeTitle;
     static DeskOutcome refused(const QString& text) { return {false, text}; }
     static DeskOutcome failure(const QString& text) { return {false, text, false, true}; }
 };
@@ -112,8 +115,14 @@ struct CancelledDesk {
     QString tag, property, openTime, reason, time;
 };
 // Writes the zero bill of a cancelled registration inside the cancellation's transaction (its
-// number and the workstation's counter with it). Throws DbError to stop the cancellation.
+// number and the workstation's counter with it). Throws DbError, or CancelStepFailure for a step
+// of its own, to stop the cancellation.
 using CancelBillWriter = std::function<void(Connection&, const WorkContext&, const CancelledDesk&)>;
+struct CancelStepFailure {
+    QString step;    // the step's text
+    QString detail;  // the database's text; empty when the step failed without a database error
+    QString notice;  // said first, under the board's caption (why no number could be given)
+};
 void SetCancelBillWriter(CancelBillWriter writer);
 
 // Takes a registration off the board: its zero bill, a "退客" head-count row, the desk row and its

@@ -429,6 +429,7 @@ bool DlgPosSet::lookUpDesk()
     // and the count list for a member. An empty box passes.
     const QString tag = boxes_[AddField::Tag]->text().trimmed();
     QString property, kind, refusal, error;
+    bool readFailed = false;
     if (!tag.isEmpty()) {
         const QString named = QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码“") + tag + QStringLiteral("”");
         try {
@@ -449,14 +450,14 @@ bool DlgPosSet::lookUpDesk()
                 kind = r.text(QStringLiteral("属性2"));
             }
         } catch (const DbError& e) {
-            refusal = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+            readFailed = true;
             error = e.description();
         }
     }
-    const bool passed = refusal.isEmpty();
+    // The refusal (none for a database failure), a line break and the database's text.
+    const bool passed = refusal.isEmpty() && !readFailed;
     if (!passed) {
-        ui::MsgBox(error.isEmpty() ? refusal : refusal + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical,
-                   windowTitle());
+        ui::MsgBox(refusal + QStringLiteral("\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         boxes_[AddField::Tag]->clear();
     }
     DeskDialogArgs()[DeskSlot::Flag] = property;

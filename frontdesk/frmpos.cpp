@@ -961,6 +961,12 @@ void FrmPos::LoadTagConsumption(const QString& tag)
     detailLineCount_ = rows;
     fitDetailColumns();
     finishDetailGrid();
+    // A line that cannot be priced stops here: the grid keeps this tag's lines as far as they were
+    // priced, and the total and the line buttons are left as they were.
+    if (!lines.pricingFailure.isEmpty()) {
+        reportFailure(step, lines.pricingFailure);
+        return;
+    }
     deskLabels_[5]->setText(QStringLiteral("￥") + FormatBoardNumber(lines.total, formats_.amount));
     lastButtonRow_ = -1;
     applyLineButtonRule();
@@ -1050,7 +1056,9 @@ void FrmPos::setRefreshInterval(int milliseconds)
     refreshTimer_->setInterval(ms);
     if (ms == 0) refreshTimer_->stop();
     else if (loaded_ && firstShown_) refreshTimer_->start();
-    refreshButton_->setToolTip(QStringLiteral("刷新间隔(") + QString::number(ms / 1000.0) + QStringLiteral("秒)"));
+    // The seconds as the shortest decimal number: 2.5, 30, 1234.567.
+    refreshButton_->setToolTip(QStringLiteral("刷新间隔(") + (*Decimal::fromInt(ms).dividedBy(Decimal::fromInt(1000))).toString()
+                               + QStringLiteral("秒)"));
 }
 
 int FrmPos::refreshInterval() const { return refreshTimer_->interval(); }

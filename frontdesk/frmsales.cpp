@@ -57,7 +57,8 @@ enum Col {
     CTechnicianRule, CWaiterRule, CType, CTechnicianNo, CWaiterNo, CCount
 };
 // A count-card line's tint.
-const QColor CountLineColour(0xFD, 0xFF, 0xEE);
+const QColor CountLineColour(0xFF, 0xFF, 0xC0);
+const QColor StoredCountLineColour(0xFD, 0xFF, 0xEE);
 
 QString setting(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toString().trimmed(); }
 int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8(name)).toInt(); }
@@ -121,29 +122,11 @@ void printFailure(const QString& description, const QString& title, const print:
     ui::ShowCritical(options.failureText.isEmpty() ? description : options.failureText + QStringLiteral("\r\n") + description,
                      options.failureTitle.isEmpty() ? title : options.failureTitle);
 }
-
-// The print settings of the bill's word; nullopt after the failure was shown.
-std::optional<QString> salesPrintSettings(const SalesDraft& d, const print::JobOptions& options = {})
-{
-    try {
-        AisUse use(false);
-        return use.connection()
-            .scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? AND FGroup = ?"),
-                    {QStringLiteral("销货单"), d.word.isEmpty() ? d.calc.word : d.word})
-            .toString();
-    } catch (const DbError& e) {
-        printFailure(e.description(), QStringLiteral("单据打印"), options);
-        return std::nullopt;
-    }
-}
 } // namespace
 
 FrmSales::Printer SalesReceiptPrinter()
 {
-    return [](const SalesDraft& d, const print::JobOptions& options) {
-        const std::optional<QString> read = salesPrintSettings(d, options);
-        if (!read) return false;
-        const QString& settingsText = *read;
+    return [](const SalesDraft& d, const QString& settingsText, const print::JobOptions& options) {
         const auto style = SalesReceiptStyle(settingsText);
         if (!style) return false;
         QStringList desks;
@@ -204,7 +187,7 @@ bool FrmSales::loadForm(QString& error)
     if (error = bindEntryFields(); !error.isEmpty()) return false;
     readRules();
     loadLists();
-    display_.setUp(windowTitle());
+    display_.setUp(QStringLiteral("行业软件"));  // the form's design caption, its caption at this point
     return openByMode(error);
 }
 
@@ -1056,8 +1039,9 @@ void FrmSales::showBill()
             // Prices, quantities and amounts read right-aligned, as numbers do.
             const bool number = c >= CPrice && c <= CAmount;
             item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            // A line paid from the count card's remaining counts is tinted.
-            item->setBackground(l.byCount ? QBrush(CountLineColour) : QBrush(Qt::white));
+            // A line paid from the count card's remaining counts is tinted: paler on a stored bill
+            // than when loaded from a desk.
+            item->setBackground(l.byCount ? QBrush(draft_.serial ? StoredCountLineColour : CountLineColour) : QBrush(Qt::white));
         }
         grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
     }
@@ -1820,7 +1804,7 @@ bool FrmSales::saveBill(bool andPrint)
 bool FrmSales::printAgain(const print::JobOptions& options)
 {
     if (!saved_ && !browsing()) return false;
-    return seams_.print ? seams_.print(draft_, options) : true;
+    return seams_.print ? seams_.print(draft_, printSettings(), options) : true;
 }
 
 QString FrmSales::text(const QString& box) const
@@ -2338,9 +2322,15 @@ bool FrmSales::validateCardAmount()
                                                                      cardAddFlag_ == QStringLiteral("TRUE")});
     const Decimal amount = ruling.amount;
     const QString& refusal = ruling.refusal;
+    const QString typed = amounts_[PayCard]->text();
     b.paid[PayCard] = amount;
     calcDueAndChange();
     showBill();
+    // The amount is not reformatted: it keeps the text typed, or, cut, the text of the box it was
+    // cut to (the bill's total, the card's balance); emptied, nothing.
+    if (refusal.isEmpty()) amounts_[PayCard]->setText(typed);
+    else if (amount.isZero()) amounts_[PayCard]->clear();
+    else amounts_[PayCard]->setText(refusal == QStringLiteral("超出会员卡金额！") ? cardMoneyBox_->text() : after_->text());
     if (!refusal.isEmpty()) ui::ShowInfo(refusal, Tip);
     return true;
 }
@@ -2394,7 +2384,7 @@ bool FrmSales::validateCode()
         chain(100, 101, 14);
         return true;
     }
-    if (boxNumber(qty_).isZero() && !qty_->text().trimmed().isEmpty()) {
+    if (boxNumber(qty_).isZero()) {
         chain(100, 102, 14);
         return true;
     }

@@ -83,9 +83,9 @@ public:
     using Loader = std::function<bool(const QString& period, const QString& group, const QString& num, SalesDraft& draft)>;
     // Loads the marked desk consumption of a checkout into the bill.
     using DeskLoader = std::function<bool(FrmSales& form, const QString& mainDesk, const QString& mark)>;
-    // Prints the saved bill's receipt; false after showing its failure, in the options' words where
-    // they give some.
-    using Printer = std::function<bool(const SalesDraft&, const print::JobOptions&)>;
+    // Prints the saved bill's receipt with the form's print settings text; false after showing its
+    // failure, in the options' words where they give some.
+    using Printer = std::function<bool(const SalesDraft&, const QString& printSettings, const print::JobOptions&)>;
 
     struct Seams {
         Saver save;

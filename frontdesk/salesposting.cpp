@@ -49,12 +49,11 @@ QString duplicateText(const QString& word, const QString& number)
     return QStringLiteral("［") + word + QStringLiteral(" - ") + number + QStringLiteral("］号单据已经存在！");
 }
 
-// The note of a line without its type in parentheses.
-// The line's note without its type in parentheses; the bill's row takes the note trimmed first,
-// the open line of a reverse checkout as it stands.
-QString lineNote(const SalesBillLine& line, bool trimmed = true)
+// The line's note trimmed, then without its type in parentheses (the bill's row and the open line a
+// reverse checkout restores alike).
+QString lineNote(const SalesBillLine& line)
 {
-    QString note = trimmed ? line.note.trimmed() : line.note;
+    QString note = line.note.trimmed();
     return note.remove(u'(' + line.type + u')');
 }
 
@@ -563,9 +562,14 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                                  .maker = b.maker});
         });
     }
-    // The card must hold a count balance of the item, and the card must exist. Counts taken off are
-    // checked in the statement that takes them, so two workstations never take the card below none.
+    // The card must hold a count balance of the item, and the card must exist: without the row the
+    // step fails with no detail. Counts taken off are checked in the statement that takes them, so
+    // two workstations never take the card below none; a row that is short says so.
     const bool taking = change < Decimal();
+    const auto shortOf = [&](const QString& table, const QString& where, const QVariantList& keys, const QString& shortage) {
+        const bool held = variantInteger(c_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where, keys)) > 0;
+        fail(taking && held ? shortage : QString());
+    };
     const QString floor = taking ? QStringLiteral(" AND COALESCE(%1, 0) + CAST(? AS NUMERIC(19,4)) >= 0") : QString();
     QVariantList binds{change.toVariant(), card, code};
     if (taking) binds << change.toVariant();
@@ -574,14 +578,14 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                     + floor.arg(QStringLiteral("FQty")),
                 binds)
         != 1)
-        fail(taking ? cards::CountShortageText(card, code) : QString());
+        shortOf(QStringLiteral("ICCardCnt"), QStringLiteral("FCardNo = ? AND FIncode = ?"), {card, code}, cards::CountShortageText(card, code));
     binds.removeAt(2);
     step(QStringLiteral("更新计次卡总次数失败！"));
     if (c_.exec(QStringLiteral("UPDATE MMCard SET FCntRemain = COALESCE(FCntRemain, 0) + ? WHERE FCardNo = ?")
                     + floor.arg(QStringLiteral("FCntRemain")),
                 binds)
         != 1)
-        fail(taking ? cards::CountShortageText(card) : QString());
+        shortOf(QStringLiteral("MMCard"), QStringLiteral("FCardNo = ?"), {card}, cards::CountShortageText(card));
 }
 
 void SalesPosting::billCard(const SalesBill& b, const QString& card, Decimal d, int visit)
@@ -714,7 +718,7 @@ void SalesPosting::lines(const SalesBill& b)
                                    "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
-                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line, false),
+                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line),
                      line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
                      line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
                      line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,
@@ -831,16 +835,29 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     locks.workstation = bill.posNo.trimmed();
     locks.desks << bill.deskNo.trimmed();
     ClaimPostingLocks(c, locks);
-    const QVariant code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    // The number: the workstation's last, then the code of the word 退客. Why none could be given
+    // is said first, then the step.
+    const auto noNumber = [](const QString& why) {
+        throw CancelStepFailure{QStringLiteral("获取“顾客取消登记”单据号失败！"), {}, why};
+    };
+    QString last;
+    QVariant code;
+    try {
+        const Recordset rs = c.query(QStringLiteral("SELECT FBillNo FROM MMPos WHERE FPosNo = ?"), {bill.posNo});
+        if (rs.isEmpty()) noNumber(QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"));
+        last = rs.text(QStringLiteral("FBillNo"));
+        code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    } catch (const DbError& e) {
+        noNumber(QStringLiteral("读取POS设置表失败！\r\n") + e.description());
+    }
     if (code.isNull() || code.toString().trimmed().isEmpty())
-        throw DbError(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
-    QString error;
-    const std::optional<QString> number = NextSalesBillNo(c, code.toString().trimmed(), bill.posNo, bill.at.date(), error);
-    if (!number) throw DbError(error);
+        noNumber(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    const QString number = code.toString().trimmed() + QLatin1Char('-') + bill.posNo + QLatin1Char('-')
+                           + NextSalesSequence(last, bill.at.date());
     SalesBill b;
     b.period = bill.period;
     b.word = QStringLiteral("退客");
-    b.number = *number;
+    b.number = number;
     b.date = bill.at.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     b.storageNo = bill.storageNo;
     b.note = bill.reason;
@@ -851,7 +868,11 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     b.deskNo = bill.deskNo;
     b.deskStart = bill.openTime;
     InsertSalesHeader(c, b, QString());
-    c.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {*number, bill.posNo});
+    try {
+        c.exec(QStringLiteral("UPDATE MMPos SET FBillNo = ? WHERE FPosNo = ?"), {number, bill.posNo});
+    } catch (const DbError& e) {
+        throw CancelStepFailure{QStringLiteral("更新POS设置表失败！"), e.description(), {}};
+    }
 }
 
 void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk)

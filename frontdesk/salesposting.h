@@ -125,7 +125,9 @@ QString SalesNote(const QString& prefix, const SalesBill& bill, const QString& w
 void InsertSalesHeader(Connection& c, const SalesBill& bill, const QString& end);
 
 // The zero bill of a cancelled registration (word "退客"): numbered in the caller's transaction at
-// `at`, its header written as a posted bill's, and the workstation's last bill number. Throws DbError.
+// `at`, its header written as a posted bill's, and the workstation's last bill number. Throws
+// DbError; CancelStepFailure when no number can be given or the workstation's number is not
+// written.
 struct CancelBill {
     int period = 0;
     QDateTime at;

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QTimer>
 
 namespace salon {
@@ -420,13 +419,9 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
         const bool plain = !(ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (plain && (enter || key == Qt::Key_Down || key == Qt::Key_Up)) {
-            if (enter && index >= 3) {
-                cmd_[index - 3]->click();
-            } else {
-                keyNav(w, key != Qt::Key_Up);
-                // Enter in the last box logs in: the move led to OK.
-                if (enter && QApplication::focusWidget() == cmd_[0]) cmd_[0]->click();
-            }
+            // Enter presses only a focused button; in a box it moves on, to 确定 at the end.
+            if (enter && index >= 3) cmd_[index - 3]->click();
+            else keyNav(w, key != Qt::Key_Up);
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && index < 3 && changed_[index]) {

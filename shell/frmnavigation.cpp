@@ -182,7 +182,7 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
     loading_ = false;
     // The default group; when "关    闭" is the only label (a started account set, no group
     // permitted) selecting it ends the program.
-    layGroup(-1, true);
+    layGroup(-1);
 }
 
 FrmMainFace::~FrmMainFace()
@@ -485,11 +485,11 @@ QStringList FrmMainFace::groupCaptions() const
     return out;
 }
 
-void FrmMainFace::clickGroup(int k) { layGroup(k, true); }
-void FrmMainFace::selectGroup(int k) { layGroup(k, false); }
+void FrmMainFace::clickGroup(int k) { layGroup(k); }
+void FrmMainFace::selectGroup(int k) { layGroup(k); }
 void FrmMainFace::DefRefresh() { selectGroup(-2); }
 
-void FrmMainFace::layGroup(int k, bool clicked)
+void FrmMainFace::layGroup(int k)
 {
     if (k == -1) k = 0;
     else if (k == -2) k = currentGroup_;
@@ -537,9 +537,9 @@ void FrmMainFace::layGroup(int k, bool clicked)
             ShowGroupReports(groupId);
         }
     }
-    // "关    闭" chosen by the operator, or the one label of a load, ends the program; a refresh
-    // does not.
-    if (clicked && caption == kClose && MainForm()) MainForm()->subGNs(QStringLiteral("退出系统"));
+    // "关    闭" laid out, by the operator, as the one label of a load or by a refresh, ends the
+    // program (the main window asks first).
+    if (caption == kClose && MainForm()) MainForm()->subGNs(QStringLiteral("退出系统"));
 }
 
 int FrmMainFace::CountGroupEntries(const QString& caption) const
@@ -687,23 +687,27 @@ void FrmMainFace::buttonMouseUp(int n, Qt::MouseButton button)
         if (button == Qt::LeftButton && MainForm()) MainForm()->subGNs(caption);
         return;
     }
-    // A report button stands for one report; a button for a range of reports (the report centre's
-    // "=400-417") opens the page's report centre with the schemes read anew. Sending "报表中心"
-    // without an id would open report 0.
+    // A report button stands for one report. A button for a range of reports (the report centre's
+    // "=400-417") reads as report 0, which no scheme holds: opening it, by the left button or the
+    // popup, opens the page's report centre with the schemes read anew instead.
     bool single = false;
     const int id = GetParam(tag, QStringLiteral("ID"), QStringLiteral("0"), sep).toInt(&single);
-    if (!single) {
-        if (button != Qt::LeftButton) return;
+    const auto openRange = [this] {
         for (int k = 0; k < lblMain_.size(); ++k) {
             if (lblMain_[k]->text() != kReportCentre) continue;
             LoadReportSchemes();
             selectGroup(k);
             return;
         }
-        return;
+    };
+    if (button == Qt::LeftButton) {
+        if (single) OpenReport(QStringLiteral("BROWSER"), id);
+        else openRange();
+    } else if (button == Qt::RightButton) {
+        const QString command = fMenuRight2(kReportArea, NoOffset, NoOffset);
+        if (!single && command == kOpenReport) openRange();
+        else RunReportCommand(command, single ? id : 0);
     }
-    if (button == Qt::LeftButton) OpenReport(QStringLiteral("BROWSER"), id);
-    else if (button == Qt::RightButton) RunReportCommand(fMenuRight2(kReportArea, NoOffset, NoOffset), id);
 }
 
 // The report area.

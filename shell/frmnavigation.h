@@ -119,7 +119,7 @@ private:
     void HoverReportSlot(int n);
     void buttonMouseUp(int n, Qt::MouseButton button);
     void slotMouseUp(int n, Qt::MouseButton button);
-    void layGroup(int k, bool clicked);
+    void layGroup(int k);
     static void setGeometryTw(QWidget* w, int left, int top, int width, int height);
 
     QWidget* picMain_ = nullptr;

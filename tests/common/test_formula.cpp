@@ -43,6 +43,11 @@ TEST(Formula, EvaluatesTheTable)
         {"2 * -3", "-6", "number"},
         {"1 / 3", "0.333333333333333", "number"},
         {"2 / 3", "0.666666666666667", "number"},
+        // a division by zero answers 0, not an error
+        {"5 / 0", "0", "number"},
+        {"[a] / [z]", "0", "number"},
+        {"1 / ('x' & '')", "0", "number"},
+        {"FORMAT([a] / 0, '0.00')", "0.00", "string"},
         {"1 / 3 * 3", "0.999999999999999", "number"},
         {"0.1 + 0.2", "0.3", "number"},
         {"007 + 1", "8", "number"},
@@ -170,9 +175,6 @@ TEST(Formula, ReportsErrorsAndReadsOn)
         {"INSTRREV('abc', 'b' 1)", "", "InstrRev 参数不足需要 ，"},
         {"FOO(1)", "", "需要 )"},
         // evaluation errors are reported, never read as 0
-        {"5 / 0", "", "除数不能为零"},
-        {"[a] / [z]", "", "除数不能为零"},
-        {"1 / ('x' & '')", "", "除数不能为零"},
         {"INT('abc')", "", "Int 参数无效"},
         {"LEFT('abc', -1)", "", "Left 参数无效"},
         {"MID('abc', 0)", "", "Mid 参数无效"},
@@ -191,12 +193,12 @@ TEST(Formula, ReportsErrorsAndReadsOn)
 TEST(Formula, ErrorsStayUntilTheHostClearsThem)
 {
     CompStr e = host();
-    e.Evaluate(QStringLiteral("5 / 0"));
+    e.Evaluate(QStringLiteral("INT('abc')"));
     EXPECT_EQ(e.Evaluate(QStringLiteral("1 + 1")), QStringLiteral("2"));
-    EXPECT_EQ(e.ErrorStr, QStringLiteral("除数不能为零"));
+    EXPECT_EQ(e.ErrorStr, QStringLiteral("Int 参数无效"));
     // A later error replaces an earlier one; the reading goes on past both.
     e.ErrorStr.clear();
-    EXPECT_EQ(e.Evaluate(QStringLiteral("(5 / 0 + abc) + 1")), QStringLiteral("1"));
+    EXPECT_EQ(e.Evaluate(QStringLiteral("(INT('abc') + abc) + 1")), QStringLiteral("1"));
     EXPECT_EQ(e.ErrorStr, QStringLiteral("常量不存在！"));
 }
 

@@ -23,11 +23,12 @@ TEST_P(CancelBills, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumb
     test::insertDesk(c(), {S("A1")});
     test::insertDesk(c(), {S("A2")});
 
-    // Without the word the cancellation is stopped and nothing changes.
+    // Without the word the cancellation is stopped and nothing changes: why first, then the step.
     c().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
     DeskOutcome refused = CancelRegistration(c(), ProgramWorkContext(), S("A1"), S("走错"), 0);
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.message.contains(S("“退客”单据字丢失！"))) << refused.message.toStdString();
+    EXPECT_EQ(refused.notice, S("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    EXPECT_EQ(refused.message, S("获取“顾客取消登记”单据号失败！"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 2);
 
     c().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));

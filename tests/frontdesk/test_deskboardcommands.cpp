@@ -18,6 +18,7 @@
 #include "dlgsltjzdesk.h"
 #include "frmpos.h"
 #include "printer.h"
+#include "salesposting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -529,6 +530,72 @@ TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
     board->close();
 }
 
+// A head count that cannot be written gives the registration up: the head count's own box, then
+// the registration's; nothing is written.
+TEST_P(DeskCommands, AFailedHeadCountGivesTheRegistrationUp)
+{
+    DialogScript s;
+    auto board = openBoard();
+    c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_x"));
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("060")); }));
+    s.message(QStringLiteral("更新人数表失败！"));
+    s.message(QStringLiteral("插入人数表失败！"));
+    board->buttonClick(QStringLiteral("散客登记"));
+    c().exec(QStringLiteral("ALTER TABLE IC人数_x RENAME TO IC人数"));
+    EXPECT_TRUE(s.finished());
+    ASSERT_EQ(s.shownMessages.size(), 2);
+    EXPECT_EQ(s.shownMessages[0].title, QStringLiteral("人数操作"));
+    EXPECT_EQ(s.shownMessages[1].text, QStringLiteral("插入人数表失败！\r\n"));
+    EXPECT_EQ(s.shownMessages[1].title, QStringLiteral("顾客登记"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '060'")), 0);
+    board->close();
+}
+
+// A cancellation whose head count or bill number fails says so once, after the failing step's own
+// box, and leaves the tag on the board unlocked.
+TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
+{
+    SetCancelBillWriter(WriteCancelBill);
+    c().exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    c().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    DialogScript s;
+    auto board = openBoard();
+    const QString caption = board->windowTitle();
+    const auto cancel = [&](const QStringList& said) {
+        s.form(answer([](DlgPosSet&) {}));
+        s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+        for (const QString& m : said) s.message(m);
+        board->buttonClick(QStringLiteral("退客"));
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSales")), 0);
+        return s.shownMessages.mid(s.shownMessages.size() - said.size());
+    };
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_x"));
+    auto said = cancel({QStringLiteral("更新人数表失败！"), QStringLiteral("更新人数统计表失败！")});
+    c().exec(QStringLiteral("ALTER TABLE IC人数_x RENAME TO IC人数"));
+    EXPECT_EQ(said.value(0).title, QStringLiteral("人数操作"));
+    EXPECT_EQ(said.value(1).text, QStringLiteral("更新人数统计表失败！"));
+    EXPECT_EQ(said.value(1).title, QStringLiteral("提示"));
+
+    c().exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    said = cancel({QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"),
+                   QStringLiteral("获取“顾客取消登记”单据号失败！")});
+    EXPECT_EQ(said.value(0).text, QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    EXPECT_EQ(said.value(0).title, caption);
+    EXPECT_EQ(said.value(1).text, QStringLiteral("获取“顾客取消登记”单据号失败！"));
+    EXPECT_EQ(said.value(1).title, QStringLiteral("提示"));
+
+    c().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    c().exec(QStringLiteral("UPDATE MMPos SET FPosNo = 'X9' WHERE FPosNo = ?"), {G().PosNo});
+    said = cancel({QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"), QStringLiteral("获取“顾客取消登记”单据号失败！")});
+    c().exec(QStringLiteral("UPDATE MMPos SET FPosNo = ? WHERE FPosNo = 'X9'"), {G().PosNo});
+    EXPECT_EQ(said.value(0).text, QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"));
+    EXPECT_EQ(said.value(0).title, caption);
+    board->close();
+}
+
 TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
 {
     DialogScript s;
@@ -910,7 +977,8 @@ TEST_P(DeskCommands, TheNumberBoxTakesOnlyAnOpenUnheldDesk)
         QTest::keyClick(d.box(AddField::Tag), Qt::Key_Return);
         EXPECT_TRUE(s.finished()) << k.typed;
         if (k.refusal) {
-            EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal));
+            // The refusal, a line break and the database's text (none here).
+            EXPECT_EQ(s.shownMessages.last().text, QString::fromUtf8(k.refusal) + QStringLiteral("\r\n"));
             EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("宾客消费 - 加单"));
             EXPECT_EQ(s.shownMessages.last().icon, ui::Icon::Critical);
         }

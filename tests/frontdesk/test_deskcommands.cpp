@@ -64,14 +64,16 @@ TEST_P(DeskRules, AMembersCountCardPaysWhileACountRemainsWhateverTheQuantityButN
 TEST_P(DeskRules, AFailedHeadCountGivesTheRegistrationUp)
 {
     c().exec(QStringLiteral("DROP TABLE IC人数"));
+    // The rule says nothing itself: the head count's text comes back to be said first, after the
+    // rollback, then the registration's.
     test::DialogScript script;
-    script.message(QStringLiteral("更新人数表失败！\r\n"));
     const DeskOutcome r = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), QStringLiteral("B9"), QStringLiteral("客"),
                                                                     QStringLiteral("女"), {}, {}});
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_EQ(r.message, QStringLiteral("插入人数表失败！\r\n"));
+    EXPECT_TRUE(r.notice.startsWith(QStringLiteral("更新人数表失败！\r\n"))) << r.notice.toStdString();
+    EXPECT_EQ(r.noticeTitle, QStringLiteral("人数操作"));
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("人数操作"));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'B9'")).toInt(), 0);
 }
 

@@ -511,7 +511,7 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
         EXPECT_FALSE(cash->isChecked());
         typeInto(cardPart, S("50"));
         QTest::keyClick(cardPart, Qt::Key_Return);
-        EXPECT_EQ(cardPart->text(), S("50.00"));
+        EXPECT_EQ(cardPart->text(), S("50"));  // the card amount keeps the text typed
         cash->click();
         EXPECT_EQ(child<QLineEdit>(dialog, "现金额")->text(), S("38.00"));
         picture(dialog, "checkout-sales-bill.png");

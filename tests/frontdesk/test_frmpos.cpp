@@ -209,6 +209,12 @@ TEST_P(Board, TheLinesShowTheSetPlacesAndTheirFailuresNameTheStep)
     s.message(QStringLiteral("读取消费明细表失败！\r\n"));
     board->ShowDeskInfo(QStringLiteral("#001"));
     EXPECT_TRUE(s.finished());
+    // The grid keeps what it reached: the new tag's lines, never the previous tag's under its name.
+    EXPECT_EQ(board->detailLineCount(), 1);
+    EXPECT_EQ(board->detailGrid()->item(0, ColTag)->text(), QStringLiteral("#001"));
+    EXPECT_EQ(board->detailGrid()->item(0, ColIncode)->text(), QStringLiteral("T001"));
+    const QTableWidgetItem* second = board->detailGrid()->item(1, ColIncode);
+    EXPECT_TRUE(!second || second->text().isEmpty());
 
     c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW SalesingDetail CASCADE") : QStringLiteral("DROP VIEW SalesingDetail"));
     s.message(QStringLiteral("打开消费明细表失败！\r\n"));
@@ -299,7 +305,10 @@ TEST_P(Board, TheRefreshFollowsItsIntervalAndWaitsForABusyLineCommand)
         int interval;
         const char* tooltip;
         bool running;
-    } cases[] = {{0, "刷新间隔(0秒)", false}, {2500, "刷新间隔(2.5秒)", true}, {30000, "刷新间隔(30秒)", true}};
+    } cases[] = {{0, "刷新间隔(0秒)", false},
+                 {2500, "刷新间隔(2.5秒)", true},
+                 {30000, "刷新间隔(30秒)", true},
+                 {1234567, "刷新间隔(1234.567秒)", true}};
     for (const auto& k : cases) {
         c().exec(QStringLiteral("UPDATE MMAisSet SET FRefreshInterval = ?"), {k.interval});
         LoadAisSettings();

@@ -7,6 +7,7 @@
 #include "frmsales.h"
 #include "globals.h"
 #include "reportwindow.h"
+#include "params.h"
 #include "passwords.h"
 #include "printer.h"
 #include "pty.h"
@@ -99,7 +100,7 @@ protected:
             posted.push_back(d);
             return true;
         };
-        s.print = [this](const SalesDraft&, const print::JobOptions&) {
+        s.print = [this](const SalesDraft&, const QString&, const print::JobOptions&) {
             ++prints;
             return !failPrint;
         };
@@ -651,7 +652,7 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
         {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
         {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
-        {"储值卡额", "0001", "100", "超出会员卡金额！", "50.00", false},
+        {"储值卡额", "0001", "100", "超出会员卡金额！", "50", false},  // the balance box's text
         {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
     };
     for (const Case& k : cases) {
@@ -1548,6 +1549,108 @@ TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
     for (int i = 0; i <= visible; ++i) enterLine(form, "C01", "1");
     EXPECT_EQ(grid->rowCount(), visible + 2);  // one empty row below the last line
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), Decimal::fromInt(88 * (visible + 1)).toString(2));
+}
+
+// A discount formula that divides by zero reads the quotient as 0, so FORMAT of it gives "0.00".
+TEST_P(SalesForm, AFormulaDividingByZeroReadsZero)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateLowSet = 0, FRebateExp = ?"),
+                              {QStringLiteral("IIF(FORMAT([未折扣金额] / 0, '0.00') = '0.00', 90, 100)")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(form.draft().calc.billRate, dec("90"));
+    EXPECT_EQ(form.draft().calc.afterDiscount, dec("79.2"));
+    EXPECT_TRUE(script.finished());
+}
+
+// With "编码自动添加" an emptied quantity reads as 0: the code passes without a word and Enter goes
+// on to the quantity. A card payment that passes keeps the text typed; one cut to the bill takes
+// the text of the bill's total, one cut to the balance the text of the card's balance.
+TEST_P(SalesForm, AnEmptiedQuantityLeadsToItsBoxAndTheCardAmountKeepsItsText)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("编码自动添加")));
+    addMember("('0001', 'M1', '使用', 500, TRUE, ''), ('0002', 'M1', '使用', 50, TRUE, '')");
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    box(form, "数量")->clear();
+    box(form, "编码")->setFocus();
+    type(box(form, "编码"), QStringLiteral("C01"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "数量"));
+    EXPECT_TRUE(script.finished());
+    type(box(form, "数量"), QStringLiteral("1"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+
+    type(box(form, "会员卡号"), QStringLiteral("0001"));
+    form.setWay(PayCash, false);
+    form.setWay(PayCard, true);
+    QLineEdit* card = box(form, "储值卡额");
+    card->setFocus();
+    type(card, QStringLiteral("50"));
+    EXPECT_EQ(card->text(), QStringLiteral("50"));
+    EXPECT_EQ(form.draft().calc.paid[PayCard], dec("50"));
+    script.message(QStringLiteral("超出消费金额！"));
+    type(card, QStringLiteral("100"));
+    EXPECT_EQ(card->text(), form.text(QStringLiteral("折后额")));
+    EXPECT_EQ(form.draft().calc.paid[PayCard], dec("88"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A display port the form cannot use is told under the form's design caption.
+TEST_P(SalesForm, AnUnusableDisplayPortIsToldUnderTheDesignCaption)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = 'COM9'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(QStringLiteral("顾客显示屏连接串型端口无效！"));
+    FrmSales form(args, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("行业软件"));
+}
+
+// The receipt prints with the form's own print settings: a width chosen in 页面 and confirmed is
+// used at once, though the confirmation stores nothing.
+TEST_P(SalesForm, TheReceiptPrintsWithTheFormsSettings)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=75mm' WHERE FBillType = '销货单'"));
+    }
+    FrmSales::Seams s = seams();
+    s.print = SalesReceiptPrinter();
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, s);
+    script.form([](QDialog& d) {
+        auto* styles = d.findChild<QComboBox*>(QStringLiteral("CboField_2"));
+        const int wide = styles->findText(QStringLiteral("158mm"));
+        styles->setCurrentIndex(wide);
+        Q_EMIT styles->activated(wide);
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    });
+    form.command(QStringLiteral("页面"));
+    EXPECT_TRUE(GetParamLine(form.printSettings(), QStringLiteral("DR"), {}) == u"158mm");
+    enterLine(form, "C01", "1");
+    print::PrintCapture capture;
+    script.message(QStringLiteral("保存成功！"));
+    script.message(QStringLiteral("不支持指定打印模式！"));
+    EXPECT_TRUE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(capture.rawJobs.isEmpty());
 }
 
 SALON_ENGINE_TESTS(SalesForm);

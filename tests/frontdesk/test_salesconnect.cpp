@@ -47,6 +47,16 @@ protected:
         f.findChild<QLineEdit*>(S("数量"))->setText(S(qty));
         f.findChild<QPushButton*>(S("Update"))->click();
     }
+    // The checkout bill of desk A1 held under the mark 5000001.
+    static SalesFormArgs checkoutOfA1()
+    {
+        SalesFormArgs args;
+        args.BillName = S("顾客结帐单");
+        args.SalesKind = S("台消费");
+        args.MainDesk = S("A1");
+        args.DeskMark = S("5000001");
+        return args;
+    }
     // A haircut and two bottles of shampoo: 113.
     void enterTwoLines(FrmSales& f)
     {
@@ -483,11 +493,7 @@ TEST_P(SalesFormPosting, ADeskCheckoutWithoutLinesPostsItsHeaderAndReceipts)
     test::prepareFrontDesk(c());
     test::insertDesk(c(), {S("A1")});
     c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
-    SalesFormArgs args;
-    args.BillName = S("顾客结帐单");
-    args.SalesKind = S("台消费");
-    args.MainDesk = S("A1");
-    args.DeskMark = S("5000001");
+    SalesFormArgs args = checkoutOfA1();
     test::DialogScript script;
     script.message(S("无消费明细，是否继续？"), ui::Answer::Yes);
     FrmSales form(args, RealSalesSeams());
@@ -626,6 +632,31 @@ TEST_P(SalesFormPosting, ADeskLineKeepsItsStationWarehouseOperatorTimesAndStaff)
     reverseCheckout(sold);
     EXPECT_EQ(asAdded(row("ICSalesingDetail", "FIncode = 'S01'")), added);
     EXPECT_EQ(stock("S01", "W9"), S("5"));
+}
+
+// A count line loaded from a desk is tinted light yellow (a stored bill's are paler); the others
+// stay white.
+TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
+{
+    test::prepareFrontDesk(c());
+    test::insertItem(c(), S("S002"), S("护理"), S("次"));
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
+    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+    c().exec(S("UPDATE ICSalesingDetail SET FBJ = '计次' WHERE FGUID = 'g2'"));
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    SalesFormArgs args = checkoutOfA1();
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const bool count = grid->item(r, 1)->text() == u"S002";
+        EXPECT_EQ(grid->item(r, 1)->background().color(), count ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white)) << r;
+    }
+    EXPECT_TRUE(script.finished());
 }
 
 // 调阅 of a report row opens the row's bill for browsing as the kind its word names.

@@ -590,8 +590,9 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     EXPECT_EQ(c().scalar(S("SELECT FBJ FROM ICSalesDetail")).toString(), S("计次"));
     EXPECT_EQ(receipts(b.number), QStringList{S("应收 0 8001 ")});
 
-    // 1 count of S1 is left on the card, 3 in all. Taking more than the item or the card holds, or
-    // an item the card holds no counts of, is refused and leaves nothing.
+    // 1 count of S1 is left on the card, 3 in all. Taking more than the item or the card holds is
+    // refused with the shortage; an item the card holds no counts of with the step alone. Either
+    // leaves nothing.
     b.number = S("P1-0002");
     const struct {
         const char* item;
@@ -599,7 +600,7 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
         const char* refusal;
     } cases[] = {
         {"S1", "1", "更新计次品项明细表失败！\r\n会员卡［8001］品项［S1］剩余次数不足！"},
-        {"G1", nullptr, "更新计次品项明细表失败！\r\n会员卡［8001］品项［G1］剩余次数不足！"},
+        {"G1", nullptr, "更新计次品项明细表失败！\r\n"},  // no counts of the item at all: no detail
         {"S1", "9", nullptr},  // the item holds enough, the card's total 3 does not: 2 of 3 pass
     };
     for (const auto& k : cases) {
@@ -801,6 +802,8 @@ TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
                {S("a2"), S("王五"), S("女"), QString(), S("散客"), QString(), S("2026-12-16 09:05")}};
     b.lines = {line("S1", "剪发", "1", "50", "0", "A1"), line("G1", "洗发水", "2", "15", "10", "a2")};
     b.lines[1].type = S("赠单");
+    b.lines[0].type = S("加单");
+    b.lines[0].note = S(" (加单) 送的 ");
     b.amount = b.amountDue = b.cash = D("50");
     ASSERT_EQ(post(b), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesDesk"), 2);
@@ -838,6 +841,8 @@ TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FIamt"))), D("50"));
     EXPECT_EQ(Decimal::fromVariant(open.at(1, S("FRebateRate"))), D("-1"));
     EXPECT_EQ(open.at(1, S("标记")).toInt(), -1);
+    // The restored line's note is trimmed, then loses its type in parentheses.
+    EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSalesingDetail WHERE FIncode = 'S1'")).toString(), S(" 送的"));
     // The refund put the free goods back into stock.
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICGoods_Stock WHERE FIncode = 'G1'"))), D("10"));
     EXPECT_EQ(receipts(r.number), (QStringList{S("应收 -50  "), S("现金 50  ")}));

@@ -307,6 +307,42 @@ TEST_P(Login, FieldChecksOnLeavingABox)
     EXPECT_EQ(dlg.focusWidget(), box(dlg, 1));
 }
 
+// Enter only moves the focus on: the walk from the last box ends on 确定 without pressing it, in
+// the back office's password box and in the front desk's float-cash box alike; Enter on 确定
+// presses it.
+TEST_P(Login, EnterMovesOnToOkWithoutPressingIt)
+{
+    const struct {
+        QString mode;
+        QStringList typed;
+    } cases[] = {
+        {LoginMode::BackOffice, {QStringLiteral("0001"), QStringLiteral("secret")}},
+        {LoginMode::FrontDesk, {QStringLiteral("0001"), QStringLiteral("secret"), QStringLiteral("100")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode.toStdString());
+        LoginArgsRecord args;
+        args.Mode = k.mode;
+        frmLogin dlg(args);
+        test::DialogScript script;
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        for (int i = 0; i < k.typed.size(); ++i) {
+            ASSERT_EQ(dlg.focusWidget(), box(dlg, i));
+            box(dlg, i)->clear();
+            QTest::keyClicks(box(dlg, i), k.typed[i]);
+            QTest::keyClick(box(dlg, i), Qt::Key_Return);
+        }
+        auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("cmd_0"));
+        EXPECT_EQ(dlg.focusWidget(), ok);
+        EXPECT_EQ(args.Mode, QString());
+        QTest::keyClick(ok, Qt::Key_Return);
+        EXPECT_EQ(args.Mode, QStringLiteral("OK"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 TEST_P(Login, LoadFailuresAnswerError)
 {
     db.exec(QStringLiteral("DELETE FROM MMPos"));

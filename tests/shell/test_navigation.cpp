@@ -108,6 +108,25 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
     EXPECT_EQ(page->reportSlotIds().value(0), 405);
     EXPECT_EQ(page->reportSlotCaptions().value(0), QStringLiteral("营业日报"));
+    // A right click offers the report popup for its id, 0: 删除报表 asks about report 0; 打开报表
+    // opens the report centre as the left click does.
+    QStringList offered;
+    QString choice = QStringLiteral("删除报表");
+    FrmMainFace::setPopupChooser([&](const QStringList& items) {
+        offered = items;
+        return choice;
+    });
+    {
+        test::DialogScript script;
+        script.message(QStringLiteral("删除此报表吗？"), ui::Answer::No);
+        click(QStringLiteral("LblButton_1"), Qt::RightButton);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(offered, (QStringList{"打开报表", "设计报表", "删除报表"}));
+    choice = QStringLiteral("打开报表");
+    click(QStringLiteral("LblButton_1"), Qt::RightButton);
+    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
 
     // Fewer rights: only the groups granted, then 关闭.
     page.reset();
@@ -131,7 +150,7 @@ TEST_P(Navigation, AccountSetNotStartedOffersBasicsRightsAndStart)
 }
 
 // A started account set with no permitted group: the load ends on its one label "关    闭",
-// which sends 退出系统; a refresh does not send it again.
+// which sends 退出系统; a refresh while 关闭 is the current group sends it again.
 TEST_P(Navigation, ALoadWithNoPermittedGroupQuits)
 {
     startAccountSet();
@@ -141,7 +160,8 @@ TEST_P(Navigation, ALoadWithNoPermittedGroupQuits)
     EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
     recorder.sent.clear();
     page->DefRefresh();
-    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
+    recorder.sent.clear();
     click(QStringLiteral("LblMain_0"));
     EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
 
@@ -153,7 +173,7 @@ TEST_P(Navigation, ALoadWithNoPermittedGroupQuits)
     EXPECT_TRUE(page->buttonCaptions().isEmpty());
     EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("退出系统")});
     page->DefRefresh();
-    EXPECT_EQ(recorder.sent.size(), 1);
+    EXPECT_EQ(recorder.sent.size(), 2);
 }
 
 TEST_P(Navigation, ReportSlotsComeFromOutiniByRights)
