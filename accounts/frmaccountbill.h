@@ -39,6 +39,8 @@ public:
 
 protected:
     QString closedYearText() const override;
+    // A given-up receipt, payment, income or expense bill empties the form at once.
+    bool clearsOnAbandon() const override { return true; }
     // Emptying the bill empties the partner's name with it.
     void resetLists() override;
     void functionKey(int key) override;

@@ -158,7 +158,7 @@ void BillForm::buildFrame()
         int index;
         const char* caption;
         int next, prev;
-    } foot[] = {{1, "保存并新增", 703, 0}, {3, "确定", 700, 701}, {0, "取消", -1, 703}};
+    } foot[] = {{1, "保存并新增", 703, 11}, {3, "确定", 700, 701}, {0, "取消", -1, 703}};
     for (const auto& b : foot) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QStringLiteral("Cmd_") + QString::number(b.index));
@@ -168,11 +168,16 @@ void BillForm::buildFrame()
         buttons_[b.index] = button;
         buttons->addWidget(button);
     }
+    // A click leaves the box typed into, and its check comes first (the one its leaving queued may
+    // come after the click).
     connect(buttons_[1], &QPushButton::clicked, this, [this] {
+        if (!checkTypedBox()) return;
         saveAndNew();
         SetModeCaption();
     });
-    connect(buttons_[3], &QPushButton::clicked, this, &BillForm::confirm);
+    connect(buttons_[3], &QPushButton::clicked, this, [this] {
+        if (checkTypedBox()) confirm();
+    });
     connect(buttons_[0], &QPushButton::clicked, this, &BillForm::reject);
     footer_->addLayout(buttons, 0, 10);
     footer_->setColumnStretch(9, 1);
@@ -393,6 +398,7 @@ bool BillForm::loadForm(QString& error)
         // The drawer key is hidden until setting FDoorRule turns it on; Up from the period stops.
         if (QAction* drawer = toolbarAction(QStringLiteral("钱箱"))) drawer->setVisible(false);
         setCodes(field(1), 501, -1);
+        setCodes(buttons_[1], 703, 10);  // Up from 保存并新增 goes to the operator box
     }
     applyDoorRule();
     loadExtra();
@@ -610,15 +616,19 @@ void BillForm::PrintBill()
     printShownBill(request, defaultPrintStyle());
 }
 
-bool BillForm::SaveBill()
+bool BillForm::checkTypedBox()
 {
-    // A box typed and not yet checked is checked first, as leaving it would: F2 saves without leaving
-    // it, and a click on a button saves before the check its leaving queued.
+    if (state_ == EditState::Browse) return true;
     auto* typing = qobject_cast<QLineEdit*>(controlOf(QApplication::focusWidget()));
     if (!typing || !isChanged(typing))
         for (QLineEdit* box : fields())
             if (isChanged(box)) typing = box;
-    if (typing && !ValidateField(typing)) return false;
+    return !typing || ValidateField(typing);
+}
+
+bool BillForm::SaveBill()
+{
+    if (checksTypedBoxOnSave() && !checkTypedBox()) return false;
     for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 1) it.value()->setText(it.value()->text().trimmed());
     const struct {

@@ -126,6 +126,9 @@ public:
     void KeyNav(QWidget* control, const QString& direction);
     void PrintBill();
     bool SaveBill();
+    // The check a box typed into and not yet checked gets when the focus leaves it for a button
+    // (a click moves the focus; a key does not). False keeps the focus there.
+    bool checkTypedBox();
 
     // Commands of the toolbar (by key) and of the buttons at the foot.
     void toolbarKey(const QString& key) override;
@@ -203,6 +206,12 @@ protected:
     // while browsing and the word list otherwise (when the opener named no word), and ClearBill
     // empties the boxes of addShownBox too.
     virtual bool isCardValueBill() const { return false; }
+    // True where a save by key (no box left) still checks the box typed into first: forms whose
+    // boxes read a card or a partner that the save then debits, so that nothing is written for a
+    // card whose checks and password were never asked. The card issuing forms save as the boxes stand.
+    virtual bool checksTypedBoxOnSave() const { return true; }
+    // A single-record bill keeps its boxes when it is given up.
+    bool clearsOnAbandon() const override { return false; }
 
     // Building the body.
     QWidget* body() const { return body_; }

@@ -91,7 +91,7 @@ bool BillFormBase::mayGiveUp() const
 bool BillFormBase::ConfirmAbandon()
 {
     if (!mayGiveUp()) return false;
-    if (entering()) ClearBill();
+    if (entering() && clearsOnAbandon()) ClearBill();
     enterBrowse();
     return true;
 }

@@ -129,6 +129,9 @@ protected:
     virtual QString abandonTitle() const { return QStringLiteral("提示"); }
     // Empties the form (the period box keeps its text).
     virtual void ClearBill() = 0;
+    // Whether giving a new bill up empties the form at once; false: the boxes keep what they show
+    // until a caller clears them (the period button, the next new bill).
+    virtual bool clearsOnAbandon() const { return true; }
     // The form browses: its caption, its boxes locked.
     virtual void enterBrowse() = 0;
     // Finds and shows the stored bill of a move in the window's period; false when there is none.

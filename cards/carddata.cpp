@@ -39,11 +39,6 @@ QString CardStateRule::saleCondition()
 namespace {
 const QString kNoMember = QStringLiteral("(FClientNo IS NULL OR FClientNo = '')");
 
-QString noMemberText(const QString& cardNo)
-{
-    return QStringLiteral("会员卡'") + cardNo + QStringLiteral("'没有连接会员，不能修改为使用！");
-}
-
 QString changedText(const QString& cardNo) { return QStringLiteral("会员卡'") + cardNo + QStringLiteral("'的状态已经改变！"); }
 } // namespace
 
@@ -53,15 +48,9 @@ QString CardStateRule::move(Connection& c, const QString& cardNo, const QString&
     if (QString refusal = dialogRefusal(from, to); !refusal.isEmpty()) return refusal;
     QString sql = QStringLiteral("UPDATE MMCard SET FCardState = ? WHERE FCardNo = ? AND FCardState = ?");
     if (to == CardState::ForSale) sql += QStringLiteral(" AND ") + kNoMember;
-    // A card taken back goes into use again only with its member: without one it would count as
-    // unsold and could be sold a second time.
-    const bool needsMember = from == CardState::TakenBack && to == CardState::InUse;
-    if (needsMember) sql += QStringLiteral(" AND NOT ") + kNoMember;
     if (c.exec(sql, {to, cardNo, from}) == 1) return {};
 
     Recordset row;
-    if (needsMember && LookUpCard(c, cardNo, &row) == CardLookup::NotSold && row.text(QStringLiteral("FCardState")) == from)
-        return noMemberText(cardNo);
     if (LookUpCard(c, cardNo, &row) == CardLookup::Sold && row.text(QStringLiteral("FCardState")) == from
         && to == CardState::ForSale)
         return QStringLiteral("会员卡'") + cardNo + QStringLiteral("'处于'收回'状态并且正和会员“")

@@ -4,6 +4,9 @@
 #include "cardmoney.h"
 #include "ledgerwriters.h"
 
+#include <array>
+#include <vector>
+
 namespace salon::cards {
 namespace {
 
@@ -41,40 +44,145 @@ qint64 CardNumberValue(const QString& text)
     return n == 0 ? 0 : t.left(n).toLongLong();
 }
 
-QString CardBatchTooLargeText()
+namespace {
+
+// The filter items as a matching automaton over the ten digits: a state is the longest end of the
+// digits read so far that begins an item; a state is dead once an item has occurred. Items holding
+// anything but digits never occur in a card number and are left out.
+class DigitAutomaton {
+public:
+    explicit DigitAutomaton(const QStringList& items)
+    {
+        next_.push_back({});
+        next_[0].fill(-1);
+        dead_.push_back(false);
+        for (const QString& item : items) {
+            bool digits = true;
+            for (QChar ch : item) digits = digits && ch >= u'0' && ch <= u'9';
+            if (!digits) continue;
+            int s = 0;
+            for (QChar ch : item) {
+                const int d = ch.unicode() - u'0';
+                if (next_[s][d] < 0) {
+                    next_[s][d] = int(next_.size());
+                    next_.push_back({});
+                    next_.back().fill(-1);
+                    dead_.push_back(false);
+                }
+                s = next_[s][d];
+            }
+            dead_[s] = true;  // an empty item kills the start itself
+        }
+        // Breadth first: each state falls back to the longest proper end that is a state too.
+        std::vector<int> fallback(next_.size(), 0), queue;
+        for (int d = 0; d < 10; ++d) {
+            if (next_[0][d] < 0) next_[0][d] = 0;
+            else queue.push_back(next_[0][d]);
+        }
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const int s = queue[i];
+            dead_[s] = dead_[s] || dead_[fallback[s]];
+            for (int d = 0; d < 10; ++d) {
+                const int t = next_[s][d];
+                if (t < 0) {
+                    next_[s][d] = next_[fallback[s]][d];
+                } else {
+                    fallback[t] = next_[fallback[s]][d];
+                    queue.push_back(t);
+                }
+            }
+        }
+    }
+    int step(int s, int digit) const { return next_[s][digit]; }
+    bool dead(int s) const { return dead_[s]; }
+    int size() const { return int(next_.size()); }
+
+private:
+    std::vector<std::array<int, 10>> next_;
+    std::vector<bool> dead_;
+};
+
+// Counts the digit strings that the filter keeps, of one length at a time.
+class KeptDigitStrings {
+public:
+    KeptDigitStrings(const DigitAutomaton& a, int longest) : a_(a)
+    {
+        // free_[n][s]: the strings of n digits read from state s without an item occurring.
+        free_.assign(size_t(longest) + 1, std::vector<quint64>(size_t(a.size()), 0));
+        for (int s = 0; s < a.size(); ++s) free_[0][size_t(s)] = a.dead(s) ? 0 : 1;
+        for (int n = 1; n <= longest; ++n)
+            for (int s = 0; s < a.size(); ++s) {
+                if (a.dead(s)) continue;
+                quint64 sum = 0;
+                for (int d = 0; d < 10; ++d) sum = saturated(sum, free_[size_t(n - 1)][size_t(a.step(s, d))]);
+                free_[size_t(n)][size_t(s)] = sum;
+            }
+    }
+    // Kept strings as long as `upper` and not above it; the first digit from `lowestFirst` on.
+    quint64 upTo(const QString& upper, int lowestFirst) const
+    {
+        quint64 count = 0;
+        int s = 0;
+        for (int i = 0; i < upper.size(); ++i) {
+            const int top = upper[i].unicode() - u'0';
+            for (int d = i == 0 ? lowestFirst : 0; d < top; ++d)
+                count = saturated(count, free_[size_t(upper.size() - 1 - i)][size_t(a_.step(s, d))]);
+            if (i == 0 && top < lowestFirst) return count;
+            s = a_.step(s, top);
+            if (a_.dead(s)) return count;
+        }
+        return saturated(count, 1);
+    }
+
+private:
+    static quint64 saturated(quint64 a, quint64 b) { return a > ~quint64(0) - b ? ~quint64(0) : a + b; }
+    const DigitAutomaton& a_;
+    std::vector<std::vector<quint64>> free_;
+};
+
+// The kept numbers from 0 to x.
+qint64 keptUpTo(qint64 x, int cardLength, const DigitAutomaton& a)
 {
-    return QStringLiteral("一张单据最多初始化") + QString::number(MaxCardBatch) + QStringLiteral("张会员卡！");
+    if (x < 0) return 0;
+    const int width = std::max(cardLength, 1);
+    const QString digits = QString::number(x);
+    const KeptDigitStrings kept(a, std::max(width, int(digits.size())));
+    // The numbers below 10^width are written with exactly `width` digits, zeros in front.
+    quint64 count = kept.upTo(digits.size() <= width ? FormatCardNumber(x, width) : QString(width, u'9'), 0);
+    // Longer numbers are written as they are, the first digit not 0.
+    for (int n = width + 1; n <= digits.size(); ++n)
+        count += kept.upTo(n < digits.size() ? QString(n, u'9') : digits, 1);
+    return qint64(count);
 }
 
-QStringList CardRangeNumbers(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
-                             bool* tooLarge)
+} // namespace
+
+qint64 CardRangeCount(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems)
 {
-    if (tooLarge) *tooLarge = false;
-    if (begin.trimmed().isEmpty() || end.trimmed().isEmpty()) return {};
-    const qint64 a = CardNumberValue(begin);
-    const qint64 b = CardNumberValue(end);
-    if (b < a) return {};
-    if (b - a >= MaxCardBatch) {
-        if (tooLarge) *tooLarge = true;
-        return {};
-    }
-    QStringList numbers;
+    if (begin.trimmed().isEmpty() || end.trimmed().isEmpty()) return 0;
+    const qint64 a = CardNumberValue(begin), b = CardNumberValue(end);
+    if (b < a) return 0;
+    const DigitAutomaton automaton(filterItems);
+    return keptUpTo(b, cardLength, automaton) - keptUpTo(a - 1, cardLength, automaton);
+}
+
+bool ForEachCardNumber(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
+                       const std::function<bool(const QString&)>& take)
+{
+    if (begin.trimmed().isEmpty() || end.trimmed().isEmpty()) return true;
+    const qint64 a = CardNumberValue(begin), b = CardNumberValue(end);
     for (qint64 v = a; v <= b; ++v) {
         const QString no = FormatCardNumber(v, cardLength);
-        if (!CardNumberFiltered(no, filterItems)) numbers << no;
+        if (!CardNumberFiltered(no, filterItems) && !take(no)) return false;
+        if (v == b) break;  // the largest value has no next one
     }
-    return numbers;
+    return true;
 }
 
-CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std::function<void(int, int)>& progress)
+CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std::function<void(qint64, qint64)>& progress)
 {
     CardInitOutcome out;
-    bool tooLarge = false;
-    const QStringList numbers = CardRangeNumbers(bill.beginNo, bill.endNo, bill.cardLength, bill.filterItems, &tooLarge);
-    if (tooLarge) {
-        out.message = CardBatchTooLargeText();
-        return out;
-    }
+    const qint64 total = progress ? CardRangeCount(bill.beginNo, bill.endNo, bill.cardLength, bill.filterItems) : 0;
     const QString emptyPassword = HashCardPassword(QString());
     const BillSaveResult r = RunBillSave(c, bill.period, {QStringLiteral("卡初始单")}, [&](BillSave& save, BillSaveResult& result) {
         const bool billOk = save.numbered(
@@ -87,33 +195,32 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
                                       "FALSE, FALSE, FALSE, FALSE, ?, NULL, ?, '', ?, '')"),
                        {serial, bill.period, bill.word, number, bill.date, bill.beginNo.trimmed(), bill.endNo.trimmed(),
                         textOrNull(bill.validFrom),
-                        bill.count.trimmed().isEmpty() ? QVariant() : QVariant(int(CardNumberValue(bill.count))),
+                        bill.count.trimmed().isEmpty() ? QVariant() : QVariant(CardNumberValue(bill.count)),
                         bill.maker});
             },
             &result.serial, &result.number);
         if (!billOk) return false;
         // The bill carries no card type; a type given later is marked where the card is sold.
         const QString cardsFailed = QStringLiteral("存入会员卡表失败！");
-        int done = 0;
-        for (const QString& no : numbers) {
+        const QString insert = QStringLiteral(
+            "INSERT INTO MMCard (FCardNo, FClientNo, FPassWord, FMaxMoney, FMoney, FSumMark, FBeginDate, FEndDate, "
+            "FCardTypeNo, FSnprc, FInitMoney, FCntRemain, FAddFlag, FSumMarkFlag, FRebateFlag, FDecFlag, FCountFlag, "
+            "FConsumeAddFlag, FNote, FFlag, FCardState) VALUES (?, '', ?, NULL, 0, 0, ?, NULL, '', NULL, NULL, 0, FALSE, "
+            "FALSE, FALSE, FALSE, FALSE, FALSE, '', '', ?) ON CONFLICT DO NOTHING");
+        const QVariant validFrom = textOrNull(bill.validFrom);
+        qint64 done = 0;
+        // The numbers are made one at a time as they are inserted: a range of any size holds no list.
+        return ForEachCardNumber(bill.beginNo, bill.endNo, bill.cardLength, bill.filterItems, [&](const QString& no) {
             int inserted = 0;
             // Only a card number that exists already is passed over: any other refusal fails the save.
-            if (!save.step(cardsFailed, {}, [&] {
-                    inserted = c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FPassWord, FMaxMoney, FMoney, "
-                                                     "FSumMark, FBeginDate, FEndDate, FCardTypeNo, FSnprc, FInitMoney, "
-                                                     "FCntRemain, FAddFlag, FSumMarkFlag, FRebateFlag, FDecFlag, FCountFlag, "
-                                                     "FConsumeAddFlag, FNote, FFlag, FCardState) VALUES (?, '', ?, NULL, 0, 0, "
-                                                     "?, NULL, '', NULL, NULL, 0, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, "
-                                                     "'', '', ?) ON CONFLICT DO NOTHING"),
-                                      {no, emptyPassword, textOrNull(bill.validFrom), CardState::ForSale});
-                }))
+            if (!save.step(cardsFailed, {}, [&] { inserted = c.exec(insert, {no, emptyPassword, validFrom, CardState::ForSale}); }))
                 return false;
             if (inserted == 1) ++out.created;
             else ++out.skipped;
             ++done;
-            if (progress && (done % 200 == 0 || done == numbers.size())) progress(done, int(numbers.size()));
-        }
-        return true;
+            if (progress && (done % 200 == 0 || done == total)) progress(done, total);
+            return true;
+        });
     });
     static_cast<BillSaveResult&>(out) = r;
     if (!r.ok) out.created = out.skipped = 0;

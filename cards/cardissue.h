@@ -11,8 +11,7 @@
 
 namespace salon::cards {
 
-// The largest batch one initialisation bill creates. Salons issue cards in boxes of hundreds; a
-// range larger than this is refused before anything is written.
+// The largest range one card sale bill sells (each card of a range sold in one transaction).
 constexpr qint64 MaxCardBatch = 10000;
 
 // The card-number filter of setting FCard4Flag as the initialisation reads it: the trimmed setting
@@ -24,13 +23,14 @@ QString FormatCardNumber(qint64 value, int cardLength);
 bool CardNumberFiltered(const QString& cardNo, const QStringList& items);
 // The leading whole number of a card-number text (0 when none).
 qint64 CardNumberValue(const QString& text);
-// The numbers of a range that the filter keeps, in ascending order; an end below the begin, or an
-// empty end, gives none. More than MaxCardBatch numbers in the range: `tooLarge` is set and
-// nothing is returned.
-QStringList CardRangeNumbers(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
-                             bool* tooLarge = nullptr);
-// The refusal of a range too large for one bill.
-QString CardBatchTooLargeText();
+// How many numbers of a range the filter keeps: the count a walk over the range gives, worked out
+// digit by digit so that a range of any size counts at once. An end below the begin, or an empty
+// begin or end, gives 0.
+qint64 CardRangeCount(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems);
+// Hands each number of a range that the filter keeps to `take`, in ascending order, one at a time
+// (the range is never held whole); stops early when `take` answers false, and then answers false.
+bool ForEachCardNumber(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
+                       const std::function<bool(const QString& cardNo)>& take);
 
 struct CardInitBill {
     int period = 0;
@@ -46,16 +46,17 @@ struct CardInitBill {
 };
 
 struct CardInitOutcome : BillSaveResult {
-    int created = 0;  // cards inserted
-    int skipped = 0;  // numbers of the range that were cards already
+    qint64 created = 0;  // cards inserted
+    qint64 skipped = 0;  // numbers of the range that were cards already
 };
 
 // Saves the initialisation bill and creates its cards (state 待售, empty member and password, no
 // type). Numbers the filter forbids are skipped; numbers that are cards already are skipped; a bill
-// whose range gives no card is saved all the same. A range over MaxCardBatch is refused: it would
-// be built in memory and inserted in one transaction. progress(done, total) is called now and then while the cards are created.
+// whose range gives no card is saved all the same. The range has no bound: its numbers are made and
+// inserted one by one inside the one transaction. progress(done, total) is called now and then while
+// the cards are created (total: the numbers the filter keeps).
 CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill,
-                             const std::function<void(int done, int total)>& progress = {});
+                             const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 struct CardSaleBill {
     int period = 0;

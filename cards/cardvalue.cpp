@@ -198,7 +198,8 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
                        .cardNo = bill.cardNo,
                        .maker = bill.maker,
                        .shiftId = bill.shiftId};
-        const QString head = S("卡") + bill.word + S("值额：") + bill.credited.toString(2);
+        const QString head = S("卡") + bill.word + S("值额：")
+                           + (bill.creditedText.isEmpty() ? bill.credited.toString(2) : bill.creditedText);
         r.amount = signed_(s, bill.paid);
         r.note = head + S(",实") + (s > 0 ? S("收") : S("退")) + S("金额：") + bill.paid.toString();
         if (!postReceipt(save, r)) return false;

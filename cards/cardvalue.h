@@ -53,6 +53,7 @@ struct StoredValueBill {
     QString date;        // yyyy-mm-dd
     QString cardNo;
     Decimal credited;    // put on (or taken off) the card, unsigned
+    QString creditedText;  // the credited amount as its box shows it, for the receipt notes
     Decimal paid;        // paid by (or paid back to) the customer, unsigned
     Decimal cash;        // the cash part of paid, unsigned
     QString note;

@@ -213,8 +213,9 @@ bool FrmCard::LocateCard(const QString& kind, const QString& value)
     const QString column = kind == u"会员卡" ? QStringLiteral("FCardNo") : kind == u"电话号码" ? QStringLiteral("FTel")
                          : kind == u"持有人" ? QStringLiteral("FClientName") : kind == u"手机号码" ? QStringLiteral("FMt") : QString();
     if (column.isEmpty()) return false;
+    // The database's own comparison: letter case plays no part.
     for (int r = 0; r < rowCount(); ++r)
-        if (cell(r, column) == value) {
+        if (cell(r, column).compare(value, Qt::CaseInsensitive) == 0) {
             grid_->setCurrentIndex(model_->index(r, 0));
             return true;
         }

@@ -153,16 +153,16 @@ void FrmCardAdd::newBillBody()
 
 void FrmCardAdd::showBody(const Recordset& row)
 {
-    // Amounts are stored with the sign of the word and shown without it.
-    const auto money = [&](const char* column) {
-        const Decimal v = row.decimal(S(column));
-        return (v < Decimal() ? -v : v).toString(2);
-    };
+    // Amounts are stored with the sign of the word and shown times it, as the numbers they are.
+    const QString word = field(2)->text();
+    if (word == u"充") sign_ = 1;
+    else if (word == u"减") sign_ = -1;
+    const auto money = [&](const char* column) { return (row.decimal(S(column)) * Decimal::fromInt(sign_)).toString(); };
     field(5)->setText(row.text(S("FCardNo")));
     field(6)->setText(money("FAddMoney"));
     field(11)->setText(money("FGatheringMoney"));
     field(8)->setText(money("FGathering"));
-    field(12)->setText(row.decimal(S("FMoney")).toString(2));
+    field(12)->setText(row.decimal(S("FMoney")).toString());
     field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
     field(9)->setText(row.text(S("FNote")));
     field(10)->setText(row.text(S("FUserName")));
@@ -313,6 +313,7 @@ BillSaveResult FrmCardAdd::postBill()
     b.date = field(4)->text();
     b.cardNo = field(5)->text();
     b.credited = Decimal::leadingNumber(field(6)->text());
+    b.creditedText = field(6)->text().trimmed();
     b.paid = Decimal::leadingNumber(field(11)->text());
     b.cash = Decimal::leadingNumber(field(8)->text());
     b.note = field(9)->text();

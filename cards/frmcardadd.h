@@ -33,7 +33,7 @@ protected:
     void loadLists() override { keepWords({QStringLiteral("充"), QStringLiteral("减")}); }
     void afterBinding() override;
     void newBillBody() override;
-    QList<int> abandonBoxes() const override { return {5, 6, 11}; }
+    QList<int> abandonBoxes() const override { return {5, 6}; }
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;
@@ -52,6 +52,7 @@ private:
     QLabel* paidLabel_ = nullptr;
     QLineEdit* onAccount_ = nullptr;
     QHash<int, QLineEdit*> card_;
+    int sign_ = 1;  // of the stored bill's word: amounts are shown times it
 };
 
 // Reads a card for a card value bill into `row`; a card that may not be used shows its refusal with

@@ -135,7 +135,6 @@ void FrmCardCntAdd::toolbarKey(const QString& key)
 
 void FrmCardCntAdd::pickGoods()
 {
-    if (editState() != EditState::Add) return;
     QLineEdit* code = field(6);
     code->setText(stripLineBreaks(code->text()));
     const QString chosen = PickGoods(code->text().trimmed());
@@ -342,7 +341,9 @@ std::optional<bool> FrmCardCntAdd::validateBodyBox(int index, QLineEdit* box)
     default:
         return std::nullopt;
     }
-    showOnAccount();
+    // Only the amount received tells what stays on account; the counts and the amount due empty it.
+    if (index == 8) showOnAccount();
+    else onAccount_->clear();
     return true;
 }
 

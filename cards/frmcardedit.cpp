@@ -489,7 +489,8 @@ bool FrmCardEdit::SaveBill()
         types_->setFocus();
         return false;
     }
-    if (field(8)->text().isEmpty()) {
+    // A card read with its member keeps a member; one read without may stay without.
+    if (field(8)->text().isEmpty() && field(8)->isReadOnly()) {
         ui::MsgBox(QStringLiteral("会员编号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
         field(8)->setFocus();
         return false;

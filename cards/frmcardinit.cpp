@@ -128,10 +128,7 @@ void FrmCardInit::showBody(const Recordset& row)
 
 void FrmCardInit::CountCardRange()
 {
-    bool tooLarge = false;
-    const QStringList numbers =
-        CardRangeNumbers(field(5)->text(), field(6)->text(), CardNumberLength(), filter_, &tooLarge);
-    field(13)->setText(QString::number(numbers.size()));
+    field(13)->setText(QString::number(CardRangeCount(field(5)->text(), field(6)->text(), CardNumberLength(), filter_)));
 }
 
 bool FrmCardInit::CheckCardNew(const QString& cardNo)
@@ -166,11 +163,6 @@ std::optional<bool> FrmCardInit::validateBox(int index, QLineEdit* box)
             box->clear();
         } else if (box->text().isEmpty() || CardNumberValue(box->text()) < CardNumberValue(field(5)->text())) {
             ui::MsgBox(QStringLiteral("结束卡号不能小于开始卡号！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            box->setText(field(5)->text());
-            ok = false;
-        } else if (CardNumberValue(box->text()) - CardNumberValue(field(5)->text()) >= MaxCardBatch) {
-            // A range beyond one batch would freeze the count and the save.
-            ui::MsgBox(CardBatchTooLargeText(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             box->setText(field(5)->text());
             ok = false;
         } else {
@@ -213,11 +205,11 @@ BillSaveResult FrmCardInit::postBill()
     bill.cardLength = CardNumberLength();
     bill.filterItems = filter_;
     progress_->setValue(0);
-    const CardInitOutcome r = PostCardInit(AisConnection(), bill, [this](int done, int total) {
+    const CardInitOutcome r = PostCardInit(AisConnection(), bill, [this](qint64 done, qint64 total) {
         if (total < 500) return;
         progress_->show();
-        progress_->setRange(0, total);
-        progress_->setValue(done);
+        progress_->setRange(0, 1000);
+        progress_->setValue(int(done * 1000 / total));
         progress_->repaint();
     });
     progress_->hide();

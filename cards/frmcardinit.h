@@ -21,6 +21,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool checksTypedBoxOnSave() const override { return false; }
     void loadExtra() override;
     bool browseRefusalsAreLoadErrors() const override { return true; }
     void afterBinding() override;

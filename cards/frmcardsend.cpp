@@ -7,6 +7,7 @@
 #include "cardswipe.h"
 #include "entryfields.h"
 #include "globals.h"
+#include "recorddialogargs.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "utilities.h"
@@ -538,6 +539,12 @@ bool FrmCardSend::checkBody()
 
 void FrmCardSend::pickMember()
 {
+    // A record dialog that the member list opens stands below and right of this form, its first two
+    // values empty.
+    RecordDialogArgs& record = RecordDialogArgsRecord();
+    record.Top = QString::number(y() * 15 + 1100);  // twips: 15 to a pixel
+    record.Left = QString::number(x() * 15 + 800);
+    for (int i = 0; i < 2 && i < record.Values.size(); ++i) record.Values[i].clear();
     MasterListArgs list;
     list.Kind = QStringLiteral("MMVIP");
     list.Mode = QStringLiteral("获取编码");

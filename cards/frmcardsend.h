@@ -30,6 +30,7 @@ public:
 
 protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
+    bool checksTypedBoxOnSave() const override { return false; }
     void loadLists() override;
     void afterBinding() override;
     void newBillBody() override;

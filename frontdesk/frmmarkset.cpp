@@ -456,7 +456,9 @@ QVector<StandardSlot> frmMarkSet::slotsOfRow(int row) const
         if (tab_ <= 2 && c == 2) {
             const QString item = grid_->item(row, 1)->text();
             s.words = wordsOfItem(item);
-            s.percent = item == u"折扣最低";
+            // The goods-level tab's lowest discount is a percent held to 0 to 100; the general tab's
+            // is a plain value.
+            s.percent = item == u"折扣最低" && tab_ == 2;
         }
         slots.append(s);
     }
@@ -483,7 +485,7 @@ QString frmMarkSet::writeRow(int row, const QVector<StandardSlot>& slots)
 {
     const QString context = QStringLiteral("更新") + tabCaption(tab_) + QStringLiteral("信息字段失败！") + kCrLf;
     if (tab_ <= 2) {
-        const QString e = WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value);
+        const QString e = WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value, tab_ == 2);
         return e.isEmpty() ? QString() : context + e;
     }
     // The values of the columns an edit writes, by their source; the view's names stand for the table's.

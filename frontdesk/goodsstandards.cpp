@@ -71,13 +71,13 @@ QString CheckLowestDiscount(const QString& text)
     return {};
 }
 
-QString WriteGeneralStandard(const QString& item, const QString& value)
+QString WriteGeneralStandard(const QString& item, const QString& value, bool lowestInRange)
 {
     const QString column = GeneralStandardColumn(item);
     if (column.isEmpty()) return QStringLiteral("不存在的设置项目：") + item;
     AisSettingsChange change;
     if (column == u"FRebateLowSet") {
-        const QString refusal = CheckLowestDiscount(value);
+        const QString refusal = lowestInRange ? CheckLowestDiscount(value) : QString();
         if (!refusal.isEmpty()) return refusal;
         change.set(column, QVariant::fromValue(Decimal::leadingNumber(value)));
     } else {

@@ -23,8 +23,10 @@ QString GeneralStandardColumn(const QString& item);
 QString CheckLowestDiscount(const QString& text);
 
 // Writes the edit of one general item by its label, in one transaction on the shared connection;
-// the settings cache changes only after the commit. Returns "" or the failure.
-QString WriteGeneralStandard(const QString& item, const QString& value);
+// the settings cache changes only after the commit. Returns "" or the failure. The lowest discount
+// is held to 0 to 100 only where `lowestInRange` says so (the goods-level tab; the general tab
+// takes any number).
+QString WriteGeneralStandard(const QString& item, const QString& value, bool lowestInRange = false);
 
 // The values an edit of one standard row writes. `flag` and `level` belong to single goods only,
 // `lowest` (a percent, 0 to 100) to the discount only.

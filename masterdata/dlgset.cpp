@@ -787,7 +787,8 @@ bool dlgSet_Dlg::ValidateRecordFields()
         if (text.isEmpty()) continue;
         bool ok = false;
         const double value = text.toDouble(&ok);
-        if (!ok || (r.min && value < *r.min) || (r.max && value > *r.max)) return refuse(r.message);
+        // Only a number is held to the range: "." or "-" as typed goes back unchecked.
+        if (ok && ((r.min && value < *r.min) || (r.max && value > *r.max))) return refuse(r.message);
     }
     if (spec_->check) {
         const auto [message, slot] = spec_->check(*this);

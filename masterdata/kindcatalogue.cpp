@@ -5,16 +5,14 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+
 namespace salon {
 
 namespace {
 
 // A desk without open business.
 QString IdleDesk() { return QStringLiteral("COALESCE(状态, '') = '空闲'"); }
-
-
-// A member whose card still holds money or counts stays: deleting it would lose that value.
-QString CardHoldsValue() { return QStringLiteral("(COALESCE(FMoney, 0) <> 0 OR COALESCE(FCntRemain, 0) <> 0)"); }
 
 // ---- The columns of the master-data lists ------------------------------------------------------
 
@@ -80,18 +78,22 @@ void memberMap(MasterKind& k, bool birthday)
                                         "地址         |概况          |>消费次数  |>消费金额  |<备注        "));
 }
 
-// The birthdays ("mm-dd") of `days` days from `today` on, counted in the current year and over its
-// end into the next. A 29 February birthday falls on 1 March in a year without that day.
-QStringList comingBirthdays(const QDate& today, int days)
+// The days of the year that the reminder lists, as "mm-dd" in a leap year and in another: a member
+// is listed when the day of the year of the birth date (counted in the year of birth) lies from
+// today's day of the year to `days` days later. Nothing runs over the year's end, and a negative
+// span lists nobody.
+struct ReminderDays {
+    QStringList leap, common;
+};
+ReminderDays reminderDays(const QDate& today, int days)
 {
-    QStringList out;
-    const int n = qBound(0, days, 366);
-    for (int i = 0; i <= n; ++i) {
-        const QDate d = today.addDays(i);
-        const QString md = d.toString(QStringLiteral("MM-dd"));
-        if (!out.contains(md)) out << md;
-        if (md == u"03-01" && !QDate::isLeapYear(d.year()) && !out.contains(QStringLiteral("02-29")))
-            out << QStringLiteral("02-29");
+    ReminderDays out;
+    if (days < 0 || !today.isValid()) return out;
+    const int first = today.dayOfYear();
+    const int last = int(std::min<qint64>(qint64(first) + days, 366));
+    for (int d = first; d <= last; ++d) {
+        out.leap << QDate(2000, 1, 1).addDays(d - 1).toString(QStringLiteral("MM-dd"));
+        if (d <= 365) out.common << QDate(2001, 1, 1).addDays(d - 1).toString(QStringLiteral("MM-dd"));
     }
     return out;
 }
@@ -282,7 +284,6 @@ void buildClients(MasterKind& k, const KindContext&)
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
     k.reportId = 302, k.width = 11880, k.height = 7600, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
-    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 1, CardHoldsValue()}};
 }
 
 void members(MasterKind& k, bool birthday)
@@ -297,7 +298,6 @@ void members(MasterKind& k, bool birthday)
     k.addDupColumns = k.editDupColumns = {1};
     k.width = 10565, k.height = 6235, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
-    k.references = {{QStringLiteral("MMCard"), QStringLiteral("FClientNo"), 3, CardHoldsValue()}};
 }
 
 void buildMembers(MasterKind& k, const KindContext&)
@@ -307,15 +307,28 @@ void buildMembers(MasterKind& k, const KindContext&)
     k.right = QStringLiteral("HYZL"), k.rightName = QStringLiteral("会员资料维护");
 }
 
-// The members whose birthday falls within the reminder span.
+// The members whose birthday falls within the reminder span: the birth date's month and day among
+// the span's days of a year of its own kind (leap or not). An empty or missing birth date is never
+// listed.
 QString comingBirthdaysFilter(const QString& source, const KindContext& ctx, QVariantList& binds)
 {
-    QStringList marks;
-    for (const QString& day : comingBirthdays(QDate::fromString(ctx.today, Qt::ISODate), ctx.birthdayDays)) {
-        marks << QStringLiteral("?");
-        binds << day;
-    }
-    return source.arg(QStringLiteral("SUBSTR(MMClient.FBirthday, 6, 5) IN (") + marks.join(u',') + u')');
+    const ReminderDays days = reminderDays(QDate::fromString(ctx.today, Qt::ISODate), ctx.birthdayDays);
+    const QString md = QStringLiteral("SUBSTR(MMClient.FBirthday, 6, 5)");
+    const auto among = [&](const QStringList& list) {
+        if (list.isEmpty()) return QStringLiteral("0");
+        QStringList marks;
+        for (const QString& day : list) {
+            marks << QStringLiteral("?");
+            binds << day;
+        }
+        return QStringLiteral("CASE WHEN ") + md + QStringLiteral(" IN (") + marks.join(u',') + QStringLiteral(") THEN 1 ELSE 0 END");
+    };
+    const QString year = QStringLiteral("CAST(SUBSTR(MMClient.FBirthday, 1, 4) AS INTEGER)");
+    const QString leap = QStringLiteral("(%1 % 4 = 0 AND (%1 % 100 <> 0 OR %1 % 400 = 0))").arg(year);
+    const QString leapDays = among(days.leap);
+    const QString commonDays = among(days.common);
+    return source.arg(QStringLiteral("(CASE WHEN COALESCE(MMClient.FBirthday, '') NOT LIKE '____-__-__%' THEN 0 WHEN ") + leap
+                      + QStringLiteral(" THEN ") + leapDays + QStringLiteral(" ELSE ") + commonDays + QStringLiteral(" END) = 1"));
 }
 
 void buildBirthdays(MasterKind& k, const KindContext&)

@@ -578,7 +578,7 @@ bool DlgPrnSetup::keyPreview(QWidget* control, QKeyEvent* e)
     if (auto* list = qobject_cast<QComboBox*>(control)) {
         if (mods == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
             const int to = list->currentIndex() + (e->key() == Qt::Key_Left ? -1 : 1);
-            if (to >= 0 && to < list->count() && to != list->currentIndex()) {
+            if (!isLocked(list) && to >= 0 && to < list->count() && to != list->currentIndex()) {
                 list->setCurrentIndex(to);
                 changed_.insert(list);
                 ValidatePrintField(list);
@@ -649,8 +649,8 @@ void DlgPrnSetup::lockFields(bool lock)
         if (auto* e = qobject_cast<QLineEdit*>(box)) e->setReadOnly(locked);
         else static_cast<QPlainTextEdit*>(box)->setReadOnly(locked);
     }
-    for (QComboBox* list : lists_)
-        if (locked) list->setEnabled(false);
+    // Locked, not disabled: no choosing, the list still shown as it reads.
+    for (QComboBox* list : lists_) LockList(list, locked);
 }
 
 // Writes every box whose value differs from the text's into the text, in the boxes' order.

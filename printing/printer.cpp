@@ -182,7 +182,8 @@ bool printDocument(const PageDocument& document, const JobOptions& options, QStr
         return true;
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
+        // The printers went away while the job was made: the end of the job says so.
+        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("结束打印"));
         error.clear();
         return false;
     }
@@ -618,15 +619,23 @@ PrintCapture* PrintCapture::current() { return captureSlot(); }
 
 BackEnd BackEndOf(const QString& word)
 {
-    const QString w = word.trimmed().toUpper();
-    if (w == u"P") return BackEnd::Page;
-    if (w == u"L") return BackEnd::Line;
+    // Compared exactly, as a job begins: "p" or "l" prints nothing.
+    if (word == u"P") return BackEnd::Page;
+    if (word == u"L") return BackEnd::Line;
     return BackEnd::None;
 }
 
 std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settingsText, const QString& title,
                                           const JobOptions& options)
 {
+    // A job for the printer begins only where a printer is installed (a receipt printer of this
+    // workstation counts for the line back end, which says so itself). Previews and files need none.
+    if (options.output == PageOutput::Printer && !PrintCapture::current() && backEnd != BackEnd::Line
+        && QPrinterInfo::availablePrinterNames().isEmpty()
+        && (backEnd == BackEnd::Page || !ParseLineTarget(WorkstationPrinters::load().receiptPrinter))) {
+        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("初始化打印"));
+        return nullptr;
+    }
     std::unique_ptr<PrintJob> job(new PrintJob);
     job->backEnd_ = backEnd;
     job->title_ = productTitled(title);

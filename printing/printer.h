@@ -220,7 +220,7 @@ private:
 // ---- Jobs -------------------------------------------------------------------------------------
 
 enum class BackEnd { Page, Line, None };
-// "P" page, "L" line (any letter case); anything else prints nothing.
+// "P" page, "L" line, compared exactly; anything else (also "p" or "l") prints nothing.
 BackEnd BackEndOf(const QString& word);
 
 class PrintJob {

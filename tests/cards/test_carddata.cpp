@@ -64,11 +64,11 @@ TEST_P(CardData, StateMovesFollowTheRule)
     // A stale state (another workstation moved the card) changes nothing.
     EXPECT_EQ(CardStateRule::move(c, sold, CardState::InUse, CardState::Stopped), QStringLiteral("会员卡'0000012345'的状态已经改变！"));
     EXPECT_EQ(state(sold), CardState::TakenBack);
-    // Without its member the card cannot go back into use (it would be sold twice), but it can go
-    // on sale, and then be deleted.
+    // Without its member the card goes back into use as well as on sale, and then it may be deleted.
     c.exec(QStringLiteral("UPDATE MMCard SET FClientNo = '' WHERE FCardNo = ?"), {sold});
-    EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::InUse),
-              QStringLiteral("会员卡'0000012345'没有连接会员，不能修改为使用！"));
+    EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::InUse), QString());
+    EXPECT_EQ(state(sold), CardState::InUse);
+    c.exec(QStringLiteral("UPDATE MMCard SET FCardState = ? WHERE FCardNo = ?"), {CardState::TakenBack, sold});
     EXPECT_EQ(CardStateRule::move(c, sold, CardState::TakenBack, CardState::ForSale), QString());
     EXPECT_EQ(state(sold), CardState::ForSale);
     EXPECT_EQ(CardStateRule::remove(c, sold), QString());

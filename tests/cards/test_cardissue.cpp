@@ -61,7 +61,7 @@ TEST_P(CardIssue, InitialisationCreatesTheRangeForSale)
     AisUse use(false);
     c().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('000100', '使用')"));
     int calls = 0;
-    const CardInitOutcome r = PostCardInit(c(), initBill(S("98"), S("102")), [&](int, int) { ++calls; });
+    const CardInitOutcome r = PostCardInit(c(), initBill(S("98"), S("102")), [&](qint64, qint64) { ++calls; });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.created, 4);
     EXPECT_EQ(r.skipped, 1);
@@ -116,16 +116,47 @@ TEST_P(CardIssue, InitialisationWithoutCardsSavesTheBillAlone)
     }
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 5);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard")), 4);
-    // A range beyond one batch is refused before anything is written.
-    const CardInitOutcome big = PostCardInit(c(), initBill(S("1"), S("10000001"), 6, QString()));
-    EXPECT_FALSE(big.ok);
-    EXPECT_TRUE(big.message.contains(S("一张单据最多初始化10000张"))) << big.message.toStdString();
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 5);
+    // A range of any size is created whole: 30000 numbers, of which the filter keeps those without
+    // an odd digit but 9.
+    const CardInitOutcome big = PostCardInit(c(), initBill(S("100001"), S("130000"), 6, S("1,3,5,7")));
+    ASSERT_TRUE(big.ok) << big.message.toStdString();
+    EXPECT_EQ(big.created, CardRangeCount(S("100001"), S("130000"), 6, CardNoFilterItems(S("1,3,5,7"))));
+    EXPECT_EQ(big.created, 0);  // every number begins with 1
+    const CardInitOutcome wide = PostCardInit(c(), initBill(S("200001"), S("229999"), 6, S("1,3,5,7")));
+    ASSERT_TRUE(wide.ok) << wide.message.toStdString();
+    EXPECT_EQ(wide.created, 2591);  // 20 or 22, then four digits of 0 2 4 6 8 9; not 200000
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardNo BETWEEN '200001' AND '229999'")), 2591);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 7);
     // A filter keeps only the numbers without its parts.
     const CardInitOutcome r = PostCardInit(c(), initBill(S("40"), S("52"), 4, S("4, 13")));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.created, 3);  // 0050 0051 0052: the others hold a 4 or 13
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardNo IN ('0050', '0051', '0052')")), 3);
+}
+
+// The count of a range, worked out digit by digit, is the count a walk over the range gives.
+TEST(CardRange, CountIsTheCountOfTheWalk)
+{
+    const struct {
+        const char *begin, *end;
+        int length;
+        const char* filter;
+    } cases[] = {
+        {"1", "20", 3, ""},       {"1", "20", 3, "4"},      {"1", "20", 3, "4,1"},     {"1", "20", 3, "4,"},
+        {"0", "0", 0, ""},        {"0", "1234", 0, "4"},    {"7", "123456", 2, "13,4"}, {"98", "102", 6, "0"},
+        {"95", "12000", 3, "99,9,919"}, {"1", "99999", 4, "00"}, {"500", "400", 3, ""},   {"5", "", 3, ""},
+        {"1", "30000", 5, "x,4"}, {"990", "1010", 3, "10"}, {"0", "5000", 2, "121,212,1"},
+    };
+    for (const auto& k : cases) {
+        const QStringList items = CardNoFilterItems(S(k.filter));
+        qint64 walked = 0;
+        ForEachCardNumber(S(k.begin), S(k.end), k.length, items, [&](const QString&) { return ++walked > 0; });
+        EXPECT_EQ(CardRangeCount(S(k.begin), S(k.end), k.length, items), walked)
+            << k.begin << "-" << k.end << " len " << k.length << " filter " << k.filter;
+    }
+    // Numbers the walk could never reach are counted all the same.
+    EXPECT_EQ(CardRangeCount(S("1"), S("9999999999"), 10, {}), Q_INT64_C(9999999999));
+    EXPECT_EQ(CardRangeCount(S("0"), S("9999999999"), 10, {S("4")}), Q_INT64_C(3486784401));  // 9^10
 }
 
 TEST_P(CardIssue, InitialisationFailureOtherThanDuplicateUndoesEverything)

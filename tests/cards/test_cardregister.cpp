@@ -45,6 +45,10 @@ TEST_P(MemberCards, SaveWritesMemberAndCardOrNothing)
     }
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMClient WHERE FNo = 'N6'")).toInt(), 0);
     EXPECT_EQ(c.scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = '0000012345'")).toString(), S("M001"));
+    // A card without member may be saved with an empty member number.
+    c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardState) VALUES ('0000000301', '', '收回')"));
+    EXPECT_EQ(SaveMemberCard(c, edit("0000000301", "", false)), QString());
+    EXPECT_EQ(c.scalar(S("SELECT FCardTypeNo FROM MMCard WHERE FCardNo = '0000000301'")).toString(), S("01"));
 }
 
 // The register's edit of a card: a note its column holds is stored; one it cannot hold alike on

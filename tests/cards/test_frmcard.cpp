@@ -74,6 +74,10 @@ TEST_P(CardRegister, FiltersSortsAndFinds)
     script.input(S("张三"));
     f.command(S("SEEK_持有人"));
     EXPECT_EQ(f.currentCardNo(), S("0000000077"));
+    // Letter case plays no part in a find, as in the holder filter.
+    script.input(S("o'neil"));
+    f.command(S("SEEK_持有人"));
+    EXPECT_EQ(f.currentCardNo(), S("0000000204"));
     // A card number typed short is not padded; a cancelled box does nothing.
     script.input(S("12345")).message(S("指定的会员卡不存在。"));
     f.command(S("SEEK_会员卡"));
@@ -116,23 +120,29 @@ TEST_P(CardRegister, EditStateAndDeletes)
         EXPECT_TRUE(r.boolean(S("FAddFlag")));
         EXPECT_EQ(r.text(S("FCardTypeNo")), S("01"));
     }
-    // States: a card for sale is refused before the dialog; a card taken back without member cannot
-    // go back into use; with its member it may.
+    // States: a card for sale is refused before the dialog; a card taken back goes back into use,
+    // with its member or without one.
     ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000205")));
     script.message(S("处于待售状态，不能修改！"));
     f.command(S("状态"));
     EXPECT_EQ(asked.size(), 1);
     answerState = S("使用");
     ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000202")));
-    script.message(S("没有连接会员，不能修改为使用！"));
     f.command(S("状态"));
-    EXPECT_EQ(state("0000000202"), S("收回"));
+    EXPECT_EQ(state("0000000202"), S("使用"));
+    EXPECT_EQ(f.currentCardNo(), S("0000000202"));
     ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000201")));
     f.command(S("状态"));
     EXPECT_EQ(state("0000000201"), S("使用"));
     EXPECT_EQ(f.currentCardNo(), S("0000000201"));
     // Deletes: a card in use is refused; DEL_收回 under the 待售 filter deletes nothing; under 全部
     // it deletes the taken-back card without member.
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FCardState = '收回' WHERE FCardNo = '0000000202'"));
+    }
+    f.command(S("ALL"));
+    ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000201")));
     script.message(S("已经被使用，不能删除！"));
     f.command(S("DEL_ONE"));
     f.command(S("待售"));

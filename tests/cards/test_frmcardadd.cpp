@@ -75,6 +75,58 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt(), 2);
 }
 
+// The receipt notes name the credited amount as its box shows it: computed with no decimals set,
+// "110".
+TEST_P(CardAddForm, ReceiptNotesTakeTheCreditedAmountAsItsBoxShowsIt)
+{
+    setting(S("FDecimalJE"), 0);
+    setting(S("FCardAddRebateExp"), QString());
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(11), S("110"));
+    ASSERT_EQ(f.field(6)->text(), S("110"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    const Recordset r = use.connection().query(S("SELECT FNote FROM CAGathering ORDER BY FGroup"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_TRUE(r.text(S("FNote")).startsWith(S("卡充值额：110,"))) << r.text(S("FNote")).toStdString();
+}
+
+// Giving a new bill up keeps its boxes until a caller clears them; a paid amount alone is nothing
+// to lose. Up from 保存并新增 goes to the operator box.
+TEST_P(CardAddForm, GivingUpANewBillKeepsItsBoxes)
+{
+    setting(S("FCardAddRebateRule"), S("不折扣"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(11), S("200"));
+    const QString paid = f.field(11)->text();
+    f.toolbarKey(S("首张单"));  // no bill yet: nothing asked, nothing found
+    EXPECT_EQ(f.editState(), EditState::Browse);
+    EXPECT_EQ(f.field(11)->text(), paid);
+    EXPECT_FALSE(paid.isEmpty());
+    f.button(1)->click();  // a new bill
+    EXPECT_EQ(f.editState(), EditState::Add);
+    typeEnter(f.field(5), S("12345"));
+    script.message(S("放弃本单据的保存吗？"), ui::Answer::Yes);
+    f.toolbarKey(S("末张单"));
+    EXPECT_EQ(f.editState(), EditState::Browse);
+    EXPECT_EQ(f.field(5)->text(), S("0000012345"));
+    f.button(1)->click();
+    f.button(1)->setFocus();
+    QTest::keyClick(f.button(1), Qt::Key_Up);
+    EXPECT_TRUE(f.field(10)->hasFocus());
+    EXPECT_TRUE(script.finished());
+}
+
 // Money paid back from a card asks for its password where the account set asks for card passwords;
 // a top-up never does. A wrong password thrice leaves the card unread.
 TEST_P(CardAddForm, ADeductionAsksTheCardPasswordPerTheSetting)
@@ -205,7 +257,7 @@ TEST_P(CardAddForm, AWordChosenStartsABillAndABrowsedBillShowsItsWord)
     EXPECT_TRUE(b.field(2)->isVisible());
     EXPECT_EQ(b.field(2)->text(), S("减"));
     EXPECT_FALSE(b.findChild<QComboBox*>(S("Combo_1"))->isVisible());
-    EXPECT_EQ(b.field(6)->text(), S("30.00"));
+    EXPECT_EQ(b.field(6)->text(), S("30"));  // the number as stored, times the word's sign
 
     // A bill that cannot be opened fails the load with the critical icon.
     script.message(S("'减-999'号单不存在！"));

@@ -58,6 +58,20 @@ protected:
         Q_EMIT ways->activated(index);
     }
     static QString text(QDialog& f, const char* name) { return box(f, name)->text(); }
+    // F3 with `typed` in the item code box, the goods list choosing S001; the code the list was
+    // asked with comes back.
+    static QString pickS001(FrmCardCntAdd& f, const QString& typed)
+    {
+        QString asked;
+        CardServices().goodsPicker = [&](const QString& code) {
+            asked = code;
+            return S("S001");
+        };
+        f.field(6)->setText(typed);
+        QTest::keyClick(f.field(6), Qt::Key_F3);
+        CardServices().goodsPicker = {};
+        return asked;
+    }
     // The form loaded and shown with the fixture's card and item S001 typed, and `count` counts.
     static void startWithItem(FrmCardCntAdd& f, const char* count)
     {
@@ -88,15 +102,7 @@ TEST_P(CountBillForm, CountsPutOnACardFromTypingToPosting)
     EXPECT_EQ(text(f, "txtCard_1"), S("张三"));
     EXPECT_EQ(text(f, "txtCard_0"), S("金卡"));
     // F3 picks the item from the goods list with the code typed so far.
-    QString asked;
-    CardServices().goodsPicker = [&](const QString& code) {
-        asked = code;
-        return S("S001");
-    };
-    f.field(6)->setText(S("S0"));
-    QTest::keyClick(f.field(6), Qt::Key_F3);
-    CardServices().goodsPicker = {};
-    EXPECT_EQ(asked, S("S0"));
+    EXPECT_EQ(pickS001(f, S("S0")), S("S0"));
     EXPECT_EQ(f.field(6)->text(), S("S001"));
     EXPECT_EQ(text(f, "txtGoods_0"), S("洗发"));
     // An unknown code is refused and emptied; the bar code finds the item by its code.
@@ -222,6 +228,7 @@ TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
     EXPECT_EQ(text(f, "Text1"), QString());
     typeEnter(f.field(11), S("200"));
     EXPECT_EQ(f.field(8)->text(), S("100.00"));
+    EXPECT_EQ(text(f, "Text1"), QString());  // the amount due empties what stood on account
     f.button(1)->click();  // saved; a new bill follows
     EXPECT_EQ(f.editState(), EditState::Add);
     EXPECT_EQ(f.field(5)->text(), QString());
@@ -385,6 +392,10 @@ TEST_P(CountBillForm, AStoredBillIsBrowsedAndPrintedAsACountBill)
     f.findChild<QAction*>(S("tb_调阅"))->trigger();
     SetMasterListOpener({});
     EXPECT_EQ(seen.Kind + seen.Mode + seen.Pick1 + seen.Pick2, S("CardCnt获取编码S0010000012345"));
+    // F3 picks an item while browsing too; the item boxes follow it.
+    EXPECT_EQ(pickS001(f, S("S0")), S("S0"));
+    EXPECT_EQ(f.field(6)->text(), S("S001"));
+    EXPECT_EQ(f.editState(), EditState::Browse);
     EXPECT_TRUE(script.finished());
 }
 

@@ -65,12 +65,21 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     EXPECT_EQ(m.text(S("FIntroducerNo")), S("0000000077"));
     EXPECT_EQ(use.connection().scalar(S("SELECT FEndDate FROM MMCard WHERE FCardNo = '0000012345'")).toString(), S("2027-12-31"));
     // A card without member: a number that names no member is a new member.
+    use.connection().exec(S("UPDATE MMCard SET FCardTypeNo = '01' WHERE FCardNo = '0000000300'"));
     f.ClearBill();
     typeEnter(f.field(0), S("300"));
     EXPECT_FALSE(f.field(8)->isReadOnly());
     typeEnter(f.field(8), S("N7"));
     EXPECT_TRUE(f.newMember());
     EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
+    // ... and with the member number left empty it is saved without a member all the same.
+    typeEnter(f.field(8), QString());
+    EXPECT_FALSE(f.newMember());
+    f.field(2)->setText(S("回收卡"));
+    f.findChild<QPushButton*>(S("Cmd_1"))->click();
+    EXPECT_EQ(use.connection().scalar(S("SELECT FClientNo || '|' || FNote FROM MMCard WHERE FCardNo = '0000000300'")).toString(),
+              S("|回收卡"));
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved: the form is emptied for the next card
     EXPECT_TRUE(script.finished());
 }
 

@@ -8,6 +8,7 @@
 #include "frmcardmoneysql.h"
 #include "frmcard.h"
 #include "frmcardsend.h"
+#include "recorddialogargs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,14 +65,14 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     EXPECT_EQ(f.field(6)->text(), S("000098"));
     EXPECT_EQ(f.field(13)->text(), S("1"));
     EXPECT_EQ(focused(), f.field(6));
-    // An end below the begin is refused and takes the begin; a range beyond one batch too.
+    // An end below the begin is refused and takes the begin; a range of any size is counted.
     script.message(S("结束卡号不能小于开始卡号！"));
     typeEnter(f.field(6), S("50"));
     EXPECT_EQ(f.field(6)->text(), S("000098"));
     EXPECT_EQ(focused(), f.field(6));
-    script.message(S("一张单据最多初始化10000张会员卡！"));
     typeEnter(f.field(6), S("999999"));
-    EXPECT_EQ(f.field(6)->text(), S("000098"));
+    EXPECT_EQ(f.field(6)->text(), S("999999"));
+    EXPECT_EQ(f.field(13)->text(), S("531362"));  // the numbers without a 4
     typeEnter(f.field(6), S("110"));
     EXPECT_EQ(f.field(6)->text(), S("000110"));
     EXPECT_EQ(f.field(13)->text(), S("12"));  // 000104 left out by the filter
@@ -102,6 +103,35 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     EXPECT_EQ(f.field(13)->text(), S("12"));
     EXPECT_EQ(f.field(12)->text(), S("王五"));
     EXPECT_TRUE(script.finished());
+}
+
+// F3 saves the boxes as they stand: an end typed and not left is not padded or checked, and the
+// count keeps its last value. A click on 保存并新增 leaves the box, and its check comes first.
+TEST_P(CardIssueForms, InitialisationF3SavesTheEndAsTyped)
+{
+    setting(S("FCardLen"), 3);
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    FrmCardInit f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("1"));
+    EXPECT_EQ(f.field(13)->text(), S("1"));
+    f.field(6)->selectAll();
+    QTest::keyClicks(f.field(6), S("5"));
+    QTest::keyClick(f.field(6), Qt::Key_F3);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit WHERE FEndCardNo = '5' AND FCount = 1")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardNo BETWEEN '001' AND '005'")), 5);
+    EXPECT_EQ(f.editState(), EditState::Add);
+    // The button: the end typed is checked (and refused) before anything is saved.
+    typeEnter(f.field(5), S("20"));
+    f.field(6)->selectAll();
+    QTest::keyClicks(f.field(6), S("7"));
+    script.message(S("结束卡号不能小于开始卡号！"));
+    f.button(1)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(6)->text(), S("020"));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM ICCardInit")), 1);
 }
 
 // Tab from the begin into the end: the end's proposal is selected when the check of the begin has
@@ -251,9 +281,18 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
 
 TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 {
-    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+    QStringList recordSeen;
+    SetMasterListOpener([&](MasterListArgs& a, QWidget* parent) {
         EXPECT_EQ(a.Kind, S("MMVIP"));
         EXPECT_EQ(a.Mode, S("获取编码"));
+        // The record dialog the list may open stands below and right of the sale, its first two
+        // values empty.
+        const RecordDialogArgs& r = RecordDialogArgsRecord();
+        const QWidget* sale = parent ? parent->window() : nullptr;
+        if (sale)
+            recordSeen << (r.Top == QString::number(sale->y() * 15 + 1100) ? S("top") : r.Top)
+                       << (r.Left == QString::number(sale->x() * 15 + 800) ? S("left") : r.Left);
+        recordSeen << r.Values.value(0) + r.Values.value(1) + r.Values.value(2);
         a.Result = S("OK");
         a.Pick3 = S("M001");
     });
@@ -281,7 +320,9 @@ TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
     script.message(S("会员编号不能为空！"));
     EXPECT_FALSE(f.SaveBill());
     // F3 picks a member from the member list.
+    RecordDialogArgsRecord().Values = QStringList{S("C9"), S("王五"), S("M9")};
     QTest::keyClick(f.field(5), Qt::Key_F3);
+    EXPECT_EQ(recordSeen, (QStringList{S("top"), S("left"), S("M9")}));
     EXPECT_EQ(f.field(21)->text(), S("M001"));
     EXPECT_EQ(f.field(6)->text(), S("张三"));
     EXPECT_FALSE(f.newMember());

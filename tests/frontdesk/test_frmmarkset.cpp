@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -155,11 +156,33 @@ TEST_P(Standards, GeneralEditsAreWrittenTogetherOrNotAtAll)
     EXPECT_EQ(scalar(QStringLiteral("SELECT FMarkOption FROM MMAisSet")).toString(), QStringLiteral("单品积分"));
     EXPECT_EQ(GetAisSetting(QStringLiteral("FMarkOption")).toString(), QStringLiteral("单品积分"));
 
-    // The lowest discount takes 0 to 100 only.
-    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("150")), QStringLiteral("最低折扣率最小值为0%，最大值为100%"));
-    EXPECT_FALSE(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("-1")).isEmpty());
-    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("85")), QString());
+    // The goods-level tab's lowest discount takes 0 to 100 only; the general tab's any number.
+    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("150"), true), QStringLiteral("最低折扣率最小值为0%，最大值为100%"));
+    EXPECT_FALSE(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("-1"), true).isEmpty());
+    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("85"), true), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 85);
+    EXPECT_EQ(WriteGeneralStandard(QStringLiteral("折扣最低"), QStringLiteral("150")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 150);
+}
+
+// On the general tab the lowest discount is a plain value: the dialog and the write take 150.
+TEST_P(Standards, TheGeneralTabTakesAnyLowestDiscount)
+{
+    settings(QStringLiteral("FRebateRule = '手工输入'"));
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("1")};
+    frmMarkSet w(args);
+    ASSERT_EQ(column(w, 1).value(2), QStringLiteral("折扣最低"));
+    goTo(w, 2);
+    DialogScript s;
+    s.form([](QDialog& d) {
+        EXPECT_EQ(d.findChildren<QLabel*>().size(), 2);  // the two labels, no percent sign
+        d.findChild<QLineEdit*>(QStringLiteral("txtValue_1"))->setText(QStringLiteral("150"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return d.result();
+    });
+    w.editCurrent();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 150);
 }
 
 TEST_P(Standards, TheEditDialogRefusesALowestDiscountOutsideItsRange)

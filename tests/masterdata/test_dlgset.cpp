@@ -189,6 +189,15 @@ TEST_P(RecordDialog, RequiredFieldsKeepTheDialogOpen)
     // A workstation is checked on its number and its warehouse's name only.
     RecordDialogArgs pos = args(QStringLiteral("POS"), RecordDialogMode::Edit, {"01", "", "总仓", ""});
     EXPECT_EQ(open(pos, [&](dlgSet_Dlg& d) { d.cmd(0)->click(); }, {}, false), QStringLiteral("OK"));
+    // A ratio is refused only as a number below 0: what is no number goes back as typed.
+    for (const char* typed : {".", "-"}) {
+        RecordDialogArgs ratio = args(QStringLiteral("消费储值比例设置"), RecordDialogMode::Edit, {"0001", "洗发", "次", ""});
+        EXPECT_EQ(open(ratio, [&](dlgSet_Dlg& d) {
+            type(d, 3, QString::fromLatin1(typed));
+            d.cmd(0)->click();
+        }, {}, false), QStringLiteral("OK")) << typed;
+        EXPECT_EQ(ratio.value(3), QString::fromLatin1(typed));
+    }
 }
 
 // Kinds opened with values, worked through their controls, and what comes back.

@@ -330,6 +330,25 @@ TEST_P(MasterList, MembersAreDuplicatesByTheirCardNumber)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
 }
 
+// A member goes by its number, also while its card holds money: the card and its money stay.
+TEST_P(MasterList, MemberWithMoneyOnItsCardIsDeletedAndTheCardStays)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FCntRemain, FCardState) VALUES ('C1', 'M1', 80, 3, '使用')"));
+    MasterListArgs& a = args("MMVIP");
+    dlgSet w(a);
+    w.grid()->selectRecord(0);
+    test::DialogScript script;
+    script.input(QStringLiteral("Yes"));
+    w.Delete();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.grid()->recordCount(), 0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClientNo || ' ' || CAST(FMoney AS INTEGER) || ' ' || CAST(FCntRemain AS INTEGER) "
+                                    "|| ' ' || FCardState FROM MMCard WHERE FCardNo = 'C1'")),
+              QStringLiteral("M1 80 3 使用"));
+}
+
 TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
 {
     exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', 'BC'), ('02', 'C')"));
@@ -391,13 +410,18 @@ TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
 // The birthday reminder's rows are members: 查看... shows one in the member's record, read only.
 TEST_P(MasterList, TheBirthdayListShowsAMemberInTheMembersRecord)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("MM-dd"));
-    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '寿星', ?)"), {QStringLiteral("1980-") + today});
+    // Born on today's month and day: in a year of today's kind the day of the year is today's; in a
+    // year of the other kind (leap or not) it differs after 28 February, and the member is not listed.
+    const QDate now = QDate::currentDate();
+    const QString today = now.toString(QStringLiteral("MM-dd"));
+    const int sameKind = now.year() - 40, otherKind = QDate::isLeapYear(now.year()) ? 1981 : 1980;
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '寿星', ?), ('M2', '另一年', ?)"),
+         {QString::number(sameKind) + u'-' + today, QString::number(otherKind) + u'-' + today});
     RegisterRecordDialog();
     MasterListArgs& a = args("生日提醒查询");
     dlgSet w(a);
     ASSERT_FALSE(a.Result.contains(u"ERROR"));
-    ASSERT_EQ(w.grid()->recordCount(), 1);
+    ASSERT_EQ(w.grid()->recordCount(), now.dayOfYear() <= 59 ? 2 : 1);
     EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
     w.grid()->selectRecord(w.grid()->findRow(QStringLiteral("寿星"), 2));
     QString title, name;

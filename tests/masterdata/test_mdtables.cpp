@@ -212,7 +212,7 @@ TEST_P(MasterRules, DeleteChecksOpenBusinessAndValueInTheDatabase)
         {"POS", cells({"N", "P1", "前台", "", "002"}), false},  // shifts were closed on it
         {"GY_SYSTEM", cells({"N", "S1", "甲"}), false},        // it kept a shift
         {"MMCUST", cells({"N", "S01", "批发商"}), false},      // goods name it
-        {"MMCLIENT", cells({"N", "M1", "张三"}), true},        // a card with a balance
+        {"MMCLIENT", cells({"N", "M1", "张三"}), false},       // a card with a balance: the card stays
         {"MMCLIENT", cells({"N", "M2", "李四"}), false},       // a card without one
     };
     for (const auto& t : cases) {
@@ -228,7 +228,9 @@ TEST_P(MasterRules, DeleteChecksOpenBusinessAndValueInTheDatabase)
     }
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("2"));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMEmployee")), QStringLiteral("0"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT FClientNo || ':' || CAST(FMoney AS INTEGER) FROM MMCard WHERE FCardNo = 'C1'")),
+              QStringLiteral("M1:10"));
 }
 
 TEST_P(MasterRules, DeskPropertyInUseKeepsItsNameAndRows)
@@ -274,20 +276,22 @@ TEST_P(MasterRules, MembersAreWrittenByMemberNumberWithTheirLevel)
     ASSERT_EQ(UpdateMasterRecord(c(), vip, old, edited).outcome, SaveOutcome::Saved);
     EXPECT_EQ(stored(QStringLiteral("SELECT FName || FLevel || FBirthday FROM MMClient WHERE FNo = 'M1'")),
               QStringLiteral("张三丰21980-01-02"));
-    // A member whose card holds money is kept; one without is deleted by its number.
-    EXPECT_EQ(DeleteMasterRecord(c(), vip, edited).outcome, SaveOutcome::Refused);
+    // A member is deleted by its number, with or without a card; its cards and their money stay.
+    EXPECT_EQ(DeleteMasterRecord(c(), vip, edited).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMCard WHERE FClientNo = 'M1' AND FMoney = 50")), QStringLiteral("1"));
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M2', '李四')"));
     QStringList lone(vip.map.size());
     lone[0] = QStringLiteral("N"), lone[3] = QStringLiteral("M2");
     EXPECT_EQ(DeleteMasterRecord(c(), vip, lone).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMClient")), QStringLiteral("0"));
 }
 
 TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
 {
     exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES "
                         "('A', '三十日', '1970-12-30'), ('B', '三十一日', '1975-12-31'), ('C', '闰年二十九日', '1980-12-29'), "
-                        "('D', '一月', '1970-01-06'), ('E', '无生日', ''), ('F', '空', NULL), ('G', '闰日', '1980-02-29')"));
+                        "('D', '一月', '1970-01-06'), ('E', '无生日', ''), ('F', '空', NULL), ('G', '闰日', '1980-02-29'), "
+                        "('H', '三月一日', '1981-03-01'), ('I', '闰年三月一日', '1980-03-01'), ('J', '平年二十九日', '1981-12-29')"));
     const MasterKind k = kindOf("生日提醒查询");
     auto listed = [&](const char* today, int days) {
         KindContext ctx;
@@ -301,20 +305,24 @@ TEST_P(MasterRules, BirthdayReminderListsTheComingDays)
         names.sort();
         return names.join(u' ');
     };
-    // Days are counted in the current year and run over its end; 29 December stays 29 December
-    // whatever the year of birth; 29 February falls on 1 March when the year has no such day.
+    // The day of the year of the birth date, counted in the year of birth, from today's day of the
+    // year to N days later: nothing runs over the year's end, a date after 28 February of a leap
+    // year counts one day later, and a negative span lists nobody.
     const struct {
         const char* today;
         int days;
         const char* names;
     } cases[] = {
-        {"2007-12-30", 7, "一月 三十一日 三十日"},
-        {"2007-12-30", 0, "三十日"},
-        {"2007-12-28", 1, "闰年二十九日"},
+        {"2007-12-30", 7, "三十一日 三十日 闰年二十九日"},
+        {"2007-12-30", 0, "三十日 闰年二十九日"},
+        {"2007-12-28", 1, "平年二十九日"},
         {"2007-01-01", 4, ""},
-        {"2007-02-28", 0, ""},
-        {"2007-02-28", 1, "闰日"},
-        {"2008-02-29", 0, "闰日"},
+        {"2007-01-01", 5, "一月"},
+        {"2007-03-01", 0, "三月一日 闰日"},
+        {"2008-03-01", 0, "闰年三月一日"},
+        {"2008-02-29", 0, "三月一日 闰日"},
+        {"2007-12-31", -1, ""},
+        {"2007-01-06", -3, ""},
     };
     for (const auto& k : cases) EXPECT_EQ(listed(k.today, k.days), QString::fromUtf8(k.names)) << k.today << ' ' << k.days;
 }

@@ -5,6 +5,7 @@
 #include "receiptfixture.h"
 #include "settings.h"
 
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 using namespace salon;
@@ -167,8 +168,24 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
     EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 99, {}));
     EXPECT_FALSE(PrintCashBillPage(CashBill::Gathering, 2, {}));
     EXPECT_FALSE(PrintCashBillLine(CashBill::CardAdd, 99, {}, u"L"_s));
+    // The back end is compared exactly: "l" prints nothing and says nothing.
+    EXPECT_TRUE(PrintCashBillLine(CashBill::Gathering, 2, {}, u"l"_s));
     EXPECT_TRUE(capture.pageJobs.isEmpty());
     EXPECT_TRUE(capture.rawJobs.isEmpty());
+    EXPECT_TRUE(script.finished());
+}
+
+// On a machine without a printer a page print stops as its job begins, in the job's own words.
+TEST_P(CashBillPrints, WithoutAPrinterThePageJobDoesNotBegin)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    test::DialogScript script;
+    script.message(u"系统未安装打印机！"_s);
+    EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 4, {}));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, u"初始化打印"_s);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
 }
 
 TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)

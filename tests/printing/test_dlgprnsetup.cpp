@@ -2,6 +2,7 @@
 #include "dialogscript.h"
 #include "dlgprnsetup.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "globals.h"
 #include "params.h"
 #include "printer.h"
@@ -209,7 +210,14 @@ TEST_P(PrintSetupDialog, ClosedYearIsReadOnly)
     const QString text = run(u"L=5"_s, u"收款单"_s, [](DlgPrnSetup& d) {
         EXPECT_TRUE(d.windowTitle().endsWith(u"（只读）"_s));
         EXPECT_TRUE(d.findChild<QLineEdit*>(u"txtField_7"_s)->isReadOnly());
-        EXPECT_FALSE(d.findChild<QComboBox*>(u"CboField_2"_s)->isEnabled());
+        // The lists are locked, not disabled: they read as they are and choose nothing.
+        auto* style = d.findChild<QComboBox*>(u"CboField_2"_s);
+        EXPECT_TRUE(style->isEnabled());
+        EXPECT_TRUE(isLocked(style));
+        const int chosen = style->currentIndex();
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_Right);
+        EXPECT_EQ(style->currentIndex(), chosen);
         EXPECT_TRUE(d.findChild<QLabel*>(u"lblReceipt_9"_s)->isHidden());  // no receipt options for 收款单
         click(d, "Cmd_1");
     });
