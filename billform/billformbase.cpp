@@ -227,8 +227,9 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
     QString direction = move.direction.trimmed().toUpper();
     const QString word = move.word.trimmed();
     if (direction.isEmpty() && word.isEmpty()) direction = QStringLiteral("TOP");
-    const auto fail = [&](const QString& prompt, const DbError& e) {
-        ui::MsgBox(prompt + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
+    const auto fail = [&](const QString& prompt, const DbError& e, bool navigation) {
+        ui::MsgBox(prompt + (describesQueryErrors(navigation) ? QStringLiteral("\r\n") + e.description() : QString()),
+                   ui::Buttons::Ok, ui::Icon::Critical, title);
         return std::nullopt;
     };
     QVariantList binds;
@@ -238,7 +239,7 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
         try {
             found = findStoredBill(c, table, period, word, direction, move.serial);
         } catch (const DbError& e) {
-            return fail(QStringLiteral("程序在执行OPTION操作时发生错误。"), e);
+            return fail(QStringLiteral("程序在执行OPTION操作时发生错误。"), e, true);
         }
         if (!found) return std::nullopt;
         where += QStringLiteral(" AND FSerialNum = ?");
@@ -253,7 +254,7 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
         if (row.isEmpty()) return std::nullopt;
         return row;
     } catch (const DbError& e) {
-        return fail(QStringLiteral("程序在执行打开指定单号操作时发生错误。"), e);
+        return fail(QStringLiteral("程序在执行打开指定单号操作时发生错误。"), e, false);
     }
 }
 

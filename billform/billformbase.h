@@ -229,6 +229,13 @@ protected:
     // The condition of the word filter of the moves (" AND …" with its bound values); by default
     // the bills of that word.
     virtual QString wordCondition(const QString& word, QVariantList& binds) const;
+    // Whether a failed read of a stored bill tells the database's text after its message: the
+    // navigation's (`navigation`) or the bill's own. By default both do.
+    virtual bool describesQueryErrors(bool navigation) const
+    {
+        Q_UNUSED(navigation);
+        return true;
+    }
     // The serial of the bill of `table` that a move ("TOP", "NEXT", "PREV", "END") finds from
     // `serial`, within the period ("*" or "" for every period) and, unless it is empty, the word.
     // std::nullopt when there is none. `table` is the window's own, never a text from outside.

@@ -1,13 +1,20 @@
 #include "billnavigation.h"
 
+#include <algorithm>
+
 namespace salon::cards {
 
 int LeadingBillNumber(const QString& text)
 {
-    const QString t = text.trimmed();
-    int n = 0;
-    while (n < t.size() && n < 9 && t[n] >= u'0' && t[n] <= u'9') ++n;
-    return n ? t.left(n).toInt() : 0;
+    // Blanks anywhere are passed over ("1 2" is 12); leading zeros count for nothing.
+    constexpr qint64 most = 999'999'999;
+    qint64 n = 0;
+    for (const QChar ch : text) {
+        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') continue;
+        if (ch < u'0' || ch > u'9') break;
+        n = std::min(most, n * 10 + (ch.unicode() - u'0'));
+    }
+    return int(n);
 }
 
 QString PeriodCondition(const QString& period, QVariantList& binds)

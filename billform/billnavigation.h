@@ -9,8 +9,9 @@
 
 namespace salon::cards {
 
-// The numeric value a serial, period or bill number holds as text: its leading digits (at most nine),
-// 0 for none ("12.6" is 12). Every bill form reads its boxes and its opener's texts with it.
+// The numeric value a serial, period or bill number holds as text: its leading digits, blanks
+// among them passed over ("0000000012" and "1 2" are 12), 0 for none ("12.6" is 12), at most
+// 999,999,999. Every bill form reads its boxes and its opener's texts with it.
 int LeadingBillNumber(const QString& text);
 
 struct StoredBillScope {

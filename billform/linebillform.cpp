@@ -259,7 +259,6 @@ void LineBillForm::buildLines(QVBoxLayout* root)
     QLineEdit* total = addFieldBox(6, this);
     total->setAlignment(Qt::AlignRight);
     total->setFixedWidth(120);
-    total->setFocusPolicy(Qt::NoFocus);
     total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
     total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
     totals->addWidget(total);
@@ -294,7 +293,7 @@ void LineBillForm::buildEditorRow(QVBoxLayout* root)
     connect(goodsButton, &QPushButton::clicked, this, [this] { click(2); });
     editors->addWidget(goodsButton, 1, 1);
     QLineEdit* name = addArrayBox(goods_, QStringLiteral("txtGoods"), 0, frame);
-    name->setFocusPolicy(Qt::NoFocus);
+    name->setFocusPolicy(Qt::ClickFocus);  // shows only: a click reaches it, Tab passes it
     name->setMinimumWidth(200);
     editors->addWidget(name, 1, 2);
     // Price and quantity (a revaluation's quantity and old cost), the new cost, the note.
@@ -458,7 +457,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : S("部门码："));
     labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : S("部门名称："));
     cmd(3)->setVisible(k.supplier);
-    supplierRow_->setVisible(k.supplier || k.department);
+    supplierRow_->setVisible(k.supplier || (k.department && k.departmentShown));
     cashRow_->setVisible(!k.cashLabel.isEmpty());
     storageRow_->setVisible(!k.storageLabel.isEmpty());
     labels_.value(QStringLiteral("lbl_17"))->setVisible(!k.personLabel.isEmpty());
@@ -469,8 +468,17 @@ void LineBillForm::applyKind(const LineBillKind& k)
         labels_.value(S(key))->setVisible(!text.isEmpty());
         field(box)->setVisible(!text.isEmpty());
     }
-    // Out of the tab order: never unlocked.
+    // Out of the tab order: never unlocked. A total the kind types takes Tab and a click.
     for (auto it = fields().cbegin(); it != fields().cend(); ++it) it.value()->setProperty(kTabless, k.fixedFields.contains(it.key()));
+    field(6)->setFocusPolicy(k.fixedFields.contains(6) ? Qt::NoFocus : Qt::StrongFocus);
+    if (k.fixedSize.isValid()) {
+        // A window of a fixed size: the grid and the boxes that stretch give way so that every
+        // control fits it.
+        grid_->setMinimumHeight(110);
+        goods(0)->setMinimumWidth(100);
+        for (const auto& [box, width] : {std::pair{0, 64}, {1, 56}, {3, 64}, {4, 84}}) field(box)->setFixedWidth(width);
+        setFixedSize(k.fixedSize);
+    }
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
     detail(2)->setProperty(kTabless, k.revaluation);
@@ -484,7 +492,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
 
     const QList<LineFocusCode> shared = {{1, 501, -1}, {501, 2, 1}, {2, 3, 501}, {3, 4, 2}, {4, 0, 3},
                                          {6, 0, 0},    {101, 102, 100}, {102, 103, 101}, {10, 11, 500}, {11, 8, 10},
-                                         {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0}};
+                                         {8, -1, 11},  {702, 101, 100}, {12, 0, 0},      {13, 0, 0},
+                                         {400, 401, 100}, {401, 101, 400}};
     const QList<LineFocusCode> purchase = {{0, 503, 4}, {503, 5, 0},   {5, 600, 503}, {600, 100, 503}, {100, 101, 5},
                                            {103, 7, 102}, {701, 7, 103}, {7, 9, 103},   {9, 500, 7},     {500, 10, 9}};
     // The department's code and names follow the warehouse where the kind shows them.
@@ -495,6 +504,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     const auto controlOf = [this](int code) -> QWidget* {
         if (code < 100) return field(code);
         if (code < 200) return detail(code - 100);
+        if (code >= 400 && code < 500) return goods(code - 400);
         if (code >= 500 && code < 600) return combo(code - 500);
         if (code == 600) return partnerList_;
         if (code >= 700) return cmd(code - 700);
@@ -712,8 +722,10 @@ void LineBillForm::LockHeader(bool locked)
         if (!b->property(kTabless).toBool()) b->setReadOnly(locked);
         setChanged(b, false);
     }
-    for (int i : {0, 1, 3, 4}) combo(i)->setEnabled(!locked || (i == 1 && !kind_.switchWords.isEmpty()));
-    partnerList_->setEnabled(!locked);
+    // The lists are locked, not disabled: they take the focus and show their entry, but no entry
+    // is chosen. A word list that switches kinds stays open.
+    for (int i : {0, 1, 3, 4}) LockList(combo(i), locked && !(i == 1 && !kind_.switchWords.isEmpty()));
+    LockList(partnerList_, locked);
     spinner()->setEnabled(!locked);
 }
 
@@ -805,7 +817,9 @@ bool LineBillForm::CommitLine()
         detail(0)->setText(withoutBreaks(detail(0)->text()));
         const QString lineTitle = kind_.lineRefusalTitle.isEmpty() ? G().ProductName : kind_.lineRefusalTitle;
         if (detail(0)->text().trimmed().isEmpty()) return refuse(kind_.codeMissing, 100, lineTitle, kind_.lineRefusalSelects);
-        const QString code = detail(0)->text().trimmed();
+        // The code goes to the grid as the box holds it; a goods stands once where the kind says so,
+        // told by the code as the line shows it.
+        const QString code = detail(0)->text();
         if (kind_.oneLinePerGoods)
             for (int r = 1; r <= lineCount_; ++r)
                 if (cell(r, 1) == code && !(lineMode_ == LineMode::Edit && r == grid_->currentRow() + 1))
@@ -815,16 +829,22 @@ bool LineBillForm::CommitLine()
                               // quantity, old and new cost and amount
         try {
             if (kind_.revaluation) {
-                const int costPlaces = places("FDecimalAvgPrc", 4);
-                const Decimal qty = numberOf(detail(1)->text());
-                const Decimal oldCost = numberOf(detail(2)->text());
-                const Decimal cost = numberOf(detail(4)->text()).roundedHalfUp(costPlaces);
+                // The quantity, the old and the new cost as their boxes hold them (the new cost's
+                // check has rounded it); the amount from their values.
                 StockBillLine priced;
-                priced.price = cost;
-                priced.qty = qty;
-                priced.basePrice = oldCost;
-                numbers = {qty.toString(), oldCost.toString(), cost.toString(costPlaces),
+                priced.price = numberOf(detail(4)->text());
+                priced.qty = numberOf(detail(1)->text());
+                priced.basePrice = numberOf(detail(2)->text());
+                numbers = {detail(1)->text(), detail(2)->text(), detail(4)->text(),
                            kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
+            } else if (!kind_.priceTyped && !kind_.costRounded) {
+                // A cost the lookup filled and the quantity go as their boxes hold them.
+                StockBillLine priced;
+                priced.price = numberOf(detail(1)->text());
+                priced.qty = numberOf(detail(2)->text());
+                if (priced.qty.isZero() && !kind_.zeroQuantity)
+                    return refuse(S("数量不能为零。"), 102, lineTitle, kind_.lineRefusalSelects);
+                numbers = {detail(1)->text(), detail(2)->text(), kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             } else {
                 // The amount is the price as the editor holds it times the quantity stored: a typed
                 // price shows to the price's places but values the line unrounded (12.346 x 3 is
@@ -836,8 +856,7 @@ bool LineBillForm::CommitLine()
                 StockBillLine priced;
                 priced.price = price;
                 priced.qty = qty;
-                numbers = {kind_.priceTyped || kind_.costRounded ? fixed(price, pricePlaces) : twoToFour(price),
-                           qty.toString(qtyPlaces),
+                numbers = {fixed(price, pricePlaces), qty.toString(qtyPlaces),
                            kind_.lineAmount(priced, amountPlaces).toString(amountPlaces)};
             }
         } catch (const DecimalRangeError&) {
@@ -976,7 +995,8 @@ bool LineBillForm::FindGoods(const QString& code)
             }
         } catch (const std::exception& e) {
             const auto* db = dynamic_cast<const DbError*>(&e);
-            ui::MsgBox(db ? db->description() : QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
+            ui::MsgBox(db ? db->description() : QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Critical,
+                       kind_.goodsMissingTitle);
             return false;
         }
     }
@@ -1110,22 +1130,25 @@ bool LineBillForm::ValidateField(QWidget* control)
         if (kind_.supplier) ok = FindCust(QStringLiteral("FNO"), field(5)->text());
         else if (kind_.department) ok = FindDept(QStringLiteral("FNO"), field(5)->text());
     } else if (control == field(7)) {
+        // The sign is tested on the cash as typed; only cash that goes is rounded and sets what
+        // stays on account.
         try {
-            const Decimal cash = numberOf(field(7)->text()).roundedHalfUp(places("FDecimalJE", 2));
+            const Decimal cash = numberOf(field(7)->text());
             const QString refused = kind_.cashRule(cash, numberOf(field(6)->text()));
             if (!refused.isEmpty()) {
                 field(7)->clear();
                 info(refused);
                 ok = false;
             } else {
-                field(7)->setText(cash.isZero() ? QString() : fixed(cash, places("FDecimalJE", 2)));
+                const int amountPlaces = places("FDecimalJE", 2);
+                field(7)->setText(cash.roundedHalfUp(amountPlaces).isZero() ? QString() : fixed(cash, amountPlaces));
+                UpdateTotals();
             }
         } catch (const DecimalRangeError&) {
             field(7)->clear();
             info(DecimalRangeError::message());
             ok = false;
         }
-        UpdateTotals();
     } else if (control == field(9)) {
         if (field(9)->text().trimmed().isEmpty()) combo(0)->setCurrentIndex(-1);
         else if (kind_.personLookup) ok = FindEmployee(QStringLiteral("FNO"), field(9)->text());
@@ -1225,12 +1248,17 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
-        if (watched == grid_ && e->key() == Qt::Key_Delete) {
-            // Only the lines of a new bill are removed; a stored bill shows as it is stored.
-            if (args_.Mode == BillFormMode::New) DeleteLine();
+        if (watched == grid_ && e->key() == Qt::Key_Delete) return true;  // its release removes the line
+        if (keyDown(e)) return true;
+    }
+    if (event->type() == QEvent::KeyRelease && watched == grid_) {
+        // Delete acts once as it is let go, however long it is held. A stored bill loses the line
+        // from the display only.
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Delete) {
+            if (!e->isAutoRepeat() && (kind_.deleteKeyWhileBrowsing || args_.Mode == BillFormMode::New)) DeleteLine();
             return true;
         }
-        if (keyDown(e)) return true;
     }
     if (event->type() == QEvent::FocusOut && args_.Mode == BillFormMode::New) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -1388,6 +1416,13 @@ void LineBillForm::toolbarKey(const QString& key)
     SetToolbarState();
 }
 
+QString LineBillForm::wordCondition(const QString& word, QVariantList& binds) const
+{
+    return kind_.movesKeepToWord ? BillFormBase::wordCondition(word, binds) : QString();
+}
+
+bool LineBillForm::describesQueryErrors(bool navigation) const { return !navigation && kind_.queryErrorsDescribed; }
+
 QString LineBillForm::stepDirection(const QString& direction, int serial) const
 {
     Q_UNUSED(serial);
@@ -1441,11 +1476,13 @@ bool LineBillForm::showStoredBill(const BillMove& move)
                             + QStringLiteral(" WHERE FPeriod = ? AND FGroup = ? AND FNum = ? ORDER BY FSerialNum2"),
                         {head.integer(S("FPeriod")), head.text(S("FGroup")), head.text(S("FNum"))});
     } catch (const DbError& e) {
-        ui::MsgBox(S("程序在执行打开指定单号明细表操作时发生错误。") + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                   title);
+        ui::MsgBox(S("程序在执行打开指定单号明细表操作时发生错误。") + (describesQueryErrors(false) ? kCrLf + e.description() : QString()),
+                   ui::Buttons::Ok, ui::Icon::Critical, title);
         return false;
     }
-    if (lines.isEmpty()) return false;  // a bill without lines counts as missing
+    // A bill without lines counts as missing, yet its header shows over an empty grid: its serial is
+    // where the next step starts from, and no other bill's lines stand under it.
+    const bool noLines = lines.isEmpty();
     // A bill of the other kind of this form shows as that kind.
     const QString group = head.text(S("FGroup"));
     if (group != kind_.word && kinds_.byWord) {
@@ -1502,6 +1539,10 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     if (kind_.department) FindDept(QStringLiteral("FNO"), field(5)->text());
     UpdateTotals();
     SetupGrid();
+    if (noLines) {
+        resetChanged();
+        return false;
+    }
     for (int i = 0; i < lines.rowCount(); ++i) {
         lines.setPosition(i);
         ++lineCount_;
@@ -1586,11 +1627,8 @@ bool LineBillForm::SaveBill()
                 total = total + kind_.lineAmount(line, places("FDecimalJE", 2));
             field(6)->setText(fixed(total, places("FDecimalJE", 2)));
         }
-        if (kind_.supplier && !kind_.cashLabel.isEmpty()) {
-            bill.cash = numberOf(field(7)->text());
-            const QString refused = kind_.cashRule(bill.cash, total);
-            if (!refused.isEmpty()) return refuse(refused, 7);
-        }
+        // The cash is not held against the total here: its box checked its sign when it was left.
+        if (kind_.supplier && !kind_.cashLabel.isEmpty()) bill.cash = numberOf(field(7)->text());
     } catch (const DecimalRangeError&) {
         return refuse(DecimalRangeError::message(), -1);
     }

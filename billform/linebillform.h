@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ struct LineBillKind {
     // FInputDeptRule reads "必须输入" and `departmentRule` is set.
     bool department = false;
     bool departmentRule = false;
+    // Whether that row shows; a kind that keeps its department unseen still reads and stores it.
+    bool departmentShown = true;
     // The person of the footer: its label and column; `personLookup` looks the name up in the
     // employees (the purchase's buyer), else the chosen name is copied.
     QString personLabel;     // none: the bill has no person
@@ -76,7 +79,9 @@ struct LineBillKind {
     QString priceLabel = QStringLiteral("单价");
     QString priceHeader = QStringLiteral("单价");
     bool priceTyped = true;
-    bool costRounded = false;  // a cost the lookup fills shows at the price places (and is stored so)
+    // A cost the lookup fills shows at the price places (and is stored so); else, neither typed nor
+    // rounded, the line takes its cost and quantity as their boxes hold them ("2.5").
+    bool costRounded = false;
     QString goodsPrice = QStringLiteral("FInprc");
     QString goodsListKind = QStringLiteral("MMGoods");
     QString qtyLabel = QStringLiteral("数量");
@@ -113,6 +118,16 @@ struct LineBillKind {
     // A bill asked for at loading that is not there: told in an information box titled with the
     // window's caption; else in a stop box titled with the bill name.
     bool missingBillInCaption = false;
+    // A failed read of a stored bill's header or lines tells the database's own text after its
+    // message (the navigation's failure never does).
+    bool queryErrorsDescribed = false;
+    // The moves over stored bills keep to the bill's word; else they run over every word.
+    bool movesKeepToWord = true;
+    // Delete released on the grid removes the current line also while a stored bill is browsed
+    // (from the display only); else only in a new bill.
+    bool deleteKeyWhileBrowsing = true;
+    // The window's fixed size in pixels; none: a resizable window of the form's own size.
+    QSize fixedSize;
     // The kind's own focus codes over those of its family.
     QList<LineFocusCode> focusCodes;
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"
@@ -213,6 +228,8 @@ protected:
     QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetToolbarState(); }
     QString stepDirection(const QString& direction, int serial) const override;
+    QString wordCondition(const QString& word, QVariantList& binds) const override;
+    bool describesQueryErrors(bool navigation) const override;
     std::optional<KindRight> takeKind(const QString& billName) override;
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override;

@@ -615,6 +615,22 @@ PrintCapture::PrintCapture() : previous_(captureSlot()) { captureSlot() = this; 
 PrintCapture::~PrintCapture() { captureSlot() = previous_; }
 PrintCapture* PrintCapture::current() { return captureSlot(); }
 
+namespace {
+std::optional<bool>& printerInstalledAnswer()
+{
+    static std::optional<bool> answer;
+    return answer;
+}
+} // namespace
+
+void SetPrinterInstalledAnswer(std::optional<bool> installed) { printerInstalledAnswer() = installed; }
+
+bool PrinterInstalled()
+{
+    if (printerInstalledAnswer()) return *printerInstalledAnswer();
+    return PrintCapture::current() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 // ---- Jobs ---------------------------------------------------------------------------------------
 
 BackEnd BackEndOf(const QString& word)

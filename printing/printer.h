@@ -217,6 +217,11 @@ private:
     PrintCapture* previous_;
 };
 
+// Whether the machine has a printer installed: the answer set for it (tests), else a capture in scope
+// counts as one, else the printers the system knows.
+bool PrinterInstalled();
+void SetPrinterInstalledAnswer(std::optional<bool> installed);
+
 // ---- Jobs -------------------------------------------------------------------------------------
 
 enum class BackEnd { Page, Line, None };

@@ -242,13 +242,13 @@ bool frmJXC::refreshSummary()
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
     try {
         rows_ = StockSummary::build(use_->connection(), range_, current, amountDecimals_);
-    } catch (const DbError& e) {
-        SetStatusText(S("就绪"), this);
-        ui::MsgBox(S("程序在汇总数据时发生错误！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kQueryTitle);
-        return false;
     } catch (const std::exception& e) {
+        // The failure's number (the database's own code; 0 for one that has none) and its text.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const QString number = db && !db->nativeCode().isEmpty() ? db->nativeCode() : S("0");
         SetStatusText(S("就绪"), this);
-        ui::MsgBox(S("程序在汇总数据时发生错误！\r\n") + QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Information, kQueryTitle);
+        ui::MsgBox(S("程序在汇总数据时发生错误！\r\n错误号：") + number + S("  信息：") + (db ? db->description() : QString::fromUtf8(e.what())),
+                   ui::Buttons::Ok, ui::Icon::Information, kQueryTitle);
         return false;
     }
     built_ = true;
@@ -279,7 +279,7 @@ void frmJXC::fillGrid()
                 align = Qt::AlignCenter;
             } else {
                 const std::optional<Decimal>& v = row.numbers[k - 4];
-                text = c.type == 6 ? (v ? FormatSummaryAmount(*v, moneyFormat_, amountDecimals_) : QString()) : plainNumber(v);
+                text = c.type == 6 ? (v ? FormatSummaryAmount(*v, moneyFormat_) : QString()) : plainNumber(v);
             }
             auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(align);
@@ -364,11 +364,17 @@ void frmJXC::printSummary(const QString& mode)
     if (!built_) return ui::ShowCritical(S("报表没有打开！"), S("报表打印"));
     std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
+    // Without a printer neither the preview nor the print goes on (a PDF needs none).
+    if (options->output != print::PageOutput::Pdf && !print::PrinterInstalled()) {
+        ui::MsgBox(S("系统未安装打印机！"), ui::Buttons::Ok, ui::Icon::Information, S("设置打印机"));
+        return;
+    }
     // The printer layer says a failure here; a print that fails, whatever the cause, is put down
     // to the paper.
     options->failureSay = print::JobOptions::FailureSay::WithCause;
     if (options->output == print::PageOutput::Printer) {
         options->failureText = S("指定纸张小于实际打印尺寸！");
+        options->failureTitle = S("报表打印");
         options->failureSay = print::JobOptions::FailureSay::Plain;
     }
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
@@ -428,7 +434,7 @@ void frmJXC::exportSummary()
         for (int k = 1; k <= kSummaryColumnCount; ++k) {
             const QVariant v = row.value(k);
             if (columns.value(k - 1).type == 6 && !v.isNull())
-                values << FormatSummaryAmount(v.value<Decimal>(), moneyFormat_, amountDecimals_);
+                values << FormatSummaryAmount(v.value<Decimal>(), moneyFormat_);
             else
                 values << v;
         }

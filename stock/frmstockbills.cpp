@@ -68,6 +68,7 @@ std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
     d.closedText = S("本帐套为往年数据，不能进行进退货操作。");
     d.escFocus = 7;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
+    d.queryErrorsDescribed = true;
     return d;
 }
 
@@ -84,7 +85,11 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("经办人未指定！");
+    // The department is read and stored but never shown or walked: the warehouse goes on to the
+    // goods code, and Up there comes back to it.
     d.department = true;
+    d.departmentShown = false;
+    d.focusCodes = {{503, 100, 0}, {600, 100, 503}};
     CostPriced(d);
     d.priceHeader = S("综合成本价");
     d.costRounded = true;
@@ -110,6 +115,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.rightName = S("仓库调拨");
     d.title = S("仓库调拨单");
     d.transfer = true;
+    d.movesKeepToWord = false;  // the moves run over every word of the transfers
     d.storageLabel = S("调入仓：");
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");

@@ -27,6 +27,7 @@ cards::LineBillKind stocktakingShared(const StockBillKind& k)
     d.settingsButton = d.cancelButton = false;
     d.lineRefusalTitle.clear();
     d.minRows = 7;
+    d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     return d;
 }
 
@@ -47,6 +48,7 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
     d.qtyRangeText = S("盘点数量超出范围。");
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
     d.zeroQuantity = true;
+    d.plainPrice = true;  // a stored cost shows as stored
     d.amountColumn = S("FInIamt");
     d.closedText = S("本帐套为往年数据，不能进行盘点操作。");
     // Up from the goods code passes the hidden box 5 (no codes of its own) to the serial number;
@@ -67,6 +69,7 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
     d.priceLabel.clear();
     d.qtyLabel.clear();
     d.revaluation = true;
+    d.fixedSize = QSize(685, 375);  // 10275 x 5625 twips
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("单位"), S("数量"), S("原加权价"), S("新加权价"), S("调价金额"), S("备注")};
     d.oneLinePerGoods = true;
     d.missingBillInCaption = true;

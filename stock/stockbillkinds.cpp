@@ -26,6 +26,7 @@ StockBillKind PurchaseKind(int sign)
     StockBillKind k = sign < 0 ? base("进货退货单", "进货单", "ICJinhuo", "退进", -1, "没有进货明细！")
                                : base("进货单", "进货单", "ICJinhuo", "进", 1, "没有进货明细！");
     k.payable = true;
+    k.marksUnmarkedStorage = false;
     k.partnerTable = S("MMCust");
     k.partnerColumn = S("FCustNo");
     k.personColumn = S("F业务员");
@@ -36,6 +37,7 @@ StockBillKind ReceivingKind(int sign)
 {
     StockBillKind k = sign < 0 ? base("入库退入单", "入库单", "ICRuku", "退入", -1, "没有入库明细！")
                                : base("入库单", "入库单", "ICRuku", "入", 1, "没有入库明细！");
+    k.marksUnmarkedStorage = false;
     k.partnerTable = S("MMDept");
     k.partnerColumn = S("FDeptNo");
     k.personColumn = S("FEmployee");

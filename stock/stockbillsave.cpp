@@ -100,7 +100,8 @@ QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bi
 namespace {
 
 // The checks of a stock bill before its transaction opens: its total in range, its lines, a
-// transfer's two warehouses, the cash against the total, the typed texts. Sets `total`.
+// transfer's two warehouses, the typed texts. Sets `total`. The cash is not held against the total:
+// the form checks its sign as it is typed.
 std::optional<cards::BillSaveResult> RefuseStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                                      const StockDecimals& decimals, Decimal& total)
 {
@@ -112,10 +113,6 @@ std::optional<cards::BillSaveResult> RefuseStockBill(Connection& c, const StockB
     if (bill.lines.isEmpty()) return cards::BillSaveResult{false, kind.linesMissing};
     if (kind.transfer && bill.storageNo.trimmed() == bill.storageNo2.trimmed())
         return cards::BillSaveResult{false, S("不能在同一个仓库中调拨商品！")};
-    if (kind.payable) {
-        const QString cash = CheckCashAgainstTotal(bill.cash, total);
-        if (!cash.isEmpty()) return cards::BillSaveResult{false, cash};
-    }
     return RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill);
 }
 
@@ -280,15 +277,15 @@ bool StockBillSteps::lines()
     return true;
 }
 
-// The marks: one conditional update each, whatever the bill learned of them.
+// The marks: one conditional update each. A partner is marked only while its mark reads 'N' (an
+// empty mark stays as it is).
 bool StockBillSteps::marks()
 {
     if (!kind.partnerTable.isEmpty() && !bill.partnerNo.isEmpty()) {
         step(S("partner"));
         const QString text = kind.partnerTable == u"MMCust" ? S("更新供应商信息表失败！") : S("更新部门信息表失败！");
         if (!save.step(text, QString(), [&] {
-                c.exec(S("UPDATE ") + kind.partnerTable + S(" SET FFlag = 'Y' WHERE FNo = ? AND (FFlag IS NULL OR FFlag <> 'Y')"),
-                       {bill.partnerNo});
+                c.exec(S("UPDATE ") + kind.partnerTable + S(" SET FFlag = 'Y' WHERE FNo = ? AND FFlag = 'N'"), {bill.partnerNo});
             }))
             return false;
     }
@@ -306,7 +303,8 @@ bool StockBillSteps::marks()
     }
     step(S("storage"));
     return save.step(S("更新仓库信息表失败！"), QString(), [&] {
-        c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND (FFlag IS NULL OR FFlag <> 'Y')"),
+        c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND ")
+                   + (kind.marksUnmarkedStorage ? S("(FFlag IS NULL OR FFlag <> 'Y')") : S("FFlag <> 'Y'")),
                {bill.storageNo, kind.transfer ? bill.storageNo2 : bill.storageNo});
     });
 }

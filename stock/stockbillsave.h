@@ -41,6 +41,9 @@ struct StockBillKind {
     QString goodsMissing;  // replaces the stock rule's "库存商品编码不存在！" when set
     QString personColumn;  // a header column of StockBill::columns naming an employee (by name), checked
     bool marksPerson = false; // that employee is marked referenced
+    // The warehouse mark: a warehouse whose mark is no text at all (Null) is marked too, or, as the
+    // purchase and the receiving bills mark, only one whose mark is a text other than 'Y'.
+    bool marksUnmarkedStorage = true;
 };
 
 // A line's amount: the amount it carries (worked out from the price as typed, unrounded), else

@@ -163,10 +163,16 @@ QString StockPosting::revalue(const QString& incode, Decimal cost)
                     {value.toVariant(), cost.toVariant(), cost.toVariant(), incode})
             != 1)
             return step;
-        // Every warehouse row at its own quantity, valued by the database.
+        // Every warehouse row at its own quantity times the new cost, worked out here to the four
+        // places the rows keep (a half away from zero), so both engines store the same value.
         step = QStringLiteral("存储仓库库存失败！");
-        c_.exec(QStringLiteral("UPDATE ICStorage SET FIamt = FQty * CAST(? AS NUMERIC(19,4)) WHERE FIncode = ?"),
-                {cost.toVariant(), incode});
+        const Recordset stores = c_.query(
+            QStringLiteral("SELECT FStorageNo, FQty FROM ICStorage WHERE FIncode = ? ORDER BY FStorageNo") + lock, {incode});
+        for (int i = 0; i < stores.rowCount(); ++i) {
+            const Decimal value = Decimal().plusProductRounded(Decimal::fromVariant(stores.at(i, 1)), cost, 4);
+            c_.exec(QStringLiteral("UPDATE ICStorage SET FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
+                    {value.toVariant(), incode, variantText(stores.at(i, 0))});
+        }
         lastAverage_ = cost;
     } catch (const std::exception& e) {
         return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);

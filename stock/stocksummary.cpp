@@ -180,10 +180,9 @@ QVector<StockSummaryRow> StockSummary::build(Connection& c, const StockSummaryRa
     return rows;
 }
 
-QString FormatSummaryAmount(Decimal value, const QString& moneyFormat, int amountDecimals)
+QString FormatSummaryAmount(Decimal value, const QString& moneyFormat)
 {
-    if (const std::optional<QString> text = FormatMoney(value, moneyFormat)) return *text;
-    return value.roundedHalfUp(std::clamp(amountDecimals, 0, 4)).toString(std::clamp(amountDecimals, 0, 4));
+    return FormatMoney(value, moneyFormat).value_or(value.toString());
 }
 
 } // namespace salon::stock

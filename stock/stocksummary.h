@@ -64,7 +64,7 @@ public:
 
 // The summary's amount texts: the money format of the settings (FCurrencyFormat, e.g. "￥0.00": the
 // text around the digits kept, the decimals of its pattern, "," groups thousands), or without one
-// the value with the decimals of amounts.
-QString FormatSummaryAmount(Decimal value, const QString& moneyFormat, int amountDecimals);
+// the plain number ("12.5").
+QString FormatSummaryAmount(Decimal value, const QString& moneyFormat);
 
 } // namespace salon::stock

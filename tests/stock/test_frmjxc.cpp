@@ -163,9 +163,9 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_EQ(filledRows(w), 4);
         EXPECT_TRUE(w.grid()->isColumnHidden(10));
         EXPECT_TRUE(w.grid()->isColumnHidden(11));
-        EXPECT_EQ(gridRow(w, 0), (QStringList{S(" >> "), S("G1"), S("洗发水"), S("瓶"), S("15"), S("60.00"), {}, {}, {}, {}, {}, {},
-                                               {}, {}, S("6"), S("0.03"), {}, {}, S("9"), S("36.00")}));
-        EXPECT_EQ(gridRow(w, 1).mid(4, 4), (QStringList{S("5"), S("15.00"), S("4"), S("13.33")}));
+        EXPECT_EQ(gridRow(w, 0), (QStringList{S(" >> "), S("G1"), S("洗发水"), S("瓶"), S("15"), S("60"), {}, {}, {}, {}, {}, {},
+                                               {}, {}, S("6"), S("0.03"), {}, {}, S("9"), S("36")}));
+        EXPECT_EQ(gridRow(w, 1).mid(4, 4), (QStringList{S("5"), S("15"), S("4"), S("13.33")}));
         for (const auto& [row, column, text] : {std::tuple{0, 0, "标志"}, {1, 0, "标志"}, {0, 1, "编号"}, {1, 1, "编号"},
                                                  {0, 3, "单位"}, {0, 4, "期初余额"}, {1, 4, "数量"}, {1, 5, "金额"},
                                                  {0, 10, "本期调拨"}, {0, 21, "本期结存"}, {1, 21, "金额"}})
@@ -189,7 +189,7 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         // 刷新 reads the bills as they now stand.
         bill("ICJinhuo", "ICJinhuoDetail", 4, 202612, "进", "002", {{"G4", "5", "10", "50"}});
         w.button(S("刷新"))->click();
-        EXPECT_EQ(gridRow(w, 3).mid(1, 7), (QStringList{S("G4"), S("发膜"), S("罐"), S("2"), S("20.00"), S("5"), S("50.00")}));
+        EXPECT_EQ(gridRow(w, 3).mid(1, 7), (QStringList{S("G4"), S("发膜"), S("罐"), S("2"), S("20"), S("5"), S("50")}));
 
         // 过滤: the dialog comes up with the last range; one warehouse and a class.
         script.form(answerRange("001", 2, "洗护"));
@@ -197,7 +197,7 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_EQ(w.titleLabel()->text(), S("总仓(第202612期)进销存汇总表"));
         EXPECT_FALSE(w.grid()->isColumnHidden(10));
         EXPECT_EQ(filledRows(w), 2);
-        EXPECT_EQ(gridRow(w, 0).mid(1, 5), (QStringList{S("G1"), S("洗发水"), S("瓶"), S("11"), S("44.00")}));
+        EXPECT_EQ(gridRow(w, 0).mid(1, 5), (QStringList{S("G1"), S("洗发水"), S("瓶"), S("11"), S("44")}));
         EXPECT_EQ(gridRow(w, 0).value(17), S("-3.97"));
 
         // A cancelled range keeps the summary, its title and its warehouse.
@@ -426,6 +426,7 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QRect shown;
     DialogScript script;
+    print::SetPrinterInstalledAnswer(true);
     withWindow(script, "   ", [&](frmJXC& w) {
         answerPrintSetup(script, true);
         script.form([&](QDialog& preview) {
@@ -438,6 +439,7 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
         });
         w.button(S("预览"))->click();
     });
+    print::SetPrinterInstalledAnswer({});
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(free.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
@@ -462,11 +464,11 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
     EXPECT_TRUE(first.contains(S("期初余额 本期进货 产品入库"))) << all;
     EXPECT_TRUE(first.contains(S("编号 品名规格 单位"))) << all;
     EXPECT_TRUE(first.contains(QStringList(3, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16.00"))) << all;
-    EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0.00 4 13.33"))) << all;
+    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16"))) << all;
+    EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0 4 13.33"))) << all;
     EXPECT_TRUE(second.contains(S("本期调拨 库存变动 本期领料 本期销售 盘点盈亏"))) << all;
     EXPECT_TRUE(second.contains(QStringList(5, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(second.contains(S("2 8.00 1 4.00"))) << all;
+    EXPECT_TRUE(second.contains(S("2 8 1 4"))) << all;
     EXPECT_TRUE(third.contains(S("本期结存"))) << all;
     // The cell outlines always print: every heading cell and every cell of every row has its box.
     EXPECT_EQ(doc.pageBoxes(0).size(), 3 + 3 + 6 + 3 * 9);
@@ -552,7 +554,7 @@ TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
     EXPECT_TRUE(zipPart(file, S("xl/workbook.xml")).contains(S("name=\"全部仓库(第202612期)进销存汇总表\"")));
     const QString strings = zipPart(file, S("xl/sharedStrings.xml"));
     // The amounts as the money format writes them, as the grid shows them.
-    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏", "60.00", "0.03", "36.00"})
+    for (const char* s : {"编号", "本期调拨", "数量", "金额", "洗发水", "染膏", "60", "0.03", "36"})
         EXPECT_TRUE(strings.contains(S(s))) << s;
     // Row 3 is G1: opening 15, no net transfer, sales 6, closing 9 as numbers; row 7 is past the
     // last goods.
@@ -585,6 +587,40 @@ TEST_P(StockSummaryWindow, Screenshot)
     w.show();
     QTest::qWait(50);
     ASSERT_TRUE(w.grab().save(folder + S("/stock-summary.png")));
+}
+
+// Without a money format the amounts are plain numbers. Without a printer neither the preview nor
+// the print goes on; a failed print is titled 报表打印; a failed build gives its error number.
+TEST_P(StockSummaryWindow, PlainAmountsNoPrinterAndFailuresInTheirWords)
+{
+    std::optional<print::PrintCapture> capture(std::in_place);
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        EXPECT_EQ(gridRow(w, 1).mid(4, 4), (QStringList{S("5"), S("15"), S("4"), S("13.33")}));
+        print::SetPrinterInstalledAnswer(false);
+        for (const char* button : {"预览", "打印"}) {
+            answerPrintSetup(script, true);
+            script.message(S("系统未安装打印机！"));
+            w.button(S(button))->click();
+            const ui::MessageRequest said = script.shownMessages.value(script.shownMessages.size() - 1);
+            EXPECT_EQ(said.title, S("设置打印机")) << button;
+            EXPECT_EQ(said.icon, ui::Icon::Information) << button;
+        }
+        EXPECT_TRUE(capture->pageJobs.isEmpty());
+        print::SetPrinterInstalledAnswer({});
+        capture->failPageWith = S("printer offline");
+        answerPrintSetup(script, true);
+        script.message(S("指定纸张小于实际打印尺寸！"));
+        w.button(S("打印"))->click();
+        EXPECT_EQ(script.shownMessages.last().title, S("报表打印"));
+        AisConnection().exec(S("DROP VIEW JinhuoDetail"));
+        script.message(S("程序在汇总数据时发生错误！"));
+        w.button(S("刷新"))->click();
+        const QString failed = script.shownMessages.last().text;
+        EXPECT_TRUE(failed.startsWith(S("程序在汇总数据时发生错误！\r\n错误号："))) << failed.toStdString();
+        EXPECT_TRUE(failed.contains(S("  信息："))) << failed.toStdString();
+    });
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(StockSummaryWindow);

@@ -522,20 +522,12 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
     EXPECT_TRUE(f.combo(1)->isVisible());
     EXPECT_FALSE(f.cmd(3)->isVisible());  // no supplier picker
-    // The warehouse leads to the department: a code that is not there is refused and emptied, a
-    // known one fills the name list and the hidden name and mark.
+    // The department is neither shown nor walked: the warehouse leads to the goods code.
     choose(f.combo(3), S("002"));
     QTest::keyClick(f.combo(3), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
-    script.message(S("没有此部门！"));
-    typeEnter(f.field(5), S("D9"));
-    EXPECT_EQ(QApplication::focusWidget(), f.field(5));
-    EXPECT_EQ(f.field(5)->text(), QString());
-    typeEnter(f.field(5), S("d1"));
-    EXPECT_EQ(f.field(5)->text(), S("D1"));
-    EXPECT_EQ(f.partnerList()->currentText(), S("美发部"));
-    EXPECT_EQ(f.dept(0)->text(), S("美发部"));
-    EXPECT_EQ(QApplication::focusWidget(), f.partnerList());
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    EXPECT_FALSE(f.field(5)->isVisible());
+    EXPECT_FALSE(f.partnerList()->isVisible());
     addLine(f, "G2", "", "2");
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
     EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));
@@ -562,13 +554,13 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_TRUE(script.finished());
 
     EXPECT_EQ(rows("SELECT FGroup, FNum, FStorageNo, FDeptNo, FIamt, FEmployee, F制单人 FROM ICRuku ORDER BY FSerialNum"),
-              (QStringList{S("入|1|002|D1|6|李经办|小王"), S("退入|1|002||-3||小王")}));
+              (QStringList{S("入|1|002||6|李经办|小王"), S("退入|1|002||-3||小王")}));
     EXPECT_EQ(rows("SELECT FGroup, FSerialNum, FIncode, FInprc, FQty, FIamt FROM ICRukuDetail ORDER BY FSerialNum2"),
               (QStringList{S("入|1|G2|3|2|6"), S("退入|1|G2|3|-1|-3")}));
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("5|15|3|3")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("002|1|3")});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
-    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("N")});
 
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
@@ -732,7 +724,7 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
     addLine(f, "G2", "", "2", "restock");
     EXPECT_TRUE(f.detail(1)->isReadOnly());
-    EXPECT_EQ(gridRow(f, 0), (QStringList{S("1"), S("G2"), S("护发素"), S("支"), S("3.00"), S("2.00"), S("6.00"), S("restock")}));
+    EXPECT_EQ(gridRow(f, 0), (QStringList{S("1"), S("G2"), S("护发素"), S("支"), S("3"), S("2.00"), S("6.00"), S("restock")}));
     struct Refusal {
         const char* from;  // the source chosen before saving ("" none)
         const char* to;
@@ -1203,8 +1195,8 @@ TEST_P(StockBillForms, GridAndPlusKeysFollowTheKindsCodes)
     EXPECT_TRUE(script.finished());
 }
 
-// A stored bill shows as it is stored: Delete on its grid removes nothing. A period without bills
-// empties the form, its lists and their code boxes with it.
+// Delete let go on a stored bill's grid removes the line from the display only. A period without
+// bills empties the form, its lists and their code boxes with it.
 TEST_P(StockBillForms, BrowsedBillKeepsItsLinesAndAnEmptyPeriodEmptiesTheLists)
 {
     StockBill b;
@@ -1225,9 +1217,10 @@ TEST_P(StockBillForms, BrowsedBillKeepsItsLinesAndAnEmptyPeriodEmptiesTheLists)
     f.grid()->setCurrentCell(0, 0);
     f.grid()->setFocus();
     QTest::keyClick(f.grid(), Qt::Key_Delete);
-    EXPECT_EQ(f.lineCount(), 2);
-    EXPECT_EQ(f.field(6)->text(), S("6.00"));
-    EXPECT_EQ(gridRow(f, 0).value(1), S("G2"));
+    EXPECT_EQ(f.lineCount(), 1);
+    EXPECT_EQ(f.field(6)->text(), S("0.00"));
+    EXPECT_EQ(gridRow(f, 0).value(1), S("G1"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICDiaoboDetail"), QStringList{S("2")});
     EXPECT_EQ(f.combo(0)->currentText() + f.combo(4)->currentText() + f.combo(3)->currentText(), S("李经办001|总仓002|二号仓"));
 
     f.choosePeriod(202611);

@@ -137,9 +137,10 @@ TEST_P(StocktakingForms, StocktakingSavedThroughTheForm)
     countLine(f, "G1", "-4");  // the same goods again
     countLine(f, "G2", "");    // an empty count is a line of 0
     EXPECT_EQ(f.lineCount(), 4);
-    EXPECT_EQ(gridRow(f, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-2.00"), S("-10.00"), S("破损")}));
-    EXPECT_EQ(gridRow(f, 1, 8), (QStringList{S("2"), S("G2"), S("护发素"), S("支"), S("2.50"), S("3.00"), S("7.50"), S("")}));
-    EXPECT_EQ(gridRow(f, 3, 7).mid(5), (QStringList{S("0.00"), S("0.00")}));
+    EXPECT_EQ(gridRow(f, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5"), S("-2.00"), S("-10.00"), S("破损")}));
+    EXPECT_EQ(gridRow(f, 1, 8), (QStringList{S("2"), S("G2"), S("护发素"), S("支"), S("2.5"), S("3.00"), S("7.50"), S("")}));
+    // The cost as looked up and the quantity as its box holds it (an empty count stays empty).
+    EXPECT_EQ(gridRow(f, 3, 7).mid(5), (QStringList{QString(), S("0.00")}));
     EXPECT_EQ(f.field(6)->text(), S("-22.50"));
     choose(f.combo(0), S("王盘点"));
     // A checker's name longer than its column is refused before anything is written, on its box.
@@ -292,7 +293,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
         EXPECT_EQ(shown.combo(0)->currentText(), S("王盘点"));
         EXPECT_EQ(shown.field(10)->text(), S("李审核"));
         EXPECT_EQ(shown.field(6)->text(), S("-5.00"));
-        EXPECT_EQ(gridRow(shown, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5.00"), S("-1"), S("-5.00"), S("破损")}));
+        EXPECT_EQ(gridRow(shown, 0, 8), (QStringList{S("1"), S("G1"), S("洗发水"), S("瓶"), S("5"), S("-1"), S("-5.00"), S("破损")}));
         EXPECT_FALSE(shown.toolbarAction(S("增加"))->isEnabled());
         // Delete on the grid of a stored bill removes nothing.
         shown.grid()->setCurrentCell(0, 0);

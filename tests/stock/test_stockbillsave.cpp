@@ -101,7 +101,8 @@ TEST_P(StockBillSaving, PurchaseAndReturnStoreEveryRow)
     EXPECT_EQ(rows("SELECT FSerialNum FROM ICJinhuo ORDER BY FSerialNum"), (QStringList{S("1"), S("2")}));
 }
 
-// Receiving bills write no ledger row; their department is marked whatever its mark was.
+// Receiving bills write no ledger row; their department is marked only while its mark reads N (this
+// one has no mark at all and keeps none).
 TEST_P(StockBillSaving, ReceivingAndItsReturn)
 {
     c().exec(S("INSERT INTO MMEmployee (FNo, FName, FFlag) VALUES ('E1', '张经办', 'N')"));
@@ -119,7 +120,7 @@ TEST_P(StockBillSaving, ReceivingAndItsReturn)
               (QStringList{S("1|入|3|12"), S("1|退入|-1|-4")}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'G1'"), QStringList{S("2|8|4")});
-    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM MMDept"), QStringList{S("null")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMEmployee"), QStringList{S("N")});  // checked, not marked
 }
 
@@ -149,7 +150,6 @@ TEST_P(StockBillSaving, RefusalsLeaveNothing)
     };
     const Case cases[] = {
         {"no lines", bill({}), "没有进货明细！"},
-        {"cash of the other sign", bill({Line("G1", "x", "5", "2")}, "-1"), "结算金额方向与合计金额不符"},
         {"goods missing at line 3", bill({Line("G1", "x", "1", "1"), Line("G2", "y", "1", "1"), Line("G9", "z", "1", "1")}, "1"),
          "库存商品编码不存在！"},
         // A refusal that is no duplicate is reported as itself and takes no second number.
@@ -361,7 +361,7 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
 }
 
 // A requisition takes stock out through the one stock rule and a return puts it back; the stored
-// quantities and amounts carry the kind's sign; the department is marked whatever its mark was.
+// quantities and amounts carry the kind's sign; the department, without a mark, is left unmarked.
 TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
 {
     const auto r = save(RequisitionKind(1), requisition({Line("G1", "x", "2.5", "4", "染发")}));
@@ -375,7 +375,7 @@ TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"),
               QStringList{S("6|15|2.5|3|Y")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|6|15")});
-    EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("Y")});
+    EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM MMDept"), QStringList{S("null")});
     EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|Y"), S("E3|N")}));
     EXPECT_EQ(rows("SELECT FDeptName, FStorageName FROM Ling"), QStringList{S("美发部|总仓")});
 

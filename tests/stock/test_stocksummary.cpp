@@ -78,17 +78,17 @@ TEST(StockSummaryAmounts, TheMoneyFormatOfTheSettings)
     struct Case {
         const char* value;
         const char* format;
-        int decimals;
         const char* text;
     };
+    // Without a format (or one without digits) the plain number, as the database's own text of it.
     const Case cases[] = {
-        {"1234.5", "", 2, "1234.50"},          {"1234.5", "", 0, "1235"},
-        {"-0.005", "", 2, "-0.01"},            {"1234.5", "￥0.00", 2, "￥1234.50"},
-        {"1234.5", "'￥0.00'", 2, "￥1234.50"}, {"1234567.891", "#,##0.00元", 4, "1,234,567.89元"},
-        {"-1234.5", "#,##0", 2, "-1,235"},     {"12.5", "金额", 2, "12.50"},
+        {"1234.5", "", "1234.5"},            {"1234", "", "1234"},
+        {"-0.005", "", "-0.005"},            {"1234.5", "￥0.00", "￥1234.50"},
+        {"1234.5", "'￥0.00'", "￥1234.50"}, {"1234567.891", "#,##0.00元", "1,234,567.89元"},
+        {"-1234.5", "#,##0", "-1,235"},     {"12.5", "金额", "12.5"},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(FormatSummaryAmount(*Decimal::parse(S(k.value)), S(k.format), k.decimals), S(k.text)) << k.value << " " << k.format;
+        EXPECT_EQ(FormatSummaryAmount(*Decimal::parse(S(k.value)), S(k.format)), S(k.text)) << k.value << " " << k.format;
 }
 
 SALON_ENGINE_TESTS(StockSummaryTest);
