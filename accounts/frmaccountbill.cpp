@@ -163,7 +163,7 @@ void FrmAccountBill::SetModeCaption()
     args_.Mode = adding ? cards::BillFormMode::New : cards::BillFormMode::Browse;
     setWindowTitle(kind().label + (adding ? S(" - 开单") : S(" - 浏览")));
     if (QAction* save = toolbarAction(S("保存"))) {
-        save->setText(adding ? S(" 保存 ") : S("开单"));
+        save->setText(adding ? S("保存") : S("开单"));
         save->setToolTip(adding ? S("保存") + kind().billName : kind().billName + S("开单"));
     }
     if (QToolButton* period = findChild<QToolButton*>(S("CmdPeriod"))) period->setEnabled(!adding);
@@ -199,6 +199,8 @@ ToolbarButton FrmAccountBill::toolbarButton(const QString& key) const
     // The drop-down entries of 定位 and 打印.
     if (key == u"定位") button.menu = {{S("首张单"), S("首张单")}, {S("末张单"), S("末张单")}, {S("指定单号"), S("定位")}};
     if (key == u"打印") button.menu = {{S("单据打印"), S("打印")}, {S("页面设置"), S("页面")}};
+    if (key == u"钱箱") button.caption = S("钱箱");
+    if (key == u"打印") button.caption = S(" 打印 ");
     return button;
 }
 
@@ -216,8 +218,11 @@ void FrmAccountBill::loadLists()
 
 bool FrmAccountBill::newBillFromBrowse()
 {
+    const QString browsed = args_.Period;
     args_.Period = QString::number(GetAisSetting(S("FCurrPeriod")).toInt());
-    return NewBill();
+    const bool started = NewBill();
+    args_.Period = browsed;
+    return started;
 }
 
 void FrmAccountBill::toolbarKey(const QString& key)

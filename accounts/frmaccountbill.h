@@ -65,8 +65,9 @@ protected:
     // space left.
     void endBody(const QString& frameName, const char* caption, int next, int prev);
     QVBoxLayout* bodyLayout() const { return bodyLayout_; }
-    // Starts a new bill from browsing (the period goes back to the current one).
-    bool newBillFromBrowse();
+    // Starts a new bill from browsing: the bill is the current period's, while the moves keep to
+    // the period browsed (上一张 from the new bill shows the latest bill of that period).
+    bool newBillFromBrowse() override;
     // Opens the master-data list as a picker of `kind` preselecting `pick1`; true when a row was chosen.
     bool pick(const QString& kind, const QString& pick1, const QString& mode = QStringLiteral("获取编码"));
     // Asks for a bill number (the locate box) with `prompt`; none when nothing was answered.

@@ -431,7 +431,7 @@ void dlgOptions::buildControls()
         placed.insert(f.column, {grid, row, col});
         editors_.insert(f.column, editor);
         if (label) labels_.insert(f.column, label);
-        if (f.kind != OptionField::Switch && !qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(this);
+        if (!qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(this);
         if (f.kind == OptionField::Days) editor->installEventFilter(this);
         const QString hint = hintOf(f.column);
         if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, holder), row, col + 2);
@@ -497,7 +497,11 @@ void dlgOptions::buildControls()
         cmdPwd_[i]->setToolTip(QString::fromUtf8(kPasswords[i].first));
         rule.grid->addWidget(cmdPwd_[i], rule.row, rule.col + 2);
         connect(cmdPwd_[i], &QPushButton::clicked, this, [this, i] { passwordButton(i); });
+        cmdPwd_[i]->installEventFilter(this);
     }
+    // The rule buttons move the focus by the keys as the check boxes and password buttons do.
+    cmdConsumeAdd_->installEventFilter(this);
+    cmdRebate_->installEventFilter(this);
     // Frames and loose options keep to the top left of their page.
     for (QWidget* p : pages_) {
         auto* grid = static_cast<QGridLayout*>(p->layout());
@@ -795,9 +799,10 @@ bool dlgOptions::saveOptions(SaveBy by)
     if (!LoadAisSettings()) return false;  // it has said why; the dialog stays open
 
     if (station != G().PosNo) {
-        const QString e = UpdatePosSet({{QStringLiteral("FPosNo"), station}});
-        if (!e.isEmpty()) {
-            showFailure(QStringLiteral("更新POS设置表失败！\r\n") + e, by != SaveBy::RuleButton);
+        bool opened = true;
+        if (!UpdatePosSet({{QStringLiteral("FPosNo"), station}}, &opened, true).isEmpty()) {
+            // The opening has shown its own box; the failure names its step alone.
+            showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"), by != SaveBy::RuleButton);
             return false;
         }
         G().PosNo = station;
@@ -838,10 +843,15 @@ void dlgOptions::ruleButton(bool rebate)
 void dlgOptions::keyNav(QWidget* from, bool forward)
 {
     if (auto* box = qobject_cast<QLineEdit*>(from); box && !validateBox(box)) return;
+    // Check boxes and the password and rule buttons carry no codes of their own: both lead to
+    // 进价, and on from it by its own codes where it cannot take the focus (to 确定, or nowhere).
+    bool viaInprc = qobject_cast<QCheckBox*>(from) || qobject_cast<QPushButton*>(from);
     QString code = editors_.key(from);
     for (int step = 0; step < 100; ++step) {
         const QHash<QString, QString>& chain = focusChain(forward);
-        code = chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
+        if (viaInprc) code = QStringLiteral("FDecimalInprc");
+        else code = chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
+        viaInprc = false;
         if (code.isEmpty()) return;
         if (code == u"#ok") {
             cmd_[0]->setFocus();

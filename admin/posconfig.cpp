@@ -16,14 +16,18 @@ namespace salon {
 namespace {
 
 // Runs `work` on a short-lived connection of its own to the workstation file and closes it.
-// Answers "" or why the file could not be opened, read or written.
-QString withPosConfig(const std::function<void(Connection&)>& work)
+// Answers "" or why the file could not be opened, read or written; `opened` tells whether it
+// opened, and `showOpenError` shows a failed opening in the opening routine's own box.
+QString withPosConfig(const std::function<void(Connection&)>& work, bool* opened = nullptr, bool showOpenError = false)
 {
     Connection c;
-    if (const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false); !e.isEmpty()) return e;
+    if (opened) *opened = false;
+    if (const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), showOpenError); !e.isEmpty()) return e;
+    if (opened) *opened = true;
     try {
         work(c);
     } catch (const DbError& ex) {
+        CloseDatabase(c, false);
         return ex.description();
     }
     return CloseDatabase(c, false);
@@ -87,6 +91,12 @@ bool LoadPosSet(QString* error)
 
 QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
 {
+    return UpdatePosSet(columns, nullptr, false);
+}
+
+QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns, bool* opened, bool showOpenError)
+{
+    if (opened) *opened = true;
     static const QSet<QString> known = {QStringLiteral("FPOSNO"), QStringLiteral("FSQL_SERVER"),
                                         QStringLiteral("FSQL_USER"), QStringLiteral("FSQL_PASSWORD"),
                                         QStringLiteral("FSQL_DATABASE"), QStringLiteral("FDATAPATH"),
@@ -100,7 +110,7 @@ QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
         sql += columns[i].first + QStringLiteral(" = ?");
         binds << columns[i].second;
     }
-    return withPosConfig([&](Connection& c) { c.exec(sql, binds); });
+    return withPosConfig([&](Connection& c) { c.exec(sql, binds); }, opened, showOpenError);
 }
 
 std::optional<QString> PgPassField(const QString& s)

@@ -37,6 +37,9 @@ bool LoadPosSet(QString* error);
 // One UPDATE of the row ("UPDATE MMPosSet SET ..." without a condition) setting the given columns
 // to the given texts. Column names must be among MMPosSet's own. Returns "" or the error.
 QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns);
+// The same, telling through `opened` whether the file opened at all; with `showOpenError` a file
+// that does not open is shown in the opening routine's own box ("打开数据库").
+QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns, bool* opened, bool showOpenError);
 
 // Keeps the password of a PostgreSQL login in the installation's libpq password file (readable by
 // its owner only), for every database of that server and login. Returns "" or the error; a server,

@@ -714,12 +714,17 @@ bool BillForm::refuseUnstorableTexts()
     return true;
 }
 
+bool BillForm::newBillFromBrowse()
+{
+    const QString current = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
+    if (args_.Period != current) args_.Period = current;
+    return NewBill();
+}
+
 void BillForm::saveAndNew()
 {
     if (state_ == EditState::Browse) {
-        const QString current = QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt());
-        if (args_.Period != current) args_.Period = current;
-        NewBill();
+        newBillFromBrowse();
         return;
     }
     if (!SaveBill()) return;

@@ -133,6 +133,8 @@ public:
     // Commands of the toolbar (by key) and of the buttons at the foot.
     void toolbarKey(const QString& key) override;
     void saveAndNew();
+    // A new bill started from browsing: the period goes back to the current one first.
+    virtual bool newBillFromBrowse();
     void confirm();
 
     const QString& editState() const { return state_; }

@@ -2,6 +2,8 @@
 
 #include "textchecks.h"
 
+#include <cmath>
+
 namespace salon::reports {
 
 namespace {
@@ -83,7 +85,7 @@ std::optional<ReportDefinition> ImportReportDefinition(Connection& c, const QStr
 {
     bool ok = false;
     const double number = answer.trimmed().toDouble(&ok);
-    if (!ok) {
+    if (!ok || !std::isfinite(number)) {
         message = S("不是一个有效数字！");
         return std::nullopt;
     }

@@ -5,7 +5,6 @@
 #include "catalogue.h"
 #include "decimal.h"
 #include "entryfields.h"
-#include "exprtranslator.h"
 #include "globals.h"
 #include "mainform.h"
 #include "params.h"
@@ -109,17 +108,22 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
     line->addWidget(mode_);
-    const QString format = kind.startsWith(S("日期时间")) ? QStringLiteral("yyyy-MM-dd HH:mm")
-                           : kind.startsWith(S("日期"))   ? QStringLiteral("yyyy-MM-dd")
-                                                          : QStringLiteral("HH:mm");
+    // A date and time takes a date picker and a time picker on each side.
+    const bool dateTime = kind.startsWith(S("日期时间"));
+    const auto picker = [&](int i, bool date) {
+        auto* p = new QDateTimeEdit(this);
+        p->setObjectName(QStringLiteral("DT_%1").arg(i * 2 + (date ? 0 : 1)));
+        p->setDisplayFormat(date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm"));
+        p->setCalendarPopup(date);
+        if (date) p->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
+        else p->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
+        line->addWidget(p, 1);
+        return p;
+    };
     for (int i = 0; i < 2; ++i) {
         if (pickers()) {
-            pickers_[i] = new QDateTimeEdit(this);
-            pickers_[i]->setDisplayFormat(format);
-            pickers_[i]->setCalendarPopup(kind.startsWith(S("日期")));
-            if (kind.startsWith(S("时间"))) pickers_[i]->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
-            else pickers_[i]->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
-            line->addWidget(pickers_[i], 1);
+            pickers_[i] = picker(i, kind.startsWith(S("日期")));
+            if (dateTime) timePickers_[i] = picker(i, false);
         } else {
             boxes_[i] = new QLineEdit(this);
             boxes_[i]->setToolTip(S("指定条件值"));
@@ -148,9 +152,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     }
     const bool own = modes.contains(S("<指定>"));
     for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
-                       static_cast<QWidget*>(periodButtons_[1])})
+                       static_cast<QWidget*>(timePickers_[1]), static_cast<QWidget*>(periodButtons_[1])})
         if (w) w->setVisible(own && range());
-    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(periodButtons_[0])})
+    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(timePickers_[0]),
+                       static_cast<QWidget*>(periodButtons_[0])})
         if (w) w->setVisible(own);
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
@@ -188,8 +193,29 @@ void ConditionValueEditor::modeChosen()
     for (int i = 0; i < 2; ++i) {
         const QString end = range() ? ends.value(i) : (i == 0 ? text : QString());
         if (boxes_[i]) boxes_[i]->setText(end);
-        if (pickers_[i]) pickers_[i]->setDateTime(QDateTime::fromString(end, pickers_[i]->displayFormat()));
+        if (pickers_[i]) showInPickers(i, end);
     }
+}
+
+void ConditionValueEditor::showInPickers(int i, const QString& text)
+{
+    // A date and time: the date before the blank, the time after it.
+    const QString t = text.trimmed();
+    const qsizetype blank = timePickers_[i] ? t.indexOf(u' ') : -1;
+    const QString parts[2] = {blank >= 0 ? t.left(blank) : t, blank >= 0 ? t.mid(blank + 1).trimmed() : QString()};
+    QDateTimeEdit* const shown[2] = {pickers_[i], timePickers_[i]};
+    for (int k = 0; k < 2; ++k) {
+        if (!shown[k] || (k == 1 && blank < 0)) continue;
+        const QDateTime when = QDateTime::fromString(parts[k], shown[k]->displayFormat());
+        if (when.isValid()) shown[k]->setDateTime(when);
+    }
+}
+
+QString ConditionValueEditor::pickedText(int i) const
+{
+    const QString date = pickers_[i]->dateTime().toString(pickers_[i]->displayFormat());
+    if (!timePickers_[i]) return date;
+    return date + u' ' + timePickers_[i]->dateTime().toString(timePickers_[i]->displayFormat());
 }
 
 void ConditionValueEditor::setValue(const QString& text)
@@ -206,10 +232,7 @@ void ConditionValueEditor::setValue(const QString& text)
     const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
     for (int i = 0; i < 2; ++i) {
         if (boxes_[i]) boxes_[i]->setText(ends[i]);
-        if (pickers_[i]) {
-            const QDateTime when = QDateTime::fromString(ends[i].trimmed(), pickers_[i]->displayFormat());
-            if (when.isValid()) pickers_[i]->setDateTime(when);
-        }
+        if (pickers_[i]) showInPickers(i, ends[i]);
     }
 }
 
@@ -218,7 +241,7 @@ QString ConditionValueEditor::value() const
     if (mode_->currentText() != S("<指定>")) return mode_->currentText();
     const bool number = kind_.startsWith(S("数字")) || kind_.startsWith(S("期间"));
     const auto end = [&](int i) {
-        if (pickers_[i]) return pickers_[i]->dateTime().toString(pickers_[i]->displayFormat());
+        if (pickers_[i]) return pickedText(i);
         const QString t = boxes_[i]->text();
         if (number) return plainNumber(t);
         return range() ? t.trimmed() : (kind_ == S("文本") ? t : t.trimmed());
@@ -771,14 +794,18 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
         }
     }
     resetOutput();
-    if (d.titleHeight > 0) output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
-    titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
+    if (d.titleHeight > 0) {
+        output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
+        titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
+    }
     for (int k = 0; k < d.columns.size(); ++k) {
         const DefinitionColumn& c = d.columns[k];
         const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
-        if (c.width > 0) output_->setColumnWidth(k, std::max(30, c.width / 15));
-        widths_[k] = {output_->columnWidth(k), c.width};
+        if (c.width > 0) {
+            output_->setColumnWidth(k, std::max(30, c.width / 15));
+            widths_[k] = {output_->columnWidth(k), c.width};
+        }
     }
 }
 
@@ -835,8 +862,9 @@ void DlgCtSQL::resetOutput()
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, 90);
     output_->setRowHeight(Title, 22);
+    // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
     titleHeight_ = {};
-    widths_ = QVector<StoredSize>(OutputColumns);
+    widths_ = QVector<StoredSize>(OutputColumns, StoredSize{90, 1300});
 }
 
 int DlgCtSQL::conditionCount(int grid) const
@@ -1117,21 +1145,9 @@ bool DlgCtSQL::saveDefinition(int id)
     try {
         AisUse use(false);
         if (!use.ok()) throw DbError(use.error());
-        // Expressions and group criteria must translate: nothing typed reaches a report as typed.
-        const ExprTranslator translator(use.connection().engine(), FieldDictionaryLookup(use.connection(), d.tableKey));
-        for (const DefinitionColumn& c : d.columns) {
-            QString error;
-            const QString field = c.field.trimmed();
-            const TranslatedExpr zero{QStringLiteral("0"), ExprType::Number};
-            std::optional<TranslatedPair> value = TranslatedPair{zero, zero};
-            if (field.startsWith(QStringLiteral("Exp:"))) value = translator.translateForBoth(field.mid(4), error);
-            const bool criterion = value && !c.groupRule.trimmed().isEmpty() && !c.aggregate.trimmed().isEmpty();
-            if (!value || (criterion && !translator.translateCriterion(*value, c.groupRule, error))) {
-                ui::MsgBox(ExpressionErrorMessage(error), ui::Buttons::Ok, ui::Icon::Information, kTitle);
-                return false;
-            }
-        }
-        // Then every text must fit its column, alike on both engines.
+        // Expressions and group criteria are stored as typed: the report translates them when it
+        // runs, and refuses there what it cannot read. Every text must fit its column, alike on
+        // both engines.
         if (const auto refused = RefuseUnstorableDefinitionText(use.connection(), d)) {
             ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Information, kTitle);
             if (refused->column >= 0) {
@@ -1194,8 +1210,8 @@ void DlgCtSQL::editSettings()
     r.Kind = S("报表定义-设置");
     r.setValue(0, GetParamLine(reportSettings_, QStringLiteral("FORMAT-CURRENCY"), QStringLiteral("T")) == u"T" ? QStringLiteral("TRUE")
                                                                                                           : QStringLiteral("FALSE"));
-    r.Top = QString::number((y() + 130) * 15);
-    r.Left = QString::number((x() + 200) * 15);
+    r.Top = QString::number(y() * 15 + 2000);
+    r.Left = QString::number(x() * 15 + 3000);
     OpenRecordDialog(r, this);
     if (r.Kind == u"CANCEL" || r.Kind == u"ERROR") return;
     reportSettings_ = SetParamLine(reportSettings_, QStringLiteral("FORMAT-CURRENCY"),

@@ -50,7 +50,10 @@ public:
     ~ConditionValueEditor() override;
     QComboBox* modeBox() const { return mode_; }
     QLineEdit* box(int i) const { return boxes_[i]; }
+    // The date picker of side i (the time picker of a time), and the time picker beside it of a
+    // date and time.
     QDateTimeEdit* picker(int i) const { return pickers_[i]; }
+    QDateTimeEdit* timePicker(int i) const { return timePickers_[i]; }
     // The period kinds' buttons beside the boxes: the accounting-period menu fills the box.
     QToolButton* periodButton(int i) const { return periodButtons_[i]; }
     const QString& kind() const { return kind_; }
@@ -63,11 +66,15 @@ private:
     void modeChosen();
     bool range() const;
     bool pickers() const;
+    // The text of side i into its pickers, and the text they make.
+    void showInPickers(int i, const QString& text);
+    QString pickedText(int i) const;
 
     QString kind_;
     QComboBox* mode_ = nullptr;
     QLineEdit* boxes_[2] = {};
     QDateTimeEdit* pickers_[2] = {};
+    QDateTimeEdit* timePickers_[2] = {};
     QToolButton* periodButtons_[2] = {};
     std::unique_ptr<QMenu> periodMenu_;
     QLabel* to_ = nullptr;

@@ -4,7 +4,9 @@
 #include "globals.h"
 #include "reportsource.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QHash>
 #include <QRegularExpression>
 #include <QVector>
@@ -254,7 +256,10 @@ QVector<Token> tokenize(const QString& s)
             const int reopen = int(s.indexOf(u'[', i + 1));
             if (close < 0 || (reopen >= 0 && reopen < close)) refuse("需要 ]");
             t.kind = Tok::Field;
-            t.text = s.mid(i + 1, close - i - 1).trimmed();
+            t.text = s.mid(i + 1, close - i - 1);
+            // A field's name holds no blank, apostrophe or bracket: the name ends there, before its ].
+            for (const QChar ch : std::as_const(t.text))
+                if (ch.isSpace() || ch == u'\'' || ch == u'(' || ch == u')') refuse("需要 ]");
             if (t.text.isEmpty()) refuse("[] 中没有字段名");
             i = close + 1;
         } else if (c.isLetter() || c == u'_') {
@@ -316,7 +321,7 @@ public:
     // The whole text as one expression, its value as a report reads it (a comparison reads 1 or 0).
     TranslatedExpr whole()
     {
-        if (peek().kind == Tok::End) refuse("表达式错误！表达式为空。");
+        if (peek().kind == Tok::End) refuse("表达式错误！");
         TranslatedExpr e = expression();
         if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
         e = result(e);
@@ -345,7 +350,6 @@ public:
                    && !rule.contains(QStringLiteral("like"), Qt::CaseInsensitive)) {
             sql = compare(lhs, QStringLiteral("="), expression()).sql;
         } else {
-            aggregatesAllowed_ = true;
             sql = asCondition(expressionWithLike());
         }
         if (peek().kind != Tok::End) refuse(S("表达式后面有多余的内容：“") + text_.mid(peek().at).trimmed() + S("”"));
@@ -536,7 +540,7 @@ private:
             if (isName(t, "CASE")) return caseWhen();
             return call(t);
         case Tok::End:
-            refuse("表达式错误！缺少运算对象。");
+            refuse("表达式错误！");
         case Tok::Close:
             refuse("多余的‘)’");
         case Tok::Comma:
@@ -551,6 +555,7 @@ private:
     {
         const std::optional<ExprField> f = lookup_ ? lookup_(name) : std::nullopt;
         if (!f) refuse(S("字段“") + name + S("”不存在"));
+        if (!f->refusal.isEmpty()) refuse(f->refusal);
         if (f->computed) {
             const TranslatedExpr& e = f->computed->on(pg_ ? Engine::PostgreSQL : Engine::SQLite);
             return {u'(' + e.sql + u')', e.type};
@@ -562,16 +567,29 @@ private:
         return {f->column, type};
     }
 
-    // A literal whole number as the argument of a function (the decimals of STR and ROUND).
-    int wholeLiteral(const char* function, int low, int high)
+    // The places of STR and ROUND: a number written alone is taken as it stands (a negative one,
+    // or one past a whole number, cannot be used as a count of STR's decimals), any other
+    // expression is read on each row; either is held to 0 to kMaxPlaces places.
+    struct Places {
+        int literal = -1;  // the number written, or -1 for an expression
+        QString sql;       // the expression's whole number, held to the bounds
+    };
+    static constexpr int kMaxPlaces = 15;
+    Places places(bool countChecked)
     {
-        bool negative = acceptOp("-");
-        const Token t = next();
-        bool ok = t.kind == Tok::Number && !t.text.contains(u'.');
-        const int v = ok ? t.text.toInt(&ok) * (negative ? -1 : 1) : 0;
-        if (!ok || v < low || v > high)
-            refuse(QStringLiteral("%1必须是 %2 到 %3 之间的整数").arg(S(function)).arg(low).arg(high));
-        return v;
+        const int from = pos_;
+        const bool negative = acceptOp("-");
+        if (peek().kind == Tok::Number && (toks_[pos_ + 1].kind == Tok::Close || toks_[pos_ + 1].kind == Tok::Comma)) {
+            bool ok = false;
+            const double v = next().text.toDouble(&ok) * (negative ? -1 : 1);
+            const double whole = std::nearbyint(v);
+            if (countChecked && (!ok || whole < 0 || whole > 2147483647.0)) refuse("表达式错误！");
+            return {int(std::clamp(whole, 0.0, double(kMaxPlaces))), {}};
+        }
+        pos_ = from;
+        const QString n = wholeNumber(expression());
+        return {-1, pg_ ? QStringLiteral("LEAST(GREATEST(%1, 0), %2)").arg(n).arg(kMaxPlaces)
+                        : QStringLiteral("MIN(MAX(%1, 0), %2)").arg(n).arg(kMaxPlaces)};
     }
 
     // The second argument of the call whose arguments begin at token `from`, when it is a number
@@ -594,19 +612,19 @@ private:
         if (!ok || (negative && std::round(v) != 0) || std::round(v) > 2147483647.0) refuse("表达式错误！");
     }
 
-    QVector<TranslatedExpr> arguments(const QString& name, int least, int most)
+    // The arguments up to the closing bracket. Too many: the bracket is missing where the next
+    // comma stands. Too few: `shortText`, unless the call was not closed where its argument ended.
+    QVector<TranslatedExpr> arguments(int least, int most, const char* shortText = "函数需要‘)’")
     {
         QVector<TranslatedExpr> args;
-        if (peek().kind != Tok::Close) {
+        args << expression();
+        while (peek().kind == Tok::Comma) {
+            ++pos_;
             args << expression();
-            while (peek().kind == Tok::Comma) {
-                ++pos_;
-                args << expression();
-            }
         }
         expectClose("函数需要‘)’");
-        if (args.size() < least || args.size() > most)
-            refuse(QStringLiteral("%1 参数个数不对：需要 %2 个").arg(name).arg(least == most ? QString::number(least) : QStringLiteral("%1 到 %2").arg(least).arg(most)));
+        if (args.size() > most) refuse("函数需要‘)’");
+        if (args.size() < least) refuse(peek().kind == Tok::Close ? shortText : "函数需要‘)’");
         return args;
     }
 
@@ -615,17 +633,19 @@ private:
         const QString name = nameToken.text.toUpper();
         if (peek().kind != Tok::Open) refuse(S("不能识别的名称：“") + nameToken.text + S("”"));
         ++pos_;
+        // An empty argument list: the closing bracket is read where an argument was due.
+        if (peek().kind == Tok::Close) refuse("函数需要‘)’");
         if (name == u"ASCII") {
-            const auto a = arguments(name, 1, 1);
+            const auto a = arguments(1, 1);
             return {pg_ ? QStringLiteral("NULLIF(ascii(%1), 0)").arg(asText(a[0])) : QStringLiteral("unicode(%1)").arg(asText(a[0])), ExprType::Number};
         }
         if (name == u"LEN") {
-            const auto a = arguments(name, 1, 1);
+            const auto a = arguments(1, 1);
             return {(pg_ ? QStringLiteral("char_length(%1)") : QStringLiteral("length(%1)")).arg(asText(a[0])), ExprType::Number};
         }
         if (name == u"LEFT" || name == u"RIGHT") {
             const int from = pos_;
-            const auto a = arguments(name, 2, 2);
+            const auto a = arguments(2, 2, name == u"LEFT" ? "Left 参数不足需要 ，" : "Right 参数不足需要 ，");
             // A count of RIGHT written as a number must be a usable count: not below 0 and a whole
             // number's size.
             if (name == u"RIGHT") refuseUnusableCount(from);
@@ -635,7 +655,7 @@ private:
             return {QStringLiteral("(CASE WHEN %2 > 0 THEN substr(%1, -%2) ELSE substr(%1, 1, 0) END)").arg(t, n), ExprType::Text};
         }
         if (name == u"SUBSTRING") {
-            const auto a = arguments(name, 2, 3);
+            const auto a = arguments(2, 3, "SUBSTRING 参数不足需要 ，");
             // Positions before the first character count towards the length, as the standard has it.
             const QString t = asText(a[0]), start = wholeNumber(a[1]);
             const QString greatest = pg_ ? QStringLiteral("GREATEST") : QStringLiteral("MAX");
@@ -644,30 +664,33 @@ private:
             return {QStringLiteral("substr(%1, %2, %3(%4 - (%2 - %5), 0))").arg(t, from, greatest, wholeNumber(a[2]), start), ExprType::Text};
         }
         if (name == u"STR") {
+            // STR(x, length[, decimals]): the length is read and not used.
             const TranslatedExpr x = expression();
-            int decimals = 0;
+            if (peek().kind != Tok::Comma) refuse("STR 参数不足需要");
+            ++pos_;
+            expression();
+            Places decimals{0, {}};
             if (peek().kind == Tok::Comma) {
                 ++pos_;
-                wholeLiteral("STR 的长度", 1, 64);
-                if (peek().kind == Tok::Comma) {
+                decimals = places(true);
+            }
+            expectClose("函数需要‘)’");
+            return {decimals.sql.isEmpty() ? fixedText(asNumber(x), decimals.literal) : fixedTextBy(asNumber(x), decimals.sql), ExprType::Text};
+        }
+        if (name == u"ROUND") {
+            // ROUND(x[, places[, ...]]): rounded to the places; what follows them is read and not used.
+            const TranslatedExpr x = expression();
+            Places decimals{0, {}};
+            if (peek().kind == Tok::Comma) {
+                ++pos_;
+                decimals = places(false);
+                while (peek().kind == Tok::Comma) {
                     ++pos_;
-                    decimals = wholeLiteral("STR 的小数位数", 0, 4);
+                    expression();
                 }
             }
             expectClose("函数需要‘)’");
-            return {fixedText(asNumber(x), decimals), ExprType::Text};
-        }
-        if (name == u"ROUND") {
-            const TranslatedExpr x = expression();
-            expectComma("ROUND 参数不足：需要小数位数");
-            const int decimals = wholeLiteral("ROUND 的小数位数", 0, 4);
-            if (peek().kind == Tok::Comma) {
-                ++pos_;
-                const Token f = next();
-                if (f.kind != Tok::Number || f.text.toDouble() != 0) refuse("ROUND 只能四舍五入，第三个参数只能是 0");
-            }
-            expectClose("函数需要‘)’");
-            return {rounded(asNumber(x), decimals), ExprType::Number};
+            return {decimals.sql.isEmpty() ? rounded(asNumber(x), decimals.literal) : roundedBy(asNumber(x), decimals.sql), ExprType::Number};
         }
         if (name == u"CONVERT") {
             const Token type = next();
@@ -678,45 +701,38 @@ private:
             return {money(x), ExprType::Number};
         }
         if (name == u"IIF") {
-            const auto a = arguments(name, 3, 3);
+            const auto a = arguments(3, 3);
             return choice({{asCondition(a[0]), a[1]}}, a[2]);
         }
-        // The aggregates of a group criterion that stands alone (not nested in one another).
-        static const QHash<QString, QString> aggregates{{QStringLiteral("SUM"), QStringLiteral("SUM")},
-                                                        {QStringLiteral("COUNT"), QStringLiteral("COUNT")},
-                                                        {QStringLiteral("AVG"), QStringLiteral("AVG")},
-                                                        {QStringLiteral("MIN"), QStringLiteral("MIN")},
-                                                        {QStringLiteral("MAX"), QStringLiteral("MAX")}};
-        if (aggregatesAllowed_ && !inAggregate_ && aggregates.contains(name)) {
-            inAggregate_ = true;
-            const auto a = arguments(name, 1, 1);
-            inAggregate_ = false;
-            if (name == u"MIN" || name == u"MAX") return {QStringLiteral("%1(%2)").arg(name, a[0].sql), a[0].type};
-            if (name == u"COUNT") return {QStringLiteral("COUNT(%1)").arg(a[0].sql), ExprType::Number};
-            return {QStringLiteral("%1(%2)").arg(name, asNumber(a[0])), ExprType::Number};
+        // The aggregates pass through with their arguments, as many as are written; the database
+        // judges where an aggregate may stand.
+        static const QStringList aggregates{QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                            QStringLiteral("MAX")};
+        if (aggregates.contains(name)) {
+            const auto a = arguments(1, std::numeric_limits<int>::max());
+            QStringList sql;
+            for (const TranslatedExpr& e : a) sql << (name == u"SUM" || name == u"AVG" ? asNumber(e) : e.sql);
+            const ExprType type = name == u"MIN" || name == u"MAX" ? a[0].type : ExprType::Number;
+            return {name + u'(' + sql.join(QStringLiteral(", ")) + u')', type};
         }
         refuse(S("不支持的函数：") + nameToken.text);
     }
 
+    // CASE WHEN c THEN a ELSE b END: one condition, and the value otherwise always given.
     TranslatedExpr caseWhen()
     {
-        QVector<QPair<QString, TranslatedExpr>> branches;
         if (!isName(peek(), "WHEN")) refuse("CASE 语句丢失WHEN关键字");
-        while (isName(peek(), "WHEN")) {
-            ++pos_;
-            const QString cond = asCondition(expression());
-            if (!isName(peek(), "THEN")) refuse("CASE 语句丢失THEN关键字");
-            ++pos_;
-            branches.append({cond, expression()});
-        }
-        std::optional<TranslatedExpr> otherwise;
-        if (isName(peek(), "ELSE")) {
-            ++pos_;
-            otherwise = expression();
-        }
+        ++pos_;
+        const QString cond = asCondition(expression());
+        if (!isName(peek(), "THEN")) refuse("CASE 语句丢失THEN关键字");
+        ++pos_;
+        const TranslatedExpr then = expression();
+        if (!isName(peek(), "ELSE")) refuse("CASE 语句丢失ELSE关键字");
+        ++pos_;
+        const TranslatedExpr otherwise = expression();
         if (!isName(peek(), "END")) refuse("CASE 语句丢失END关键字");
         ++pos_;
-        return choice(branches, otherwise);
+        return choice({{cond, then}}, otherwise);
     }
 
     // CASE over branches whose values are brought to one type: all numbers stay numbers, a text
@@ -798,6 +814,19 @@ private:
         return pg_ ? QStringLiteral("round(CAST(%1 AS NUMERIC), %2)").arg(number, d) : QStringLiteral("round(%1, %2)").arg(number, d);
     }
 
+    // A number rounded to the places an expression gives (a whole number within the bounds).
+    QString roundedBy(const QString& number, const QString& places) const
+    {
+        return pg_ ? QStringLiteral("round(CAST(%1 AS NUMERIC), %2)").arg(number, places) : QStringLiteral("round(%1, %2)").arg(number, places);
+    }
+
+    // A number as text with as many decimals as an expression gives.
+    QString fixedTextBy(const QString& number, const QString& places) const
+    {
+        return pg_ ? QStringLiteral("CAST(%1 AS TEXT)").arg(roundedBy(number, places))
+                   : QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE printf('%.*f', %2, %1) END)").arg(roundedBy(number, places), places);
+    }
+
     // A number as text with exactly `decimals` decimals.
     QString fixedText(const QString& number, int decimals) const
     {
@@ -823,8 +852,6 @@ private:
     QVector<Token> toks_;
     int pos_ = 0;
     int depth_ = 0;
-    bool aggregatesAllowed_ = false;  // a group criterion standing alone may use SUM, COUNT, AVG, MIN, MAX
-    bool inAggregate_ = false;
 };
 
 } // namespace
@@ -883,7 +910,7 @@ ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
             QString error;
             if (!inner) continue;
             f.computed = inner->translateForBoth(expression, error);
-            if (!f.computed) continue;  // a computed field that cannot be translated is no field
+            if (!f.computed) f.refusal = error;
         }
         fields.insert(name, f);
     }
@@ -894,7 +921,7 @@ ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
     };
 }
 
-QString ExpressionErrorMessage(const QString& reason) { return S("字段输出表达式错误：\n") + reason; }
+QString ExpressionErrorMessage(const QString& reason) { return S("字段输出表达式错误：\r\n") + reason; }
 
 ExprTranslator::ExprTranslator(Engine engine, ExprFieldLookup lookup) : engine_(engine), lookup_(std::move(lookup)) {}
 

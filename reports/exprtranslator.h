@@ -13,8 +13,11 @@
 //   - x                         unary minus
 //   * /   + -   &   = <> < > <= >=     from the tightest to the loosest; & joins texts
 //   ( ... )
-//   ASCII(t) STR(x[,len[,dec]]) LEFT(t,n) RIGHT(t,n) LEN(t) SUBSTRING(t,start[,len])
-//   CONVERT(money, x) ROUND(x, dec[, 0]) IIF(cond, a, b) CASE WHEN c THEN a [WHEN ...] [ELSE b] END
+//   ASCII(t) STR(x,len[,dec]) LEFT(t,n) RIGHT(t,n) LEN(t) SUBSTRING(t,start[,len])
+//   CONVERT(money, x) ROUND(x[, dec[, ...]]) IIF(cond, a, b) CASE WHEN c THEN a ELSE b END
+//   SUM COUNT AVG MIN MAX, with their arguments as written
+// The decimals of STR and ROUND may be any expression (held to 0 to 15 places); what follows
+// ROUND's decimals is read and not used.
 // Names and keywords are compared without regard to case.
 #include "db.h"
 
@@ -48,6 +51,7 @@ struct ExprField {
     int fieldType = 0;
     std::optional<TranslatedPair> computed;
     int showLen = 0;  // the dictionary's display length in characters (0: not known)
+    QString refusal;  // why a computed field's expression cannot be translated ("": it can)
 };
 using ExprFieldLookup = std::function<std::optional<ExprField>(const QString& name)>;
 
@@ -89,7 +93,8 @@ DictionaryCondition ShownFieldsCondition();
 
 // The fields of a report table key for the translator: the field dictionary's shown fields
 // (ShownFieldsCondition) by their Chinese names; a computed field is its Expression,
-// itself translated over the columns of the key's view. Reads the dictionary once. Throws DbError.
+// itself translated over the columns of the key's view, and one that cannot be translated refuses
+// every expression that names it, with its reason. Reads the dictionary once. Throws DbError.
 ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey);
 // The columns of a view or table by their own names, with their type codes. Throws DbError.
 ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object);

@@ -82,8 +82,8 @@ QString fitted(const print::PrintJob& job, QString text, int width)
 
 bool IsPlainReportStyle(const QString& settingsText)
 {
-    const QString style = GetParamLine(settingsText, QStringLiteral("DR"), QString()).trimmed();
-    return style.isEmpty() || style == u"普通报表";
+    // Only the word itself, as stored: an empty or padded value names no style.
+    return GetParamLine(settingsText, QStringLiteral("DR"), QStringLiteral("普通报表")) == u"普通报表";
 }
 
 int ReportPrintWidth(double twipsPerPoint, const QString& settingsText)

@@ -48,7 +48,7 @@ struct ReportPrintData {
 // column-title size (YBT3); 0 below 20 twips per point (a hidden column is not printed).
 int ReportPrintWidth(double twipsPerPoint, const QString& settingsText);
 
-// The report's print style (key DR; an empty value is the plain report). Only "普通报表" prints.
+// The report's print style (key DR, "普通报表" when absent). Only "普通报表", exactly as stored, prints.
 bool IsPlainReportStyle(const QString& settingsText);
 
 // Where a print command sends its pages: "预览" the preview, "PDF" a file the user names (none when

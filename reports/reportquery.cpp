@@ -62,20 +62,25 @@ TypeClass classOf(int type)
     }
 }
 
-// A day or a minute read from a value: the first instant it stands for and the first after it,
-// as the ISO texts the account set stores, so that a day is compared as a half-open range.
+// A value read as a date or as a date and time: the first instant it stands for and the first
+// after it, as the ISO texts the account set stores, compared as a half-open range so that either
+// form of a stored time ("hh:mm" or "hh:mm:ss") compares alike. A day stands for all of it; a date
+// and time of a date-and-time field stands for its one instant ("09:30" is 09:30:00, and a range
+// up to 23:59 ends there). Elsewhere a time typed to the minute is that minute.
 struct Span {
     QString from, until;
 };
-std::optional<Span> spanOf(const QString& value)
+std::optional<Span> spanOf(const QString& value, bool instants)
 {
     const QString v = value.trimmed();
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-M-d h:mm", "yyyy/M/d h:mm"}) {
         const QDateTime t = QDateTime::fromString(v, S(f));
-        if (t.isValid()) {
-            const QString fmt = QString::fromLatin1(f).endsWith(u's') ? S("yyyy-MM-dd hh:mm:ss") : S("yyyy-MM-dd hh:mm");
-            return Span{t.toString(fmt), t.addSecs(fmt.endsWith(u's') ? 1 : 60).toString(fmt)};
-        }
+        if (!t.isValid()) continue;
+        const QString seconds = S("yyyy-MM-dd hh:mm:ss");
+        if (instants)
+            return Span{t.toString(t.time().second() == 0 ? S("yyyy-MM-dd hh:mm") : seconds), t.addSecs(1).toString(seconds)};
+        const QString fmt = QString::fromLatin1(f).endsWith(u's') ? seconds : S("yyyy-MM-dd hh:mm");
+        return Span{t.toString(fmt), t.addSecs(fmt.endsWith(u's') ? 1 : 60).toString(fmt)};
     }
     for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(v, S(f));
@@ -95,25 +100,20 @@ QString timeOf(const QString& value)
 }
 
 // A LIKE pattern from the user's: "*" any run, "?" and "#" one character; the engine's own
-// wildcards and the escape character typed in the value stand for themselves.
-QString likePattern(const QString& value)
+// wildcards typed in the value stay wildcards. The value is still bound, never part of the SQL.
+QString likePattern(QString value)
 {
-    QString p;
-    for (const QChar ch : value) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') p += u'\\' + QString(ch);
-        else if (ch == u'*') p += u'%';
-        else if (ch == u'?' || ch == u'#') p += u'_';
-        else p += ch;
-    }
-    return p;
+    value.replace(u'*', u'%');
+    value.replace(u'?', u'_');
+    value.replace(u'#', u'_');
+    return value;
 }
 
 QString likeSql(Engine e, const QString& operand, bool negated)
 {
     // The two engines agree on letter case: SQLite's LIKE ignores it for ASCII, PostgreSQL's
-    // ILIKE for every letter.
-    const QString like = e == Engine::PostgreSQL ? S("CAST(%1 AS TEXT) ILIKE ? ESCAPE '\\'").arg(operand)
-                                                 : S("%1 LIKE ? ESCAPE '\\'").arg(operand);
+    // ILIKE for every letter. Neither knows an escape character: a backslash is a backslash.
+    const QString like = e == Engine::PostgreSQL ? S("CAST(%1 AS TEXT) ILIKE ? ESCAPE ''").arg(operand) : S("%1 LIKE ?").arg(operand);
     return negated ? S("NOT (") + like + u')' : like;
 }
 
@@ -171,7 +171,8 @@ std::optional<Sql> conditionOf(Engine engine, const ReportContext& k, const QStr
         if (range && dayWord(lower) != lower) upperValue = lower;
         lower = dayWord(lower);
         upperValue = dayWord(upperValue);
-        const std::optional<Span> lo = spanOf(range ? lower : dayWord(v)), hi = spanOf(range ? upperValue : dayWord(v));
+        const bool instants = cls == TypeClass::DateTime;
+        const std::optional<Span> lo = spanOf(range ? lower : dayWord(v), instants), hi = spanOf(range ? upperValue : dayWord(v), instants);
         if (!lo || !hi) {
             // No date: compared as written.
             if (range) return Sql{S("%1 BETWEEN ? AND ?").arg(operand), {lower, upperValue}};

@@ -255,8 +255,20 @@ bool frmSplash::load()
             g.CompanyName = Decipher(rs.text(QStringLiteral("FCorpName")));
             const QString version = rs.text(QStringLiteral("FProductVer"));
             if (!version.isEmpty()) g.ProductVersion = Decipher(version);
-            if (rs.hasColumn(QStringLiteral("FZConSet")) && !rs.isNull(QStringLiteral("FZConSet")))
-                g.DeskWordSetting = GetParam(Decipher(rs.text(QStringLiteral("FZConSet"))), QStringLiteral("PDX"), {}, kComma);
+            if (rs.hasColumn(QStringLiteral("FZConSet")) && !rs.isNull(QStringLiteral("FZConSet"))) {
+                const QString set = Decipher(rs.text(QStringLiteral("FZConSet")));
+                g.DeskWordSetting = GetParam(set, QStringLiteral("PDX"), {}, kComma);
+                // The branding's industry code and version; the program's own where it names none.
+                g.IndustryCode = GetParam(set, QStringLiteral("PRG_XL0"), g.IndustryCode, kComma);
+                const auto version = [&set](const char* key, int& part) {
+                    bool ok = false;
+                    const int v = GetParam(set, QString::fromLatin1(key), QString::number(part), kComma).trimmed().toInt(&ok);
+                    if (ok) part = v;
+                };
+                version("VER_Major", g.AppVersionMajor);
+                version("VER_Minor", g.AppVersionMinor);
+                version("VER_Revision", g.AppVersionRevision);
+            }
 
             // The picture and the size are optional: whatever cannot be read keeps the built-in one.
             try {

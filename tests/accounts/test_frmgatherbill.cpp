@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QAbstractItemView>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace salon;
 using namespace salon::accounts;
@@ -35,6 +36,19 @@ protected:
         show(f);
     }
     static QComboBox* combo(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    // Posts a bill of the member M001 in period 202612.
+    static void post(LedgerKind kind, const char* word, const char* amount)
+    {
+        LedgerBill b;
+        b.kind = kind;
+        b.period = 202612;
+        b.word = S(word);
+        b.date = S("2026-12-16");
+        b.partnerNo = S("M001");
+        b.amount = D(amount);
+        AisUse use(false);
+        ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
+    }
     // Types a settlement way into the way box and presses Enter.
     static void chooseWay(QDialog& d, const QString& way)
     {
@@ -324,21 +338,10 @@ TEST_P(AccountForms, AnIncomeBillThroughTheFormWithItsCashPartAndPrint)
 
 TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
 {
-    {
-        AisUse use(false);
-        for (const auto& [kind, word, amount] : {std::tuple{LedgerKind::Receivable, "应收", "100"},
-                                                 {LedgerKind::Receivable, "应收", "50"},
-                                                 {LedgerKind::Settlement, "现金", "60"}}) {
-            LedgerBill b;
-            b.kind = kind;
-            b.period = 202612;
-            b.word = S(word);
-            b.date = S("2026-12-16");
-            b.partnerNo = S("M001");
-            b.amount = D(amount);
-            ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
-        }
-    }
+    for (const auto& [kind, word, amount] : {std::tuple{LedgerKind::Receivable, "应收", "100"},
+                                             {LedgerKind::Receivable, "应收", "50"},
+                                             {LedgerKind::Settlement, "现金", "60"}})
+        post(kind, word, amount);
     test::DialogScript script;
     BillFormArgs args{S("浏览"), {}, {}, S("202612"), {}, S("应收帐款单")};
     FrmGatherBill f(args);
@@ -401,6 +404,44 @@ TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
     g.toolbarKey(S("定位"));
     script.input(S("应收-1")).message(S("指定的‘单字’不是挂帐结算单的有效单字。"));
     g.toolbarKey(S("定位"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A new bill is the current period's, while the moves keep to the period browsed: 上一张 from the
+// new bill shows the latest bill of that period, however it was started. The toolbar's captions.
+TEST_P(AccountForms, ANewBillStartedWhileBrowsingKeepsThePeriodBrowsed)
+{
+    for (const char* amount : {"11", "22", "33"}) post(LedgerKind::Receivable, "应收", amount);
+    // The first two belong to the period before.
+    AisUse(false).connection().exec(S("UPDATE CAGathering SET FPeriod = 202611 WHERE ABS(FAmount) < 30"));
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), {}, {}, S("202611"), {}, S("应收帐款单")};
+    FrmGatherBill f(args);
+    open(f);
+    const auto action = [&f](const char* key) { return f.findChild<QAction*>(S("tb_") + S(key)); };
+    EXPECT_EQ(action("钱箱")->text(), S("钱箱"));
+    EXPECT_EQ(action("打印")->text(), S(" 打印 "));
+    EXPECT_EQ(action("保存")->text(), S("开单"));
+    EXPECT_EQ(f.field(6)->text(), S("11"));
+    const std::function<void()> starts[] = {
+        [&] { action("保存")->trigger(); },
+        [&] { f.findChild<QPushButton*>(S("Cmd_1"))->click(); },
+        [&] { QTest::keyClick(f.field(6), Qt::Key_F3); },
+    };
+    for (const auto& start : starts) {
+        start();
+        ASSERT_EQ(args.Mode, S("开单"));
+        EXPECT_EQ(action("保存")->text(), S("保存"));
+        EXPECT_EQ(f.field(1)->text(), S("202612"));
+        action("上一张")->trigger();
+        EXPECT_EQ(args.Mode, S("浏览"));
+        EXPECT_EQ(f.field(1)->text() + u' ' + f.field(6)->text(), S("202611 22"));
+    }
+    // Past the last bill of the period a new bill starts, and 上一张 comes back to it.
+    action("下一张")->trigger();
+    ASSERT_EQ(args.Mode, S("开单"));
+    action("上一张")->trigger();
+    EXPECT_EQ(f.field(6)->text(), S("22"));
     EXPECT_TRUE(script.finished());
 }
 

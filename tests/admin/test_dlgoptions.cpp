@@ -6,11 +6,13 @@
 #include "formdriving.h"
 #include "enginetest.h"
 #include "globals.h"
+#include "installation.h"
 #include "params.h"
 #include "posconfig.h"
 #include "settings.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDir>
 #include <QGroupBox>
 #include <QComboBox>
@@ -282,6 +284,20 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     EXPECT_TRUE(d.holderValue(QStringLiteral("FSalesPrintFootNote")).contains(u'\n'));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FSalesPrintFootNote"), Qt::Key_Down), QStringLiteral("Cmd_0"));
 
+    // Check boxes and the password and rule buttons lead to 进价 on the first page, both ways;
+    // elsewhere on to 确定 and back nowhere.
+    tabs->setCurrentIndex(0);
+    for (const int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up})
+        EXPECT_EQ(focusAfter(QStringLiteral("ChkField_生日提醒"), key), QStringLiteral("txtField_FDecimalInprc")) << key;
+    tabs->setCurrentIndex(6);
+    for (const char* name : {"ChkField_保留退单记录", "CmdPwd_0"}) {
+        EXPECT_EQ(focusAfter(QString::fromUtf8(name), Qt::Key_Return), QStringLiteral("Cmd_0")) << name;
+        EXPECT_EQ(focusAfter(QString::fromUtf8(name), Qt::Key_Up), QString::fromUtf8(name)) << name;
+    }
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(focusAfter(QStringLiteral("CmdRebate"), Qt::Key_Down), QStringLiteral("Cmd_0"));
+    EXPECT_EQ(args.Result, QString());
+
     // The bottom buttons: 确定 → 取消 → 应用 → 进价 on the first page, back from 确定 to 货币格式;
     // elsewhere 应用 leads to 确定 and 确定 back nowhere.
     tabs->setCurrentIndex(0);
@@ -376,6 +392,45 @@ TEST_P(Options, AWorkstationNumberIsWrittenAsTyped)
         EXPECT_TRUE(s.finished());
         EXPECT_EQ(G().PosNo, QString::fromUtf8(number));
         EXPECT_EQ(ReadPosSet(nullptr)->FPosNo, QString::fromUtf8(number));
+    }
+}
+
+// The number cannot be written: a file that does not open shows the opening's own box, then the
+// step; a row that is not written shows the step alone. The settings are saved, the number not,
+// and the dialog closes.
+TEST_P(Options, AWorkstationNumberThatCannotBeWrittenNamesItsStep)
+{
+    const QString file = PosConfigPath(), away = PosConfigPath() + QStringLiteral(".away");
+    // The file moved away (it does not open), or its table renamed (the row is not written).
+    const auto spoil = [&](bool opens, bool undo) {
+        if (!opens) return QFile::rename(undo ? away : file, undo ? file : away);
+        Connection c;
+        if (!c.open(ConnectionInfo::sqlite(file)).isEmpty()) return false;
+        c.exec(undo ? QStringLiteral("ALTER TABLE MMPosSetOld RENAME TO MMPosSet") : QStringLiteral("ALTER TABLE MMPosSet RENAME TO MMPosSetOld"));
+        return true;
+    };
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens);
+        ASSERT_TRUE(spoil(opens, false));
+        OptionsArgsRecord args;
+        dlgOptions d(args);
+        d.show();
+        const QString before = G().PosNo;
+        DialogScript s;
+        if (!opens) s.message(QString());
+        s.message(opens ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
+        type(d, field<QLineEdit>(d, QStringLiteral("txtField_47")), QStringLiteral("05"));
+        button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+        EXPECT_TRUE(s.finished());
+        ASSERT_EQ(s.shownMessages.size(), opens ? 1 : 2);
+        if (!opens) {
+            EXPECT_EQ(s.shownMessages[0].title, QStringLiteral("打开数据库"));
+        }
+        EXPECT_EQ(s.shownMessages.last().text, opens ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
+        EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("选项设置"));
+        EXPECT_EQ(G().PosNo, before);
+        EXPECT_FALSE(d.isVisible());
+        ASSERT_TRUE(spoil(opens, true));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "entryfields.h"
 #include "globals.h"
 #include "mainform.h"
+#include "recorddialogargs.h"
 #include "settings.h"
 
 #include <QAbstractItemView>
@@ -34,6 +35,15 @@ using test::DialogScript;
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
+
+// Sets side i of a value editor's pickers as a user picks: a date and time on its date picker and
+// its time picker.
+void pick(ConditionValueEditor& e, int i, const QString& text)
+{
+    const QStringList parts = e.timePicker(i) ? text.split(u' ') : QStringList{text};
+    e.picker(i)->setDateTime(QDateTime::fromString(parts.value(0), e.picker(i)->displayFormat()));
+    if (e.timePicker(i)) e.timePicker(i)->setDateTime(QDateTime::fromString(parts.value(1), e.timePicker(i)->displayFormat()));
+}
 
 class QueryWizard : public test::EngineTest {
 protected:
@@ -83,7 +93,7 @@ protected:
             const QStringList ends = text.split(S(" 至 "));
             for (int i = 0; at < 0 && i < ends.size(); ++i) {
                 if (panel->box(i)) panel->box(i)->setText(ends[i]);
-                if (panel->picker(i)) panel->picker(i)->setDateTime(QDateTime::fromString(ends[i], panel->picker(i)->displayFormat()));
+                if (panel->picker(i)) pick(*panel, i, ends[i]);
             }
         } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             box->setText(text);
@@ -162,6 +172,10 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     EXPECT_EQ(saved.columns[2].groupRule, S(">100"));
     EXPECT_EQ(saved.columns[0].display, S("Yes"));
     EXPECT_EQ(saved.columns[1].display, S("数字"));
+    // Untouched, the columns keep their width as set up and the title row its height.
+    for (const DefinitionColumn& c : saved.columns) EXPECT_EQ(c.width, 1300);
+    EXPECT_EQ(saved.titleHeight, w.outputGrid()->rowHeight(DlgCtSQL::Title) * 15);
+    EXPECT_GT(saved.titleHeight, 0);
     EXPECT_EQ(a.Result, S("CANCEL"));  // 保存 keeps the wizard open
 
     // Opened again on the report, the wizard shows the same definition; 确定 stores it in the slot.
@@ -185,34 +199,35 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
     const ReportDefinition before = stored(150);
 
-    // A refused expression: nothing is written.
-    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]; DELETE FROM OUTINI"));
-    script.message(S("字段输出表达式错误：\n不能识别的字符“;”"));
-    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
-    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
+    // Expressions and group criteria are stored as typed: the report reads them when it runs.
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:SUM([消费金额])"));
     enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1 OR 1=1"));
-    script.message(S("字段输出表达式错误：\n表达式后面有多余的内容：“OR 1=1”"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(stored(150).columns.value(1).field, S("Exp:SUM([消费金额])"));
+    EXPECT_EQ(stored(150).columns.value(2).groupRule, S(">1 OR 1=1"));
+    enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*2"));
+    enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">100"));
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
     EXPECT_EQ(stored(150), before);
-    // Text too deep or too long to read, or holding what no engine stores, ends in a message.
+    // What no engine stores alike is refused, naming its cell.
     const struct {
         int row, column;
         QString text;
-        const char* reason;
     } refused[] = {
-        {DlgCtSQL::Field, 1, S("Exp:") + S("(").repeated(4000) + S("1") + S(")").repeated(4000), "表达式太长：最多 4000 个字符"},
-        {DlgCtSQL::Field, 1, S("Exp:") + S("-").repeated(3000) + S("1"), "表达式嵌套太深：最多 64 层"},
-        {DlgCtSQL::Field, 1, S("Exp:'a") + QChar(0) + S("b'"), "不能识别的字符“U+0000”"},
-        {DlgCtSQL::GroupRule, 2, S(">") + S("-").repeated(1000) + S("1"), "表达式嵌套太深：最多 64 层"},
-        {DlgCtSQL::GroupRule, 2, S(">'") + QChar(0xDC00) + S("'"), "不能识别的字符“U+DC00”"},
+        {DlgCtSQL::Field, 1, S("Exp:'a") + QChar(0) + S("b'")},
+        {DlgCtSQL::GroupRule, 2, S(">'") + QChar(0xDC00) + S("'")},
     };
     for (const auto& r : refused) {
         enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
         enter(w.outputGrid(), DlgCtSQL::GroupRule, 2, S(">1"));
         enter(w.outputGrid(), r.row, r.column, r.text);
-        script.message(S("字段输出表达式错误：\n") + S(r.reason));
+        script.message(QString());
         QTest::mouseClick(w.saveButton(), Qt::LeftButton);
-        EXPECT_TRUE(script.finished()) << r.reason;
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(script.shownMessages.last().text.startsWith(r.row == DlgCtSQL::Field ? S("［第2列字段］") : S("［第3列准则］")))
+            << script.shownMessages.last().text.toStdString();
+        w.outputGrid()->setCurrentItem(nullptr);
     }
     EXPECT_EQ(stored(150), before);
 
@@ -477,7 +492,13 @@ TEST_P(QueryWizard, EverySeedDefinitionConfirmedUnchangedStaysIdentical)
         EXPECT_EQ(a.Result, S("OK")) << id;
         const ReportDefinition before = stored(id), after = stored(1001);
         EXPECT_EQ(after.tableKey, before.tableKey) << id;
-        EXPECT_EQ(after, before) << id;
+        // A measure stored as none is written as the grid shows it: the title row's height, and
+        // the 1300 twips of a column as set up.
+        ReportDefinition expected = before;
+        if (expected.titleHeight <= 0) expected.titleHeight = w.outputGrid()->rowHeight(DlgCtSQL::Title) * 15;
+        for (DefinitionColumn& c : expected.columns)
+            if (c.width <= 0) c.width = 1300;
+        EXPECT_EQ(after, expected) << id;
     }
 }
 
@@ -491,6 +512,12 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
         QueryWizardArgs a = args();
         DlgCtSQL w(a);
         EXPECT_EQ(a.Result, S("ERROR"));
+    }
+    // A stored expression is the report's to read: condition entry confirms it as it stands.
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("现在"), 0, S("SALES"), {}, {}, {}, {},
+                                                                     {{S("时刻"), S("Exp:NOW()"), {}, {}, S("Yes")}}});
     }
     QueryWizardArgs c = args(" condition ");
     {
@@ -512,6 +539,9 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
         QTest::mouseClick(w.showBasicButton(), Qt::LeftButton);
         EXPECT_FALSE(w.conditionGrid(0)->isVisible());
         EXPECT_TRUE(w.conditionGrid(1)->horizontalHeader()->isVisible());
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_EQ(c.Result, S("OK"));
+        EXPECT_EQ(stored(1001).columns.value(0).field, S("Exp:NOW()"));
     }
     EXPECT_EQ(c.Mode, QString());  // the wizard empties the mode when it closes
 
@@ -525,8 +555,9 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
     QueryWizardArgs a = args();
     DlgCtSQL w(a);
     show(w);
-    script.input(S("abc")).message(S("不是一个有效数字！")).input(S("1406")).message(S("指定的报表不存在！")).input(S(" 1405 "));
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w.importButton(), Qt::LeftButton);
+    script.input(S("abc")).message(S("不是一个有效数字！")).input(S("inf")).message(S("不是一个有效数字！"));
+    script.input(S("1406")).message(S("指定的报表不存在！")).input(S(" 1405 "));
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(w.importButton(), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(w.titleBox()->text(), S("导入的"));
     EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
@@ -641,7 +672,10 @@ TEST_P(QueryWizard, RowsColumnsSettingsAndTheListsThatShowTitles)
 
     // The settings through the record dialog: currency formatting unticked is stored as F.
     RegisterRecordDialog();
-    script.form([](QDialog& d) {
+    script.form([&w](QDialog& d) {
+        // Placed 2000 twips below and 3000 right of the wizard's corner.
+        EXPECT_EQ(RecordDialogArgsRecord().Top, QString::number(w.y() * 15 + 2000));
+        EXPECT_EQ(RecordDialogArgsRecord().Left, QString::number(w.x() * 15 + 3000));
         auto& dialog = static_cast<dlgSet_Dlg&>(d);
         EXPECT_EQ(dialog.windowTitle().left(7), S("报表定义-设置"));
         QCheckBox* box = dialog.chk(0);
@@ -848,7 +882,7 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
         for (int i = 0; i < 2; ++i) {
             if (!given[i]) continue;
             if (e.box(i)) e.box(i)->setText(S(given[i]));
-            if (e.picker(i)) e.picker(i)->setDateTime(QDateTime::fromString(S(given[i]), e.picker(i)->displayFormat()));
+            if (e.picker(i)) pick(e, i, S(given[i]));
         }
         EXPECT_EQ(e.value(), S(tc.value)) << tc.kind;
     }
@@ -859,11 +893,20 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
     d.setValue(S("2007-05-01 至 2007-05-31"));
     EXPECT_EQ(d.modeBox()->currentText(), S("<指定>"));
     EXPECT_EQ(d.value(), S("2007-05-01 至 2007-05-31"));
-    // The pickers say what they take.
+    // The pickers say what they take; a date and time has a date picker and a time picker a side.
     for (const auto& [kind, from, to] : {std::tuple{"日期范围", "指定日期", "指定到日期"}, {"时间范围", "指定时间", "指定到时间"}}) {
         ConditionValueEditor e(S(kind), modes, nullptr);
         EXPECT_EQ(e.picker(0)->toolTip() + u' ' + e.picker(1)->toolTip(), S(from) + u' ' + S(to)) << kind;
+        EXPECT_FALSE(e.timePicker(0));
     }
+    ConditionValueEditor t(S("日期时间范围"), modes, nullptr);
+    ASSERT_TRUE(t.timePicker(0) && t.timePicker(1));
+    EXPECT_EQ(QStringList({t.picker(0)->toolTip(), t.timePicker(0)->toolTip(), t.picker(1)->toolTip(), t.timePicker(1)->toolTip()}),
+              QStringList({S("指定日期"), S("指定时间"), S("指定到日期"), S("指定到时间")}));
+    EXPECT_EQ(t.picker(0)->displayFormat() + u' ' + t.timePicker(0)->displayFormat(), S("yyyy-MM-dd HH:mm"));
+    t.setValue(S("2007-05-01 08:30 至 2007-05-31 22:00"));
+    EXPECT_EQ(t.timePicker(1)->time(), QTime(22, 0));
+    EXPECT_EQ(t.value(), S("2007-05-01 08:30 至 2007-05-31 22:00"));
 }
 
 } // namespace

@@ -123,13 +123,19 @@ TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)
         {"ASCII('洗')", "27927"},
         {"STR([金额],10,2)", "12.50"},
         {"STR([金额],10)", "13"},
-        {"STR(-[金额])", "-13"},
+        {"STR(-[金额],5)", "-13"},
+        {"STR([金额],10,[数量]-1)", "12.50"},
+        {"STR([金额],[数量],1)", "12.5"},
         {"STR([空额],10,2)", "<null>"},
         {"STR(2.675,10,2)", "2.68"},
         {"ROUND([金额]*1.5,2)", "18.75"},
         {"ROUND(2.345,2)", "2.35"},
         {"ROUND([金额]/3,2,0)", "4.17"},
         {"ROUND([金额],0)", "13"},
+        {"ROUND([金额])", "13"},
+        {"ROUND([金额]*1.5,2,1)", "18.75"},
+        {"ROUND([金额]/3,[数量]-1)", "4.17"},
+        {"ROUND([金额]/3,-[数量])", "4"},
         {"CONVERT(money,[编码])", "12.5"},
         {"CONVERT(MONEY, '  -3.25x')", "-3.25"},
         {"CONVERT(money,'abc')", "0"},
@@ -145,9 +151,9 @@ TEST_P(ExprTranslatorTest, ExpressionsGiveTheSameValueOnBothEngines)
         {"IIF([标志],'会员','散客')", "会员"},
         {"IIF([数量]>1,'多',[数量])", "多"},
         {"IIF([数量]-3,'非零','零')", "零"},
-        {"CASE WHEN [数量]>5 THEN 'a' WHEN [数量]>2 THEN 'b' ELSE 'c' END", "b"},
+        {"CASE WHEN [数量]>5 THEN 'a' ELSE CASE WHEN [数量]>2 THEN 'b' ELSE 'c' END END", "b"},
         {"(CASE WHEN [金额]>0 THEN 1 ELSE 0 END)", "1"},
-        {"case when [空额] > 0 then 1 end", "<null>"},
+        {"case when [空额] > 0 then 1 else 0 end", "0"},
         // comparisons read 1 or 0
         {"[日期]>='2007-05-01'", "1"},
         {"[名称]='x'", "0"},
@@ -168,9 +174,9 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
         const char* expression;
         const char* reason;
     } cases[] = {
-        {"", "表达式错误！表达式为空。"},
-        {"   ", "表达式错误！表达式为空。"},
-        {"[金额]+", "表达式错误！缺少运算对象。"},
+        {"", "表达式错误！"},
+        {"   ", "表达式错误！"},
+        {"[金额]+", "表达式错误！"},
         {"[金额] [数量]", "表达式后面有多余的内容：“[数量]”"},
         {"[金额] + 1)", "表达式后面有多余的内容：“)”"},
         {"[金额]; DROP TABLE OUTINI", "不能识别的字符“;”"},
@@ -179,6 +185,8 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
         {"[金额]*(2+[数量]", "表达式需要‘)’"},
         {"[金额", "需要 ]"},
         {"[[金额]]", "需要 ]"},
+        {"[金 额]", "需要 ]"},
+        {"[ 金额]", "需要 ]"},
         {"'abc", "文本缺少结束的‘'’"},
         {"\"abc\"", "不能识别的字符“\"”"},
         {"1e5", "数字写法错误：“1e”"},
@@ -186,23 +194,29 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
         {"[金额]/*x*/1", "表达式错误！运算符“*”前缺少运算对象。"},
         {"[不存在]", "字段“不存在”不存在"},
         {"[坏列]", "字段“坏列”的列名不能使用"},
-        {"NOW()", "不支持的函数：NOW"},
+        {"NOW()", "函数需要‘)’"},
+        {"LEN( )", "函数需要‘)’"},
         {"pg_sleep(5)", "不支持的函数：pg_sleep"},
         {"randomblob(1000000000)", "不支持的函数：randomblob"},
-        {"LEFT([名称])", "LEFT 参数个数不对：需要 2 个"},
+        {"LEFT([名称])", "函数需要‘)’"},
+        {"(LEFT([名称]))", "Left 参数不足需要 ，"},
+        {"(RIGHT([名称]))", "Right 参数不足需要 ，"},
         {"LEFT([名称],1", "函数需要‘)’"},
-        {"SUBSTRING([名称])", "SUBSTRING 参数个数不对：需要 2 到 3 个"},
+        {"LEFT([名称],1,2)", "函数需要‘)’"},
+        {"SUBSTRING([名称])", "函数需要‘)’"},
+        {"(SUBSTRING([名称]))", "SUBSTRING 参数不足需要 ，"},
+        {"STR([金额])", "STR 参数不足需要"},
         {"CONVERT(int,[金额])", "CONVERT 不是转换成数字"},
         {"CONVERT(money)", "CONVERT 参数不足需要表达式。"},
-        {"ROUND([金额])", "ROUND 参数不足：需要小数位数"},
-        {"ROUND([金额],[数量])", "ROUND 的小数位数必须是 0 到 4 之间的整数"},
-        {"ROUND([金额],2,1)", "ROUND 只能四舍五入，第三个参数只能是 0"},
-        {"STR([金额],10,-1)", "STR 的小数位数必须是 0 到 4 之间的整数"},
+        {"STR([金额],10,-1)", "表达式错误！"},
+        {"STR([金额],10,2147483648)", "表达式错误！"},
         {"RIGHT([名称],-1)", "表达式错误！"},
         {"RIGHT([名称], 2147483648)", "表达式错误！"},
         {"CASE [数量] WHEN 1 THEN 2 END", "CASE 语句丢失WHEN关键字"},
         {"CASE WHEN [数量]>1 'a' END", "CASE 语句丢失THEN关键字"},
         {"CASE WHEN [数量]>1 THEN 'a' ELSE 'b'", "CASE 语句丢失END关键字"},
+        {"CASE WHEN [数量]>1 THEN 'a' END", "CASE 语句丢失ELSE关键字"},
+        {"CASE WHEN [数量]>1 THEN 'a' WHEN [数量]>0 THEN 'b' ELSE 'c' END", "CASE 语句丢失ELSE关键字"},
         {"IIF([名称],1,2)", "条件必须是比较运算或数字"},
     };
     for (const auto& tc : cases) {
@@ -210,7 +224,7 @@ TEST_P(ExprTranslatorTest, AnythingOutsideTheLanguageIsRefusedWithItsReason)
         EXPECT_FALSE(translator().translate(S(tc.expression), error)) << tc.expression;
         EXPECT_EQ(error, S(tc.reason)) << tc.expression;
     }
-    EXPECT_EQ(ExpressionErrorMessage(S("需要 ]")), S("字段输出表达式错误：\n需要 ]"));
+    EXPECT_EQ(ExpressionErrorMessage(S("需要 ]")), S("字段输出表达式错误：\r\n需要 ]"));
 }
 
 TEST_P(ExprTranslatorTest, CommonFunctionsOutsideTheListAreRefused)
@@ -221,7 +235,7 @@ TEST_P(ExprTranslatorTest, CommonFunctionsOutsideTheListAreRefused)
                            "DATE",    "DATEADD", "DATEDIFF", "YEAR",      "MONTH",     "DAY",            "STRFTIME",
                            "CAST",    "CHAR",    "CHR",      "CONCAT",    "LENGTH",    "SUBSTR",         "INSTR",
                            "CHARINDEX", "PRINTF", "FORMAT",  "HEX",       "QUOTE",     "TYPEOF",         "EXISTS",
-                           "SUM",     "COUNT",   "AVG",      "MIN",       "MAX",       "LOAD_EXTENSION", "CURRENT_SETTING",
+                           "LOAD_EXTENSION", "CURRENT_SETTING",
                            "SET_CONFIG", "VERSION", "PG_READ_FILE"};
     for (const char* n : names) {
         for (const QString& spelled : {S(n), S(n).toLower()}) {
@@ -230,6 +244,22 @@ TEST_P(ExprTranslatorTest, CommonFunctionsOutsideTheListAreRefused)
             EXPECT_EQ(error, S("不支持的函数：") + spelled);
         }
     }
+}
+
+// The aggregates pass through with every argument written, each translated; where one may stand
+// is the database's to judge when the report runs.
+TEST_P(ExprTranslatorTest, AggregatesPassThroughWithTheirArguments)
+{
+    QString error;
+    const auto sum = translator().translate(S("SUM([金额],[数量] , [数量])"), error);
+    ASSERT_TRUE(sum) << error.toStdString();
+    EXPECT_EQ(sum->sql, S("SUM(Amt, Qty, Qty)"));
+    const auto least = translator().translate(S("min([名称])"), error);
+    ASSERT_TRUE(least) << error.toStdString();
+    EXPECT_EQ(least->sql, S("MIN(Name)"));
+    EXPECT_EQ(least->type, ExprType::Text);
+    EXPECT_EQ(Decimal::fromVariant(c_.scalar(S("SELECT ") + translator().translate(S("SUM([金额]*2)"), error)->sql + S(" FROM ExprRow"))).toString(),
+              S("25"));
 }
 
 TEST_P(ExprTranslatorTest, DeepLongOrUnstorableTextIsRefusedWithItsReason)
@@ -248,7 +278,7 @@ TEST_P(ExprTranslatorTest, DeepLongOrUnstorableTextIsRefusedWithItsReason)
         {nested(70, S("ROUND("), S("1"), S(",2)")), "表达式嵌套太深：最多 64 层"},
         // each of these names its argument more than once: the SQL would multiply at every level
         {nested(40, S("SUBSTRING([名称],"), S("1"), S(",1)")), "表达式太复杂，请把它写得简单些。"},
-        {nested(40, S("STR("), S("[金额]=1"), S(")")), "表达式太复杂，请把它写得简单些。"},
+        {nested(40, S("STR("), S("[金额]=1"), S(",5)")), "表达式太复杂，请把它写得简单些。"},
         // what neither engine stores, inside a text as outside one
         {S("'a") + QChar(0) + S("b'"), "不能识别的字符“U+0000”"},
         {S("[名称] & ") + QChar(0), "不能识别的字符“U+0000”"},
@@ -306,7 +336,7 @@ TEST_P(ExprTranslatorTest, WhatIsWrittenRunsOnBothEnginesOrIsRefusedOnBoth)
         {nested(35, "LEFT(", "[名称]", ",3)"), nullptr, tooDeep},
         {nested(30, "SUBSTRING(", "[名称]", ",1,5)"), nullptr, tooDeep},
         {nested(30, "IIF([数量]>", "1", ",2,0)"), nullptr, tooDeep},
-        {nested(30, "CASE WHEN 1=1 THEN ", "[金额]", " END"), nullptr, tooDeep},
+        {nested(30, "CASE WHEN 1=1 THEN ", "[金额]", " ELSE 0 END"), nullptr, tooDeep},
         {nested(40, "1+(", "[数量]", ")"), nullptr, tooDeep},
     };
     for (const auto& tc : cases) {
@@ -334,7 +364,7 @@ TEST_P(ExprTranslatorTest, WhatIsWrittenRunsOnBothEnginesOrIsRefusedOnBoth)
         {"-(", ")"},          {"(", ")"},           {"CONVERT(money,", ")"},   {"ROUND(", ",2)"},
         {"LEFT(", ",30)"},    {"RIGHT(", ",30)"},   {"SUBSTRING(", ",1,30)"},  {"LEN(", ")"},
         {"ASCII(", ")"},      {"IIF(1>", ",1,0)"},  {"IIF(1=1,", ",0)"},       {"IIF(1=0,0,", ")"},
-        {"CASE WHEN 1< ", " THEN 1 END"},           {"CASE WHEN 1=1 THEN ", " ELSE 0 END"},
+        {"CASE WHEN 1< ", " THEN 1 ELSE 0 END"},    {"CASE WHEN 1=1 THEN ", " ELSE 0 END"},
         {"1+(", ")"},         {"2*(", ")"},         {"1/(", ")"},              {"'a'&(", ")"},
         {"'a'+(", ")"},       {"1=(", ")"},         {"(", "=1)"},              {"[计算]-(", ")"},
     };
@@ -401,8 +431,8 @@ TEST_P(ExprTranslatorTest, DictionaryFieldsWithComputedFieldsAndHiddenOnes)
     ASSERT_TRUE(e) << error.toStdString();
     EXPECT_EQ(e->type, ExprType::Number);
     EXPECT_NO_THROW(c_.query(S("SELECT ") + e->sql + S(" FROM Sales")));
-    EXPECT_FALSE(t.translate(S("[坏公式]"), error));  // a computed field that does not translate is no field
-    EXPECT_EQ(error, S("字段“坏公式”不存在"));
+    EXPECT_FALSE(t.translate(S("[坏公式]"), error));  // a computed field that does not translate says why
+    EXPECT_EQ(error, S("不支持的函数：pg_sleep"));
     EXPECT_FALSE(ExprTranslator(engine(), FieldDictionaryLookup(c_, S("MMCARD"))).translate(S("[卡密码]"), error));
     EXPECT_EQ(error, S("字段“卡密码”不存在"));
 }

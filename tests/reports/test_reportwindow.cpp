@@ -478,16 +478,19 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     ASSERT_EQ(capture.pageJobs.size(), 1);
     EXPECT_TRUE(capture.pageJobs[0].text().contains(S("本班结帐单")));
 
-    print::SavePrintSettings(use_->connection(), S("339"), S("DR=58mm"));
-    args = shiftBills();
-    script.form([](QDialog& d) {
-        action(static_cast<FrmReportClone&>(d), "预览")->trigger();
-        return int(QDialog::Rejected);
-    });
-    script.message(S("指定报表打印模式不存在！"));
-    OpenReportWindow(args, nullptr);
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(capture.pageJobs.size(), 1);
+    // Only the word itself names the plain style: an empty or padded one is no style either.
+    for (const char* style : {"DR=58mm", "DR=", "DR= 普通报表 "}) {
+        print::SavePrintSettings(use_->connection(), S("339"), S(style));
+        args = shiftBills();
+        script.form([](QDialog& d) {
+            action(static_cast<FrmReportClone&>(d), "预览")->trigger();
+            return int(QDialog::Rejected);
+        });
+        script.message(S("指定报表打印模式不存在！"));
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished()) << style;
+        EXPECT_EQ(capture.pageJobs.size(), 1) << style;
+    }
 }
 
 // The window's slot: claimed in the account set when it opens, its copy of the definition written
@@ -540,6 +543,58 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
     EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM OUTINI WHERE ID = ?"), {slot}).toInt(), 0);
+}
+
+// Condition values compare as they are written: a date and time is its instant (a range up to
+// 23:59 ends there), a typed % or _ in a LIKE value is a wildcard, and a computed field whose
+// expression cannot be read stops the report with the reason.
+TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
+{
+    Connection& c = use_->connection();
+    c.exec(S("UPDATE ICSales SET FDate = '2026-12-16 09:30' WHERE FSerialNum = 1"));
+    c.exec(S("UPDATE ICSales SET FDate = '2026-12-16 23:59:30' WHERE FSerialNum = 2"));
+    c.exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, FSerial) "
+             "VALUES ('SALES', '坏字段', 'Bad', 200, '[FNum] + sleep(1)', 99)"));
+    const struct {
+        const char* field;
+        const char* symbol;
+        const char* value;
+        const char* rows;  // the bills shown by number, or the message
+    } cases[] = {
+        {"结帐时间", "范围", "2026-12-16 09:30 至 2026-12-16 23:59", "0001 0001 0003"},
+        {"结帐时间", "=", "2026-12-16 09:30", "0001"},
+        {"结帐时间", ">", "2026-12-16 18:00", "0002"},
+        {"手牌号", "LIKE", "%1", "0001"},
+        {"手牌号", "LIKE", "A_2", "0001 0002"},
+        {"坏字段", "=", "x", "字段输出表达式错误：\r\n不支持的函数：sleep"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.value);
+        WriteReportDefinition(c, 462, ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {},
+                                                       {{S(k.field), S(k.symbol), S(k.value), {}}},
+                                                       {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}}});
+        ReportArgs args;
+        args.Mode = S("BROWSER");
+        args.ReportId = S("462");
+        DialogScript script;
+        QString shown;
+        if (QString(S(k.rows)).startsWith(S("字段"))) {
+            script.message(S(k.rows));
+            script.form([](QDialog& d) { return int(QDialog::Rejected); });
+        } else {
+            script.form([&shown](QDialog& d) {
+                auto& w = static_cast<FrmReportClone&>(d);
+                QStringList rows;
+                for (int r = 0; r < w.dataRows(); ++r) rows << cell(w.grid(), r, columnOf(w, "FNum"));
+                shown = rows.join(u' ');
+                return int(QDialog::Rejected);
+            });
+        }
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished());
+        const bool refused = QString(S(k.rows)).startsWith(S("字段"));
+        EXPECT_EQ(refused ? script.shownMessages.value(0).text : shown, S(k.rows));
+    }
 }
 
 // A report that cannot be built shows why and opens the designer; cancelling it closes quietly.

@@ -226,7 +226,7 @@ TEST_P(Startup, BrandingNamesTheProductAndTheDeskWord)
         ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
         c.exec(QStringLiteral("UPDATE MMOemSet SET FProductName = ?, FCorpName = ?, FProductVer = ?, FZConSet = ?"),
                {Encipher(QStringLiteral("丽姿美容美发管理系统")), Encipher(QStringLiteral("丽姿公司")),
-                Encipher(QStringLiteral("5.1")), Encipher(QStringLiteral("PRG_XL0=1,PDX=手牌"))});
+                Encipher(QStringLiteral("5.1")), Encipher(QStringLiteral("PRG_XL0=LZMF,PDX=手牌,VER_Major=6,VER_Minor=2,VER_Revision=9"))});
     }
     const QString programTitle = ui::defaultTitle();
     test::DialogScript script;
@@ -241,8 +241,11 @@ TEST_P(Startup, BrandingNamesTheProductAndTheDeskWord)
     ui::setDefaultTitle(programTitle);
     EXPECT_EQ(G().CompanyName, QStringLiteral("丽姿公司"));
     EXPECT_EQ(G().DeskWord, QStringLiteral("手牌"));
-    EXPECT_EQ(G().ProductKey, QStringLiteral("SALN5.1"));
-    EXPECT_TRUE(G().RegistryRoot.endsWith(QStringLiteral("\\SALN5.1")));
+    // The branding's industry code names the program's key; its version is the program's.
+    EXPECT_EQ(G().IndustryCode, QStringLiteral("LZMF"));
+    EXPECT_EQ(G().ProductKey, QStringLiteral("LZMF5.1"));
+    EXPECT_TRUE(G().RegistryRoot.endsWith(QStringLiteral("\\LZMF5.1")));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(G().AppVersionMajor).arg(G().AppVersionMinor).arg(G().AppVersionRevision), QStringLiteral("6.2.9"));
     // Two industry words: the one first in the table gives the caption.
     EXPECT_EQ(G().AisCaption, AisCaptionFor(QStringLiteral("美发")));
     EXPECT_EQ(AisCaptionFor(QStringLiteral("美容美发")), AisCaptionFor(QStringLiteral("美发")));
@@ -266,6 +269,8 @@ TEST_P(Startup, SplashWithoutBrandingKeepsTheDefaults)
     EXPECT_EQ(G().ProductName, QStringLiteral("行业管理软件"));
     EXPECT_EQ(G().ProductVersion, QStringLiteral("3000"));
     EXPECT_EQ(G().DeskWordSetting, QString());
+    EXPECT_EQ(G().IndustryCode, QStringLiteral("SALN"));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(G().AppVersionMajor).arg(G().AppVersionMinor).arg(G().AppVersionRevision), QStringLiteral("4.0.0"));
 }
 
 TEST_P(Startup, SplashTakesItsSizeAndPictureFromTheBranding)
