@@ -3,7 +3,9 @@
 // points and counts, the stock of each line's warehouse) and, at the end, the shift's handover
 // totals against the bills. A row is a counter sale when its lines name no desk, else a checkout
 // of the desks its lines name, taken through the checkout dialog; or the reverse checkout (反结帐,
-// from the report window) of an earlier row's bill.
+// from the report window) of an earlier row's bill; or a sales return (销售退货单) taking over an
+// earlier counter sale by 引入单据.
+#include "deskcommands.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgsltjzdesk.h"
@@ -13,14 +15,17 @@
 #include "reportwindow.h"
 #include "salesconnect.h"
 #include "salesdata.h"
+#include "salesformsteps.h"
 #include "shifthandover.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 using namespace salon;
@@ -40,6 +45,8 @@ struct Line {
     const char* kind = "加单";
     bool count = false;
     bool onBoard = false;  // already open on its desk (put back by a reverse checkout)
+    const char* returned = nullptr;  // taken back on the board (退单), kept on the desk as a negative line
+    bool takenOff = false;  // deleted from the checkout's grid: it stays on its desk, unsettled
 };
 // A payment way ticked and its amount typed, in this order.
 struct Pay {
@@ -56,6 +63,12 @@ struct Row {
     const char* refusal = nullptr;  // the save's refusal; nullptr: saved
     const char* change = "0";       // the change stored
     const char* reverses = nullptr;  // the earlier row whose checkout this row reverses
+    // The earlier counter sale this row returns by 引入单据; the row's lines are the ones returned,
+    // the others are taken off the return's grid.
+    const char* takesBack = nullptr;
+    const char* warehouse = nullptr;  // chosen in the warehouse list before the save
+    const char* credit = nullptr;     // the consumption credit the card takes
+    const char* laterCard = nullptr;  // another card typed into the bill after the payments
 };
 
 // The header column of each way.
@@ -81,12 +94,17 @@ protected:
         c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'Y')"));
         c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FMaxMoney, FDecFlag, FAddFlag, FSumMarkFlag, "
                    "FCountFlag, FSumMark, FCntRemain) VALUES ('8001', 'M1', '使用', 400, 0, TRUE, TRUE, TRUE, TRUE, 0, 5)"));
+        c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FMaxMoney, FDecFlag, FAddFlag) "
+                   "VALUES ('8002', 'M1', '使用', 200, 0, FALSE, TRUE)"));  // barred from paying
         c().exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES ('8001', 'C01', 5, 88)"));
+        c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
+        c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W9', 1000, 4000)"));
         c().exec(S("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES ('0001', '主管', '系统操作员', ?, 'QDQX=T')"),
                  {HashPassword(S("boss"))});
         // Nothing ticked by itself; points of a tenth of the due; no passwords but the on-account one, empty.
         c().exec(S("UPDATE MMAisSet SET FDefauleSK_Opt = '不指定', FCardPwdRule = '禁用', FMarkRule = '自动计算', "
-                   "FMarkOption = '整单积分', FMarkExp = '0.1', FAddMarkExp = '', 记帐密码 = ''"));
+                   "FMarkOption = '整单积分', FMarkExp = '0.1', FAddMarkExp = '', 记帐密码 = '', "
+                   "FPARAS = '保留退单记录=T'"));
         ASSERT_TRUE(LoadAisSettings());
         savedHook_ = CheckoutBillHook();
         ConnectSalesForm();
@@ -103,8 +121,10 @@ protected:
     }
     // What the books hold of the card, the stock and the bills.
     struct Footprint {
-        Decimal cardMoney, cardPoints, cardCounts, itemCounts, stock;
+        Decimal cardMoney, cardPoints, cardCounts, itemCounts, barredCardMoney;
+        std::map<QString, Decimal> stock;  // of the shampoo, by warehouse
         int bills = 0;
+        bool operator==(const Footprint&) const = default;
     };
     Footprint footprint()
     {
@@ -113,7 +133,9 @@ protected:
         f.cardPoints = value(S("SELECT FSumMark FROM MMCard WHERE FCardNo = '8001'"));
         f.cardCounts = value(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = '8001'"));
         f.itemCounts = value(S("SELECT FQty FROM ICCardCnt WHERE FCardNo = '8001' AND FIncode = 'C01'"));
-        f.stock = value(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01' AND FStorageNo = 'W1'"));
+        f.barredCardMoney = value(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"));
+        for (const char* w : {"W1", "W9"})
+            f.stock[S(w)] = value(S("SELECT FQty FROM ICStorage WHERE FIncode = 'S01' AND FStorageNo = ?"), {S(w)});
         f.bills = c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt();
         return f;
     }
@@ -155,17 +177,31 @@ protected:
             EXPECT_TRUE(box->isChecked()) << p.way;
             typeInto(form.findChild<QLineEdit*>(way + S("额")), S(p.amount));
         }
+        if (k.laterCard) typeInto(card, S(k.laterCard));
         script.message(S(k.refusal ? k.refusal : "保存成功！"));
         return form.save();
+    }
+    static void chooseWarehouse(FrmSales& form, const char* warehouse)
+    {
+        if (!warehouse) return;
+        auto* list = form.findChild<QComboBox*>(S("仓库"));
+        list->setCurrentIndex(list->findData(S(warehouse)));
+    }
+    // The warehouse a row's goods leave (or, on a return, come back to): a return's is its sale's.
+    const char* goodsWarehouse(const Row& k) const
+    {
+        if (k.takesBack) return goodsWarehouse(*rows_.at(S(k.takesBack)));
+        if (k.reverses) return goodsWarehouse(*rows_.at(S(k.reverses)));
+        return k.warehouse ? k.warehouse : "W1";
     }
 
     // One row through the form: answers whether it was saved.
     bool run(const Row& k)
     {
         test::DialogScript script;
-        QStringList desks;
-        int guid = 0;
+        QStringList desks, keptOpen;
         for (const Line& l : k.lines) {
+            if (l.desk && l.takenOff && !keptOpen.contains(S(l.desk))) keptOpen << S(l.desk);
             if (!l.desk) continue;
             if (l.onBoard) {
                 if (!desks.contains(S(l.desk))) desks << S(l.desk);
@@ -176,11 +212,15 @@ protected:
                 desks << tag;
                 test::insertDesk(c(), {tag});
             }
-            const QString id = S("g") + QString::number(++guid);
+            const QString id = S("g") + QString::number(++guid_);
             const Decimal amount = QString::fromUtf8(l.kind) == u"赠单" ? Decimal() : D(l.price) * D(l.qty);
             test::insertLine(c(), {id, tag, {}, S(l.code), S(l.price), S(l.qty), amount.toString(), S(l.kind)});
             c().exec(S("UPDATE ICSalesingDetail SET FStorageNo = 'W1', FBJ = ? WHERE FGUID = ?"),
                      {l.count ? S("计次") : QString(), id});
+            if (!l.returned) continue;
+            const DeskOutcome back = ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, id, D(l.qty)},
+                                                D(l.returned), S("退"), G().KeepReturnedLines);
+            EXPECT_TRUE(back.ok) << back.message.toStdString();
         }
         bool saved = false;
         if (k.reverses) {
@@ -195,9 +235,24 @@ protected:
             report.Mode = S("BROWSER");
             OpenReportWindow(report, nullptr);
             SetReportWindowOpener({});
+        } else if (k.takesBack) {
+            SalesFormArgs args;
+            args.BillName = S("销售退货单");
+            FrmSales form(args, RealSalesSeams());
+            test::ImportSale(form, bills_.at(S(k.takesBack)));
+            // The lines the row does not return come off the grid.
+            std::multiset<QString> returned;
+            for (const Line& l : k.lines) returned.insert(S(l.code));
+            for (const Line& l : rows_.at(S(k.takesBack))->lines) {
+                if (auto it = returned.find(S(l.code)); it != returned.end()) returned.erase(it);
+                else test::TakeOffLine(form, S(l.code));
+            }
+            chooseWarehouse(form, k.warehouse);
+            saved = settle(form, k, script);
         } else if (desks.isEmpty()) {
             SalesFormArgs args;
             FrmSales form(args, RealSalesSeams());
+            chooseWarehouse(form, k.warehouse);
             for (const Line& l : k.lines) {
                 form.findChild<QLineEdit*>(S("编码"))->setText(S(l.code));
                 form.findChild<QLineEdit*>(S("数量"))->setText(S(l.qty));
@@ -206,7 +261,10 @@ protected:
             saved = settle(form, k, script);
         } else {
             script.form([&](QDialog& d) {
-                saved = settle(test::as<FrmSales>(d), k, script);
+                auto& form = test::as<FrmSales>(d);
+                for (const Line& l : k.lines)
+                    if (l.takenOff) test::TakeOffLine(form, S(l.code));
+                saved = settle(form, k, script);
                 return int(saved ? QDialog::Accepted : QDialog::Rejected);
             });
             DeskCheckoutArgs() = {QString(), desks.first()};
@@ -223,13 +281,22 @@ protected:
         EXPECT_TRUE(script.finished());
         // No message but the ones the row expects.
         for (const ui::MessageRequest& m : script.shownMessages) {
-            const bool expected = (k.refusal ? m.text == S(k.refusal) : m.text.contains(S("保存成功！")))
+            const bool expected = (k.refusal ? m.text.trimmed() == S(k.refusal) : m.text.contains(S("保存成功！")))
                                   || (k.roundOffMessage && m.text == S(k.roundOffMessage));
             if (!expected) ADD_FAILURE() << m.text.toStdString();
         }
-        // A refused checkout leaves its desks on the board; the next row starts without them.
+        // A refused checkout leaves its desks on the board, a saved one the desks of the lines it
+        // took off; the next row starts without the others.
         for (const QString& tag : desks) {
-            EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag}).toInt(), saved ? 0 : 1) << k.name;
+            const bool stays = !saved || keptOpen.contains(tag);
+            EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk WHERE 台号 = ?"), {tag}).toInt(), stays ? 1 : 0) << k.name;
+            if (saved && stays) {
+                EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = ? AND COALESCE(状态, '') = ''"), {tag})
+                              .toInt(),
+                          int(std::count_if(k.lines.begin(), k.lines.end(),
+                                            [&](const Line& l) { return l.takenOff && S(l.desk) == tag; })));
+                continue;
+            }
             c().exec(S("DELETE FROM MMDesk WHERE 台号 = ?"), {tag});
             c().exec(S("DELETE FROM ICSalesingDetail WHERE 台号 = ?"), {tag});
         }
@@ -243,9 +310,13 @@ protected:
         const Recordset h = c().query(S("SELECT * FROM ICSales ORDER BY FSerialNum DESC"));
         ASSERT_GT(h.rowCount(), 0);
         // A return is stored negative: its amounts as the form showed them.
-        const Decimal d = Decimal::fromInt(k.reverses ? -1 : 1);
+        const bool back = k.reverses || k.takesBack;
+        const Decimal d = Decimal::fromInt(back ? -1 : 1);
         auto amount = [&](const char* column) { return d * h.decimal(S(column)); };
-        EXPECT_EQ(h.text(S("FGroup")), k.reverses ? S("退消") : k.lines.front().desk ? S("消费") : S("外卖"));
+        EXPECT_EQ(h.text(S("FGroup")), k.reverses    ? S("退消")
+                                       : k.takesBack ? S("退卖")
+                                       : k.lines.front().desk ? S("消费")
+                                                               : S("外卖"));
         std::map<QString, Decimal> typed;
         for (const Pay& p : k.pays) typed[S(p.way)] = D(p.amount);
         for (const auto& [way, column] : WayColumns)
@@ -262,27 +333,74 @@ protected:
 
         const Footprint after = footprint();
         EXPECT_EQ(after.bills, before.bills + 1);
-        // The card moves by exactly its payment and never below 0; its points by the bill's.
-        EXPECT_EQ(after.cardMoney, before.cardMoney - d * amount("FCardGathering"));
+        // The card moves by exactly its payment (and its consumption credit) and never below 0; its
+        // points by the bill's. The barred card never moves.
+        EXPECT_EQ(after.cardMoney, before.cardMoney - d * amount("FCardGathering") + d * D(k.credit ? k.credit : "0"));
+        EXPECT_EQ(after.barredCardMoney, before.barredCardMoney);
         EXPECT_GE(after.cardMoney, Decimal());
         const Decimal points = k.card ? (due * D("0.1")).roundedHalfUp(2) : Decimal();
         EXPECT_EQ(amount("FAddMark"), points);
         EXPECT_EQ(after.cardPoints, before.cardPoints + d * points);
-        // Counts of the card's count lines; the stock of the shampoo out of W1, the lines' warehouse.
-        // A reverse checkout takes back the lines of the bill it reverses.
+        // Counts of the card's count lines; the stock of the shampoo out of the lines' warehouse,
+        // once, less what was returned on the desk and nothing of a line taken off the bill; a
+        // return's back where it left. A reverse checkout takes back the lines of the bill it reverses.
         Decimal counted, shampoo;
         for (const Line& l : k.reverses ? rows_.at(S(k.reverses))->lines : k.lines) {
-            if (l.count) counted += D(l.qty);
-            if (S(l.code) == u"S01") shampoo += D(l.qty);
+            if (l.takenOff) continue;
+            const Decimal net = D(l.qty) - D(l.returned ? l.returned : "0");
+            if (l.count) counted += net;
+            if (S(l.code) == u"S01") shampoo += net;
         }
         EXPECT_EQ(after.cardCounts, before.cardCounts - d * counted);
         EXPECT_EQ(after.itemCounts, before.itemCounts - d * counted);
-        EXPECT_EQ(after.stock, before.stock - d * shampoo);
+        for (const auto& [w, stock] : after.stock)
+            EXPECT_EQ(stock, before.stock.at(w) - (w == S(goodsWarehouse(k)) ? d * shampoo : Decimal())) << w.toStdString();
+
+        // A counter bill opened again shows its own warehouse.
+        if (k.lines.empty() || k.lines.front().desk) return;
+        SalesFormArgs browse;
+        browse.Mode = S("浏览");
+        if (k.takesBack) browse.BillName = S("销售退货单");
+        browse.Group = h.text(S("FGroup"));
+        browse.Num = h.text(S("FNum"));
+        FrmSales stored(browse, RealSalesSeams());
+        EXPECT_EQ(stored.findChild<QComboBox*>(S("仓库"))->currentData().toString(),
+                  S(k.warehouse ? k.warehouse : goodsWarehouse(k)));
+    }
+
+    // Runs the rows in order, each checked after its save (a refused one changed nothing), then the
+    // shift's handover: every way's total is the bills' own.
+    void runTable(std::span<const Row> rows)
+    {
+        for (const Row& k : rows) {
+            SCOPED_TRACE(k.name);
+            rows_[S(k.name)] = &k;
+            const Footprint before = footprint();
+            const bool saved = run(k);
+            EXPECT_EQ(saved, k.refusal == nullptr);
+            if (saved) checkSaved(k, before);
+            else EXPECT_TRUE(footprint() == before);
+        }
+        QString error;
+        const auto totals = ComputeShiftTotals(c(), S("01"), AccountSetShiftLedger(), 2, error);
+        ASSERT_TRUE(totals.has_value()) << error.toStdString();
+        auto sum = [&](const char* expression) {
+            return value(S("SELECT SUM(") + S(expression) + S(") FROM ICSales WHERE 班次ID = 'S1'"));
+        };
+        EXPECT_EQ(totals->cash, sum("FCashGathering - FGiveChange"));
+        EXPECT_EQ(totals->card, sum("FCardGathering"));
+        EXPECT_EQ(totals->voucher, sum("FJQGathering"));
+        EXPECT_EQ(totals->creditCard, sum("FXYGathering"));
+        EXPECT_EQ(totals->signedOff, sum("FQDGathering"));
+        EXPECT_EQ(totals->onAccount, sum("FJZGathering"));
+        EXPECT_EQ(totals->dropped, sum("抹零"));
+        EXPECT_EQ(totals->due, sum("FIamt - FCntJE - 免浴资"));
     }
 
     CheckoutBillOpener savedHook_;
     std::map<QString, QString> bills_;       // the number of each saved row's bill, by the row's name
     std::map<QString, const Row*> rows_;     // the rows run so far, by name
+    int guid_ = 0;                           // the last desk line's number
 };
 
 TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheBills)
@@ -327,40 +445,66 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
          true, nullptr, nullptr, {{"储值卡", "113"}}, "收款金额［113］不能大于应收金额［25］"},
         {"a count line", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}}, true, nullptr, nullptr,
          {{"储值卡", "25"}}},
+        // Returned lines kept on the desk take their money and goods off the bill, and come back so.
+        {.name = "returned lines kept on the desk",
+         .lines = {{.desk = "R1", .code = "C01", .qty = "1", .price = "88", .returned = "1"},
+                   {.desk = "R1", .code = "S01", .qty = "4", .price = "12.5", .returned = "2"}},
+         .pays = {{"现金", "25"}}},
+        {.name = "their reverse checkout", .pays = {{"现金", "25"}}, .reverses = "returned lines kept on the desk"},
+        {.name = "the desk put back with its returned lines",
+         .lines = {{.desk = "R1", .code = "C01", .qty = "1", .price = "88", .onBoard = true, .returned = "1"},
+                   {.desk = "R1", .code = "S01", .qty = "4", .price = "12.5", .onBoard = true, .returned = "2"}},
+         .pays = {{"信用卡", "25"}}},
+        // A line taken off a checkout stays on its desk for the next one.
+        {.name = "a line taken off the checkout",
+         .lines = {{.desk = "T1", .code = "C01", .qty = "1", .price = "88"},
+                   {.desk = "T1", .code = "S01", .qty = "2", .price = "12.5", .takenOff = true}},
+         .pays = {{"现金", "88"}}},
+        {.name = "the next checkout of its desk bills it",
+         .lines = {{.desk = "T1", .code = "S01", .qty = "2", .price = "12.5", .onBoard = true}},
+         .pays = {{"现金", "25"}}},
+        // Returns by 引入单据: never more than the sale sold, in parts too.
+        {.name = "a sale returned whole", .lines = counter, .pays = {{"现金", "113"}}, .takesBack = "cash, exact"},
+        {.name = "the same sale returned again", .lines = counter, .pays = {{"现金", "113"}},
+         .refusal = "商品［C01-剪发］退货数量超出原单据可退数量（0）。", .takesBack = "cash, exact"},
+        {.name = "part of a sale returned", .lines = {{nullptr, "S01", "2"}}, .pays = {{"现金", "25"}},
+         .takesBack = "cash, over: the change"},
+        {.name = "the rest of it returned", .lines = {{nullptr, "C01", "1"}}, .pays = {{"现金", "88"}},
+         .takesBack = "cash, over: the change"},
+        {.name = "and nothing more", .lines = {{nullptr, "S01", "2"}}, .pays = {{"现金", "25"}},
+         .refusal = "商品［S01-洗发水］退货数量超出原单据可退数量（0）。", .takesBack = "cash, over: the change"},
+        {.name = "a card sale returned to the card", .lines = counter, .card = true, .pays = {{"储值卡", "113"}},
+         .takesBack = "card alone"},
+        // The warehouse: a bill keeps its own, a return's goods go back where they left.
+        {.name = "a sale out of the second warehouse", .lines = counter, .pays = {{"现金", "113"}}, .warehouse = "W9"},
+        {.name = "its return, the list turned to the first", .lines = counter, .pays = {{"现金", "113"}},
+         .takesBack = "a sale out of the second warehouse", .warehouse = "W1"},
     };
-    for (const Row& k : rows) {
-        SCOPED_TRACE(k.name);
-        rows_[S(k.name)] = &k;
-        const Footprint before = footprint();
-        const bool saved = run(k);
-        EXPECT_EQ(saved, k.refusal == nullptr);
-        if (saved) {
-            checkSaved(k, before);
-            continue;
-        }
-        const Footprint after = footprint();
-        EXPECT_EQ(after.bills, before.bills);
-        EXPECT_EQ(after.cardMoney, before.cardMoney);
-        EXPECT_EQ(after.cardPoints, before.cardPoints);
-        EXPECT_EQ(after.cardCounts, before.cardCounts);
-        EXPECT_EQ(after.stock, before.stock);
-    }
+    runTable(rows);
+}
 
-    // The shift's handover: every way's total is the bills' own.
-    QString error;
-    const auto totals = ComputeShiftTotals(c(), S("01"), AccountSetShiftLedger(), 2, error);
-    ASSERT_TRUE(totals.has_value()) << error.toStdString();
-    auto sum = [&](const char* expression) {
-        return value(S("SELECT SUM(") + S(expression) + S(") FROM ICSales WHERE 班次ID = 'S1'"));
+// The card's own refusals at the save: a card barred from paying typed after the card's payment,
+// and a return that would take back a consumption credit already spent.
+TEST_P(CheckoutTable, ACardBarredFromPayingOrTakenBelowZeroByAReturnIsRefused)
+{
+    GTEST_SKIP() << "awaits the posting's refusal of a barred card's payment and of a return taking a card below 0";
+    c().exec(S("UPDATE MMAisSet SET FConsumeAddRule = '启用', FConsumeAddOption = '单品计算'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("UPDATE ICGoods_Stock SET FConsumeAddRate = 0.1 WHERE FIncode = 'C01'"));
+    c().exec(S("UPDATE MMCard SET FMoney = 20, FConsumeAddFlag = TRUE WHERE FCardNo = '8001'"));
+    const std::vector<Line> counter{{nullptr, "C01", "1"}, {nullptr, "S01", "2"}};
+    const Row rows[] = {
+        {.name = "a barred card typed after the card's payment", .lines = {{nullptr, "S01", "2"}}, .card = true,
+         .pays = {{"储值卡", "20"}, {"现金", "5"}}, .refusal = "本卡不能用于结算，其“减值”属性被禁止。", .laterCard = "8002"},
+        {.name = "a sale credits the card a tenth of the haircut", .lines = counter, .card = true, .pays = {{"现金", "113"}},
+         .credit = "8.8"},
+        {.name = "the card spent", .lines = {{nullptr, "S01", "4"}}, .card = true, .pays = {{"储值卡", "28.8"}, {"现金", "21.2"}}},
+        {.name = "the sale returned would take the spent credit back", .lines = counter, .card = true,
+         .pays = {{"现金", "113"}},
+         .refusal = "存入会员卡表失败！\r\n会员卡［8001］储值金额为：0.00，扣回消费储值8.80后将小于零，不能退单！",
+         .takesBack = "a sale credits the card a tenth of the haircut"},
     };
-    EXPECT_EQ(totals->cash, sum("FCashGathering - FGiveChange"));
-    EXPECT_EQ(totals->card, sum("FCardGathering"));
-    EXPECT_EQ(totals->voucher, sum("FJQGathering"));
-    EXPECT_EQ(totals->creditCard, sum("FXYGathering"));
-    EXPECT_EQ(totals->signedOff, sum("FQDGathering"));
-    EXPECT_EQ(totals->onAccount, sum("FJZGathering"));
-    EXPECT_EQ(totals->dropped, sum("抹零"));
-    EXPECT_EQ(totals->due, sum("FIamt - FCntJE - 免浴资"));
+    runTable(rows);
 }
 
 SALON_ENGINE_TESTS(CheckoutTable);

@@ -15,6 +15,7 @@
 #include "printer.h"
 #include "salesconnect.h"
 #include "salesdata.h"
+#include "salesformsteps.h"
 #include "salesposting.h"
 #include "settings.h"
 
@@ -158,13 +159,6 @@ protected:
         return Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"),
                                                {S(incode), S(warehouse)}))
             .toString();
-    }
-    // The 引入单据 of a return form: the report window answers the sale `sold`.
-    void importSale(FrmSales& form, const QString& sold)
-    {
-        SetReportWindowOpener([&](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold; });
-        form.command(S("引入单据"));
-        SetReportWindowOpener({});
     }
     CheckoutBillOpener savedHook_;
 };
@@ -993,11 +987,7 @@ TEST_P(SalesFormPosting, ALineTakenOffTheCheckoutGoesBackToItsDeskUnsettled)
         EXPECT_TRUE(form.save());
     };
     const QString first = checkOut("A1", [&](FrmSales& form, test::DialogScript& script) {
-        auto* grid = form.findChild<QTableWidget*>(S("FG"));
-        ASSERT_EQ(grid->item(1, 1)->text(), S("S002"));
-        grid->setFocus();
-        grid->setCurrentCell(1, 1);
-        QTest::keyClick(grid, Qt::Key_Delete);
+        test::TakeOffLine(form, S("S002"));
         ASSERT_EQ(form.draft().calc.lines.size(), 1);
         EXPECT_EQ(form.text(S("应收额")), S("88.00"));
         pay(form, script);
@@ -1057,7 +1047,7 @@ TEST_P(SalesFormPosting, TheWarehouseListFollowsItsBillAndAReturnGoesBackWhereTh
     returnArgs.BillName = S("销售退货单");
     FrmSales back(returnArgs, RealSalesSeams());
     EXPECT_EQ(shown(back), S("W1"));
-    importSale(back, sold);
+    test::ImportSale(back, sold);
     EXPECT_EQ(shown(back), S("W9"));
     auto* returnList = back.findChild<QComboBox*>(S("仓库"));
     returnList->setCurrentIndex(returnList->findData(S("W1")));
@@ -1078,17 +1068,6 @@ TEST_P(SalesFormPosting, ASaleIsReturnedNoMoreThanItSold)
     SalesFormArgs args;
     args.BillName = S("销售退货单");
     FrmSales back(args, RealSalesSeams());
-    auto* grid = back.findChild<QTableWidget*>(S("FG"));
-    const auto takeOff = [&](const char* code) {
-        for (int r = 0; r < back.draft().calc.lines.size(); ++r)
-            if (grid->item(r, 1)->text() == S(code)) {
-                grid->setFocus();
-                grid->setCurrentCell(r, 1);
-                QTest::keyClick(grid, Qt::Key_Delete);
-                return;
-            }
-        ADD_FAILURE() << code;
-    };
     const struct {
         const char* takenOff;  // the line left out of the return, if any
         const char* refusal;   // "" when the return is saved
@@ -1100,9 +1079,9 @@ TEST_P(SalesFormPosting, ASaleIsReturnedNoMoreThanItSold)
     };
     for (const auto& r : returns) {
         SCOPED_TRACE(r.takenOff);
-        importSale(back, sold);
+        test::ImportSale(back, sold);
         ASSERT_EQ(back.mode(), S("开单"));
-        if (*r.takenOff) takeOff(r.takenOff);
+        if (*r.takenOff) test::TakeOffLine(back, S(r.takenOff));
         script.message(*r.refusal ? S(r.refusal) : S("保存成功！"));
         EXPECT_EQ(back.save(), !*r.refusal);
         EXPECT_TRUE(script.finished());
