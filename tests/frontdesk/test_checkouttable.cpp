@@ -487,7 +487,6 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
 // and a return that would take back a consumption credit already spent.
 TEST_P(CheckoutTable, ACardBarredFromPayingOrTakenBelowZeroByAReturnIsRefused)
 {
-    GTEST_SKIP() << "awaits the posting's refusal of a barred card's payment and of a return taking a card below 0";
     c().exec(S("UPDATE MMAisSet SET FConsumeAddRule = '启用', FConsumeAddOption = '单品计算'"));
     ASSERT_TRUE(LoadAisSettings());
     c().exec(S("UPDATE ICGoods_Stock SET FConsumeAddRate = 0.1 WHERE FIncode = 'C01'"));
