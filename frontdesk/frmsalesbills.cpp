@@ -1,0 +1,579 @@
+// The sales form's bills: new and stored bills, a return taken over, the bill on show, saving and browsing.
+#include "frmsales.h"
+#include "frmsalesparts.h"
+
+#include "aisconnection.h"
+#include "billformsave.h"
+#include "billprintstyles.h"
+#include "cardacceptance.h"
+#include "cardseams.h"
+#include "carddata.h"
+#include "catalog.h"
+#include "dlgprnsetup.h"
+#include "entryfields.h"
+#include "formutilities.h"
+#include "frmlogin.h"
+#include "globals.h"
+#include "lookups.h"
+#include "params.h"
+#include "profile.h"
+#include "prompts.h"
+#include "receipt.h"
+#include "reportwindow.h"
+#include "salesbillno.h"
+#include "salesconnect.h"
+#include "salesposting.h"
+#include "settings.h"
+#include "uiseam.h"
+#include "utilities.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace salon {
+
+using namespace salesform;
+
+bool FrmSales::newBill()
+{
+    if (refusedInPastYear(cards::PastYearText())) return false;
+    // A bill following one being entered keeps the date of its box; a date that does not read
+    // as one gives today.
+    QString keptDate;
+    if (editing() && !date_->text().trimmed().isEmpty()) {
+        const QDate d = QDate::fromString(date_->text().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) keptDate = d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    clearBill();
+    args_.Mode = QStringLiteral("开单");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    // Cards switched off: the card box takes nothing.
+    if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
+    fillHeader(keptDate);
+    // Every new bill starts from the workstation's warehouse, whatever the last one chose.
+    storage_->setCurrentIndex(storageHome_);
+    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
+        const QSignalBlocker bc(ways_[PayCash]);
+        ways_[PayCash]->setChecked(true);
+        draft_.calc.cashTicked = true;
+    }
+    applyPriceKind();
+    roundOffUnticked_ = false;
+    RecalcSales(draft_.calc);
+    showBill();
+    beginAddLine();  // the first line is ready for entry
+    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
+    setToolbarState();
+    // The display shows the new bill as a bare 0, not as an amount due.
+    display_.show(QString(), Decimal());
+    return true;
+}
+
+// Empties the bill: no lines, no member or card, no payments; the word stays.
+void FrmSales::clearBill()
+{
+    const SalesRules rules = draft_.calc.rules;
+    const QString word = draft_.calc.word, code = draft_.wordCode;
+    draft_ = SalesDraft{};
+    draft_.calc.rules = rules;
+    draft_.calc.word = word;
+    draft_.wordCode = code;
+    saved_ = false;
+    cardDeductFlag_.clear();
+    cardAddFlag_.clear();
+    cardMoney_ = Decimal();
+    editorItem_.reset();
+    editRow_ = -1;
+    lineNumbers_.clear();
+    for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_, employeeNo_,
+                         sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_,
+                         cardSpent_, cardToppedUp_, memberName_, introducer_})
+        e->clear();
+    clientName_->setCurrentIndex(0);
+    clientName_->setEditText(QString());
+    employee_->setCurrentIndex(0);
+    const QSignalBlocker b(roundBox_);
+    roundBox_->setChecked(false);
+    for (int w = 0; w < PayWayCount; ++w) {
+        const QSignalBlocker bw(ways_[w]);
+        ways_[w]->setChecked(false);
+    }
+    showBill();
+}
+
+// The new bill's own header: workstation, operator, today and the workstation's next number. A
+// number that cannot be read stays empty, and the save refuses the bill.
+void FrmSales::fillHeader(const QString& keptDate)
+{
+    draft_.posNo = G().PosNo;
+    const QDateTime now = QDateTime::currentDateTime();
+    draft_.date = (keptDate.isEmpty() ? now.toString(QStringLiteral("yyyy-MM-dd")) : keptDate) + u' '
+                  + now.toString(QStringLiteral("hh:mm"));
+    draft_.billNo.clear();
+    draft_.reverse = false;
+    operator_->setText(G().OperatorName);
+    pos_->setText(draft_.posNo);
+    date_->setText(draft_.date);
+    QString error;
+    try {
+        AisUse use(false);
+        if (auto no = NextSalesBillNo(use.connection(), draft_.wordCode, draft_.posNo, QDate::currentDate(), error))
+            draft_.billNo = *no;
+        else
+            ui::ShowCritical(error, windowTitle());
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("读取POS设置表失败！\r\n") + e.description(), windowTitle());
+    }
+    billNo_->setText(draft_.billNo);
+}
+
+bool FrmSales::openStored(const QString& period, const QString& group, const QString& num)
+{
+    SalesDraft loaded;
+    try {
+        if (!seams_.load || num.trimmed().isEmpty() || !seams_.load(period, group, num, loaded)) return false;
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n") + e.description(),
+                         args_.BillName + QStringLiteral("查询"));
+        return false;
+    }
+    loaded.calc.rules = draft_.calc.rules;
+    draft_ = loaded;
+    draft_.billName = args_.BillName;
+    args_.Mode = QStringLiteral("浏览");
+    args_.Group = draft_.calc.word;
+    args_.Num = draft_.billNo;
+    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+    saved_ = false;
+    editorItem_.reset();
+    editRow_ = -1;
+    card_->setText(draft_.cardNo);
+    clientNo_->setText(draft_.clientNo);
+    clientName_->setEditText(QString());
+    // The card's balance after the bill and its points as the bill stored them.
+    cardMoneyBox_->setText(FormatMoney(draft_.cardMoneyAfter, setting("FCurrencyFormat")).value_or(print::PlainNumber(draft_.cardMoneyAfter)));
+    cardPointsBox_->setText(draft_.cardPoints.toString());
+    lineNumbers_.clear();
+    if (!deskKind())
+        for (int i = 0; i < draft_.calc.lines.size(); ++i) lineNumbers_ << QString::number(draft_.serial);
+    employeeNo_->setText(draft_.employeeNo);
+    employee_->setCurrentText(draft_.employeeName);
+    sender_->setText(draft_.sender);
+    receiver_->setText(draft_.receiver);
+    note_->setText(draft_.note);
+    operator_->setText(draft_.maker);
+    pos_->setText(draft_.posNo);
+    date_->setText(draft_.date);
+    word_->setText(draft_.calc.word);
+    // The bill's own warehouse; none selected when the list no longer holds it.
+    int warehouse = -1;
+    for (int i = 0; i < storage_->count() && warehouse < 0; ++i)
+        if (storage_->itemData(i).toString().trimmed().compare(draft_.storageNo.trimmed(), Qt::CaseInsensitive) == 0)
+            warehouse = i;
+    storage_->setCurrentIndex(warehouse);
+    if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
+    findPos(draft_.posNo);
+    readCard(draft_.cardNo);
+    // A bill stored without a whole-bill rate leaves the rate box empty and gives the price editor the tab stop.
+    rate_->setEnabled(!draft_.noBillRate);
+    rate_->setFocusPolicy(draft_.noBillRate ? Qt::ClickFocus : Qt::StrongFocus);
+    if (draft_.noBillRate) rate_->clear();
+    price_->setFocusPolicy(draft_.noBillRate ? Qt::StrongFocus : Qt::ClickFocus);
+    {
+        const QSignalBlocker b(roundBox_);
+        roundBox_->setChecked(!draft_.calc.roundOff.isZero());
+    }
+    for (int w = 0; w < PayWayCount; ++w) {
+        const QSignalBlocker bw(ways_[w]);
+        ways_[w]->setChecked(!draft_.calc.paid[w].isZero());
+    }
+    showBill();
+    endLineEdit();
+    return true;
+}
+
+// The stored bill on show becomes a new, unsaved bill of the return word: its lines, amounts,
+// payments, card and member stay; the header is today's at this workstation with a new number. A
+// reverse checkout also names the bill it cancels, so that its posting puts the desks back.
+bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
+{
+    if (refusedInPastYear(cards::PastYearText())) return false;
+    const int sourcePeriod = draft_.period;
+    const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
+    args_.Mode = QStringLiteral("开单");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
+    draft_.calc.word = word;
+    args_.Group = word;
+    loadWordCode();
+    readRules();
+    fillHeader();
+    // The return names the bill it takes back: the posting lets it take no more than that bill
+    // sold less what its earlier returns took.
+    draft_.reverse = reverse;
+    draft_.reversedPeriod = sourcePeriod;
+    draft_.reversedWord = sourceWord;
+    draft_.reversedNumber = sourceNo;
+    draft_.freeApprover.clear();
+    draft_.calc.cashTicked = ways_[PayCash]->isChecked();
+    draft_.calc.roundOffManual = roundBox_->isChecked();
+    showBill();
+    return true;
+}
+
+void FrmSales::recalc()
+{
+    roundOffUnticked_ = false;
+    RecalcSales(draft_.calc);
+    display_.show(QStringLiteral("实收金额"), draft_.calc.due);
+    showBill();
+}
+
+void FrmSales::showBill()
+{
+    const SalesBillCalc& b = draft_.calc;
+    const int n = b.rules.amountPlaces;
+    billNo_->setText(draft_.billNo);
+    // A new bill is of the current period; a stored one shows its own, an empty browse the period looked in.
+    QString period = args_.Period;
+    if (editing()) period = QString::number(settingInt("FCurrPeriod"));
+    else if (draft_.period) period = QString::number(draft_.period);
+    period_->setText(period == u"*" || period.isEmpty() ? QStringLiteral("全部") : period);
+    periodButtonWidget()->setEnabled(browsing());
+    // Rows of lines gone are dropped whole; the empty rows come back below the lines.
+    grid_->setRowCount(int(b.lines.size()));
+    const QSignalBlocker gridQuiet(grid_);
+    for (int r = 0; r < b.lines.size(); ++r) {
+        const SalesLine& l = b.lines[r];
+        const SalesBillLine source = draft_.lineSources.value(r);
+        QString first = deskKind() ? draft_.lineDesks.value(r) : lineNumbers_.value(r);
+        if (!deskKind() && first.isEmpty()) first = QString::number(r + 1);
+        auto money = [](const std::optional<Decimal>& m) { return m ? m->toString() : QString(); };
+        QStringList cells(CCount);
+        cells[CDesk] = first;
+        cells[CCode] = l.code;
+        cells[CName] = l.name;
+        cells[CUnit] = l.unit;
+        cells[CPrice] = l.price.toString(n);
+        cells[CQty] = l.qty.toString();
+        cells[CAmount] = l.amount.toString(n);
+        cells[CNote] = source.note;
+        cells[CGoodsMark] = source.goodsMark;
+        cells[CCost] = l.cost.toString();
+        cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
+        cells[CDiscPrice] = l.discountedPrice.toString(n);
+        cells[CPointsExp] = l.pointsFormula;
+        cells[CPoints] = l.points.toString();
+        cells[CRateExp] = l.discountFormula;
+        cells[CBounds] = l.bounds;
+        cells[CPos] = source.posNo;
+        cells[CStorage] = source.storageNo;
+        cells[COperator] = source.operatorName;
+        cells[CStart] = source.startTime;
+        cells[CEnd] = source.endTime;
+        cells[CTechnician] = l.technician;
+        cells[CTechnicianMoney] = money(l.technicianMoney);
+        cells[CPackage] = source.tpNo;
+        cells[CMovedTo] = source.movedTo;
+        cells[CWaiter] = l.waiter;
+        cells[CWaiterMoney] = money(l.waiterMoney);
+        cells[CRateFlag] = l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用");
+        cells[CTechnicianRule] = l.technicianRule.toString();
+        cells[CWaiterRule] = l.waiterRule.toString();
+        cells[CType] = source.type;
+        cells[CTechnicianNo] = source.jsNo;
+        cells[CWaiterNo] = source.fwsNo;
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = grid_->item(r, c);
+            if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
+            item->setText(cells[c]);
+            // Prices, quantities and amounts read right-aligned, as numbers do.
+            const bool number = c >= CPrice && c <= CAmount;
+            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            // A line paid from the count card's remaining counts is tinted: paler on a stored bill
+            // than when loaded from a desk.
+            item->setBackground(l.byCount ? QBrush(draft_.serial ? StoredCountLineColour : CountLineColour) : QBrush(Qt::white));
+        }
+        grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
+    }
+    grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
+    // A stored bill shows its amounts in the money format of the settings; a new one in the
+    // decimals of its amounts.
+    const QString moneyFormat = setting("FCurrencyFormat");
+    auto shown = [&](Decimal v, int places) {
+        return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
+    };
+    before_->setText(shown(b.beforeDiscount, n));
+    if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
+    after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
+    // A new bill without a count card, or without points, shows a bare 0.
+    count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
+    waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
+    // A stored bill leaves its round-off and its points empty when they are 0.
+    const bool plainRoundOff = editing() && !roundBox_->isChecked()
+                               && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
+    if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
+    roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
+    due_->setText(shown(b.due, n));
+    const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
+                                 && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
+    if (editing() && !pointsWorkedOut) points_->setText(QStringLiteral("0"));
+    else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
+    for (int w = 0; w < PayWayCount; ++w) {
+        amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
+        amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
+    }
+    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
+    for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
+    if (readerBox()) card_->setReadOnly(true);
+    for (QCheckBox* w : ways_) w->setEnabled(editing());
+    roundBox_->setEnabled(editing());
+    setToolbarState();
+}
+
+void FrmSales::setToolbarState()
+{
+    if (browsing()) {
+        enableToolbar({{QStringLiteral("保存"), true},
+                       {QStringLiteral("打印"), !draft_.calc.lines.isEmpty()},
+                       {QStringLiteral("增加"), false},
+                       {QStringLiteral("修改"), false},
+                       {QStringLiteral("删除"), false},
+                       {QStringLiteral("取消"), false}});
+    } else if (editing()) {
+        const bool adding = lineMode_ == u"增加", changing = lineMode_ == u"修改", still = lineMode_ == u"浏览";
+        enableToolbar({{QStringLiteral("打印"), true},
+                       {QStringLiteral("增加"), still || adding},
+                       {QStringLiteral("修改"), still || changing},
+                       {QStringLiteral("删除"), still},
+                       {QStringLiteral("取消"), !still}});
+        toolbarAction(QStringLiteral("增加"))->setText(adding ? QStringLiteral("更新") : QStringLiteral("增加"));
+        toolbarAction(QStringLiteral("修改"))->setText(changing ? QStringLiteral("更新") : QStringLiteral("修改"));
+    } else {
+        return;
+    }
+    // A stored bill's 保存 opens a new one.
+    if (QAction* a = toolbarAction(QStringLiteral("保存"))) {
+        a->setText(browsing() ? QStringLiteral("开单") : QStringLiteral("保存"));
+        a->setToolTip(browsing() ? args_.BillName + QStringLiteral("开单") : QStringLiteral("保存") + args_.BillName);
+    }
+}
+
+void FrmSales::headerToDraft()
+{
+    // The boxes keep their texts trimmed, as the bill stores them.
+    for (QLineEdit* box : {employeeNo_, sender_, receiver_, note_})
+        if (box->text() != box->text().trimmed()) box->setText(box->text().trimmed());
+    draft_.employeeNo = employeeNo_->text().trimmed();
+    draft_.employeeName = employee_->currentText();
+    draft_.sender = sender_->text();
+    draft_.receiver = receiver_->text();
+    draft_.note = note_->text();
+    draft_.storageNo = storage_->currentData().toString().trimmed();
+    draft_.word = draft_.calc.word;
+    draft_.billName = args_.BillName;
+}
+
+bool FrmSales::save() { return saveBill(false); }
+
+bool FrmSales::saveBill(bool andPrint)
+{
+    if (!editing() || saved_) return false;
+    // A box still being typed in is checked before the bill is.
+    if (QWidget* f = focusWidget(); f && codeOf_.contains(f) && !validateField(f)) return false;
+    headerToDraft();
+    const SalesBillCalc& b = draft_.calc;
+    // A desk checkout may settle its desks without lines.
+    if (!deskKind() && b.lines.isEmpty()) {
+        ui::ShowCritical(QStringLiteral("没有销售明细！"));
+        code_->setFocus();
+        return false;
+    }
+    if (draft_.billNo.isEmpty()) {
+        ui::ShowCritical(QStringLiteral("单据号未指定！"));
+        return false;
+    }
+    const Decimal change = b.change.value_or(Decimal());
+    PaymentBlock block;
+    block.afterDiscount = b.afterDiscount;
+    block.roundedFrom = b.afterDiscount - b.countAmount - b.waiver;
+    block.roundOff = b.roundOff;
+    block.roundOffTyped = b.roundOffManual;
+    block.due = b.due;
+    block.paid = b.paid;
+    block.change = change;
+    // The posting's checks in their order, the payment last; the payment alone without them. A
+    // typed round-off is held to its bounds here too: the lines may have changed since it was typed.
+    std::optional<SalesRefusal> refusal = seams_.check ? seams_.check(draft_) : RefusePayments(block);
+    if (!refusal && b.roundOffManual) {
+        if (const auto refused = RoundOffRefusal(b.roundOff, block.roundedFrom)) refusal = SalesRefusal{*refused, 26, true};
+    }
+    if (refusal) {
+        if (refusal->information) ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
+        else ui::ShowCritical(refusal->message);
+        if (refusal->focus == -2) code_->setFocus();
+        else if (refusal->focus >= 0) focusByCode(refusal->focus);
+        return false;
+    }
+    display_.show(QStringLiteral("找零"), change);
+    QString error;
+    if (!seams_.save || !seams_.save(draft_, error)) {
+        ui::ShowCritical(error.isEmpty() ? QStringLiteral("保存失败！") : error, G().ProductName);
+        return false;
+    }
+    // Saved once the posting committed; a failed print is its own matter and can be repeated.
+    saved_ = true;
+    ui::MsgBox(QStringLiteral("［") + args_.BillName + QStringLiteral("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information,
+               Tip);
+    // The bill is committed before the printer is asked, so a failed print leaves it to print again.
+    if (andPrint) {
+        print::JobOptions words;
+        words.failureText = QStringLiteral("打印失败！");
+        words.failureTitle = windowTitle();
+        printAgain(words);
+    } else if (setting("FSalesPrintFlag") == QStringLiteral("保存后打印")) {
+        printAgain();
+    }
+    if (deskKind()) {
+        args_.Mode = QStringLiteral("OK");
+        accept();
+        return true;
+    }
+    // A counter bill is followed by the next.
+    newBill();
+    return true;
+}
+
+void FrmSales::enterBrowse()
+{
+    args_.Mode = QStringLiteral("浏览");
+    setWindowTitle(args_.BillName + QStringLiteral(" - 浏览"));
+    showBill();
+}
+
+void FrmSales::setBrowsePeriod(int periodCode)
+{
+    args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
+}
+
+bool FrmSales::showStoredBill(const cards::BillMove& move)
+{
+    std::optional<StoredSalesBillKey> key;
+    try {
+        AisUse use(false);
+        Connection& c = use.connection();
+        const QString word = move.word.trimmed();
+        // No word and no direction: the first bill.
+        const QString direction = move.direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : move.direction;
+        if (direction.isEmpty()) {
+            key = ReadStoredSalesBillKey(c, args_.Period, word, move.number);
+        } else {
+            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
+            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, *found);
+        }
+    } catch (const DbError& e) {
+        ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
+                         args_.BillName + QStringLiteral("查询"));
+        return false;
+    }
+    if (!key || !openStored(key->period, key->group, key->num)) return false;
+    draft_.serial = key->serial;
+    endLineEdit();
+    return true;
+}
+
+// 上一张 and 下一张 step from the bill on show; with none on show, or while a new bill is entered,
+// both go to the last bill, and 下一张 steps on only while browsing.
+QString FrmSales::stepDirection(const QString& direction, int serial) const
+{
+    if (direction == u"PREV") return serial ? direction : QStringLiteral("END");
+    if (!serial || editing()) return QStringLiteral("END");
+    return browsing() ? direction : QString();
+}
+
+// Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
+std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
+                                                            const QVariantList& values, const QString& caption)
+{
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = reportId;
+    report.TableKey = report.TableKey2 = QStringLiteral("SALES");
+    report.Filter = filter;
+    report.FilterValues = values;
+    report.Action = QStringLiteral("选择单据");
+    report.Caption = caption;
+    OpenReportWindow(report, this);
+    if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
+    BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
+                GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
+                GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
+    if (key.num.isEmpty() || !mayGiveUp()) return std::nullopt;
+    return key;
+}
+
+// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened.
+void FrmSales::browseBills()
+{
+    const auto key = chooseStoredBill(QStringLiteral("347"), QStringLiteral("FGroup = ?"), {draft_.calc.word},
+                                      QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录"));
+    if (!key) return;
+    reverseWord_.clear();
+    openStored(key->period, key->group, key->num);
+}
+
+// 调阅: the member's consumption records.
+void FrmSales::memberRecords()
+{
+    ReportArgs report;
+    report.Mode = QStringLiteral("BROWSER");
+    report.ReportId = QStringLiteral("313");
+    report.TableKey = report.TableKey2 = QStringLiteral("SALESDETAIL");
+    report.Filter = QStringLiteral("FClientNo = ?");
+    report.FilterValues = {clientNo_->text().trimmed()};
+    OpenReportWindow(report, this);
+}
+
+// 引入单据 of the return kinds: the sold bill chosen in the report window becomes this return bill.
+// At the front desk only the bills of the current shift are offered.
+void FrmSales::importBill()
+{
+    if (!editing()) return;
+    const QString source = deskKind() ? QStringLiteral("消费") : QStringLiteral("外卖");
+    QString filter = QStringLiteral("FGroup = ?");
+    QVariantList values{source};
+    if (Profile().role == QStringLiteral("前台")) {
+        filter += QStringLiteral(" AND 班次ID = ?");
+        values << G().ShiftInfo.ShiftId;
+    }
+    const auto key = chooseStoredBill(QStringLiteral("348"), filter, values,
+                                      deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
+    if (!key || key->group != source) return;
+    const QString period = key->period, group = key->group, num = key->num;
+    if (refusedInPastYear(cards::PastYearText())) return;
+    const SalesDraft kept = draft_;
+    const QString keptMode = args_.Mode;
+    if (!openStored(period, group, num)) {
+        draft_ = kept;
+        args_.Mode = keptMode;
+        return;
+    }
+    takeOverAsReturn(kind_.word, false);
+}
+
+} // namespace salon
