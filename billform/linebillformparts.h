@@ -1,0 +1,36 @@
+#pragma once
+// What the line-editing form's files share: text helpers, the change marks and the grid's width.
+#include "decimal.h"
+
+#include <QString>
+
+namespace salon::cards::linebillparts {
+
+inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+inline const QString kCrLf = QStringLiteral("\r\n");
+inline const char* const kChanged = "lineFormChanged";
+inline const char* const kTabless = "lineFormTabless";
+inline constexpr int kColumns = 10;
+
+// A number read from a box: its leading numeric part, 0 for none.
+inline Decimal numberOf(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
+
+// With exactly n decimals, halves away from zero.
+inline QString fixed(Decimal v, int n) { return v.roundedHalfUp(n).toString(n); }
+
+// At least two, at most four decimals ("0.00##").
+inline QString twoToFour(Decimal v)
+{
+    QString t = v.toString(4);
+    while (t.endsWith(u'0') && t.indexOf(u'.') >= 0 && t.size() - t.indexOf(u'.') > 3) t.chop(1);
+    return t;
+}
+
+inline QString withoutBreaks(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+} // namespace salon::cards::linebillparts
