@@ -282,7 +282,7 @@ TEST_P(CountBillForm, ATakeOffBillFromTheStoredValueIsHeldToTheCardAndShowsTwoPl
     typeEnter(f.field(11), S("75"));
     EXPECT_EQ(f.field(11)->text(), S("75.00"));
     EXPECT_EQ(f.field(8)->text(), S("40.00"));
-    EXPECT_EQ(text(f, "Text1"), S("35.00"));
+    EXPECT_EQ(text(f, "Text1"), QString());  // the amount due empties it; the amount received fills it
     script.message(S("储值卡不能透支！"));
     typeEnter(f.field(8), S("60"));
     EXPECT_EQ(f.field(8)->text(), S("40.00"));
