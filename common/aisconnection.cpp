@@ -48,6 +48,47 @@ ConnectionInfo AisConnectionInfo()
     return ConnectionInfo::sqlite(folder + u'/' + g.AisDatabaseName);
 }
 
+void AddColumnsOfLaterVersions(Connection& c)
+{
+    struct Added {
+        const char* table;
+        const char* column;
+        const char* definition;
+    };
+    // The bill a sales return was taken over from (period, word, number).
+    static const Added added[] = {
+        {"ICSales", "FPeriod0", "INTEGER DEFAULT 0"},
+        {"ICSales", "FGroup0", "VARCHAR(10) DEFAULT ''"},
+        {"ICSales", "FNum0", "VARCHAR(40) DEFAULT ''"},
+    };
+    const auto answers = [&c](const QString& sql) {
+        try {
+            c.query(sql);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    };
+    bool addedAny = false;
+    for (const Added& a : added) {
+        const QString table = QString::fromLatin1(a.table), column = QString::fromLatin1(a.column);
+        if (!answers(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table))) continue;  // not an account set's table
+        if (answers(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table))) continue;
+        // A set this login cannot change keeps its columns; the statements that need them then say so.
+        try {
+            c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromLatin1(a.definition)));
+            addedAny = true;
+        } catch (const DbError&) {
+        }
+    }
+    if (addedAny) {
+        try {
+            c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ICSales_FNum0 ON ICSales (FGroup0, FNum0)"));
+        } catch (const DbError&) {
+        }
+    }
+}
+
 QString OpenAisDb(bool showError)
 {
     AisState& s = state();
@@ -80,6 +121,15 @@ QString OpenAisDb(bool showError)
     if (!error.isEmpty()) {
         if (showError) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("打开帐套数据库"));
         return error;
+    }
+    {
+        // Once per program and account set: a set made by an earlier version gets the columns added
+        // since, so its bills post as a new set's do.
+        static QSet<QString> updated;
+        if (!updated.contains(info.describe())) {
+            updated.insert(info.describe());
+            AddColumnsOfLaterVersions(c);
+        }
     }
     s.openedName = G().AisDatabaseName;
     s.openedLocation = info.describe();

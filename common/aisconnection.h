@@ -21,6 +21,9 @@ ConnectionInfo AisConnectionInfo();
 // Makes sure the shared connection is open on the current account set and counts one use.
 // Returns "" or the error description (shown titled "打开帐套数据库" when showError).
 QString OpenAisDb(bool showError);
+// Adds to an account set made by an earlier version the columns added since (OpenAisDb does it once
+// per program and account set). A set this login cannot change is left as it is.
+void AddColumnsOfLaterVersions(Connection& c);
 // Releases one use; closes the connection when none is left. The count never goes below 0.
 QString CloseAisDb(bool showError);
 // Closes the shared connection whatever uses are outstanding (closing an account set).

@@ -151,4 +151,25 @@ TEST(SqlQuote, DoublesEveryApostrophe)
     EXPECT_EQ(SqlQuote(QStringLiteral("plain")), QStringLiteral("plain"));
 }
 
+// An account set made before a return named the sale it takes back gets those columns when the
+// program first opens it, and a sale then posts with them.
+TEST_P(AisConn, AnOlderAccountSetGetsTheColumnsAddedSince)
+{
+    const ConnectionInfo info = newAccountSet(QStringLiteral("older"));
+    {
+        Connection old;
+        ASSERT_EQ(old.open(info), QString());
+        old.exec(QStringLiteral("DROP INDEX ICSales_FNum0"));
+        for (const char* column : {"FPeriod0", "FGroup0", "FNum0"})
+            old.exec(QStringLiteral("ALTER TABLE ICSales DROP COLUMN %1").arg(QString::fromLatin1(column)));
+    }
+    useAccountSet(info);
+    AisUse use(false);
+    ASSERT_TRUE(use.ok());
+    use.connection().exec(QStringLiteral("INSERT INTO ICSales (FPeriod, FGroup, FNum, FPeriod0, FGroup0, FNum0) "
+                                         "VALUES (202612, '退卖', '1', 202612, '外卖', '7')"));
+    EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT FNum0 FROM ICSales WHERE FGroup0 = '外卖'")).toString(),
+              QStringLiteral("7"));
+}
+
 SALON_ENGINE_TESTS(AisConn);
