@@ -61,8 +61,7 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-// The change is the cash's alone: what other ways pay beyond the due is never paid out, and a due
-// below 0 pays out no more than the cash handed over.
+// The change is the cash's alone: what other ways pay beyond the due is never paid out.
 TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
 {
     Payments paid{};
@@ -76,8 +75,13 @@ TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
     EXPECT_FALSE(Change(dec("113"), paid, 2).has_value());
     paid[PayCash] = dec("100");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "0.00");
+    // A due below 0 with no cash typed is paid out as change; cash typed below 0 is the refund
+    // itself and gives none, so that a refund split over several ways adds up.
     paid = {};
-    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "0.00");
+    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");
+    paid[PayCash] = dec("-13");
+    paid[PayVoucher] = dec("-100");
+    EXPECT_EQ(str(*Change(dec("-113"), paid, 2), 2), "0.00");
 
     paid = {};
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCash, 2), 2), "100.00");
