@@ -156,7 +156,7 @@ std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
     const Decimal cash = paid[PayCash];
     const Decimal change = RoundAmount(cash - due, places);
     if (change < Decimal()) return std::nullopt;
-    return cash < Decimal() ? Decimal() : change;
+    return change;
 }
 
 Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)

@@ -181,10 +181,8 @@ std::optional<SalesRefusal> RefusePayments(const PaymentBlock& p)
     Decimal paid;
     for (Decimal way : p.paid) paid += way;
     if (const auto refused = ReceivedAgainstDue(paid - p.change, p.due)) return refused;
-    // The change is paid out of the cash alone, and only out of what the cash pays beyond the due;
-    // cash paid back gives none.
-    const Decimal cash = p.paid[PayCash];
-    const Decimal cashOver = cash < Decimal() ? Decimal() : std::max(Decimal(), cash - p.due);
+    // The change is paid out of the cash alone, and only out of what the cash pays beyond the due.
+    const Decimal cashOver = std::max(Decimal(), p.paid[PayCash] - p.due);
     if (p.change < Decimal() || p.change > cashOver)
         return SalesRefusal{QStringLiteral("找零金额［") + p.change.toString() + QStringLiteral("］不能大于现金超出应收金额的部分［")
                                 + cashOver.toString() + QStringLiteral("］"),

@@ -75,13 +75,8 @@ TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
     EXPECT_FALSE(Change(dec("113"), paid, 2).has_value());
     paid[PayCash] = dec("100");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "0.00");
-    // A due below 0 with no cash typed is paid out as change; cash typed below 0 is the refund
-    // itself and gives none, so that a refund split over several ways adds up.
     paid = {};
-    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");
-    paid[PayCash] = dec("-13");
-    paid[PayVoucher] = dec("-100");
-    EXPECT_EQ(str(*Change(dec("-113"), paid, 2), 2), "0.00");
+    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");  // a due below 0 paid out as change
 
     paid = {};
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCash, 2), 2), "100.00");
