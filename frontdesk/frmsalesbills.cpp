@@ -227,7 +227,15 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     draft_.reversedPeriod = sourcePeriod;
     draft_.reversedWord = sourceWord;
     draft_.reversedNumber = sourceNo;
+    // The 免单 of the bill taken over was signed off for that bill: this one is signed off anew
+    // when the cashier ticks it, so it starts unticked and empty.
     draft_.freeApprover.clear();
+    if (ways_[PayFree]->isChecked()) {
+        const QSignalBlocker bf(ways_[PayFree]);
+        ways_[PayFree]->setChecked(false);
+        draft_.calc.paid[PayFree] = Decimal();
+        calcDueAndChange();
+    }
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
     showBill();
@@ -414,6 +422,7 @@ bool FrmSales::saveBill(bool andPrint)
     block.roundedFrom = b.afterDiscount - b.countAmount - b.waiver;
     block.roundOff = b.roundOff;
     block.roundOffTyped = b.roundOffManual;
+    block.roundOffAutomatic = AutomaticRoundOff(b.rules, block.roundedFrom);
     block.due = b.due;
     block.paid = b.paid;
     block.change = change;
@@ -421,7 +430,8 @@ bool FrmSales::saveBill(bool andPrint)
     // typed round-off is held to its bounds here too: the lines may have changed since it was typed.
     std::optional<SalesRefusal> refusal = seams_.check ? seams_.check(draft_) : RefusePayments(block);
     if (!refusal && b.roundOffManual) {
-        if (const auto refused = RoundOffRefusal(b.roundOff, block.roundedFrom)) refusal = SalesRefusal{*refused, 26, true};
+        if (const auto refused = RoundOffRefusal(b.roundOff, block.roundedFrom, block.roundOffAutomatic))
+            refusal = SalesRefusal{*refused, 26, true};
     }
     if (refusal) {
         if (refusal->information) ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);

@@ -229,7 +229,8 @@ bool FrmSales::validateRoundOff()
 {
     SalesBillCalc& b = draft_.calc;
     const Decimal typed = boxNumber(roundOff_).roundedHalfUp(b.rules.amountPlaces);
-    if (const auto refused = RoundOffRefusal(typed, b.afterDiscount - b.countAmount - b.waiver)) {
+    const Decimal from = b.afterDiscount - b.countAmount - b.waiver;
+    if (const auto refused = RoundOffRefusal(typed, from, AutomaticRoundOff(b.rules, from))) {
         showBill();
         ui::ShowInfo(*refused, Tip);
         return false;

@@ -140,6 +140,12 @@ Decimal RoundOffPart(Decimal amount, Decimal unit)
     return Decimal::fromRaw(amount.raw() - whole * unit.raw());
 }
 
+Decimal AutomaticRoundOff(const SalesRules& rules, Decimal roundedFrom)
+{
+    if (rules.roundRule != QStringLiteral("自动抹零")) return Decimal();
+    return RoundAmount(RoundOffPart(roundedFrom, rules.roundUnit), rules.amountPlaces);
+}
+
 Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places)
 {
     return RoundAmount(afterDiscount - countAmount - waiver - roundOff, places);
@@ -150,8 +156,7 @@ std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
     const Decimal cash = paid[PayCash];
     const Decimal change = RoundAmount(cash - due, places);
     if (change < Decimal()) return std::nullopt;
-    // Never more than the cash handed over: a due below 0 pays nothing out of nothing.
-    return std::min(change, std::max(cash, Decimal()));
+    return change;
 }
 
 Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)
@@ -163,15 +168,16 @@ Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places)
     return rest < Decimal() ? Decimal() : rest;
 }
 
-std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom)
+std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom, Decimal automatic)
 {
     const bool negative = roundedFrom < Decimal();
-    const Decimal signedOff = negative ? -roundOff : roundOff;
-    const Decimal limit = negative ? -roundedFrom : roundedFrom;
-    if (signedOff >= Decimal() && signedOff <= limit) return std::nullopt;
-    if (negative)
-        return QStringLiteral("抹零金额不能大于0，也不能小于应收金额［") + roundedFrom.toString()
-               + QStringLiteral("］，请重新输入。");
+    if (negative) {
+        const Decimal most = std::max(automatic, Decimal());
+        if (roundOff >= roundedFrom && roundOff <= most) return std::nullopt;
+        return QStringLiteral("抹零金额不能大于") + most.toString() + QStringLiteral("，也不能小于应收金额［")
+               + roundedFrom.toString() + QStringLiteral("］，请重新输入。");
+    }
+    if (roundOff >= Decimal() && roundOff <= roundedFrom) return std::nullopt;
     return QStringLiteral("抹零金额不能小于0，也不能大于应收金额［") + roundedFrom.toString() + QStringLiteral("］，请重新输入。");
 }
 
@@ -185,12 +191,7 @@ void RecalcDue(SalesBillCalc& bill)
 {
     const SalesRules& r = bill.rules;
     const int n = r.amountPlaces;
-    if (!bill.roundOffManual) {
-        if (r.roundRule == QStringLiteral("自动抹零"))
-            bill.roundOff = RoundAmount(RoundOffPart(bill.afterDiscount - bill.countAmount - bill.waiver, r.roundUnit), n);
-        else
-            bill.roundOff = Decimal();
-    }
+    if (!bill.roundOffManual) bill.roundOff = AutomaticRoundOff(r, bill.afterDiscount - bill.countAmount - bill.waiver);
     bill.due = AmountDue(bill.afterDiscount, bill.countAmount, bill.waiver, bill.roundOff, n);
     bill.change = Change(bill.due, bill.paid, n);
 }

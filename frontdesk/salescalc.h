@@ -40,12 +40,14 @@ using Payments = std::array<Decimal, PayWayCount>;
 
 // Amount due: after discount less the count-card amount, the bath-fee waiver and the round-off.
 Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places);
-// Change: the cash beyond the due, the cash alone (no other way pays change out) and never more
-// than the cash; nothing (empty) when the cash is below the due.
+// Change: the cash beyond the due, the cash alone (no other way pays change out); nothing (empty)
+// when the cash is below the due. A due below 0 paid out with no cash typed is all change.
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places);
 // A round-off typed by the cashier lies between 0 and the amount it is dropped from (after discount
-// less the count amount and the waiver), both taken with the bill's sign: the refusal, or none.
-std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom);
+// less the count amount and the waiver), both taken with the bill's sign; on a bill below 0 it may
+// also reach up to what the automatic rule drops there (`automatic`, at least 0), which rounds the
+// refund away from zero. The refusal, or none.
+std::optional<QString> RoundOffRefusal(Decimal roundOff, Decimal roundedFrom, Decimal automatic = {});
 // What way `way` fills when ticked: the due less the other ways, never below 0.
 Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places);
 
@@ -87,6 +89,10 @@ struct SalesRules {
     QString roundRule;                             // 抹零规则
     Decimal roundUnit;                             // 抹零
 };
+
+// What the automatic rule drops from `roundedFrom` (0 under any other rule), rounded to the amounts'
+// places.
+Decimal AutomaticRoundOff(const SalesRules& rules, Decimal roundedFrom);
 
 // The card shown in the bill header.
 struct SalesCardInfo {

@@ -149,6 +149,9 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
             {b.cardPayment, d, b.amount, b.cardMoney, b.cardDeductFlag, b.cardAddFlag});
         if (!card.refusal.isEmpty()) return SalesRefusal{card.refusal, 16};
     }
+    // 免单 is paid only as signed off by an operator who holds the right.
+    if (!b.freePayment.isZero() && b.freeApprover.trimmed().isEmpty())
+        return SalesRefusal{QStringLiteral("免单没有签单人，请重新勾选免单！"), 23};
     PaymentBlock block;
     block.afterDiscount = b.amount;
     block.roundedFrom = b.amount - b.countValue - b.waivedFee;
@@ -173,13 +176,13 @@ std::optional<SalesRefusal> RefusePayments(const PaymentBlock& p)
             if (!p.paid[w].isZero())
                 return SalesRefusal{QStringLiteral("折后额为0的单据不能收款，各结算金额都必须为0。"), wayFields[w], true};
     if (p.roundOffTyped || p.roundedFrom >= Decimal())
-        if (const auto refused = RoundOffRefusal(p.roundOff, p.roundedFrom)) return SalesRefusal{*refused, 26, true};
+        if (const auto refused = RoundOffRefusal(p.roundOff, p.roundedFrom, p.roundOffAutomatic))
+            return SalesRefusal{*refused, 26, true};
     Decimal paid;
     for (Decimal way : p.paid) paid += way;
     if (const auto refused = ReceivedAgainstDue(paid - p.change, p.due)) return refused;
     // The change is paid out of the cash alone, and only out of what the cash pays beyond the due.
-    const Decimal cash = p.paid[PayCash];
-    const Decimal cashOver = std::max(Decimal(), std::min(cash - p.due, cash));
+    const Decimal cashOver = std::max(Decimal(), p.paid[PayCash] - p.due);
     if (p.change < Decimal() || p.change > cashOver)
         return SalesRefusal{QStringLiteral("找零金额［") + p.change.toString() + QStringLiteral("］不能大于现金超出应收金额的部分［")
                                 + cashOver.toString() + QStringLiteral("］"),
@@ -790,38 +793,78 @@ void SalesPosting::takeBack(const SalesBill& b)
     }
     if (b.direction >= 0) return;
 
-    // Per item: what the bill sold, less what its earlier returns took back, against this return.
+    // Per item: what the bill sold and charged, less what its earlier returns took back and paid
+    // back, against this return.
     step(QStringLiteral("［退货］读取原单据明细失败！"));
-    QHash<QString, Decimal> left;
-    const Recordset sold = c_.query(QStringLiteral("SELECT FIncode, SUM(FQty) AS FQty FROM ICSalesDetail WHERE FPeriod = ? "
-                                                   "AND FGroup = ? AND FNum = ? GROUP BY FIncode"),
-                                    key);
-    for (int r = 0; r < sold.rowCount(); ++r)
-        left[sold.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()] +=
-            Decimal::fromVariant(sold.at(r, QStringLiteral("FQty")));
-    const Recordset returned = c_.query(
-        QStringLiteral("SELECT d.FIncode, SUM(d.FQty) AS FQty FROM ICSalesDetail d JOIN ICSales h ON h.FGroup = d.FGroup "
-                       "AND h.FNum = d.FNum WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ? GROUP BY d.FIncode"),
-        key);
-    for (int r = 0; r < returned.rowCount(); ++r)
-        left[returned.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()] +=
-            Decimal::fromVariant(returned.at(r, QStringLiteral("FQty")));
-    QHash<QString, Decimal> taken;
+    struct Left {
+        Decimal qty, amount;
+    };
+    QHash<QString, Left> left;
+    const auto addLines = [&](const Recordset& rows) {
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            Left& l = left[rows.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()];
+            l.qty += Decimal::fromVariant(rows.at(r, QStringLiteral("FQty")));
+            l.amount += Decimal::fromVariant(rows.at(r, QStringLiteral("FIamt")));
+        }
+    };
+    addLines(c_.query(QStringLiteral("SELECT FIncode, SUM(FQty) AS FQty, SUM(FIamt) AS FIamt FROM ICSalesDetail WHERE "
+                                     "FPeriod = ? AND FGroup = ? AND FNum = ? GROUP BY FIncode"),
+                      key));
+    const QString earlier = QStringLiteral(" FROM ICSales h WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ?");
+    addLines(c_.query(QStringLiteral("SELECT d.FIncode, SUM(d.FQty) AS FQty, SUM(d.FIamt) AS FIamt FROM ICSalesDetail d "
+                                     "JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum "
+                                     "WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ? GROUP BY d.FIncode"),
+                      key));
+    const int n = settings_.decimals.amount;
+    QHash<QString, Left> taken;
     QStringList order;
     for (const SalesBillLine& line : b.lines) {
         const QString code = line.incode.trimmed().toLower();
         if (!taken.contains(code)) order << code;
-        taken[code] += line.qty;
+        Left& t = taken[code];
+        t.qty += line.qty;
+        if (!isFree(line)) t.amount = t.amount.plusProductRounded(line.price, line.qty, n);
     }
-    for (const QString& code : order) {
-        const Decimal most = std::max(left.value(code), Decimal());
-        if (taken.value(code) <= most) continue;
+    const auto refuse = [&](const QString& code, const QString& what, Decimal most) {
         for (const SalesBillLine& line : b.lines)
             if (line.incode.trimmed().toLower() == code) {
-                step_ = QStringLiteral("商品［") + line.incode.trimmed() + u'-' + line.name + QStringLiteral("］退货数量超出原单据可退数量（")
-                        + most.toString() + QStringLiteral("）。");
+                step_ = QStringLiteral("商品［") + line.incode.trimmed() + u'-' + line.name + QStringLiteral("］退货") + what
+                        + QStringLiteral("超出原单据可退") + what + QStringLiteral("（") + most.toString() + QStringLiteral("）。");
                 break;
             }
+        fail();
+    };
+    for (const QString& code : order) {
+        const Left most{std::max(left.value(code).qty, Decimal()), std::max(left.value(code).amount, Decimal())};
+        if (taken.value(code).qty > most.qty) refuse(code, QStringLiteral("数量"), most.qty);
+        if (taken.value(code).amount > most.amount) refuse(code, QStringLiteral("金额"), most.amount);
+    }
+
+    // Per payment way: what the bill took through it, less what its earlier returns paid back
+    // through it, against what this return pays back through it. The cash counts less its change.
+    step(QStringLiteral("［退货］读取原单据结算金额失败！"));
+    static const struct {
+        const char* name;
+        const char* column;
+    } ways[] = {{"现金", "FCashGathering - FGiveChange"},
+                {"储值卡", "FCardGathering"},
+                {"记帐", "FJZGathering"},
+                {"免单", "FQDGathering"},
+                {"现金券", "FJQGathering"},
+                {"信用卡", "FXYGathering"}};
+    QStringList sums;
+    for (const auto& w : ways) sums << QStringLiteral("COALESCE(SUM(") + QString::fromUtf8(w.column) + QStringLiteral("), 0)");
+    const QString columns = sums.join(QStringLiteral(", "));
+    const Recordset took = c_.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ICSales h WHERE h.FPeriod = ? "
+                                                                                          "AND h.FGroup = ? AND h.FNum = ?"),
+                                    key);
+    const Recordset paidBack = c_.query(QStringLiteral("SELECT ") + columns + earlier, key);
+    const Decimal back[] = {b.cash - b.change, b.cardPayment, b.onAccount, b.freePayment, b.voucher, b.creditCard};
+    for (int w = 0; w < int(std::size(ways)); ++w) {
+        const Decimal most = std::max(Decimal(), Decimal::fromVariant(took.at(0, w)) + Decimal::fromVariant(paidBack.at(0, w)));
+        if (back[w] <= most) continue;
+        step_ = QStringLiteral("结算方式［") + QString::fromUtf8(ways[w].name) + QStringLiteral("］退款金额超出原单据可退金额（")
+                + most.toString() + QStringLiteral("）。");
         fail();
     }
 }

@@ -61,8 +61,7 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-// The change is the cash's alone: what other ways pay beyond the due is never paid out, and a due
-// below 0 pays out no more than the cash handed over.
+// The change is the cash's alone: what other ways pay beyond the due is never paid out.
 TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
 {
     Payments paid{};
@@ -77,7 +76,7 @@ TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
     paid[PayCash] = dec("100");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "0.00");
     paid = {};
-    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "0.00");
+    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");  // a due below 0 paid out as change
 
     paid = {};
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCash, 2), 2), "100.00");

@@ -8,6 +8,7 @@
 #include "enginetest.h"
 #include "frmsales.h"
 #include "globals.h"
+#include "passwords.h"
 #include "periodclose.h"
 #include "postinglocks.h"
 #include "profile.h"
@@ -19,6 +20,7 @@
 #include "salesposting.h"
 #include "settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,6 +161,16 @@ protected:
         return Decimal::fromVariant(c().scalar(S("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?"),
                                                {S(incode), S(warehouse)}))
             .toString();
+    }
+    // The second login of a 免单, answered by supervisor 0001 who holds the right.
+    static void signOffFree(test::DialogScript& script)
+    {
+        script.form([](QDialog& d) {
+            d.findChild<QLineEdit*>(S("txtField_0"))->setText(S("0001"));
+            d.findChild<QLineEdit*>(S("txtField_1"))->setText(S("boss"));
+            d.findChild<QPushButton*>(S("cmd_0"))->click();
+            return int(QDialog::Accepted);
+        });
     }
     CheckoutBillOpener savedHook_;
 };
@@ -1163,6 +1175,160 @@ TEST_P(SalesFormPosting, AReturnNeverTakesACardsSpentCreditBelowZero)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales WHERE FGroup = '退卖'")).toInt(), 0);
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(), S("0"));
+}
+
+// A return pays back for each item no more than the sale charged for it, and through each way no
+// more than the sale took through it, both less what the sale's earlier returns paid back; the
+// earlier returns are the sale's own, read in their own period.
+TEST_P(SalesFormPosting, AReturnPaysBackNoMoreThanTheSaleTookPerItemAndPerWay)
+{
+    c().exec(S("UPDATE MMAisSet SET FRebateOption = '单品折扣', FRebateRule = '手工输入'"));
+    ASSERT_TRUE(LoadAisSettings());
+    const QString sold = saveTwoLines();
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales back(args, RealSalesSeams());
+
+    // The haircut's line typed at twice its price: 176 back for a line sold at 88.
+    test::ImportSale(back, sold);
+    test::TakeOffLine(back, S("S01"));
+    auto* grid = back.findChild<QTableWidget*>(S("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(&back, Qt::Key_F8);
+    auto* rate = back.findChild<QLineEdit*>(S("折扣值"));
+    rate->setText(S("200"));
+    rate->setModified(true);
+    back.findChild<QPushButton*>(S("Update"))->click();
+    ASSERT_EQ(back.text(S("折后额")), S("176.00"));
+    back.setWay(PayCash, true);
+    script.message(S("商品［C01-剪发］退货金额超出原单据可退金额（88）。"));
+    EXPECT_FALSE(back.save());
+    EXPECT_TRUE(script.finished());
+
+    // The shampoo back, then a line of another period's bill of the same word and number: not
+    // this sale's return, so the haircut may still come back.
+    back.newBill();
+    test::ImportSale(back, sold);
+    test::TakeOffLine(back, S("C01"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(back.save());
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FIamt) "
+               "SELECT 99, 202611, FGroup, FNum, 'C01', -1, -88 FROM ICSales WHERE FGroup = '退卖'"));
+    test::ImportSale(back, sold);
+    test::TakeOffLine(back, S("S01"));
+    script.message(S("保存成功！"));
+    EXPECT_TRUE(back.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FCashGathering - FGiveChange) FROM ICSales"))), Decimal());
+}
+
+// A sale let off free is returned as 免单, signed off anew: never for cash out of the drawer.
+TEST_P(SalesFormPosting, AFreeSaleIsReturnedAsFreeNeverForCash)
+{
+    c().exec(S("INSERT INTO MMEmployee (FNo, FName, 工作, 登录密码, 权限) VALUES ('0001', '主管', '系统操作员', ?, 'QDQX=T')"),
+             {HashPassword(S("boss"))});
+    test::DialogScript script;
+    signOffFree(script);
+    QString sold;
+    {
+        SalesFormArgs args;
+        FrmSales sale(args, RealSalesSeams());
+        enterTwoLines(sale);
+        sale.setWay(PayCash, false);
+        sale.findChild<QCheckBox*>(S("免单"))->click();
+        ASSERT_EQ(sale.text(S("免单额")), S("113.00"));
+        sold = sale.draft().billNo;
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(sale.save());
+    }
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    FrmSales back(args, RealSalesSeams());
+    test::ImportSale(back, sold);
+    // The sale's sign-off is not the return's: its 免单 starts unticked and empty.
+    EXPECT_FALSE(back.findChild<QCheckBox*>(S("免单"))->isChecked());
+    EXPECT_EQ(back.text(S("免单额")), QString());
+    back.setWay(PayCash, true);
+    ASSERT_EQ(back.text(S("现金额")), S("113.00"));
+    script.message(S("结算方式［现金］退款金额超出原单据可退金额（0）。"));
+    EXPECT_FALSE(back.save());
+    back.setWay(PayCash, false);
+    signOffFree(script);
+    back.findChild<QCheckBox*>(S("免单"))->click();
+    script.message(S("保存成功！"));
+    EXPECT_TRUE(back.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FCashGathering) FROM ICSales"))), Decimal());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FQDGathering) FROM ICSales"))), Decimal());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FGroup = '免单' AND COALESCE(FEmployee, '') <> ''")).toInt(), 2);
+}
+
+// A bill below 0 paid out with no cash typed pays its due as change, and keeps the round-off the
+// automatic rule drops there (away from zero); a round-off typed on it lies between the whole
+// amount and that automatic one.
+TEST_P(SalesFormPosting, ABillBelowZeroPaysItsDueAsChangeAndKeepsItsAutomaticRoundOff)
+{
+    c().exec(S("UPDATE MMAisSet SET 抹零规则 = '自动抹零', 抹零 = 1"));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    {
+        FrmSales f(args, RealSalesSeams());
+        enterLine(f, "C01", "-1");
+        enterLine(f, "S01", "-1");
+        ASSERT_EQ(f.text(S("折后额")), S("-100.50"));
+        EXPECT_EQ(f.text(S("抹零额")), S("0.50"));
+        EXPECT_EQ(f.text(S("应收额")), S("-101.00"));
+        EXPECT_EQ(f.text(S("找零")), S("101.00"));
+        script.message(S("保存成功！"));
+        EXPECT_TRUE(f.save());
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FGiveChange FROM ICSales"))), Decimal::fromInt(101));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FAmount) FROM CAGathering WHERE FGroup = '现金'"))),
+              Decimal::fromInt(101));
+
+    FrmSales f(args, RealSalesSeams());
+    test::ShowActive(f);
+    enterLine(f, "C01", "-1");
+    enterLine(f, "S01", "-1");
+    f.findChild<QCheckBox*>(S("ChkYSOpt_0"))->click();  // the automatic 0.50 stays as typed
+    auto* roundOff = f.findChild<QLineEdit*>(S("抹零额"));
+    const struct {
+        const char* typed;
+        const char* refusal;  // "" when taken
+        const char* due;
+    } typed[] = {
+        {"-0.5", "", "-100.00"},
+        {"0.6", "抹零金额不能大于0.5，也不能小于应收金额［-100.5］，请重新输入。", "-100.00"},
+        {"-101", "抹零金额不能大于0.5，也不能小于应收金额［-100.5］，请重新输入。", "-100.00"},
+        {"-100.5", "", "0.00"},
+        {"0.5", "", "-101.00"},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.typed);
+        if (*t.refusal) script.message(S(t.refusal));
+        roundOff->setFocus();
+        roundOff->setText(S(t.typed));
+        roundOff->setModified(true);
+        QTest::keyClick(roundOff, Qt::Key_Return);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(f.text(S("应收额")), S(t.due));
+    }
+    f.setWay(PayCash, true);
+    EXPECT_EQ(f.text(S("现金额")), S("0.00"));
+    auto* cash = f.findChild<QLineEdit*>(S("现金额"));
+    cash->setFocus();
+    cash->setText(S("-101"));
+    cash->setModified(true);
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(f.text(S("找零")), S("0.00"));
+    script.message(S("保存成功！"));
+    EXPECT_TRUE(f.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(抹零) FROM ICSales"))), Decimal::fromInt(1));
 }
 
 SALON_ENGINE_TESTS(SalesFormPosting);

@@ -757,6 +757,12 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
          },
          "本卡不能用于结算，其“充值”属性被禁止。", 16},
         {[&](SalesBill& b) { paidByCard(b, "500", "-20", "100"); }, "超出消费金额！", 16},
+        // 免单 with nobody who signed it off.
+        {[](SalesBill& b) {
+             b.cash = D("0");
+             b.freePayment = D("80");
+         },
+         "免单没有签单人，请重新勾选免单！", 23},
         // Texts the engines would treat differently: refused alike, naming the field.
         {[](SalesBill& b) { b.note = QString(256, u'注'); }, "［备注］文本长度不能超过255个字符（现有256个）。", 8},
         {[](SalesBill& b) { b.sender = S("a") + QChar(0); }, "［发货人］文本中含有空字符（NUL），不能保存。", 10},
