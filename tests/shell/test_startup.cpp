@@ -195,6 +195,15 @@ TEST_P(Startup, EndsWithoutAMainWindow)
              Profile().openConnectionSettings = [] { DbToolArgs().Mode = QStringLiteral("ERROR"); };
              s.message(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
          }, 0, true, {QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")}},
+        {"account-set settings without a row",
+         [this](Startup&, test::DialogScript& s) {
+             Connection c;
+             ASSERT_EQ(c.open(accountSet_), QString());
+             c.exec(QStringLiteral("DELETE FROM MMAisSet"));
+             s.form(enter(QStringLiteral("admin"), QString()));
+             s.message(QStringLiteral("访问帐套信息设置表记录失败！"));
+             s.message(QStringLiteral("调入帐套设置信息失败！"));
+         }, 0, true, {QStringLiteral("访问帐套信息设置表记录失败！"), QStringLiteral("调入帐套设置信息失败！\r\n")}},
         {"no workstation row",
          [](Startup&, test::DialogScript& s) {
              Connection c;
