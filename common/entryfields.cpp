@@ -44,21 +44,32 @@ QLineEdit* lineEditOf(QWidget* w)
 
 bool isDigit(int key) { return key >= '0' && key <= '9'; }
 
-// Whether the text an input method commits may enter the field: the kind's characters only (signs
-// are typed as keys), and within the byte limit.
-bool commitAllowed(QWidget* w, const QString& commit)
+// The part of a text arriving at once (an input method's commit, or several characters in one key
+// event) that the field takes, each character checked as if typed alone, in order: the kind's
+// characters only (signs are typed as keys), and each one that still fits the byte limit. A
+// selection is replaced by the first character unchecked, as a typed key replaces it.
+QString acceptedPart(QWidget* w, const QString& text)
 {
     const FieldKind kind = fieldKindOfTag(FieldTag(w));
-    for (const char32_t c : commit.toUcs4()) {
-        const int k = int(c);
-        if (kind == FieldKind::Date && !(isDigit(k) || k == ':' || k == '-' || k == ' ')) return false;
-        if ((kind == FieldKind::DigitsOnly || kind == FieldKind::Number) && !isDigit(k)) return false;
-    }
     auto* edit = qobject_cast<QLineEdit*>(w);
-    const int max = MaxBytes(w);
-    if (edit && max > 0 && !edit->hasSelectedText())
-        return AnsiByteLength(commit) + AnsiByteLength(edit->text()) <= max;
-    return true;
+    const int max = edit ? MaxBytes(w) : 0;
+    bool replacing = edit && edit->hasSelectedText();
+    QString rest = edit ? edit->text() : QString();
+    if (replacing) rest.remove(edit->selectionStart(), edit->selectedText().size());
+    int used = AnsiByteLength(rest);
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+        const int k = int(c);
+        if (kind == FieldKind::Date && !(isDigit(k) || k == ':' || k == '-' || k == ' ')) continue;
+        if ((kind == FieldKind::DigitsOnly || kind == FieldKind::Number) && !isDigit(k)) continue;
+        const QString ch = QString::fromUcs4(&c, 1);
+        const int n = AnsiByteLength(ch);
+        if (max > 0 && !replacing && used + n > max) continue;
+        replacing = false;
+        used += n;
+        kept += ch;
+    }
+    return kept;
 }
 
 // The key filter's code of a key press; -1 for the keys it leaves alone (caret movement, deleting,
@@ -86,14 +97,22 @@ public:
         case QEvent::KeyPress: {
             const auto* ke = static_cast<QKeyEvent*>(event);
             const int key = keyCodeOf(ke);
-            if (key == -2) return !commitAllowed(w, ke->text());
-            return key >= 0 && FilterKeyPress(w, key) == 0;
+            if (key != -2) return key >= 0 && FilterKeyPress(w, key) == 0;
+            const QString kept = acceptedPart(w, ke->text());
+            if (kept == ke->text()) return false;
+            if (!kept.isEmpty()) {
+                QKeyEvent part(QEvent::KeyPress, ke->key(), ke->modifiers(), kept);
+                QCoreApplication::sendEvent(w, &part);
+            }
+            return true;
         }
         case QEvent::InputMethod: {
             const auto* ime = static_cast<QInputMethodEvent*>(event);
-            if (ime->commitString().isEmpty() || commitAllowed(w, ime->commitString())) return false;
-            QInputMethodEvent refused(ime->preeditString(), ime->attributes());
-            QCoreApplication::sendEvent(w, &refused);
+            const QString kept = acceptedPart(w, ime->commitString());
+            if (kept == ime->commitString()) return false;
+            QInputMethodEvent part(ime->preeditString(), ime->attributes());
+            part.setCommitString(kept, ime->replacementStart(), ime->replacementLength());
+            QCoreApplication::sendEvent(w, &part);
             return true;
         }
         case QEvent::FocusIn:

@@ -15,6 +15,9 @@
 namespace salon {
 namespace {
 
+const QString kNoCurrentRecord = QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
+constexpr int kNoCurrentRecordNumber = 3021;
+
 bool fail(const QString& description, int number)
 {
     ui::MsgBox(description + QString::number(number));
@@ -75,6 +78,9 @@ QByteArray sheetName(QString name)
 bool ExportToExcel(const QString& path, const Recordset& rows, const QString& title, const QStringList& captions)
 {
     Q_UNUSED(title);
+    // The rows are copied from the first one on: without one there is nothing to move to, and the
+    // export fails before anything is written.
+    if (rows.rowCount() == 0) return fail(kNoCurrentRecord, kNoCurrentRecordNumber);
     return writeWorkbook(path, [&](lxw_workbook* book) {
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         lxw_format* bold = workbook_add_format(book);

@@ -58,21 +58,25 @@ QVariant bindFor(const QVariant& v, int type)
     return v;
 }
 
+enum class FailureText { Bare, WithDescription };
+
 // Reads the settings row with the field type of each column. Shows the message of a failure (the
-// table unreadable, or without a row) and returns false then.
-bool readSettingsRow(Connection& c, QVector<ColumnType>& columns, Recordset& rs)
+// table unreadable, or without a row) and returns false then; a refreshed read adds a line break and
+// the database's description (none when the table has no row), the loading of the cache says the
+// message alone.
+bool readSettingsRow(Connection& c, QVector<ColumnType>& columns, Recordset& rs, FailureText said)
 {
+    const auto fail = [said](const QString& message, const QString& description) {
+        showCritical(said == FailureText::Bare ? message : message + QStringLiteral("\r\n") + description);
+        return false;
+    };
     try {
         columns = tableColumns(c, kSettingsTable);
         rs = c.query(QStringLiteral("SELECT * FROM MMAisSet"));
     } catch (const DbError& e) {
-        showCritical(QStringLiteral("打开帐套信息设置表失败！\r\n") + e.description());
-        return false;
+        return fail(QStringLiteral("打开帐套信息设置表失败！"), e.description());
     }
-    if (rs.isEmpty()) {
-        showCritical(QStringLiteral("访问帐套信息设置表记录失败！\r\n"));
-        return false;
-    }
+    if (rs.isEmpty()) return fail(QStringLiteral("访问帐套信息设置表记录失败！"), {});
     return true;
 }
 
@@ -132,7 +136,7 @@ QVariant GetAisSetting(const QString& column, const QString& options)
     if (!use.ok()) return QVariant();
     QVector<ColumnType> columns;
     Recordset rs;
-    if (!readSettingsRow(use.connection(), columns, rs)) return QVariant();
+    if (!readSettingsRow(use.connection(), columns, rs, FailureText::WithDescription)) return QVariant();
     const int c = rs.columnIndex(column);
     if (c < 0) return QVariant();
     const int type = typeOf(columns, rs.columnName(c));
@@ -202,7 +206,7 @@ bool LoadAisSettings()
     if (!use.ok()) return false;
     QVector<ColumnType> columns;
     Recordset rs;
-    if (!readSettingsRow(use.connection(), columns, rs)) return false;
+    if (!readSettingsRow(use.connection(), columns, rs, FailureText::Bare)) return false;
     QVector<AisSettingEntry> cache;
     cache.reserve(rs.columnCount());
     for (int c = 0; c < rs.columnCount(); ++c) {

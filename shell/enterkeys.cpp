@@ -13,7 +13,8 @@ namespace {
 
 class EnterFilter : public QObject {
 public:
-    EnterFilter(QLineEdit* box, std::function<void()> handler) : QObject(box), box_(box), handler_(std::move(handler))
+    EnterFilter(QLineEdit* box, std::function<void()> handler, LeaveMove leave)
+        : QObject(box), box_(box), handler_(std::move(handler)), leave_(leave)
     {
         connect(box, &QLineEdit::textEdited, this, [this] { changed = true; });
         box->installEventFilter(this);
@@ -41,9 +42,10 @@ protected:
     }
 
 private:
-    // Leaving a box runs its handler too, but the cursor stays where the person put it (a click on
-    // another box): the handler's own move to the next box is for Enter only. A handler that refuses
-    // the text and brings the cursor back to the box keeps it there.
+    // Leaving a box runs its handler too. With KeepClicked the cursor stays where the person put it
+    // (a click on another box): the handler's own move to the next box is for Enter only. A handler
+    // that refuses the text and brings the cursor back to the box keeps it there. With FollowHandler
+    // the handler's move stands, except for a press on a button.
     //
     // The box is left by a press on a button whose release has not come yet: the handler's move takes
     // the focus from the button, which lets go of the press; the button is pressed again once it has
@@ -54,6 +56,7 @@ private:
         const auto* pressedButton = qobject_cast<QAbstractButton*>(target.data());
         const bool pressed = pressedButton && pressedButton->isDown();
         run();
+        if (leave_ == LeaveMove::FollowHandler && !pressed) return;
         QWidget* now = QApplication::focusWidget();
         if (target && target != box_ && now != box_ && now != target && target->isVisible() && target->isEnabled())
             target->setFocus(Qt::MouseFocusReason);
@@ -70,11 +73,15 @@ private:
 
     QLineEdit* box_;
     std::function<void()> handler_;
+    LeaveMove leave_;
 };
 
 } // namespace
 
-void OnEnterOrLeave(QLineEdit* box, std::function<void()> handler) { new EnterFilter(box, std::move(handler)); }
+void OnEnterOrLeave(QLineEdit* box, std::function<void()> handler, LeaveMove leave)
+{
+    new EnterFilter(box, std::move(handler), leave);
+}
 
 void ResetChanged(QLineEdit* box)
 {

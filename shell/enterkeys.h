@@ -7,7 +7,11 @@ class QLineEdit;
 
 namespace salon {
 
-void OnEnterOrLeave(QLineEdit* box, std::function<void()> handler);
+// Where the cursor goes when a changed box is left by a click: where the person put it (the
+// handler's own move to the next box is for Enter only), or on with the handler's move.
+enum class LeaveMove { KeepClicked, FollowHandler };
+
+void OnEnterOrLeave(QLineEdit* box, std::function<void()> handler, LeaveMove leave = LeaveMove::KeepClicked);
 // Marks the box unchanged (its text was set by the form, not typed).
 void ResetChanged(QLineEdit* box);
 

@@ -354,11 +354,7 @@ FrmMainFace* frmMain::createNavigationPage()
 
 bool frmMain::failOpen(const QString& message, const QString& description)
 {
-    if (!message.isEmpty()) {
-        QString text = message;
-        if (!description.isEmpty() && description != message) text += QStringLiteral("\r\n") + description;
-        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-    }
+    if (!message.isEmpty()) ui::MsgBox(message + QStringLiteral("\r\n") + description, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     ForceCloseAisDb(false);
     return false;
 }
@@ -448,7 +444,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (!isMinimized()) {
-        const QRect r = isMaximized() ? normalGeometry() : QRect(pos(), size());
+        const QRect r(pos(), size());
         RegWriteString(QStringLiteral("MainLeft"), QString::number(r.x() * kTwipsPerPixel));
         RegWriteString(QStringLiteral("MainTop"), QString::number(r.y() * kTwipsPerPixel));
         RegWriteString(QStringLiteral("MainWidth"), QString::number(r.width() * kTwipsPerPixel));

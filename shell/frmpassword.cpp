@@ -82,12 +82,13 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
     connect(ok, &QPushButton::clicked, this, &frmPassWord::okClicked);
     connect(cancel, &QPushButton::clicked, this, &frmPassWord::reject);
     OnEnterOrLeave(txt_[0], [this] { checkEntered(); });
+    // A changed box left by a click goes on to the next box, as Enter does.
     for (int i = 1; i <= 3; ++i)
         OnEnterOrLeave(txt_[i], [this, i, ok] {
             txt_[i]->setText(txt_[i]->text().trimmed());
             if (i < 3) txt_[i + 1]->setFocus();
             else ok->setFocus();
-        });
+        }, LeaveMove::FollowHandler);
 
     if (mode_ == PasswordMode::Confirm) {
         setWindowTitle(QStringLiteral("核对密码"));

@@ -33,12 +33,11 @@ bool g_failed = false;
 
 const QString kComma = QStringLiteral(",");
 
-// A start-up message: the step text, and the error description on a second line when there is one.
+// A start-up message: the step text, a line break and the error description (empty when the
+// failure is no run-time error).
 void showStartupError(const QString& step, const QString& description = {})
 {
-    QString text = step;
-    if (!description.isEmpty()) text += QStringLiteral("\r\n") + description;
-    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+    ui::MsgBox(step + QStringLiteral("\r\n") + description, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
 }
 
 QString describe(const std::exception& e)

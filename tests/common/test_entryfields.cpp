@@ -112,19 +112,34 @@ TEST(EntryFieldKeys, ForbiddenCharactersOfTextFields)
     EXPECT_EQ(FilterKeyPress(&edit, KeyEnter, forbidden), KeyEnter);
 }
 
-TEST(EntryFieldKeys, InputMethodCommitsRespectTheByteLimit)
+// Text arriving at once is taken character by character as typed keys would be: those that still fit,
+// in order, the rest refused.
+TEST(EntryFieldKeys, TextArrivingAtOnceKeepsTheCharactersThatFit)
 {
-    QLineEdit edit;
-    InstallEntryField(&edit, QString(), QString(), 4);
-    edit.setText(QStringLiteral("ab"));
-    QInputMethodEvent tooLong;
-    tooLong.setCommitString(QStringLiteral("中文"));
-    QApplication::sendEvent(&edit, &tooLong);
-    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
-    QInputMethodEvent fits;
-    fits.setCommitString(QStringLiteral("中"));
-    QApplication::sendEvent(&edit, &fits);
-    EXPECT_EQ(edit.text(), QStringLiteral("ab中"));
+    struct Case { const char* tag; QString before, arriving, expected; bool selectAll; };
+    const Case cases[] = {
+        {"", QStringLiteral("ab"), QStringLiteral("中文"), QStringLiteral("ab中"), false},
+        {"", QStringLiteral("a"), QStringLiteral("中文b"), QStringLiteral("a中b"), false},  // a later letter still fits
+        {"", QStringLiteral("abcd"), QStringLiteral("中文x"), QStringLiteral("中文"), true},  // the selection is replaced
+        {"6", QString(), QStringLiteral("1a2.3"), QStringLiteral("123"), false},
+    };
+    for (const Case& c : cases) {
+        for (const bool inputMethod : {true, false}) {
+            SCOPED_TRACE(c.arriving.toStdString() + (inputMethod ? " input method" : " one key event"));
+            QLineEdit edit;
+            InstallEntryField(&edit, QString(), QString::fromLatin1(c.tag), 4);
+            edit.setText(c.before);
+            if (c.selectAll) edit.selectAll();
+            if (inputMethod) {
+                QInputMethodEvent commit;
+                commit.setCommitString(c.arriving);
+                QApplication::sendEvent(&edit, &commit);
+            } else {
+                QTest::sendKeyEvent(QTest::Press, &edit, Qt::Key_unknown, c.arriving, Qt::NoModifier);
+            }
+            EXPECT_EQ(edit.text(), c.expected);
+        }
+    }
 }
 
 TEST(EntryFieldFocus, HighlightWhileFocusedAndRestoreAfter)

@@ -65,14 +65,15 @@ TEST_F(Export, CaptionsInBoldThenTheRowsWithNumbersAsNumbers)
     EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"4\"")));
 }
 
-TEST_F(Export, EmptyReportGivesItsCaptionRow)
+TEST_F(Export, EmptyReportFailsWithoutAFile)
 {
     const QString file = dir_.filePath(QStringLiteral("empty.xlsx"));
-    DialogScript none;
-    ASSERT_TRUE(ExportToExcel(file, rows(), QString(), captions));
-    const QString sheet = part(file, QStringLiteral("xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"1\"")));
-    EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"2\"")));
+    DialogScript s;
+    s.message(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。3021"));
+    EXPECT_FALSE(ExportToExcel(file, rows(), QString(), captions));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, QString());
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(Export, FailureKeepsTheOldFile)
@@ -93,7 +94,7 @@ TEST_F(Export, FailureKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
     // A successful export then replaces it.
-    db_.exec(QStringLiteral("DELETE FROM r"));
+    db_.exec(QStringLiteral("UPDATE r SET memo = 'x'"));
     EXPECT_TRUE(ExportToExcel(file, rows(), QString(), captions));
     EXPECT_TRUE(part(file, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("编号")));
 }

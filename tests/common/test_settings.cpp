@@ -131,6 +131,9 @@ TEST_P(AisSettings, LoadFailuresLeaveTheCacheAndTheCount)
         script.message(S("访问帐套信息设置表记录失败！"));
         EXPECT_TRUE(GetAisSetting(S("FPrjName"), S("刷新=T")).isNull());
         EXPECT_TRUE(script.finished());
+        // The loading says the message alone, a refreshed read adds a line break.
+        EXPECT_EQ(script.shownMessages.value(0).text, S("访问帐套信息设置表记录失败！"));
+        EXPECT_EQ(script.shownMessages.value(1).text, S("访问帐套信息设置表记录失败！\r\n"));
     }
     EXPECT_EQ(AisSettingsCache().size(), before.size());
     EXPECT_EQ(GetAisSetting(S("FPrjName")).toString(), S("first"));

@@ -40,6 +40,18 @@ using namespace salon::test;
 
 namespace {
 
+// A script that notes, for each box, whether the shared connection had a transaction open then.
+class TransactionWatch : public DialogScript {
+public:
+    using DialogScript::message;
+    ui::Answer message(const ui::MessageRequest& request) override
+    {
+        openWhileShown << AisConnection().inTransaction();
+        return DialogScript::message(request);
+    }
+    QList<bool> openWhileShown;
+};
+
 QString ticketText(const print::PrintCapture& capture, int job)
 {
     QStringDecoder decode("GB18030");
@@ -534,7 +546,7 @@ TEST_P(DeskCommands, CancellingAskesFirstThenWritesTheHeadCountAndRemovesTheTag)
 // the registration's; nothing is written.
 TEST_P(DeskCommands, AFailedHeadCountGivesTheRegistrationUp)
 {
-    DialogScript s;
+    TransactionWatch s;
     auto board = openBoard();
     c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_x"));
     s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("060")); }));
@@ -548,6 +560,7 @@ TEST_P(DeskCommands, AFailedHeadCountGivesTheRegistrationUp)
     EXPECT_EQ(s.shownMessages[1].text, QStringLiteral("插入人数表失败！\r\n"));
     EXPECT_EQ(s.shownMessages[1].title, QStringLiteral("顾客登记"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '060'")), 0);
+    EXPECT_EQ(s.openWhileShown, QList<bool>({false, false}));
     board->close();
 }
 
@@ -558,7 +571,7 @@ TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
     SetCancelBillWriter(WriteCancelBill);
     c().exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
     c().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
-    DialogScript s;
+    TransactionWatch s;
     auto board = openBoard();
     const QString caption = board->windowTitle();
     const auto cancel = [&](const QStringList& said) {
@@ -576,6 +589,7 @@ TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
     auto said = cancel({QStringLiteral("更新人数表失败！"), QStringLiteral("更新人数统计表失败！")});
     c().exec(QStringLiteral("ALTER TABLE IC人数_x RENAME TO IC人数"));
     EXPECT_EQ(said.value(0).title, QStringLiteral("人数操作"));
+    EXPECT_FALSE(s.openWhileShown.contains(true));
     EXPECT_EQ(said.value(1).text, QStringLiteral("更新人数统计表失败！"));
     EXPECT_EQ(said.value(1).title, QStringLiteral("提示"));
 
@@ -593,6 +607,7 @@ TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
     c().exec(QStringLiteral("UPDATE MMPos SET FPosNo = ? WHERE FPosNo = 'X9'"), {G().PosNo});
     EXPECT_EQ(said.value(0).text, QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"));
     EXPECT_EQ(said.value(0).title, caption);
+    EXPECT_FALSE(s.openWhileShown.contains(true));
     board->close();
 }
 

@@ -452,6 +452,32 @@ TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
     EXPECT_TRUE(page.contains(S("操作员：小林")));
 }
 
+// A report without rows has no first row to copy: the export says so, answers no and leaves an
+// earlier file of the same name as it was.
+TEST_P(ReportWindow, ExportingAnEmptyReportFailsAndWritesNothing)
+{
+    const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ReportArgs args = shiftBills();
+    args.FilterValues = {S("no such shift")};
+    DialogScript script;
+    script.form([](QDialog& d) {
+        action(static_cast<FrmReportClone&>(d), "导出")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(file);
+    script.message(S("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。3021"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, S("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。3021"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
 // 打印 asks the page settings first and prints only after 确定; a stored style other than the
 // plain report prints nothing.
 TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)

@@ -1,5 +1,6 @@
-// A click puts the cursor where it was clicked, also when the box it leaves was edited: leaving a
-// changed box checks it, but only Enter moves on to the next box.
+// A click puts the cursor where it was clicked in the record dialog, also when the box it leaves was
+// edited: leaving a changed box checks it, but only Enter moves on to the next box. The password
+// dialog's boxes go on as Enter does however a changed box is left.
 #include "../masterdata/recorddialogfixture.h"
 #include "frmpassword.h"
 #include "passwords.h"
@@ -49,8 +50,10 @@ TEST_P(ClickFocus, RecordDialogKeepsTheClickedBox)
     EXPECT_TRUE(VerifyPassword(QStringLiteral("pw"), a.value(12)));
 }
 
-// The password dialog: the new password typed, then a click back into the old password's box.
-TEST_P(ClickFocus, PasswordDialogKeepsTheClickedBox)
+// The password dialog: the new password typed with spaces, then a click back into the old
+// password's box; the new password's box is trimmed and the cursor goes on to the confirmation.
+// A box left unchanged lets the click stand.
+TEST_P(ClickFocus, PasswordDialogMovesOnFromAChangedBox)
 {
     PasswordArgs args;
     args.Mode = PasswordMode::ChangeOperator;
@@ -61,10 +64,14 @@ TEST_P(ClickFocus, PasswordDialogKeepsTheClickedBox)
         QCoreApplication::processEvents();
         auto* old = d.findChild<QLineEdit*>(QStringLiteral("txtField_1"));
         auto* newBox = d.findChild<QLineEdit*>(QStringLiteral("txtField_2"));
+        auto* confirm = d.findChild<QLineEdit*>(QStringLiteral("txtField_3"));
         click(newBox);
-        QTest::keyClicks(newBox, QStringLiteral("abc"));
+        QTest::keyClicks(newBox, QStringLiteral(" abc "));
         click(old);
-        EXPECT_EQ(QApplication::focusWidget(), old) << "the Enter move of the new password's box led to the confirmation";
+        EXPECT_EQ(QApplication::focusWidget(), confirm);
+        EXPECT_EQ(newBox->text(), QStringLiteral("abc"));
+        click(old);
+        EXPECT_EQ(QApplication::focusWidget(), old);
         d.reject();
         return d.result();
     });

@@ -230,6 +230,16 @@ TEST_P(MainWindow, OpenAisRefusesBlankNamesAndChildrenThatStayOpen)
     script.message(QStringLiteral("本机的POS设置不正确，请重新设定！"));
     EXPECT_TRUE(main->OpenAis(G().AisCaption, G().AisDatabaseName));
     EXPECT_TRUE(script.finished());
+
+    // A failure to open says its text, a line break and the error's description, which a failed
+    // open leaves empty.
+    const QString good = G().AisDatabaseName;
+    script.message(QString());
+    EXPECT_FALSE(main->OpenAis(G().AisCaption, QStringLiteral("salon_no_such_database")));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.shownMessages.value(script.shownMessages.size() - 1).text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_FALSE(AisConnection().isOpen());
+    G().AisDatabaseName = good;
 }
 
 TEST_P(MainWindow, AsksBeforeClosingAndKeepsItsPlace)
@@ -265,6 +275,19 @@ TEST_P(MainWindow, AsksBeforeClosingAndKeepsItsPlace)
     // The next start takes that place (the window opens maximised over it).
     open();
     EXPECT_EQ(main->normalGeometry().size(), placed.size());
+
+    // Closed maximised, it keeps the place and size it has then.
+    main->showMaximized();
+    QCoreApplication::processEvents();
+    const QRect maximised(main->pos(), main->size());
+    ASSERT_NE(maximised.size(), placed.size());
+    test::DialogScript script;
+    script.message(QStringLiteral("是否确认退出本系统？"), ui::Answer::Yes);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(RegReadString(QStringLiteral("MainLeft")), QString::number(maximised.x() * 15));
+    EXPECT_EQ(RegReadString(QStringLiteral("MainWidth")), QString::number(maximised.width() * 15));
+    EXPECT_EQ(RegReadString(QStringLiteral("MainHeight")), QString::number(maximised.height() * 15));
+    main->CloseAis();
 }
 
 SALON_ENGINE_TESTS(MainWindow);

@@ -11,6 +11,8 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +91,16 @@ TEST(PasswordDialogConfirm, BoxesCountBytesAndShowTheirFocus)
         // Twelve bytes: six Chinese characters, as many letters as the login takes.
         EXPECT_EQ(test::TypedInto(box(d, 0), test::LongChineseText()), test::LongChineseText().left(6));
         EXPECT_EQ(box(d, 0)->palette().color(QPalette::Base), FocusBackColor());
+        // An input method's commit keeps the characters that still fit: ten bytes leave room for one
+        // Chinese character and then a letter.
+        box(d, 0)->setText(QStringLiteral("abcdefghij"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("中文xy"));
+        QApplication::sendEvent(box(d, 0), &commit);
+        EXPECT_EQ(box(d, 0)->text(), QStringLiteral("abcdefghij中"));
+        box(d, 0)->setText(QStringLiteral("abcdefghi"));
+        QApplication::sendEvent(box(d, 0), &commit);
+        EXPECT_EQ(box(d, 0)->text(), QStringLiteral("abcdefghi中x"));
         QTest::keyClick(box(d, 0), Qt::Key_Escape);
     }), QStringLiteral("CANCEL"));
 }

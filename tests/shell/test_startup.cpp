@@ -176,6 +176,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         std::function<void(Startup&, test::DialogScript&)> arrange;
         int settingsShown;
         bool failed = true;  // false: the operator ended it, the program exits with 0
+        QStringList said = {};  // the whole texts of the boxes, when given
     };
     const Case cases[] = {
         {"login cancelled",
@@ -193,7 +194,16 @@ TEST_P(Startup, EndsWithoutAMainWindow)
              ASSERT_EQ(UpdatePosSet(t.databaseSetting(false)), QString());
              Profile().openConnectionSettings = [] { DbToolArgs().Mode = QStringLiteral("ERROR"); };
              s.message(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
-         }, 0},
+         }, 0, true, {QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")}},
+        {"account-set settings without a row",
+         [this](Startup&, test::DialogScript& s) {
+             Connection c;
+             ASSERT_EQ(c.open(accountSet_), QString());
+             c.exec(QStringLiteral("DELETE FROM MMAisSet"));
+             s.form(enter(QStringLiteral("admin"), QString()));
+             s.message(QStringLiteral("访问帐套信息设置表记录失败！"));
+             s.message(QStringLiteral("调入帐套设置信息失败！"));
+         }, 0, true, {QStringLiteral("访问帐套信息设置表记录失败！"), QStringLiteral("调入帐套设置信息失败！\r\n")}},
         {"no workstation row",
          [](Startup&, test::DialogScript& s) {
              Connection c;
@@ -213,6 +223,11 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         EXPECT_EQ(settingsShown, c.settingsShown);
         EXPECT_EQ(StartupMainWindow(), nullptr);
         EXPECT_FALSE(splashLeft());
+        if (!c.said.isEmpty()) {
+            QStringList texts;
+            for (const ui::MessageRequest& m : script.shownMessages) texts << m.text;
+            EXPECT_EQ(texts, c.said);
+        }
         ReleaseInstanceLock();
         Profile().openConnectionSettings = [this] { ++settingsShown; DbToolArgs().Mode = QString(); };
         if (HasFatalFailure()) return;
