@@ -35,7 +35,7 @@ void fill(Connection& c)
     c.exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W1', '总仓', 'Y')"));
     c.exec(S("INSERT INTO MMPos (FPosNo, FName) VALUES ('P1', '前台')"));
     c.exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('C1', '李丽', 'Y')"));
-    c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FCardState) VALUES ('8001', 'C1', 99999999, '已售')"));
+    c.exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FCardState, FDecFlag, FAddFlag) VALUES ('8001', 'C1', 99999999, '使用', TRUE, TRUE)"));
     tx.commit();
 }
 
@@ -82,6 +82,7 @@ SalesBill bill(int n)
     b.deskNo = S("A1");
     b.cardNo = S("8001");
     b.cardMoney = D(99999999);
+    b.cardDeductFlag = b.cardAddFlag = true;  // a card in use that pays and takes stored value
     for (int i = 0; i < kLines; ++i) {
         SalesBillLine l;
         l.deskNo = S("A1");
