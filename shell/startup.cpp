@@ -291,8 +291,6 @@ bool frmSplash::load()
     }
     const QString closeError = CloseDatabase(c, false);
     if (!closeError.isEmpty()) return fail(closeError);
-    // From here on a box that names no title carries the product's name.
-    ui::setDefaultTitle(g.ProductName);
 
     custom_ = !stored.isNull();
     setFixedSize(size);

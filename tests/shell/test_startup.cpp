@@ -248,11 +248,11 @@ TEST_P(Startup, BrandingNamesTheProductAndTheDeskWord)
     script.form(cancel);
     EXPECT_FALSE(RunStartup());
     EXPECT_EQ(G().ProductName, QStringLiteral("丽姿美容美发管理系统"));
-    // A box that names no title (the report export's) carries the product's name.
+    // A box that names no title (the report export's) carries the program's own title, not the branding.
     script.message(QStringLiteral("报表导出完成。"));
     ui::MsgBox(QStringLiteral("报表导出完成。"));
     ASSERT_EQ(script.shownMessages.size(), 1);
-    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("丽姿美容美发管理系统"));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("Lumaire"));
     ui::setDefaultTitle(programTitle);
     EXPECT_EQ(G().CompanyName, QStringLiteral("丽姿公司"));
     EXPECT_EQ(G().DeskWord, QStringLiteral("手牌"));

@@ -168,7 +168,8 @@ void EngineTest::SetUp()
     ResetProgramValues();
     ResetAisConnectionState();
     InitProgramValues(QStringLiteral("后台"));
-    ui::setDefaultTitle(G().ProductName);
+    // A box that names no title carries the program's own title, never the product's name.
+    ui::setDefaultTitle(QStringLiteral("Lumaire"));
     const QString e = Installer::createPosConfig(home_->path(), PosConfigOptions());
     ASSERT_TRUE(e.isEmpty()) << e.toStdString();
     try {
