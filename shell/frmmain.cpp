@@ -209,12 +209,17 @@ void frmMain::buildToolBar()
 
 void frmMain::fitToolBar()
 {
-    // While the program is not active the area names no active child: the current one counts, so a
-    // box over a report does not bring the toolbar back behind it.
+    // A report child takes the toolbar's place when it comes forward; the navigation page gives it
+    // back, as the 工具条 item stands. Any other child, or none (the program not active), leaves it.
     const QMdiSubWindow* current = mdi_->currentSubWindow();
-    const bool taken = current && current->widget() && current->widget()->property(kTakesToolbarPlace).toBool();
-    const QAction* item = windowItems_.size() > kToolbarItem ? windowItems_[kToolbarItem] : nullptr;
-    toolBar_->setVisible(!taken && (!item || item->isChecked()));
+    const QWidget* child = current ? current->widget() : nullptr;
+    if (!child) return;
+    if (child->property(kTakesToolbarPlace).toBool()) {
+        toolBar_->setVisible(false);
+    } else if (NavigationForm() && dynamic_cast<const NavigationFormInterface*>(child) == NavigationForm()) {
+        const QAction* item = windowItems_.size() > kToolbarItem ? windowItems_[kToolbarItem] : nullptr;
+        toolBar_->setVisible(!item || item->isChecked());
+    }
 }
 
 void frmMain::buildStatusBar()

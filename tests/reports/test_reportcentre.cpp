@@ -126,6 +126,13 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     EXPECT_TRUE(bar->isVisible());
     main.mdiArea()->setActiveSubWindow(reportSub);
     EXPECT_FALSE(bar->isVisible());
+    // Another child brought forward leaves the toolbar as the report left it.
+    QMdiSubWindow* other = main.mdiArea()->addSubWindow(new QWidget);
+    other->show();
+    main.mdiArea()->setActiveSubWindow(other);
+    EXPECT_FALSE(bar->isVisible());
+    other->close();
+    main.mdiArea()->setActiveSubWindow(reportSub);
     // Closing the report gives the toolbar back.
     w->runCommand(S("关闭"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
