@@ -259,8 +259,12 @@ void FrmMainFace::buildControls()
     picReport_->setScaledContents(true);
     labReportBT_ = new QLabel(QStringLiteral("报 表"), picReport_);
     labReportBT_->setObjectName(QStringLiteral("LabReportBT_0"));
-    labReportBT_->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
-    setGeometryTw(labReportBT_, 60, 45, 600, 240);
+    QFont titleFont(QStringLiteral("宋体"));
+    titleFont.setPointSize(9);
+    titleFont.setBold(true);
+    labReportBT_->setFont(titleFont);
+    labReportBT_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    setGeometryTw(labReportBT_, 60, 45, 495, 180);
     Pair r;
     r.img = new QLabel(picReport_);
     r.img->setObjectName(QStringLiteral("ImgRep_0"));

@@ -81,6 +81,13 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     EXPECT_EQ(page->groupCaptions(), groups);
     EXPECT_EQ(page->groupPitch(), 430);
     EXPECT_EQ(page->currentGroup(), 0);
+    // The report panel's title "报 表": 495 × 180 twips, white bold 9-point 宋体.
+    const QLabel* title = page->findChild<QLabel*>(QStringLiteral("LabReportBT_0"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->geometry(), QRect(4, 3, 33, 12));
+    EXPECT_EQ(title->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(title->font().pointSize(), 9);
+    EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(page->buttonCaptions().size(), 9);
     EXPECT_EQ(page->buttonCaptions().first(), QStringLiteral("商\u3000\u3000品"));
 
