@@ -370,26 +370,9 @@ void dlgGoods::Add()
         else
             r = AddGoods(use_->connection(), kind_, cells, AmountPlaces(),
                          kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
-        if (r.outcome == SaveOutcome::Duplicate) {
-            ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome == SaveOutcome::InvalidText) {  // the dialog again, with what was typed
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome == SaveOutcome::StockFailed) {
-            // Nothing was kept: the dialog again, with what was typed, under its own caption.
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("商品--增加"));
-            cells = typed;
-            again = true;
-            continue;
-        }
-        if (r.outcome != SaveOutcome::Saved) {
-            if (!r.message.isEmpty())
-                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-            break;
-        }
+        const AfterSave next = tellSaveOutcome(r, QStringLiteral("增加"), ui::Icon::Critical, cells, typed, again);
+        if (next == AfterSave::Stop) break;
+        if (next != AfterSave::Saved) continue;
         grid_->appendRecord(cells);
         grid_->setFocus();
         for (int i = 0; i < cells.size(); ++i)
@@ -400,6 +383,27 @@ void dlgGoods::Add()
     grid_->setFocus();
     if (classesChanged)
         reloadClasses();
+}
+
+AfterSave dlgGoods::tellSaveOutcome(const SaveResult& r, const QString& command, ui::Icon refusedIcon,
+                                    QStringList& cells, const QStringList& typed, bool& again)
+{
+    // A code already listed and a text its column cannot hold give the dialog
+    // again; a stock that could not be written kept nothing: the dialog again
+    // with what was typed, under its own caption.
+    const AfterSave next = TellSaveOutcome(
+        r,
+        {{SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again,
+          QStringLiteral("编码已经存在!")},
+         {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+         {SaveOutcome::StockFailed, ui::Icon::Critical, QStringLiteral("商品--") + command, AfterSave::AgainAsTyped},
+         {SaveOutcome::Refused, refusedIcon, windowTitle(), AfterSave::Stop}},
+        windowTitle());
+    if (next == AfterSave::AgainAsTyped) {
+        cells = typed;
+        again = true;
+    }
+    return next;
 }
 
 void dlgGoods::Edit()
@@ -424,29 +428,9 @@ void dlgGoods::Edit()
         else
             r = UpdateGoods(use_->connection(), kind_, oldCode, cells, AmountPlaces(),
                             kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
-        if (r.outcome == SaveOutcome::Duplicate) {
-            ui::MsgBox(QStringLiteral("编码已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome == SaveOutcome::InvalidText) {  // the dialog again, with what was typed
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome == SaveOutcome::StockFailed) {
-            // Nothing was kept: the dialog again, with what was typed, under its own caption.
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("商品--修改"));
-            cells = typed;
-            again = true;
-            continue;
-        }
-        if (r.outcome == SaveOutcome::Refused) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            break;
-        }
-        if (r.outcome != SaveOutcome::Saved) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-            break;
-        }
+        const AfterSave next = tellSaveOutcome(r, QStringLiteral("修改"), ui::Icon::Information, cells, typed, again);
+        if (next == AfterSave::Stop) break;
+        if (next != AfterSave::Saved) continue;
         grid_->setCells(row, cells);
         break;
     }

@@ -5,6 +5,7 @@
 #include "aisconnection.h"
 #include "goodscatalogue.h"
 #include "listgrid.h"
+#include "saveoutcomereply.h"
 
 #include <QDialog>
 #include <memory>
@@ -56,6 +57,10 @@ private:
     bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged,
                     bool again = false);
     bool updateMode() const { return access_ == u"更新"; }
+    // The box of an add's or an edit's outcome and the step after it; `command` is "增加" or "修改".
+    // When the dialog comes again as typed, `cells` gets `typed` back and `again` is set.
+    AfterSave tellSaveOutcome(const SaveResult& r, const QString& command, ui::Icon refusedIcon, QStringList& cells,
+                              const QStringList& typed, bool& again);
 
     GoodsListArgs& args_;
     std::unique_ptr<AisUse> use_;

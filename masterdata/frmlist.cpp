@@ -1,4 +1,5 @@
 #include "frmlist.h"
+#include "saveoutcomereply.h"
 
 #include "globals.h"
 #include "kindcatalogue.h"
@@ -353,24 +354,25 @@ void dlgSet::Add()
         while (cells.size() < kind_.map.size())
             cells.append(QString());
         if (grid_->findKey(keyOf(cells, kind_.addDupColumns), kind_.addDupColumns) >= 0) {
-            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information,
+                       QStringLiteral("提示"));
             a.setValue(0, PreviousCode(a.value(0)));
             continue;
         }
         const SaveResult r = AddMasterRecord(use_->connection(), kind_, cells);
-        if (r.outcome == SaveOutcome::InvalidDate || r.outcome == SaveOutcome::InvalidText) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            a.setValue(0, PreviousCode(a.value(0)));
+        // A value the table refused gives the dialog again with the code it
+        // came with; a key the table already holds, the dialog again as it
+        // stands.
+        const AfterSave next = TellSaveOutcome(
+            r,
+            {{SaveOutcome::InvalidDate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::AgainAsTyped},
+             {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::AgainAsTyped},
+             {SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again}},
+            windowTitle());
+        if (next == AfterSave::Stop) return;
+        if (next != AfterSave::Saved) {
+            if (next == AfterSave::AgainAsTyped) a.setValue(0, PreviousCode(a.value(0)));
             continue;
-        }
-        if (r.outcome == SaveOutcome::Duplicate) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome != SaveOutcome::Saved) {
-            if (!r.message.isEmpty())
-                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-            return;
         }
         appendResult(QStringLiteral("UPDATE"));
         appendResult(QStringLiteral("ADD"));
@@ -414,19 +416,15 @@ void dlgSet::Edit()
         if (view)
             return;
         const SaveResult r = UpdateMasterRecord(use_->connection(), kind_, oldCells, cells);
-        if (r.outcome == SaveOutcome::InvalidDate || r.outcome == SaveOutcome::InvalidText) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            continue;
-        }
-        if (r.outcome == SaveOutcome::Duplicate || r.outcome == SaveOutcome::Refused) {
-            if (!r.message.isEmpty())
-                ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            return;
-        }
-        if (r.outcome == SaveOutcome::Failed) {
-            ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, kind_.title + QStringLiteral("设置-修改"));
-            return;
-        }
+        const AfterSave next = TellSaveOutcome(
+            r,
+            {{SaveOutcome::InvalidDate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+             {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+             {SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Stop},
+             {SaveOutcome::Refused, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Stop}},
+            kind_.title + QStringLiteral("设置-修改"));
+        if (next == AfterSave::Again) continue;
+        if (next == AfterSave::Stop) return;
         appendResult(QStringLiteral("UPDATE"));
         appendResult(QStringLiteral("EDIT"));
         grid_->setCells(row, cells);
