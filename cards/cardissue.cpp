@@ -1,4 +1,5 @@
 #include "cardissue.h"
+#include "memberrow.h"
 
 #include "carddata.h"
 #include "cardmoney.h"
@@ -259,16 +260,10 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             return false;
 
         if (!save.step(QStringLiteral("存入会员资料表失败！"), {}, [&] {
-                const QVariant birthday = textOrNull(bill.birthday);
-                if (bill.newMember)
-                    c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FSex, FTel, FMt, FMember, FFlag, "
-                                          "FBirthday) VALUES (?, ?, ?, ?, ?, ?, ?, 'Y', ?)"),
-                           {bill.memberNo, bill.memberName, bill.introducerNo, bill.sex, bill.tel, bill.mobile,
-                            bill.description, birthday});
-                else
-                    c.exec(QStringLiteral("UPDATE MMClient SET FName = ?, FSex = ?, FTel = ?, FMt = ?, FMember = ?, FFlag = 'Y', "
-                                          "FBirthday = ? WHERE FNo = ?"),
-                           {bill.memberName, bill.sex, bill.tel, bill.mobile, bill.description, birthday, bill.memberNo});
+                WriteMemberRow(c,
+                               {bill.memberNo, bill.memberName, bill.introducerNo, bill.sex, bill.tel, bill.mobile,
+                                bill.description, bill.birthday, std::nullopt},
+                               bill.newMember);
             }))
             return false;
 

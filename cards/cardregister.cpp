@@ -1,4 +1,5 @@
 #include "cardregister.h"
+#include "memberrow.h"
 
 #include "carddata.h"
 #include "textchecks.h"
@@ -7,7 +8,6 @@ namespace salon::cards {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 QVariant moneyOrNull(const std::optional<Decimal>& d) { return d ? d->toVariant() : QVariant(); }
-QVariant textOrNull(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 } // namespace
 
 QString UpdateCardAttributes(Connection& c, const QString& cardNo, const CardAttributes& a)
@@ -40,20 +40,10 @@ QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
     QString step = QStringLiteral("存入会员资料表失败！");
     try {
         Transaction t(c);
-        const QVariant birthday = textOrNull(m.value(8));
-        const bool onAccount = m.value(15).trimmed().toUpper() == u"YES";
-        if (e.newMember)
-            c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FIntroducerNo, FSex, FTel, FMt, FMember, FFlag, FBirthday, "
-                                  "FFax, FManager, FType, FOpenDate, FAddress, FJZFlag, FNote) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {m.value(0), m.value(1), e.introducerNo, m.value(7), m.value(2), m.value(3), m.value(12), birthday,
-                    m.value(4), m.value(5), m.value(6), textOrNull(m.value(10)), m.value(11), onAccount, m.value(16)});
-        else
-            c.exec(QStringLiteral("UPDATE MMClient SET FName = ?, FSex = ?, FTel = ?, FMt = ?, FMember = ?, FFlag = 'Y', "
-                                  "FBirthday = ?, FFax = ?, FManager = ?, FType = ?, FOpenDate = ?, FAddress = ?, FJZFlag = ?, "
-                                  "FNote = ? WHERE FNo = ?"),
-                   {m.value(1), m.value(7), m.value(2), m.value(3), m.value(12), birthday, m.value(4), m.value(5), m.value(6),
-                    textOrNull(m.value(10)), m.value(11), onAccount, m.value(16), m.value(0)});
+        const MemberRow member{m.value(0), m.value(1), e.introducerNo, m.value(7), m.value(2), m.value(3), m.value(12), m.value(8),
+                      MemberRow::More{m.value(4), m.value(5), m.value(6), m.value(10), m.value(11),
+                                      m.value(15).trimmed().toUpper() == u"YES", m.value(16)}};
+        WriteMemberRow(c, member, e.newMember);
         Recordset row;
         const CardLookup lookup = LookUpCard(c, e.cardNo, &row);
         if (lookup == CardLookup::NotInitialised || row.text(QStringLiteral("FCardState")) == CardState::ForSale)
