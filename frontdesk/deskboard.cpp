@@ -158,6 +158,8 @@ QString FormatBoardNumber(Decimal value, int decimals)
     return text;
 }
 
+QString NotADateTimeText(const QString& start) { return QStringLiteral("开始时间不是日期时间：") + start; }
+
 PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules)
 {
     PricedLine p{line.qty, line.amount, false, false};
@@ -168,7 +170,7 @@ PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBilli
     p.counted = true;
     if (line.timed && line.end.isEmpty()) {
         // A running service is timed from its start, which must be a date and time.
-        if (!ParseDateTimeText(line.start)) throw std::invalid_argument(("开始时间不是日期时间：" + line.start).toStdString());
+        if (!ParseDateTimeText(line.start)) throw std::invalid_argument(NotADateTimeText(line.start).toStdString());
         p.running = true;
         p.qty = TimedBillingUnits(line.start, now.toString(QStringLiteral("yyyy-MM-dd hh:mm")), line.unit, line.clockMinutes, rules);
         p.amount = line.price * p.qty;

@@ -98,5 +98,7 @@ struct PricedLine {
     bool counted = false;  // part of the total
 };
 PricedLine PriceLine(const RawLine& line, const QDateTime& now, const TimedBillingRules& rules);  // may throw as above
+// Why a line's start cannot be timed: its text is no date and time.
+QString NotADateTimeText(const QString& start);
 
 } // namespace salon

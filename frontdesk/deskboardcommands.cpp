@@ -10,6 +10,7 @@
 #include "dlgposset.h"
 #include "frmpos.h"
 #include "globals.h"
+#include "isodate.h"
 #include "params.h"
 #include "frmcardadd.h"
 #include "frmcardcntadd.h"
@@ -98,7 +99,13 @@ std::optional<SelectedLine> ChosenLine(FrmPos& board, const QString& action, con
         Fail(board, QStringLiteral("请选择消费明细！"));
         return std::nullopt;
     }
-    const DeskClaim free = DeskHold(AisConnection()).test(tag);
+    DeskClaim free;
+    try {
+        free = DeskHold(AisConnection()).test(tag);
+    } catch (const DbError& e) {
+        Fail(board, e.description());  // a failure outside the command's own steps: its description alone
+        return std::nullopt;
+    }
     if (free != DeskClaim::Claimed) {
         Fail(board, DeskRefusalText(free, tag, refusal, G().DeskWord));
         return std::nullopt;
@@ -287,8 +294,8 @@ QString RegisterGuestOnBoard(FrmPos& board, const QString& kind)
     if (AskDeskDialog() != u"OK") return {};
     GuestRegistration g{kind, DeskValue(0), DeskValue(1), DeskValue(2), walkIn ? DeskValue(3) : DeskValue(5), walkIn ? DeskValue(4) : DeskValue(6)};
     const DeskOutcome done = RegisterGuest(c, ProgramWorkContext(), g);
+    SayNotice(board, done);  // a failed head count, or a counter that could not be stored
     if (!done.ok) {
-        SayNotice(board, done);
         if (!done.message.isEmpty()) fail(done.message);
         return {};
     }
@@ -384,6 +391,8 @@ void ReturnConsumptionLine(FrmPos& board)
         if ((word == u"结帐" ? s->state : s->kind) == word)
             return Fail(board, QStringLiteral("当前消费明细记录已经“") + word + QStringLiteral("”，不能再进行‘退单’操作！"));
     if (!Confirm(*s, QStringLiteral("退单"), true)) return;
+    // The time since the line was added needs a start that is a date and time.
+    if (!ParseDateTimeText(s->start)) return Fail(board, NotADateTimeText(s->start));
     if (PasswordDue("退单密码规则", "退单允许时间", s->start) &&
         !SystemPassword("退单密码", "请输入退单密码："))
         return;

@@ -54,10 +54,16 @@ public:
             // The hand lock clears a hold left behind.
         }
     }
-    // Claims the tag: std::nullopt once held, else the refusal to report.
+    // Claims the tag: std::nullopt once held, else the refusal to report, or the failure of the
+    // database (its description alone).
     std::optional<DeskOutcome> claimOr(const QString& refusal)
     {
-        const DeskClaim outcome = claim();
+        DeskClaim outcome;
+        try {
+            outcome = claim();
+        } catch (const DbError& e) {
+            return DeskOutcome::failure(e.description());
+        }
         if (outcome == DeskClaim::Claimed) return std::nullopt;
         return DeskOutcome::refused(DeskRefusalText(outcome, tag_, refusal, deskWord_));
     }
@@ -77,7 +83,7 @@ private:
 
 // The line as stored, when it still belongs to the tag.
 struct StoredLine {
-    QString incode, name, type, state, start, technicianNo, technicianName, waiterNo, waiterName, mark;
+    QString incode, name, type, state, start, end, technicianNo, technicianName, waiterNo, waiterName, mark;
     Decimal priceOriginal, price, qty, amount, rebate;
     bool timed = false;
 };
@@ -87,7 +93,7 @@ bool FlagOf(const QVariant& v) { return v.typeId() == QMetaType::Bool ? v.toBool
 
 std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
 {
-    Recordset r = c.query(QStringLiteral("SELECT FIncode, FName, 类型, 状态, 开始时间, FJSNo, FJSName, FFWSNo, FFWSName, FBJ, FSnprcOriginal, "
+    Recordset r = c.query(QStringLiteral("SELECT FIncode, FName, 类型, 状态, 开始时间, 结束时间, FJSNo, FJSName, FFWSNo, FFWSName, FBJ, FSnprcOriginal, "
                                          "FSnprc, FQty, FIamt, FRebateRate, FTimeFlag FROM SalesingDetail WHERE FGUID = ? AND ") +
                               OwnedLinesCondition(),
                           {line.guid, line.tag, line.tag});
@@ -100,6 +106,7 @@ std::optional<StoredLine> ReadLine(Connection& c, const ShownLine& line)
     s.type = t("类型");
     s.state = t("状态");
     s.start = t("开始时间");
+    s.end = t("结束时间");
     s.technicianNo = t("FJSNo");
     s.technicianName = t("FJSName");
     s.waiterNo = t("FFWSNo");
@@ -125,7 +132,9 @@ std::optional<QString> LineRefusal(const std::optional<StoredLine>& s, const Sho
         if (value == word)
             return QStringLiteral("当前消费明细记录已经“") + word + QStringLiteral("”，不能再进行‘") + action + QStringLiteral("’操作！");
     }
-    if (s->qty != line.qty) return ChangedMeanwhile();
+    // A timed service still running is shown priced up to now, not as stored.
+    const bool running = s->timed && s->end.isEmpty();
+    if (!running && s->qty != line.qty) return ChangedMeanwhile();
     return std::nullopt;
 }
 
@@ -152,6 +161,7 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
     } catch (const DecimalRangeError&) {
         return DeskOutcome::refused(QStringLiteral("顾客登记操作失败！\r\n") + DecimalRangeError::message());
     }
+    QString counterFailure;
     try {
         Transaction tx(c);
         c.exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 性别, 属性, 备注, 状态, 开台时间, 结束时间, 并单标识, 开台计时, 押金, 锁定, FPosNo, "
@@ -164,13 +174,30 @@ DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegis
             o.noticeTitle = GuestCountTitle();
             return o;
         }
-        if (g.kind == u"散客") c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ?"), {next});
+        // The counter's own failure is told, and the guest stays registered with the counter as it was.
+        if (g.kind == u"散客") {
+            Savepoint counter(c);
+            try {
+                c.exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = ?"), {next});
+                counter.release();
+            } catch (const DbError& e) {
+                counter.rollback();
+                counterFailure = QStringLiteral("更新帐套设置表失败！\r\n") + e.description();
+            }
+        }
         tx.commit();
     } catch (const DbError& e) {
         return DeskOutcome::refused(QStringLiteral("顾客登记操作失败！\r\n") + e.description());
     }
-    if (g.kind == u"散客") KeepAisSetting(QStringLiteral("FClientSN"), next);
-    return {};
+    DeskOutcome done;
+    if (g.kind != u"散客") return done;
+    if (counterFailure.isEmpty()) {
+        KeepAisSetting(QStringLiteral("FClientSN"), next);
+    } else {
+        done.notice = counterFailure;
+        done.noticeTitle = G().ProductName;
+    }
+    return done;
 }
 
 void SetCountCardSource(CountCardSource source) { countCards() = source ? std::move(source) : CountCardSource(CardLedgerCounts); }
@@ -241,9 +268,10 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
         const StoredLine& s = *stored;
         if (qty > Decimal()) {
             step = QStringLiteral("打开［未结帐消费明细表］进行退单合法性检测失败!");
+            // The lines added on the tag itself, whatever their type: a line moved onto it from
+            // another tag is not counted, one moved away from it is.
             const Decimal sum = Decimal::fromVariant(
-                c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE FIncode = ? AND ") + OwnedLinesCondition(),
-                         {s.incode, line.tag, line.tag}));
+                c.scalar(QStringLiteral("SELECT SUM(FQty) FROM ICSalesingDetail WHERE 台号 = ? AND FIncode = ?"), {line.tag, s.incode}));
             if (qty > sum)
                 return DeskOutcome::refused(QStringLiteral("商品［%1-%2］退单数量超出当前加单总数量（%3）。").arg(s.incode, s.name, sum.toString()));
         }
@@ -252,7 +280,7 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
         if (s.timed) {
             changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = 0, FIamt = 0, 结束时间 = 开始时间, 类型 = '退单', FNote = ? "
                                             "WHERE FGUID = ? AND FQty = ?"),
-                             {reason, line.guid, line.qty.toVariant()});
+                             {reason, line.guid, s.qty.toVariant()});
         } else if (keepReturnedLines) {
             // The counter-line takes the line's own price, discount and free state; the line itself
             // stays as it is, but only while it still holds what the cashier saw.

@@ -50,7 +50,8 @@ struct GuestRegistration {
 };
 // Puts the guest on the board: the desk row ("占用") and its arrival in the head counts; for a
 // walk-in the counter becomes the number the registered tag begins with, plus 1 (0 + 1 when it
-// begins with no number), stored and in this workstation's settings.
+// begins with no number), stored and in this workstation's settings. A counter that cannot be
+// stored leaves the guest registered, with the failure in `notice` to be said.
 // Refused when the tag is on the board already. `at`: who registers, where and in which period
 // (so in every rule below that writes them).
 DeskOutcome RegisterGuest(Connection& c, const WorkContext& at, const GuestRegistration& guest);
@@ -80,8 +81,8 @@ struct AddedLine {
     Decimal price, amount;
 };
 // Adds one open line to a tag. On a member's tag a normal line of an item the card still holds
-// counts for is priced from the card and paid by count, when what remains (less the counts the
-// tag's open lines already take) covers the quantity; a free line stays free.
+// counts for is priced from the card and paid by count, whatever the quantity (the checkout takes
+// what there is); a free line stays free.
 DeskOutcome AddLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const NewLine& line,
                     AddedLine* added = nullptr);
 
@@ -96,7 +97,9 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
 // Takes `qty` of a line back. A timed service is zeroed; with keepReturnedLines a counter-line of
 // type "退单" is added; otherwise the line is reduced (deleted at zero). The price, the discount
 // and a free line's zero amount stay the line's own. Refused for a returned or settled line and
-// for more than the tag holds of the item (its own lines and the lines moved onto it).
+// for more than the lines added on the tag itself hold of the item (a line moved onto it from
+// another tag is not counted). A running timed service is shown priced to now, so its shown
+// quantity is not compared with the stored one.
 DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings& settings, const ShownLine& line, Decimal qty,
                        const QString& reason,
                        bool keepReturnedLines);

@@ -212,6 +212,11 @@ void FrmPos::buildWindow()
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setAlternatingRowColors(true);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { applyLineButtonRule(); });
+    // A click on the titles leaves every line: the line buttons go off as on an empty row.
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        grid_->clearSelection();
+        grid_->setCurrentCell(-1, -1);
+    });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableWidget::customContextMenuRequested, this, &FrmPos::showLinePopup);
     gl->addWidget(grid_);

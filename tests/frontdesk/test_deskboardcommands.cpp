@@ -1523,4 +1523,91 @@ TEST_P(DeskCommands, AfterACheckoutTheBoardHasTheKeysAgain)
     board->close();
 }
 
+// A running timed service is shown priced up to now and is returned all the same; the returned
+// quantity is held to what the lines added on the tag itself hold of the item, so a line moved onto
+// it from another tag is not counted; a start that is no date and time cannot be timed.
+TEST_P(DeskCommands, ARunningTimedServiceIsReturnedAndTheSumCountsTheTagsOwnLines)
+{
+    LineRow timed{QStringLiteral("t1"), QStringLiteral("#001")};
+    timed.incode = QStringLiteral("T001");
+    timed.start = QDateTime::currentDateTime().addSecs(-150 * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    insertLine(c(), timed);
+    LineRow moved{QStringLiteral("m1"), QStringLiteral("M001")};
+    moved.movedTo = QStringLiteral("#002");
+    moved.qty = QStringLiteral("2");
+    moved.amount = QStringLiteral("60");
+    insertDesk(c(), {QStringLiteral("#002"), QStringLiteral("女"), QStringLiteral("大厅")});
+    insertLine(c(), moved);
+    DialogScript s;
+    auto board = openBoard();
+
+    choose(*board, QStringLiteral("#001"));
+    EXPECT_NE(board->detailGrid()->item(0, ColQty)->text(), QStringLiteral("1.00"));  // priced to now
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("1")); }));
+    board->handleKey(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_TRUE(s.finished());
+    Recordset t = line(QStringLiteral("t1"));
+    EXPECT_EQ(t.text(QStringLiteral("类型")), QStringLiteral("退单"));
+    EXPECT_EQ(t.decimal(QStringLiteral("FQty")), Decimal());
+    EXPECT_EQ(t.text(QStringLiteral("结束时间")), t.text(QStringLiteral("开始时间")));
+
+    choose(*board, QStringLiteral("#002"));
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("2")); }));
+    s.message(QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（0）。"));
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(line(QStringLiteral("m1")).decimal(QStringLiteral("FQty")), Decimal::fromInt(2));
+    EXPECT_EQ(s.shownMessages.last().title, board->windowTitle());
+
+    c().exec(QStringLiteral("UPDATE ICSalesingDetail SET 开始时间 = '昨天' WHERE FGUID = 'm1'"));
+    choose(*board, QStringLiteral("#002"));
+    s.message(QStringLiteral("确认要退单吗？"), ui::Answer::Yes);
+    s.message(QStringLiteral("开始时间不是日期时间：昨天"));  // before any password or question
+    board->lineButtonClick(1);
+    EXPECT_TRUE(s.finished());
+    EXPECT_FALSE(board->boardBusy());
+    board->close();
+}
+
+// A walk-in whose counter cannot be stored stays registered: the settings' own failure is told
+// and the counter keeps its value.
+TEST_P(DeskCommands, AWalkInStaysRegisteredWhenItsCounterCannotBeStored)
+{
+    DialogScript s;
+    auto board = openBoard();
+    const qint64 proposed = NextClientSN();
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FClientSN TO FClientSN_away"));
+    s.form(answer([&](DlgPosSet& d) { type(d, 0, QStringLiteral("050")); }));
+    s.message(QStringLiteral("更新帐套设置表失败！\r\n"));
+    s.form(cancelForm);  // the first line right after the registration
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.first().title, G().ProductName);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '050'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数 WHERE 台号 = '050' AND 操作 = '来客'")), 1);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
+    EXPECT_EQ(NextClientSN(), proposed);
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FClientSN_away TO FClientSN"));
+    board->close();
+}
+
+// A database that fails under a line command is told and the board goes on.
+TEST_P(DeskCommands, ALineCommandThatMeetsAFailingDatabaseTellsIt)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    DialogScript s;
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    s.message(engine() == Engine::PostgreSQL ? QStringLiteral("mmdesk") : QStringLiteral("MMDesk"));
+    board->handleKey(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_FALSE(board->boardBusy());
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+    EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("加单"));
+    board->close();
+}
+
 SALON_ENGINE_TESTS(DeskCommands);

@@ -198,8 +198,12 @@ TEST_P(DeskRules, GiftAndReturnKeepTheLinesOwnPriceAndOnlyTheReturnRefusesReturn
     const DeskOutcome tooMany = ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("d"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, true);
     EXPECT_EQ(tooMany.message, QStringLiteral("商品［S001-洗发］退单数量超出当前加单总数量（1）。"));
 
-    // A line moved in from another tag counts for this tag, and a timed service is zeroed.
-    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false).ok);
+    // A line moved in from another tag is not counted for this tag: of T001 the tag's own lines hold
+    // 1, so 2 are refused and 1 passes; a timed service is zeroed.
+    EXPECT_EQ(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(2), {}, false)
+                  .message,
+              QStringLiteral("商品［T001-桑拿］退单数量超出当前加单总数量（1）。"));
+    ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("m"), Decimal::fromInt(2)}, Decimal::fromInt(1), {}, false).ok);
     EXPECT_EQ(line(QStringLiteral("m")).decimal(QStringLiteral("FQty")), Decimal());
     ASSERT_TRUE(ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), {tag, QStringLiteral("t"), Decimal::fromInt(1)}, Decimal::fromInt(1), QStringLiteral("z"), false).ok);
     Recordset t = line(QStringLiteral("t"));
@@ -261,6 +265,36 @@ TEST_P(DeskRules, TwoWorkstationsOnOneDeskNeverLoseAChange)
         EXPECT_EQ(lines, outcomes[0].ok ? 0 : 1 + (outcomes[1].ok ? 1 : 0));
         EXPECT_FALSE(outcomes[0].ok && outcomes[1].ok);
     }
+}
+
+// A database that fails while a command holds its tag is told, never thrown: nothing is written.
+TEST_P(DeskRules, ACommandWhoseTagCannotBeHeldTellsTheDatabasesFailure)
+{
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    NewLine n;
+    n.tag = QStringLiteral("#001");
+    n.incode = QStringLiteral("S001");
+    n.qty = Decimal::fromInt(1);
+    n.type = QStringLiteral("加单");
+    const ShownLine shown{QStringLiteral("#001"), QStringLiteral("g1"), Decimal::fromInt(1)};
+    const std::function<DeskOutcome()> commands[] = {
+        [&] { return AddLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), n); },
+        [&] { return GiftLine(c(), ProgramWorkContext(), shown, QStringLiteral("R")); },
+        [&] { return ReturnLine(c(), ProgramWorkContext(), DeskSettings::fromAisSettings(), shown, Decimal::fromInt(1), {}, false); },
+        [&] { return CancelRegistration(c(), ProgramWorkContext(), QStringLiteral("#001"), {}, 1); },
+    };
+    for (const auto& command : commands) {
+        DeskOutcome done;
+        ASSERT_NO_THROW(done = command());
+        EXPECT_FALSE(done.ok);
+        EXPECT_TRUE(done.failed);
+        EXPECT_TRUE(done.message.contains(engine() == Engine::PostgreSQL ? QStringLiteral("mmdesk") : QStringLiteral("MMDesk")))
+            << done.message.toStdString();
+    }
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail")), 1);
+    EXPECT_EQ(line(QStringLiteral("g1")).text(QStringLiteral("类型")), QStringLiteral("加单"));
 }
 
 SALON_ENGINE_TESTS(DeskRules);

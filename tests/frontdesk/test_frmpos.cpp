@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,6 +222,28 @@ TEST_P(Board, TheLinesShowTheSetPlacesAndTheirFailuresNameTheStep)
     board->ShowDeskInfo(QStringLiteral("M001"));
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("前台营业"));
+    board->close();
+}
+
+// A click on the line list's titles leaves every line, as a click on an empty row does: the line
+// buttons go off, and a click on a line turns them on again.
+TEST_P(Board, ClickingTheLineTitlesTurnsTheLineButtonsOff)
+{
+    seedBoard();
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    QTableWidget* grid = board->detailGrid();
+    auto* returnButton = board->findChild<QPushButton*>(QStringLiteral("CmdMX_1"));
+    ASSERT_TRUE(returnButton->isEnabled());
+    QHeaderView* titles = grid->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(ColName) + 5, titles->height() / 2));
+    for (int i : {1, 2, 3, 5})
+        EXPECT_FALSE(board->findChild<QPushButton*>(QStringLiteral("CmdMX_%1").arg(i))->isEnabled()) << i;
+    const QRect second = grid->visualItemRect(grid->item(1, ColName));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(returnButton->isEnabled());
     board->close();
 }
 
