@@ -513,12 +513,7 @@ QString ToggleDeskLock(FrmPos& board)
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};
     const QString word = DeskValue(0).trimmed();
-    DeskOutcome done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word);
-    if (done.orphanedHold) {
-        // The dialog that holds the tag died with its program: freed only on the operator's word.
-        if (!ui::AskYesNo(done.message, QStringLiteral("加锁解锁"))) return {};
-        done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
-    }
+    const DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
     if (!done.ok) return fail(done.message);
     return word;
 }

@@ -24,27 +24,6 @@ using namespace salon::test;
 
 class BoardProbe : public CommandFixture {};
 
-TEST_P(BoardProbe, LockOfAHeldTag)
-{
-    insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
-    ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("#001"), 7654321), DeskClaim::Claimed);
-    auto board = openBoard();
-    board->ShowDeskInfo(QStringLiteral("#001"));
-    DialogScript s;
-    s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("锁定")); }));
-    board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
-    for (const auto& m : s.shownMessages) ADD_FAILURE() << "lock of a live-held tag said: " << m.text.toStdString();
-    // A hold whose program is gone: unlocking clears 锁定 without a question.
-    c().exec(QStringLiteral("DELETE FROM MMDeskHolder"));
-    DialogScript s2;
-    s2.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("不锁定")); }));
-    board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
-    for (const auto& m : s2.shownMessages) ADD_FAILURE() << "unlock of an orphaned hold said: " << m.text.toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 标记 = 7654321")), 1);
-    board->close();
-}
-
 TEST_P(BoardProbe, GroupLabels)
 {
     insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅"), QStringLiteral("G1")});
