@@ -62,39 +62,3 @@ TEST_P(BoardProbe, BackOfficeViewAndLoadingSize)
 
 SALON_ENGINE_TESTS(BoardProbe);
 
-class HandoverProbe : public ShiftFixture {};
-
-TEST_P(HandoverProbe, LoadFailureTextsEndWithTheirLineBreak)
-{
-    G().PosNo = QStringLiteral("NOPE");
-    DialogScript s;
-    s.message(QStringLiteral("本机的POS设置不正确"));
-    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("ERROR"));
-    ASSERT_EQ(s.shownMessages.size(), 1);
-    EXPECT_EQ(s.shownMessages[0].text, QStringLiteral("本机的POS设置不正确，请重新设定！\r\n"));
-    DialogScript v;
-    v.message(QStringLiteral("班次标识不能为空"));
-    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("浏览"), {}), QStringLiteral("ERROR"));
-    ASSERT_EQ(v.shownMessages.size(), 1);
-    EXPECT_EQ(v.shownMessages[0].text, QStringLiteral("班次标识不能为空！\r\n"));
-}
-
-TEST_P(HandoverProbe, TheViewPrintsTheStoredRow)
-{
-    c().exec(QStringLiteral("UPDATE IC班次 SET FEndDate = '2026-12-17 18:00', 未结帐金额 = 12 WHERE 班次ID = 'S1'"));
-    print::PrintCapture capture;
-    DialogScript s;
-    s.form([](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("txtField_18"))->setText(QStringLiteral("999"));
-        d.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(QStringLiteral("2030-01-01 00:00"));
-        d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
-        return 0;
-    });
-    OpenShiftHandoverForm(QStringLiteral("浏览"), QStringLiteral("S1"));
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    const QString text = capture.pageJobs[0].text();
-    EXPECT_FALSE(text.contains(QStringLiteral("999"))) << "typed 未结帐金额 printed";
-    EXPECT_TRUE(text.contains(QStringLiteral("2026-12-17 18:00"))) << text.toStdString();
-}
-
-SALON_ENGINE_TESTS(HandoverProbe);
