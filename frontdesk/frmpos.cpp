@@ -850,8 +850,10 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
         delete teamLabels_.takeLast();
         teamMarks_.removeLast();
     }
-    // The panel's inner width in labels, to the nearest whole number (a half to the even one).
-    teamColumns_ = std::max(1, int(std::nearbyint(double(teamArea_->viewport()->width()) / (kTeamLabelWidth + kTeamGap))));
+    // The panel's inner width less its scroll bar's, in labels, to the nearest whole number (a half
+    // to the even one), whether or not the bar shows now.
+    const int inner = teamArea_->contentsRect().width() - teamArea_->verticalScrollBar()->sizeHint().width();
+    teamColumns_ = std::max(1, int(std::nearbyint(double(inner) / (kTeamLabelWidth + kTeamGap))));
     arrangeTeamLabels();
 }
 
