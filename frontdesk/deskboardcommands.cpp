@@ -513,21 +513,18 @@ QString ToggleDeskLock(FrmPos& board)
         return QStringLiteral("FAIL");
     };
     if (!HasRight(QStringLiteral("JSJS"), G().OperatorRights)) return fail(QStringLiteral("您无“加锁解锁”权限！"));
-    const QString tag = board.selectedTag().trimmed();
-    if (tag.isEmpty()) return fail(QStringLiteral("没有选择") + G().DeskWord + QStringLiteral("号码！"));
+    const QString selected = board.selectedTag();
+    if (selected.isEmpty()) return fail(QStringLiteral("没有选择") + G().DeskWord + QStringLiteral("号码！"));
     // The state line of the panel shows the lock word after "＋".
     const auto* stateLine = board.findChild<QLabel*>(QStringLiteral("LabDSts_2"));
     const QString state = stateLine ? stateLine->text() : QString();
     ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("加锁解锁"));
     DeskValue(0) = state.contains(u'＋') ? state.right(2) : QString();
     if (AskDeskDialog() != u"OK") return {};
+    const QString tag = selected.trimmed();
     const QString word = DeskValue(0).trimmed();
-    DeskOutcome done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word);
-    if (done.orphanedHold) {
-        // The dialog that holds the tag died with its program: freed only on the operator's word.
-        if (!ui::AskYesNo(done.message, QStringLiteral("加锁解锁"))) return {};
-        done = SetDeskLock(AisConnection(), ProgramWorkContext(), tag, word, true);
-    }
+    if (tag.isEmpty()) return fail(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
+    const DeskOutcome done = SetDeskLock(AisConnection(), tag, word);
     if (!done.ok) return fail(done.message);
     return word;
 }

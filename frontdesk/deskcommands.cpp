@@ -391,36 +391,20 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
     return {};
 }
 
-DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord, bool freeOrphanedHold)
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord)
 {
     if (lockWord != kDeskLockWord && !lockWord.isEmpty()) return DeskOutcome::refused(QStringLiteral("指定锁定状态无效！"));
     try {
         Transaction tx(c);
-        const QString set = QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ? AND COALESCE(标记, -1) = -1");
-        if (c.exec(set, {lockWord, tag}) == 1) {
-            tx.commit();
-            return {};
+        if (lockWord.isEmpty()) {
+            const Recordset row = c.query(QStringLiteral("SELECT 锁定, 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
+            if (!row.isEmpty() && !row.text(QStringLiteral("锁定")).isEmpty()) {
+                const qint64 mark = row.isNull(QStringLiteral("标记")) ? kNoDialogMark : row.integer(QStringLiteral("标记"));
+                if (mark != kNoDialogMark && DeskHold(c).holderState(int(mark)) == HolderState::Alive)
+                    return DeskOutcome::refused(QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！"));
+            }
         }
-        const Recordset row = c.query(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?") + dialect::forUpdate(c.engine()), {tag});
-        if (row.isEmpty()) return {};  // a tag no longer on the board: nothing to write, and no word
-        const int mark = int(row.integer(QStringLiteral("标记")));
-        const QString busy = QStringLiteral("“") + tag + QStringLiteral("”正在结帐或合组，不能加锁解锁！");
-        DeskHold hold(c);
-        DeskHolder holder;
-        if (hold.holderState(mark, &holder) == HolderState::Alive) return DeskOutcome::refused(busy);
-        if (!freeOrphanedHold) {
-            DeskOutcome o = DeskOutcome::refused(
-                QStringLiteral("“") + tag + QStringLiteral("”被一个已经不在运行的结帐或合组窗口占用")
-                + (holder.host.isEmpty() ? QString()
-                                         : QStringLiteral("（工作站 ") + holder.host + QStringLiteral("，程序 ")
-                                               + QString::number(holder.pid) + QStringLiteral("）"))
-                + QStringLiteral("。\r\n是否解除该窗口占用的全部") + at.deskWord + QStringLiteral("和消费记录？"));
-            o.orphanedHold = true;
-            return o;
-        }
-        // The dead dialog's whole hold goes back, then the hand lock applies.
-        hold.releaseAllForDialog(mark);
-        if (c.exec(set, {lockWord, tag}) != 1) return DeskOutcome::refused(busy);
+        c.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ? WHERE 台号 = ?"), {lockWord, tag});
         tx.commit();
         return {};
     } catch (const DbError& e) {

@@ -28,13 +28,12 @@ struct DeskSettings {
 struct DeskOutcome {
     bool ok = true;
     QString message;
-    bool orphanedHold = false;  // refused: a dialog whose program is gone holds the tag (message: the question)
     bool failed = false;        // not a refusal but a failure of the database or of a value (message: step and cause)
     // Said before the message, after everything was rolled back: the failing step's own box, under
     // noticeTitle (empty: the board's caption).
     QString notice, noticeTitle;
     static DeskOutcome refused(const QString& text) { return {false, text}; }
-    static DeskOutcome failure(const QString& text) { return {false, text, false, true}; }
+    static DeskOutcome failure(const QString& text) { return {false, text, true}; }
 };
 
 // ---- Registration ----
@@ -136,13 +135,12 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
 // The number of lines that belong to a tag.
 int OwnedLineCount(Connection& c, const QString& tag);
 
-// The hand lock: sets 锁定 to "锁定" or ''; a tag no longer on the board is left alone, without a word. Refused while a checkout or grouping dialog holds the
-// tag under its mark, so its hold cannot be cleared from under it. When that dialog's program is
-// gone, the refusal carries `orphanedHold` and the question for the operator; called again with
-// `freeOrphanedHold`, everything held under that mark is given back first (rows and lines, in one
-// transaction, and only while its holder is still gone).
-DeskOutcome SetDeskLock(Connection& c, const WorkContext& at, const QString& tag, const QString& lockWord,
-                        bool freeOrphanedHold = false);
+// The hand lock: sets 锁定 to "锁定" or '' whoever holds the tag, and leaves 标记 alone; a tag no
+// longer on the board is left alone, without a word. Only clearing the lock of a tag that a running
+// checkout or grouping dialog holds is refused: a line added meanwhile would stay behind on a tag
+// that checkout removes, or a second checkout would bill the lines the first has loaded. A hold
+// whose dialog's program is gone is cleared like any other.
+DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord);
 
 // ---- System passwords ----
 

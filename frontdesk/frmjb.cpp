@@ -43,6 +43,43 @@ QString ShownAmount(Decimal value, int places)
     return text;
 }
 
+// A shift's row as stored, into the totals and the end time: "" when read, else the message (the
+// step's text, CR LF and the database's description, empty after a check).
+QString ReadStoredShift(Connection& c, const QString& shiftId, ShiftTotals& t, QString& endDate)
+{
+    try {
+        if (shiftId.isEmpty()) return QStringLiteral("班次标识不能为空！") + kCrLf;
+        const Recordset r = c.query(QStringLiteral("SELECT * FROM IC班次 WHERE 班次ID = ?"), {shiftId});
+        if (r.isEmpty()) return QStringLiteral("指定‘班次标识’不正确！") + kCrLf;
+        t.shiftId = shiftId;
+        t.operatorName = r.text(QStringLiteral("FEmpName"));
+        t.beginDate = r.text(QStringLiteral("FBeginDate"));
+        endDate = r.text(QStringLiteral("FEndDate"));
+        const auto dec = [&](const char* col) { return r.decimal(QString::fromUtf8(col)); };
+        const auto num = [&](const char* col) { return int(r.integer(QString::fromUtf8(col))); };
+        t.floatCash = dec("备用金");
+        t.deposits = dec("押金");
+        t.due = dec("FYS_JE");
+        t.dropped = dec("抹零");
+        t.cash = dec("FCashGathering");
+        t.card = dec("FCardGathering");
+        t.signedOff = dec("FQDGathering");
+        t.voucher = dec("FJQGathering");
+        t.onAccount = dec("FJZGathering");
+        t.creditCard = dec("FXYGathering");
+        t.cashToHand = dec("FCashJS_JE");
+        t.openAmount = dec("未结帐金额");
+        t.average = dec("人均消费额");
+        t.arrivals = num("来客人数");
+        t.cancelled = num("退客人数");
+        t.settled = num("结帐人数");
+        t.openDesks = num("未结帐人数");
+        return {};
+    } catch (const DbError& e) {
+        return QStringLiteral("程序班次信息表失败") + kCrLf + e.description();
+    }
+}
+
 } // namespace
 
 ShiftHandoverArgsRecord& ShiftHandoverArgs()
@@ -111,7 +148,9 @@ void frmJB::buildWindow()
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &frmJB::tick);
-    resize(584, 470);
+    // A fixed dialog without a control box: 取消 (or Esc) closes it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(584, 470);
 }
 
 void frmJB::load()
@@ -123,7 +162,7 @@ void frmJB::load()
     QString error;
     use_ = std::make_unique<AisUse>(false);
     if (!use_->ok()) {
-        error = use_->error() + kCrLf + QStringLiteral("打开默认帐套数据库失败。");
+        error = use_->error() + kCrLf + QStringLiteral("打开默认帐套数据库失败。") + kCrLf;
     } else {
         Connection& c = use_->connection();
         try {
@@ -139,38 +178,7 @@ void frmJB::load()
             endDate_ = now("yyyy-MM-dd HH:mm");
         } else {
             setWindowTitle(QStringLiteral("操作员交班 - 查询"));
-            try {
-                const Recordset r = c.query(QStringLiteral("SELECT * FROM IC班次 WHERE 班次ID = ?"), {shiftId});
-                if (shiftId.isEmpty()) error = QStringLiteral("班次标识不能为空！");
-                else if (r.isEmpty()) error = QStringLiteral("指定‘班次标识’不正确！");
-                else {
-                    totals_.shiftId = shiftId;
-                    totals_.operatorName = r.text(QStringLiteral("FEmpName"));
-                    totals_.beginDate = r.text(QStringLiteral("FBeginDate"));
-                    endDate_ = r.text(QStringLiteral("FEndDate"));
-                    const auto dec = [&](const char* col) { return r.decimal(QString::fromUtf8(col)); };
-                    const auto num = [&](const char* col) { return int(r.integer(QString::fromUtf8(col))); };
-                    totals_.floatCash = dec("备用金");
-                    totals_.deposits = dec("押金");
-                    totals_.due = dec("FYS_JE");
-                    totals_.dropped = dec("抹零");
-                    totals_.cash = dec("FCashGathering");
-                    totals_.card = dec("FCardGathering");
-                    totals_.signedOff = dec("FQDGathering");
-                    totals_.voucher = dec("FJQGathering");
-                    totals_.onAccount = dec("FJZGathering");
-                    totals_.creditCard = dec("FXYGathering");
-                    totals_.cashToHand = dec("FCashJS_JE");
-                    totals_.openAmount = dec("未结帐金额");
-                    totals_.average = dec("人均消费额");
-                    totals_.arrivals = num("来客人数");
-                    totals_.cancelled = num("退客人数");
-                    totals_.settled = num("结帐人数");
-                    totals_.openDesks = num("未结帐人数");
-                }
-            } catch (const DbError& e) {
-                error = QStringLiteral("程序班次信息表失败") + kCrLf + e.description();
-            }
+            error = ReadStoredShift(c, shiftId, totals_, endDate_);
             cmd_[0]->hide();
             cmd_[1]->setText(QStringLiteral("关闭"));
         }
@@ -220,11 +228,29 @@ QString frmJB::endTime() const { return field_[2]->text().trimmed(); }
 
 std::optional<ShiftTotals> frmJB::shownTotals()
 {
-    ShiftTotals t = totals_;
     for (int i : {12, 18})
         if (!typedAmountFits(i)) return std::nullopt;
-    t.cashToHand = Decimal::leadingNumber(field_[12]->text().trimmed());
-    t.openAmount = Decimal::leadingNumber(field_[18]->text().trimmed());
+    // Every number as its field shows it: the amounts with the places shown, the corrections typed.
+    const auto amount = [this](int i) { return Decimal::leadingNumber(field_[i]->text().trimmed()); };
+    const auto whole = [this](int i) { return int(Decimal::leadingNumber(field_[i]->text().trimmed()).roundedHalfUp(0).raw() / Decimal::Scale); };
+    ShiftTotals t = totals_;
+    t.due = amount(3);
+    t.dropped = amount(19);
+    t.cash = amount(4);
+    t.card = amount(5);
+    t.signedOff = amount(6);
+    t.onAccount = amount(7);
+    t.creditCard = amount(8);
+    t.deposits = amount(9);
+    t.floatCash = amount(10);
+    t.voucher = amount(11);
+    t.cashToHand = amount(12);
+    t.openAmount = amount(18);
+    t.average = amount(17);
+    t.arrivals = whole(13);
+    t.cancelled = whole(14);
+    t.settled = whole(15);
+    t.openDesks = whole(16);
     return t;
 }
 
@@ -296,10 +322,23 @@ void frmJB::commandClick(int index)
         openShiftReport(index == 4 ? QStringLiteral("339") : QStringLiteral("338"));
         return;
     }
+    if (viewOnly_) {
+        // A shift shown read only prints its row as stored now, whatever the fields hold.
+        ShiftTotals stored;
+        QString end;
+        const QString error = ReadStoredShift(use_->connection(), totals_.shiftId, stored, end);
+        if (!error.isEmpty()) {
+            ui::MsgBox(error.endsWith(kCrLf) ? error.chopped(2) : error, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("交班"));
+            return;
+        }
+        PrintHandoverSheet(stored, end, printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
+        return;
+    }
     const std::optional<ShiftTotals> shown = shownTotals();
     if (!shown) return;
-    if (index == 2 || viewOnly_) {
-        PrintHandoverSheet(*shown, endTime(), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
+    if (index == 2) {
+        // The sheet shows what the handover would write now, ended at this moment; nothing is written.
+        PrintHandoverSheet(*shown, now("yyyy-MM-dd HH:mm"), printSettings_, G().OperatorName, now("yyyy-MM-dd HH:mm:ss"), true);
         return;
     }
     // The totals were computed at loading; nothing is open while the question waits.

@@ -50,12 +50,14 @@ constexpr int kIconGapY = 20;
 constexpr int kBoardOffset = 7;
 constexpr int kTeamLabelWidth = 60;
 constexpr int kTeamLabelHeight = 20;
-constexpr int kTeamGap = 8;
+constexpr int kTeamGap = 13;  // 200 twips
 constexpr int kTeamOffsetX = 3;
 constexpr int kTeamOffsetY = 7;
 constexpr int kDetailMinRows = 7;
 
 const QColor kPanelColour(0xFF, 0xE9, 0xD7);
+const QColor kTeamOccupied(0xFF, 0xE0, 0xC0);  // &HC0E0FF, also a new group label's
+const QColor kTeamBooked(0xC0, 0xFF, 0xC0);    // &HC0FFC0
 const QString kTitle = QStringLiteral("前台管理");
 
 // A label that reports presses and double clicks (the desk icons and their tags).
@@ -157,6 +159,7 @@ FrmPos::FrmPos(QWidget* parent) : QDialog(parent)
     pictures_[3] = guestPicture(true, true);
     pictures_[4] = guestPicture(false, true);
     buildWindow();
+    resize(784, 543);  // 11760 x 8145 twips: the loading size it never gets smaller than
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setObjectName(QStringLiteral("Timer1"));
     connect(refreshTimer_, &QTimer::timeout, this, &FrmPos::refreshBoard);
@@ -187,8 +190,11 @@ void FrmPos::buildWindow()
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setObjectName(QStringLiteral("PicLeft"));
-    // Wide enough for a whole opening time beside its caption in the tag's panel.
-    left->setFixedWidth(std::max(190, fontMetrics().horizontalAdvance(QStringLiteral("时间：0000-00-00 00:00:00")) + 40));
+    // 2115 twips, or wider where this system's font needs it for a whole opening time beside the
+    // panel's widest caption.
+    const QFontMetrics fm = fontMetrics();
+    left->setFixedWidth(
+        std::max(141, fm.horizontalAdvance(QStringLiteral("顾客总数：")) + fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 32));
     buildLeftColumn(left);
     body->addWidget(left);
 
@@ -220,7 +226,7 @@ void FrmPos::buildWindow()
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableWidget::customContextMenuRequested, this, &FrmPos::showLinePopup);
     gl->addWidget(grid_);
-    gridPanel->setFixedHeight(170);
+    gridPanel->setFixedHeight(140);  // 2100 twips
     right->addWidget(gridPanel);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
@@ -505,8 +511,11 @@ void FrmPos::readLogo()
         ui::MsgBox(QStringLiteral("打开POS设置数据库错误。\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
         return;
     }
+    // The table bound to the logo's data control, then its row read.
+    QString step = QStringLiteral("打开POS设置数据库错误。");
     try {
         const Recordset r = c.query(QStringLiteral("SELECT FLogoPicSet, FLogoPic FROM MMOemSet"));
+        step = QStringLiteral("读取POS设置数据库失败。");
         if (!r.isEmpty()) {
             const QString set = Decipher(r.text(QStringLiteral("FLogoPicSet")));
             const QByteArray bytes = r.value(QStringLiteral("FLogoPic")).toByteArray();
@@ -516,8 +525,7 @@ void FrmPos::readLogo()
                 logo_->setPixmap(picture.scaled(130, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("读取POS设置数据库失败。\r\n") + describe(e), ui::Buttons::Ok, ui::Icon::Critical,
-                   G().ProductName);
+        ui::MsgBox(step + QStringLiteral("\r\n") + describe(e), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     }
     CloseDatabase(c, true);
 }
@@ -801,21 +809,32 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
             label->setFixedSize(kTeamLabelWidth, kTeamLabelHeight);
             label->setCursor(Qt::PointingHandCursor);
             QPalette p = label->palette();
-            p.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
+            p.setColor(QPalette::Window, kTeamOccupied);
             p.setColor(QPalette::WindowText, QColor(0xC0, 0x40, 0x00));
             label->setPalette(p);
-            const int k1 = k;
-            // Pressed: the highlight; released: the colour of its state again, and its tag is shown.
+            // Pressed: the highlight by its state mark; released: the colour of its mark again; a left
+            // click shows its tag.
             label->pressed = [this, label] {
+                const QString mark = label->property("mark").toString();
                 QPalette p = label->palette();
-                p.setColor(QPalette::Window, label->property("mark").toString().isEmpty() ? QColor(Qt::white)
-                                                                                       : palette().color(QPalette::Highlight));
-                if (label->property("mark").toString() != u"B") p.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+                if (mark.isEmpty()) {
+                    p.setColor(QPalette::Window, Qt::white);
+                } else {
+                    p.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+                    if (mark != u"B") p.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
+                    label->setFrameShape(QFrame::Box);
+                }
                 label->setPalette(p);
-                label->setFrameShape(QFrame::Box);
             };
-            label->released = [this, label, k1] {
-                paintTeamLabel(k1);
+            label->released = [this, label] {
+                const QString mark = label->property("mark").toString();
+                QPalette p = label->palette();
+                p.setColor(QPalette::Window, mark == u"B" ? kTeamOccupied : mark == u"C" ? kTeamBooked : QColor(Qt::white));
+                if (mark == u"A" || mark == u"C") p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+                if (!mark.isEmpty()) label->setFrameShape(QFrame::NoFrame);
+                label->setPalette(p);
+            };
+            label->leftReleased = [this, label] {
                 const QString tag = label->text();
                 SelectDeskIcon(0);
                 ShowDeskInfo(tag);
@@ -836,22 +855,23 @@ void FrmPos::LoadTeamPanel(const QString& groupMark)
         delete teamLabels_.takeLast();
         teamMarks_.removeLast();
     }
-    // The panel's inner width in labels, to the nearest whole number (a half to the even one).
-    teamColumns_ = std::max(1, int(std::nearbyint(double(teamArea_->viewport()->width()) / (kTeamLabelWidth + kTeamGap))));
+    // The panel's inner width less its scroll bar's, in labels, to the nearest whole number (a half
+    // to the even one), whether or not the bar shows now.
+    const int inner = teamArea_->contentsRect().width() - teamArea_->verticalScrollBar()->sizeHint().width();
+    teamColumns_ = std::max(1, int(std::nearbyint(double(inner) / (kTeamLabelWidth + kTeamGap))));
     arrangeTeamLabels();
 }
 
 void FrmPos::paintTeamLabel(int k)
 {
-    // Free white, occupied orange, booked green; a label of another state keeps its last colour.
+    // A new state mark sets the background: free white, occupied orange, booked green. A label of
+    // another state keeps its last colour.
     QLabel* label = teamLabels_[k];
     const QString& mark = teamMarks_[k];
     label->setProperty("mark", mark);
-    label->setFrameShape(QFrame::NoFrame);
+    if (mark.isEmpty()) return;
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, mark == u"B" ? QColor(0xC0, 0x40, 0x00) : palette().color(QPalette::ButtonText));
-    if (!mark.isEmpty())
-        p.setColor(QPalette::Window, mark == u"A" ? QColor(Qt::white) : mark == u"B" ? QColor(0xFF, 0xE0, 0xC0) : QColor(0xC0, 0xFF, 0xC0));
+    p.setColor(QPalette::Window, mark == u"A" ? QColor(Qt::white) : mark == u"B" ? kTeamOccupied : kTeamBooked);
     label->setPalette(p);
 }
 

@@ -30,6 +30,7 @@ void RegisterFrontDeskCommands()
         FrmPos view;
         view.setWindowModality(Qt::ApplicationModal);
         view.load();
+        view.setWindowState(Qt::WindowMaximized);
         ui::OpenFormModal(view, DeskBoardArgs().Result);
         return DeskBoardArgs().Result;
     });

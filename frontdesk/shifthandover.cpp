@@ -40,7 +40,7 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
                            "LEFT JOIN IC班次 b ON b.班次ID = p.班次ID WHERE p.FPosNo = ?"),
             {posNo});
         if (pos.isEmpty()) {
-            error = QStringLiteral("本机的POS设置不正确，请重新设定！");
+            error = QStringLiteral("本机的POS设置不正确，请重新设定！\r\n");
             return std::nullopt;
         }
         ShiftTotals t;
@@ -48,14 +48,14 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
         // A workstation without an open shift has nothing to hand over: its totals would be those
         // of every bill without a shift.
         if (t.shiftId.isEmpty() || pos.isNull(QStringLiteral("FBeginDate")) || !pos.text(QStringLiteral("FEndDate")).isEmpty()) {
-            error = NoOpenShiftText();
+            error = NoOpenShiftText() + QStringLiteral("\r\n");
             return std::nullopt;
         }
         t.operatorName = pos.text(QStringLiteral("FEmpName"));
         t.beginDate = pos.text(QStringLiteral("FBeginDate"));
         t.floatCash = pos.decimal(QStringLiteral("备用金"));
 
-        step = QStringLiteral("读取收款表失败！");
+        step = QStringLiteral("打开收款表失败！");
         const QMap<QString, Decimal> receipts = ledger.receiptsByWord(c, t.shiftId);
         const auto received = [&](const char* word) { return -receipts.value(QString::fromUtf8(word)); };
         t.due = receipts.value(QStringLiteral("应收"));
@@ -70,12 +70,12 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
         t.dropped = ledger.droppedChange(c, t.shiftId);
         t.due += t.dropped;
 
-        step = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息表失败！");
+        step = QStringLiteral("打开") + G().DeskWord + QStringLiteral("信息表失败！");
         t.deposits = Decimal::fromVariant(
             c.scalar(QStringLiteral("SELECT SUM(押金) FROM MMDesk WHERE 操作员 = ? AND 班次ID = ?"), {t.operatorName, t.shiftId}));
         t.cashToHand = t.cash + t.deposits + t.floatCash;
 
-        step = QStringLiteral("读取人事表失败！");
+        step = QStringLiteral("打开人数表失败！");
         const ShiftHeads heads = CountShiftHeads(c, t.shiftId);
         t.arrivals = int(heads.arrivals);
         t.cancelled = int(heads.cancelled);
@@ -83,11 +83,11 @@ std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posN
         if (t.settled > 0)
             t.average = t.due.dividedBy(Decimal::fromInt(t.settled)).value_or(Decimal()).roundedHalfUp(amountPlaces);
 
-        step = QStringLiteral("读取未结帐消费记录表失败！");
+        step = QStringLiteral("打开未结帐消费记录表失败！");
         t.openAmount = Decimal::fromVariant(
             c.scalar(QStringLiteral("SELECT SUM(FIamt) FROM ICSalesingDetail WHERE 状态 <> '结帐'")));
         // Every desk still on the board, of every workstation, rooms included.
-        step = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
+        step = QStringLiteral("打开") + G().DeskWord + QStringLiteral("信息表失败！");
         t.openDesks = c.scalar(QStringLiteral("SELECT COUNT(台号) FROM MMDesk")).toInt();
         return t;
     } catch (const DbError& e) {

@@ -34,7 +34,8 @@ struct ShiftTotals {
 QString NoOpenShiftText();
 
 // Totals this workstation's open shift. std::nullopt with `error` set when the workstation has no
-// open shift (or no row) or a read fails: nothing to hand over.
+// open shift (or no row) or a read fails: nothing to hand over. The error is the step's text, CR LF
+// and the database's description (empty after a check).
 std::optional<ShiftTotals> ComputeShiftTotals(Connection& c, const QString& posNo, const ShiftLedger& ledger,
                                               int amountPlaces, QString& error);
 

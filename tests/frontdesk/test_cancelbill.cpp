@@ -97,7 +97,7 @@ TEST_P(CancelBills, TheDeskRulesWriteWhoAndWhereTheyAreGiven)
     // The refusals name the tags with the desk word given, not this program's.
     EXPECT_EQ(CancelRegistration(c(), there, S("B1"), S("走错"), 0).message, S("指定号牌号码“B1”不存在！"));
     // The hand lock of a tag no longer on the board writes nothing and says nothing.
-    EXPECT_TRUE(SetDeskLock(c(), there, S("B9"), kDeskLockWord).ok);
+    EXPECT_TRUE(SetDeskLock(c(), S("B9"), kDeskLockWord).ok);
 }
 
 SALON_ENGINE_TESTS(CancelBills);

@@ -633,21 +633,22 @@ TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
 
     // A checkout holding the tag under its mark keeps its hold.
     ASSERT_EQ(DeskHold(c()).claimForDialog(QStringLiteral("M001"), 7654321), DeskClaim::Claimed);
-    const DeskOutcome refused = SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("M001"), {});
+    const DeskOutcome refused = SetDeskLock(c(), QStringLiteral("M001"), {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = '锁定'")), 1);
-    EXPECT_TRUE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#404"), kDeskLockWord).ok);  // nothing to write
+    EXPECT_TRUE(SetDeskLock(c(), QStringLiteral("#404"), kDeskLockWord).ok);  // nothing to write
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#404'")), 0);
-    EXPECT_FALSE(SetDeskLock(c(), ProgramWorkContext(), QStringLiteral("#001"), QStringLiteral("x")).ok);
+    EXPECT_FALSE(SetDeskLock(c(), QStringLiteral("#001"), QStringLiteral("x")).ok);
     board->close();
 }
 
-// A hold whose checkout or grouping dialog died with its program is freed through the hand lock,
-// after the operator's yes; a live dialog's hold, or one another workstation's file cannot tell,
-// stays refused.
-TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
+// The hand lock writes whoever holds the tag and leaves 标记 alone: locking a held tag says nothing,
+// and a hold whose checkout or grouping dialog died with its program is cleared like any other.
+// Only clearing the lock of a tag that a running dialog holds is refused.
+TEST_P(DeskCommands, TheHandLockWritesOverAHoldButNeverClearsARunningDialogs)
 {
     const int mark = 7654321;
+    const auto lockOf = [&] { return c().scalar(QStringLiteral("SELECT 锁定 FROM MMDesk WHERE 台号 = 'M001'")).toString(); };
     const auto held = [&] {
         return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 标记 = 7654321"));
     };
@@ -655,13 +656,13 @@ TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
     struct Case {
         const char* name;
         const char* holder;  // how the recorded holder is changed after the claim
-        bool gone;           // whether the hold counts as orphaned
+        bool running;        // whether the dialog still runs
     } cases[] = {
-        {"this program, running", "", false},
-        {"same workstation, the program gone (its number reused)", "UPDATE MMDeskHolder SET FStarted = 'old-boot/1'", true},
-        {"no holder recorded", "DELETE FROM MMDeskHolder", true},
+        {"this program, running", "", true},
+        {"same workstation, the program gone (its number reused)", "UPDATE MMDeskHolder SET FStarted = 'old-boot/1'", false},
+        {"no holder recorded", "DELETE FROM MMDeskHolder", false},
         {"another workstation whose session ended",
-         "UPDATE MMDeskHolder SET FHost = 'elsewhere', FSession = '2147483000/2026-01-01 00:00:00+00'", pg},
+         "UPDATE MMDeskHolder SET FHost = 'elsewhere', FSession = '2147483000/2026-01-01 00:00:00+00'", !pg},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -669,35 +670,30 @@ TEST_P(DeskCommands, TheHandLockFreesAHoldWhoseDialogIsGone)
         if (*k.holder) c().exec(QString::fromUtf8(k.holder));
         auto board = openBoard();
         board->ShowDeskInfo(QStringLiteral("M001"));
-        const auto unlock = [&](DialogScript& s) {
-            s.form(answer([](DlgPosSet& d) { d.pickList()->setCurrentText(QStringLiteral("不锁定")); }));
+        const auto choose = [&](DialogScript& s, const char* word) {
+            s.form(answer([word](DlgPosSet& d) {
+                EXPECT_EQ(d.pickList()->currentText(), QStringLiteral("锁定"));
+                d.pickList()->setCurrentText(QString::fromUtf8(word));
+            }));
         };
-        if (!k.gone) {
-            DialogScript s;
-            unlock(s);
-            s.message(QStringLiteral("正在结帐或合组，不能加锁解锁！"));
-            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
+        {
+            DialogScript s;  // locking a held tag writes what it already holds, without a word
+            choose(s, "锁定");
+            board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
             EXPECT_TRUE(s.finished());
-            EXPECT_EQ(held(), 1);
-        } else {
-            {
-                DialogScript s;  // the operator says no: nothing changes
-                unlock(s);
-                s.message(QStringLiteral("已经不在运行的结帐或合组窗口占用"), ui::Answer::No);
-                board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
-                EXPECT_TRUE(s.finished());
-                EXPECT_EQ(held(), 1);
-            }
-            DialogScript s;
-            unlock(s);
-            s.message(QStringLiteral("是否解除该窗口占用的全部"), ui::Answer::Yes);
-            board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("加锁解锁"));
-            EXPECT_TRUE(s.finished());
-            EXPECT_EQ(held(), 0);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'M001' AND 锁定 = ''")), 1);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = 7654321")), 0);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDeskHolder")), 0);
+            EXPECT_TRUE(s.shownMessages.isEmpty());
+            EXPECT_EQ(lockOf(), kDeskLockWord);
         }
+        DialogScript s;
+        choose(s, "不锁定");
+        if (k.running) s.message(QStringLiteral("“M001”正在结帐或合组，不能加锁解锁！\r\n"));
+        board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.size(), k.running ? 1 : 0);
+        EXPECT_EQ(lockOf(), k.running ? kDeskLockWord : QString());
+        EXPECT_EQ(held(), 1);  // the mark is the dialog's to release
+        EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("LabDSts_2"))->text(),
+                  k.running ? QStringLiteral("占用＋锁定") : QStringLiteral("占用"));
         board->close();
         DeskHold(c()).releaseAllForDialog(mark);
     }

@@ -4,6 +4,7 @@
 #include "handoversheet.h"
 #include "printer.h"
 #include "reportwindow.h"
+#include "settings.h"
 #include "shiftfixture.h"
 
 #include <QLineEdit>
@@ -13,7 +14,19 @@
 using namespace salon;
 using test::d;
 
-class ShiftHandoverForm : public test::ShiftFixture {};
+class ShiftHandoverForm : public test::ShiftFixture {
+protected:
+    // Opens the form to hand over, with the script's steps, then the handover confirmed and the
+    // program's end said; the ledger kept is put back.
+    void handOver(test::DialogScript& script, const ShiftLedger& kept)
+    {
+        script.message(QStringLiteral("确认交班吗？"), ui::Answer::Yes);
+        script.message(QStringLiteral("系统将自动退出，请重新登录！"));
+        EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("OK"));
+        CurrentShiftLedger() = kept;
+        EXPECT_TRUE(script.finished());
+    }
+};
 
 TEST_P(ShiftHandoverForm, TheShiftsReportsAndTheSheetsPrintSettingsOpenFromTheForm)
 {
@@ -101,14 +114,85 @@ TEST_P(ShiftHandoverForm, ShowsTheTotalsMovesByEnterAndWritesWhatItShows)
         static_cast<frmJB&>(form).commandClick(0);
         return form.result();
     });
-    script.message(QStringLiteral("确认交班吗？"), ui::Answer::Yes);
-    script.message(QStringLiteral("系统将自动退出，请重新登录！"));
-    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("开单"), {}), QStringLiteral("OK"));
-    CurrentShiftLedger() = kept;
-    EXPECT_TRUE(script.finished());
+    handOver(script, kept);
     const Recordset row = c().query(QStringLiteral("SELECT FCashJS_JE, 未结帐人数 FROM IC班次 WHERE 班次ID = 'S1'"));
     EXPECT_EQ(row.decimal(QStringLiteral("FCashJS_JE")), d("400"));
     EXPECT_EQ(row.integer(QStringLiteral("未结帐人数")), 2);
+}
+
+// A failed load says its step, a line break and the database's description, which a failed check
+// leaves empty.
+TEST_P(ShiftHandoverForm, AFailedLoadSaysItsStepAndALineBreak)
+{
+    const struct {
+        const char* pos;
+        const char* mode;
+        const char* shift;
+        const char* said;
+    } cases[] = {
+        {"NOPE", "开单", "", "本机的POS设置不正确，请重新设定！\r\n"},
+        {"T9", "浏览", "", "班次标识不能为空！\r\n"},
+        {"T9", "浏览", "S7", "指定‘班次标识’不正确！\r\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.said);
+        G().PosNo = QString::fromUtf8(k.pos);
+        test::DialogScript script;
+        script.message(QString::fromUtf8(k.said));
+        EXPECT_EQ(OpenShiftHandoverForm(QString::fromUtf8(k.mode), QString::fromUtf8(k.shift)), QStringLiteral("ERROR"));
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].text, QString::fromUtf8(k.said));
+        EXPECT_EQ(script.shownMessages[0].title, G().ProductName);
+    }
+}
+
+// The handover writes every number as its field shows it; its sheet shows the same, ended at the
+// moment of printing, while a shift shown read only prints its row as stored, whatever is typed.
+TEST_P(ShiftHandoverForm, TheSheetAndTheHandoverTakeTheNumbersAsShownAndAStoredShiftPrintsItsRow)
+{
+    G().PosNo = QStringLiteral("T9");
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FDecimalJE = 0"));
+    LoadAisSettings();
+    const ShiftLedger kept = CurrentShiftLedger();
+    CurrentShiftLedger() = test::FixtureLedger({{"应收", d("500")}, {"现金", d("-300.125")}}, {});
+    print::PrintCapture capture;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        auto field = [&form](int i) { return form.findChild<QLineEdit*>(QStringLiteral("txtField_%1").arg(i)); };
+        EXPECT_EQ(field(4)->text(), QStringLiteral("300.13"));
+        EXPECT_TRUE(form.windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
+        field(2)->setText(QStringLiteral("2030-01-01 00:00"));
+        form.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+        form.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return form.result();
+    });
+    handOver(script, kept);
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    QString sheet = capture.pageJobs[0].text();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("现金 300.13 "))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("-") + today)) << sheet.toStdString();
+    Recordset row = c().query(QStringLiteral("SELECT FCashGathering, FEndDate FROM IC班次 WHERE 班次ID = 'S1'"));
+    EXPECT_EQ(row.decimal(QStringLiteral("FCashGathering")), d("300.13"));
+    EXPECT_EQ(row.text(QStringLiteral("FEndDate")), QStringLiteral("2030-01-01 00:00"));
+
+    c().exec(QStringLiteral("UPDATE IC班次 SET FEndDate = '2026-12-17 18:00', 未结帐金额 = 12 WHERE 班次ID = 'S1'"));
+    test::DialogScript view;
+    view.form([](QDialog& form) {
+        form.findChild<QLineEdit*>(QStringLiteral("txtField_18"))->setText(QStringLiteral("999"));
+        form.findChild<QLineEdit*>(QStringLiteral("txtField_2"))->setText(QStringLiteral("2030-01-01 00:00"));
+        form.findChild<QPushButton*>(QStringLiteral("Cmd_1"))->setFocus();
+        form.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+        return 0;
+    });
+    EXPECT_EQ(OpenShiftHandoverForm(QStringLiteral("浏览"), QStringLiteral("S1")), QStringLiteral("CANCEL"));
+    ASSERT_EQ(capture.pageJobs.size(), 2);
+    sheet = capture.pageJobs[1].text();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("未结帐金额 12.00"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral("999")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("-2026-12-17 18:00"))) << sheet.toStdString();
 }
 
 TEST(ShiftHandoverSheet, PrintsTheComputedTotals)

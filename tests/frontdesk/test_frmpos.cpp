@@ -99,8 +99,31 @@ TEST_P(Board, ShowsTheDesksOfATabAndTheSelectedTagsPanelsAndLines)
     grid->setCurrentCell(4, ColName);
     EXPECT_FALSE(gift->isEnabled());
 
-    // A group label shows its tag even when no icon is chosen.
-    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("LabTD_1")), Qt::LeftButton);
+    // A group label answers a press by its state: an occupied tag's is highlighted and framed, and
+    // takes its colour again when released; a right click shows nothing.
+    auto* first = board->findChild<QLabel*>(QStringLiteral("LabTD_1"));
+    const int chosen = board->selectedIcon();
+    QTest::mousePress(first, Qt::RightButton);
+    EXPECT_EQ(first->frameShape(), QFrame::Box);
+    EXPECT_EQ(first->palette().color(QPalette::Window), board->palette().color(QPalette::Highlight));
+    QTest::mouseRelease(first, Qt::RightButton);
+    EXPECT_EQ(first->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(first->palette().color(QPalette::Window), QColor(0xFF, 0xE0, 0xC0));
+    EXPECT_EQ(board->selectedIcon(), chosen);
+    // A new label of a tag of another state has no mark: a press only whitens it.
+    insertDesk(c(), {QStringLiteral("Z01"), QStringLiteral("女"), QStringLiteral("包间"), QStringLiteral("G1")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 状态 = '维修' WHERE 台号 = 'Z01'"));
+    board->LoadTeamPanel(QStringLiteral("G1"));
+    auto* third = board->findChild<QLabel*>(QStringLiteral("LabTD_3"));
+    ASSERT_NE(third, nullptr);
+    QTest::mousePress(third, Qt::LeftButton);
+    EXPECT_EQ(third->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(third->palette().color(QPalette::Window), QColor(Qt::white));
+    QTest::mouseRelease(third, Qt::LeftButton);
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = 'Z01'"));
+    board->LoadTeamPanel(QStringLiteral("G1"));
+    // A left click on a group label shows its tag even when no icon is chosen.
+    QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_EQ(board->selectedIcon(), 0);
     EXPECT_EQ(text(*board, QStringLiteral("LabDSts_0")), QStringLiteral("(散客)#001"));
     EXPECT_EQ(text(*board, QStringLiteral("LabDSts_5")), QStringLiteral("￥0.00"));
@@ -463,6 +486,9 @@ TEST_P(Board, DessalysMainWindowAndMerolinsLiveView)
     s.form([](QDialog& d) {
         auto& view = test::as<FrmPos>(d);
         EXPECT_TRUE(view.backOffice());
+        // Opened maximised; never smaller than its loading size, 11760 x 8145 twips.
+        EXPECT_TRUE(view.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(view.minimumSize(), QSize(784, 543));
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(DispatchCommand(QStringLiteral("前台查看")), DispatchOutcome::Done);

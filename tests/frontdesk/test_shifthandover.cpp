@@ -58,9 +58,9 @@ TEST_P(ShiftHandoverRules, HandoverWritesTotalsAndClosesTheShiftOnceAndIsRefused
     EXPECT_TRUE(HandOverShift(c(), *t, QStringLiteral("T9"), QStringLiteral("2026-12-17 19:00")).contains(NoOpenShiftText()));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT FEndDate FROM IC班次 WHERE 班次ID = 'S1'")).toString(), QStringLiteral("2026-12-17 18:00"));
     EXPECT_FALSE(ComputeShiftTotals(c(), QStringLiteral("T9"), FixtureLedger({}, {}), 2, error));
-    EXPECT_EQ(error, NoOpenShiftText());
+    EXPECT_EQ(error, NoOpenShiftText() + QStringLiteral("\r\n"));
     EXPECT_FALSE(ComputeShiftTotals(c(), QStringLiteral("09"), FixtureLedger({}, {}), 2, error));
-    EXPECT_EQ(error, QStringLiteral("本机的POS设置不正确，请重新设定！"));
+    EXPECT_EQ(error, QStringLiteral("本机的POS设置不正确，请重新设定！\r\n"));
 }
 
 TEST_P(ShiftHandoverRules, TheAccountSetLedgerSumsTheShiftsReceiptsAndDroppedChange)
