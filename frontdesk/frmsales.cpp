@@ -97,9 +97,15 @@ bool FrmSales::openByMode(QString& error)
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
             // The loaded lines are not shown on the display one by one: it shows the totals after them.
-            display_.setMuted(true);
-            const bool loaded = seams_.loadDesks && seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark);
-            display_.setMuted(false);
+            bool loaded = false;
+            {
+                struct Muted {
+                    CustomerDisplay& display;
+                    explicit Muted(CustomerDisplay& d) : display(d) { display.setMuted(true); }
+                    ~Muted() { display.setMuted(false); }
+                } muted(display_);
+                loaded = seams_.loadDesks && seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark);
+            }
             if (!loaded) {
                 recalc();
                 return false;  // the loader has said why
