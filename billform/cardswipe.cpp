@@ -75,7 +75,7 @@ SwipeBuffer::Step SwipeBuffer::key(char32_t key, int msecOfDay)
     // Elapsed time, across midnight too.
     constexpr int day = 24 * 60 * 60 * 1000;
     const int elapsed = ((msecOfDay - start_) % day + day) % day;
-    if (elapsed > MaxSwipeMsecs) step = Step::TooSlow;
+    if (elapsed >= MaxSwipeMsecs) step = Step::TooSlow;  // a whole second or more
     else if (keys_.size() > 1 && keys_.first() == U';') {
         number_.clear();
         for (int i = 1; i < keys_.size() - 1; ++i) number_ += QString::fromUcs4(&keys_[i], 1);

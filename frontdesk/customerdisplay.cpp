@@ -60,7 +60,7 @@ void CustomerDisplay::configure(const QString& device, int baud)
 
 void CustomerDisplay::show(const QString& kindText, Decimal amount)
 {
-    if (!isOn()) return;
+    if (!isOn() || muted_) return;
     QString error;
     if (!send(amount, KindOf(kindText), error))
         ui::ShowCritical(QStringLiteral("发送失败！\r\n") + error, QStringLiteral("检测"));

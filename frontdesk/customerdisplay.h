@@ -27,6 +27,8 @@ public:
     // Switches it on for a device and speed (the tests' pseudo-terminal); an empty device: off.
     void configure(const QString& device, int baud);
     bool isOn() const { return !device_.isEmpty(); }
+    // While muted nothing is shown (a checkout's lines loading: the display waits for the totals).
+    void setMuted(bool muted) { muted_ = muted; }
     const QString& device() const { return device_; }
 
     // Shows an amount when the display is on; a failed send shows "发送失败！" and the caller goes on.
@@ -37,6 +39,7 @@ public:
 private:
     QString device_;
     int baud_ = 9600;
+    bool muted_ = false;
 };
 
 } // namespace salon

@@ -96,7 +96,17 @@ bool FrmSales::openByMode(QString& error)
         if (!newBill()) showBill();
         if (deskKind()) {
             args_.PackageMax = QStringLiteral("0");
-            if (!seams_.loadDesks || !seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark)) {
+            // The loaded lines are not shown on the display one by one: it shows the totals after them.
+            bool loaded = false;
+            {
+                struct Muted {
+                    CustomerDisplay& display;
+                    explicit Muted(CustomerDisplay& d) : display(d) { display.setMuted(true); }
+                    ~Muted() { display.setMuted(false); }
+                } muted(display_);
+                loaded = seams_.loadDesks && seams_.loadDesks(*this, args_.MainDesk, args_.DeskMark);
+            }
+            if (!loaded) {
                 recalc();
                 return false;  // the loader has said why
             }
@@ -210,11 +220,16 @@ void FrmSales::applyPriceKind()
         return;
     }
     rate_->setEnabled(true);
-    const bool manual = r.rebateRule == QStringLiteral("手工输入") && HasRight(QStringLiteral("ZKQX"), G().OperatorRights);
+    const bool manual = rateOpen();
     rate_->setReadOnly(!manual);
     rate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     lineRateOpen_ = manual;
     applyDetailLock();
+}
+
+bool FrmSales::rateOpen() const
+{
+    return draft_.calc.rules.rebateRule == QStringLiteral("手工输入") && HasRight(QStringLiteral("ZKQX"), G().OperatorRights);
 }
 
 QLineEdit* FrmSales::addBox(const char* name, int code, bool readOnly)
@@ -397,9 +412,32 @@ void FrmSales::keyNav(QWidget* from, int key)
 bool FrmSales::eventFilter(QObject* watched, QEvent* event)
 {
     if (totalsBar_ && (watched == grid_->viewport() || watched == totalsBar_) && event->type() == QEvent::Resize) setupGrid();
-    if (watched == grid_ && event->type() == QEvent::KeyPress
+    // A stored bill's warehouse and salesperson lists are locked: they keep their choice.
+    if ((watched == storage_ || watched == employee_) && !editing()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            // Enter, the arrows and Tab still move on; the form's own keys still reach it; no key
+            // changes the choice.
+            auto* k = static_cast<QKeyEvent*>(event);
+            const int key = k->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab
+                || key == Qt::Key_Backtab)
+                break;
+            keyPressEvent(k);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    // Delete takes the current line off when the key is let go: once, however long it is held.
+    if (watched == grid_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteCurrentLine();
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) deleteCurrentLine();
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);

@@ -173,7 +173,7 @@ private:
     void buildGrid(QVBoxLayout* top);
     void buildTotals(QVBoxLayout* top);
     bool buildFooter(QVBoxLayout* top);
-    void chainFocusCodes(bool byNumber);
+    void chainFocusCodes();
     void startClock();
     // A caption and its box side by side in `grid`'s row `row`, from column `col` on.
     void addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
@@ -216,6 +216,8 @@ private:
     bool deskKind() const { return kind_.desk; }
     void readRules();
     void applyPriceKind();
+    // The whole-bill rate takes typing: the manual discount rule and the operator's discount right.
+    bool rateOpen() const;
     bool openStored(const QString& period, const QString& group, const QString& num);
     void clearBill();
     // Saves the new bill; andPrint: its receipt follows at once (the 打印 command), a failure said

@@ -99,10 +99,11 @@ void FrmSales::clearBill()
     editorItem_.reset();
     editRow_ = -1;
     lineNumbers_.clear();
-    for (QLineEdit* e : {card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_, employeeNo_,
-                         sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_,
-                         cardSpent_, cardToppedUp_, memberName_, introducer_})
+    for (QLineEdit* e : {date_, operator_, pos_, card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_,
+                         linePoints_, employeeNo_, sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_,
+                         cardCount_, cardVisits_, cardSpent_, cardToppedUp_, memberName_, introducer_})
         e->clear();
+    storage_->setCurrentIndex(-1);
     clientName_->setCurrentIndex(0);
     clientName_->setEditText(QString());
     employee_->setCurrentIndex(0);
@@ -309,9 +310,9 @@ void FrmSales::showBill()
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
             item->setText(cells[c]);
-            // Prices, quantities and amounts read right-aligned, as numbers do.
+            // Prices, quantities and amounts read right-aligned, as numbers do; the unit is centred.
             const bool number = c >= CPrice && c <= CAmount;
-            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            item->setTextAlignment((number ? Qt::AlignRight : c == CUnit ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
             // A line paid from the count card's remaining counts is tinted: paler on a stored bill
             // than when loaded from a desk.
             item->setBackground(l.byCount ? QBrush(draft_.serial ? StoredCountLineColour : CountLineColour) : QBrush(Qt::white));
@@ -348,6 +349,8 @@ void FrmSales::showBill()
     }
     change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
+    // A stored bill's rate is locked; a new bill's takes typing under the manual rule with the right.
+    rate_->setReadOnly(!editing() || !rateOpen());
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());

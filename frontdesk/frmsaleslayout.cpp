@@ -58,7 +58,8 @@ void FrmSales::build()
     buildLineEditor(top);
     buildGrid(top);
     buildTotals(top);
-    chainFocusCodes(buildFooter(top));
+    buildFooter(top);
+    chainFocusCodes();
     startClock();
     resize(1100, 660);
 }
@@ -283,6 +284,9 @@ void FrmSales::buildGrid(QVBoxLayout* top)
     headings[CRate] = QStringLiteral("折扣(%)");
     grid_->setHorizontalHeaderLabels(headings);
     for (int c = CGoodsMark; c < CCount; ++c) grid_->setColumnHidden(c, c != CRate);
+    // The headings stand to the left, the unit's centred over its centred column.
+    for (int c = CDesk; c <= CNote; ++c) grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->horizontalHeaderItem(CUnit)->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     grid_->horizontalHeaderItem(CRate)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->setColumnWidth(CRate, 67);
     grid_->setColumnWidth(CNote, deskKind() ? 71 : 91);
@@ -416,26 +420,26 @@ bool FrmSales::buildFooter(QVBoxLayout* top)
     return byNumber;
 }
 
-void FrmSales::chainFocusCodes(bool byNumber)
+void FrmSales::chainFocusCodes()
 {
     // Enter follows these codes (next, previous); a hidden or disabled control passes on along its own.
     const int order[] = {19, 12, 504, 3, 4, 14, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
     const int n = int(std::size(order));
     for (int i = 0; i < n; ++i) chain(order[i], i + 1 < n ? order[i + 1] : -1, i > 0 ? order[i - 1] : -1);
+    chain(28, 26, 25);  // Up from the round-off passes the hidden waiver to the count amount
     chain(6, 25, 15);
     chain(111, 15, 103);
     chain(112, 15, 102);
     chain(25, 28, 6);
     chain(27, 22, 23);
     chain(17, 9, 16);
-    chain(9, 10, 500);
+    // The salesperson's number stands outside the Enter order, whichever box shows the salesperson:
+    // Enter keeps it, Up goes to 免单, and 记帐 and 发货 reach each other past the hidden list.
+    chain(9, 9, 23);
     chain(600, 100, 5);
+    // The period leads to the word; the word lists are not shown, so Up from the word reaches the warehouse.
+    chain(1, 2, -1);
     chain(2, 3, 504);
-    if (byNumber) {
-        chain(22, 9, 29);
-        chain(9, 10, 22);
-        chain(10, 11, 9);
-    }
 }
 
 // The time of a new bill runs on by the second.

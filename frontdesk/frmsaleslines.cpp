@@ -108,9 +108,14 @@ bool FrmSales::findGoods(const QString& codeText)
             l.price = rs.decimal(QStringLiteral("FSnprcCard"));
         l.cost = rs.decimal(QStringLiteral("FAvgInprc"));  // a line costs the item's average
         l.stockGoods = rs.boolean(QStringLiteral("FStockFlag"));
-        if (draft_.calc.rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
+        // The line's formulas: the bill's under the whole-bill options, the item's under the per-item ones.
+        const SalesRules& rules = draft_.calc.rules;
+        if (rules.markOption == QStringLiteral("整单积分")) l.pointsFormula = rules.markExp;
+        else if (rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
         l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) != QStringLiteral("禁用");
-        l.discountFormula = rs.text(QStringLiteral("FRebateExp"));
+        l.discountFormula = QStringLiteral("100");
+        if (rules.rebateOption == QStringLiteral("整单折扣")) l.discountFormula = rules.rebateExp;
+        else if (rules.rebateOption == QStringLiteral("单品折扣")) l.discountFormula = rs.text(QStringLiteral("FRebateExp"));
         l.bounds = rs.decimal(QStringLiteral("FRebateLowSet")).toString();
         l.technicianRule = rs.decimal(QStringLiteral("FJSMoney"));
         l.waiterRule = rs.decimal(QStringLiteral("FFWSMoney"));
@@ -306,7 +311,7 @@ void FrmSales::pressEscape()
 {
     if (lineMode_ == u"修改") {
         endLineEdit();
-        if (draft_.calc.rules.priceType.contains(QStringLiteral("折扣"))) focusByCode(15);
+        if (setting("FSnprcType").contains(QStringLiteral("折扣"))) focusByCode(15);
         else if (ways_[PayCard]->isChecked()) focusByCode(WayCodes[PayCard]);
         else if (ways_[PayCash]->isChecked()) focusByCode(WayCodes[PayCash]);
     } else if (lineMode_ == u"浏览" || lineMode_ == u"增加") {
@@ -337,7 +342,8 @@ void FrmSales::pickGoods()
     }
     const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed());
     if (!code || code->isEmpty()) return;
-    if (findGoods(*code)) focusByCode(102);
+    findGoods(*code);
+    focusByCode(102);
 }
 
 void FrmSales::deleteCurrentLine()

@@ -157,7 +157,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.
         if (!payments) return;
         if (ways_[PayCard]->isChecked()) setWay(PayCard, false);
-        if (editing() && !ways_[PayCash]->isChecked()) setWay(PayCash, true);
+        if (editing()) setWay(PayCash, true);
     };
     if (cardNo.isEmpty()) {
         clearCard();
@@ -215,10 +215,11 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardVisits_->setText(c.totalCount.toString());
         cardSpent_->setText(c.totalConsume.toString());
         cardToppedUp_->setText(row.decimal(QStringLiteral("FSumAddMoney")).toString());
+        // The card pays by itself only for its member found.
         const QString member = row.text(QStringLiteral("FClientNo"));
-        if (!member.isEmpty()) findClient(QStringLiteral("FClientNo"), member);
-        if (editing() && cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign)
-            && !ways_[PayCard]->isChecked())
+        const bool memberFound = !member.isEmpty() && findClient(QStringLiteral("FClientNo"), member);
+        if (editing() && memberFound
+            && cards::AutomaticCardPayment(setting("FDefauleSK_Opt"), cardDeductFlag_ == QStringLiteral("TRUE"), cardMoney_, kind_.sign))
             setWay(PayCard, true);
         refresh();
         return true;

@@ -37,6 +37,7 @@ void showActive(QDialog& d)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 QLineEdit* box(QWidget& f, const char* name) { return f.findChild<QLineEdit*>(QString::fromUtf8(name)); }
+QString focusedName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 }
 
 class SalesForm : public test::EngineTest {
@@ -951,6 +952,256 @@ TEST_P(SalesForm, TheCustomerDisplayFollowsTheBill)
     script.message(QStringLiteral("保存成功！"));
     ASSERT_TRUE(form.save());
     EXPECT_EQ(pty.readAll(), frame("12", '4') + frame("0", '0'));
+    EXPECT_TRUE(script.finished());
+}
+
+// A checkout's loaded lines are not each shown on the display: the new bill's 0, then the amount due once.
+TEST_P(SalesForm, ACheckoutShowsTheDisplayItsAmountDueOnceItsLinesAreIn)
+{
+    test::Pty pty;
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
+                                             "FClientLED_Baud = '9600'"),
+                              {pty.path()});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("顾客结帐单");
+    args.MainDesk = QStringLiteral("#001");
+    args.DeskMark = QStringLiteral("7");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("C01");
+        l.name = QStringLiteral("剪发");
+        l.price = dec("88");
+        l.qty = dec("1");
+        f.addLine(l, desk);
+        l.price = dec("20");
+        f.addLine(l, desk);
+        return true;
+    };
+    test::DialogScript script;
+    FrmSales form(args, s);
+    EXPECT_EQ(pty.readAll(), QByteArray("\x18\x1bQA0\r\x1bs0") + QByteArray("\x18\x1bQA108\r\x1bs3"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Holding Delete on the grid takes one line off, when the key is let go.
+TEST_P(SalesForm, DeleteOnTheGridActsOnceWhenTheKeyIsLetGo)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    for (const char* code : {"C01", "S01", "C01"}) enterLine(form, code, "1");
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    QTest::keyClick(&form, Qt::Key_F8);
+    grid->setCurrentCell(0, 1);
+    auto send = [grid](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Delete, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(grid, &e);
+    };
+    send(QEvent::KeyPress, false);
+    EXPECT_EQ(form.draft().calc.lines.size(), 3);
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    EXPECT_EQ(form.draft().calc.lines.size(), 3);
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_TRUE(script.finished());
+}
+
+// Enter and Up pass over the hidden boxes along their own codes: the period leads to the word, Up from
+// the round-off reaches the count amount, and with the salesperson typed by number its box stands
+// outside the Enter order (Enter stays in it, Up goes to 免单).
+TEST_P(SalesForm, EnterAndUpPassOverHiddenBoxesAlongTheirOwnCodes)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesEmployeeOption"), QStringLiteral("输入编号")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } moves[] = {{"期间", Qt::Key_Return, "单据字"}, {"抹零额", Qt::Key_Up, "计次额"}, {"记帐额", Qt::Key_Return, "发货人"},
+                 {"发货人", Qt::Key_Up, "记帐额"}, {"业务员编号", Qt::Key_Up, "免单额"}, {"业务员编号", Qt::Key_Return, "业务员编号"}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.from);
+        box(form, m.from)->setFocus();
+        QTest::keyClick(box(form, m.from), m.key);
+        EXPECT_EQ(focusedName(), QString::fromUtf8(m.to));
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A bill given up with no stored bill to show leaves the form empty: time, maker, workstation and
+// warehouse included; the serial, period and word stay.
+TEST_P(SalesForm, AFormEmptiedWithNoBillToShowKeepsOnlyPeriodAndWord)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('A01', '总仓')"));
+    }
+    G().StorageNo = QStringLiteral("A01");
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("仓库"))->currentIndex(), 0);
+    form.command(QStringLiteral("上一张"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    for (const char* name : {"时间", "操作员", "工作端", "单据号"}) EXPECT_EQ(form.text(QString::fromUtf8(name)), QString()) << name;
+    EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("仓库"))->currentIndex(), -1);
+    EXPECT_EQ(form.text(QStringLiteral("单据字")), QStringLiteral("外卖"));
+    G().StorageNo.clear();
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill's header is locked: the discount rate takes no typing, the warehouse and salesperson
+// lists keep their choice.
+TEST_P(SalesForm, AStoredBillsHeaderBoxesAndListsAreLocked)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('A01', '总仓'), ('A02', '分仓')"));
+        c.exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E1', '李四'), ('E2', '王五')"));
+    }
+    SalesDraft stored;
+    stored.word = stored.calc.word = QStringLiteral("外卖");
+    stored.billNo = QStringLiteral("WM-01-1");
+    stored.posNo = QStringLiteral("01");
+    stored.storageNo = QStringLiteral("A01");
+    stored.employeeNo = QStringLiteral("E1");
+    stored.employeeName = QStringLiteral("李四");
+    posted.push_back(stored);
+    SalesFormArgs args;
+    args.Mode = QStringLiteral("浏览");
+    args.Num = stored.billNo;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    ASSERT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_TRUE(box(form, "折扣")->isReadOnly());
+    for (const char* name : {"仓库", "业务员"}) {
+        auto* list = form.findChild<QComboBox*>(QString::fromUtf8(name));
+        const int chosen = list->currentIndex();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Home);
+        EXPECT_EQ(list->currentIndex(), chosen) << name;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A card whose member is missing is not ticked to pay by itself.
+TEST_P(SalesForm, ACardWithoutItsMemberIsNotTickedToPay)
+{
+    addMember("('0003', 'M9', '使用', 500, TRUE, '')");
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("自动")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    script.message(QStringLiteral("没有此会员！"));
+    type(box(form, "会员卡号"), QStringLiteral("0003"));
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->isChecked());
+    EXPECT_TRUE(script.finished());
+}
+
+// The grid's headings: code, name and note to the left, the unit centred over its centred column.
+TEST_P(SalesForm, TheGridsHeadingsAndUnitsAreAlignedAsTheirColumns)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    enterLine(form, "C01", "1");
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    const struct {
+        int column;
+        Qt::Alignment align;
+    } heads[] = {{1, Qt::AlignLeft}, {2, Qt::AlignLeft}, {3, Qt::AlignHCenter}, {7, Qt::AlignLeft}, {14, Qt::AlignLeft}};
+    for (const auto& h : heads)
+        EXPECT_EQ(Qt::Alignment(grid->horizontalHeaderItem(h.column)->textAlignment()) & Qt::AlignHorizontal_Mask, h.align) << h.column;
+    EXPECT_EQ(Qt::Alignment(grid->item(0, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_TRUE(script.finished());
+}
+
+// Under the whole-bill options a line carries the bill's points and discount formulas, under the
+// per-item ones the item's.
+TEST_P(SalesForm, ALineCarriesTheFormulasOfItsOptions)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE ICGoods_Stock SET FMarkExp = '2', FRebateExp = '90' WHERE FIncode = 'C01'"));
+    }
+    const struct {
+        const char *markOption, *rebateOption, *points, *rate;
+    } cases[] = {{"整单积分", "整单折扣", "[应收金额]/10", "95"}, {"单品积分", "单品折扣", "2", "90"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.markOption);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FMarkOption"), QString::fromUtf8(k.markOption)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FMarkExp"), QStringLiteral("[应收金额]/10")));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateOption"), QString::fromUtf8(k.rebateOption)));
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateExp"), QStringLiteral("95")));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+        EXPECT_EQ(grid->item(0, 16)->text(), QString::fromUtf8(k.points));
+        EXPECT_EQ(grid->item(0, 18)->text(), QString::fromUtf8(k.rate));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// Esc ending a line's change goes by the price-kind setting itself (empty: to the cash box), and the
+// F3 picker leaves the cursor in the quantity even when its code is not found.
+TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString()));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    QTest::keyClick(&form, Qt::Key_F8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    ASSERT_EQ(focusedName(), QStringLiteral("编码"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(focusedName(), QStringLiteral("现金额"));
+
+    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("ZZZ")); });
+    QTest::keyClick(&form, Qt::Key_F7);
+    script.message(QStringLiteral("此商品编码不存在！"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(focusedName(), QStringLiteral("数量"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A swipe whose "?" comes a whole second after its ";" is refused.
+TEST_P(SalesForm, ASwipeOfAWholeSecondIsRefused)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("读卡规则"), QStringLiteral("只允许刷卡")));
+    int msec = 0;
+    cards::SetSwipeClock([&msec] { return QTime(10, 0, 0).addMSecs(msec); });
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    QLineEdit* card = box(form, "会员卡号");
+    card->setFocus();
+    QTest::keyClicks(card, QStringLiteral(";8001"));
+    msec = 1000;
+    script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
+    QTest::keyClicks(card, QStringLiteral("?"));
+    QTest::qWait(10);
+    cards::SetSwipeClock({});
+    EXPECT_EQ(card->text(), QString());
     EXPECT_TRUE(script.finished());
 }
 
