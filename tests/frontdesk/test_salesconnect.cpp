@@ -225,6 +225,43 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("WM-01-200705010043"));
 }
 
+// A text the bill leaves empty is stored as an empty text, never as Null: the counter sale's desk and
+// registration time, a bill's missing member and card on its header and on every receipt (the change
+// row included), a line's count mark and type, and, at a reverse checkout, the open lines' and the
+// one desk's group put back.
+TEST_P(SalesFormPosting, EveryTextTheBillLeavesEmptyIsStoredEmptyNeverNull)
+{
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+        QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
+        cash->setText(S("200"));
+        cash->setModified(true);
+        QTest::keyClick(cash, Qt::Key_Return);
+        EXPECT_EQ(form.text(S("找零")), S("87.00"));
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+    }
+    reverseCheckout(checkOutDeskA1());
+    const struct {
+        const char* table;
+        const char* columns;
+    } stored[] = {{"ICSales", "台号 开台时间 FClientNo FCardNo"},
+                  {"CAGathering", "FClientNo FCardNo"},
+                  {"ICSalesDetail", "台号 FBJ 类型"},
+                  {"ICSalesingDetail", "FBJ 类型"},
+                  {"MMDesk", "并单标识"}};
+    for (const auto& t : stored)
+        for (const QString& column : S(t.columns).split(u' ')) {
+            SCOPED_TRACE((S(t.table) + u'.' + column).toStdString());
+            EXPECT_GT(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table)).toInt(), 0);
+            EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table) + S(" WHERE ") + column + S(" IS NULL")).toInt(), 0);
+        }
+}
+
 TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
 {
     c().exec(S("UPDATE MMAisSet SET FIntroducerAddRule = '启用', FIntroducerAddRate = '0.1', FCardPwdRule = '禁用'"));
