@@ -412,8 +412,10 @@ bool FrmSales::saveBill(bool andPrint)
         code_->setFocus();
         return false;
     }
-    if (draft_.billNo.isEmpty()) {
+    // The posting's checks name a missing number in their order; without them the form does.
+    if (!seams_.check && draft_.billNo.isEmpty()) {
         ui::ShowCritical(QStringLiteral("单据号未指定！"));
+        focusByCode(3);
         return false;
     }
     const Decimal change = b.change.value_or(Decimal());

@@ -20,6 +20,7 @@
 #include "salesposting.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -260,6 +261,26 @@ TEST_P(SalesFormPosting, EveryTextTheBillLeavesEmptyIsStoredEmptyNeverNull)
             EXPECT_GT(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table)).toInt(), 0);
             EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table) + S(" WHERE ") + column + S(" IS NULL")).toInt(), 0);
         }
+}
+
+// A workstation without its row gives the bill no number: 保存 refuses it and goes to the number box.
+TEST_P(SalesFormPosting, ABillWithoutANumberIsRefusedAtItsNumberBox)
+{
+    c().exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(S("没有找到指定工作端，本机工作端编号设置错误！"));
+    FrmSales form(args, RealSalesSeams());
+    test::ShowActive(form);
+    enterLine(form, "C01", "1");
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(S("单据号")), QString());
+    script.message(S("单据号未指定！"));
+    EXPECT_FALSE(form.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(S("单据号")));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
 
 TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
