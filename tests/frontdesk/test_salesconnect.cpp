@@ -299,6 +299,27 @@ TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = '8002' AND FGroup = '充'")).toInt(), 1);
 }
 
+// A card whose member was deleted (the card stays) is read without a member: the bill is saved with
+// the member as the form shows it, none, and its receipts name the card alone.
+TEST_P(SalesFormPosting, ACardWhoseMemberIsGoneSellsWithoutAMember)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES ('8009', 'MX', 0, 0, '使用')"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    script.message(S("没有此会员！"));
+    form.readCard(S("8009"));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save()) << script.shownMessages.last().text.toStdString();
+    EXPECT_EQ(c().scalar(S("SELECT FClientNo FROM ICSales")).toString(), QString());
+    EXPECT_EQ(c().scalar(S("SELECT FCardNo FROM ICSales")).toString(), S("8009"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FClientNo = ''")).toInt(), 2);
+}
+
 // The consumption credit: per item, each line at its item's own share (a haircut 88 at 0, two bottles
 // of shampoo 25 at 0.1); for the whole bill, the bill at the setting's share.
 TEST_P(SalesFormPosting, TheConsumptionCreditTakesEachItemsOwnShareWhenCreditedPerItem)
