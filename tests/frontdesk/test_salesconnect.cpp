@@ -263,24 +263,37 @@ TEST_P(SalesFormPosting, EveryTextTheBillLeavesEmptyIsStoredEmptyNeverNull)
         }
 }
 
-// A workstation without its row gives the bill no number: 保存 refuses it and goes to the number box.
-TEST_P(SalesFormPosting, ABillWithoutANumberIsRefusedAtItsNumberBox)
+// A refused save goes to the box that holds what is missing, as it is shown: a salesperson required and
+// typed by number (the number box, the list being hidden); a workstation without its row, which gives
+// the bill no number (its number box). Nothing is stored.
+TEST_P(SalesFormPosting, ARefusedSaveGoesToTheBoxThatIsShownForWhatIsMissing)
 {
-    c().exec(S("DELETE FROM MMPos WHERE FPosNo = '01'"));
-    SalesFormArgs args;
-    test::DialogScript script;
-    script.message(S("没有找到指定工作端，本机工作端编号设置错误！"));
-    FrmSales form(args, RealSalesSeams());
-    test::ShowActive(form);
-    enterLine(form, "C01", "1");
-    form.setWay(PayCash, true);
-    EXPECT_EQ(form.text(S("单据号")), QString());
-    script.message(S("单据号未指定！"));
-    EXPECT_FALSE(form.save());
-    EXPECT_TRUE(script.finished());
-    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
-    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(S("单据号")));
-    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    const struct {
+        const char* prepare;
+        const char* refusal;
+        const char* box;
+    } cases[] = {{"UPDATE MMAisSet SET FSalesEmployeeRule = '必须输入', FSalesEmployeeOption = '输入编号'", "业务员未指定！",
+                  "业务员编号"},
+                 {"DELETE FROM MMPos WHERE FPosNo = '01'", "单据号未指定！", "单据号"}};  // the number is checked first
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.refusal);
+        c().exec(S(k.prepare));
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args;
+        test::DialogScript script;
+        if (c().scalar(S("SELECT COUNT(*) FROM MMPos")).toInt() == 0)
+            script.message(S("没有找到指定工作端，本机工作端编号设置错误！"));
+        FrmSales form(args, RealSalesSeams());
+        test::ShowActive(form);
+        enterLine(form, "C01", "1");
+        form.setWay(PayCash, true);
+        script.message(S(k.refusal));
+        EXPECT_FALSE(form.save());
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(S(k.box)));
+        EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    }
 }
 
 TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
