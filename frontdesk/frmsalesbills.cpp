@@ -415,8 +415,10 @@ bool FrmSales::saveBill(bool andPrint)
         code_->setFocus();
         return false;
     }
-    if (draft_.billNo.isEmpty()) {
+    // The posting's checks name a missing number in their order; without them the form does.
+    if (!seams_.check && draft_.billNo.isEmpty()) {
         ui::ShowCritical(QStringLiteral("单据号未指定！"));
+        focusByCode(3);
         return false;
     }
     const Decimal change = b.change.value_or(Decimal());
@@ -439,8 +441,9 @@ bool FrmSales::saveBill(bool andPrint)
     if (refusal) {
         if (refusal->information) ui::MsgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Information, Tip);
         else ui::ShowCritical(refusal->message);
+        // The salesperson is asked for in the list, or in the number box where the list is not shown.
         if (refusal->focus == -2) code_->setFocus();
-        else if (refusal->focus >= 0) focusByCode(refusal->focus);
+        else if (refusal->focus >= 0 && focusByCode(refusal->focus) && refusal->focus == 500) focusByCode(9);
         return false;
     }
     display_.show(QStringLiteral("找零"), change);

@@ -107,11 +107,10 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.cardNo = draft.cardNo;
     b.clientNo = draft.clientNo;
     if (!draft.cardNo.isEmpty()) {
+        // The member is the one the form shows (the card's, when it was found with the card).
         const Recordset r = c.query(
-            QStringLiteral("SELECT FClientNo, FMoney, FMaxMoney, FDecFlag, FAddFlag FROM MMCard WHERE FCardNo = ?"),
-            {draft.cardNo});
+            QStringLiteral("SELECT FMoney, FMaxMoney, FDecFlag, FAddFlag FROM MMCard WHERE FCardNo = ?"), {draft.cardNo});
         if (r.rowCount() > 0) {
-            if (draft.clientNo.isEmpty()) b.clientNo = r.at(0, QStringLiteral("FClientNo")).toString();
             b.cardMoney = r.decimal(QStringLiteral("FMoney"));
             b.cardMaxMoney = r.decimal(QStringLiteral("FMaxMoney"));
             b.cardDeductFlag = r.boolean(QStringLiteral("FDecFlag"));

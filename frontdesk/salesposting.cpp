@@ -49,16 +49,16 @@ QString duplicateText(const QString& word, const QString& number)
     return QStringLiteral("［") + word + QStringLiteral(" - ") + number + QStringLiteral("］号单据已经存在！");
 }
 
+// A text bound as itself: an empty text is stored as '' and never as Null.
+QString nn(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 // The line's note trimmed, then without its type in parentheses (the bill's row and the open line a
 // reverse checkout restores alike).
 QString lineNote(const SalesBillLine& line)
 {
     QString note = line.note.trimmed();
-    return note.remove(u'(' + line.type + u')');
+    return nn(note.remove(u'(' + line.type + u')'));
 }
-
-// A text bound as itself: an empty text is stored as '' and never as Null.
-QString nn(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 bool isFree(const SalesBillLine& line) { return line.type.trimmed() == u"赠单"; }
 
@@ -300,19 +300,19 @@ void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
              word,
              number,
              b.date.trimmed(),
-             b.storageNo.trimmed(),
-             b.clientNo.trimmed(),
+             nn(b.storageNo.trimmed()),
+             nn(b.clientNo.trimmed()),
              (d * b.amount).toVariant(),
              (d * b.costAmount).toVariant(),
              (d * b.cash).toVariant(),
-             b.note,
-             b.employeeNo.trimmed(),
-             b.employeeName,
-             b.sender,
-             b.receiver,
-             b.maker,
-             b.posNo.trimmed(),
-             b.cardNo.trimmed(),
+             nn(b.note),
+             nn(b.employeeNo.trimmed()),
+             nn(b.employeeName),
+             nn(b.sender),
+             nn(b.receiver),
+             nn(b.maker),
+             nn(b.posNo.trimmed()),
+             nn(b.cardNo.trimmed()),
              b.cardMoney.toVariant(),
              (d * b.amountBeforeDiscount).toVariant(),
              optionalRate(b.rebateRate),
@@ -321,12 +321,12 @@ void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
              (d * b.points).toVariant(),
              b.cardSumMark.toVariant(),
              b.rebateOption,
-             b.deskKind ? b.deskNo : QString(),
-             b.deskKind ? b.deskStart : QString(),
-             end,
+             nn(b.deskKind ? b.deskNo : QString()),
+             nn(b.deskKind ? b.deskStart : QString()),
+             nn(end),
              (d * b.waivedFee).toVariant(),
              (d * b.droppedChange).toVariant(),
-             b.shiftId,
+             nn(b.shiftId),
              (d * b.freePayment).toVariant(),
              (d * b.onAccount).toVariant(),
              (d * b.voucher).toVariant(),
@@ -425,7 +425,7 @@ void SalesPosting::receipts(const SalesBill& b)
             // The receipts name the sales bill by its word and number; its serial stays 0.
             WriteGathering(c_, {serial, b.period, row.word, QString::number(num),
                                 LedgerSource{0, b.period, b.word.trimmed(), b.number.trimmed()}, b.date.trimmed(),
-                                b.clientNo.trimmed(), row.card, row.amount, note, b.maker, b.shiftId, row.employee});
+                                nn(b.clientNo.trimmed()), nn(row.card), row.amount, note, b.maker, b.shiftId, row.employee});
         });
     }
 
@@ -677,7 +677,7 @@ void SalesPosting::lines(const SalesBill& b)
 
         step(QStringLiteral("更新销售明细表失败！"), duplicateText(word, number));
         const bool free = isFree(line);
-        const QString bj = line.countLine && b.cardCountFlag ? QStringLiteral("计次") : QString();
+        const QString bj = line.countLine && b.cardCountFlag ? QStringLiteral("计次") : QStringLiteral("");
         c_.exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt, "
                                "FRebateRate, FInprc, FNote, FFlag, FSnprcOriginal, FMark, 台号, FPosNo, FStorageNo, 操作员, "
                                "开始时间, 结束时间, FJSName, FJSMoney, FTP_No, 转单, FFWSName, FFWSMoney, FBJ, 类型, FJSNo, "
@@ -696,22 +696,22 @@ void SalesPosting::lines(const SalesBill& b)
                  lineNote(line),
                  line.priceShown.toVariant(),
                  (d * line.mark).toVariant(),
-                 b.deskKind ? line.deskNo.trimmed() : QString(),
-                 line.posNo.trimmed(),
-                 line.storageNo.trimmed(),
-                 line.operatorName.trimmed(),
-                 line.startTime.trimmed(),
-                 line.endTime.trimmed(),
-                 line.jsName.trimmed(),
+                 nn(b.deskKind ? line.deskNo.trimmed() : QString()),
+                 nn(line.posNo.trimmed()),
+                 nn(line.storageNo.trimmed()),
+                 nn(line.operatorName.trimmed()),
+                 nn(line.startTime.trimmed()),
+                 nn(line.endTime.trimmed()),
+                 nn(line.jsName.trimmed()),
                  (d * line.jsMoney).toVariant(),
-                 line.tpNo.trimmed(),
+                 nn(line.tpNo.trimmed()),
                  nn(line.movedTo.trimmed()),
-                 line.fwsName.trimmed(),
+                 nn(line.fwsName.trimmed()),
                  (d * line.fwsMoney).toVariant(),
                  bj,
-                 line.type.trimmed(),
-                 line.jsNo.trimmed(),
-                 line.fwsNo.trimmed()});
+                 nn(line.type.trimmed()),
+                 nn(line.jsNo.trimmed()),
+                 nn(line.fwsNo.trimmed())});
 
         if (b.reverse) {
             step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"));
@@ -722,10 +722,10 @@ void SalesPosting::lines(const SalesBill& b)
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
                     {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
                      (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line),
-                     line.priceShown.toVariant(), nn(line.deskNo.trimmed()), line.posNo.trimmed(), line.storageNo.trimmed(),
-                     line.operatorName.trimmed(), line.startTime.trimmed(), line.endTime.trimmed(), line.jsName.trimmed(),
-                     line.tpNo.trimmed(), nn(line.movedTo.trimmed()), line.fwsName.trimmed(), NewGuidText(), bj,
-                     line.type.trimmed(), line.jsNo.trimmed(), line.fwsNo.trimmed()});
+                     line.priceShown.toVariant(), nn(line.deskNo.trimmed()), nn(line.posNo.trimmed()), nn(line.storageNo.trimmed()),
+                     nn(line.operatorName.trimmed()), nn(line.startTime.trimmed()), nn(line.endTime.trimmed()), nn(line.jsName.trimmed()),
+                     nn(line.tpNo.trimmed()), nn(line.movedTo.trimmed()), nn(line.fwsName.trimmed()), NewGuidText(), bj,
+                     nn(line.type.trimmed()), nn(line.jsNo.trimmed()), nn(line.fwsNo.trimmed())});
         }
         if (line.countLine && b.cardCountFlag) countUse(b, line);
     }
@@ -749,7 +749,7 @@ void SalesPosting::restoreDesks(const SalesBill& b)
         storedRow.insert(desk.toLower(), r);
         if (!desks.contains(desk, Qt::CaseInsensitive)) desks << desk;
     }
-    QString group;
+    QString group = QStringLiteral("");
     if (desks.size() >= 2) group = NewShiftId();  // the same 15 random digits as a shift id
     for (const QString& desk : desks) {
         step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"), QStringLiteral("顾客号已经存在！"));

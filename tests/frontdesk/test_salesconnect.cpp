@@ -20,6 +20,7 @@
 #include "salesposting.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -225,6 +226,76 @@ TEST_P(SalesFormPosting, ACounterSaleIsStoredWithItsLinesAndCashReceipt)
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("WM-01-200705010043"));
 }
 
+// A text the bill leaves empty is stored as an empty text, never as Null: the counter sale's desk and
+// registration time, a bill's missing member and card on its header and on every receipt (the change
+// row included), a line's count mark and type, and, at a reverse checkout, the open lines' and the
+// one desk's group put back.
+TEST_P(SalesFormPosting, EveryTextTheBillLeavesEmptyIsStoredEmptyNeverNull)
+{
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        enterTwoLines(form);
+        form.setWay(PayCash, true);
+        QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
+        cash->setText(S("200"));
+        cash->setModified(true);
+        QTest::keyClick(cash, Qt::Key_Return);
+        EXPECT_EQ(form.text(S("找零")), S("87.00"));
+        script.message(S("保存成功！"));
+        ASSERT_TRUE(form.save());
+    }
+    reverseCheckout(checkOutDeskA1());
+    const struct {
+        const char* table;
+        const char* columns;
+    } stored[] = {{"ICSales", "台号 开台时间 FClientNo FCardNo"},
+                  {"CAGathering", "FClientNo FCardNo"},
+                  {"ICSalesDetail", "台号 FBJ 类型"},
+                  {"ICSalesingDetail", "FBJ 类型"},
+                  {"MMDesk", "并单标识"}};
+    for (const auto& t : stored)
+        for (const QString& column : S(t.columns).split(u' ')) {
+            SCOPED_TRACE((S(t.table) + u'.' + column).toStdString());
+            EXPECT_GT(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table)).toInt(), 0);
+            EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ") + S(t.table) + S(" WHERE ") + column + S(" IS NULL")).toInt(), 0);
+        }
+}
+
+// A refused save goes to the box that holds what is missing, as it is shown: a salesperson required and
+// typed by number (the number box, the list being hidden); a workstation without its row, which gives
+// the bill no number (its number box). Nothing is stored.
+TEST_P(SalesFormPosting, ARefusedSaveGoesToTheBoxThatIsShownForWhatIsMissing)
+{
+    const struct {
+        const char* prepare;
+        const char* refusal;
+        const char* box;
+    } cases[] = {{"UPDATE MMAisSet SET FSalesEmployeeRule = '必须输入', FSalesEmployeeOption = '输入编号'", "业务员未指定！",
+                  "业务员编号"},
+                 {"DELETE FROM MMPos WHERE FPosNo = '01'", "单据号未指定！", "单据号"}};  // the number is checked first
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.refusal);
+        c().exec(S(k.prepare));
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args;
+        test::DialogScript script;
+        if (c().scalar(S("SELECT COUNT(*) FROM MMPos")).toInt() == 0)
+            script.message(S("没有找到指定工作端，本机工作端编号设置错误！"));
+        FrmSales form(args, RealSalesSeams());
+        test::ShowActive(form);
+        enterLine(form, "C01", "1");
+        form.setWay(PayCash, true);
+        script.message(S(k.refusal));
+        EXPECT_FALSE(form.save());
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(S(k.box)));
+        EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    }
+}
+
 TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
 {
     c().exec(S("UPDATE MMAisSet SET FIntroducerAddRule = '启用', FIntroducerAddRate = '0.1', FCardPwdRule = '禁用'"));
@@ -239,6 +310,27 @@ TEST_P(SalesFormPosting, AMembersSaleMarksHimAndCreditsHisIntroducersCard)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '8002'"))).toString(),
               S("21.3"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICCardAdd WHERE FCardNo = '8002' AND FGroup = '充'")).toInt(), 1);
+}
+
+// A card whose member was deleted (the card stays) is read without a member: the bill is saved with
+// the member as the form shows it, none, and its receipts name the card alone.
+TEST_P(SalesFormPosting, ACardWhoseMemberIsGoneSellsWithoutAMember)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState) VALUES ('8009', 'MX', 0, 0, '使用')"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    script.message(S("没有此会员！"));
+    form.readCard(S("8009"));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save()) << script.shownMessages.last().text.toStdString();
+    EXPECT_EQ(c().scalar(S("SELECT FClientNo FROM ICSales")).toString(), QString());
+    EXPECT_EQ(c().scalar(S("SELECT FCardNo FROM ICSales")).toString(), S("8009"));
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FClientNo = ''")).toInt(), 2);
 }
 
 // The consumption credit: per item, each line at its item's own share (a haircut 88 at 0, two bottles
