@@ -990,6 +990,7 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (k->key() == Qt::Key_F2 || (kind_ == u"加单" && k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier))) {
+        if (k->key() == Qt::Key_Plus) QApplication::processEvents();  // the keypad's + lets pending events run first
         pressOk();
         return true;
     }

@@ -480,6 +480,11 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         }
         AskDeskDialog();
         EXPECT_TRUE(s.finished()) << k.code;
+        // The refusal, a line break and the database's text (none here), titled 查找商品.
+        if (k.refusal) {
+            EXPECT_TRUE(s.shownMessages.last().text.endsWith(QStringLiteral("！\r\n"))) << k.code;
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("查找商品")) << k.code;
+        }
         EXPECT_EQ(name.isEmpty(), k.refusal != nullptr) << k.code;
         EXPECT_EQ(code.isEmpty(), k.refusal != nullptr) << k.code;
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::House], QString::fromUtf8(k.house)) << k.code;
