@@ -271,9 +271,11 @@ bool DlgPosSet::load()
         QStringList items = def->pickItems;
         pick_->addItems(items);
         QString current = a[DeskSlot::Values + pickField_];
-        if (kind_ == u"加锁解锁") current = current == kDeskLockWord ? current : QStringLiteral("不锁定");
-        if (current.isEmpty()) current = kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
+        if (current.isEmpty())
+            current = kind_ == u"加锁解锁" ? QStringLiteral("不锁定") : kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
         pick_->setCurrentIndex(pick_->findText(current));  // a value the list lacks selects nothing
+        // A combo shows a word it lacks as it came; the registration kinds' lists show nothing.
+        if (pick_->currentIndex() < 0 && def->propertyField < 0) pick_->setPlaceholderText(current);
         boxes_[pickField_]->setText(kind_ == u"加锁解锁" && current == u"不锁定" ? QString() : current);
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);

@@ -1263,6 +1263,15 @@ TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
     EXPECT_EQ(d.pickList()->currentIndex(), -1);
     d.pressOk();
     EXPECT_EQ(DeskValue(2), QStringLiteral("未知"));
+
+    // A lock word the list lacks is shown as it came and comes back so, for the board to refuse.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("加锁解锁"));
+    DeskValue(0) = QStringLiteral("结帐");
+    DlgPosSet lock;
+    EXPECT_EQ(lock.pickList()->currentIndex(), -1);
+    EXPECT_EQ(lock.pickList()->placeholderText(), QStringLiteral("结帐"));
+    lock.pressOk();
+    EXPECT_EQ(DeskValue(0), QStringLiteral("结帐"));
 }
 
 // The add-item kind's look, its lookup by code before bar code, and an empty number left to the board.
