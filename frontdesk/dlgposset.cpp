@@ -19,15 +19,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
 
-#include <array>
+#include <cmath>
 
 namespace salon {
 
@@ -104,27 +104,75 @@ const KindDef* FindKind(const QString& word)
     return nullptr;
 }
 
+// The layout of a kind in twips: the size the dialog is centred with and its size after the kind's
+// setup, the button frame, and the widths of the boxes in units of kLabelGap (0: as designed).
+struct KindLayout {
+    int width = 5000, height = 2220;
+    int finalWidth = 5000, finalHeight = 2220;
+    int frameLeft = 3400, frameTop = 150, frameWidth = 3465;
+    bool cancelBeside = false;  // 取消 beside 确定 rather than under it
+    bool boxAtLabel = false;    // each box at its label's right edge + kLabelGap
+    QVector<int> widths;
+    int listWidth = 0;          // the list over a box, in kLabelGap units; 0: the box's width + 200
+};
+
+// The design: label 0 and box 0, the box's height, the second column's offset, the unit of widths.
+constexpr double kLabelLeft = 300, kLabelTop = 285, kBoxLeft = 1305, kBoxTop = 195, kBoxWidth = 825, kBoxHeight = 315;
+constexpr double kColumnOffset = 3700, kLabelGap = kBoxWidth / 8;
+constexpr double kButtonWidth = 1275, kButtonHeight = 360, kFrameHeight = 1320;
+
+KindLayout LayoutOf(const QString& kind)
+{
+    KindLayout l;
+    auto sized = [&](int w, int h) {
+        l.finalWidth = w;
+        l.finalHeight = h;
+    };
+    if (kind == u"加单") {
+        l.width = l.finalWidth = 7700;
+        l.height = l.finalHeight = 4800;  // the top row's shift is added to it
+        l.frameLeft = 800, l.frameTop = 3750, l.frameWidth = 6000;
+        l.widths = {10, 20, 12, 8, 12, 12, 12, 12, 12, 5, 5, 17, 10, 11};
+    } else if (kind == u"赠单原因" || kind == u"退单信息" || kind == u"退客原因") {
+        sized(6000, 2000);
+        l.frameLeft = 4400;
+        l.boxAtLabel = true;
+        l.widths = {12, 25};
+    } else if (kind == u"定位顾客" || kind == u"刷新间隔" || kind == u"计时状态" || kind == u"加锁解锁") {
+        sized(5000, 1900);
+        l.boxAtLabel = true;
+        l.widths = {12};
+    } else if (kind == u"技师" || kind == u"服务生") {
+        const bool technician = kind == u"技师";
+        l.width = l.finalWidth = technician ? 5200 : 4800;
+        l.height = l.finalHeight = technician ? 2500 : 2000;
+        l.frameLeft = technician ? 1300 : 1000, l.frameTop = technician ? 1450 : 1000, l.frameWidth = 5000;
+        l.cancelBeside = true;
+        l.boxAtLabel = true;
+        l.widths = {technician ? 10 : 0, technician ? 15 : 0, 10, 15};
+    } else if (kind == u"会员登记") {
+        sized(5500, 4500);
+        l.frameLeft = 3800;
+        l.widths = {11, 12, 8, 20, 20, 10, 20};
+        l.listWidth = 10;
+    } else if (kind == u"顾客登记") {
+        sized(5500, 3500);
+        l.frameLeft = 3800;
+        l.widths = {11, 12, 8, 10, 20};
+        l.listWidth = 10;
+    }
+    return l;
+}
+
+int Px(double twips) { return int(std::lround(twips / 15.0)); }
+double Twips(int pixels) { return pixels * 15.0; }
+
 QString WithDeskWord(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("%D"), G().DeskWord); }
 
 int SettingInt(const char* name) { return int(variantInteger(GetAisSetting(QString::fromUtf8(name)))); }
 
-constexpr int kLongestRefreshSeconds = 86400;
-
-// Where field i stands in the grid: its row and the grid column of its label (each field column
-// holds a label, a box and a button). The add-item kind puts the number and the type on a top row
-// and closes up its hidden clock row.
-std::pair<int, int> FieldPlace(const QString& kind, int i, int rowsPerColumn)
-{
-    if (kind == u"加单" && i >= 0 && i < 14) {
-        static const int rows[14] = {1, 2, 3, 7, 4, 5, 1, 2, 3, 4, 5, 6, 0, 0};
-        static const int columns[14] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1};
-        return {rows[i], columns[i] * 3};
-    }
-    // The staff kinds show their number boxes alone, the technician's over the waiter's.
-    if (kind == u"技师" && i >= 0 && i < 4) return {std::array{0, 2, 1, 3}[i], 0};
-    if (kind == u"服务生" && i >= 0 && i < 4) return {std::array{1, 2, 0, 3}[i], 0};
-    return {i % rowsPerColumn, (i / rowsPerColumn) * 3};
-}
+// The longest refresh interval whose milliseconds the timer and the INTEGER setting hold.
+constexpr int kLongestRefreshSeconds = 2147483;
 
 void Rule(const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则")); }
 
@@ -182,9 +230,6 @@ bool DlgPosSet::load()
     const QStringList& a = DeskDialogArgs();
     const bool adding = a[DeskSlot::Mode] == u"增加";
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(kind_ == u"加单" ? 8 : 6);
     const int n = int(def->fields.size());
     for (int i = 0; i < n; ++i) {
         const FieldDef& f = def->fields[i];
@@ -208,9 +253,6 @@ bool DlgPosSet::load()
             box->setStyleSheet(tag ? QStringLiteral("background: palette(button); color: palette(highlight);")
                                    : QStringLiteral("background: palette(button);"));
         }
-        const auto [row, column] = FieldPlace(kind_, i, def->rowsPerColumn);
-        grid->addWidget(label, row, column);
-        grid->addWidget(box, row, column + 1);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
         labels_.append(label);
@@ -224,19 +266,20 @@ bool DlgPosSet::load()
     if (def->pickField >= 0) {
         pickField_ = def->pickField;
         pick_ = new QComboBox(this);
-        pick_->setObjectName(QStringLiteral("CboField_0"));
+        // The registration kinds' sex list is a list without typing (CboField2), the others' a combo.
+        pick_->setObjectName(def->propertyField >= 0 ? QStringLiteral("CboField2_0") : QStringLiteral("CboField_0"));
         QStringList items = def->pickItems;
         pick_->addItems(items);
         QString current = a[DeskSlot::Values + pickField_];
-        if (kind_ == u"加锁解锁") current = current == kDeskLockWord ? current : QStringLiteral("不锁定");
-        if (current.isEmpty()) current = kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
+        if (current.isEmpty())
+            current = kind_ == u"加锁解锁" ? QStringLiteral("不锁定") : kind_ == u"计时状态" ? QStringLiteral("计时进行中") : items.value(0);
         pick_->setCurrentIndex(pick_->findText(current));  // a value the list lacks selects nothing
+        // A combo shows a word it lacks as it came; the registration kinds' lists show nothing.
+        if (pick_->currentIndex() < 0 && def->propertyField < 0) pick_->setPlaceholderText(current);
         boxes_[pickField_]->setText(kind_ == u"加锁解锁" && current == u"不锁定" ? QString() : current);
         connect(pick_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
         });
-        const auto [row, column] = FieldPlace(kind_, pickField_, def->rowsPerColumn);
-        grid->addWidget(pick_, row, column + 1);
         pick_->installEventFilter(this);
     }
 
@@ -254,8 +297,6 @@ bool DlgPosSet::load()
         }
         properties_->setCurrentIndex(properties_->findText(a[DeskSlot::Values + propertyField_]));
         connect(properties_, &QComboBox::currentTextChanged, this, [this](const QString& t) { boxes_[propertyField_]->setText(t); });
-        const auto [row, column] = FieldPlace(kind_, propertyField_, def->rowsPerColumn);
-        grid->addWidget(properties_, row, column + 1);
         properties_->installEventFilter(this);
     }
 
@@ -267,8 +308,7 @@ bool DlgPosSet::load()
         bold.setPointSize(10);
         bold.setBold(true);
         percent->setFont(bold);
-        const auto [row, column] = FieldPlace(kind_, AddField::Discount, def->rowsPerColumn);
-        grid->addWidget(percent, row, column + 2);
+        percent_ = percent;
         // The discount is the cashier's only with the right; the price until an item sets it.
         if (!HasRight(QStringLiteral("DPZKQX"), G().OperatorRights)) {
             boxes_[AddField::Discount]->setReadOnly(true);
@@ -282,15 +322,18 @@ bool DlgPosSet::load()
     if (kind_ == u"刷新间隔") {
         auto* unit = new QLabel(QStringLiteral("秒"), this);
         unit->setObjectName(QStringLiteral("LblField_1"));
-        grid->addWidget(unit, 0, 2);
+        unit_ = unit;
     }
 
-    ok_ = new QPushButton(adding ? (kind_ == u"加单" ? QStringLiteral("增加[＋]") : QStringLiteral("增加")) : QStringLiteral("确定"), this);
+    // 确定 and 取消 stand in the button frame; the add-item kind's row also holds 计次查询 and 打印设置.
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("FrameButton"));
+    ok_ = new QPushButton(adding ? (kind_ == u"加单" ? QStringLiteral("增加[＋]") : QStringLiteral("增加")) : QStringLiteral("确定"), frame_);
     ok_->setObjectName(QStringLiteral("Cmd_0"));
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_ = new QPushButton(QStringLiteral("取消"), frame_);
     cancel_->setObjectName(QStringLiteral("Cmd_1"));
     buttons_ = {ok_, cancel_};
-    addButtons(grid, def->rowsPerColumn);
+    addButtons();
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(false);
         b->installEventFilter(this);
@@ -298,21 +341,7 @@ bool DlgPosSet::load()
     connect(ok_, &QPushButton::clicked, this, &DlgPosSet::pressOk);
     connect(cancel_, &QPushButton::clicked, this, &DlgPosSet::reject);
 
-    // The add-item and staff kinds put their buttons side by side under the fields.
-    const bool buttonsBelow = kind_ == u"加单" || kind_ == u"技师" || kind_ == u"服务生";
-    auto* buttons = new QBoxLayout(buttonsBelow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    buttons->addWidget(ok_);
-    if (kind_ == u"加单") {
-        // 增加[＋], 计次查询[F4], 打印设置, 取消.
-        buttons->addWidget(buttons_[7]);
-        buttons->addStretch();
-        buttons->addWidget(buttons_[4]);
-    }
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    auto* outer = new QBoxLayout(buttonsBelow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
+    place(def->rowsPerColumn);
 
     // The first field holds the focus, but the reason where a tag is only shown.
     const int first = (kind_ == u"赠单原因" || kind_ == u"退客原因") ? 1 : 0;
@@ -324,11 +353,11 @@ bool DlgPosSet::load()
     return true;
 }
 
-void DlgPosSet::addButtons(QGridLayout* grid, int rowsPerColumn)
+void DlgPosSet::addButtons()
 {
     buttons_.resize(8);
     auto make = [this](int index, const QString& caption, const QString& tip) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(caption, kind_ == u"加单" && (index == 4 || index == 7) ? frame_ : static_cast<QWidget*>(this));
         b->setObjectName(QStringLiteral("Cmd_%1").arg(index));
         b->setToolTip(tip);
         b->setAutoDefault(false);
@@ -337,26 +366,145 @@ void DlgPosSet::addButtons(QGridLayout* grid, int rowsPerColumn)
         buttons_[index] = b;
         return b;
     };
-    auto beside = [&](QWidget* b, int field) {
-        const auto [row, column] = FieldPlace(kind_, field, rowsPerColumn);
-        grid->addWidget(b, row, column + 2);
-    };
     if (kind_ == u"加单") {
-        beside(make(2, QStringLiteral("查询[F3]"), QStringLiteral("商品编码查询")), AddField::Code);
+        make(2, QStringLiteral("查询[F3]"), QStringLiteral("商品编码查询"));
         make(4, QStringLiteral("打印设置"), {});
-        beside(make(5, QStringLiteral("查询[F5]"), QStringLiteral("技师查询")), AddField::Technician);
-        beside(make(6, QStringLiteral("查询[F6]"), QStringLiteral("服务生查询")), AddField::Waiter);
+        make(5, QStringLiteral("查询[F5]"), QStringLiteral("技师查询"));
+        make(6, QStringLiteral("查询[F6]"), QStringLiteral("服务生查询"));
         make(7, QStringLiteral("计次查询[F4]"), QStringLiteral("会员卡计次情况查询"))->hide();
         guestKind_ = new QLabel(QStringLiteral("［］"), this);
         guestKind_->setObjectName(QStringLiteral("LblField_14"));
         guestKind_->setStyleSheet(QStringLiteral("color: red;"));
-        beside(guestKind_, AddField::Tag);
     } else if (kind_ == u"会员登记") {
-        beside(make(2, QStringLiteral("读卡[F3]"), QStringLiteral("读会员卡")), 0);
+        make(2, QStringLiteral("读卡[F3]"), QStringLiteral("读会员卡"));
     } else if (kind_ == u"技师" || kind_ == u"服务生") {
-        if (kind_ == u"技师") beside(make(2, QStringLiteral("查询[F3]"), QStringLiteral("技师查询")), 0);
-        beside(make(3, QStringLiteral("查询[F4]"), QStringLiteral("服务生查询")), 2);
+        if (kind_ == u"技师") make(2, QStringLiteral("查询[F3]"), QStringLiteral("技师查询"));
+        make(3, QStringLiteral("查询[F4]"), QStringLiteral("服务生查询"));
     }
+}
+
+void DlgPosSet::place(int rowsPerColumn)
+{
+    const KindLayout l = LayoutOf(kind_);
+    const bool adding = kind_ == u"加单";
+    const QStringList& a = DeskDialogArgs();
+
+    // Placed with the size the kind dispatches, centred on the screen or at the twips given; the
+    // kind's own setup resizes it afterwards without centring it again.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const auto at = [](const QString& word, int screenSize, int size) {
+        return word == u"居中" ? (screenSize - Px(size)) / 2 : Px(Decimal::leadingNumber(word).truncated());
+    };
+    move(screen.left() + at(a[DeskSlot::Left], screen.width(), l.width), screen.top() + at(a[DeskSlot::Top], screen.height(), l.height));
+
+    // The rows: label and box pairs down the first column, then the second, 515 twips apart (565 for
+    // the add-item kind); the add-item kind's boxes line up 300 twips right of the design place.
+    const double gap = adding ? 250 : 200;
+    const double step = kBoxHeight + gap;
+    const double boxLeft = kBoxLeft + (adding ? 300 : 0);
+    QVector<QRectF> labels(boxes_.size()), boxes(boxes_.size());
+    for (int i = 0; i < boxes_.size(); ++i) {
+        int r = i >= rowsPerColumn ? i - rowsPerColumn : i;
+        const double offset = i >= rowsPerColumn ? kColumnOffset : 0;
+        if (kind_ == u"技师" && i == 2) r = 1;   // the waiter's number on the technician name's row
+        if (kind_ == u"服务生" && i == 2) r = 0;  // the waiter's number on the first row
+        labels_[i]->adjustSize();
+        labels[i] = QRectF(kLabelLeft + offset, kLabelTop + r * step, Twips(labels_[i]->width()), Twips(labels_[i]->height()));
+        const double width = l.widths.value(i) > 0 ? l.widths.value(i) * kLabelGap : kBoxWidth;
+        const double left = l.boxAtLabel ? labels[i].right() + kLabelGap : boxLeft + offset;
+        boxes[i] = QRectF(left, kBoxTop + r * step, width, kBoxHeight);
+    }
+    double height = l.finalHeight;
+    double frameTop = l.frameTop;
+    if (adding) {
+        using namespace AddField;
+        // The hidden clock row is closed up: 单价 takes 商品属性's row and 商品属性 the clock's.
+        const QRectF clockLabel = labels[Clock], clockBox = boxes[Clock];
+        labels[Clock].moveTop(labels[Price].top()), boxes[Clock].moveTop(boxes[Price].top());
+        labels[Price].moveTop(labels[Property].top()), boxes[Price].moveTop(boxes[Property].top());
+        labels[Property].moveTop(clockLabel.top()), boxes[Property].moveTop(clockBox.top());
+        // A top row for the number and the type: everything moves down by the shift.
+        const double shift = std::round(kBoxHeight + gap + gap / 2);
+        for (int i = 0; i < boxes_.size(); ++i) labels[i].translate(0, shift), boxes[i].translate(0, shift);
+        height += shift;
+        frameTop += shift;
+        labels[Tag].moveTopLeft(QPointF(kLabelLeft, kLabelTop)), boxes[Tag].moveTopLeft(QPointF(boxLeft, kBoxTop));
+        labels[Type].moveTopLeft(QPointF(kLabelLeft + kColumnOffset, kLabelTop));
+        boxes[Type].moveTopLeft(QPointF(boxLeft + kColumnOffset, kBoxTop));
+        // The separator between the top row and the item.
+        line_ = new QFrame(this);
+        line_->setObjectName(QStringLiteral("Line1_0"));
+        line_->setFrameShape(QFrame::HLine);
+        line_->setFrameShadow(QFrame::Sunken);
+        const double lineTop = boxes[Code].top() - (gap / 2 + gap) / 2;
+        line_->setGeometry(Px(kLabelLeft), Px(lineTop) - 1, Px(l.finalWidth - 2 * kLabelLeft), 2);
+    }
+    for (int i = 0; i < boxes_.size(); ++i) {
+        labels_[i]->move(Px(labels[i].left()), Px(labels[i].top()));
+        boxes_[i]->setGeometry(Px(boxes[i].left()), Px(boxes[i].top()), Px(boxes[i].width()), Px(boxes[i].height()));
+    }
+    // A list lies over its box, as wide as the box and 200 twips more unless the kind says.
+    auto overBox = [&](QComboBox* list, int field, int units) {
+        if (!list) return;
+        const QRectF& b = boxes[field];
+        list->setGeometry(Px(b.left()), Px(b.top()), Px(units > 0 ? units * kLabelGap : b.width() + 200), Px(b.height()));
+    };
+    overBox(pick_, pickField_, l.listWidth);
+    overBox(properties_, propertyField_, 12);
+    // A lookup button beside its box: 20 twips on, 10 down, 1000 wide (900 for 读卡) and 10 less high.
+    auto beside = [&](int index, int field) {
+        if (QPushButton* b = buttons_.value(index)) {
+            const QRectF& box = boxes[field];
+            b->setGeometry(Px(box.right() + 20), Px(box.top() + 10), Px(kind_ == u"会员登记" ? 900 : 1000), Px(box.height() - 10));
+        }
+    };
+    if (adding) {
+        beside(2, AddField::Code), beside(5, AddField::Technician), beside(6, AddField::Waiter);
+        percent_->adjustSize();
+        percent_->move(Px(boxes[AddField::Discount].right() + 80), Px(labels[AddField::Discount].top()));
+        guestKind_->adjustSize();
+        guestKind_->move(Px(boxes[AddField::Tag].right() + 80), Px(labels[AddField::Tag].top() - 30));
+    } else if (kind_ == u"会员登记") {
+        beside(2, 0);
+    } else if (kind_ == u"技师" || kind_ == u"服务生") {
+        beside(2, 0), beside(3, 2);
+    }
+    if (unit_) {
+        unit_->adjustSize();
+        unit_->move(Px(boxes[0].right() + 80), Px(labels[0].top()));
+    }
+
+    // The button frame: 确定 at its top left, 取消 765 twips under it or 500 beside it; the add-item
+    // kind's row 增加[＋], 计次查询[F4] 300 on, 打印设置 1800 after 增加, 取消 300 after 打印设置.
+    frame_->setGeometry(Px(l.frameLeft), Px(frameTop), Px(l.frameWidth), Px(kFrameHeight));
+    const int bw = Px(kButtonWidth), bh = Px(kButtonHeight);
+    ok_->setGeometry(0, 0, bw, bh);
+    if (adding) {
+        buttons_[7]->setGeometry(Px(kButtonWidth + 300), 0, bw, bh);
+        buttons_[4]->setGeometry(Px(kButtonWidth + 1800), 0, bw, bh);
+        cancel_->setGeometry(Px(2 * kButtonWidth + 1800 + 300), 0, bw, bh);
+    } else if (l.cancelBeside) {
+        cancel_->setGeometry(Px(kButtonWidth + 500), 0, bw, bh);
+    } else {
+        cancel_->setGeometry(0, Px(765), bw, bh);
+    }
+    setFixedSize(Px(l.finalWidth), Px(height));
+
+    // Tab walks the fields in their order, a list in its box's place, then 确定 and 取消; where a
+    // tag is only shown, the reason comes first.
+    QVector<int> order;
+    const int first = (kind_ == u"赠单原因" || kind_ == u"退客原因") ? 1 : 0;
+    order << first;
+    for (int i = 0; i < boxes_.size(); ++i)
+        if (i != first) order << i;
+    QWidget* previous = nullptr;
+    for (int i : order) {
+        QWidget* w = control(i);
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    setTabOrder(previous, ok_);
+    setTabOrder(ok_, cancel_);
 }
 
 void DlgPosSet::pressButton(int index)
@@ -372,10 +520,10 @@ void DlgPosSet::pressButton(int index)
     } else if (kind_ == u"加单" && index == 2) {
         // The row the list closed on is looked up; a list closed on no row leaves no item.
         boxes_[AddField::Code]->setText(pickGoods(boxes_[AddField::Code]->text()));
-        lookUpItem(true);
+        const bool accepted = lookUpItem(true);
         changed_.fill(false);
-        if (boxes_[AddField::Name]->text().isEmpty()) boxes_[AddField::Code]->setFocus();
-        else afterCode()->setFocus();
+        if (accepted) afterCode()->setFocus();
+        else boxes_[AddField::Code]->setFocus();
     } else if (kind_ == u"加单" && (index == 5 || index == 6)) {
         if (index == 5) pickStaff(AddField::Technician, -1, QStringLiteral("GY_JS"), DeskSlot::TechnicianName);
         else pickStaff(AddField::Waiter, -1, QStringLiteral("GY_FWS"), DeskSlot::WaiterName);
@@ -462,6 +610,7 @@ bool DlgPosSet::lookUpDesk()
     }
     DeskDialogArgs()[DeskSlot::Flag] = property;
     guestKind_->setText(passed ? QStringLiteral("［") + kind + QStringLiteral("］") : QString());
+    guestKind_->adjustSize();
     buttons_[7]->setVisible(kind == u"会员");
     return passed;
 }
@@ -485,7 +634,7 @@ bool DlgPosSet::validate(int i)
             box->setText(typed);
             if (!lookUpItem(false)) {
                 box->setText(typed);
-                const QString picked = pickGoods(typed);
+                const QString picked = pickFromGoodsMasterList(typed);
                 if (!picked.isEmpty()) box->setText(picked);
                 ok = !picked.isEmpty() && lookUpItem(true);
             }
@@ -511,7 +660,6 @@ bool DlgPosSet::validate(int i)
                 Tip(rate < Decimal() ? QStringLiteral("折扣不能小于0！") : QStringLiteral("折扣不能大于100%"));
                 box->clear();
             }
-            recomputeAmount();
         } else if (i == AddField::Tag) {
             ok = lookUpDesk();
         }
@@ -535,7 +683,7 @@ bool DlgPosSet::validate(int i)
             Rule(QStringLiteral("刷新间隔时间必须大于等于5秒，如果设置为0则不刷新。"));
             box->setText(QStringLiteral("0"));
         } else if (x > Decimal::fromInt(kLongestRefreshSeconds)) {
-            // The refresh timer counts milliseconds in 32 bits: a day is the longest interval it takes.
+            // The refresh timer and the setting count milliseconds in 32 bits.
             Rule(QStringLiteral("刷新间隔时间不能大于%1秒。").arg(kLongestRefreshSeconds));
             box->setText(QString::number(kLongestRefreshSeconds));
         }
@@ -564,14 +712,17 @@ bool DlgPosSet::checkPrice()
     } catch (const DecimalRangeError&) {
         refusal = QStringLiteral("单价超出范围。");
     }
+    bool productRefused = false;
     if (refusal.isEmpty()) {
         box->setText(price.roundedHalfUp(places).toString(places));
         if (recomputeAmount()) return true;
         refusal = QStringLiteral("单价超出范围。");  // the price times the quantity is beyond every amount
+        productRefused = true;
     }
+    // The list price comes back as stored; the amount stays, unless the product above emptied it.
     Tip(refusal);
-    box->setText(Decimal::leadingNumber(a[DeskSlot::ListPrice]).toString(places));
-    recomputeAmount();
+    box->setText(a[DeskSlot::ListPrice]);
+    if (productRefused) recomputeAmount();
     return false;
 }
 
@@ -589,6 +740,20 @@ QString DlgPosSet::pickGoods(const QString& code)
     return OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code.trimmed(), QString(), this).Code.trimmed();
 }
 
+QString DlgPosSet::pickFromGoodsMasterList(const QString& code)
+{
+    // The master list of the goods, at the dialog's top and 2400 twips right of its left edge.
+    MasterListArgs& args = MasterListArgsRecord();
+    args.Kind = QStringLiteral("GET_GOODS");
+    args.Mode = QStringLiteral("获取编码");
+    args.Pick1 = code.trimmed();
+    dlgSet list(args, this);
+    list.nTop = y() * 15;
+    list.nLeft = x() * 15 + 2400;
+    if (!args.Result.contains(u"ERROR")) ui::ShowModal(list);
+    return args.Pick1.trimmed();
+}
+
 bool DlgPosSet::lookUpItem(bool reportMissing)
 {
     QLineEdit* code = boxes_[AddField::Code];
@@ -602,7 +767,9 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         a[DeskSlot::House].clear();
     };
     auto refuse = [&](const QString& text) {
-        ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        // The message, a line break and the database's text (empty for the lookup's own refusals).
+        ui::MsgBox(text.contains(QStringLiteral("\r\n")) ? text : text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical,
+                   QStringLiteral("查找商品"));
         clear();
         changed_.fill(false);
         return false;
@@ -639,14 +806,15 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
         boxes_[AddField::Unit]->setText(r.text(QStringLiteral("FUnit")));
         boxes_[AddField::Clock]->setText(r.text(QStringLiteral("FBellMinutes")));
         boxes_[AddField::Property]->setText(r.text(QStringLiteral("FGoodsProperty")));
-        const int places = SettingInt("FDecimalSnprc");
-        boxes_[AddField::Price]->setText(r.decimal(QStringLiteral("FSnprc")).toString(places));
+        // The price and the amount of one as stored; they are formatted once the cashier edits them.
+        const QString listPrice = r.decimal(QStringLiteral("FSnprc")).toString();
+        boxes_[AddField::Price]->setText(listPrice);
         boxes_[AddField::Qty]->setText(QStringLiteral("1"));
+        boxes_[AddField::Amount]->setText(listPrice);
         boxes_[AddField::Discount]->clear();
-        a[DeskSlot::ListPrice] = r.decimal(QStringLiteral("FSnprc")).toString();
+        a[DeskSlot::ListPrice] = listPrice;
         a[DeskSlot::LowPrice] = r.decimal(QStringLiteral("FSnprcLow")).toString();
         a[DeskSlot::House] = r.text(QStringLiteral("FHouseNo"));
-        recomputeAmount();
         // The room bound to the item must be free and not held; a room no longer on the board is
         // forgotten.
         if (!a[DeskSlot::House].isEmpty()) {
@@ -659,7 +827,7 @@ bool DlgPosSet::lookUpItem(bool reportMissing)
                 return refuse(QStringLiteral("选择的房间正处于“锁定”状态，不能再选择！"));
         }
     } catch (const DbError& e) {
-        return refuse(QStringLiteral("读取商品资料失败！\r\n") + e.description());
+        return refuse(QStringLiteral("\r\n") + e.description());
     }
     changed_.fill(false);
     return true;
@@ -700,29 +868,26 @@ bool DlgPosSet::lookUpStaff(int numberField, int nameField, const QString& view,
 void DlgPosSet::pickStaff(int numberField, int nameField, const QString& view, int nameSlot)
 {
     // The list opens on the box's code; the row it closes on replaces it, a list closed on no row
-    // leaves nobody.
+    // leaves nobody. The focus goes to the box only when nobody has that code.
     MasterListArgs& args = MasterListArgsRecord();
     args.Pick1 = boxes_[numberField]->text().trimmed();
     OpenMasterList(view, QStringLiteral("获取编码"), this);
     boxes_[numberField]->setText(args.Pick1.trimmed());
-    lookUpStaff(numberField, nameField, view, nameSlot);
+    const bool found = lookUpStaff(numberField, nameField, view, nameSlot);
     changed_.fill(false);
-    boxes_[numberField]->setFocus();
+    if (!found) boxes_[numberField]->setFocus();
 }
 
-bool DlgPosSet::recomputeAmount(bool tell)
+bool DlgPosSet::recomputeAmount(bool tell, bool write)
 {
-    const bool free = boxes_[AddField::Type]->text() == u"赠单";
-    if (free) {
-        boxes_[AddField::Amount]->setText(QStringLiteral("0"));
-        boxes_[AddField::Discount]->clear();
-        return true;
-    }
     try {
-        // The discount is carried with the line; the amount is the price times the quantity.
+        // The discount is carried with the line; the amount is the price times the quantity, its
+        // halves rounded away from zero.
         const Decimal price = Decimal::leadingNumber(boxes_[AddField::Price]->text().trimmed());
         const Decimal qty = Decimal::leadingNumber(boxes_[AddField::Qty]->text().trimmed());
-        boxes_[AddField::Amount]->setText((price * qty).toString(SettingInt("FDecimalJE")));
+        const int places = std::clamp(SettingInt("FDecimalJE"), 0, 4);
+        const Decimal amount = (price * qty).roundedHalfUp(places);
+        if (write) boxes_[AddField::Amount]->setText(amount.toString(places));
         return true;
     } catch (const DecimalRangeError&) {
         if (tell) Rule(DecimalRangeError::message());
@@ -774,9 +939,10 @@ void DlgPosSet::pressOk()
             if (GetAisSetting(QStringLiteral("赠单密码规则")).toString() == u"需要" &&
                 !cards::ConfirmOperatorPassword(GetAisSetting(QStringLiteral("赠单密码")).toString(), QStringLiteral("请输入赠单密码：")))
                 return;
-        }
-        // A line whose amount no amount can hold is not taken: said once, the dialog stays.
-        if (!recomputeAmount(true)) {
+            boxes_[AddField::Amount]->setText(QStringLiteral("0"));
+            boxes_[AddField::Discount]->clear();
+        } else if (!recomputeAmount(true, false)) {
+            // A line whose amount no amount can hold is not taken: said once, the dialog stays.
             boxes_[AddField::Qty]->setFocus();
             return;
         }
@@ -826,6 +992,7 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (k->key() == Qt::Key_F2 || (kind_ == u"加单" && k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier))) {
+        if (k->key() == Qt::Key_Plus) QApplication::processEvents();  // the keypad's + lets pending events run first
         pressOk();
         return true;
     }
@@ -862,8 +1029,14 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
             list->setCurrentIndex(std::clamp(list->currentIndex() + step, 0, list->count() - 1));
             return true;
         }
-        const bool passes = list == properties_ && (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete);
-        if (!passes && !k->text().isEmpty() && k->text().at(0).isPrint()) return true;
+        // Only the moves of the dialog reach a list (and Backspace and Delete the registration
+        // kinds' lists); no other key picks an item.
+        const bool registration = kind_ == u"会员登记" || kind_ == u"顾客登记";
+        const int key = k->key();
+        const bool moves = plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up);
+        const bool leaves = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape;
+        const bool passes = registration && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
+        if (!moves && !leaves && !passes) return true;
     }
     if (watched == ok_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         pressOk();

@@ -11,7 +11,7 @@
 #include <QVector>
 
 class QComboBox;
-class QGridLayout;
+class QFrame;
 class QLineEdit;
 class QLabel;
 class QPushButton;
@@ -76,7 +76,9 @@ protected:
 
 private:
     bool load();
-    void addButtons(QGridLayout* grid, int rowsPerColumn);
+    void addButtons();
+    // Places every control, sizes the dialog and orders Tab, in the twips of the kind's layout.
+    void place(int rowsPerColumn);
     void pressButton(int index);
     bool readCard(bool loading);
     bool lookUpDesk();  // kind 加单's number check; false (said why) when lines may not be added to it
@@ -87,14 +89,17 @@ private:
     bool lookUpItem(bool reportMissing = true);
     // The goods picker on `code`: the code of the row it closed on, "" when none.
     QString pickGoods(const QString& code);
+    // The master list of the goods on `code`, where a code typed is no item's: the first column of
+    // the row it closed on, "" when none.
+    QString pickFromGoodsMasterList(const QString& code);
     // A technician (view GY_JS) or waiter (GY_FWS) by the number or alias in the box: the box then
     // holds the number and the name goes to the name box or slot; false (said) when nobody has it.
     bool lookUpStaff(int numberField, int nameField, const QString& view, int nameSlot);
     // The staff picker on the box's code, then the lookup of what it chose.
     void pickStaff(int numberField, int nameField, const QString& view, int nameSlot);
-    // The amount box: price times quantity, "0" for a free line. False, with the amount box emptied,
-    // when the product is beyond every amount (told only when `tell`).
-    bool recomputeAmount(bool tell = false);
+    // The amount box: price times quantity (written only when `write`). False, with the amount box
+    // emptied, when the product is beyond every amount (told only when `tell`).
+    bool recomputeAmount(bool tell = false, bool write = true);
     // Kind 加单's price box: the price rules when it is left, and who may type into it.
     bool checkPrice();
     void setPriceEditable(bool editable);
@@ -114,6 +119,10 @@ private:
     int propertyField_ = -1;
     QVector<QPushButton*> buttons_;  // by index; null where the kind has none
     QLabel* guestKind_ = nullptr;
+    QLabel* percent_ = nullptr;  // "％" beside the discount
+    QLabel* unit_ = nullptr;     // "秒" beside the refresh interval
+    QFrame* line_ = nullptr;     // the add-item kind's separator under its top row
+    QWidget* frame_ = nullptr;   // FrameButton, which holds 确定 and 取消
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price

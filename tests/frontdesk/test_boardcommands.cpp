@@ -327,7 +327,8 @@ TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)
     };
     const Case cases[] = {{"0", nullptr, 0, "刷新间隔(0秒)"}, {"30", nullptr, 30000, "刷新间隔(30秒)"},
                           {"3", "必须大于等于5秒", 0, "刷新间隔(0秒)"}, {"5", nullptr, 5000, "刷新间隔(5秒)"},
-                          {"999999", "不能大于86400秒", 86400000, "刷新间隔(86400秒)"}};
+                          {"100000", nullptr, 100000000, "刷新间隔(100000秒)"},
+                          {"9999999", "不能大于2147483秒", 2147483000, "刷新间隔(2147483秒)"}};  // what the timer holds
     QStringList shownFirst;
     for (const Case& k : cases) {
         QString shown;
@@ -348,7 +349,7 @@ TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)
     // Cancelled: nothing changes.
     s.form(cancelForm);
     board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
-    EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), 86400000);
+    EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), 2147483000);
     board->close();
 }
 
@@ -471,7 +472,7 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         if (k.refusal) {
             s.message(QString::fromUtf8(k.refusal));
             s.form([](QDialog& picker) {
-                EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+                EXPECT_EQ(picker.objectName(), QStringLiteral("dlgSet"));  // the goods master list
                 picker.reject();
                 return int(QDialog::Rejected);
             });
@@ -479,6 +480,11 @@ TEST_P(BoardCommands, TheAddItemKindPicksAndKeepsItsPrintSettings)
         }
         AskDeskDialog();
         EXPECT_TRUE(s.finished()) << k.code;
+        // The refusal, a line break and the database's text (none here), titled 查找商品.
+        if (k.refusal) {
+            EXPECT_TRUE(s.shownMessages.last().text.endsWith(QStringLiteral("！\r\n"))) << k.code;
+            EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("查找商品")) << k.code;
+        }
         EXPECT_EQ(name.isEmpty(), k.refusal != nullptr) << k.code;
         EXPECT_EQ(code.isEmpty(), k.refusal != nullptr) << k.code;
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::House], QString::fromUtf8(k.house)) << k.code;

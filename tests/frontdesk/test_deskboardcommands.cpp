@@ -897,9 +897,9 @@ TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnder
         const char* shown;
         const char* amount;
     };
-    for (const Price& k : {Price{"限价", "60", nullptr, "60.00", "120.00"}, Price{"限价", "59.99", "单价不得低于最低价格！", "80.00", "160.00"},
+    for (const Price& k : {Price{"限价", "60", nullptr, "60.00", "120.00"}, Price{"限价", "59.99", "单价不得低于最低价格！", "80", "160.00"},
                            Price{"任意", "5.005", nullptr, "5.01", "10.02"},
-                           Price{"任意", "100000000000000", "单价超出范围。", "80.00", "160.00"}}) {
+                           Price{"任意", "100000000000000", "单价超出范围。", "80", "160.00"}}) {
         c().exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = ?"), {QString::fromUtf8(k.rule)});
         LoadAisSettings();
         ResetDeskDialogArgs(QStringLiteral("增加"), QStringLiteral("加单"));
@@ -951,7 +951,7 @@ TEST_P(DeskCommands, TheQuantityIsAboveZeroAndTheDiscountAPercent)
         EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.shown)) << k.typed;
         EXPECT_TRUE(d.box(AddField::Technician)->hasFocus() || k.field == AddField::Qty) << k.typed;  // accepted
         if (k.field == AddField::Discount) {
-            EXPECT_EQ(d.box(AddField::Amount)->text(), QStringLiteral("30.00")) << k.typed;
+            EXPECT_EQ(d.box(AddField::Amount)->text(), QStringLiteral("30")) << k.typed;  // as the lookup left it
         }
         d.pressOk();
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << k.typed;
@@ -1033,15 +1033,15 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
         return d.result();
     });
     s.message(QStringLiteral("商品编码不能为空！"));
-    s.form([](QDialog& picker) {  // the goods picker on what was typed, closed without a choice
-        EXPECT_EQ(picker.objectName(), QStringLiteral("dlgGoods"));
+    s.form([](QDialog& picker) {  // the goods master list on what was typed, closed without a choice
+        EXPECT_EQ(picker.objectName(), QStringLiteral("dlgSet"));
         picker.reject();
         return QDialog::Rejected;
     });
     EXPECT_EQ(AskDeskDialog(), QStringLiteral("OK"));
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(DeskValue(AddField::Code), QStringLiteral("S001"));
-    EXPECT_EQ(DeskValue(AddField::Amount), QStringLiteral("30.00"));
+    EXPECT_EQ(DeskValue(AddField::Amount), QStringLiteral("30"));  // the price as stored
     EXPECT_EQ(DeskValue(AddField::Type), QStringLiteral("加单"));
 
     // Closing the window answers CANCEL.
@@ -1062,7 +1062,6 @@ TEST_P(DeskCommands, TheDialogRefusesWhatItCannotAsk)
         QTest::keyClick(d.box(AddField::Code), Qt::Key_Return);
         type(d, AddField::Qty, QStringLiteral("2"));
         QTest::keyClick(d.box(AddField::Qty), Qt::Key_Return);
-        d.resize(640, 330);
         d.show();
         QTest::qWait(20);
         d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dlgPosSet_Dlg_加单.png"));
@@ -1244,6 +1243,8 @@ TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
         QTest::keyClick(list, back);
         QTest::keyClick(list, k.key);
         QTest::keyClicks(list, QStringLiteral("x"));
+        // No other key picks an item.
+        for (Qt::Key other : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) QTest::keyClick(list, other);
         EXPECT_EQ(list->currentText(), QString::fromUtf8(k.shown)) << k.kind << ' ' << k.field;
         EXPECT_EQ(d.box(k.field)->text(), QString::fromUtf8(k.value)) << k.kind << ' ' << k.field;
         EXPECT_TRUE(list->hasFocus());
@@ -1258,6 +1259,15 @@ TEST_P(DeskCommands, TheListsStepWithLeftAndRight)
     EXPECT_EQ(d.pickList()->currentIndex(), -1);
     d.pressOk();
     EXPECT_EQ(DeskValue(2), QStringLiteral("未知"));
+
+    // A lock word the list lacks is shown as it came and comes back so, for the board to refuse.
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("加锁解锁"));
+    DeskValue(0) = QStringLiteral("结帐");
+    DlgPosSet lock;
+    EXPECT_EQ(lock.pickList()->currentIndex(), -1);
+    EXPECT_EQ(lock.pickList()->placeholderText(), QStringLiteral("结帐"));
+    lock.pressOk();
+    EXPECT_EQ(DeskValue(0), QStringLiteral("结帐"));
 }
 
 // The add-item kind's look, its lookup by code before bar code, and an empty number left to the board.

@@ -1,0 +1,224 @@
+// The front-desk input dialog on its own: its places and sizes, the add-item kind's prices and
+// pickers, and the walk of Tab.
+#include "boardfixture.h"
+#include "deskdialog.h"
+#include "dialogscript.h"
+#include "dlgposset.h"
+#include "formdriving.h"
+#include "frmlist.h"
+#include "globals.h"
+#include "masterlistargs.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace salon;
+using namespace salon::test;
+
+namespace {
+
+int px(double twips) { return int(std::lround(twips / 15.0)); }
+constexpr double kLabelGap = 825.0 / 8;
+
+} // namespace
+
+class DeskDialog : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        insertDesk(c(), {QStringLiteral("#001"), QStringLiteral("女"), QStringLiteral("大厅")});
+        G().OperatorRights = QStringLiteral("ALL=T");
+    }
+    // The dialog of a kind, loaded from the record as `fill` leaves it, and shown.
+    std::unique_ptr<DlgPosSet> open(const QString& kind, const std::function<void()>& fill = {})
+    {
+        ResetDeskDialogArgs(kind == u"加单" ? QStringLiteral("增加") : QStringLiteral("修改"), kind);
+        if (kind == u"加单") DeskValue(AddField::Tag) = QStringLiteral("#001");
+        if (fill) fill();
+        auto d = std::make_unique<DlgPosSet>();
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
+    static std::function<int(QDialog&)> closeOnNoRow()
+    {
+        return [](QDialog& dialog) {
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+    }
+};
+
+// Each kind's own size, fixed, and its rows where the twips of the layout put them.
+TEST_P(DeskDialog, EachKindHasItsSizeAndItsRowsInTwips)
+{
+    struct Case {
+        const char* kind;
+        int width, height;
+    };
+    for (const Case& k : {Case{"加单", 7700, 4800 + 690}, Case{"赠单原因", 6000, 2000}, Case{"退单信息", 6000, 2000}, Case{"退客原因", 6000, 2000},
+                          Case{"定位顾客", 5000, 1900}, Case{"刷新间隔", 5000, 1900}, Case{"计时状态", 5000, 1900}, Case{"技师", 5200, 2500},
+                          Case{"服务生", 4800, 2000}, Case{"加锁解锁", 5000, 1900}, Case{"顾客登记", 5500, 3500}}) {
+        auto d = open(QString::fromUtf8(k.kind));
+        EXPECT_EQ(d->size(), QSize(px(k.width), px(k.height))) << k.kind;
+        EXPECT_EQ(d->minimumSize(), d->maximumSize()) << k.kind;
+    }
+
+    // A walk-in's rows: the generic column, 515 twips apart, with the kind's widths.
+    auto d = open(QStringLiteral("顾客登记"));
+    EXPECT_EQ(d->label(0)->pos(), QPoint(px(300), px(285)));
+    for (int i : {0, 1, 4}) EXPECT_EQ(d->box(i)->geometry().topLeft(), QPoint(px(1305), px(195 + i * 515))) << i;
+    EXPECT_EQ(d->box(0)->size(), QSize(px(11 * kLabelGap), px(315)));
+    EXPECT_EQ(d->box(4)->width(), px(20 * kLabelGap));
+    EXPECT_EQ(d->pickList()->geometry().topLeft(), QPoint(px(1305), px(195 + 2 * 515)));
+    EXPECT_EQ(d->pickList()->width(), px(10 * kLabelGap));
+    EXPECT_EQ(d->propertyList()->width(), px(12 * kLabelGap));
+    EXPECT_EQ(d->okButton()->mapTo(d.get(), QPoint()), QPoint(px(3800), px(150)));
+    EXPECT_EQ(d->cancelButton()->mapTo(d.get(), QPoint()), QPoint(px(3800), px(150 + 765)));
+
+    // The add-item kind: the number and the type on a top row 690 twips high, the code 300 twips right
+    // of the design place, the second column 3700 twips on, the hidden clock row closed up.
+    d = open(QStringLiteral("加单"));
+    EXPECT_EQ(d->box(AddField::Tag)->geometry().topLeft(), QPoint(px(1605), px(195)));
+    EXPECT_EQ(d->pickList()->geometry().topLeft(), QPoint(px(5305), px(195)));
+    EXPECT_EQ(d->pickList()->width(), px(11 * kLabelGap + 200));
+    EXPECT_EQ(d->box(AddField::Code)->geometry().topLeft(), QPoint(px(1605), px(885)));
+    EXPECT_EQ(d->box(AddField::Code)->width(), px(10 * kLabelGap));
+    EXPECT_EQ(d->box(AddField::Property)->y(), px(885 + 3 * 565));
+    EXPECT_EQ(d->box(AddField::Price)->y(), px(885 + 4 * 565));
+    EXPECT_EQ(d->box(AddField::Qty)->geometry().topLeft(), QPoint(px(5305), px(885)));
+    EXPECT_EQ(d->box(AddField::Note)->geometry(), QRect(px(5305), px(885 + 5 * 565), px(17 * kLabelGap), px(315)));
+    EXPECT_EQ(d->button(2)->geometry(), QRect(d->box(AddField::Code)->geometry().right() + 1 + px(20), px(885 + 10), px(1000), px(305)));
+    // The button row: 增加[＋], 计次查询[F4] 300 after it, 打印设置 1800 after 增加, 取消 300 after 打印设置.
+    const QPoint row = d->okButton()->mapTo(d.get(), QPoint());
+    EXPECT_EQ(row, QPoint(px(800), px(3750 + 690)));
+    EXPECT_EQ(d->button(7)->mapTo(d.get(), QPoint()), row + QPoint(px(1275 + 300), 0));
+    EXPECT_EQ(d->button(4)->mapTo(d.get(), QPoint()), row + QPoint(px(1275 + 1800), 0));
+    EXPECT_EQ(d->cancelButton()->mapTo(d.get(), QPoint()), row + QPoint(px(2 * 1275 + 1800 + 300), 0));
+
+    // Kinds whose box stands at its label's right edge, and buttons side by side.
+    d = open(QStringLiteral("赠单原因"));
+    EXPECT_NEAR(d->box(1)->x(), d->label(1)->x() + d->label(1)->width() + px(kLabelGap), 1);
+    EXPECT_EQ(d->box(1)->width(), px(25 * kLabelGap));
+    EXPECT_EQ(d->okButton()->mapTo(d.get(), QPoint()), QPoint(px(4400), px(150)));
+    d = open(QStringLiteral("技师"));
+    EXPECT_EQ(d->box(2)->y(), d->box(1)->y());
+    EXPECT_EQ(d->okButton()->mapTo(d.get(), QPoint()), QPoint(px(1300), px(1450)));
+    EXPECT_EQ(d->cancelButton()->mapTo(d.get(), QPoint()), QPoint(px(1300 + 1275 + 500), px(1450)));
+}
+
+// The item's prices as stored until edited, amounts rounded half away from zero, a refused price
+// back to the list price with the amount left, and a free line priced 0 only by OK.
+TEST_P(DeskDialog, AnItemShowsItsPricesAsStoredAndAFreeLineIsPricedOnlyByOk)
+{
+    c().exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 12.5, FSnprcLow = 10 WHERE FIncode = 'S001'"));
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = '限价'"));
+    LoadAisSettings();
+    DialogScript s;
+    auto d = open(QStringLiteral("加单"));
+    type(*d, AddField::Code, QStringLiteral("S001"));
+    QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+    EXPECT_EQ(d->box(AddField::Price)->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("12.5"));
+    type(*d, AddField::Qty, QStringLiteral("0.25"));
+    QTest::keyClick(d->box(AddField::Qty), Qt::Key_Return);
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("3.13"));  // 3.125
+    type(*d, AddField::Price, QStringLiteral("20"));
+    QTest::keyClick(d->box(AddField::Price), Qt::Key_Return);
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("5.00"));
+    s.message(QStringLiteral("单价不得低于最低价格！"));
+    type(*d, AddField::Price, QStringLiteral("5"));
+    QTest::keyClick(d->box(AddField::Price), Qt::Key_Return);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(d->box(AddField::Price)->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("5.00"));
+    d->pressOk();  // the list price, checked again on OK
+    EXPECT_EQ(DeskValue(AddField::Price) + u'|' + DeskValue(AddField::Amount), QStringLiteral("12.50|3.13"));
+
+    // A free line keeps its price and amount on show; OK gives it 0 and no discount.
+    d = open(QStringLiteral("加单"), [] { DeskValue(AddField::Type) = QStringLiteral("赠单"); });
+    type(*d, AddField::Code, QStringLiteral("S001"));
+    QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("12.5"));
+    type(*d, AddField::Discount, QStringLiteral("10"));
+    QTest::keyClick(d->box(AddField::Discount), Qt::Key_Return);
+    EXPECT_EQ(d->box(AddField::Discount)->text(), QStringLiteral("10"));
+    EXPECT_EQ(d->box(AddField::Amount)->text(), QStringLiteral("12.5"));
+    d->pressOk();
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK"));
+    EXPECT_EQ(DeskValue(AddField::Price) + u'|' + DeskValue(AddField::Amount) + u'|' + DeskValue(AddField::Discount), QStringLiteral("12.5|0|"));
+}
+
+// A code no item has opens the goods master list beside the dialog; 查询[F3] moves on from an
+// accepted (even empty) code; a staff pick leaves the focus where it was.
+TEST_P(DeskDialog, ThePickersOpenWhereTheyShouldAndLeaveTheFocusWhereItWas)
+{
+    c().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作, 别名) VALUES ('07', '小李', '技师', 'LI')"));
+    DialogScript s;
+    auto d = open(QStringLiteral("加单"));
+    QString shown;
+    s.form([&](QDialog& dialog) {
+        const auto& list = test::as<dlgSet>(dialog);
+        const MasterListArgs& a = MasterListArgsRecord();
+        shown = a.Kind + u'|' + a.Mode + u'|' + a.Pick1;
+        EXPECT_EQ(QPoint(list.nLeft, list.nTop), QPoint(d->x() * 15 + 2400, d->y() * 15));
+        return closeOnNoRow()(dialog);
+    });
+    type(*d, AddField::Code, QStringLiteral("ZZ"));
+    QTest::keyClick(d->box(AddField::Code), Qt::Key_Return);
+    EXPECT_EQ(shown, QStringLiteral("GET_GOODS|获取编码|ZZ"));
+    EXPECT_TRUE(d->box(AddField::Code)->hasFocus());
+
+    s.form([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("dlgGoods"));
+        return closeOnNoRow()(dialog);
+    });
+    type(*d, AddField::Code, QString());
+    QTest::keyClick(d->box(AddField::Code), Qt::Key_F3);
+    EXPECT_TRUE(d->box(AddField::Qty)->hasFocus());
+
+    s.form([](QDialog& dialog) {
+        auto& list = test::as<dlgSet>(dialog);
+        list.grid()->selectRecord(list.grid()->findRow(QStringLiteral("07"), 1));
+        return closeOnNoRow()(dialog);
+    });
+    d->box(AddField::Note)->setFocus();
+    QTest::keyClick(d->box(AddField::Note), Qt::Key_F5);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(d->box(AddField::Technician)->text() + DeskDialogArgs()[DeskSlot::TechnicianName], QStringLiteral("07小李"));
+    EXPECT_TRUE(d->box(AddField::Note)->hasFocus());
+}
+
+// Tab walks the fields in their order, a list in the place of the box it covers.
+TEST_P(DeskDialog, TabWalksTheFieldsWithTheListsInTheirPlaces)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('甲', 1)"));
+    auto walk = [](QWidget* from, int steps) {
+        from->setFocus();
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names << QApplication::focusWidget()->objectName();
+        }
+        return names.join(u' ');
+    };
+    auto d = open(QStringLiteral("顾客登记"), [] { DeskValue(0) = QStringLiteral("001"); });
+    EXPECT_EQ(walk(d->box(1), 4), QStringLiteral("CboField2_0 CboField2_1 txtField_4 Cmd_0"));
+    // The reason comes first where the tag is only shown.
+    d = open(QStringLiteral("赠单原因"), [] { DeskValue(0) = QStringLiteral("#001"); });
+    EXPECT_TRUE(d->box(1)->hasFocus());
+    EXPECT_EQ(walk(d->box(1), 2), QStringLiteral("txtField_0 Cmd_0"));
+}
+
+SALON_ENGINE_TESTS(DeskDialog);
