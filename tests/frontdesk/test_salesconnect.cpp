@@ -12,6 +12,7 @@
 #include "periodclose.h"
 #include "postinglocks.h"
 #include "profile.h"
+#include "pty.h"
 #include "reportwindow.h"
 #include "printer.h"
 #include "salesconnect.h"
@@ -662,6 +663,44 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
         const bool count = grid->item(r, 1)->text() == u"S002";
         EXPECT_EQ(grid->item(r, 1)->background().color(), count ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white)) << r;
     }
+    EXPECT_TRUE(script.finished());
+}
+
+// The desk bill opens with its desks in the note, main desk first, and its lines' prices and
+// quantities in their own formats; the guest's display sees the new bill's 0 and then the amount
+// due once, not each line as it is read.
+TEST_P(SalesFormPosting, ADeskBillShowsItsDesksInTheNoteAndItsLinesInTheirFormats)
+{
+    test::Pty pty;
+    test::prepareFrontDesk(c());
+    c().exec(S("UPDATE MMAisSet SET FDecimalSnprc = 2, FDecimalQty = 2, FClientLED_Rule = '启用', FClientLED_Port = ?, "
+               "FClientLED_Baud = '9600'"),
+             {pty.path()});
+    ASSERT_TRUE(LoadAisSettings());
+    test::insertItem(c(), S("S002"), S("护理"), S("次"));
+    test::insertDesk(c(), {S("B2")});
+    test::insertDesk(c(), {S("A1")});
+    c().exec(S("UPDATE MMDesk SET 开台时间 = '2026-12-16 11:00' WHERE 台号 = 'A1'"));  // the main desk came last
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("S002"), S("12.345"), S("2"), S("24.69")});
+    test::insertLine(c(), {S("g2"), S("B2"), {}, S("C01"), S("98.76"), S("1"), S("98.76")});
+    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001"));
+    SalesFormArgs args = checkoutOfA1();
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    const auto frame = [](const char* amount, char kind) { return QByteArray("\x18\x1bQA") + amount + "\r\x1bs" + kind; };
+    EXPECT_EQ(pty.readAll(), frame("0", '0') + frame("123", '3'));
+    EXPECT_EQ(form.text(S("备注")), S("A1,B2"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{0, 4, "12.345"}, {0, 5, "2.00"}, {0, 6, "24.69"}, {1, 4, "98.76"}, {1, 5, "1.00"}};
+    for (const auto& k : cells) EXPECT_EQ(grid->item(k.row, k.column)->text(), S(k.text)) << k.row << "," << k.column;
+    script.message(S("［顾客结帐单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSales")).toString(), S("A1,B2"));
     EXPECT_TRUE(script.finished());
 }
 
