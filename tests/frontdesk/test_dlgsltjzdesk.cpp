@@ -267,8 +267,9 @@ TEST_P(CheckoutForms, TheKeypadSignsActWhereverTheFocusIs)
     EXPECT_EQ(opened_, 2);
 }
 
-// The lists' headings and the status panel's title; a tab without occupied tags shows one empty
-// row that a double-click leaves alone.
+// The lists' headings, alignments and widths and the status panel's title; the first tag is the
+// current row, selected whole; a tab without occupied tags shows one empty row that a double-click
+// leaves alone.
 TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
 {
     groupOfThree();
@@ -282,6 +283,15 @@ TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
     for (int col = 0; col < list->columnCount(); ++col) headers << list->horizontalHeaderItem(col)->text();
     EXPECT_EQ(headers, QStringList({">选择", "标记", "顾客", "名称", "性别", "锁定", "属性", "备注"}));
     EXPECT_EQ(kept->horizontalHeaderItem(0)->text(), QStringLiteral(">保留手牌"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {}));
+    for (int col : {0, 4, 5, 6}) EXPECT_EQ(list->item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << col;
+    for (int col : {2, 3, 7}) EXPECT_EQ(list->item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << col;
+    EXPECT_EQ(kept->item(0, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // Each column as wide as its heading with its blanks: the tag's for a card number's length.
+    EXPECT_LT(list->columnWidth(4), list->columnWidth(6));
+    EXPECT_LT(list->columnWidth(6), list->columnWidth(2));
+    EXPECT_LT(kept->columnWidth(1), kept->columnWidth(2));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabTmp_0"))->text(), QStringLiteral("手牌状态"));
     EXPECT_EQ(list->item(0, 7)->text(), QString());  // the 备注 column is filled from the desk
     c().exec(QStringLiteral("UPDATE MMDesk SET 备注 = '常客' WHERE 台号 = 'A1'"));
@@ -314,7 +324,7 @@ TEST_P(CheckoutForms, FailuresOfTheListAndOfTheLinesRead)
         script.message(QString());
         dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
         EXPECT_TRUE(script.finished());
-        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("\r\n")));
+        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("关闭表失败！\r\n")));
         EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
         EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' OR 标记 <> -1"), 0);
         c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME COLUMN 备注_away TO 备注"));
