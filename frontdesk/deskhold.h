@@ -9,6 +9,7 @@
 #include "programholder.h"
 
 #include <QString>
+#include <functional>
 
 namespace salon {
 
@@ -67,8 +68,9 @@ public:
     DeskClaim claimGroupForDialog(const QString& groupMark, int mark, bool withLines = false);
     // Dialogs: gives back one tag (and its lines) held under the mark.
     void releaseForDialog(const QString& tag, int mark);
-    // Dialogs: gives back everything held under the mark (rows and lines).
-    void releaseAllForDialog(int mark);
+    // Dialogs: gives back everything held under the mark (rows and lines); `beforeLines` runs
+    // between the rows and the lines, for a caller that names its steps.
+    void releaseAllForDialog(int mark, const std::function<void()>& beforeLines = {});
 
     // This program as a holder, on this connection.
     static DeskHolder ThisProgram(Connection& c);

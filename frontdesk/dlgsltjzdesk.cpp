@@ -466,7 +466,6 @@ DeskClosing dlgSltJZDesk::closing() const
     k.mainDesk = DeskCheckoutArgs().DeskNo;
     k.keptOpen = keptOpen();
     k.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    k.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     k.shiftId = G().ShiftInfo.ShiftId;
     k.operatorNo = G().OperatorNo;
     k.operatorName = G().OperatorName;
@@ -476,13 +475,12 @@ DeskClosing dlgSltJZDesk::closing() const
 bool dlgSltJZDesk::closeDesks()
 {
     // Nothing is left to close when the bill closed its desks in its own transaction.
+    ClosingStep at = ClosingStep::Lines;
     try {
-        CloseSettledDesks(use_->connection(), closing());
+        CloseSettledDesks(use_->connection(), closing(), [&at](ClosingStep s) { at = s; });
         return true;
     } catch (const DbError& e) {
-        // The bill stands: its desks stay held under the mark until the closing succeeds.
-        ui::MsgBox(QStringLiteral("恢复") + G().DeskWord + QStringLiteral("状态失败！") + kCrLf + e.description(),
-                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+        ui::MsgBox(ClosingStepText(at, G().DeskWord) + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
         return false;
     }
 }
@@ -505,8 +503,7 @@ void dlgSltJZDesk::cancel()
     try {
         checkout_->releaseAll();
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("更新") + G().DeskWord + QStringLiteral("信息表失败，请稍后再重新操作。") + kCrLf + e.description(),
-                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+        ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
     }
     finish(QStringLiteral("CANCEL"));
 }
@@ -528,8 +525,8 @@ void dlgSltJZDesk::commandClick(int index)
         try {
             hasLines = HasOpenMarkedLines(use_->connection(), mark_);
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("消费明细记录失败！") + kCrLf + e.description(),
-                       ui::Buttons::Ok, ui::Icon::Critical, caption());
+            ui::MsgBox(ClosingStepText(ClosingStep::Lines, G().DeskWord) + kCrLf + e.description(), ui::Buttons::Ok,
+                       ui::Icon::Critical, caption());
             cancel();  // every marked row goes back
             return;
         }
@@ -537,15 +534,18 @@ void dlgSltJZDesk::commandClick(int index)
             if (ui::MsgBox(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Buttons::YesNo, ui::Icon::Question,
                            QStringLiteral("提示")) != ui::Answer::Yes)
                 return;
-        } else {
-            CheckoutBillArgs bill;
-            bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
-            bill.DeskMark = QString::number(mark_);
-            bill.MainDesk = DeskCheckoutArgs().DeskNo;
-            bill.Closing = closing();
-            bill.Parent = this;
-            if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
+            // No bill stands behind these desks: a failed closing gives them all back.
+            if (closeDesks()) finish(QStringLiteral("OK"));
+            else cancel();
+            return;
         }
+        CheckoutBillArgs bill;
+        bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
+        bill.DeskMark = QString::number(mark_);
+        bill.MainDesk = DeskCheckoutArgs().DeskNo;
+        bill.Closing = closing();
+        bill.Parent = this;
+        if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
         billPosted_ = true;
     }
     if (closeDesks()) finish(QStringLiteral("OK"));

@@ -178,7 +178,7 @@ TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTr
     c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
     {
         DialogScript script;
-        script.message(QStringLiteral("恢复手牌状态失败！"));
+        script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
         dialog.commandClick(1);
         EXPECT_TRUE(script.finished());
     }
@@ -190,6 +190,38 @@ TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTr
     EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A1', 'R1')"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
+}
+
+// Without a bill, a closing that fails names its step and gives every desk back; a cancel that
+// fails names the step of its lines.
+TEST_P(CheckoutForms, AClosingWithoutABillOrACancelThatFailsNamesItsStep)
+{
+    groupOfThree();
+    insertDesk(c(), {QStringLiteral("E1")});
+    {
+        DeskCheckoutArgs() = {QString(), QStringLiteral("E1")};
+        dlgSltJZDesk dialog;
+        dialog.load();
+        c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+        DialogScript script;
+        script.message(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Answer::Yes);
+        script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
+        dialog.commandClick(1);
+        c().exec(QStringLiteral("ALTER TABLE IC人数_away RENAME TO IC人数"));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'E1' AND 锁定 = '' AND 标记 = -1"), 1);
+    }
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN FTP_No TO FTP_No_away"));
+    DialogScript script;
+    script.message(QStringLiteral("取消全部手牌明细消费记录标记设置失败！\r\n"));
+    dialog.commandClick(2);
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN FTP_No_away TO FTP_No"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
 }
 
 TEST_P(CheckoutForms, ADeskHeldElsewhereOrAMissingRightEndsLoadingInError)

@@ -173,6 +173,19 @@ protected:
             return int(QDialog::Accepted);
         });
     }
+    // Desk A1 with one open line of the haircut, held by a checkout dialog ready for 结帐+.
+    std::unique_ptr<dlgSltJZDesk> holdDeskA1WithALine()
+    {
+        test::prepareFrontDesk(c());
+        test::insertDesk(c(), {S("A1")});
+        test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+        if (!savedHook_) savedHook_ = CheckoutBillHook();
+        ConnectSalesForm();
+        DeskCheckoutArgs() = {QString(), S("A1")};
+        auto dialog = std::make_unique<dlgSltJZDesk>();
+        dialog->load();
+        return dialog;
+    }
     CheckoutBillOpener savedHook_;
 };
 
@@ -537,14 +550,8 @@ TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
         ++shown;
         return int(QDialog::Rejected);
     });
-    test::prepareFrontDesk(c());
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    savedHook_ = CheckoutBillHook();
-    ConnectSalesForm();
-    DeskCheckoutArgs() = {QString(), S("A1")};
-    dlgSltJZDesk dialog;
-    dialog.load();
+    const std::unique_ptr<dlgSltJZDesk> held = holdDeskA1WithALine();
+    dlgSltJZDesk& dialog = *held;
     dialog.commandClick(1);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(shown, 1);
@@ -554,6 +561,28 @@ TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
     EXPECT_EQ(DeskCheckoutArgs().Result, QString());  // the dialog holds its desks for another try
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = ?"), {dialog.checkoutMark()}).toInt(), 1);
+}
+
+// The closing of the settled desks runs in the bill's posting: a failure of its lines or head
+// counts names the lines' step, and the bill is not saved.
+TEST_P(SalesFormPosting, AClosingThatFailsInTheCheckoutPostingNamesTheLinesStep)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& form = test::as<FrmSales>(d);
+        form.setWay(PayCash, true);
+        script.message(S("打开手牌消费明细记录失败！\r\n"));
+        EXPECT_FALSE(form.save());
+        return int(QDialog::Rejected);
+    });
+    const std::unique_ptr<dlgSltJZDesk> held = holdDeskA1WithALine();
+    dlgSltJZDesk& dialog = *held;
+    c().exec(S("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+    dialog.commandClick(1);
+    c().exec(S("ALTER TABLE IC人数_away RENAME TO IC人数"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
 
 // Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
