@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <limits>
 #include <optional>
 
 namespace salon {
@@ -68,9 +67,10 @@ QString DeskRefusalText(DeskClaim outcome, const QString& tag, const QString& re
 
 int DeskHold::NewDialogMark()
 {
+    // 1234567 plus a whole number below 2146216314.
     constexpr quint32 kLowest = 1234567;
-    constexpr quint32 kHighest = quint32(std::numeric_limits<qint32>::max());
-    return int(QRandomGenerator::system()->bounded(kLowest, kHighest) );
+    constexpr quint32 kSpan = 2146216314;
+    return int(kLowest + QRandomGenerator::system()->bounded(kSpan));
 }
 
 DeskClaim DeskHold::whyRefused(const QString& tag)

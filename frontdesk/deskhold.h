@@ -48,8 +48,8 @@ class DeskHold {
 public:
     explicit DeskHold(Connection& c) : c_(c) {}
 
-    // A new dialog mark from the system's cryptographic generator: at least 1234567, at most the
-    // largest signed 32-bit number, never -1. Drawn once when a dialog opens.
+    // A new dialog mark from the system's cryptographic generator: at least 1234567, below
+    // 1234567 + 2146216314, never -1. Drawn once when a dialog opens.
     static int NewDialogMark();
 
     // Board commands: whether the tag is there and free (commands that only test the lock).
