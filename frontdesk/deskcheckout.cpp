@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "settings.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <optional>
 
@@ -156,7 +157,11 @@ GroupOutcome DeskCheckout::selectGroup()
 
 void DeskCheckout::releaseAll()
 {
-    DeskHold(c_).releaseAllForDialog(mark_);
+    step_ = QStringLiteral("更新") + deskWord_ + QStringLiteral("信息表失败，请稍后再重新操作。");
+    DeskHold(c_).releaseAllForDialog(mark_, [this] {
+        step_ = QStringLiteral("取消全部") + deskWord_ + QStringLiteral("明细消费记录标记设置失败！");
+    });
+    step_.clear();
 }
 
 // ---- Closing ------------------------------------------------------------------------------------
@@ -168,8 +173,18 @@ bool HasOpenMarkedLines(Connection& c, int mark)
                .toInt() > 0;
 }
 
-void CloseSettledDesks(Connection& c, const DeskClosing& k)
+QString ClosingStepText(ClosingStep step, const QString& deskWord)
 {
+    return step == ClosingStep::Lines ? QStringLiteral("打开") + deskWord + QStringLiteral("消费明细记录失败！")
+                                      : QStringLiteral("恢复") + deskWord + QStringLiteral("状态失败！");
+}
+
+void CloseSettledDesks(Connection& c, const DeskClosing& k, const std::function<void(ClosingStep)>& onStep)
+{
+    const auto at = [&](ClosingStep s) {
+        if (onStep) onStep(s);
+    };
+    at(ClosingStep::Lines);
     // In the checkout bill's transaction when one is open, else in one of its own.
     std::optional<Transaction> tx;
     if (!c.inTransaction()) tx.emplace(c);
@@ -199,7 +214,9 @@ void CloseSettledDesks(Connection& c, const DeskClosing& k)
         c.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ?, 锁定 = '' WHERE 标记 = ? AND 台号 = ?"), {kNoDialogMark, k.mark, d});
     }
     c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE 标记 = ?"), {k.mark});
-    InsertHeadCountsOfMarkedDesks(c, {k.period, k.time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark);
+    const QString time = k.time.isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : k.time;
+    InsertHeadCountsOfMarkedDesks(c, {k.period, time, {}, {}, kSettled, k.shiftId, k.operatorNo, k.operatorName}, k.mark);
+    at(ClosingStep::DeskRows);
     c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 标记 = ?"), {k.mark});
     c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {k.mark});
     if (tx) tx->commit();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace salon {
 
@@ -57,7 +58,7 @@ public:
     // Replaces the selection by the main desk (with its rooms) and the members of its group that no
     // one else holds.
     GroupOutcome selectGroup();
-    // Gives back every row and line that carries the mark.
+    // Gives back every row and line that carries the mark (a failure leaves its step in step()).
     void releaseAll();
     // Whether this checkout holds the tag.
     bool holds(const QString& tag);
@@ -82,7 +83,7 @@ struct DeskClosing {
     QString mainDesk;
     QStringList keptOpen;  // tags that stay open: their lines are settled and the desks released
     int period = 0;
-    QString time;  // "yyyy-mm-dd hh:mm"
+    QString time;  // "yyyy-mm-dd hh:mm"; empty: the moment the closing runs
     QString shiftId;
     QString operatorNo;
     QString operatorName;
@@ -97,7 +98,10 @@ struct DeskClosing {
 // count "结帐" logged per deleted desk row (a room marked with its desk included, even when that
 // desk stays open). On failure nothing is written and the rows keep their mark, so the closing can
 // run again; the lines of a posted bill are never released.
-void CloseSettledDesks(Connection& c, const DeskClosing& closing);
+// The closing's two steps, which its failures name: the lines and head counts, then the desk rows.
+enum class ClosingStep { Lines, DeskRows };
+QString ClosingStepText(ClosingStep step, const QString& deskWord);
+void CloseSettledDesks(Connection& c, const DeskClosing& closing, const std::function<void(ClosingStep)>& onStep = {});
 
 // Whether the marked desks still have lines to bill (lines not yet settled).
 bool HasOpenMarkedLines(Connection& c, int mark);

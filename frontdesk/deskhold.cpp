@@ -144,10 +144,11 @@ void DeskHold::releaseForDialog(const QString& tag, int mark)
     tx.commit();
 }
 
-void DeskHold::releaseAllForDialog(int mark)
+void DeskHold::releaseAllForDialog(int mark, const std::function<void()>& beforeLines)
 {
     AllOrNothing tx(c_);
     c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 标记 = ?"), {kNoDialogMark, mark});
+    if (beforeLines) beforeLines();
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ?, FTP_No = '' WHERE 标记 = ?"), {kNoDialogMark, mark});
     c_.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {mark});
     tx.commit();

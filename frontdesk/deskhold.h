@@ -9,6 +9,7 @@
 #include "programholder.h"
 
 #include <QString>
+#include <functional>
 
 namespace salon {
 
@@ -47,8 +48,8 @@ class DeskHold {
 public:
     explicit DeskHold(Connection& c) : c_(c) {}
 
-    // A new dialog mark from the system's cryptographic generator: at least 1234567, at most the
-    // largest signed 32-bit number, never -1. Drawn once when a dialog opens.
+    // A new dialog mark from the system's cryptographic generator: at least 1234567, below
+    // 1234567 + 2146216314, never -1. Drawn once when a dialog opens.
     static int NewDialogMark();
 
     // Board commands: whether the tag is there and free (commands that only test the lock).
@@ -67,8 +68,9 @@ public:
     DeskClaim claimGroupForDialog(const QString& groupMark, int mark, bool withLines = false);
     // Dialogs: gives back one tag (and its lines) held under the mark.
     void releaseForDialog(const QString& tag, int mark);
-    // Dialogs: gives back everything held under the mark (rows and lines).
-    void releaseAllForDialog(int mark);
+    // Dialogs: gives back everything held under the mark (rows and lines); `beforeLines` runs
+    // between the rows and the lines, for a caller that names its steps.
+    void releaseAllForDialog(int mark, const std::function<void()>& beforeLines = {});
 
     // This program as a holder, on this connection.
     static DeskHolder ThisProgram(Connection& c);

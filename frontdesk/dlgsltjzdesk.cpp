@@ -38,11 +38,48 @@ const QString kKeepFlag = QStringLiteral("※");
 const QString kAllTab = QStringLiteral("%全部%");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTableWidgetItem* cell(const QString& text)
+QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
 {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(align | Qt::AlignVCenter);
     return item;
+}
+
+// A column of a list: its alignment and the text whose width it takes (the heading and its blanks).
+struct ListColumn {
+    Qt::Alignment align;
+    QString widthText;
+};
+
+void SizeColumns(QTableWidget* grid, const QVector<ListColumn>& columns, int from)
+{
+    const QFontMetrics fm(grid->font());
+    for (int c = from; c < columns.size(); ++c) grid->setColumnWidth(c, fm.horizontalAdvance(columns[c].widthText) + 12);
+}
+
+// The blanks that widen the tag's column for tags as long as card numbers.
+QString TagBlanks() { return QString(std::max(GetAisSetting(QStringLiteral("FCardLen")).toInt() - 4, 0), u' '); }
+
+// The tag list: the flag, the hidden mark, then 顾客, 名称, 性别, 锁定, 属性 and 备注.
+QVector<ListColumn> DeskListColumns()
+{
+    return {{Qt::AlignHCenter, {}},
+            {Qt::AlignLeft, {}},
+            {Qt::AlignLeft, QStringLiteral("顾客") + TagBlanks()},
+            {Qt::AlignLeft, QStringLiteral("名称      ")},
+            {Qt::AlignHCenter, QStringLiteral("性别")},
+            {Qt::AlignHCenter, QStringLiteral("锁定")},
+            {Qt::AlignHCenter, QStringLiteral("属性    ")},
+            {Qt::AlignLeft, QStringLiteral("备注     ")}};
+}
+
+// The kept list: the keep flag, the tag and its 名称.
+QVector<ListColumn> KeptListColumns()
+{
+    return {{Qt::AlignRight, QStringLiteral("保留") + G().DeskWord},
+            {Qt::AlignLeft, QStringLiteral("顾客") + TagBlanks()},
+            {Qt::AlignLeft, QStringLiteral("名称           ")}};
 }
 
 } // namespace
@@ -230,14 +267,15 @@ void dlgSltJZDesk::setupKeptList()
     keptRows_ = 0;
     appendEmptyRow(kept_);  // until the main desk is chosen
     kept_->setHorizontalHeaderLabels({QStringLiteral(">保留") + G().DeskWord, QStringLiteral("顾客"), QStringLiteral("名称")});
-    kept_->setColumnWidth(0, 60);
+    SizeColumns(kept_, KeptListColumns(), 0);
 }
 
 void dlgSltJZDesk::appendEmptyRow(QTableWidget* grid)
 {
+    const QVector<ListColumn> columns = grid == kept_ ? KeptListColumns() : DeskListColumns();
     const int r = grid->rowCount();
     grid->insertRow(r);
-    for (int col = 0; col < grid->columnCount(); ++col) grid->setItem(r, col, cell({}));
+    for (int col = 0; col < grid->columnCount(); ++col) grid->setItem(r, col, cell({}, columns.value(col).align));
 }
 
 void dlgSltJZDesk::addKept(const QString& tag, const QString& name)
@@ -337,28 +375,35 @@ void dlgSltJZDesk::showDeskList(const Recordset& r)
     list_->setHorizontalHeaderLabels({QStringLiteral(">选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
                                       QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
     list_->setColumnHidden(1, true);
+    const QVector<ListColumn> columns = DeskListColumns();
     list_->setColumnWidth(0, 40);
+    SizeColumns(list_, columns, 2);
     listRows_ = r.rowCount();
     // A tab without occupied tags shows one empty row.
     if (listRows_ == 0) appendEmptyRow(list_);
     list_->setRowCount(std::max(listRows_, 1));
     for (int i = 0; i < listRows_; ++i) {
         const bool ours = variantInteger(r.at(i, 0)) == mark_;
-        list_->setItem(i, 0, cell(ours ? kKeepFlag : QString()));
-        for (int col = 0; col < 7; ++col) list_->setItem(i, col + 1, cell(variantText(r.at(i, col))));
+        list_->setItem(i, 0, cell(ours ? kKeepFlag : QString(), columns[0].align));
+        for (int col = 0; col < 7; ++col) list_->setItem(i, col + 1, cell(variantText(r.at(i, col)), columns[col + 1].align));
     }
 }
 
 bool dlgSltJZDesk::LoadDeskList(const QString& tabKey)
 {
     tabKey_ = tabKey.trimmed();
+    // Once a list was read, choosing a tab closes it first: a failure then stands under that step.
+    const QString step = listOpen_ ? QStringLiteral("关闭表失败！") : QString();
     QString error;
     const std::optional<Recordset> r = readDeskList(&error);
+    listOpen_ = r.has_value();
     if (!r) {
-        ui::MsgBox(kCrLf + error, ui::Buttons::Ok, ui::Icon::Critical, caption());
+        ui::MsgBox(step + kCrLf + error, ui::Buttons::Ok, ui::Icon::Critical, caption());
         return false;
     }
     showDeskList(*r);
+    // The first tag is the current one, selected across the row.
+    if (listRows_ > 0) list_->setCurrentCell(0, 2);
     return true;
 }
 
@@ -378,7 +423,9 @@ void dlgSltJZDesk::refresh()
     // A list that cannot be read again keeps its rows; the counts say their own failure.
     if (const std::optional<Recordset> r = readDeskList(nullptr)) {
         const int top = list_->verticalScrollBar()->value();
+        const int current = list_->currentRow();
         showDeskList(*r);
+        if (current >= 0 && current < listRows_) list_->setCurrentCell(current, 2);
         list_->verticalScrollBar()->setValue(top);
     }
     RefreshDeskCounts();
@@ -419,7 +466,6 @@ DeskClosing dlgSltJZDesk::closing() const
     k.mainDesk = DeskCheckoutArgs().DeskNo;
     k.keptOpen = keptOpen();
     k.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    k.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     k.shiftId = G().ShiftInfo.ShiftId;
     k.operatorNo = G().OperatorNo;
     k.operatorName = G().OperatorName;
@@ -429,13 +475,12 @@ DeskClosing dlgSltJZDesk::closing() const
 bool dlgSltJZDesk::closeDesks()
 {
     // Nothing is left to close when the bill closed its desks in its own transaction.
+    ClosingStep at = ClosingStep::Lines;
     try {
-        CloseSettledDesks(use_->connection(), closing());
+        CloseSettledDesks(use_->connection(), closing(), [&at](ClosingStep s) { at = s; });
         return true;
     } catch (const DbError& e) {
-        // The bill stands: its desks stay held under the mark until the closing succeeds.
-        ui::MsgBox(QStringLiteral("恢复") + G().DeskWord + QStringLiteral("状态失败！") + kCrLf + e.description(),
-                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+        ui::MsgBox(ClosingStepText(at, G().DeskWord) + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
         return false;
     }
 }
@@ -458,8 +503,7 @@ void dlgSltJZDesk::cancel()
     try {
         checkout_->releaseAll();
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("更新") + G().DeskWord + QStringLiteral("信息表失败，请稍后再重新操作。") + kCrLf + e.description(),
-                   ui::Buttons::Ok, ui::Icon::Critical, caption());
+        ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, caption());
     }
     finish(QStringLiteral("CANCEL"));
 }
@@ -481,8 +525,8 @@ void dlgSltJZDesk::commandClick(int index)
         try {
             hasLines = HasOpenMarkedLines(use_->connection(), mark_);
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("消费明细记录失败！") + kCrLf + e.description(),
-                       ui::Buttons::Ok, ui::Icon::Critical, caption());
+            ui::MsgBox(ClosingStepText(ClosingStep::Lines, G().DeskWord) + kCrLf + e.description(), ui::Buttons::Ok,
+                       ui::Icon::Critical, caption());
             cancel();  // every marked row goes back
             return;
         }
@@ -490,15 +534,18 @@ void dlgSltJZDesk::commandClick(int index)
             if (ui::MsgBox(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Buttons::YesNo, ui::Icon::Question,
                            QStringLiteral("提示")) != ui::Answer::Yes)
                 return;
-        } else {
-            CheckoutBillArgs bill;
-            bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
-            bill.DeskMark = QString::number(mark_);
-            bill.MainDesk = DeskCheckoutArgs().DeskNo;
-            bill.Closing = closing();
-            bill.Parent = this;
-            if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
+            // No bill stands behind these desks: a failed closing gives them all back.
+            if (closeDesks()) finish(QStringLiteral("OK"));
+            else cancel();
+            return;
         }
+        CheckoutBillArgs bill;
+        bill.Period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString();
+        bill.DeskMark = QString::number(mark_);
+        bill.MainDesk = DeskCheckoutArgs().DeskNo;
+        bill.Closing = closing();
+        bill.Parent = this;
+        if (CheckoutBillHook()(bill) != QStringLiteral("OK")) return;  // the selection stays for another try
         billPosted_ = true;
     }
     if (closeDesks()) finish(QStringLiteral("OK"));
@@ -575,7 +622,7 @@ void CheckoutTag(FrmPos& board, const QString& tag)
     dlgSltJZDesk dialog(&board);
     dialog.load();
     if (!ui::OpenFormModal(dialog, DeskCheckoutArgs().Result)) return;
-    if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshAfterCommand('B', tag);
+    if (DeskCheckoutArgs().Result == QStringLiteral("OK")) board.refreshAfterCommand('B', DeskCheckoutArgs().DeskNo);
     // The board takes the keys again, whichever window the system activated as the forms closed
     // (another program's, say), so that End, F3 and the rest work without a click.
     board.raise();

@@ -97,7 +97,7 @@ private:
     bool entryLeft();
     std::optional<Recordset> readDeskList(QString* error);
     void showDeskList(const Recordset& r);
-    static void appendEmptyRow(QTableWidget* grid);
+    void appendEmptyRow(QTableWidget* grid);
     DeskClosing closing() const;
     bool closeDesks();  // false after a failure, shown
     void cancel();
@@ -110,6 +110,7 @@ private:
     bool billPosted_ = false;  // the bill is posted: the rows are only ever closed now, never released
     QString tabKey_;
     int listRows_ = 0;        // data rows of the tag list (its empty row not counted)
+    bool listOpen_ = false;   // the tag list was read: choosing a tab closes it first
     int keptRows_ = 0;        // chosen tags in the kept list
     bool entryChanged_ = false;
     bool entryRefused_ = false;  // the last leave of the entry box was refused

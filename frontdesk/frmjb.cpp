@@ -1,4 +1,5 @@
 #include "frmjb.h"
+#include "shownnumber.h"
 
 #include "aisconnection.h"
 #include "dlgprnsetup.h"
@@ -31,17 +32,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString now(const char* format) { return QDateTime::currentDateTime().toString(QString::fromUtf8(format)); }
-
-// An amount with the decimals of the settings, and up to two more where it has them ("0.00##").
-QString ShownAmount(Decimal value, int places)
-{
-    places = std::clamp(places, 0, 4);
-    const int most = std::min(places + 2, 4);
-    QString text = value.roundedHalfUp(most).toString(most);
-    for (int extra = most - places; extra > 0 && text.endsWith(u'0'); --extra) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    return text;
-}
 
 // A shift's row as stored, into the totals and the end time: "" when read, else the message (the
 // step's text, CR LF and the database's description, empty after a check).
@@ -196,7 +186,7 @@ void frmJB::load()
 void frmJB::showTotals()
 {
     const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
-    const auto money = [places](Decimal d) { return ShownAmount(d, places); };
+    const auto money = [places](Decimal d) { return ShownNumber(d, places); };
     field_[0]->setText(totals_.operatorName);
     field_[1]->setText(totals_.beginDate);
     field_[2]->setText(endDate_);

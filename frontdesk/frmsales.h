@@ -98,9 +98,15 @@ public:
     FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent = nullptr);
     ~FrmSales() override;
 
-    // Adds a line (the line editor's commit, and the checkout's loading). desk: the line's desk;
-    // source: the desk line it was loaded from (its workstation, warehouse, operator, times, staff).
+    // Adds a line as the line editor commits it: its price on the guest's display, then the totals.
+    // desk: the line's desk; source: the desk line it was loaded from (its workstation, warehouse,
+    // operator, times, staff).
     void addLine(const SalesLine& line, const QString& desk = {}, const SalesBillLine& source = {});
+    // A checkout's loading: the line alone, without the display and the totals, which follow once
+    // the whole bill is loaded.
+    void loadDeskLine(const SalesLine& line, const QString& desk, const SalesBillLine& source);
+    // The note box, as the checkout's loading fills it with its desks.
+    void setNote(const QString& note);
     // Looks the code up among the goods and commits it with the quantity and, when given, the price.
     bool addGoods(const QString& code, Decimal qty, std::optional<Decimal> price = std::nullopt);
     // Reads a card into the header; false (with its message shown) when it cannot be used.

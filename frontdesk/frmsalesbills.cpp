@@ -1,6 +1,7 @@
 // The sales form's bills: new and stored bills, a return taken over, the bill on show, saving and browsing.
 #include "frmsales.h"
 #include "frmsalesparts.h"
+#include "shownnumber.h"
 
 #include "aisconnection.h"
 #include "billformsave.h"
@@ -276,8 +277,8 @@ void FrmSales::showBill()
         cells[CCode] = l.code;
         cells[CName] = l.name;
         cells[CUnit] = l.unit;
-        cells[CPrice] = l.price.toString(n);
-        cells[CQty] = l.qty.toString();
+        cells[CPrice] = ShownNumber(l.price, settingInt("FDecimalSnprc"));
+        cells[CQty] = ShownNumber(l.qty, settingInt("FDecimalQty"));
         cells[CAmount] = l.amount.toString(n);
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;

@@ -58,14 +58,25 @@ SalesGoodsPicker& goodsPicker()
 
 void SetSalesGoodsPicker(SalesGoodsPicker picker) { goodsPicker() = std::move(picker); }
 
-void FrmSales::addLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
+void FrmSales::loadDeskLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
 {
     draft_.lineSources.resize(draft_.calc.lines.size());
     draft_.lineSources.push_back(source);
     draft_.calc.lines.push_back(line);
     draft_.lineDesks << desk;
+}
+
+void FrmSales::addLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
+{
+    loadDeskLine(line, desk, source);
     display_.show(QStringLiteral("单价"), line.price);
     recalc();
+}
+
+void FrmSales::setNote(const QString& note)
+{
+    draft_.note = note;
+    note_->setText(note);
 }
 
 // The goods lookup of the line editor: by code, then by bar code. Fills the editor's name and price

@@ -34,7 +34,6 @@ void SettleDesks(Connection& c, SalesBill& b, const DeskBillLoad& load)
     b.deskKind = true;
     b.deskNo = load.mainDesk;
     b.deskStart = load.mainDeskStart;
-    if (b.note.isEmpty()) b.note = load.deskText;
     for (int i = 0; i + 1 < load.deskList.size(); i += 2) {
         SalesBillDesk d;
         d.deskNo = load.deskList[i];
@@ -395,7 +394,9 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
             && ui::MsgBox(QStringLiteral("无消费明细，是否继续？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("提示"))
                    != ui::Answer::Yes)
             return false;
-        for (const DeskBillLine& line : (*desks)->lines) form.addLine(SalesLineFromDesk(line), line.deskNo, SalesBillLineFromDesk(line));
+        for (const DeskBillLine& line : (*desks)->lines)
+            form.loadDeskLine(SalesLineFromDesk(line), line.deskNo, SalesBillLineFromDesk(line));
+        form.setNote((*desks)->deskText);
         return true;
     };
     // A failing read reaches the form, which names the bill in its message.

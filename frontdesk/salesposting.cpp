@@ -388,10 +388,7 @@ void SalesPosting::run(const SalesBill& b)
         }
     }
     if (b.reverse) restoreDesks(b);
-    if (closing) {
-        step(QStringLiteral("恢复") + settings_.deskWord + QStringLiteral("状态失败！"));
-        CloseSettledDesks(c_, *closing);
-    }
+    if (closing) CloseSettledDesks(c_, *closing, [this](ClosingStep s) { step(ClosingStepText(s, settings_.deskWord)); });
 }
 
 void SalesPosting::receipts(const SalesBill& b)

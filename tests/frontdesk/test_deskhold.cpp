@@ -162,6 +162,7 @@ TEST(DeskHoldMarks, DialogMarksAreWideAndNeverTheFreeMark)
     for (int i = 0; i < 2000; ++i) {
         const int mark = DeskHold::NewDialogMark();
         EXPECT_GE(mark, 1234567);
+        EXPECT_LT(mark, 1234567 + 2146216314);
         seen.insert(mark);
     }
     EXPECT_GT(seen.size(), 1990);  // drawn from a wide range, not a clock-seeded sequence

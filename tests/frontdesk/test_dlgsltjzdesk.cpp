@@ -178,7 +178,7 @@ TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTr
     c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
     {
         DialogScript script;
-        script.message(QStringLiteral("恢复手牌状态失败！"));
+        script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
         dialog.commandClick(1);
         EXPECT_TRUE(script.finished());
     }
@@ -190,6 +190,38 @@ TEST_P(CheckoutForms, AFailedClosingAfterAPostedBillNeverReleasesItsDesksAndIsTr
     EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("OK"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 IN ('A1', 'R1')"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'gA1'"), 0);
+}
+
+// Without a bill, a closing that fails names its step and gives every desk back; a cancel that
+// fails names the step of its lines.
+TEST_P(CheckoutForms, AClosingWithoutABillOrACancelThatFailsNamesItsStep)
+{
+    groupOfThree();
+    insertDesk(c(), {QStringLiteral("E1")});
+    {
+        DeskCheckoutArgs() = {QString(), QStringLiteral("E1")};
+        dlgSltJZDesk dialog;
+        dialog.load();
+        c().exec(QStringLiteral("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+        DialogScript script;
+        script.message(QStringLiteral("无消费明细，是否取消顾客登记？"), ui::Answer::Yes);
+        script.message(QStringLiteral("打开手牌消费明细记录失败！\r\n"));
+        dialog.commandClick(1);
+        c().exec(QStringLiteral("ALTER TABLE IC人数_away RENAME TO IC人数"));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'E1' AND 锁定 = '' AND 标记 = -1"), 1);
+    }
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN FTP_No TO FTP_No_away"));
+    DialogScript script;
+    script.message(QStringLiteral("取消全部手牌明细消费记录标记设置失败！\r\n"));
+    dialog.commandClick(2);
+    c().exec(QStringLiteral("ALTER TABLE ICSalesingDetail RENAME COLUMN FTP_No_away TO FTP_No"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
 }
 
 TEST_P(CheckoutForms, ADeskHeldElsewhereOrAMissingRightEndsLoadingInError)
@@ -267,8 +299,9 @@ TEST_P(CheckoutForms, TheKeypadSignsActWhereverTheFocusIs)
     EXPECT_EQ(opened_, 2);
 }
 
-// The lists' headings and the status panel's title; a tab without occupied tags shows one empty
-// row that a double-click leaves alone.
+// The lists' headings, alignments and widths and the status panel's title; the first tag is the
+// current row, selected whole; a tab without occupied tags shows one empty row that a double-click
+// leaves alone.
 TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
 {
     groupOfThree();
@@ -282,6 +315,15 @@ TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
     for (int col = 0; col < list->columnCount(); ++col) headers << list->horizontalHeaderItem(col)->text();
     EXPECT_EQ(headers, QStringList({">选择", "标记", "顾客", "名称", "性别", "锁定", "属性", "备注"}));
     EXPECT_EQ(kept->horizontalHeaderItem(0)->text(), QStringLiteral(">保留手牌"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {}));
+    for (int col : {0, 4, 5, 6}) EXPECT_EQ(list->item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << col;
+    for (int col : {2, 3, 7}) EXPECT_EQ(list->item(0, col)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << col;
+    EXPECT_EQ(kept->item(0, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    // Each column as wide as its heading with its blanks: the tag's for a card number's length.
+    EXPECT_LT(list->columnWidth(4), list->columnWidth(6));
+    EXPECT_LT(list->columnWidth(6), list->columnWidth(2));
+    EXPECT_LT(kept->columnWidth(1), kept->columnWidth(2));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabTmp_0"))->text(), QStringLiteral("手牌状态"));
     EXPECT_EQ(list->item(0, 7)->text(), QString());  // the 备注 column is filled from the desk
     c().exec(QStringLiteral("UPDATE MMDesk SET 备注 = '常客' WHERE 台号 = 'A1'"));
@@ -314,7 +356,7 @@ TEST_P(CheckoutForms, FailuresOfTheListAndOfTheLinesRead)
         script.message(QString());
         dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
         EXPECT_TRUE(script.finished());
-        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("\r\n")));
+        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("关闭表失败！\r\n")));
         EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
         EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 锁定 = '锁定' OR 标记 <> -1"), 0);
         c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME COLUMN 备注_away TO 备注"));

@@ -789,7 +789,7 @@ TEST_P(SalesForm, EnterFollowsTheFocusCodesAndCommitsACounterLine)
     EXPECT_EQ(QApplication::focusWidget(), grid);
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
-    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2.00"));
     QTest::keyClick(&form, Qt::Key_F8);
     EXPECT_EQ(focused(), QStringLiteral("编码"));
     EXPECT_EQ(box(form, "编码")->text(), QStringLiteral("S01"));
@@ -1592,7 +1592,7 @@ TEST_P(SalesForm, LinesAreEnteredAndChangedInTheirModes)
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_EQ(form.draft().calc.lines[0].qty, dec("2"));
-    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2"));
+    EXPECT_EQ(box(form, "数量")->text(), QStringLiteral("2.00"));
     EXPECT_EQ(QApplication::focusWidget(), box(form, "折扣"));
     // Between lines Esc closes the form, after the question about the unsaved bill.
     script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::No);

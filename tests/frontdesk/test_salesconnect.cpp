@@ -12,6 +12,7 @@
 #include "periodclose.h"
 #include "postinglocks.h"
 #include "profile.h"
+#include "pty.h"
 #include "reportwindow.h"
 #include "printer.h"
 #include "salesconnect.h"
@@ -172,6 +173,19 @@ protected:
             d.findChild<QPushButton*>(S("cmd_0"))->click();
             return int(QDialog::Accepted);
         });
+    }
+    // Desk A1 with one open line of the haircut, held by a checkout dialog ready for 结帐+.
+    std::unique_ptr<dlgSltJZDesk> holdDeskA1WithALine()
+    {
+        test::prepareFrontDesk(c());
+        test::insertDesk(c(), {S("A1")});
+        test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+        if (!savedHook_) savedHook_ = CheckoutBillHook();
+        ConnectSalesForm();
+        DeskCheckoutArgs() = {QString(), S("A1")};
+        auto dialog = std::make_unique<dlgSltJZDesk>();
+        dialog->load();
+        return dialog;
     }
     CheckoutBillOpener savedHook_;
 };
@@ -628,14 +642,8 @@ TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
         ++shown;
         return int(QDialog::Rejected);
     });
-    test::prepareFrontDesk(c());
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    savedHook_ = CheckoutBillHook();
-    ConnectSalesForm();
-    DeskCheckoutArgs() = {QString(), S("A1")};
-    dlgSltJZDesk dialog;
-    dialog.load();
+    const std::unique_ptr<dlgSltJZDesk> held = holdDeskA1WithALine();
+    dlgSltJZDesk& dialog = *held;
     dialog.commandClick(1);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(shown, 1);
@@ -645,6 +653,28 @@ TEST_P(SalesFormPosting, AFailedCheckoutPostingNamesTheBillAndItsNumber)
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
     EXPECT_EQ(DeskCheckoutArgs().Result, QString());  // the dialog holds its desks for another try
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSalesingDetail WHERE 标记 = ?"), {dialog.checkoutMark()}).toInt(), 1);
+}
+
+// The closing of the settled desks runs in the bill's posting: a failure of its lines or head
+// counts names the lines' step, and the bill is not saved.
+TEST_P(SalesFormPosting, AClosingThatFailsInTheCheckoutPostingNamesTheLinesStep)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& form = test::as<FrmSales>(d);
+        form.setWay(PayCash, true);
+        script.message(S("打开手牌消费明细记录失败！\r\n"));
+        EXPECT_FALSE(form.save());
+        return int(QDialog::Rejected);
+    });
+    const std::unique_ptr<dlgSltJZDesk> held = holdDeskA1WithALine();
+    dlgSltJZDesk& dialog = *held;
+    c().exec(S("ALTER TABLE IC人数 RENAME TO IC人数_away"));
+    dialog.commandClick(1);
+    c().exec(S("ALTER TABLE IC人数_away RENAME TO IC人数"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(DeskCheckoutArgs().Result, QString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
 
 // Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
@@ -754,6 +784,44 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
         const bool count = grid->item(r, 1)->text() == u"S002";
         EXPECT_EQ(grid->item(r, 1)->background().color(), count ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white)) << r;
     }
+    EXPECT_TRUE(script.finished());
+}
+
+// The desk bill opens with its desks in the note, main desk first, and its lines' prices and
+// quantities in their own formats; the guest's display sees the new bill's 0 and then the amount
+// due once, not each line as it is read.
+TEST_P(SalesFormPosting, ADeskBillShowsItsDesksInTheNoteAndItsLinesInTheirFormats)
+{
+    test::Pty pty;
+    test::prepareFrontDesk(c());
+    c().exec(S("UPDATE MMAisSet SET FDecimalSnprc = 2, FDecimalQty = 2, FClientLED_Rule = '启用', FClientLED_Port = ?, "
+               "FClientLED_Baud = '9600'"),
+             {pty.path()});
+    ASSERT_TRUE(LoadAisSettings());
+    test::insertItem(c(), S("S002"), S("护理"), S("次"));
+    test::insertDesk(c(), {S("B2")});
+    test::insertDesk(c(), {S("A1")});
+    c().exec(S("UPDATE MMDesk SET 开台时间 = '2026-12-16 11:00' WHERE 台号 = 'A1'"));  // the main desk came last
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("S002"), S("12.345"), S("2"), S("24.69")});
+    test::insertLine(c(), {S("g2"), S("B2"), {}, S("C01"), S("98.76"), S("1"), S("98.76")});
+    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001"));
+    SalesFormArgs args = checkoutOfA1();
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    const auto frame = [](const char* amount, char kind) { return QByteArray("\x18\x1bQA") + amount + "\r\x1bs" + kind; };
+    EXPECT_EQ(pty.readAll(), frame("0", '0') + frame("123", '3'));
+    EXPECT_EQ(form.text(S("备注")), S("A1,B2"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{0, 4, "12.345"}, {0, 5, "2.00"}, {0, 6, "24.69"}, {1, 4, "98.76"}, {1, 5, "1.00"}};
+    for (const auto& k : cells) EXPECT_EQ(grid->item(k.row, k.column)->text(), S(k.text)) << k.row << "," << k.column;
+    script.message(S("［顾客结帐单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSales")).toString(), S("A1,B2"));
     EXPECT_TRUE(script.finished());
 }
 
