@@ -60,7 +60,7 @@ void BillFormBase::loadBill(OpenerTexts texts)
         return loadForm(error);
     }();
     if (loaded) return;
-    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+    if (!error.isEmpty()) ui::MsgBox(loadErrorText(error), ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
     texts.mode = QStringLiteral("ERROR");
 }
 

@@ -80,15 +80,26 @@ bool FrmSales::loadForm(QString& error)
     build();
     if (error = bindEntryFields(); !error.isEmpty()) return false;
     readRules();
-    loadLists();
+    draft_.calc.word = kind_.word;
+    QString failure = loadLists();
+    if (failure.isEmpty()) failure = loadWordCode();
+    if (!failure.isEmpty()) {
+        // A database failure ends the load like a refusal, with the database's words after the line break.
+        error = QStringLiteral("\r\n") + failure;
+        loadDescribed_ = true;
+        return false;
+    }
     display_.setUp(QStringLiteral("行业软件"));  // the form's design caption, its caption at this point
     return openByMode(error);
 }
 
+QString FrmSales::loadErrorText(const QString& error) const
+{
+    return loadDescribed_ ? error : error + QStringLiteral("\r\n");
+}
+
 bool FrmSales::openByMode(QString& error)
 {
-    draft_.calc.word = kind_.word;
-    loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
         // In a past year's account set no bill is begun: the form stays empty, without a number,
@@ -126,9 +137,10 @@ bool FrmSales::openByMode(QString& error)
     return true;  // any other mode word loads nothing
 }
 
-void FrmSales::loadWordCode()
+QString FrmSales::loadWordCode()
 {
     draft_.wordCode.clear();
+    word_->setText(draft_.calc.word);
     try {
         AisUse use(false);
         Connection& c = use.connection();
@@ -136,12 +148,12 @@ void FrmSales::loadWordCode()
                                      {QStringLiteral("销货单"), draft_.calc.word});
         if (rs.rowCount() > 0) draft_.wordCode = rs.text(QStringLiteral("FCode")).trimmed();
     } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), windowTitle());
+        return e.description();
     }
-    word_->setText(draft_.calc.word);
+    return {};
 }
 
-void FrmSales::loadLists()
+QString FrmSales::loadLists()
 {
     try {
         AisUse use(false);
@@ -165,8 +177,9 @@ void FrmSales::loadLists()
         for (; !rs.eof(); rs.moveNext()) clientName_->addItem(rs.text(QStringLiteral("FName")));
         clientName_->setCurrentIndex(0);
     } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), windowTitle());
+        return e.description();
     }
+    return {};
 }
 
 void FrmSales::readRules()
