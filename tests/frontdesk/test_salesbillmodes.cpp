@@ -62,6 +62,24 @@ TEST_P(SalesBillModes, ARefusedLoadEndsItsTextWithALineBreak)
     EXPECT_EQ(script.shownMessages[0].title, S("销售单"));
 }
 
+// A database failure while the lists are read ends the load the same way: an empty text, the line
+// break and the database's words, titled with the bill name.
+TEST_P(SalesBillModes, AFailedReadOfTheListsRefusesTheLoad)
+{
+    c().exec(S("ALTER TABLE MMStorage RENAME COLUMN FStartup TO FStartup_away"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(QString());
+    FrmSales form(args, RealSalesSeams());
+    c().exec(S("ALTER TABLE MMStorage RENAME COLUMN FStartup_away TO FStartup"));
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(S("\r\n")));
+    EXPECT_GT(script.shownMessages[0].text.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages[0].title, S("销售单"));
+}
+
 // The period button of a browsing sales bill shows the first bill of its own word in the period
 // chosen, never another kind's bill.
 TEST_P(SalesBillModes, ThePeriodButtonShowsTheFirstBillOfTheFormsWord)
