@@ -119,6 +119,33 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     EXPECT_TRUE(script.finished());
 }
 
+// The period menu opens 75 pixels left of the button's left edge and 17 below its top, wherever the
+// button is clicked.
+TEST_P(SalesBillModes, ThePeriodMenuOpensBesideTheButtonWhereverItIsClicked)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.move(300, 200);
+    form.show();
+    auto* button = form.findChild<QToolButton*>(S("CmdPeriod"));
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0)) + QPoint(-75, 17);
+    for (const QPoint within : {QPoint(2, 2), QPoint(button->width() - 2, button->height() - 2)}) {
+        QPoint opened;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = menu->pos();
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        QCursor::setPos(button->mapToGlobal(within));
+        button->click();
+        EXPECT_EQ(opened, corner);
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // A stored bill without a member shows no member: the introducer of the bill shown before goes.
 TEST_P(SalesBillModes, AStoredBillWithoutAMemberShowsNoneOfThePreviousMember)
 {
