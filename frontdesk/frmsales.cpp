@@ -52,7 +52,7 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     : BillFormBase(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
-    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period}});
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.DeskMark, &args_.MainDesk}});
 }
 
 FrmSales::~FrmSales() = default;
@@ -119,16 +119,19 @@ bool FrmSales::openByMode(QString& error)
     }
     if (browsing() || !reverseWord_.isEmpty()) {
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
-        // A browse without a number shows the first bill of the period, or an empty form.
-        if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
-            if (openForBrowse(args_.Period, args_.Group, args_.Num, false, {}, false) == BrowseOpened::NoBills) clearBill();
-            return true;
-        }
-        // A sales bill's number is its workstation's text: the bill of the word and that text.
-        args_.Period = cards::BrowsePeriod(args_.Period);
-        if (!openStored(args_.Period, group, args_.Num)) {
-            error = cards::MissingBillText(group, args_.Num, args_.BillName);
-            return false;
+        if (args_.Num.isEmpty()) {
+            // Without a number the first bill of the period, or an empty form (which no return takes over).
+            if (openForBrowse(args_.Period, group, args_.Num, false, {}, false) == BrowseOpened::NoBills) {
+                clearBill();
+                return true;
+            }
+        } else {
+            // A sales bill's number is its workstation's text: the bill of the word and that text.
+            args_.Period = cards::BrowsePeriod(args_.Period);
+            if (!openStored(args_.Period, group, args_.Num)) {
+                error = cards::MissingBillText(group, args_.Num, args_.BillName);
+                return false;
+            }
         }
         if (!reverseWord_.isEmpty() && !takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true))
             args_.Mode = QStringLiteral("浏览");

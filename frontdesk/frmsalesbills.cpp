@@ -495,20 +495,26 @@ void FrmSales::setBrowsePeriod(int periodCode)
 bool FrmSales::showStoredBill(const cards::BillMove& move)
 {
     std::optional<StoredSalesBillKey> key;
+    // The search of a direction fails as the OPTION step, the reading of the bill found as its opening.
+    bool searching = false;
     try {
         AisUse use(false);
         Connection& c = use.connection();
         const QString word = move.word.trimmed();
         // No word and no direction: the first bill.
         const QString direction = move.direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : move.direction;
-        if (direction.isEmpty()) {
-            key = ReadStoredSalesBillKey(c, args_.Period, word, move.number);
-        } else {
-            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
-            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, *found);
+        std::optional<int> found;
+        if (!direction.isEmpty()) {
+            searching = true;
+            found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
+            searching = false;
+            if (found.value_or(0) <= 0) return false;
         }
+        key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, found.value_or(0));
     } catch (const DbError& e) {
-        ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
+        ui::ShowCritical((searching ? QStringLiteral("程序在执行OPTION操作时发生错误。\r\n")
+                                    : QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n"))
+                             + e.description(),
                          args_.BillName + QStringLiteral("查询"));
         return false;
     }
