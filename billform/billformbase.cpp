@@ -14,6 +14,7 @@
 #include "uiseam.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,7 +61,7 @@ void BillFormBase::loadBill(OpenerTexts texts)
         return loadForm(error);
     }();
     if (loaded) return;
-    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+    if (!error.isEmpty()) ui::MsgBox(loadErrorText(error), ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
     texts.mode = QStringLiteral("ERROR");
 }
 
@@ -270,7 +271,10 @@ QToolButton* BillFormBase::makePeriodButton(const QString& text)
 
 void BillFormBase::periodButton()
 {
-    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75, 17, true, AisPeriodRange()));
+    // The menu's corner 75 pixels left of the button's left edge and 17 below its top, wherever the
+    // button was clicked.
+    const QPoint within = periodButton_->mapFromGlobal(QCursor::pos());
+    choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -within.x() - 75, 17 - within.y(), true, AisPeriodRange()));
 }
 
 QScrollBar* BillFormBase::makeSpinner(int width, int height)

@@ -162,6 +162,8 @@ protected:
     // The form's own steps of the load; false refuses it, with its text in `error` ("" when told).
     virtual bool loadForm(QString& error) = 0;
     virtual QString loadErrorTitle() const { return windowTitle(); }
+    // The text of the load's failure box for a refusal's text.
+    virtual QString loadErrorText(const QString& error) const { return error; }
     // What opening a stored bill at loading came to.
     enum class BrowseOpened { Shown, NoBills, Missing };
     // The opening of a stored bill at loading (mode "浏览"), in the period `period` (made BrowsePeriod).

@@ -52,7 +52,7 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     : BillFormBase(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
-    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period}});
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.DeskMark, &args_.MainDesk}});
 }
 
 FrmSales::~FrmSales() = default;
@@ -80,15 +80,26 @@ bool FrmSales::loadForm(QString& error)
     build();
     if (error = bindEntryFields(); !error.isEmpty()) return false;
     readRules();
-    loadLists();
+    draft_.calc.word = kind_.word;
+    QString failure = loadLists();
+    if (failure.isEmpty()) failure = loadWordCode();
+    if (!failure.isEmpty()) {
+        // A database failure ends the load like a refusal, with the database's words after the line break.
+        error = QStringLiteral("\r\n") + failure;
+        loadDescribed_ = true;
+        return false;
+    }
     display_.setUp(QStringLiteral("行业软件"));  // the form's design caption, its caption at this point
     return openByMode(error);
 }
 
+QString FrmSales::loadErrorText(const QString& error) const
+{
+    return loadDescribed_ ? error : error + QStringLiteral("\r\n");
+}
+
 bool FrmSales::openByMode(QString& error)
 {
-    draft_.calc.word = kind_.word;
-    loadWordCode();
     if (editing()) {
         args_.Period = QString::number(settingInt("FCurrPeriod"));
         // In a past year's account set no bill is begun: the form stays empty, without a number,
@@ -118,16 +129,19 @@ bool FrmSales::openByMode(QString& error)
     }
     if (browsing() || !reverseWord_.isEmpty()) {
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
-        // A browse without a number shows the first bill of the period, or an empty form.
-        if (reverseWord_.isEmpty() && args_.Num.isEmpty()) {
-            if (openForBrowse(args_.Period, args_.Group, args_.Num, false, {}, false) == BrowseOpened::NoBills) clearBill();
-            return true;
-        }
-        // A sales bill's number is its workstation's text: the bill of the word and that text.
-        args_.Period = cards::BrowsePeriod(args_.Period);
-        if (!openStored(args_.Period, group, args_.Num)) {
-            error = cards::MissingBillText(group, args_.Num, args_.BillName);
-            return false;
+        if (args_.Num.isEmpty()) {
+            // Without a number the first bill of the period, or an empty form (which no return takes over).
+            if (openForBrowse(args_.Period, group, args_.Num, false, {}, false) == BrowseOpened::NoBills) {
+                clearBill();
+                return true;
+            }
+        } else {
+            // A sales bill's number is its workstation's text: the bill of the word and that text.
+            args_.Period = cards::BrowsePeriod(args_.Period);
+            if (!openStored(args_.Period, group, args_.Num)) {
+                error = cards::MissingBillText(group, args_.Num, args_.BillName);
+                return false;
+            }
         }
         if (!reverseWord_.isEmpty() && !takeOverAsReturn(deskKind() ? QStringLiteral("退消") : QStringLiteral("退卖"), true))
             args_.Mode = QStringLiteral("浏览");
@@ -136,9 +150,10 @@ bool FrmSales::openByMode(QString& error)
     return true;  // any other mode word loads nothing
 }
 
-void FrmSales::loadWordCode()
+QString FrmSales::loadWordCode()
 {
     draft_.wordCode.clear();
+    word_->setText(draft_.calc.word);
     try {
         AisUse use(false);
         Connection& c = use.connection();
@@ -146,12 +161,12 @@ void FrmSales::loadWordCode()
                                      {QStringLiteral("销货单"), draft_.calc.word});
         if (rs.rowCount() > 0) draft_.wordCode = rs.text(QStringLiteral("FCode")).trimmed();
     } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), windowTitle());
+        return e.description();
     }
-    word_->setText(draft_.calc.word);
+    return {};
 }
 
-void FrmSales::loadLists()
+QString FrmSales::loadLists()
 {
     try {
         AisUse use(false);
@@ -175,8 +190,9 @@ void FrmSales::loadLists()
         for (; !rs.eof(); rs.moveNext()) clientName_->addItem(rs.text(QStringLiteral("FName")));
         clientName_->setCurrentIndex(0);
     } catch (const DbError& e) {
-        ui::ShowCritical(e.description(), windowTitle());
+        return e.description();
     }
+    return {};
 }
 
 void FrmSales::readRules()

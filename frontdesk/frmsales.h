@@ -155,6 +155,10 @@ protected:
     std::optional<cards::KindRight> takeKind(const QString& billName) override;
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override { return args_.BillName; }
+    // The load's failure box: its text, a line break and the database's description (none for a refusal).
+    QString loadErrorText(const QString& error) const override;
+    // A period chosen shows the first bill of the form's word.
+    QString browseWord() const override { return args_.Group; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -185,8 +189,9 @@ private:
     void addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
     QLineEdit* addBox(const char* name, int code, bool readOnly);
     void chain(int code, int next, int previous);
-    void loadLists();
-    void loadWordCode();
+    // The lists and the word's code; "" or the database's description of a failure.
+    QString loadLists();
+    QString loadWordCode();
     void fillHeader(const QString& keptDate = {});
     void calcDueAndChange();
     void showBill();
@@ -266,6 +271,8 @@ private:
     CustomerDisplay display_;
     bool saved_ = false;
     bool leaving_ = false;  // the form is being closed
+    bool loadDescribed_ = false;
+    bool freshBill_ = false;  // a new bill not yet totalled: its totals stay empty  // the load's failure text carries the database's description already
     bool roundOffUnticked_ = false;  // the round-off box was unticked since the last recalculation
     bool wayBusy_ = false;
     bool roundBusy_ = false;

@@ -28,6 +28,8 @@
 #include "uiseam.h"
 #include "utilities.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,6 +77,7 @@ bool FrmSales::newBill()
     applyPriceKind();
     roundOffUnticked_ = false;
     RecalcSales(draft_.calc);
+    freshBill_ = true;
     showBill();
     beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
@@ -155,6 +158,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     }
     loaded.calc.rules = draft_.calc.rules;
     draft_ = loaded;
+    freshBill_ = false;
     draft_.billName = args_.BillName;
     args_.Mode = QStringLiteral("浏览");
     args_.Group = draft_.calc.word;
@@ -172,8 +176,9 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     lineNumbers_.clear();
     if (!deskKind())
         for (int i = 0; i < draft_.calc.lines.size(); ++i) lineNumbers_ << QString::number(draft_.serial);
+    // The salesperson by number, else by the name stored; one who is no longer an employee is told.
     employeeNo_->setText(draft_.employeeNo);
-    employee_->setCurrentText(draft_.employeeName);
+    if (!findEmployee(QStringLiteral("FNo"), draft_.employeeNo)) findEmployee(QStringLiteral("FName"), draft_.employeeName);
     sender_->setText(draft_.sender);
     receiver_->setText(draft_.receiver);
     note_->setText(draft_.note);
@@ -187,7 +192,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
         if (storage_->itemData(i).toString().trimmed().compare(draft_.storageNo.trimmed(), Qt::CaseInsensitive) == 0)
             warehouse = i;
     storage_->setCurrentIndex(warehouse);
-    if (!draft_.clientNo.isEmpty()) findClient(QStringLiteral("FClientNo"), draft_.clientNo);
+    findClient(QStringLiteral("FClientNo"), draft_.clientNo);  // a bill without a member empties the member's boxes
     findPos(draft_.posNo);
     readCard(draft_.cardNo);
     // A bill stored without a whole-bill rate leaves the rate box empty and gives the price editor the tab stop.
@@ -220,7 +225,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
     draft_.calc.word = word;
     args_.Group = word;
-    loadWordCode();
+    if (const QString failure = loadWordCode(); !failure.isEmpty()) ui::ShowCritical(failure, windowTitle());
     readRules();
     fillHeader();
     // The return names the bill it takes back: the posting lets it take no more than that bill
@@ -246,6 +251,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 
 void FrmSales::recalc()
 {
+    freshBill_ = false;
     roundOffUnticked_ = false;
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
@@ -349,6 +355,11 @@ void FrmSales::showBill()
         amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
     }
     change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
+    // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
+    if (freshBill_ && editing()) {
+        for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();
+        if (std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) due_->clear();
+    }
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     // A stored bill's rate is locked; a new bill's takes typing under the manual rule with the right.
     rate_->setReadOnly(!editing() || !rateOpen());
@@ -491,20 +502,26 @@ void FrmSales::setBrowsePeriod(int periodCode)
 bool FrmSales::showStoredBill(const cards::BillMove& move)
 {
     std::optional<StoredSalesBillKey> key;
+    // The search of a direction fails as the OPTION step, the reading of the bill found as its opening.
+    bool searching = false;
     try {
         AisUse use(false);
         Connection& c = use.connection();
         const QString word = move.word.trimmed();
         // No word and no direction: the first bill.
         const QString direction = move.direction.isEmpty() && word.isEmpty() ? QStringLiteral("TOP") : move.direction;
-        if (direction.isEmpty()) {
-            key = ReadStoredSalesBillKey(c, args_.Period, word, move.number);
-        } else {
-            const std::optional<int> found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
-            if (found.value_or(0) > 0) key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, *found);
+        std::optional<int> found;
+        if (!direction.isEmpty()) {
+            searching = true;
+            found = findStoredBill(c, QStringLiteral("ICSales"), args_.Period, word, direction, move.serial);
+            searching = false;
+            if (found.value_or(0) <= 0) return false;
         }
+        key = ReadStoredSalesBillKey(c, args_.Period, word, move.number, found.value_or(0));
     } catch (const DbError& e) {
-        ui::ShowCritical(QStringLiteral("程序在执行OPTION操作时发生错误。\r\n") + e.description(),
+        ui::ShowCritical((searching ? QStringLiteral("程序在执行OPTION操作时发生错误。\r\n")
+                                    : QStringLiteral("程序在执行打开指定单号操作时发生错误。\r\n"))
+                             + e.description(),
                          args_.BillName + QStringLiteral("查询"));
         return false;
     }
@@ -570,7 +587,6 @@ void FrmSales::memberRecords()
 // At the front desk only the bills of the current shift are offered.
 void FrmSales::importBill()
 {
-    if (!editing()) return;
     const QString source = deskKind() ? QStringLiteral("消费") : QStringLiteral("外卖");
     QString filter = QStringLiteral("FGroup = ?");
     QVariantList values{source};
@@ -582,7 +598,6 @@ void FrmSales::importBill()
                                       deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     if (!key || key->group != source) return;
     const QString period = key->period, group = key->group, num = key->num;
-    if (refusedInPastYear(cards::PastYearText())) return;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {
@@ -590,6 +605,7 @@ void FrmSales::importBill()
         args_.Mode = keptMode;
         return;
     }
+    // In a past year's account set the sale chosen stays on show, browsed, and no return begins.
     takeOverAsReturn(kind_.word, false);
 }
 

@@ -95,7 +95,7 @@ void FrmSales::buildSalesToolbar()
         returns ? cards::ToolbarButton{QStringLiteral("引入单据"), QStringLiteral("引入"),
                                 deskKind() ? QStringLiteral("选择要退单的结帐单") : QStringLiteral("选择要退单的销货单"), {}}
                 : cards::ToolbarButton{QStringLiteral("调阅"), QStringLiteral("调阅"), QStringLiteral("调阅会员消费记录[F11]"), {}},
-        {QStringLiteral("设置"), QStringLiteral("设置"), {}, {}},
+        {QStringLiteral("设置"), QStringLiteral("设置"), QStringLiteral("设置"), {}},
         {QStringLiteral("积分显示"), QStringLiteral("积分显"), {}, {}},
         {QStringLiteral("|"), {}, {}, {}},
         // The line buttons; the desk kinds take their lines from the desks only.
@@ -105,7 +105,7 @@ void FrmSales::buildSalesToolbar()
         {QStringLiteral("取消"), QStringLiteral("取消"), QStringLiteral("取消增加/修改") + lines, {}},
         {QStringLiteral("|"), {}, {}, {}},
         {QStringLiteral("帮助"), QStringLiteral("帮助"), {}, {}},
-        {QStringLiteral("关闭"), QStringLiteral("关闭"), {}, {}},
+        {QStringLiteral("关闭"), QStringLiteral("关闭"), QStringLiteral("关闭"), {}},
     });
     applyDoorRule();
     toolbarAction(QStringLiteral("积分显示"))->setCheckable(true);

@@ -1,0 +1,210 @@
+// The sales bill's loading, its toolbar's moves and imports, its new and stored bills, through the
+// real form on stored bills.
+#include "dialogscript.h"
+#include "frmsales.h"
+#include "reportwindow.h"
+#include "salesconnect.h"
+#include "salesdata.h"
+#include "uiseam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace salon;
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+}
+
+class SalesBillModes : public test::SalesData {
+protected:
+    // A stored bill of `word` and number `num` with one line of C01 at 88, member `client` (or none).
+    void storeBill(const char* word, const char* num, const char* client = "", const char* employee = "")
+    {
+        c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FClientNo, FEmployeeNo, FSamt, FIamt, FCashGathering, "
+                   "FRebateRate) VALUES (202612, ?, ?, ?, ?, 88, 88, 88, 100)"),
+                 {S(word), S(num), S(client), S(employee)});
+        c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, "
+                   "FIamt, FRebateRate) VALUES (1, 202612, ?, ?, 'C01', 1, 88, 88, 88, 100)"),
+                 {S(word), S(num)});
+    }
+    static QLineEdit* box(FrmSales& f, const char* name) { return f.findChild<QLineEdit*>(S(name)); }
+    // The opener's record of a stored bill to browse.
+    static SalesFormArgs browsing(const char* num, const char* billName = "销售单")
+    {
+        SalesFormArgs args;
+        args.BillName = S(billName);
+        args.Mode = S("浏览");
+        args.Num = S(num);
+        return args;
+    }
+};
+
+// A refused load tells its text with the line break that stands for the database's (empty) text,
+// titled with the bill name.
+TEST_P(SalesBillModes, ARefusedLoadEndsItsTextWithALineBreak)
+{
+    G().OperatorRights = S("WMTM=T");
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(S("您无“商品外卖”权限！"));
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, S("您无“商品外卖”权限！\r\n"));
+    EXPECT_EQ(script.shownMessages[0].title, S("销售单"));
+}
+
+// A database failure while the lists are read ends the load the same way: an empty text, the line
+// break and the database's words, titled with the bill name.
+TEST_P(SalesBillModes, AFailedReadOfTheListsRefusesTheLoad)
+{
+    c().exec(S("ALTER TABLE MMStorage RENAME COLUMN FStartup TO FStartup_away"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(QString());
+    FrmSales form(args, RealSalesSeams());
+    c().exec(S("ALTER TABLE MMStorage RENAME COLUMN FStartup_away TO FStartup"));
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(S("\r\n")));
+    EXPECT_GT(script.shownMessages[0].text.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages[0].title, S("销售单"));
+}
+
+// A reverse checkout given no number takes the period's first checkout bill over as the return.
+TEST_P(SalesBillModes, AReverseCheckoutWithoutANumberTakesTheFirstCheckoutBill)
+{
+    storeBill("外卖", "W-1");
+    storeBill("消费", "X-1");
+    SalesFormArgs args;
+    args.Mode = S("反结帐");
+    args.BillName = S("顾客消费退单");
+    args.Period = S("202612");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "单据字")->text(), S("退消"));
+    EXPECT_EQ(form.draft().reversedNumber, S("X-1"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The period button of a browsing sales bill shows the first bill of its own word in the period
+// chosen, never another kind's bill.
+TEST_P(SalesBillModes, ThePeriodButtonShowsTheFirstBillOfTheFormsWord)
+{
+    storeBill("消费", "X-1");
+    storeBill("外卖", "W-1");
+    storeBill("外卖", "W-2");
+    SalesFormArgs args = browsing("W-2");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(box(form, "单据号")->text(), S("W-2"));
+    // The menu dismissed: every period.
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    form.findChild<QToolButton*>(S("CmdPeriod"))->click();
+    EXPECT_EQ(box(form, "单据字")->text(), S("外卖"));
+    EXPECT_EQ(box(form, "单据号")->text(), S("W-1"));
+    EXPECT_TRUE(script.finished());
+}
+
+// 引入 on a return bill that is browsing a stored return takes the chosen sale over as a new return.
+TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
+{
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
+    form.command(S("引入单据"));
+    SetReportWindowOpener({});
+    EXPECT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "单据字")->text(), S("退卖"));
+    EXPECT_EQ(form.draft().reversedNumber, S("W-1"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The period menu opens 75 pixels left of the button's left edge and 17 below its top, wherever the
+// button is clicked.
+TEST_P(SalesBillModes, ThePeriodMenuOpensBesideTheButtonWhereverItIsClicked)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.move(300, 200);
+    form.show();
+    auto* button = form.findChild<QToolButton*>(S("CmdPeriod"));
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0)) + QPoint(-75, 17);
+    for (const QPoint within : {QPoint(2, 2), QPoint(button->width() - 2, button->height() - 2)}) {
+        QPoint opened;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = menu->pos();
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        QCursor::setPos(button->mapToGlobal(within));
+        button->click();
+        EXPECT_EQ(opened, corner);
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill without a member shows no member: the introducer of the bill shown before goes.
+TEST_P(SalesBillModes, AStoredBillWithoutAMemberShowsNoneOfThePreviousMember)
+{
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FIntroducerNo) VALUES ('M1', '张三', 'M0')"));
+    storeBill("外卖", "W-1", "M1");
+    storeBill("外卖", "W-2");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(box(form, "介绍人")->text(), S("M0"));
+    form.command(S("下一张"));
+    ASSERT_EQ(box(form, "单据号")->text(), S("W-2"));
+    EXPECT_EQ(box(form, "介绍人")->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill whose salesperson is no longer an employee says so, and shows no salesperson.
+TEST_P(SalesBillModes, AStoredBillsMissingSalespersonIsTold)
+{
+    storeBill("外卖", "W-1", "", "E9");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    script.message(S("此员工不存在！"));
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.mode(), S("浏览"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A new bill starts with its totals empty: only the default cash way fills the due, its cash and
+// its change (with nothing to pay, 0.00).
+TEST_P(SalesBillModes, ANewBillStartsWithItsTotalsEmpty)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    const struct {
+        const char* box;
+        const char* text;
+    } boxes[] = {{"未折扣金额", ""}, {"折后额", ""}, {"计次额", ""},  {"抹零额", ""}, {"本次积分", ""},
+                 {"应收额", "0.00"}, {"现金额", "0.00"}, {"找零", "0.00"}, {"折扣", "100"}};
+    for (const auto& k : boxes) EXPECT_EQ(box(form, k.box)->text(), S(k.text)) << k.box;
+    EXPECT_TRUE(script.finished());
+}
+
+SALON_ENGINE_TESTS(SalesBillModes);
