@@ -629,8 +629,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     boardColumns_ = columns;
     if (reflow || placesChanged) arrangeDeskIcons();
     if (reflow) boardArea_->ensureVisible(0, 0);
-    if (load) SelectDeskIcon(0);
-    else if (selectedIcon_ > icons_.size()) selectedIcon_ = 0;
+    if (load) SelectDeskIcon(0);  // a requery keeps the index, also beyond the icons now shown
     RefreshHeadCounts();
     return true;
 }
@@ -1066,14 +1065,18 @@ int FrmPos::refreshInterval() const { return refreshTimer_->interval(); }
 void FrmPos::refreshAfterCommand(char mode, const QString& tag)
 {
     LoadDeskBoard(QString(), QStringLiteral("Requery"));
-    QString group;
-    if (mode == 'B') group = ShowDeskInfo(tag);
-    if (selectedIcon_ >= 1) {
+    if (mode == 'B') {
+        // After a checkout the settled tag is read again, then the highlighted icon is shown (none
+        // highlighted: the panels are emptied); the group panel shows the highlighted icon's group,
+        // or, with none, the settled tag's.
+        const QString group = ShowDeskInfo(tag);
+        const bool highlighted = selectedIcon_ >= 1 && selectedIcon_ <= icons_.size();
+        SelectDeskIcon(selectedIcon_);
+        if (!highlighted) LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    } else if (selectedIcon_ >= 1) {
         SelectDeskIcon(selectedIcon_);  // its panels and its group
-    } else if (!tag.isEmpty()) {
-        // The group panel follows the tag the panel shows: its group id, never the tag number.
-        if (mode != 'B') group = ShowDeskInfo(tag);
-        LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    } else if (mode == 'C' && !tag.isEmpty()) {
+        ShowDeskInfo(tag);
     }
     RefreshHeadCounts();
 }

@@ -534,9 +534,10 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
     board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
     EXPECT_TRUE(s.finished());
 
-    // After a checkout the group panel shows the group of the tag shown, not a tag number.
+    // After a checkout with no icon highlighted the panels are emptied and the group panel shows
+    // the settled tag's group, not a tag number.
     board->refreshAfterCommand('B', QStringLiteral("#002"));
-    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+    EXPECT_EQ(board->selectedTag(), QString());
     EXPECT_EQ(board->teamTags(), (QStringList{QStringLiteral("#001"), QStringLiteral("#002")}));
     c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#003'"));
     board->refreshAfterCommand('B', QStringLiteral("#003"));

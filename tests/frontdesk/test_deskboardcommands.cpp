@@ -611,6 +611,59 @@ TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
     board->close();
 }
 
+// A cancellation holds its tag from the reason on: a bill number that cannot be given is told
+// before the question, with the tag free again; the question waits with the tag held and no
+// transaction open. Backing out shows the highlighted icon again; a No leaves everything.
+TEST_P(DeskCommands, ACancellationHoldsItsTagWhileItAsksAndTellsAMissingNumberFirst)
+{
+    SetCancelBillWriter(WriteCancelBill, CheckCancelBillNumber);
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    c().exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    struct HoldWatch : DialogScript {
+        using DialogScript::message;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            seen << AisConnection().scalar(QStringLiteral("SELECT 锁定 FROM MMDesk WHERE 台号 = '#001'")).toString()
+                        + (AisConnection().inTransaction() ? QStringLiteral("|open") : QString());
+            return DialogScript::message(request);
+        }
+        QStringList seen;
+    } s;
+    auto board = openBoard();
+    for (int i = 1; i <= board->deskCount(); ++i)
+        if (board->deskTagAt(i) == u"M001") board->SelectDeskIcon(i);
+    const auto cancelOf001 = [&](bool giveReason) {
+        s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("#001")); }));
+        s.form(giveReason ? answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }) : std::function<int(QDialog&)>(cancelForm));
+    };
+
+    cancelOf001(true);
+    s.message(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    s.message(QStringLiteral("获取“顾客取消登记”单据号失败！"));
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.seen, (QStringList{QString(), QString()}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSales")), 0);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));  // a failure refreshes nothing
+
+    c().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    cancelOf001(false);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("M001"));
+
+    s.seen.clear();
+    cancelOf001(true);
+    s.message(QStringLiteral("您要继续吗！"), ui::Answer::No);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.seen, QStringList{kDeskLockWord});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSales")), 0);
+    board->close();
+}
+
 TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
 {
     DialogScript s;
@@ -736,7 +789,9 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     const QString group = DeskGroupArgs().GroupId;
     EXPECT_EQ(group.size(), 15);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
-    EXPECT_EQ(board->teamTags().size(), 2);
+    // No icon highlighted: the tag kept is shown again; the group panel follows the icons only.
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));
+    EXPECT_TRUE(board->teamTags().isEmpty());
 
     // Taking one out of the group; cancelling frees what was picked and keeps the marks.
     s.form([](QDialog& dialog) {
