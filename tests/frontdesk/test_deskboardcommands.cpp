@@ -916,6 +916,42 @@ TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
 }
 
+// A refused double click shows the list as it stands now; after a number refused at Enter the
+// next click on 确定+ goes on; a tab without tags shows one empty row.
+TEST_P(DeskCommands, GroupingRefreshesAfterARefusalAndGoesOnAtTheNextClick)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '空房')"));
+    insertDesk(c(), {QStringLiteral("#002")});
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.candidates()->horizontalHeaderItem(0)->text(), QStringLiteral(">选择"));
+    EXPECT_EQ(d.size(), QSize(680, 419));
+
+    // Held and renamed on another workstation since the list was read: refused, and shown so.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定', 名称 = '改过' WHERE 台号 = '#002'"));
+    s.message(QStringLiteral("“#002”当前已经被其它用户‘锁定’不能合组/分组！"));
+    EXPECT_FALSE(d.toggle(QStringLiteral("#002")));
+    QStringList names;
+    for (int r = 0; r < d.candidates()->rowCount(); ++r) names << d.candidates()->item(r, 3)->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("改过"))) << names.join(u',').toStdString();
+
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+    s.message(QStringLiteral("其它用户‘锁定’"));
+    QTest::keyClick(d.entry(), Qt::Key_Return);
+    EXPECT_TRUE(s.finished());
+    d.tabs()->setCurrentIndex(2);  // 空房
+    EXPECT_EQ(d.candidates()->rowCount(), 1);
+    EXPECT_EQ(d.candidates()->item(0, 2), nullptr);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Cmd_0")), Qt::LeftButton);
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("0"));
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
 TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
 {
     insertItem(c(), QStringLiteral("P001"), QStringLiteral("时价海鲜"), QStringLiteral("份"));
