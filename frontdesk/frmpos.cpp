@@ -84,6 +84,51 @@ protected:
     }
 };
 
+// The tag under an icon: 宋体 9.75.
+QFont labelFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+
+// The board area: its bars keep the steps the board gives them, which the scroll area would set
+// back to its own whenever it lays its bars out again.
+class BoardArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void setSteps(int down, int across)
+    {
+        down_ = down;
+        across_ = across;
+        applySteps();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        applySteps();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const bool done = QScrollArea::eventFilter(watched, e);
+        if (e->type() == QEvent::Resize) applySteps();
+        return done;
+    }
+
+private:
+    void applySteps()
+    {
+        if (down_ <= 0) return;
+        verticalScrollBar()->setSingleStep(down_);
+        verticalScrollBar()->setPageStep(down_);
+        horizontalScrollBar()->setSingleStep(across_);
+        horizontalScrollBar()->setPageStep(across_);
+    }
+    int down_ = 0, across_ = 0;
+};
+
 // The guest pictures: 1 female, 2 male, 3 and 4 the same with the selection mark.
 QPixmap guestPicture(bool female, bool selected)
 {
@@ -387,7 +432,7 @@ void FrmPos::buildMainArea(QWidget* main)
     connect(tabs_, &QTabBar::currentChanged, this, &FrmPos::onTabChanged);
     l->addWidget(tabs_);
 
-    boardArea_ = new QScrollArea(main);
+    boardArea_ = new BoardArea(main);
     boardArea_->setObjectName(QStringLiteral("PicCnr"));
     boardCanvas_ = new QWidget;
     boardCanvas_->setObjectName(QStringLiteral("BoardCanvas"));
@@ -541,9 +586,12 @@ void FrmPos::onTabChanged(int index)
 
 int FrmPos::columnsThatFit() const
 {
-    // The width beside the vertical bar in cells, to the nearest whole number (a half to the even
-    // one): the last column may reach under the bar, and the board then scrolls sideways.
-    const double cells = double(boardArea_->viewport()->width()) / (kIconSize + kIconGapX);
+    // The inner width less the vertical bar's, shown or not, in cells, to the nearest whole number
+    // (a half to the even one): the last column may reach under the bar, and the board then
+    // scrolls sideways.
+    const int inner = boardArea_->width() - 2 * boardArea_->frameWidth();
+    const int bar = boardArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, boardArea_->verticalScrollBar());
+    const double cells = double(inner - bar) / (kIconSize + kIconGapX);
     return std::max(1, int(std::nearbyint(cells)));
 }
 
@@ -592,6 +640,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             };
             auto* label = new ClickLabel(boardCanvas_);
             label->setObjectName(QStringLiteral("Lab_%1").arg(index));
+            label->setFont(labelFont());
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
             label->setCursor(Qt::PointingHandCursor);
@@ -636,9 +685,10 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
 
 void FrmPos::arrangeDeskIcons()
 {
-    const int labelHeight = fontMetrics().height() + 4;
+    const int labelHeight = QFontMetrics(labelFont()).height() + 4;
     const int cellWidth = kIconSize + kIconGapX;
-    const int cellHeight = kIconSize + kIconLabelGap + labelHeight + kIconGapY;
+    const int iconCell = kIconSize + kIconLabelGap + labelHeight;
+    const int cellHeight = iconCell + kIconGapY;
     for (int i = 0; i < icons_.size(); ++i) {
         const int r = i / boardColumns_, col = i % boardColumns_;
         const int top = kBoardOffset + r * cellHeight, left = kBoardOffset + col * cellWidth;
@@ -649,9 +699,12 @@ void FrmPos::arrangeDeskIcons()
         icon.picture->show();
         icon.label->show();
     }
+    // The range ends with the last row and column and their gaps; a step of either bar is half a
+    // cell (a half to the even number).
     const int rows = (int(icons_.size()) + boardColumns_ - 1) / boardColumns_;
-    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), 2 * kBoardOffset + boardColumns_ * cellWidth),
-                         std::max(boardArea_->viewport()->height(), 2 * kBoardOffset + rows * cellHeight));
+    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * cellWidth),
+                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * cellHeight));
+    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(iconCell / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
 }
 
 void FrmPos::setIconLook(int index, bool selected)
