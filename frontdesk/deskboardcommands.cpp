@@ -507,7 +507,8 @@ void SetRefreshIntervalOnBoard(FrmPos& board)
     // Whole milliseconds: the seconds hold four decimals, so a tenth of the raw value.
     const Decimal seconds = Decimal::leadingNumber(DeskValue(0));
     const qint64 ms = (seconds.raw() + 5) / 10;
-    if (!SetAisSetting(QStringLiteral("FRefreshInterval"), QVariant(ms))) return;
+    // The setting first (a failure there says so itself), then the timer all the same.
+    SetAisSetting(QStringLiteral("FRefreshInterval"), QVariant(ms));
     board.setRefreshInterval(int(ms));
 }
 
@@ -541,8 +542,7 @@ QString ToggleDeskLock(FrmPos& board)
 
 bool GroupDesks(FrmPos& board, const QString& mode)
 {
-    DeskGroupArgs() = {};
-    DeskGroupArgs().Mode = mode;
+    DeskGroupArgs().Mode = mode;  // the other fields keep what they last held
     DeskGroupArgs().DeskNo = board.selectedTag();
     {
         DlgDeskHZFZ dialog;

@@ -410,11 +410,12 @@ void FrmPos::commitLocateBox()
     const QString tag = locateBox_->text().trimmed();
     locateChanged_ = false;
     if (tag.isEmpty()) return;  // blanks stay until the box is left
-    locateBox_->clear();
-    // A found tag is shown in the panels; the icon highlight stays as it was.
+    // A found tag is shown in the panels; the icon highlight stays as it was. The box is emptied
+    // after the message.
     if (ShowDeskInfo(tag) == u"FAIL")
         ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"), ui::Buttons::Ok, ui::Icon::Information,
                    QStringLiteral("提示"));
+    locateBox_->clear();
 }
 
 void FrmPos::buildMainArea(QWidget* main)
@@ -1185,8 +1186,13 @@ bool FrmPos::handleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool FrmPos::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the locate box takes a changed text as Enter would, then empties the box.
-    if (watched == locateBox_ && event->type() == QEvent::FocusOut) {
+    // Leaving the locate box for another control takes a changed text as Enter would, then empties
+    // the box; a message or another window taking the keys leaves it as it is.
+    const auto leftFor = [](QEvent* e) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+    };
+    if (watched == locateBox_ && event->type() == QEvent::FocusOut && leftFor(event)) {
         if (locateChanged_) commitLocateBox();
         locateBox_->clear();
         locateChanged_ = false;

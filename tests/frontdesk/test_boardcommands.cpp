@@ -349,6 +349,15 @@ TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)
     s.form(cancelForm);
     board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
     EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), 86400000);
+    // A setting that cannot be written says so; the timer takes the interval all the same.
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRefreshInterval TO FRefreshInterval_x"));
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("10")); }));
+    s.message(QStringLiteral("更新帐套设置表失败！"));
+    board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRefreshInterval_x TO FRefreshInterval"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->refreshInterval(), 10000);
+    EXPECT_EQ(board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->toolTip(), QStringLiteral("刷新间隔(10秒)"));
     board->close();
 }
 

@@ -256,6 +256,26 @@ TEST_P(Board, TheLocateBoxTakesATypedTagWhenLeftAndEmptiesItself)
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
 
+    // Enter on a tag that is not there: the number stays in the box while the message shows.
+    struct BoxWatch : DialogScript {
+        using DialogScript::message;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            seen << box->text();
+            return DialogScript::message(request);
+        }
+        QLineEdit* box = nullptr;
+        QStringList seen;
+    } watch;
+    watch.box = locate;
+    locate->setFocus();
+    QTest::keyClicks(locate, QStringLiteral("#405"));
+    watch.message(QStringLiteral("指定手牌号码不存在！"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_TRUE(watch.finished());
+    EXPECT_EQ(watch.seen, QStringList{QStringLiteral("#405")});
+    EXPECT_EQ(locate->text(), QString());
+
     // Blanks: Enter does nothing and keeps them; leaving empties the box without a word.
     locate->setFocus();
     QTest::keyClicks(locate, QStringLiteral("  "));
