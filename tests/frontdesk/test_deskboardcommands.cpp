@@ -108,9 +108,13 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
     c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
     LoadAisSettings();
     const auto counter = [&] { return count(QStringLiteral("SELECT FClientSN FROM MMAisSet")); };
+    c().exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = 'G5'"));
     DialogScript s;
     auto board = openBoard();
     board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
+    board->SelectDeskIcon(1);  // M001, whose group the group panel shows
+    const QStringList group{QStringLiteral("#001"), QStringLiteral("M001")};
+    ASSERT_EQ(board->teamTags(), group);
     QString proposal, name, sex;
     s.form(answer([&](DlgPosSet& d) {
         proposal = d.box(0)->text();
@@ -136,6 +140,7 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
     EXPECT_EQ(counter(), 51);
     EXPECT_EQ(NextClientSN(), 51);  // this workstation's next proposal
     EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
+    EXPECT_EQ(board->teamTags(), group);  // the refresh leaves the group panel alone
 
     // The counter is the number typed plus 1, down as well as up, and 1 for a number that begins
     // with no digit; a tag on the board already is refused and writes nothing.
