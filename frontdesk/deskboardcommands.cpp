@@ -49,12 +49,11 @@ bool Right(FrmPos& board, const char* code, const char* shown)
     return false;
 }
 
-// Requery, the tag shown again with its lines, the head counts.
+// Requery, the tag shown again with its lines, the head counts; the group panel stays.
 void Refresh(FrmPos& board, const QString& tag)
 {
     board.LoadDeskBoard(board.boardFilterWord(), QStringLiteral("Requery"));
-    const QString group = board.ShowDeskInfo(tag);
-    board.LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    board.ShowDeskInfo(tag);
     board.RefreshHeadCounts();
 }
 
@@ -235,6 +234,63 @@ bool PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& 
             for (int i = settings.whole(QStringLiteral("KHS")); i > 0; --i) job->textAt(QString(), 0, true);
     }
     return job->end();
+}
+
+// Cancels a registration: "空闲", "FAIL" after a refusal, a failure or a No to the question (its
+// message shown), '' when the cashier backed out at the password or the reason.
+QString CancelTag(FrmPos& board, const QString& typed)
+{
+    auto fail = [](const QString& t) {
+        ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示"));
+        return QStringLiteral("FAIL");
+    };
+    if (!HasRight(QStringLiteral("TT"), G().OperatorRights)) return fail(QStringLiteral("您无“顾客取消登记”权限！"));
+    const QString tag = typed.trimmed();
+    if (tag.isEmpty()) return fail(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
+    Connection& c = AisConnection();
+    std::optional<DeskInfo> desk;
+    DeskClaim free = DeskClaim::Missing;
+    try {
+        desk = ReadDeskInfo(c, tag);
+        if (desk) free = DeskHold(c).test(tag);
+    } catch (const DbError& e) {
+        return fail(QStringLiteral("\r\n") + e.description());  // no step under way yet
+    }
+    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(free, tag, QStringLiteral("不能取消登记！"), G().DeskWord));
+    // A tag with consumption registered longer ago than allowed needs the password, before anything.
+    if (board.detailLineCount() > 0 &&
+        PasswordDue("退客密码规则", "退客允许时间", desk->openTime) &&
+        !SystemPassword("退客密码", "请输入退台密码："))
+        return {};
+    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退客原因"));
+    DeskValue(0) = desk->tag;
+    if (AskDeskDialog() != u"OK") return {};
+    const QString reason = DeskValue(1);
+    // Held from here on, and the bill number made sure of, before the question; the question
+    // waits with no transaction open. A refusal or failure is told once the tag is free again.
+    DeskOutcome done;
+    {
+        RegistrationCancel cancel(c, ProgramWorkContext(), desk->tag);
+        done = cancel.hold();
+        int lines = 0;
+        if (done.ok) {
+            try {
+                lines = cancel.ownedLines();
+            } catch (const DbError& e) {
+                done = DeskOutcome::failure(QStringLiteral("清除顾客消费记录失败！\r\n") + e.description());
+            }
+        }
+        if (done.ok) {
+            const QString question =
+                QStringLiteral("顾客取消登记操作将清除该") + G().DeskWord + QStringLiteral("的所有消费明细，您要继续吗！");
+            if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
+                return QStringLiteral("FAIL");
+            done = cancel.finish(reason);
+        }
+    }
+    if (done.ok) return QStringLiteral("空闲");
+    SayNotice(board, done);
+    return fail(done.message);
 }
 
 } // namespace
@@ -444,51 +500,11 @@ QString CancelRegistrationOnBoard(FrmPos& board)
 
 QString CancelTagOnBoard(FrmPos& board, const QString& typed)
 {
-    auto fail = [](const QString& t) {
-        ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示"));
-        return QStringLiteral("FAIL");
-    };
-    if (!HasRight(QStringLiteral("TT"), G().OperatorRights)) return fail(QStringLiteral("您无“顾客取消登记”权限！"));
-    const QString tag = typed.trimmed();
-    if (tag.isEmpty()) return fail(QStringLiteral("必须指定") + G().DeskWord + QStringLiteral("号码！"));
-    Connection& c = AisConnection();
-    std::optional<DeskInfo> desk;
-    try {
-        desk = ReadDeskInfo(c, tag);
-    } catch (const DbError& e) {
-        return fail(e.description());
-    }
-    const DeskClaim free = DeskHold(c).test(tag);
-    if (!desk || free != DeskClaim::Claimed) return fail(DeskRefusalText(desk ? free : DeskClaim::Missing, tag, QStringLiteral("不能取消登记！"), G().DeskWord));
-    // A tag with consumption registered longer ago than allowed needs the password, before anything.
-    if (board.detailLineCount() > 0 &&
-        PasswordDue("退客密码规则", "退客允许时间", desk->openTime) &&
-        !SystemPassword("退客密码", "请输入退台密码："))
-        return {};
-    ResetDeskDialogArgs(QStringLiteral("修改"), QStringLiteral("退客原因"));
-    DeskValue(0) = desk->tag;
-    if (AskDeskDialog() != u"OK") return {};
-    const QString reason = DeskValue(1);
-    const QString question = QStringLiteral("顾客取消登记操作将清除该") + G().DeskWord + QStringLiteral("的所有消费明细，您要继续吗！");
-    for (int round = 0; round < 3; ++round) {
-        // The question comes before the transaction; lines added meanwhile bring it back.
-        int lines = 0;
-        try {
-            lines = OwnedLineCount(c, desk->tag);
-        } catch (const DbError& e) {
-            return fail(e.description());
-        }
-        if (lines > 0 && ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
-            return QStringLiteral("FAIL");
-        const DeskOutcome done = CancelRegistration(c, ProgramWorkContext(), desk->tag, reason, lines);
-        if (done.ok) {
-            board.refreshAfterCommand('A', desk->tag);
-            return QStringLiteral("空闲");
-        }
-        SayNotice(board, done);
-        if (!done.message.isEmpty()) return fail(done.message);
-    }
-    return QStringLiteral("FAIL");
+    const QString result = CancelTag(board, typed);
+    // The board is shown again after anything but a refusal or failure: also when the cashier
+    // backed out at the password or the reason.
+    if (result != u"FAIL") board.refreshAfterCommand('A');
+    return result;
 }
 
 void SetRefreshIntervalOnBoard(FrmPos& board)
@@ -500,7 +516,8 @@ void SetRefreshIntervalOnBoard(FrmPos& board)
     // Whole milliseconds: the seconds hold four decimals, so a tenth of the raw value.
     const Decimal seconds = Decimal::leadingNumber(DeskValue(0));
     const qint64 ms = (seconds.raw() + 5) / 10;
-    if (!SetAisSetting(QStringLiteral("FRefreshInterval"), QVariant(ms))) return;
+    // The setting first (a failure there says so itself), then the timer all the same.
+    SetAisSetting(QStringLiteral("FRefreshInterval"), QVariant(ms));
     board.setRefreshInterval(int(ms));
 }
 
@@ -531,8 +548,7 @@ QString ToggleDeskLock(FrmPos& board)
 
 bool GroupDesks(FrmPos& board, const QString& mode)
 {
-    DeskGroupArgs() = {};
-    DeskGroupArgs().Mode = mode;
+    DeskGroupArgs().Mode = mode;  // the other fields keep what they last held
     DeskGroupArgs().DeskNo = board.selectedTag();
     {
         DlgDeskHZFZ dialog;

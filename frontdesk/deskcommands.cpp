@@ -41,6 +41,12 @@ CancelBillWriter& cancelBills()
     return writer;
 }
 
+CancelNumberCheck& cancelNumbers()
+{
+    static CancelNumberCheck check;
+    return check;
+}
+
 // Holds the tag for the life of the object once claim() passed.
 class TagHold {
 public:
@@ -347,48 +353,100 @@ DeskOutcome AssignStaff(Connection& c, const WorkContext& at, const ShownLine& l
     return {};
 }
 
-void SetCancelBillWriter(CancelBillWriter writer) { cancelBills() = std::move(writer); }
+void SetCancelBillWriter(CancelBillWriter writer, CancelNumberCheck check)
+{
+    cancelBills() = std::move(writer);
+    cancelNumbers() = std::move(check);
+}
 
 int OwnedLineCount(Connection& c, const QString& tag)
 {
     return int(variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {tag, tag})));
 }
 
-DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
-                               int confirmedLines)
+namespace {
+
+DeskOutcome CancelStepOutcome(const CancelStepFailure& f)
 {
-    TagHold hold(c, tag, at.deskWord);
-    if (auto refused = hold.claimOr(QStringLiteral("不能取消登记！"))) return *refused;
+    DeskOutcome o = DeskOutcome::refused(f.detail.isEmpty() ? f.step : f.step + QStringLiteral("\r\n") + f.detail);
+    o.notice = f.notice;
+    return o;
+}
+
+} // namespace
+
+RegistrationCancel::RegistrationCancel(Connection& c, const WorkContext& at, const QString& tag) : c_(c), at_(at), tag_(tag) {}
+
+RegistrationCancel::~RegistrationCancel()
+{
+    if (!held_) return;
+    try {
+        DeskHold(c_).release(tag_);
+    } catch (const DbError&) {
+        // The hand lock clears a hold left behind.
+    }
+}
+
+DeskOutcome RegistrationCancel::hold()
+{
+    try {
+        const DeskClaim outcome = DeskHold(c_).claim(tag_);
+        if (outcome != DeskClaim::Claimed)
+            return DeskOutcome::refused(DeskRefusalText(outcome, tag_, QStringLiteral("不能取消登记！"), at_.deskWord));
+        held_ = true;
+        if (cancelNumbers()) cancelNumbers()(c_, at_);
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());
+    } catch (const CancelStepFailure& f) {
+        return CancelStepOutcome(f);
+    }
+    return {};
+}
+
+int RegistrationCancel::ownedLines() { return OwnedLineCount(c_, tag_); }
+
+DeskOutcome RegistrationCancel::finish(const QString& reason)
+{
     QString step = QStringLiteral("保存顾客取消登记记录到结帐表失败！");
     try {
-        Transaction tx(c);
-        // Lines added since the cashier was asked need the question again.
-        if (OwnedLineCount(c, tag) > confirmedLines) return DeskOutcome::refused({});
-        Recordset row = c.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag});
-        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag, {}, at.deskWord));
+        Transaction tx(c_);
+        Recordset row = c_.query(QStringLiteral("SELECT 台号, 属性, 开台时间 FROM MMDesk WHERE 台号 = ?"), {tag_});
+        if (row.isEmpty()) return DeskOutcome::refused(DeskRefusalText(DeskClaim::Missing, tag_, {}, at_.deskWord));
         const CancelledDesk desk{row.text(QStringLiteral("台号")), row.text(QStringLiteral("属性")), row.text(QStringLiteral("开台时间")),
                                  reason, NowText("yyyy-MM-dd hh:mm:ss")};
-        if (cancelBills()) cancelBills()(c, at, desk);
+        if (cancelBills()) cancelBills()(c_, at_, desk);
         step = QStringLiteral("更新人数统计表失败！");
-        if (const auto failed = WriteGuestCount(c, at, desk.tag, desk.property, QStringLiteral("退客"), desk.time)) {
+        if (const auto failed = WriteGuestCount(c_, at_, desk.tag, desk.property, QStringLiteral("退客"), desk.time)) {
             DeskOutcome o = DeskOutcome::refused(step);
             o.notice = *failed;
             o.noticeTitle = GuestCountTitle();
             return o;
         }
-        step = QStringLiteral("清除顾客消费记录失败！");
-        c.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         step = QStringLiteral("取消顾客登记失败！");
-        c.exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = ?"), {desk.tag});
+        c_.exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = ?"), {desk.tag});
+        step = QStringLiteral("清除顾客消费记录失败！");
+        c_.exec(QStringLiteral("DELETE FROM ICSalesingDetail WHERE ") + OwnedLinesCondition(), {desk.tag, desk.tag});
         tx.commit();
+        held_ = false;  // the row is gone with its hold
     } catch (const DbError& e) {
         return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
     } catch (const CancelStepFailure& f) {
-        DeskOutcome o = DeskOutcome::refused(f.detail.isEmpty() ? f.step : f.step + QStringLiteral("\r\n") + f.detail);
-        o.notice = f.notice;
-        return o;
+        return CancelStepOutcome(f);
     }
     return {};
+}
+
+DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
+                               int confirmedLines)
+{
+    RegistrationCancel cancel(c, at, tag);
+    if (DeskOutcome held = cancel.hold(); !held.ok) return held;
+    try {
+        if (cancel.ownedLines() > confirmedLines) return DeskOutcome::refused({});
+    } catch (const DbError& e) {
+        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());
+    }
+    return cancel.finish(reason);
 }
 
 DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWord)

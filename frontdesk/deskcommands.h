@@ -125,11 +125,36 @@ struct CancelStepFailure {
     QString detail;  // the database's text; empty when the step failed without a database error
     QString notice;  // said first, under the board's caption (why no number could be given)
 };
-void SetCancelBillWriter(CancelBillWriter writer);
+// Makes sure a number can be given to that bill, before anything is written (no transaction):
+// throws CancelStepFailure with why not, as the writer would.
+using CancelNumberCheck = std::function<void(Connection&, const WorkContext&)>;
+void SetCancelBillWriter(CancelBillWriter writer, CancelNumberCheck check = {});
 
-// Takes a registration off the board: its zero bill, a "退客" head-count row, the desk row and its
-// lines (its own and the lines moved onto it). `confirmedLines` is the number of lines the cashier
-// agreed to delete; a tag that holds more by now is refused with an empty message (ask again).
+// A cancellation in steps, so that the cashier's question about the lines comes while the tag is
+// held and no transaction is open: hold() holds the tag (锁定) and makes sure of the bill number;
+// ownedLines() counts what the question names; finish() writes the zero bill, a "退客" head-count
+// row and removes the desk row and its lines (its own and the lines moved onto it) in one
+// transaction. A cancellation not finished gives the tag back when it ends.
+class RegistrationCancel {
+public:
+    RegistrationCancel(Connection& c, const WorkContext& at, const QString& tag);
+    ~RegistrationCancel();
+    RegistrationCancel(const RegistrationCancel&) = delete;
+    RegistrationCancel& operator=(const RegistrationCancel&) = delete;
+    // Refused when the tag is gone or held; failed (its notice said first) when no number can be given.
+    DeskOutcome hold();
+    int ownedLines();  // throws DbError
+    DeskOutcome finish(const QString& reason);
+
+private:
+    Connection& c_;
+    WorkContext at_;
+    QString tag_;
+    bool held_ = false;
+};
+
+// The whole cancellation at once. `confirmedLines` is the number of lines the cashier agreed to
+// delete; a tag that holds more is refused with an empty message (ask again).
 DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QString& tag, const QString& reason,
                                int confirmedLines);
 // The number of lines that belong to a tag.

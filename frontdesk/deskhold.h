@@ -84,8 +84,9 @@ private:
 };
 
 // The grouping dialog: picks a tag for the dialog of `mark`, refused for a missing tag, a room, a
-// free tag or a tag someone else holds (the messages name the tags with `deskWord`). "" when
-// picked, else the refusal.
+// free tag or a tag someone else holds as it was read (the messages name the tags with
+// `deskWord`), and with the concurrency message when someone took it between the read and the
+// claim. "" when picked, else the refusal.
 QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag, int mark);
 // The grouping dialog's OK: the group mark into every tag the dialog holds, which are freed in the
 // same statement; returns the rows changed.

@@ -11,6 +11,7 @@
 #include "shift.h"
 #include "uiseam.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ bool DlgDeskHZFZ::load()
     const QString blanks(std::max(0, int(variantInteger(GetAisSetting(QStringLiteral("FCardLen")))) - 4), u' ');
     candidates_ = new QTableWidget(0, CandidateColumns, this);
     candidates_->setObjectName(QStringLiteral("HFG"));
-    candidates_->setHorizontalHeaderLabels({QStringLiteral("选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
+    candidates_->setHorizontalHeaderLabels({QStringLiteral(">选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
                                             QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
     candidates_->setColumnHidden(CandMark, true);
     chosen_ = new QTableWidget(1, ChosenColumns, this);  // one empty row until a tag is chosen
@@ -118,28 +119,29 @@ bool DlgDeskHZFZ::load()
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->verticalHeader()->hide();
     }
+    // Each column as wide as its heading with its blanks; the mark column 600 twips.
     const QFontMetrics fm(candidates_->font());
-    for (QTableWidget* t : {candidates_, chosen_}) {
-        const int tagColumn = t == candidates_ ? int(CandTag) : int(ChosenTag);
-        t->setColumnWidth(tagColumn, fm.horizontalAdvance(QStringLiteral("顾客") + blanks) + 16);
-    }
-    chosen_->setColumnWidth(0, 24);
+    const auto widthOf = [&](const QString& heading) { return fm.horizontalAdvance(heading) + 12; };
+    const QStringList candidateHeadings{{}, {}, QStringLiteral("顾客") + blanks, QStringLiteral("名称      "), QStringLiteral("性别"),
+                                        QStringLiteral("锁定"), QStringLiteral("属性    "), QStringLiteral("备注    ")};
+    candidates_->setColumnWidth(CandPicked, 40);
+    for (int col = CandTag; col < CandidateColumns; ++col) candidates_->setColumnWidth(col, widthOf(candidateHeadings[col]));
+    const QStringList chosenHeadings{QStringLiteral(" "), QStringLiteral("顾客") + blanks, QStringLiteral("名称          "), QStringLiteral("属性")};
+    for (int col = 0; col < ChosenColumns; ++col) chosen_->setColumnWidth(col, widthOf(chosenHeadings[col]));
     connect(candidates_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row < 0 || row >= candidates_->rowCount() || !candidates_->item(row, CandTag)) return;
+        if (row < 0 || row >= candidates_->rowCount() || !candidates_->item(row, CandTag)) return;  // the empty row holds no tag
         toggle(candidates_->item(row, CandTag)->text());
     });
     connect(chosen_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row < 0 || row >= chosenCount_) return;  // the empty row holds no tag
+        if (row < 0 || row >= chosenCount_) return;
         toggle(chosen_->item(row, ChosenTag)->text());
     });
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("txtField_0"));
+    entry_->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
     InstallEntryField(entry_, QString(), QString(), 4);  // a text of at most four bytes, its key filter and highlight
     connect(entry_, &QLineEdit::returnPressed, this, [this] { commitEntry(); });
-    connect(entry_, &QLineEdit::textChanged, this, [this] {
-        entryChanged_ = true;
-        entryRefused_ = false;
-    });
+    connect(entry_, &QLineEdit::textChanged, this, [this] { entryChanged_ = true; });
     auto* ok = new QPushButton(QStringLiteral("确定+"), this);
     ok->setObjectName(QStringLiteral("Cmd_0"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
@@ -149,8 +151,9 @@ bool DlgDeskHZFZ::load()
     refresh->setToolTip(QStringLiteral("刷新网格数据"));
     for (QPushButton* b : {ok, cancel, refresh}) b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] {
-        // A tag typed and not yet taken is taken first; one that was refused keeps the dialog open.
-        if (entryRefused_) return;
+        // A tag typed and not yet taken is taken first; one refused as the click took the focus
+        // keeps the dialog open, and the next click goes on.
+        if (clickRefused_) return;
         if (entryChanged_ && !commitEntry()) return;
         pressOk();
     });
@@ -183,7 +186,14 @@ bool DlgDeskHZFZ::load()
     }
 
     auto* chosenSide = new QVBoxLayout;
-    chosenSide->addWidget(new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this));
+    auto* chosenCaption = new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this);
+    chosenCaption->setObjectName(QStringLiteral("txtField_1"));
+    QFont captionFont(QStringLiteral("宋体"));
+    captionFont.setPointSizeF(10.5);
+    captionFont.setBold(true);
+    chosenCaption->setFont(captionFont);
+    chosenCaption->setPalette(red);
+    chosenSide->addWidget(chosenCaption);
     chosenSide->addWidget(chosen_);
     auto* side = new QVBoxLayout;
     side->addWidget(countsPanel);
@@ -204,7 +214,7 @@ bool DlgDeskHZFZ::load()
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(tabs_);
     outer->addLayout(body, 1);
-    resize(760, 420);
+    resize(680, 419);  // 10200 × 6285 twips
     RefreshGroupCounts();
     if (!loadCandidates()) return false;
     // A tab shows its own candidates; the tab shown again reloads nothing.
@@ -223,8 +233,11 @@ bool DlgDeskHZFZ::load()
 bool DlgDeskHZFZ::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the number takes a changed text as Enter does; a refusal keeps the focus there.
-    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !entry_->text().trimmed().isEmpty()) {
-        if (!commitEntry()) QTimer::singleShot(0, entry_, [e = entry_] { e->setFocus(); });
+    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !commitEntry()) {
+        // The click that took the focus does not go on; the focus goes back.
+        clickRefused_ = true;
+        QTimer::singleShot(0, this, [this] { clickRefused_ = false; });
+        QTimer::singleShot(0, entry_, [e = entry_] { e->setFocus(); });
     }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -299,12 +312,18 @@ void DlgDeskHZFZ::reloadCandidates()
                           binds);
     const int top = candidates_->verticalScrollBar()->value();
     candidates_->setUpdatesEnabled(false);
-    candidates_->setRowCount(r.rowCount());
+    // No rows: the heading and one empty row.
+    candidates_->clearContents();
+    candidates_->setRowCount(std::max(1, r.rowCount()));
     for (int i = 0; i < r.rowCount(); ++i) {
         const bool mine = variantInteger(r.at(i, QStringLiteral("标记"))) == mark_;
         QStringList cells{mine ? QStringLiteral("※") : QString()};
         for (int k = 0; k < r.columnCount(); ++k) cells << variantText(r.at(i, k));
-        for (int k = 0; k < cells.size(); ++k) candidates_->setItem(i, k, new QTableWidgetItem(cells[k]));
+        for (int k = 0; k < cells.size(); ++k) {
+            auto* item = new QTableWidgetItem(cells[k]);
+            if (k == CandPicked || k == CandSex || k == CandLock || k == CandProperty) item->setTextAlignment(Qt::AlignCenter);
+            candidates_->setItem(i, k, item);
+        }
     }
     candidates_->verticalScrollBar()->setValue(top);
     candidates_->setUpdatesEnabled(true);
@@ -320,7 +339,11 @@ void DlgDeskHZFZ::showChosen(const Recordset& row, bool add)
         if (at >= 0) return;  // chosen already: no second row
         if (chosenCount_ >= chosen_->rowCount()) chosen_->insertRow(chosen_->rowCount());
         const QStringList cells{QString(), tag, row.text(QStringLiteral("名称")), row.text(QStringLiteral("属性"))};
-        for (int k = 0; k < cells.size(); ++k) chosen_->setItem(chosenCount_, k, new QTableWidgetItem(cells[k]));
+        for (int k = 0; k < cells.size(); ++k) {
+            auto* item = new QTableWidgetItem(cells[k]);
+            if (k == 0 || k == ChosenName) item->setTextAlignment(Qt::AlignCenter);
+            chosen_->setItem(chosenCount_, k, item);
+        }
         ++chosenCount_;
         return;
     }
@@ -333,7 +356,12 @@ void DlgDeskHZFZ::showChosen(const Recordset& row, bool add)
     --chosenCount_;
 }
 
-bool DlgDeskHZFZ::toggle(const QString& typed) { return selectTag(typed, false); }
+bool DlgDeskHZFZ::toggle(const QString& typed)
+{
+    const bool done = selectTag(typed, false);
+    refreshCandidates();  // whatever the result: the list shows what others hold now
+    return done;
+}
 
 bool DlgDeskHZFZ::selectTag(const QString& typed, bool choose)
 {
@@ -362,7 +390,6 @@ bool DlgDeskHZFZ::selectTag(const QString& typed, bool choose)
     } catch (const DbError& e) {
         return refuse(context + QStringLiteral("\r\n") + e.description());
     }
-    refreshCandidates();
     return true;
 }
 
@@ -372,9 +399,9 @@ bool DlgDeskHZFZ::commitEntry()
     entryChanged_ = false;  // a box raised here takes the focus: no second commit
     const QString tag = entry_->text().trimmed();
     const bool ok = tag.isEmpty() || selectTag(tag, true);  // a chosen tag typed again stays chosen
+    if (ok && !tag.isEmpty()) refreshCandidates();
     entry_->clear();
     entryChanged_ = !ok;  // a refused number counts as changed still
-    entryRefused_ = !ok;
     return ok;
 }
 

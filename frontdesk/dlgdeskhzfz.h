@@ -71,7 +71,7 @@ private:
     QLabel* counts_[2] = {};
     int chosenCount_ = 0;
     bool entryChanged_ = false;
-    bool entryRefused_ = false;
+    bool clickRefused_ = false;  // a number refused as a click took the focus: that click does not go on
 };
 
 } // namespace salon

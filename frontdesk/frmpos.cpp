@@ -86,6 +86,51 @@ protected:
     }
 };
 
+// The tag under an icon: 宋体 9.75.
+QFont labelFont()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+
+// The board area: its bars keep the steps the board gives them, which the scroll area would set
+// back to its own whenever it lays its bars out again.
+class BoardArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void setSteps(int down, int across)
+    {
+        down_ = down;
+        across_ = across;
+        applySteps();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        applySteps();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const bool done = QScrollArea::eventFilter(watched, e);
+        if (e->type() == QEvent::Resize) applySteps();
+        return done;
+    }
+
+private:
+    void applySteps()
+    {
+        if (down_ <= 0) return;
+        verticalScrollBar()->setSingleStep(down_);
+        verticalScrollBar()->setPageStep(down_);
+        horizontalScrollBar()->setSingleStep(across_);
+        horizontalScrollBar()->setPageStep(across_);
+    }
+    int down_ = 0, across_ = 0;
+};
+
 // The guest pictures: 1 female, 2 male, 3 and 4 the same with the selection mark.
 QPixmap guestPicture(bool female, bool selected)
 {
@@ -376,11 +421,12 @@ void FrmPos::commitLocateBox()
     const QString tag = locateBox_->text().trimmed();
     locateChanged_ = false;
     if (tag.isEmpty()) return;  // blanks stay until the box is left
-    locateBox_->clear();
-    // A found tag is shown in the panels; the icon highlight stays as it was.
+    // A found tag is shown in the panels; the icon highlight stays as it was. The box is emptied
+    // after the message.
     if (ShowDeskInfo(tag) == u"FAIL")
         ui::MsgBox(QStringLiteral("指定") + G().DeskWord + QStringLiteral("号码不存在！"), ui::Buttons::Ok, ui::Icon::Information,
                    QStringLiteral("提示"));
+    locateBox_->clear();
 }
 
 void FrmPos::buildMainArea(QWidget* main)
@@ -398,7 +444,7 @@ void FrmPos::buildMainArea(QWidget* main)
     connect(tabs_, &QTabBar::currentChanged, this, &FrmPos::onTabChanged);
     l->addWidget(tabs_);
 
-    boardArea_ = new QScrollArea(main);
+    boardArea_ = new BoardArea(main);
     boardArea_->setObjectName(QStringLiteral("PicCnr"));
     boardCanvas_ = new QWidget;
     boardCanvas_->setObjectName(QStringLiteral("BoardCanvas"));
@@ -554,9 +600,12 @@ void FrmPos::onTabChanged(int index)
 
 int FrmPos::columnsThatFit() const
 {
-    // The width beside the vertical bar in cells, to the nearest whole number (a half to the even
-    // one): the last column may reach under the bar, and the board then scrolls sideways.
-    const double cells = double(boardArea_->viewport()->width()) / (kIconSize + kIconGapX);
+    // The inner width less the vertical bar's, shown or not, in cells, to the nearest whole number
+    // (a half to the even one): the last column may reach under the bar, and the board then
+    // scrolls sideways.
+    const int inner = boardArea_->width() - 2 * boardArea_->frameWidth();
+    const int bar = boardArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, boardArea_->verticalScrollBar());
+    const double cells = double(inner - bar) / (kIconSize + kIconGapX);
     return std::max(1, int(std::nearbyint(cells)));
 }
 
@@ -605,6 +654,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
             };
             auto* label = new ClickLabel(boardCanvas_);
             label->setObjectName(QStringLiteral("Lab_%1").arg(index));
+            label->setFont(labelFont());
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
             label->setCursor(Qt::PointingHandCursor);
@@ -642,17 +692,17 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     boardColumns_ = columns;
     if (reflow || placesChanged) arrangeDeskIcons();
     if (reflow) boardArea_->ensureVisible(0, 0);
-    if (load) SelectDeskIcon(0);
-    else if (selectedIcon_ > icons_.size()) selectedIcon_ = 0;
+    if (load) SelectDeskIcon(0);  // a requery keeps the index, also beyond the icons now shown
     RefreshHeadCounts();
     return true;
 }
 
 void FrmPos::arrangeDeskIcons()
 {
-    const int labelHeight = fontMetrics().height() + 4;
+    const int labelHeight = QFontMetrics(labelFont()).height() + 4;
     const int cellWidth = kIconSize + kIconGapX;
-    const int cellHeight = kIconSize + kIconLabelGap + labelHeight + kIconGapY;
+    const int iconCell = kIconSize + kIconLabelGap + labelHeight;
+    const int cellHeight = iconCell + kIconGapY;
     for (int i = 0; i < icons_.size(); ++i) {
         const int r = i / boardColumns_, col = i % boardColumns_;
         const int top = kBoardOffset + r * cellHeight, left = kBoardOffset + col * cellWidth;
@@ -663,9 +713,12 @@ void FrmPos::arrangeDeskIcons()
         icon.picture->show();
         icon.label->show();
     }
+    // The range ends with the last row and column and their gaps; a step of either bar is half a
+    // cell (a half to the even number).
     const int rows = (int(icons_.size()) + boardColumns_ - 1) / boardColumns_;
-    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), 2 * kBoardOffset + boardColumns_ * cellWidth),
-                         std::max(boardArea_->viewport()->height(), 2 * kBoardOffset + rows * cellHeight));
+    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * cellWidth),
+                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * cellHeight));
+    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(iconCell / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
 }
 
 void FrmPos::setIconLook(int index, bool selected)
@@ -1091,14 +1144,18 @@ int FrmPos::refreshInterval() const { return refreshTimer_->interval(); }
 void FrmPos::refreshAfterCommand(char mode, const QString& tag)
 {
     LoadDeskBoard(QString(), QStringLiteral("Requery"));
-    QString group;
-    if (mode == 'B') group = ShowDeskInfo(tag);
-    if (selectedIcon_ >= 1) {
+    if (mode == 'B') {
+        // After a checkout the settled tag is read again, then the highlighted icon is shown (none
+        // highlighted: the panels are emptied); the group panel shows the highlighted icon's group,
+        // or, with none, the settled tag's.
+        const QString group = ShowDeskInfo(tag);
+        const bool highlighted = selectedIcon_ >= 1 && selectedIcon_ <= icons_.size();
+        SelectDeskIcon(selectedIcon_);
+        if (!highlighted) LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    } else if (selectedIcon_ >= 1) {
         SelectDeskIcon(selectedIcon_);  // its panels and its group
-    } else if (!tag.isEmpty()) {
-        // The group panel follows the tag the panel shows: its group id, never the tag number.
-        if (mode != 'B') group = ShowDeskInfo(tag);
-        LoadTeamPanel(group == u"FAIL" ? QString() : group);
+    } else if (mode == 'C' && !tag.isEmpty()) {
+        ShowDeskInfo(tag);
     }
     RefreshHeadCounts();
 }
@@ -1154,8 +1211,13 @@ bool FrmPos::handleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool FrmPos::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the locate box takes a changed text as Enter would, then empties the box.
-    if (watched == locateBox_ && event->type() == QEvent::FocusOut) {
+    // Leaving the locate box for another control takes a changed text as Enter would, then empties
+    // the box; a message or another window taking the keys leaves it as it is.
+    const auto leftFor = [](QEvent* e) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
+    };
+    if (watched == locateBox_ && event->type() == QEvent::FocusOut && leftFor(event)) {
         if (locateChanged_) commitLocateBox();
         locateBox_->clear();
         locateChanged_ = false;

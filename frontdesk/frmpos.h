@@ -89,9 +89,11 @@ public:
     // The refresh interval in milliseconds (0 stops the timer); the refresh button tells it.
     void setRefreshInterval(int milliseconds);
     int refreshInterval() const;
-    // The refreshes after a command: 'A' after a cancelled registration and 'C' after grouping or
-    // the reverse checkout (the selected icon again, else `tag` shown), 'B' after the checkout of
-    // `tag` (the tag shown, the selected icon again, the group panel of what the panel shows).
+    // The refreshes after a command, each requerying the board and ending with the head counts:
+    // 'A' after a cancelled registration (the highlighted icon shown again), 'C' after grouping or
+    // the reverse checkout (the highlighted icon again, else `tag` shown), 'B' after the checkout
+    // of `tag` (that tag read, then the highlighted icon shown, or with none the panels emptied and
+    // the group panel given the settled tag's group).
     void refreshAfterCommand(char mode, const QString& tag = {});
 
     // Set by line commands while their dialogs are open: the refresh leaves the board alone.

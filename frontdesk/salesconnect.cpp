@@ -409,7 +409,7 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
 
 void ConnectSalesForm()
 {
-    SetCancelBillWriter(WriteCancelBill);
+    SetCancelBillWriter(WriteCancelBill, CheckCancelBillNumber);
     // The back office's commands and the board's 销售/退货 menu (through 销售开单 with the bill name as
     // its parameter) open the counter kinds.
     auto openCounterBill = [](const QString& billName) {

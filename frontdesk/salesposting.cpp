@@ -866,6 +866,31 @@ void SalesPosting::takeBack(const SalesBill& b)
     }
 }
 
+namespace {
+
+// The number of a cancellation's zero bill at a workstation: the code of the word 退客, the
+// workstation and its last number counted on. Why none can be given is said first, then the step.
+QString CancelBillNumber(Connection& c, const QString& posNo, const QDate& today)
+{
+    const auto noNumber = [](const QString& why) {
+        throw CancelStepFailure{QStringLiteral("获取“顾客取消登记”单据号失败！"), {}, why};
+    };
+    QString last, code;
+    try {
+        const Recordset rs = c.query(QStringLiteral("SELECT FBillNo FROM MMPos WHERE FPosNo = ?"), {posNo});
+        if (rs.isEmpty()) noNumber(QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"));
+        last = rs.text(QStringLiteral("FBillNo"));
+        const Recordset word = c.query(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+        if (word.isEmpty()) noNumber(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+        code = word.text(QStringLiteral("FCode"));
+    } catch (const DbError& e) {
+        noNumber(QStringLiteral("读取POS设置表失败！\r\n") + e.description());
+    }
+    return code + QLatin1Char('-') + posNo + QLatin1Char('-') + NextSalesSequence(last, today);
+}
+
+} // namespace
+
 void PostCancelBill(Connection& c, const CancelBill& bill)
 {
     // The period row, then the workstation's row (its last bill number) before the desk the
@@ -875,25 +900,7 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     locks.workstation = bill.posNo.trimmed();
     locks.desks << bill.deskNo.trimmed();
     ClaimPostingLocks(c, locks);
-    // The number: the workstation's last, then the code of the word 退客. Why none could be given
-    // is said first, then the step.
-    const auto noNumber = [](const QString& why) {
-        throw CancelStepFailure{QStringLiteral("获取“顾客取消登记”单据号失败！"), {}, why};
-    };
-    QString last;
-    QVariant code;
-    try {
-        const Recordset rs = c.query(QStringLiteral("SELECT FBillNo FROM MMPos WHERE FPosNo = ?"), {bill.posNo});
-        if (rs.isEmpty()) noNumber(QStringLiteral("没有找到指定收款机，本机POS编号设置错误！"));
-        last = rs.text(QStringLiteral("FBillNo"));
-        code = c.scalar(QStringLiteral("SELECT FCode FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
-    } catch (const DbError& e) {
-        noNumber(QStringLiteral("读取POS设置表失败！\r\n") + e.description());
-    }
-    if (code.isNull() || code.toString().trimmed().isEmpty())
-        noNumber(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
-    const QString number = code.toString().trimmed() + QLatin1Char('-') + bill.posNo + QLatin1Char('-')
-                           + NextSalesSequence(last, bill.at.date());
+    const QString number = CancelBillNumber(c, bill.posNo, bill.at.date());
     SalesBill b;
     b.period = bill.period;
     b.word = QStringLiteral("退客");
@@ -914,6 +921,8 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
         throw CancelStepFailure{QStringLiteral("更新POS设置表失败！"), e.description(), {}};
     }
 }
+
+void CheckCancelBillNumber(Connection& c, const WorkContext& at) { CancelBillNumber(c, at.posNo, QDate::currentDate()); }
 
 void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk)
 {

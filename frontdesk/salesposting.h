@@ -143,5 +143,8 @@ void PostCancelBill(Connection& c, const CancelBill& bill);
 struct CancelledDesk;
 struct WorkContext;
 void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk);
+// Its number check (SetCancelBillWriter): the word 退客 and the workstation's row are there to number
+// it, read before the cancellation writes anything.
+void CheckCancelBillNumber(Connection& c, const WorkContext& at);
 
 } // namespace salon

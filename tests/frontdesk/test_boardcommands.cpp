@@ -350,6 +350,15 @@ TEST_P(BoardCommands, TheRefreshIntervalIsStoredAndDrivesTheTimer)
     s.form(cancelForm);
     board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
     EXPECT_EQ(count(QStringLiteral("SELECT FRefreshInterval FROM MMAisSet")), 2147483000);
+    // A setting that cannot be written says so; the timer takes the interval all the same.
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRefreshInterval TO FRefreshInterval_x"));
+    s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("10")); }));
+    s.message(QStringLiteral("更新帐套设置表失败！"));
+    board->buttonMenuClick(QStringLiteral("设置"), QStringLiteral("刷新间隔"));
+    c().exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRefreshInterval_x TO FRefreshInterval"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->refreshInterval(), 10000);
+    EXPECT_EQ(board->findChild<QPushButton*>(QStringLiteral("CmdRefresh"))->toolTip(), QStringLiteral("刷新间隔(10秒)"));
     board->close();
 }
 
@@ -540,9 +549,10 @@ TEST_P(BoardCommands, GroupingOffersThePropertyTabsAndTheBoardShowsTheRightGroup
     board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("分组"));
     EXPECT_TRUE(s.finished());
 
-    // After a checkout the group panel shows the group of the tag shown, not a tag number.
+    // After a checkout with no icon highlighted the panels are emptied and the group panel shows
+    // the settled tag's group, not a tag number.
     board->refreshAfterCommand('B', QStringLiteral("#002"));
-    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+    EXPECT_EQ(board->selectedTag(), QString());
     EXPECT_EQ(board->teamTags(), (QStringList{QStringLiteral("#001"), QStringLiteral("#002")}));
     c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#003'"));
     board->refreshAfterCommand('B', QStringLiteral("#003"));

@@ -50,6 +50,12 @@ TEST_P(CancelBills, ACancelledRegistrationWritesItsZeroBillOnTheWorkstationsNumb
     EXPECT_EQ(r.at(0, S("班次ID")).toString(), S("S1"));
     EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("TK-01-200705010044"));
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM MMDesk")).toInt(), 0);
+
+    // A word whose code is empty still numbers the bill: only a missing word stops it.
+    c().exec(S("UPDATE MMBillGroup SET FCode = '' WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    test::insertDesk(c(), {S("A3")});
+    ASSERT_TRUE(CancelRegistration(c(), ProgramWorkContext(), S("A3"), S("走错"), 0).ok);
+    EXPECT_EQ(c().scalar(S("SELECT FBillNo FROM MMPos WHERE FPosNo = '01'")).toString(), S("-01-200705010045"));
 }
 
 // The desk rules write the operator, workstation, warehouse, period and shift they are given, not

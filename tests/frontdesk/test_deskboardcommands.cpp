@@ -108,9 +108,13 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
     c().exec(QStringLiteral("UPDATE MMAisSet SET FClientSN = 7"));
     LoadAisSettings();
     const auto counter = [&] { return count(QStringLiteral("SELECT FClientSN FROM MMAisSet")); };
+    c().exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = 'G5'"));
     DialogScript s;
     auto board = openBoard();
     board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(2);  // men
+    board->SelectDeskIcon(1);  // M001, whose group the group panel shows
+    const QStringList group{QStringLiteral("#001"), QStringLiteral("M001")};
+    ASSERT_EQ(board->teamTags(), group);
     QString proposal, name, sex;
     s.form(answer([&](DlgPosSet& d) {
         proposal = d.box(0)->text();
@@ -136,6 +140,7 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
     EXPECT_EQ(counter(), 51);
     EXPECT_EQ(NextClientSN(), 51);  // this workstation's next proposal
     EXPECT_EQ(board->selectedTag(), QStringLiteral("050"));
+    EXPECT_EQ(board->teamTags(), group);  // the refresh leaves the group panel alone
 
     // The counter is the number typed plus 1, down as well as up, and 1 for a number that begins
     // with no digit; a tag on the board already is refused and writes nothing.
@@ -611,6 +616,59 @@ TEST_P(DeskCommands, AFailedCancellationStepIsToldOnceAfterItsOwnBox)
     board->close();
 }
 
+// A cancellation holds its tag from the reason on: a bill number that cannot be given is told
+// before the question, with the tag free again; the question waits with the tag held and no
+// transaction open. Backing out shows the highlighted icon again; a No leaves everything.
+TEST_P(DeskCommands, ACancellationHoldsItsTagWhileItAsksAndTellsAMissingNumberFirst)
+{
+    SetCancelBillWriter(WriteCancelBill, CheckCancelBillNumber);
+    insertLine(c(), {QStringLiteral("g1"), QStringLiteral("#001")});
+    c().exec(QStringLiteral("DELETE FROM MMBillGroup WHERE FBillType = '销货单' AND FGroup = '退客'"));
+    struct HoldWatch : DialogScript {
+        using DialogScript::message;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            seen << AisConnection().scalar(QStringLiteral("SELECT 锁定 FROM MMDesk WHERE 台号 = '#001'")).toString()
+                        + (AisConnection().inTransaction() ? QStringLiteral("|open") : QString());
+            return DialogScript::message(request);
+        }
+        QStringList seen;
+    } s;
+    auto board = openBoard();
+    for (int i = 1; i <= board->deskCount(); ++i)
+        if (board->deskTagAt(i) == u"M001") board->SelectDeskIcon(i);
+    const auto cancelOf001 = [&](bool giveReason) {
+        s.form(answer([](DlgPosSet& d) { type(d, 0, QStringLiteral("#001")); }));
+        s.form(giveReason ? answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }) : std::function<int(QDialog&)>(cancelForm));
+    };
+
+    cancelOf001(true);
+    s.message(QStringLiteral("“退客”单据字丢失！请联系系统管理员，并建立一个“退客”单据字！"));
+    s.message(QStringLiteral("获取“顾客取消登记”单据号失败！"));
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.seen, (QStringList{QString(), QString()}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSales")), 0);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));  // a failure refreshes nothing
+
+    c().exec(QStringLiteral("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder, FStartup) VALUES ('销货单', '退客', 'TK', 2, TRUE)"));
+    cancelOf001(false);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("M001"));
+
+    s.seen.clear();
+    cancelOf001(true);
+    s.message(QStringLiteral("您要继续吗！"), ui::Answer::No);
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.seen, QStringList{kDeskLockWord});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = '#001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ICSales")), 0);
+    board->close();
+}
+
 TEST_P(DeskCommands, TheLockIsSetByHandButNotUnderACheckoutsMark)
 {
     DialogScript s;
@@ -732,7 +790,9 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     const QString group = DeskGroupArgs().GroupId;
     EXPECT_EQ(group.size(), 15);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
-    EXPECT_EQ(board->teamTags().size(), 2);
+    // No icon highlighted: the tag kept is shown again; the group panel follows the icons only.
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));
+    EXPECT_TRUE(board->teamTags().isEmpty());
 
     // Taking one out of the group; cancelling frees what was picked and keeps the marks.
     s.form([](QDialog& dialog) {
@@ -855,6 +915,42 @@ TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
     EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 并单标识 = ?"), {DeskGroupArgs().GroupId}), 1);
+}
+
+// A refused double click shows the list as it stands now; after a number refused at Enter the
+// next click on 确定+ goes on; a tab without tags shows one empty row.
+TEST_P(DeskCommands, GroupingRefreshesAfterARefusalAndGoesOnAtTheNextClick)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅'), (2, '空房')"));
+    insertDesk(c(), {QStringLiteral("#002")});
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.candidates()->horizontalHeaderItem(0)->text(), QStringLiteral(">选择"));
+    EXPECT_EQ(d.size(), QSize(680, 419));
+
+    // Held and renamed on another workstation since the list was read: refused, and shown so.
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定', 名称 = '改过' WHERE 台号 = '#002'"));
+    s.message(QStringLiteral("“#002”当前已经被其它用户‘锁定’不能合组/分组！"));
+    EXPECT_FALSE(d.toggle(QStringLiteral("#002")));
+    QStringList names;
+    for (int r = 0; r < d.candidates()->rowCount(); ++r) names << d.candidates()->item(r, 3)->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("改过"))) << names.join(u',').toStdString();
+
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+    s.message(QStringLiteral("其它用户‘锁定’"));
+    QTest::keyClick(d.entry(), Qt::Key_Return);
+    EXPECT_TRUE(s.finished());
+    d.tabs()->setCurrentIndex(2);  // 空房
+    EXPECT_EQ(d.candidates()->rowCount(), 1);
+    EXPECT_EQ(d.candidates()->item(0, 2), nullptr);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Cmd_0")), Qt::LeftButton);
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("0"));
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
 }
 
 TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)

@@ -24,12 +24,18 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace salon;
 using namespace salon::test;
@@ -296,6 +302,26 @@ TEST_P(Board, TheLocateBoxTakesATypedTagWhenLeftAndEmptiesItself)
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("提示"));
 
+    // Enter on a tag that is not there: the number stays in the box while the message shows.
+    struct BoxWatch : DialogScript {
+        using DialogScript::message;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            seen << box->text();
+            return DialogScript::message(request);
+        }
+        QLineEdit* box = nullptr;
+        QStringList seen;
+    } watch;
+    watch.box = locate;
+    locate->setFocus();
+    QTest::keyClicks(locate, QStringLiteral("#405"));
+    watch.message(QStringLiteral("指定手牌号码不存在！"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_TRUE(watch.finished());
+    EXPECT_EQ(watch.seen, QStringList{QStringLiteral("#405")});
+    EXPECT_EQ(locate->text(), QString());
+
     // Blanks: Enter does nothing and keeps them; leaving empties the box without a word.
     locate->setFocus();
     QTest::keyClicks(locate, QStringLiteral("  "));
@@ -340,6 +366,52 @@ TEST_P(Board, ResizingLeavesTheIconsInTheirPlaces)
     QTest::qWait(20);
     EXPECT_EQ(board->boardColumns(), columns);
     EXPECT_EQ(board->findChild<QLabel*>(lastOfRow)->pos(), last);
+    board->close();
+}
+
+// The columns are the inner width less the vertical bar's, shown or not; a step of either bar is
+// half a cell; the board scrolls no further than its last row; the tags are in 宋体 9.75.
+TEST_P(Board, TheColumnsLeaveTheBarsRoomAndTheBarsStepHalfACell)
+{
+    const auto desks = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) insertDesk(c(), {QStringLiteral("#%1").arg(i, 3, 10, QChar(u'0'))});
+    };
+    desks(1, 3);  // no vertical bar shown
+    DialogScript s;
+    auto board = openBoard(kFrontMode);
+    ASSERT_TRUE(board);
+    auto* area = board->findChild<QScrollArea*>(QStringLiteral("PicCnr"));
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area->verticalScrollBar());
+    const int cell = 55 + 27;
+    bool tried = false;
+    for (int width = 900; width < 1500 && !tried; ++width) {
+        board->resize(width, 800);
+        board->layout()->activate();
+        const int inner = area->width() - 2 * area->frameWidth();
+        const double without = std::nearbyint(double(inner - bar) / cell);
+        if (without == std::nearbyint(double(inner) / cell)) continue;
+        tried = true;
+        board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
+        board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(0);  // loaded again at this width
+        EXPECT_EQ(board->boardColumns(), int(without)) << width;
+    }
+    ASSERT_TRUE(tried);
+
+    desks(4, 60);
+    board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
+    board->findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(0);
+    auto* first = board->findChild<QLabel*>(QStringLiteral("Img_1"));
+    auto* tag = board->findChild<QLabel*>(QStringLiteral("Lab_1"));
+    EXPECT_EQ(tag->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(tag->font().pointSizeF(), 9.75);
+    const int iconCell = tag->geometry().bottom() + 1 - first->y();
+    EXPECT_EQ(area->verticalScrollBar()->singleStep(), int(std::nearbyint(iconCell / 2.0)));
+    EXPECT_EQ(area->verticalScrollBar()->pageStep(), int(std::nearbyint(iconCell / 2.0)));
+    EXPECT_EQ(area->horizontalScrollBar()->pageStep(), 28);
+    const int columns = board->boardColumns();
+    const int pitch = board->findChild<QLabel*>(QStringLiteral("Img_%1").arg(columns + 1))->y() - first->y();
+    const int rows = (60 + columns - 1) / columns;
+    EXPECT_EQ(area->widget()->height(), first->y() + rows * pitch);
     board->close();
 }
 
