@@ -141,7 +141,8 @@ bool frmLogin::loadWorkstation()
         const bool open = !shiftId_.isEmpty();
         txt_[0]->setText(open ? rs.text(QStringLiteral("FEmpNo")) : QString());
         txt_[1]->clear();
-        txt_[2]->setText(open ? rs.decimal(QStringLiteral("备用金")).toString(2) : QStringLiteral("0.00"));
+        // An open shift's float shows as stored (100, 12.5); a new shift starts at "0.00".
+        txt_[2]->setText(open ? rs.decimal(QStringLiteral("备用金")).toString() : QStringLiteral("0.00"));
         for (QLineEdit* box : {txt_[0], txt_[2]}) {
             box->setReadOnly(open);
             QPalette p = box->palette();
