@@ -154,7 +154,7 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
     started_ = variantBoolean(GetAisSetting(QStringLiteral("FInitFlag")));
     currentGroup_ = 0;
 
-    QFont f = lblSoftName_->font();
+    QFont f(QStringLiteral("宋体"));
     f.setBold(true);
     f.setPointSize(20);
     lblSoftName_->setText(G().ProductName);
@@ -227,7 +227,7 @@ void FrmMainFace::buildControls()
     auto* l0 = new QLabel(kBasics, picMain_);
     l0->setObjectName(QStringLiteral("LblMain_0"));
     l0->setAlignment(Qt::AlignCenter);
-    QFont gf = l0->font();
+    QFont gf(QStringLiteral("宋体"));
     gf.setPointSizeF(10.5);
     gf.setBold(true);
     l0->setFont(gf);
@@ -596,7 +596,7 @@ void FrmMainFace::AddFunctionButton(int n, const QString& caption, int pictureNu
         p.lbl = new QLabel(picMain_);
         p.lbl->setObjectName(QStringLiteral("LblButton_%1").arg(i));
         p.lbl->setAlignment(Qt::AlignCenter);
-        QFont f = p.lbl->font();
+        QFont f(QStringLiteral("宋体"));
         f.setPointSizeF(10.5);
         p.lbl->setFont(f);
         p.lbl->setCursor(Qt::PointingHandCursor);
@@ -922,7 +922,7 @@ bool FrmMainFace::eventFilter(QObject* watched, QEvent* event)
     const QString name = w->objectName();
     const int index = w->property("index").toInt();
     if (name.startsWith(u"LblMain_")) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             const int k = int(lblMain_.indexOf(w));
             QMetaObject::invokeMethod(this, [this, k] { clickGroup(k); }, Qt::QueuedConnection);
         }
@@ -937,13 +937,17 @@ bool FrmMainFace::eventFilter(QObject* watched, QEvent* event)
         button ? HoverButton(index) : HoverReportSlot(index);
         break;
     case QEvent::MouseButtonPress:
-        if (button && index < buttons_.size()) buttons_[index].img->move(buttons_[index].img->pos() + QPoint(1, 1));
+        // 10 twips right and down, 10 twips narrower and lower: a pixel each.
+        if (button && index < buttons_.size()) {
+            QLabel* img = buttons_[index].img;
+            img->setGeometry(img->x() + 1, img->y() + 1, std::max(1, img->width() - 1), std::max(1, img->height() - 1));
+        }
         break;
     case QEvent::MouseButtonRelease: {
         const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
         if (button && index < buttons_.size()) {
             const QPoint cell = ButtonCell(index);
-            buttons_[index].img->move(px(cell.x()), px(cell.y()));
+            setGeometryTw(buttons_[index].img, cell.x(), cell.y(), imgButton0_.width, imgButton0_.height);
         }
         // Run after the event: the command may rebuild the buttons and slots, this one too.
         QMetaObject::invokeMethod(this, [this, button, index, b] { button ? buttonMouseUp(index, b) : slotMouseUp(index, b); },
@@ -959,7 +963,18 @@ bool FrmMainFace::eventFilter(QObject* watched, QEvent* event)
 void FrmMainFace::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    picMain_->move(std::max(0, (width() - picMain_->width()) / 2), std::max(0, (height() - picMain_->height()) / 2));
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub && sub->isMinimized()) return;
+    if (!sub || sub->isMaximized()) {
+        // Maximised: the board in the middle of the window, the background around it.
+        picMain_->move(std::max(0, (width() - picMain_->width()) / 2), std::max(0, (height() - picMain_->height()) / 2));
+        return;
+    }
+    // Normal: the window at the area's corner, as large as the board and its margins, the board 50
+    // twips from the left.
+    const QRect wanted(0, 0, px(picMainWidth_ + 200), px(picMainHeight_ + 400));
+    if (sub->geometry() != wanted) sub->setGeometry(wanted);
+    picMain_->move(px(50), picMain_->y());
 }
 
 void FrmMainFace::changeEvent(QEvent* event)

@@ -91,13 +91,26 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     EXPECT_EQ(page->buttonCaptions().size(), 9);
     EXPECT_EQ(page->buttonCaptions().first(), QStringLiteral("商\u3000\u3000品"));
 
+    // Only a left click selects a group.
+    click(QStringLiteral("LblMain_1"), Qt::RightButton);
+    EXPECT_EQ(page->currentGroup(), 0);
     click(QStringLiteral("LblMain_1"));
     EXPECT_EQ(page->currentGroup(), 1);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("LblMain_1"))->font().family(), QStringLiteral("宋体"));
     EXPECT_EQ(page->buttonCaptions(), (QStringList{"前台查看", "收银查询", "客\u3000户"}));
     EXPECT_EQ(page->buttonTags().value(1), QStringLiteral("类型=报表,ID=340"));
 
     // A function button sends its caption; a report button opens its report; other mouse buttons
     // of a function button do nothing.
+    // A press sinks the picture a pixel and shrinks it a pixel; the release puts it back.
+    QLabel* picture = page->findChild<QLabel*>(QStringLiteral("ImgButton_1"));
+    const QRect rest = picture->geometry();
+    QTest::mousePress(picture, Qt::LeftButton);
+    EXPECT_EQ(picture->geometry(), rest.adjusted(1, 1, 0, 0));
+    QTest::mouseRelease(picture, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture->geometry(), rest);
+    recorder.sent.clear();
     click(buttonName(QStringLiteral("前台查看")));
     click(buttonName(QStringLiteral("前台查看")), Qt::RightButton);
     click(buttonName(QStringLiteral("收银查询")));
@@ -322,6 +335,35 @@ TEST_P(Navigation, ButtonGridFollowsTheCount)
         EXPECT_EQ(page->buttonRowGap(), c.rowGap);
         EXPECT_EQ(page->ButtonCell(c.columns + 1), QPoint(2900, 1750 + c.rowGap + 1050));
     }
+}
+
+// Restored from maximised, the page sits at the area's corner, as large as its board and margins,
+// the board 50 twips from the left; maximised again, the board is in the middle.
+TEST_P(Navigation, ARestoredPageSitsAtTheCornerAsLargeAsItsBoard)
+{
+    SetMainForm(nullptr);
+    startAccountSet();
+    login(QStringLiteral("ALL=T"));
+    {
+        frmMain main;
+        main.load();
+        main.showNormal();
+        main.resize(1024, 700);
+        auto* face = dynamic_cast<FrmMainFace*>(NavigationForm());
+        ASSERT_TRUE(face);
+        auto* sub = qobject_cast<QMdiSubWindow*>(face->parentWidget());
+        ASSERT_TRUE(sub);
+        QWidget* board = face->findChild<QWidget*>(QStringLiteral("PicMain"));
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sub->geometry(), QRect(0, 0, 653, 495));  // (9600 + 200) × (7020 + 400) twips
+        EXPECT_EQ(board->x(), 3);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(board->x(), std::max(0, (face->width() - board->width()) / 2));
+        main.CloseAis();
+    }
+    SetMainForm(&recorder);
 }
 
 // The main window with its navigation page, drawn offscreen (SALON_SCREENSHOTS names the folder).
