@@ -1,5 +1,7 @@
 #include "billprintstyles.h"
 
+#include "printsettingsstore.h"
+
 #include "params.h"
 
 namespace salon::cards {
@@ -16,7 +18,7 @@ bool IsReceiptPrintStyle(const QString& style) { return ReceiptPrintStyles().con
 
 BillPrintStyle BillPrintStyleOf(const QString& settings, const QString& defaultStyle)
 {
-    return {GetParamLine(settings, QStringLiteral("DR"), defaultStyle), GetParamLine(settings, QStringLiteral("PL"), QStringLiteral("L"))};
+    return {GetParamLine(settings, QStringLiteral("DR"), defaultStyle), print::ReceiptPrinterWordOf(settings)};
 }
 
 } // namespace salon::cards

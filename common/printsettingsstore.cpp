@@ -1,6 +1,15 @@
 #include "printsettingsstore.h"
 
+#include "params.h"
+
 namespace salon::print {
+
+QString ReceiptPrinterWord() { return QStringLiteral("L"); }
+
+QString ReceiptPrinterWordOf(const QString& settingsText)
+{
+    return GetParamLine(settingsText, QStringLiteral("PL"), ReceiptPrinterWord());
+}
 
 bool IsReportType(const QString& billType)
 {

@@ -8,6 +8,11 @@
 
 namespace salon::print {
 
+// The printer word ("PL") of a receipt whose settings name none: "L", the workstation's receipt printer.
+QString ReceiptPrinterWord();
+// The printer word of a receipt's settings text, or the default above.
+QString ReceiptPrinterWordOf(const QString& settingsText);
+
 // A numeric bill type is a report.
 bool IsReportType(const QString& billType);
 

@@ -4,6 +4,7 @@
 #include "db.h"
 #include "globals.h"
 #include "params.h"
+#include "printsettingsstore.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ const QList<PrintKey>& ownDefaults(KeyDefaults reader)
     static const QList<PrintKey> none;
     static const QList<PrintKey> page{{"YBT3", QStringLiteral("12")}, {"XJ3", QStringLiteral("12")}};
     static const QList<PrintKey> receipt{
-        {"PL", QStringLiteral("L")},         {"L", QStringLiteral("1")},          {"T", QStringLiteral("0")},
+        {"PL", ReceiptPrinterWord()},        {"L", QStringLiteral("1")},          {"T", QStringLiteral("0")},
         {"KHS", QStringLiteral("2")},        {"BT3", QStringLiteral("10")},       {"YBT3", QStringLiteral("8")},
         {"XJ3", QStringLiteral("8")},        {"对齐方式", QStringLiteral("两端对齐")},
         {"单品折扣", QStringLiteral("不打印")}, {"单品技师", QStringLiteral("不打印")},
