@@ -129,6 +129,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;
     d.linesMissingFocus = 100;
+    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
 }
 
@@ -170,6 +171,7 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.goodsMissing = S("此商品编码不存在！");
     d.goodsMissingTitle = S("查找商品");
     d.abandonQuestion = S("放弃正在编辑");
+    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
 }
 

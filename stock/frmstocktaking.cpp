@@ -55,6 +55,7 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
     // Enter on ＋ passes the hidden box 7 to it as well.
     d.focusCodes = {{5, 0, 0}, {503, 100, 0}, {701, 7, 103}, {7, 0, 0}};
     d.save = [](const StockBill& bill) { return SaveStocktakingBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
+    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
 }
 

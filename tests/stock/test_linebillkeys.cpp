@@ -67,7 +67,9 @@ protected:
                                        const char* number = "")
     {
         args = MakeBillFormArgs(S(bill), mode, S(word), S(number), mode == BillFormMode::Browse ? S("*") : QString());
-        const LineBillKinds kinds = S(bill) == u"调价单" ? stock::PriceAdjustmentKinds() : stock::StockBillKindsOf(S(bill));
+        const LineBillKinds kinds = S(bill) == u"调价单"   ? stock::PriceAdjustmentKinds()
+                                    : S(bill) == u"盘点单" ? stock::StocktakingKinds()
+                                                            : stock::StockBillKindsOf(S(bill));
         auto f = std::make_unique<LineBillForm>(args, kinds);
         f->load();
         if (args.Mode != u"ERROR") test::ShowActive(*f);
@@ -304,6 +306,21 @@ TEST_P(LineBillKeys, LockedListsAndTheGoodsNameTakeTheFocus)
         EXPECT_EQ(list->currentIndex(), shown);
     }
     EXPECT_TRUE(script.finished());
+}
+
+// The transfer, the requisition and the stocktaking: fixed windows of 10275 x 6030 twips in which
+// every control fits.
+TEST_P(LineBillKeys, TransferRequisitionAndStocktakingWindowsAreFixedAtTheirSize)
+{
+    for (const char* word : {"调拨单", "领料单", "盘点单"}) {
+        BillFormArgs args;
+        auto f = open(args, word, BillFormMode::New);
+        EXPECT_EQ(f->size(), QSize(685, 402)) << word;
+        EXPECT_EQ(f->minimumSize(), f->maximumSize()) << word;
+        const QSize needed = f->layout()->minimumSize();
+        EXPECT_LE(needed.width(), 685) << word;
+        EXPECT_LE(needed.height(), 402) << word;
+    }
 }
 
 // The price adjustment: a fixed window of 10275 x 5625 twips; a new cost left as looked up shows as
