@@ -27,7 +27,7 @@ const QString kCaption = QStringLiteral("会员储值余额查询");
 frmCardMoneySQL::frmCardMoneySQL(CardBalanceArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
     setObjectName(QStringLiteral("frmCardMoneySQL"));
-    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    // Like the card register it may be resized, so it has a maximise button (and keeps its resize handle).
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +106,7 @@ bool frmCardMoneySQL::readCard()
     try {
         const CardLookup lookup = LookUpCard(use.connection(), number, &row);
         if (lookup != CardLookup::Sold) {
-            ui::MsgBox(CardLookupText(lookup) + QStringLiteral("\n"), ui::Buttons::Ok, ui::Icon::Critical, kCaption);
+            ui::MsgBox(CardLookupText(lookup) + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, kCaption);
             return false;
         }
     } catch (const DbError& e) {

@@ -205,6 +205,9 @@ TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
     script.message(S("此卡已经初始化但没有销售！"));
     card->setText(S("99"));
     QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_FALSE(script.shownMessages.isEmpty());
+    EXPECT_EQ(script.shownMessages.last().text, S("此卡已经初始化但没有销售！\r\n"));  // its line break, CR LF
+    EXPECT_EQ(script.shownMessages.last().title, S("会员储值余额查询"));
     EXPECT_EQ(card->text(), QString());
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtField_1"))->text(), QString());
     EXPECT_FALSE(count->isEnabled());
