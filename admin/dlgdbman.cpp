@@ -235,7 +235,8 @@ bool dlgDBMan::loadRow(QString* report)
         Connection c;
         error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
         if (!error.isEmpty()) {
-            *report = QStringLiteral("打开设置数据库错误。") + kCrLf + error;
+            // The front desk's box adds a line break and the (empty) pending description.
+            *report = QStringLiteral("打开设置数据库错误。") + kCrLf + error + (frontDesk_ ? kCrLf : QString());
             return false;
         }
     }

@@ -37,6 +37,16 @@ TEST_P(FrontDeskDbDialog, AFailedLoadAnswersErrorAndIsNotShown)
     EXPECT_EQ(DbToolArgs().Mode, QStringLiteral("ERROR"));
     EXPECT_EQ(s.shownMessages.value(0).icon, ui::Icon::Critical);
     EXPECT_TRUE(s.finished());
+    // Without the file: the step, the error text, then a line break before the (empty) description.
+    ASSERT_TRUE(QFile::remove(PosConfigPath()));
+    DbToolArgs().Mode = kDbToolConnection;
+    DialogScript gone;
+    gone.message(QStringLiteral("打开设置数据库错误。\r\n"));
+    OpenDbToolPos();
+    EXPECT_EQ(DbToolArgs().Mode, QStringLiteral("ERROR"));
+    EXPECT_TRUE(gone.shownMessages.value(0).text.endsWith(QStringLiteral("\r\n"))) << gone.shownMessages.value(0).text.toStdString();
+    EXPECT_EQ(gone.shownMessages.value(0).text.count(QStringLiteral("\r\n")), 2);
+    EXPECT_TRUE(gone.finished());
 }
 
 TEST_P(FrontDeskDbDialog, SavesFolderAndNameOnlyAndRefusesAnEmptyName)
