@@ -153,7 +153,12 @@ Decimal AmountOfPart(const StoredLine& s, Decimal qty, int places)
 
 } // namespace
 
-QString FormatClientNumber(qint64 number) { return QString::number(number).rightJustified(3, u'0'); }
+QString FormatClientNumber(qint64 number)
+{
+    // At least three digits, the sign before them ("-006").
+    const QString digits = QString::number(number < 0 ? -number : number).rightJustified(3, u'0');
+    return number < 0 ? u'-' + digits : digits;
+}
 
 qint64 NextClientSN() { return variantInteger(GetAisSetting(QStringLiteral("FClientSN"))); }
 
