@@ -405,7 +405,7 @@ DeskOutcome RegistrationCancel::hold()
         held_ = true;
         if (cancelNumbers()) cancelNumbers()(c_, at_);
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());
+        return DeskOutcome::failure(QStringLiteral("\r\n") + e.description());
     } catch (const CancelStepFailure& f) {
         return CancelStepOutcome(f);
     }
