@@ -148,7 +148,8 @@ QVector<DetailColumnDef> DetailColumns(const QString& deskWord, int cardLength)
 QString FormatBoardNumber(Decimal value, int decimals)
 {
     decimals = std::clamp(decimals, 0, 4);  // amounts keep four places
-    QString text = value.toString(decimals + 2);
+    // A half goes away from zero, as the display formats round.
+    QString text = value.roundedHalfUp(std::min(decimals + 2, 4)).toString(decimals + 2);
     // Places beyond the fixed ones are shown only when they are not zero.
     const qsizetype dot = text.indexOf(u'.');
     qsizetype keep = text.size();

@@ -153,7 +153,12 @@ Decimal AmountOfPart(const StoredLine& s, Decimal qty, int places)
 
 } // namespace
 
-QString FormatClientNumber(qint64 number) { return QString::number(number).rightJustified(3, u'0'); }
+QString FormatClientNumber(qint64 number)
+{
+    // At least three digits, the sign before them ("-006").
+    const QString digits = QString::number(number < 0 ? -number : number).rightJustified(3, u'0');
+    return number < 0 ? u'-' + digits : digits;
+}
 
 qint64 NextClientSN() { return variantInteger(GetAisSetting(QStringLiteral("FClientSN"))); }
 
@@ -288,15 +293,19 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
                                             "WHERE FGUID = ? AND FQty = ?"),
                              {reason, line.guid, s.qty.toVariant()});
         } else if (keepReturnedLines) {
-            // The counter-line takes the line's own price, discount and free state; the line itself
-            // stays as it is, but only while it still holds what the cashier saw.
+            // The counter-line takes the line's own price, discount and share of its amount; the line
+            // itself stays as it is, but only while it still holds what the cashier saw. A free line's
+            // goods come back at no price: the checkout prices the counter-line by its price, and what
+            // was never paid is not paid back.
             changed = c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FQty = FQty WHERE FGUID = ? AND FQty = ?"),
                              {line.guid, line.qty.toVariant()});
+            const bool free = s.type == u"赠单";
             if (changed == 1)
                 c.exec(QStringLiteral("INSERT INTO ICSalesingDetail (台号, FIncode, FSnprcOriginal, FSnprc, FQty, FIamt, FRebateRate, 开始时间, "
                                       "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
-                       {line.tag, s.incode, s.priceOriginal.toVariant(), s.price.toVariant(), (-qty).toVariant(),
+                       {line.tag, s.incode, (free ? Decimal() : s.priceOriginal).toVariant(), (free ? Decimal() : s.price).toVariant(),
+                        (-qty).toVariant(),
                         (-AmountOfPart(s, qty, settings.amountPlaces)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
                         at.posNo, at.storageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
                         s.mark});
@@ -396,7 +405,7 @@ DeskOutcome RegistrationCancel::hold()
         held_ = true;
         if (cancelNumbers()) cancelNumbers()(c_, at_);
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());
+        return DeskOutcome::failure(QStringLiteral("\r\n") + e.description());
     } catch (const CancelStepFailure& f) {
         return CancelStepOutcome(f);
     }

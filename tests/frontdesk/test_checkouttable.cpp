@@ -5,7 +5,12 @@
 // of the desks its lines name, taken through the checkout dialog; or the reverse checkout (反结帐,
 // from the report window) of an earlier row's bill; or a sales return (销售退货单) taking over an
 // earlier counter sale by 引入单据.
+#include "boardcommands.h"
+#include "deskboard.h"
+#include "deskboardcommands.h"
 #include "deskcommands.h"
+#include "deskdialog.h"
+#include "frmpos.h"
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "dlgsltjzdesk.h"
@@ -18,7 +23,9 @@
 #include "salesformsteps.h"
 #include "shifthandover.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -504,6 +511,43 @@ TEST_P(CheckoutTable, ACardBarredFromPayingOrTakenBelowZeroByAReturnIsRefused)
          .takesBack = "a sale credits the card a tenth of the haircut"},
     };
     runTable(rows);
+}
+
+// A free line taken back on the board, the returned lines kept: the counter-line refunds nothing at
+// the checkout, whether the whole line or part of it comes back, and the goods return to stock.
+TEST_P(CheckoutTable, AFreeLineReturnedOnTheBoardRefundsNothingAtTheCheckout)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterDeskBoardCommands();
+    test::insertDesk(c(), {S("F9")});
+    test::insertLine(c(), {S("f1"), S("F9"), {}, S("S01"), S("12.5"), S("4"), S("0"), S("赠单")});
+    c().exec(S("UPDATE ICSalesingDetail SET FStorageNo = 'W1' WHERE FGUID = 'f1'"));
+    c().exec(S("UPDATE MMAisSet SET 退单密码规则 = '不需要'"));
+    ASSERT_TRUE(LoadAisSettings());
+    {
+        test::DialogScript s;
+        DeskBoardArgs().ProgramMode = kFrontMode;
+        FrmPos board;
+        board.load();
+        board.show();
+        board.ShowDeskInfo(S("F9"));
+        board.detailGrid()->setCurrentCell(0, ColName);
+        s.message(S("确认要退单吗？"), ui::Answer::Yes);
+        s.form(test::answer([](DlgPosSet& d) { test::type(d, 0, S("3")); }));
+        board.handleKey(Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_TRUE(s.finished());
+        board.close();
+    }
+    const Recordset back = c().query(S("SELECT FQty, FSnprc, FIamt FROM ICSalesingDetail WHERE 台号 = 'F9' AND 类型 = '退单'"));
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.decimal(S("FQty")), D("-3"));
+    EXPECT_EQ(back.decimal(S("FSnprc")), Decimal());
+    EXPECT_EQ(back.decimal(S("FIamt")), Decimal());
+    const Row rows[] = {{.name = "a free line, three of four returned on the board",
+                         .lines = {{.desk = "F9", .code = "S01", .qty = "4", .price = "12.5", .kind = "赠单", .onBoard = true,
+                                    .returned = "3"}}}};
+    runTable(rows);
+    EXPECT_EQ(value(S("SELECT FIamt FROM ICSales ORDER BY FSerialNum DESC")), Decimal());
 }
 
 SALON_ENGINE_TESTS(CheckoutTable);

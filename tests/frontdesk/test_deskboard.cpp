@@ -22,6 +22,8 @@ TEST(DeskBoardNumbers, FormatsShowTheFixedPlacesAndUpToTwoMore)
         {"12.5", 0, "12.5"}, {"-3.1", 1, "-3.1"},   {"0", 2, "0.00"},
         // Up to four fixed places, as amounts hold.
         {"12.3456", 4, "12.3456"}, {"12", 4, "12.0000"}, {"12.5", 3, "12.500"}, {"12.3456", 3, "12.3456"},
+        // A half beyond the places shown goes away from zero.
+        {"1.125", 0, "1.13"}, {"2.345", 0, "2.35"}, {"-2.345", 0, "-2.35"}, {"1.2345", 1, "1.235"}, {"-1.2345", 1, "-1.235"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatBoardNumber(dec(c.value), c.decimals), QString::fromUtf8(c.text)) << c.value << " " << c.decimals;

@@ -149,7 +149,8 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
         qint64 counterAfter;
         bool registered;
     };
-    for (const Case& k : {Case{"003", 4, true}, Case{"A12", 1, true}, Case{"120.6", 122, true}, Case{"050", 122, false}}) {
+    for (const Case& k : {Case{"003", 4, true}, Case{"A12", 1, true}, Case{"120.6", 122, true}, Case{"050", 122, false},
+                          Case{"-7", -6, true}}) {
         const QString tag = QString::fromUtf8(k.tag);
         const qint64 arrivals = count(QStringLiteral("SELECT COUNT(*) FROM IC人数"));
         const DeskOutcome done = RegisterGuest(c(), ProgramWorkContext(), {QStringLiteral("散客"), tag, QStringLiteral("客"), QStringLiteral("女"), {}, {}});
@@ -160,6 +161,15 @@ TEST_P(DeskCommands, AWalkInIsRegisteredThroughTheBoardAndTheCounterFollowsTheNu
         EXPECT_EQ(counter(), k.counterAfter) << k.tag;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM IC人数")), arrivals + (k.registered ? 1 : 0)) << k.tag;
     }
+
+    // A counter below 0 is proposed with its sign before three digits.
+    s.form([&](QDialog& d) {
+        proposal = as<DlgPosSet>(d).box(0)->text();
+        return cancelForm(d);
+    });
+    board->buttonClick(QStringLiteral("散客登记"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(proposal, QStringLiteral("-006"));
 
     // Without the right the refusal has the registration's own title.
     G().OperatorRights = QStringLiteral("JD=T");
@@ -1713,3 +1723,21 @@ TEST_P(DeskCommands, ALineCommandThatMeetsAFailingDatabaseTellsIt)
 }
 
 SALON_ENGINE_TESTS(DeskCommands);
+
+// With no decimals set, the list shows up to two places and a half beyond them goes away from zero,
+// in the cells and in the total.
+TEST_P(DeskCommands, TheListRoundsAHalfAwayFromZero)
+{
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FDecimalQty = 0, FDecimalJE = 0"));
+    LoadAisSettings();
+    LineRow l{QStringLiteral("p1"), QStringLiteral("#001")};
+    l.qty = QStringLiteral("1.125");
+    l.amount = QStringLiteral("2.345");
+    insertLine(c(), l);
+    auto board = openBoard();
+    choose(*board, QStringLiteral("#001"));
+    EXPECT_EQ(board->detailGrid()->item(0, ColQty)->text(), QStringLiteral("1.13"));
+    EXPECT_EQ(board->detailGrid()->item(0, ColAmount)->text(), QStringLiteral("2.35"));
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("LabDSts_5"))->text(), QStringLiteral("￥2.35"));
+    board->close();
+}
