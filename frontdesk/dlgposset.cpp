@@ -191,6 +191,17 @@ bool InRange(const QString& text)
     return false;
 }
 
+// A box whose own rule holds its value between two bounds reads a number beyond every amount as the
+// largest of its sign: beyond the bound, which the rule then says and corrects.
+Decimal BoundedNumber(const QString& text)
+{
+    try {
+        return Decimal::leadingNumber(text);
+    } catch (const DecimalRangeError&) {
+        return text.trimmed().startsWith(u'-') ? -Decimal::max() : Decimal::max();
+    }
+}
+
 } // namespace
 
 QStringList& DeskDialogArgs()
@@ -621,9 +632,10 @@ bool DlgPosSet::validate(int i)
     const FieldDef& f = FindKind(kind_)->fields[i];
     QLineEdit* box = boxes_[i];
     bool ok = true;
+    const bool bounded = (kind_ == u"加单" && i == AddField::Discount) || (kind_ == u"退单信息" && i == 0);
     if (kind_ == u"加单" && i == AddField::Price) {
         ok = checkPrice();
-    } else if ((f.flags & (Number | Digits)) && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
+    } else if ((f.flags & (Number | Digits)) && !bounded && !box->text().trimmed().isEmpty() && !InRange(box->text().trimmed())) {
         ok = false;
     } else if (kind_ == u"加单") {
         if (i == AddField::Code) {
@@ -655,7 +667,7 @@ bool DlgPosSet::validate(int i)
             ok = recomputeAmount(true);
         } else if (i == AddField::Discount) {
             // A percent from 0 to 100; outside it the line carries no discount.
-            const Decimal rate = Decimal::leadingNumber(box->text().trimmed());
+            const Decimal rate = BoundedNumber(box->text());
             if (rate < Decimal() || rate > Decimal::fromInt(100)) {
                 Tip(rate < Decimal() ? QStringLiteral("折扣不能小于0！") : QStringLiteral("折扣不能大于100%"));
                 box->clear();
@@ -668,7 +680,7 @@ bool DlgPosSet::validate(int i)
         if (i == 2) ok = lookUpStaff(2, 3, QStringLiteral("GY_FWS"), -1);
     } else if (kind_ == u"退单信息" && i == 0) {
         // Never below 0 nor above the line's quantity: the box then offers the whole quantity.
-        const Decimal q = Decimal::leadingNumber(box->text().trimmed());
+        const Decimal q = BoundedNumber(box->text());
         const Decimal bound = Decimal::leadingNumber(boundQty_);
         Decimal taken = q;
         if (q < Decimal() || q > bound) {
@@ -974,19 +986,26 @@ void DlgPosSet::closeEvent(QCloseEvent* event)
 bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused.
-        // A click on OK checks it in OK itself, and Cancel takes nothing from it.
+        // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused;
+        // the click that left it then does nothing more (取消 included). A click on OK checks it in
+        // OK itself.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
-        const QWidget* to = QApplication::focusWidget();
-        const bool clickOnButton = reason == Qt::MouseFocusReason && (to == ok_ || to == cancel_);
-        if (i >= 0 && !leaving_ && !clickOnButton &&
+        QWidget* to = QApplication::focusWidget();
+        const bool clickOnOk = reason == Qt::MouseFocusReason && to == ok_;
+        if (i >= 0 && !leaving_ && !clickOnOk &&
             (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
             leaving_ = true;
-            validate(i);
+            const bool accepted = validate(i);
             leaving_ = false;
+            if (!accepted && reason == Qt::MouseFocusReason) refusedClick_ = to;
         }
         return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress && refusedClick_) {
+        const bool refused = watched == refusedClick_;
+        refusedClick_ = nullptr;
+        if (refused) return true;
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
@@ -1045,30 +1064,47 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
     const bool forward = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down;
     const bool back = k->key() == Qt::Key_Up;
     if (!plain || !(forward || back)) return QDialog::eventFilter(watched, event);
-    int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
-    if (watched == pick_) i = pickField_;
-    if (watched == properties_ && properties_) i = propertyField_;
-    if (i < 0) return QDialog::eventFilter(watched, event);
-    if (!validate(i)) return true;
-    // Along the focus codes; a hidden or disabled control passes on along its own code.
+    const int code = codeOf(watched);
+    if (code < 0) return QDialog::eventFilter(watched, event);
+    // Where OK is the kind's default button, Enter confirms from anywhere (OK checks the box).
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    int j = nextField(i, forward);
+    if (const KindDef* def = FindKind(kind_); enter && def && def->okIsDefault) {
+        pressOk();
+        return true;
+    }
+    if (code < kComboCode && !validate(code)) return true;
+    // Along the focus codes; a hidden or disabled control passes on along its own code.
+    int j = nextCode(code, forward);
     for (int hops = 0; hops < 100 && j >= 0; ++hops) {
         if (j == kOkCode) {
-            // Enter confirms where OK is the kind's default button, elsewhere it moves onto OK.
-            const KindDef* def = FindKind(kind_);
-            if (enter && def && def->okIsDefault) pressOk();
-            else ok_->setFocus();
+            ok_->setFocus();
             return true;
         }
-        QWidget* w = control(j);
+        QWidget* w = controlOf(j);
+        if (!w) return true;
         if (!w->isHidden() && w->isEnabled()) {
             w->setFocus();
             return true;
         }
-        j = nextField(j, forward);
+        j = nextCode(j, forward);
     }
     return true;
+}
+
+int DlgPosSet::codeOf(const QObject* control) const
+{
+    if (control && control == pick_) return propertyField_ >= 0 ? kSexListCode : kComboCode;
+    if (control && control == properties_) return kPropertyListCode;
+    return int(boxes_.indexOf(qobject_cast<QLineEdit*>(const_cast<QObject*>(control))));
+}
+
+QWidget* DlgPosSet::controlOf(int code) const
+{
+    if (code >= 0 && code < kComboCode) return boxes_.value(code);
+    if (code == kComboCode && propertyField_ < 0) return pick_;
+    if (code == kSexListCode && propertyField_ >= 0) return pick_;
+    if (code == kPropertyListCode) return properties_;
+    return nullptr;
 }
 
 QWidget* DlgPosSet::control(int field) const
@@ -1078,13 +1114,18 @@ QWidget* DlgPosSet::control(int field) const
     return boxes_[field];
 }
 
-int DlgPosSet::nextField(int i, bool forward) const
+int DlgPosSet::nextCode(int code, bool forward) const
 {
-    // The kinds' own codes where they leave the order of the fields; the last field leads to OK.
+    // The lists' own codes: the add-item kind's type list leads to the code, the lock and timing
+    // lists to OK; the registration lists lead from the sex to the property and on to the remark.
+    if (code == kComboCode) return forward ? (kind_ == u"加单" ? AddField::Code : kOkCode) : -1;
+    if (code == kSexListCode) return forward ? kPropertyListCode : 1;
+    if (code == kPropertyListCode) return forward ? propertyField_ + 1 : kSexListCode;
+    // The boxes' codes where the kinds leave the order of the fields; the last box leads to OK.
     if (kind_ == u"加单") {
         using namespace AddField;
         if (forward) {
-            switch (i) {
+            switch (code) {
             case Code: return itemPriced_ ? Price : Qty;
             case Qty: return Discount;
             case Note: return kOkCode;
@@ -1093,7 +1134,7 @@ int DlgPosSet::nextField(int i, bool forward) const
             default: break;
             }
         } else {
-            switch (i) {
+            switch (code) {
             case Code: return Note;
             case Tag:
             case Type: return -1;
@@ -1101,13 +1142,12 @@ int DlgPosSet::nextField(int i, bool forward) const
             }
         }
     }
-    if (kind_ == u"会员登记") {
-        // The card leads to the desk property, and the sex list too; the property back to the sex.
-        if (forward && (i == 0 || i == 2)) return 5;
-        if (!forward && i == 5) return 2;
-    }
-    if (forward) return i + 1 < boxes_.size() ? i + 1 : kOkCode;
-    return i - 1;
+    const bool member = kind_ == u"会员登记", walkIn = kind_ == u"顾客登记";
+    if ((member || walkIn) && !forward && code == propertyField_ + 1) return kPropertyListCode;  // the remark
+    if (member && forward && code == 0) return kPropertyListCode;  // the card
+    if (walkIn && forward && code == 1) return kSexListCode;       // the name
+    if (forward) return code + 1 < boxes_.size() ? code + 1 : kOkCode;
+    return code - 1;
 }
 
 QString AskDeskDialog()

@@ -104,9 +104,13 @@ private:
     bool checkPrice();
     void setPriceEditable(bool editable);
     QLineEdit* afterCode() const;  // where Enter leads from the code box
-    // The field Enter or Down (forward) or Up leads to from field i: -1 none, kOkCode the OK button.
-    static constexpr int kOkCode = 200;
-    int nextField(int i, bool forward) const;
+    // Focus codes: 0-99 the box of that field (also when a list covers it), kComboCode the combo
+    // over a box, kOkCode the OK button, kSexListCode and kPropertyListCode the registration kinds'
+    // lists, -1 none.
+    static constexpr int kComboCode = 100, kOkCode = 200, kSexListCode = 400, kPropertyListCode = 401;
+    int nextCode(int code, bool forward) const;  // where Enter or Down (forward) or Up leads from a code
+    int codeOf(const QObject* control) const;    // the code of a box or list, -1 for any other
+    QWidget* controlOf(int code) const;          // the control a code names, null for none
     QWidget* control(int field) const;  // the box of a field, or the list laid over it
 
     QString kind_;
@@ -128,6 +132,7 @@ private:
     bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
     bool leaving_ = false;  // a box left by Tab or the mouse is being checked
+    QWidget* refusedClick_ = nullptr;  // the control whose click left a box that refused its value
 };
 
 // Builds the dialog on the record as it stands, shows it unless its load answered "ERROR", and

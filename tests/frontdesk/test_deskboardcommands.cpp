@@ -1424,8 +1424,9 @@ TEST_P(DeskCommands, TheAddItemKindShowsItsMarksFindsByCodeFirstAndLeavesAnEmpty
 }
 
 // A number beyond every amount, typed into any number box of the board's dialogs or of the shift
-// handover and moved on from by Enter, Tab or the button that takes it: the box's message once,
-// nothing taken or written, the window open with the box focused.
+// handover that computes with it and moved on from by Enter, Tab or the button that takes it: the
+// box's message once, nothing taken or written, the window open with the box focused. (The discount
+// and the quantity taken back hold any number to their own bounds.)
 TEST_P(DeskCommands, EveryNumberBoxRefusesANumberBeyondEveryAmount)
 {
     c().exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, 班次ID) VALUES ('T9', 'POS9', 'S1')"));
@@ -1442,8 +1443,6 @@ TEST_P(DeskCommands, EveryNumberBoxRefusesANumberBeyondEveryAmount)
     };
     const Box boxes[] = {{"加单", AddField::Price, QStringLiteral("单价超出范围。")},
                          {"加单", AddField::Qty, range},
-                         {"加单", AddField::Discount, range},
-                         {"退单信息", 0, range},
                          {"刷新间隔", 0, range},
                          {"交班", 12, range},
                          {"交班", 18, range}};

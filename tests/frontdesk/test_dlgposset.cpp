@@ -221,4 +221,122 @@ TEST_P(DeskDialog, TabWalksTheFieldsWithTheListsInTheirPlaces)
     EXPECT_EQ(walk(d->box(1), 2), QStringLiteral("txtField_0 Cmd_0"));
 }
 
+// Enter and Up walk along the focus codes: a box hidden under a list is passed over along its own
+// codes, and a list is reached only where a code names it.
+TEST_P(DeskDialog, EnterAndUpPassOverTheBoxesHiddenUnderTheRegistrationLists)
+{
+    c().exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FCardProperty) VALUES ('01', '金卡', '会员卡')"));
+    c().exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FSex) VALUES ('M1', '张三', '')"));
+    c().exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FNote, FCardState) VALUES ('0000000077', 'M1', '01', '老客', '使用')"));
+    c().exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入'"));
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FDeskProperty, FSN) VALUES ('甲', 1)"));
+    LoadAisSettings();
+    DialogScript s;
+    s.form([](QDialog& d) {
+        auto* box = d.findChild<QLineEdit*>(QStringLiteral("txtCardNo"));
+        box->setText(QStringLiteral("77"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        return d.result();
+    });
+    auto d = open(QStringLiteral("会员登记"));
+    EXPECT_TRUE(s.finished());
+    auto step = [](QWidget* from, Qt::Key key) {
+        from->setFocus();
+        QTest::keyClick(from, key);
+        return QApplication::focusWidget()->objectName();
+    };
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        const char* to;
+    } walks[] = {{d->box(0), Qt::Key_Return, "CboField2_1"}, {d->box(1), Qt::Key_Return, "txtField_3"},
+                 {d->box(4), Qt::Key_Return, "txtField_6"},  {d->box(3), Qt::Key_Up, "txtField_1"},
+                 {d->pickList(), Qt::Key_Return, "CboField2_1"}, {d->pickList(), Qt::Key_Up, "txtField_1"},
+                 {d->propertyList(), Qt::Key_Return, "txtField_6"}, {d->propertyList(), Qt::Key_Up, "CboField2_0"},
+                 {d->box(6), Qt::Key_Up, "CboField2_1"}};
+    for (const auto& w : walks)
+        EXPECT_EQ(step(w.from, w.key), QString::fromUtf8(w.to)) << w.from->objectName().toStdString() << ' ' << int(w.key);
+
+    d = open(QStringLiteral("顾客登记"), [] { DeskValue(0) = QStringLiteral("001"); });
+    EXPECT_EQ(step(d->box(1), Qt::Key_Return), QStringLiteral("CboField2_0"));
+    EXPECT_EQ(step(d->pickList(), Qt::Key_Return), QStringLiteral("CboField2_1"));
+    EXPECT_EQ(step(d->propertyList(), Qt::Key_Return), QStringLiteral("txtField_4"));
+    EXPECT_EQ(step(d->box(4), Qt::Key_Up), QStringLiteral("CboField2_1"));
+    EXPECT_EQ(step(d->pickList(), Qt::Key_Up), QStringLiteral("txtField_1"));
+}
+
+// Where OK is the default button, Enter confirms from any box, the shown tag's box included.
+TEST_P(DeskDialog, EnterConfirmsFromAnyBoxWhereOkIsTheDefault)
+{
+    for (const char* kind : {"赠单原因", "退客原因"}) {
+        auto d = open(QString::fromUtf8(kind), [] { DeskValue(0) = QStringLiteral("#001"); });
+        type(*d, 1, QStringLiteral("熟客"));
+        QTest::keyClick(d->box(1), Qt::Key_Up);
+        ASSERT_TRUE(d->box(0)->hasFocus()) << kind;
+        QTest::keyClick(d->box(0), Qt::Key_Return);
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << kind;
+        EXPECT_EQ(DeskValue(0) + u'|' + DeskValue(1), QStringLiteral("#001|熟客")) << kind;
+    }
+    // Where it is not, Enter moves on.
+    auto d = open(QStringLiteral("退单信息"), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("2"); });
+    QTest::keyClick(d->box(0), Qt::Key_Return);
+    EXPECT_TRUE(d->box(1)->hasFocus());
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));
+}
+
+// A click on 取消 leaves the box like any click: its check runs first, and a refused box keeps the
+// focus with the dialog open; a box that passes, or was not edited, lets 取消 cancel.
+TEST_P(DeskDialog, AClickOnCancelChecksTheBoxItLeaves)
+{
+    DialogScript s;
+    auto d = open(QStringLiteral("技师"));
+    type(*d, 0, QStringLiteral("ZZ"));
+    s.message(QStringLiteral("员工不存在！"));
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->box(0)->hasFocus());
+    EXPECT_EQ(d->box(0)->text(), QString());
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("技师"));
+    // The box now holds nobody, which passes: the next click cancels.
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("CANCEL"));
+
+    // A rule that corrects rather than refuses says so, and the click goes on.
+    d = open(QStringLiteral("刷新间隔"), [] { DeskValue(0) = QStringLiteral("30"); });
+    type(*d, 0, QStringLiteral("3"));
+    s.message(QStringLiteral("刷新间隔时间必须大于等于5秒"));
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("CANCEL"));
+}
+
+// The discount and the quantity taken back are held by their own bounds, whatever the number typed:
+// above or below them the box's own message, and the box corrected and left.
+TEST_P(DeskDialog, TheDiscountAndTheReturnedQuantityHoldAnyNumberToTheirBounds)
+{
+    c().exec(QStringLiteral("UPDATE MMAisSet SET FDecimalQty = 2"));
+    LoadAisSettings();
+    DialogScript s;
+    for (const char* number : {"1000000000000", "-1000000000000", "12345678901234567890"}) {
+        const bool negative = number[0] == '-';
+        auto d = open(QStringLiteral("加单"));
+        type(*d, AddField::Discount, QString::fromUtf8(number));
+        s.message(negative ? QStringLiteral("折扣不能小于0！") : QStringLiteral("折扣不能大于100%"));
+        QTest::keyClick(d->box(AddField::Discount), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << number;
+        EXPECT_EQ(d->box(AddField::Discount)->text(), QString()) << number;
+        EXPECT_TRUE(d->box(AddField::Technician)->hasFocus()) << number;
+
+        d = open(QStringLiteral("退单信息"), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("3"); });
+        type(*d, 0, QString::fromUtf8(number));
+        s.message(negative ? QStringLiteral("数量不能小于0！") : QStringLiteral("退单数量不能大于消费数量！"));
+        QTest::keyClick(d->box(0), Qt::Key_Return);
+        EXPECT_TRUE(s.finished()) << number;
+        EXPECT_EQ(d->box(0)->text(), QStringLiteral("3.00")) << number;
+        EXPECT_TRUE(d->box(1)->hasFocus()) << number;
+    }
+}
+
 SALON_ENGINE_TESTS(DeskDialog);
