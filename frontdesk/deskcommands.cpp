@@ -475,7 +475,7 @@ DeskOutcome SetDeskLock(Connection& c, const QString& tag, const QString& lockWo
         tx.commit();
         return {};
     } catch (const DbError& e) {
-        return DeskOutcome::refused(e.description());
+        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());  // no text of its own, then the database's
     }
 }
 

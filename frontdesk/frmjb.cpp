@@ -113,7 +113,15 @@ void frmJB::buildWindow()
         order_.append(edit);
         auto* label = new QLabel(QString::fromUtf8(f.label), this);
         grid->addWidget(label, f.row, f.col * 2);
-        grid->addWidget(edit, f.row, f.col * 2 + 1);
+        if (f.field >= 13 && f.field <= 15) {
+            // The head counts are followed by their unit.
+            auto* withUnit = new QHBoxLayout;
+            withUnit->addWidget(edit, 1);
+            withUnit->addWidget(new QLabel(QStringLiteral("人"), this));
+            grid->addLayout(withUnit, f.row, f.col * 2 + 1);
+        } else {
+            grid->addWidget(edit, f.row, f.col * 2 + 1);
+        }
         // The deposits are counted into the cash to hand over but not shown on their own.
         if (f.field == 9) label->hide(), edit->hide();
     }

@@ -792,9 +792,8 @@ void FrmPos::setDeskValue(int line, const QString& text, const QString& hidden)
 void FrmPos::SelectDeskIcon(int index)
 {
     if (selectedIcon_ >= 1 && selectedIcon_ <= icons_.size()) setIconLook(selectedIcon_, false);
-    selectedIcon_ = index;
+    selectedIcon_ = index;  // kept also beyond the icons: a later refresh shows the icon that then has it
     if (index < 1 || index > icons_.size()) {
-        selectedIcon_ = 0;
         clearDeskInfo();
         emptyDetailGrid();
         return;

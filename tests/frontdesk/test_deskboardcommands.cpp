@@ -767,6 +767,68 @@ TEST_P(DeskCommands, TheHandLockWritesOverAHoldButNeverClearsARunningDialogs)
     }
 }
 
+// A lock that cannot be written is told in the command's box: a line break, then the database's
+// description; the panel is left as it was.
+TEST_P(DeskCommands, AHandLockThatCannotBeWrittenGivesALineBreakThenTheDatabasesText)
+{
+    DialogScript s;
+    auto board = openBoard();
+    board->ShowDeskInfo(QStringLiteral("#001"));
+    s.form(answer([&](DlgPosSet& d) {
+        d.pickList()->setCurrentText(QStringLiteral("锁定"));
+        c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDeskAway"));
+    }));
+    s.message(QString());
+    board->handleKey(Qt::Key_PageDown, Qt::NoModifier);
+    c().exec(QStringLiteral("ALTER TABLE MMDeskAway RENAME TO MMDesk"));
+    EXPECT_TRUE(s.finished());
+    ASSERT_EQ(s.shownMessages.size(), 1);
+    const ui::MessageRequest& box = s.shownMessages[0];
+    EXPECT_EQ(box.title, QStringLiteral("加锁解锁"));
+    EXPECT_EQ(box.icon, ui::Icon::Critical);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\r\n"))) << box.text.toStdString();
+    EXPECT_GT(box.text.trimmed().size(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = ''")), 1);
+    EXPECT_EQ(board->findChild<QLabel*>(QStringLiteral("LabDSts_2"))->text(), QStringLiteral("占用"));
+    board->close();
+}
+
+// The highlight keeps its index when its tag is gone: after the last icon's registration is
+// cancelled nothing is shown, and the next command's refresh shows the tag that then has that index.
+TEST_P(DeskCommands, TheHighlightKeepsItsIndexWhenItsTagIsGone)
+{
+    SetCancelBillWriter([](Connection&, const WorkContext&, const CancelledDesk&) {});
+    DialogScript s;
+    auto board = openBoard();
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_2")), Qt::LeftButton);
+    ASSERT_EQ(board->selectedTag(), QStringLiteral("M001"));
+    s.form(answer([](DlgPosSet&) {}));
+    s.form(answer([](DlgPosSet& d) { type(d, 1, QStringLiteral("走错")); }));
+    board->buttonClick(QStringLiteral("退客"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->deskCount(), 1);
+    EXPECT_EQ(board->selectedTag(), QString());
+    EXPECT_EQ(board->selectedIcon(), 2);
+
+    // Another workstation registers M002, which takes the second icon; grouping here refreshes.
+    insertDesk(c(), {QStringLiteral("M002"), QStringLiteral("男"), QStringLiteral("包间"), {}, {}, QStringLiteral("会员")});
+    s.form([&](QDialog& dialog) {
+        auto& d = test::as<DlgDeskHZFZ>(dialog);
+        for (const char* tag : {"#001", "M002"}) {
+            d.entry()->setText(QString::fromUtf8(tag));
+            QTest::keyClick(d.entry(), Qt::Key_Return);
+        }
+        d.pressOk();
+        return d.result();
+    });
+    board->handleKey(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(board->selectedIcon(), 2);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("M002"));
+    EXPECT_EQ(board->teamTags().size(), 2);
+    board->close();
+}
+
 TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut)
 {
     insertDesk(c(), {QStringLiteral("#002")});

@@ -7,9 +7,12 @@
 #include "settings.h"
 #include "shiftfixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace salon;
 using test::d;
@@ -103,6 +106,16 @@ TEST_P(ShiftHandoverForm, ShowsTheTotalsMovesByEnterAndWritesWhatItShows)
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        // The head counts are followed by their unit: 来客：n 人.
+        for (int i : {13, 14, 15}) {
+            const QRect box(field(i)->mapTo(&form, QPoint()), field(i)->size());
+            int units = 0;
+            for (const QLabel* l : form.findChildren<QLabel*>()) {
+                const QRect r(l->mapTo(&form, QPoint()), l->size());
+                if (l->text() == u"人" && l->isVisible() && r.left() >= box.right() && r.left() - box.right() < 24 && std::abs(r.center().y() - box.center().y()) <= 3) ++units;
+            }
+            EXPECT_EQ(units, 1) << i;
+        }
         field(0)->setFocus();
         QTest::keyClick(field(0), Qt::Key_Return);
         EXPECT_TRUE(field(1)->hasFocus());
