@@ -54,6 +54,7 @@ struct SalesDraft {
     int period = 0;  // a stored bill's period
     int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
     SalesBillCalc calc;
+    bool deskKind = false;                // a desk kind: a checkout, or the reverse of one
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time

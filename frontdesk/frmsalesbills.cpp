@@ -410,6 +410,7 @@ void FrmSales::headerToDraft()
     draft_.storageNo = storage_->currentData().toString().trimmed();
     draft_.word = draft_.calc.word;
     draft_.billName = args_.BillName;
+    draft_.deskKind = deskKind();
 }
 
 bool FrmSales::save() { return saveBill(false); }

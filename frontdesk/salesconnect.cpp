@@ -75,7 +75,8 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.shiftId = G().ShiftInfo.ShiftId;
     b.direction = DirectionOf(b.word);
     if (!draft.billName.isEmpty()) b.billName = draft.billName;
-    b.deskKind = false;
+    // The bill's kind says whether it settles desks; a bill without lines has no line to say it.
+    b.deskKind = draft.deskKind;
     for (const QString& desk : draft.lineDesks)
         if (!desk.isEmpty()) b.deskKind = true;
     // The rate box is empty under changeable prices and on a stored bill that had no rate.

@@ -1491,4 +1491,38 @@ TEST_P(SalesFormPosting, ABillBelowZeroPaysItsDueAsChangeAndKeepsItsAutomaticRou
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(抹零) FROM ICSales"))), Decimal::fromInt(1));
 }
 
+
+
+// A reverse checkout is of the desk kind whatever its lines: a checkout settled without lines is
+// reversed with its refund, its desk and its registration time as the checkout stored them, and the
+// desk comes back on the board.
+TEST_P(SalesFormPosting, ACheckoutWithoutLinesIsReversedLikeAnyOther)
+{
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    QString sold;
+    {
+        SalesFormArgs args = checkoutOfA1();
+        test::DialogScript script;
+        script.message(S("无消费明细，是否继续？"), ui::Answer::Yes);
+        FrmSales form(args, RealSalesSeams());
+        sold = form.draft().billNo;
+        script.message(S("［顾客结帐单］保存成功！"));
+        ASSERT_TRUE(form.save());
+    }
+    c().exec(S("DELETE FROM MMDesk"));  // the checkout closed it
+    savedHook_ = CheckoutBillHook();
+    ConnectSalesForm();
+    reverseCheckout(sold);
+
+    const Recordset back = c().query(S("SELECT FIamt, 台号, 开台时间 FROM ICSales WHERE FGroup = '退消'"));
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.decimal(S("FIamt")), Decimal());
+    EXPECT_EQ(back.text(S("台号")), S("A1"));
+    EXPECT_EQ(back.text(S("开台时间")), c().scalar(S("SELECT 开台时间 FROM ICSales WHERE FNum = ?"), {sold}).toString());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FGroup = '应收' AND FGroup0 = '退消'")).toInt(), 1);
+    EXPECT_EQ(c().scalar(S("SELECT 状态 FROM MMDesk WHERE 台号 = 'A1'")).toString(), S("占用"));
+}
+
 SALON_ENGINE_TESTS(SalesFormPosting);
