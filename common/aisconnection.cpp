@@ -60,6 +60,8 @@ void AddColumnsOfLaterVersions(Connection& c)
         {"ICSales", "FPeriod0", "INTEGER DEFAULT 0"},
         {"ICSales", "FGroup0", "VARCHAR(10) DEFAULT ''"},
         {"ICSales", "FNum0", "VARCHAR(40) DEFAULT ''"},
+        // The open line a kept counter-line (退单) takes back.
+        {"ICSalesingDetail", "FGUID0", "VARCHAR(38) DEFAULT ''"},
     };
     const auto answers = [&c](const QString& sql) {
         try {

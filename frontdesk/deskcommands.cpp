@@ -257,8 +257,14 @@ DeskOutcome GiftLine(Connection& c, const WorkContext& at, const ShownLine& line
     // Whatever the line's type or state, it becomes free; the statement writes nothing shown, so a
     // line changed meanwhile is given free as it now stands, and one gone changes nothing.
     try {
+        Transaction tx(c);
         c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FIamt = 0, 类型 = '赠单', FNote = SUBSTR(? || COALESCE(FNote, ''), 1, 100) WHERE FGUID = ?"),
                {reason, line.guid});
+        // What was taken back of the line before it became free was never paid: its kept
+        // counter-lines return the goods at no price, so the checkout pays nothing back for them.
+        c.exec(QStringLiteral("UPDATE ICSalesingDetail SET FSnprcOriginal = 0, FSnprc = 0, FIamt = 0 WHERE FGUID0 = ? AND 类型 = '退单'"),
+               {line.guid});
+        tx.commit();
     } catch (const DbError& e) {
         return DeskOutcome::refused(QStringLiteral("赠单操作时记录更新失败，请重新操作！\r\n") + e.description());
     }
@@ -302,13 +308,13 @@ DeskOutcome ReturnLine(Connection& c, const WorkContext& at, const DeskSettings&
             const bool free = s.type == u"赠单";
             if (changed == 1)
                 c.exec(QStringLiteral("INSERT INTO ICSalesingDetail (台号, FIncode, FSnprcOriginal, FSnprc, FQty, FIamt, FRebateRate, 开始时间, "
-                                      "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?)"),
+                                      "结束时间, 操作员, FPosNo, FStorageNo, FJSName, FFWSName, FJSNo, FFWSNo, 类型, FNote, FGUID, FBJ, FGUID0) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '退单', ?, ?, ?, ?)"),
                        {line.tag, s.incode, (free ? Decimal() : s.priceOriginal).toVariant(), (free ? Decimal() : s.price).toVariant(),
                         (-qty).toVariant(),
                         (-AmountOfPart(s, qty, settings.amountPlaces)).toVariant(), s.rebate.toVariant(), NowText("yyyy-MM-dd hh:mm:ss"), at.operatorName,
                         at.posNo, at.storageNo, s.technicianName, s.waiterName, s.technicianNo, s.waiterNo, reason, NewGuidText(),
-                        s.mark});
+                        s.mark, line.guid});
         } else {
             const Decimal left = s.qty - qty;
             if (left == Decimal())

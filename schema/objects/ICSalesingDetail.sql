@@ -24,7 +24,8 @@ CREATE TABLE ICSalesingDetail (
     标记 INTEGER DEFAULT -1,
     FTP_No VARCHAR(40) DEFAULT '',
     提前退牌ID INTEGER DEFAULT 0,
-    FFlag VARCHAR(10) DEFAULT ''
+    FFlag VARCHAR(10) DEFAULT '',
+    FGUID0 VARCHAR(38) DEFAULT ''
 );
 CREATE INDEX ICSalesingDetail_台号 ON ICSalesingDetail (台号, 转单);
 CREATE INDEX ICSalesingDetail_转单 ON ICSalesingDetail (转单);

@@ -162,6 +162,7 @@ TEST_P(AisConn, AnOlderAccountSetGetsTheColumnsAddedSince)
         old.exec(QStringLiteral("DROP INDEX ICSales_FNum0"));
         for (const char* column : {"FPeriod0", "FGroup0", "FNum0"})
             old.exec(QStringLiteral("ALTER TABLE ICSales DROP COLUMN %1").arg(QString::fromLatin1(column)));
+        old.exec(QStringLiteral("ALTER TABLE ICSalesingDetail DROP COLUMN FGUID0"));
     }
     useAccountSet(info);
     AisUse use(false);
@@ -170,6 +171,7 @@ TEST_P(AisConn, AnOlderAccountSetGetsTheColumnsAddedSince)
                                          "VALUES (202612, '退卖', '1', 202612, '外卖', '7')"));
     EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT FNum0 FROM ICSales WHERE FGroup0 = '外卖'")).toString(),
               QStringLiteral("7"));
+    EXPECT_EQ(use.connection().scalar(QStringLiteral("SELECT COUNT(FGUID0) FROM ICSalesingDetail")).toInt(), 0);
 }
 
 SALON_ENGINE_TESTS(AisConn);

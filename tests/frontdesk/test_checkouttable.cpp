@@ -24,6 +24,7 @@
 #include "shifthandover.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QTableWidget>
 #include <QComboBox>
@@ -122,6 +123,47 @@ protected:
         SalesData::TearDown();
     }
 
+    // Desk F9 with one line f1 of 4 × 12.5 (`kind`, `amount`), no password asked for a return or a gift.
+    void deskF9WithOneLine(const char* kind, const char* amount)
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        RegisterDeskBoardCommands();
+        test::insertDesk(c(), {S("F9")});
+        test::insertLine(c(), {S("f1"), S("F9"), {}, S("S01"), S("12.5"), S("4"), S(amount), S(kind)});
+        c().exec(S("UPDATE ICSalesingDetail SET FStorageNo = 'W1' WHERE FGUID = 'f1'"));
+        c().exec(S("UPDATE MMAisSet SET 退单密码规则 = '不需要', 赠单密码规则 = '不需要'"));
+        ASSERT_TRUE(LoadAisSettings());
+    }
+    // The board on F9 with its first line chosen; `act` works it with the script.
+    void onTheBoard(const std::function<void(FrmPos&, test::DialogScript&)>& act)
+    {
+        test::DialogScript s;
+        DeskBoardArgs().ProgramMode = kFrontMode;
+        FrmPos board;
+        board.load();
+        board.show();
+        board.ShowDeskInfo(S("F9"));
+        board.detailGrid()->setCurrentCell(0, ColName);
+        act(board, s);
+        EXPECT_TRUE(s.finished());
+        board.close();
+    }
+    // Keypad − on the chosen line, Yes, and `qty` in the dialog.
+    static void takeBack(FrmPos& board, test::DialogScript& s, const char* qty)
+    {
+        s.message(S("确认要退单吗？"), ui::Answer::Yes);
+        s.form(test::answer([qty](DlgPosSet& d) { test::type(d, 0, S(qty)); }));
+        board.handleKey(Qt::Key_Minus, Qt::KeypadModifier);
+    }
+    // The one kept counter-line of F9: −3 at no price.
+    void expectOneCounterLineAtNoPrice()
+    {
+        const Recordset back = c().query(S("SELECT FQty, FSnprc, FIamt FROM ICSalesingDetail WHERE 台号 = 'F9' AND 类型 = '退单'"));
+        ASSERT_EQ(back.rowCount(), 1);
+        EXPECT_EQ(back.decimal(S("FQty")), D("-3"));
+        EXPECT_EQ(back.decimal(S("FSnprc")), Decimal());
+        EXPECT_EQ(back.decimal(S("FIamt")), Decimal());
+    }
     Decimal value(const QString& sql, const QVariantList& binds = {})
     {
         return Decimal::fromVariant(c().scalar(sql, binds));
@@ -517,33 +559,37 @@ TEST_P(CheckoutTable, ACardBarredFromPayingOrTakenBelowZeroByAReturnIsRefused)
 // the checkout, whether the whole line or part of it comes back, and the goods return to stock.
 TEST_P(CheckoutTable, AFreeLineReturnedOnTheBoardRefundsNothingAtTheCheckout)
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    RegisterDeskBoardCommands();
-    test::insertDesk(c(), {S("F9")});
-    test::insertLine(c(), {S("f1"), S("F9"), {}, S("S01"), S("12.5"), S("4"), S("0"), S("赠单")});
-    c().exec(S("UPDATE ICSalesingDetail SET FStorageNo = 'W1' WHERE FGUID = 'f1'"));
-    c().exec(S("UPDATE MMAisSet SET 退单密码规则 = '不需要'"));
-    ASSERT_TRUE(LoadAisSettings());
-    {
-        test::DialogScript s;
-        DeskBoardArgs().ProgramMode = kFrontMode;
-        FrmPos board;
-        board.load();
-        board.show();
-        board.ShowDeskInfo(S("F9"));
-        board.detailGrid()->setCurrentCell(0, ColName);
-        s.message(S("确认要退单吗？"), ui::Answer::Yes);
-        s.form(test::answer([](DlgPosSet& d) { test::type(d, 0, S("3")); }));
-        board.handleKey(Qt::Key_Minus, Qt::KeypadModifier);
-        EXPECT_TRUE(s.finished());
-        board.close();
-    }
-    const Recordset back = c().query(S("SELECT FQty, FSnprc, FIamt FROM ICSalesingDetail WHERE 台号 = 'F9' AND 类型 = '退单'"));
-    ASSERT_EQ(back.rowCount(), 1);
-    EXPECT_EQ(back.decimal(S("FQty")), D("-3"));
-    EXPECT_EQ(back.decimal(S("FSnprc")), Decimal());
-    EXPECT_EQ(back.decimal(S("FIamt")), Decimal());
+    deskF9WithOneLine("赠单", "0");
+    onTheBoard([](FrmPos& board, test::DialogScript& s) { takeBack(board, s, "3"); });
+    expectOneCounterLineAtNoPrice();
     const Row rows[] = {{.name = "a free line, three of four returned on the board",
+                         .lines = {{.desk = "F9", .code = "S01", .qty = "4", .price = "12.5", .kind = "赠单", .onBoard = true,
+                                    .returned = "3"}}}};
+    runTable(rows);
+    EXPECT_EQ(value(S("SELECT FIamt FROM ICSales ORDER BY FSerialNum DESC")), Decimal());
+}
+
+// Three of four paid lines taken back on the board (the counter-line kept, priced), then the line
+// given free: the goods taken back were never paid for, so the checkout pays nothing back.
+TEST_P(CheckoutTable, ALineGivenFreeAfterAPartReturnRefundsNothingAtTheCheckout)
+{
+    deskF9WithOneLine("加单", "50");
+    ASSERT_TRUE(G().KeepReturnedLines);
+    onTheBoard([this](FrmPos& board, test::DialogScript& s) {
+        takeBack(board, s, "3");
+        EXPECT_EQ(value(S("SELECT FSnprc FROM ICSalesingDetail WHERE 类型 = '退单'")), D("12.5"));
+        // The line of four chosen again (the refreshed list may put the counter-line first).
+        board.ShowDeskInfo(S("F9"));
+        for (int r = 0; r < board.detailGrid()->rowCount(); ++r)
+            if (board.detailGrid()->item(r, ColQty) && board.detailGrid()->item(r, ColQty)->text().startsWith(u'4'))
+                board.detailGrid()->setCurrentCell(r, ColName);
+        s.message(S("确认要赠单吗？"), ui::Answer::Yes);
+        s.form(test::answer([](DlgPosSet& d) { test::type(d, 1, S("老客")); }));
+        board.handleKey(Qt::Key_F8, Qt::NoModifier);
+    });
+    expectOneCounterLineAtNoPrice();
+    EXPECT_EQ(value(S("SELECT COUNT(*) FROM ICSalesingDetail WHERE FGUID = 'f1' AND 类型 = '赠单'")), D("1"));
+    const Row rows[] = {{.name = "a paid line partly returned on the board, then given free",
                          .lines = {{.desk = "F9", .code = "S01", .qty = "4", .price = "12.5", .kind = "赠单", .onBoard = true,
                                     .returned = "3"}}}};
     runTable(rows);
