@@ -30,6 +30,8 @@ class QVBoxLayout;
 
 namespace salon {
 
+struct ReportArgs;
+
 class AisUse;
 
 // The parameter record of the sales bill.
@@ -187,6 +189,7 @@ private:
     void chainFocusCodes();
     void startClock();
     // A caption and its box side by side in `grid`'s row `row`, from column `col` on.
+    void openReport(ReportArgs& report);
     QLabel* addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
     // The price editor's colours: `fore` over `back`; none gives the window's own.
     void paintPrice(std::optional<QColor> fore, std::optional<QColor> back);

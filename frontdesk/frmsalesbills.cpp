@@ -549,6 +549,15 @@ QString FrmSales::stepDirection(const QString& direction, int serial) const
     return browsing() ? direction : QString();
 }
 
+// The report windows of this form open 2000 twips right of its left edge and 400 below its top,
+// 1000 twips wider and taller than their own size.
+void FrmSales::openReport(ReportArgs& report)
+{
+    report.At = frameGeometry().topLeft() + QPoint(133, 27);
+    report.Grow = QSize(67, 67);
+    OpenReportWindow(report, this);
+}
+
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
 std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
                                                             const QVariantList& values, const QString& caption)
@@ -561,7 +570,7 @@ std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& repor
     report.FilterValues = values;
     report.Action = QStringLiteral("选择单据");
     report.Caption = caption;
-    OpenReportWindow(report, this);
+    openReport(report);
     if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
     BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
                 GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
@@ -589,7 +598,7 @@ void FrmSales::memberRecords()
     report.TableKey = report.TableKey2 = QStringLiteral("SALESDETAIL");
     report.Filter = QStringLiteral("FClientNo = ?");
     report.FilterValues = {clientNo_->text().trimmed()};
-    OpenReportWindow(report, this);
+    openReport(report);
 }
 
 // 引入单据 of the return kinds: the sold bill chosen in the report window becomes this return bill.
