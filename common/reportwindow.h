@@ -3,6 +3,8 @@
 // opens the window modally. The report window itself lives in reports/ and installs itself at
 // program start; the forms that open reports (board, sales bill, handover, rule and list windows)
 // only know this header, so they sit below the report library.
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -24,6 +26,10 @@ struct ReportArgs {
     QString Action;     // "选择单据", "反结帐" or ""
     QString Caption;    // in: the window's caption; out after "选择单据": the chosen bill as
                         // key=value lines FPeriod, FGroup, FNum
+    // Where the caller places the window: its top-left corner on the screen, and how much larger
+    // than its own size it is made. Unset, the window keeps its own place and size.
+    std::optional<QPoint> At;
+    QSize Grow;
 };
 
 // Opens the report window modally and returns when it closes; the window reads and writes `args`.

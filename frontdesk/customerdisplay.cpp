@@ -55,7 +55,7 @@ void CustomerDisplay::setUp(const QString& caption)
 void CustomerDisplay::configure(const QString& device, int baud)
 {
     device_ = device;
-    baud_ = baud > 0 ? baud : 9600;
+    baud_ = baud;
 }
 
 void CustomerDisplay::show(const QString& kindText, Decimal amount)
@@ -68,6 +68,11 @@ void CustomerDisplay::show(const QString& kindText, Decimal amount)
 
 bool CustomerDisplay::send(Decimal amount, int kind, QString& error)
 {
+    // The speed is the setting's: without one ("0,N,8,1") the port is not opened.
+    if (baud_ <= 0) {
+        error = QStringLiteral("无效的波特率：") + QString::number(baud_);
+        return false;
+    }
     QSerialPort port(device_);
     port.setBaudRate(baud_);
     port.setParity(QSerialPort::NoParity);

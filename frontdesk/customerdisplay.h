@@ -24,7 +24,8 @@ public:
     // Switches the display on from the settings (客显规则 "启用"), as the sales bill does when it
     // opens; a port that cannot be named gives "顾客显示屏连接串型端口无效！" under `caption`.
     void setUp(const QString& caption);
-    // Switches it on for a device and speed (the tests' pseudo-terminal); an empty device: off.
+    // Switches it on for a device and speed (the tests' pseudo-terminal); an empty device: off. A
+    // speed of 0 or less (the setting empty) leaves it on, and every amount sent fails.
     void configure(const QString& device, int baud);
     bool isOn() const { return !device_.isEmpty(); }
     // While muted nothing is shown (a checkout's lines loading: the display waits for the totals).
@@ -38,7 +39,7 @@ public:
 
 private:
     QString device_;
-    int baud_ = 9600;
+    int baud_ = 0;
     bool muted_ = false;
 };
 

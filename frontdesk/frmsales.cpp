@@ -226,8 +226,11 @@ void FrmSales::applyPriceKind()
     const bool fixedPrices = r.priceType == QStringLiteral("折扣");
     priceEditable_ = !fixedPrices;
     priceOpen_ = !fixedPrices;
-    // Out of the tab order where it takes no input.
+    // Out of the tab order where it takes no input, and grey on the count-line tint; else in the
+    // window's colours.
     price_->setFocusPolicy(fixedPrices ? Qt::ClickFocus : Qt::StrongFocus);
+    if (fixedPrices) paintPrice(QColor(0x80, 0x80, 0x80), StoredCountLineColour);
+    else if (r.priceType.startsWith(QStringLiteral("变价"))) paintPrice({}, {});
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();

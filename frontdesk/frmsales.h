@@ -8,6 +8,7 @@
 #include "salescalc.h"
 #include "salesposting.h"
 
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +29,8 @@ class QVBoxLayout;
 #include <memory>
 
 namespace salon {
+
+struct ReportArgs;
 
 class AisUse;
 
@@ -187,7 +190,10 @@ private:
     void chainFocusCodes();
     void startClock();
     // A caption and its box side by side in `grid`'s row `row`, from column `col` on.
-    void addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
+    void openReport(ReportArgs& report);
+    QLabel* addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box);
+    // The price editor's colours: `fore` over `back`; none gives the window's own.
+    void paintPrice(std::optional<QColor> fore, std::optional<QColor> back);
     QLineEdit* addBox(const char* name, int code, bool readOnly);
     void chain(int code, int next, int previous);
     // The lists and the word's code; "" or the database's description of a failure.

@@ -64,8 +64,15 @@ bool FrmSales::newBill()
     clearBill();
     args_.Mode = QStringLiteral("开单");
     setWindowTitle(args_.BillName + QStringLiteral(" - 开单"));
-    // Cards switched off: the card box takes nothing.
-    if (setting("FCardFlag") == QStringLiteral("禁用")) card_->setEnabled(false);
+    // Cards switched off: the card box takes nothing and the card's captions fade into the panel.
+    if (setting("FCardFlag") == QStringLiteral("禁用")) {
+        card_->setEnabled(false);
+        for (QLabel* caption : findChildren<QLabel*>(QStringLiteral("LblCard"))) {
+            QPalette p = caption->palette();
+            p.setColor(QPalette::WindowText, p.color(QPalette::Button));
+            caption->setPalette(p);
+        }
+    }
     fillHeader(keptDate);
     // Every new bill starts from the workstation's warehouse, whatever the last one chose.
     storage_->setCurrentIndex(storageHome_);
@@ -200,6 +207,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     rate_->setFocusPolicy(draft_.noBillRate ? Qt::ClickFocus : Qt::StrongFocus);
     if (draft_.noBillRate) rate_->clear();
     price_->setFocusPolicy(draft_.noBillRate ? Qt::StrongFocus : Qt::ClickFocus);
+    paintPrice({}, draft_.noBillRate ? QColor(Qt::white) : StoredCountLineColour);
     {
         const QSignalBlocker b(roundBox_);
         roundBox_->setChecked(!draft_.calc.roundOff.isZero());
@@ -283,15 +291,16 @@ void FrmSales::showBill()
         cells[CCode] = l.code;
         cells[CName] = l.name;
         cells[CUnit] = l.unit;
-        cells[CPrice] = ShownNumber(l.price, settingInt("FDecimalSnprc"));
-        cells[CQty] = ShownNumber(l.qty, settingInt("FDecimalQty"));
+        // A stored line shows its price and quantity as stored; a line entered here as its boxes held them.
+        cells[CPrice] = source.stored ? l.price.toString() : ShownNumber(l.price, settingInt("FDecimalSnprc"));
+        cells[CQty] = source.stored ? l.qty.toString() : ShownNumber(l.qty, settingInt("FDecimalQty"));
         cells[CAmount] = l.amount.toString(n);
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;
         cells[CCost] = l.cost.toString();
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
-        cells[CDiscPrice] = l.discountedPrice.toString(n);
+        cells[CDiscPrice] = source.stored ? l.discountedPrice.toString() : l.discountedPrice.toString(n);
         cells[CPointsExp] = l.pointsFormula;
         cells[CPoints] = l.points.toString();
         cells[CRateExp] = l.discountFormula;
@@ -541,6 +550,15 @@ QString FrmSales::stepDirection(const QString& direction, int serial) const
     return browsing() ? direction : QString();
 }
 
+// The report windows of this form open 2000 twips right of its left edge and 400 below its top,
+// 1000 twips wider and taller than their own size.
+void FrmSales::openReport(ReportArgs& report)
+{
+    report.At = frameGeometry().topLeft() + QPoint(133, 27);
+    report.Grow = QSize(67, 67);
+    OpenReportWindow(report, this);
+}
+
 // Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
 std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
                                                             const QVariantList& values, const QString& caption)
@@ -553,7 +571,7 @@ std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& repor
     report.FilterValues = values;
     report.Action = QStringLiteral("选择单据");
     report.Caption = caption;
-    OpenReportWindow(report, this);
+    openReport(report);
     if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
     BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
                 GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
@@ -581,7 +599,7 @@ void FrmSales::memberRecords()
     report.TableKey = report.TableKey2 = QStringLiteral("SALESDETAIL");
     report.Filter = QStringLiteral("FClientNo = ?");
     report.FilterValues = {clientNo_->text().trimmed()};
-    OpenReportWindow(report, this);
+    openReport(report);
 }
 
 // 引入单据 of the return kinds: the sold bill chosen in the report window becomes this return bill.

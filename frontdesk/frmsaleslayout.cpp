@@ -28,6 +28,7 @@
 #include "utilities.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,10 +65,20 @@ void FrmSales::build()
     resize(1100, 660);
 }
 
-void FrmSales::addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box)
+QLabel* FrmSales::addPair(QGridLayout* grid, int row, int& col, const QString& caption, QWidget* box)
 {
-    grid->addWidget(new QLabel(caption, this), row, col++);
+    auto* label = new QLabel(caption, this);
+    grid->addWidget(label, row, col++);
     grid->addWidget(box, row, col++);
+    return label;
+}
+
+void FrmSales::paintPrice(std::optional<QColor> fore, std::optional<QColor> back)
+{
+    QPalette p = QApplication::palette(price_);
+    if (fore) p.setColor(QPalette::Text, *fore);
+    if (back) p.setColor(QPalette::Base, *back);
+    price_->setPalette(p);
 }
 
 // The toolbar: the moves, saving and printing, the drawer, the member's records (a return's import
@@ -187,7 +198,7 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     // Two rows of captions and boxes: the card and its member, then the card's counters.
     auto* member = new QGridLayout;
     int memberRow = 0, memberCol = 0;
-    addPair(member, memberRow, memberCol, QStringLiteral("卡号(F5)："), card_);
+    addPair(member, memberRow, memberCol, QStringLiteral("卡号(F5)："), card_)->setObjectName(QStringLiteral("LblCard"));
     const int amountWidth = card_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 16;
     const struct {
         QLineEdit** box;
@@ -210,7 +221,7 @@ void FrmSales::buildHeader(QVBoxLayout* top)
             ++memberRow;
             memberCol = 0;
         }
-        addPair(member, memberRow, memberCol, QString::fromUtf8(p.caption), e);
+        addPair(member, memberRow, memberCol, QString::fromUtf8(p.caption), e)->setObjectName(QStringLiteral("LblCard"));
     }
     member->setColumnStretch(10, 1);
     top->addLayout(head);
@@ -370,7 +381,11 @@ void FrmSales::buildTotals(QVBoxLayout* top)
         connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
     }
     change_ = addBox("找零", 17, true);
-    change_->setStyleSheet(QStringLiteral("color: red"));
+    // The change in red on the button face.
+    QPalette changeColours = change_->palette();
+    changeColours.setColor(QPalette::Text, Qt::red);
+    changeColours.setColor(QPalette::Base, changeColours.color(QPalette::Button));
+    change_->setPalette(changeColours);
     totals->addWidget(new QLabel(QStringLiteral("找零："), this), row, col++);
     totals->addWidget(change_, row, col++);
     top->addLayout(totals);

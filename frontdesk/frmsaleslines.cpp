@@ -123,7 +123,7 @@ bool FrmSales::findGoods(const QString& codeText)
         const SalesRules& rules = draft_.calc.rules;
         if (rules.markOption == QStringLiteral("整单积分")) l.pointsFormula = rules.markExp;
         else if (rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
-        l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")) != QStringLiteral("禁用");
+        l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")).trimmed() == QStringLiteral("启用");
         l.discountFormula = QStringLiteral("100");
         if (rules.rebateOption == QStringLiteral("整单折扣")) l.discountFormula = rules.rebateExp;
         else if (rules.rebateOption == QStringLiteral("单品折扣")) l.discountFormula = rs.text(QStringLiteral("FRebateExp"));
@@ -188,6 +188,7 @@ bool FrmSales::commitEditor()
         if (lineMode_ == u"修改" && editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
             draft_.calc.lines[editRow_] = l;
             draft_.lineSources[editRow_].note = lineNote_->text();
+            draft_.lineSources[editRow_].stored = false;
             recalc();
         } else {
             addLine(l);

@@ -38,6 +38,7 @@ struct SalesBillLine {
     QString type;            // "" normal, "赠单" free line, "退单" returned line
     bool countLine = false;  // paid from the count card's remaining counts
     QString guid;            // the open line a desk line was loaded from (FGUID)
+    bool stored = false;     // loaded from a stored bill and not changed since: shown as stored
 };
 
 // A desk settled by the bill, as it stood on the board: a reverse checkout puts it back so.

@@ -311,6 +311,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         s.fwsNo = text("FFWSNo");
         s.tpNo = text("FTP_No");
         s.movedTo = text("转单");
+        s.stored = true;
         d.lineSources.push_back(s);
         d.lineDesks << s.deskNo;
     }

@@ -556,7 +556,12 @@ void InstallReportWindow(bool backOffice)
 {
     SetReportWindowOpener([](ReportArgs& args, QWidget* parent) {
         FrmReportClone window(args, parent);
-        if (window.load()) ui::ShowModal(window);
+        if (!window.load()) return;
+        if (args.At) {
+            window.resize(window.size() + args.Grow);
+            window.move(*args.At);
+        }
+        ui::ShowModal(window);
     });
     if (!backOffice) return;
     SetReportChildOpener([](const QString& mode, int reportId) { return OpenReportChildWindow(mode, reportId) != nullptr; });

@@ -116,6 +116,17 @@ protected:
         return s;
     }
 
+    // The customer display switched on at the pseudo-terminal `pty`, at the speed `baud`.
+    static void displayOn(const test::Pty& pty, const char* baud)
+    {
+        {
+            AisUse use(false);
+            use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
+                                                 "FClientLED_Baud = ?"),
+                                  {pty.path(), QString::fromUtf8(baud)});
+        }
+        ASSERT_TRUE(LoadAisSettings());
+    }
     void enterLine(FrmSales& f, const char* code, const char* qty)
     {
         f.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QString::fromUtf8(code));
@@ -931,13 +942,7 @@ TEST_P(SalesForm, RoundOffCountAndPointsShowABareZeroWhereNothingIsWorkedOut)
 TEST_P(SalesForm, TheCustomerDisplayFollowsTheBill)
 {
     test::Pty pty;
-    {
-        AisUse use(false);
-        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
-                                             "FClientLED_Baud = '9600'"),
-                              {pty.path()});
-    }
-    ASSERT_TRUE(LoadAisSettings());
+    ASSERT_NO_FATAL_FAILURE(displayOn(pty, "9600"));
     auto frame = [](const char* amount, char kind) {
         return QByteArray("\x18\x1bQA") + amount + "\r\x1bs" + kind;
     };
@@ -959,13 +964,7 @@ TEST_P(SalesForm, TheCustomerDisplayFollowsTheBill)
 TEST_P(SalesForm, ACheckoutShowsTheDisplayItsAmountDueOnceItsLinesAreIn)
 {
     test::Pty pty;
-    {
-        AisUse use(false);
-        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
-                                             "FClientLED_Baud = '9600'"),
-                              {pty.path()});
-    }
-    ASSERT_TRUE(LoadAisSettings());
+    ASSERT_NO_FATAL_FAILURE(displayOn(pty, "9600"));
     SalesFormArgs args;
     args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
@@ -1277,6 +1276,11 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     EXPECT_EQ(opened[1].ReportId, QStringLiteral("313"));
     EXPECT_EQ(opened[1].TableKey, QStringLiteral("SALESDETAIL"));
     EXPECT_EQ(opened[1].Filter, QStringLiteral("FClientNo = ?"));
+    // Each opens 2000 twips right of the form's left edge and 400 below its top, 1000 twips larger.
+    for (const ReportArgs& a : opened) {
+        EXPECT_EQ(a.At.value_or(QPoint(-1, -1)), form.frameGeometry().topLeft() + QPoint(133, 27));
+        EXPECT_EQ(a.Grow, QSize(67, 67));
+    }
     EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
     EXPECT_EQ(form.text(QStringLiteral("单据号")), sold);
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88"));
@@ -1854,6 +1858,20 @@ TEST_P(SalesForm, AnEmptiedQuantityLeadsToItsBoxAndTheCardAmountKeepsItsText)
     EXPECT_EQ(card->text(), form.text(QStringLiteral("折后额")));
     EXPECT_EQ(form.draft().calc.paid[PayCard], dec("88"));
     EXPECT_TRUE(script.finished());
+}
+
+// A display switched on without a speed sends nothing: each amount it is given fails with its box.
+TEST_P(SalesForm, ADisplayWithoutASpeedTellsEachFailedSend)
+{
+    test::Pty pty;
+    ASSERT_NO_FATAL_FAILURE(displayOn(pty, ""));
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(QStringLiteral("发送失败！"));  // the new bill's 0
+    FrmSales form(args, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("检测"));
+    EXPECT_TRUE(pty.readAll().isEmpty());
 }
 
 // A display port the form cannot use is told under the form's design caption.

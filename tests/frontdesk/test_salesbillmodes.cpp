@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -36,6 +38,13 @@ protected:
                  {S(word), S(num)});
     }
     static QLineEdit* box(FrmSales& f, const char* name) { return f.findChild<QLineEdit*>(S(name)); }
+    // A line of `code` and quantity `qty`, put in with Update.
+    static void enterLine(FrmSales& f, const char* code, const char* qty)
+    {
+        box(f, "编码")->setText(S(code));
+        box(f, "数量")->setText(S(qty));
+        f.findChild<QPushButton*>(S("Update"))->click();
+    }
     // The opener's record of a stored bill to browse.
     static SalesFormArgs browsing(const char* num, const char* billName = "销售单")
     {
@@ -204,6 +213,83 @@ TEST_P(SalesBillModes, ANewBillStartsWithItsTotalsEmpty)
     } boxes[] = {{"未折扣金额", ""}, {"折后额", ""}, {"计次额", ""},  {"抹零额", ""}, {"本次积分", ""},
                  {"应收额", "0.00"}, {"现金额", "0.00"}, {"找零", "0.00"}, {"折扣", "100"}};
     for (const auto& k : boxes) EXPECT_EQ(box(form, k.box)->text(), S(k.text)) << k.box;
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line shows its price and quantity as stored; a line entered on a new bill shows them as
+// its boxes held them, to the decimals of their settings.
+TEST_P(SalesBillModes, AStoredLineShowsItsPriceAndQuantityAsStored)
+{
+    c().exec(S("UPDATE MMAisSet SET FDecimalSnprc = 2, FDecimalQty = 2"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_NE(grid->item(0, 4), nullptr);
+    EXPECT_EQ(grid->item(0, 4)->text(), S("88"));
+    EXPECT_EQ(grid->item(0, 5)->text(), S("1"));
+    EXPECT_EQ(grid->item(0, 6)->text(), S("88.00"));
+    EXPECT_EQ(box(form, "单价")->text(), S("88"));
+    form.command(S("保存"));  // 开单: a new bill
+    ASSERT_EQ(form.mode(), S("开单"));
+    enterLine(form, "S01", "2");
+    ASSERT_NE(grid->item(0, 4), nullptr);
+    EXPECT_EQ(grid->item(0, 4)->text(), S("12.50"));
+    EXPECT_EQ(grid->item(0, 5)->text(), S("2.00"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The price editor is grey on the tint where the price kind fixes prices, and on a stored bill
+// tinted with a whole-bill rate or white without one; with cards switched off the card captions
+// take the panel's colour; the change is red on the button face.
+TEST_P(SalesBillModes, ThePriceEditorTheCardCaptionsAndTheChangeTakeTheirColours)
+{
+    const QColor tint(0xFD, 0xFF, 0xEE);
+    c().exec(S("UPDATE MMAisSet SET FCardFlag = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    storeBill("外卖", "W-2");
+    c().exec(S("UPDATE ICSales SET FRebateRate = -1 WHERE FNum = 'W-2'"));
+    test::DialogScript script;
+    SalesFormArgs args;
+    FrmSales form(args, RealSalesSeams());
+    auto* price = box(form, "单价");
+    EXPECT_EQ(price->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(price->palette().color(QPalette::Base), tint);
+    const QList<QLabel*> captions = form.findChildren<QLabel*>(S("LblCard"));
+    ASSERT_FALSE(captions.isEmpty());
+    for (QLabel* l : captions)
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), l->palette().color(QPalette::Button)) << l->text().toStdString();
+    auto* change = box(form, "找零");
+    EXPECT_EQ(change->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(change->palette().color(QPalette::Base), change->palette().color(QPalette::Button));
+
+    SalesFormArgs withRate = browsing("W-1");
+    FrmSales rated(withRate, RealSalesSeams());
+    EXPECT_EQ(box(rated, "单价")->palette().color(QPalette::Base), tint);
+    rated.command(S("下一张"));
+    ASSERT_EQ(box(rated, "单据号")->text(), S("W-2"));
+    EXPECT_EQ(box(rated, "单价")->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(script.finished());
+}
+
+// Only an item whose discount is switched on ("启用") takes the bill's rate.
+TEST_P(SalesBillModes, OnlyAnItemWithItsDiscountSwitchedOnTakesTheBillsRate)
+{
+    c().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FAvgInprc, FGoodsPropertyNo, FRebateFlag, "
+               "FRebateLowSet, FQty, FIamt) VALUES ('G01', '护理', '次', 100, 0, 0, 2, '', 0, 0, 0)"));
+    c().exec(S("UPDATE ICGoods_Stock SET FRebateLowSet = 0 WHERE FIncode = 'C01'"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* rate = box(form, "折扣");
+    rate->setText(S("50"));
+    rate->setModified(true);
+    QTest::keyClick(rate, Qt::Key_Return);
+    for (const char* code : {"G01", "C01"}) enterLine(form, code, "1");
+    EXPECT_EQ(box(form, "折后额")->text(), S("144.00"));  // 100 at its price, 88 at half
     EXPECT_TRUE(script.finished());
 }
 
