@@ -55,7 +55,7 @@ void CustomerDisplay::setUp(const QString& caption)
 void CustomerDisplay::configure(const QString& device, int baud)
 {
     device_ = device;
-    baud_ = baud > 0 ? baud : 9600;
+    baud_ = baud;
 }
 
 void CustomerDisplay::show(const QString& kindText, Decimal amount)
@@ -69,7 +69,11 @@ void CustomerDisplay::show(const QString& kindText, Decimal amount)
 bool CustomerDisplay::send(Decimal amount, int kind, QString& error)
 {
     QSerialPort port(device_);
-    port.setBaudRate(baud_);
+    // The port takes the baud rate as set: none, or 0, is no rate it can send at.
+    if (baud_ <= 0 || !port.setBaudRate(baud_)) {
+        error = QStringLiteral("无效的波特率：") + QString::number(baud_);
+        return false;
+    }
     port.setParity(QSerialPort::NoParity);
     port.setDataBits(QSerialPort::Data8);
     port.setStopBits(QSerialPort::OneStop);

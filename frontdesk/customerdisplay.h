@@ -38,7 +38,7 @@ public:
 
 private:
     QString device_;
-    int baud_ = 9600;
+    int baud_ = 0;
     bool muted_ = false;
 };
 

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -226,8 +228,14 @@ void FrmSales::applyPriceKind()
     const bool fixedPrices = r.priceType == QStringLiteral("折扣");
     priceEditable_ = !fixedPrices;
     priceOpen_ = !fixedPrices;
-    // Out of the tab order where it takes no input.
+    // Out of the tab order where it takes no input, and shown fixed: grey on pale yellow.
     price_->setFocusPolicy(fixedPrices ? Qt::ClickFocus : Qt::StrongFocus);
+    QPalette colours;
+    if (fixedPrices) {
+        colours.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+        colours.setColor(QPalette::Base, QColor(0xFD, 0xFF, 0xEE));
+    }
+    price_->setPalette(colours);
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();
