@@ -79,6 +79,9 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     freshBill_ = true;
     showBill();
+    // Cash ticked by the setting is filled as its click fills it.
+    if (ways_[PayCash]->isChecked())
+        amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
     beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     setToolbarState();
