@@ -74,7 +74,11 @@ bool CustomerDisplay::send(Decimal amount, int kind, QString& error)
         return false;
     }
     QSerialPort port(device_);
-    port.setBaudRate(baud_);
+    // The port takes the baud rate as set: none, or 0, is no rate it can send at.
+    if (baud_ <= 0 || !port.setBaudRate(baud_)) {
+        error = QStringLiteral("无效的波特率：") + QString::number(baud_);
+        return false;
+    }
     port.setParity(QSerialPort::NoParity);
     port.setDataBits(QSerialPort::Data8);
     port.setStopBits(QSerialPort::OneStop);

@@ -86,6 +86,9 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     freshBill_ = true;
     showBill();
+    // Cash ticked by the setting is filled as its click fills it.
+    if (ways_[PayCash]->isChecked())
+        amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
     beginAddLine();  // the first line is ready for entry
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     setToolbarState();
@@ -125,6 +128,7 @@ void FrmSales::clearBill()
         ways_[w]->setChecked(false);
     }
     showBill();
+    setupGrid();
 }
 
 // The new bill's own header: workstation, operator, today and the workstation's next number. A
@@ -217,6 +221,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
         ways_[w]->setChecked(!draft_.calc.paid[w].isZero());
     }
     showBill();
+    setupGrid();
     endLineEdit();
     return true;
 }
@@ -253,6 +258,10 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     }
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
+    // The stored bill's texts give way to the new bill's: its amounts are written afresh.
+    for (QLineEdit* e : amounts_) e->clear();
+    rate_->clear();
+    roundOff_->clear();
     showBill();
     return true;
 }
@@ -264,6 +273,9 @@ void FrmSales::recalc()
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();
+    // The totals write the cash's share of the due into its box whenever cash is ticked.
+    if (editing() && draft_.calc.cashTicked && ways_[PayCash]->isChecked())
+        amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
 }
 
 void FrmSales::showBill()
@@ -298,6 +310,7 @@ void FrmSales::showBill()
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;
         cells[CCost] = l.cost.toString();
+        cells[CLowest] = l.lowestPrice.toString();
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
         cells[CDiscPrice] = source.stored ? l.discountedPrice.toString() : l.discountedPrice.toString(n);
@@ -342,8 +355,20 @@ void FrmSales::showBill()
     auto shown = [&](Decimal v, int places) {
         return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
     };
+    // On a new bill a box the cashier types in is written only where it no longer reads its amount:
+    // its own check formatted it (an amount of 0 left empty, a card amount as typed), and totalling
+    // the bill again leaves it so.
+    auto writeUnlessRead = [this](QLineEdit* box, Decimal value, const QString& text) {
+        if (editing()) {
+            try {
+                if (boxNumber(box) == value) return;
+            } catch (const DecimalRangeError&) {
+            }
+        }
+        box->setText(text);
+    };
     before_->setText(shown(b.beforeDiscount, n));
-    if (rate_->isEnabled()) rate_->setText(b.billRate.toString());
+    if (rate_->isEnabled()) writeUnlessRead(rate_, b.billRate, b.billRate.toString());
     after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
     // A new bill without a count card, or without points, shows a bare 0.
     count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
@@ -352,6 +377,7 @@ void FrmSales::showBill()
     const bool plainRoundOff = editing() && !roundBox_->isChecked()
                                && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
     if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    else if (editing() && roundBox_->isChecked()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
     else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(shown(b.due, n));
@@ -361,7 +387,8 @@ void FrmSales::showBill()
     else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
-        amounts_[w]->setText(ways_[w]->isChecked() ? shown(b.paid[w], n) : QString());
+        if (ways_[w]->isChecked()) writeUnlessRead(amounts_[w], b.paid[w], shown(b.paid[w], n));
+        else amounts_[w]->clear();
     }
     change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
     // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.

@@ -516,6 +516,8 @@ void FrmSales::setupGrid()
     visibleRows_ = std::max(1, grid_->viewport()->height() / rowHeight);
     if (grid_->rowCount() < visibleRows_ + 1) grid_->setRowCount(visibleRows_ + 1);
     alignTotalsBar();
+    // Every set-up of the grid presses 积分显示.
+    if (QAction* points = toolbarAction(QStringLiteral("积分显示"))) points->setChecked(true);
 }
 
 void FrmSales::alignTotalsBar()
@@ -534,11 +536,15 @@ void FrmSales::alignTotalsBar()
         if (i + 1 == int(barLabels_.size())) right = gridRight;
         barLabels_[i]->setGeometry(left, 0, std::max(0, right - left), height);
     }
-    const int inner = height - 6;
-    before_->setGeometry(3, 3, std::max(0, barLabels_[6]->width() - 6), inner);
+    // The total stands 60 twips below the top and 75 right of the left of its label (4 and 5 pixels),
+    // the points caption the same in the last label; the points follow the caption after 50 twips (3
+    // pixels) and end 250 twips (17 pixels) before the label's end.
+    const int inner = std::max(0, height - 7);
+    before_->setGeometry(5, 4, std::max(0, barLabels_[6]->width() - 8), inner);
     const int caption = pointsCaption_->sizeHint().width();
-    pointsCaption_->setGeometry(4, 3, caption, inner);
-    points_->setGeometry(caption + 7, 3, std::max(0, barLabels_[7]->width() - caption - 10), inner);
+    pointsCaption_->setGeometry(5, 4, caption, inner);
+    const int pointsLeft = 5 + caption + 3;
+    points_->setGeometry(pointsLeft, 4, std::max(0, barLabels_[7]->width() - 17 - pointsLeft), inner);
 }
 
 } // namespace salon

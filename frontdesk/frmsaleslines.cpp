@@ -131,9 +131,12 @@ bool FrmSales::findGoods(const QString& codeText)
         l.technicianRule = rs.decimal(QStringLiteral("FJSMoney"));
         l.waiterRule = rs.decimal(QStringLiteral("FFWSMoney"));
         lowestPrice_ = rs.decimal(QStringLiteral("FSnprcLow"));
+        l.lowestPrice = lowestPrice_;
         code_->setText(l.code);
         goodsName_->setText(l.name);
-        price_->setText(l.price.toString(settingInt("FDecimalSnprc")));
+        // The price in the number format: its decimals, halves away from zero.
+        const int pricePlaces = settingInt("FDecimalSnprc");
+        price_->setText(l.price.roundedHalfUp(pricePlaces).toString(pricePlaces));
         priceOpen_ = rs.boolean(QStringLiteral("FEditSnprcFlag")) || priceEditable_;
         applyDetailLock();
         code_->setModified(false);
@@ -266,7 +269,7 @@ bool FrmSales::showLine(int row)
     lineRate_->setText(rate.remove(u'%'));
     if (row < draft_.calc.lines.size()) {
         editorItem_ = draft_.calc.lines[row];
-        lowestPrice_ = Decimal();
+        lowestPrice_ = editorItem_->lowestPrice;
     } else {
         editorItem_.reset();
     }
@@ -419,7 +422,7 @@ bool FrmSales::validatePrice()
     }
     const int places = settingInt("FDecimalSnprc");
     if (setting("FChangeFlag") == QStringLiteral("限价") && lowestPrice_ > price) {
-        price_->setText(lowestPrice_.toString(places));
+        price_->setText(lowestPrice_.toString());  // as the item holds it
         ui::ShowInfo(args_.BillName + QStringLiteral("价不得低于最低价格！"), Tip);
         return false;
     }

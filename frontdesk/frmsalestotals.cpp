@@ -167,6 +167,8 @@ void FrmSales::onWayClicked(int way)
     if (way == PayCash) b.cashTicked = box->isChecked();
     calcDueAndChange();
     showBill();
+    // A ticked way is filled with the remainder, 0 included; an unticked one is empty.
+    amounts_[way]->setText(box->isChecked() ? b.paid[way].toString(b.rules.amountPlaces) : QString());
     focusByCode(WayCodes[way]);
     wayBusy_ = false;
 }
@@ -195,7 +197,7 @@ bool FrmSales::validateAmount(QLineEdit* box, int way)
     b.paid[way] = amount.roundedHalfUp(b.rules.amountPlaces);
     calcDueAndChange();
     showBill();
-    if (amount.isZero()) box->clear();
+    box->setText(b.paid[way].isZero() ? QString() : b.paid[way].toString(b.rules.amountPlaces));
     return true;
 }
 
@@ -236,6 +238,7 @@ bool FrmSales::validateRoundOff()
         return false;
     }
     setRoundOffManual(true, typed);
+    roundOff_->setText(typed.isZero() ? QString() : typed.toString(b.rules.amountPlaces));
     return true;
 }
 
@@ -257,6 +260,8 @@ bool FrmSales::validateRate()
     }
     b.billRate = rate.roundedHalfUp(2);
     recalc();
+    // Only a rate with a decimal point is written again ("0.##"); any other keeps its text.
+    if (rate_->text().contains(u'.')) rate_->setText(b.billRate.toString());
     return true;
 }
 

@@ -59,6 +59,7 @@ struct SalesLine {
     QString code, name;
     QString unit;  // the item's unit, as shown
     Decimal price, qty, cost;
+    Decimal lowestPrice;  // the item's lowest price (FSnprcLow) where the line was typed; 0 otherwise
     bool stockGoods = false;
     bool byCount = false;         // paid from a count card
     bool free = false;            // a free line (赠单)

@@ -663,7 +663,7 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
         {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
         {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
-        {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60.00", true},
+        {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60", true},
         {"储值卡额", "0001", "100", "超出会员卡金额！", "50", false},  // the balance box's text
         {"储值卡额", "0002", "100", "超出消费金额！", "88.00", false},
     };
@@ -1920,6 +1920,173 @@ TEST_P(SalesForm, TheReceiptPrintsWithTheFormsSettings)
     EXPECT_TRUE(form.save());
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(capture.rawJobs.isEmpty());
+}
+
+// Only a payment way's click and its own check write its amount box: totalling the bill again (a
+// line added) leaves an amount of 0 empty, the card amount as typed and a refused card amount empty.
+// The same holds for the round-off typed and the whole-bill rate.
+TEST_P(SalesForm, TotallingAgainLeavesTheAmountsAsTheirChecksLeftThem)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("手工")));
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    {
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "1");
+        form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
+        EXPECT_EQ(form.text(QStringLiteral("现金券额")), QStringLiteral("88.00"));
+        QLineEdit* voucher = box(form, "现金券额");
+        voucher->setFocus();
+        type(voucher, QStringLiteral("5"));
+        EXPECT_EQ(voucher->text(), QStringLiteral("5.00"));
+        type(voucher, QStringLiteral("0"));
+        EXPECT_EQ(voucher->text(), QString());
+        type(box(form, "会员卡号"), QStringLiteral("0001"));
+        form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+        QLineEdit* card = box(form, "储值卡额");
+        card->setFocus();
+        type(card, QStringLiteral("30"));
+        form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"))->click();
+        QLineEdit* roundOff = box(form, "抹零额");
+        roundOff->setFocus();
+        type(roundOff, QStringLiteral("0"));
+        EXPECT_EQ(roundOff->text(), QString());
+        QLineEdit* rate = box(form, "折扣");
+        rate->setFocus();
+        type(rate, QStringLiteral("095"));
+        EXPECT_EQ(rate->text(), QStringLiteral("095"));
+        enterLine(form, "S01", "1");
+        ASSERT_EQ(form.draft().calc.lines.size(), 2);
+        EXPECT_EQ(voucher->text(), QString());
+        EXPECT_EQ(card->text(), QStringLiteral("30"));
+        EXPECT_EQ(roundOff->text(), QString());
+        EXPECT_EQ(rate->text(), QStringLiteral("095"));
+        rate->setFocus();
+        type(rate, QStringLiteral("95.50"));
+        EXPECT_EQ(rate->text(), QStringLiteral("95.5"));
+        EXPECT_TRUE(script.finished());
+    }
+    // A return to a card that takes no refunds: the card amount is emptied, and stays empty.
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    type(box(form, "会员卡号"), QStringLiteral("0001"));
+    form.findChild<QCheckBox*>(QStringLiteral("储值卡"))->click();
+    QLineEdit* card = box(form, "储值卡额");
+    card->setFocus();
+    script.message(QStringLiteral("本卡不能用于结算，其“充值”属性被禁止。"));
+    type(card, QStringLiteral("20"));
+    EXPECT_EQ(card->text(), QString());
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(card->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+// A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
+// raised to it as the item holds it. Prices round halves away from zero.
+TEST_P(SalesForm, AChangedLineKeepsItsLowestPriceAndPricesRoundHalvesAway)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FEditSnprcFlag = TRUE, FSnprcLow = 60.125 WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprc = 12.125 WHERE FIncode = 'S01'"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FChangeFlag = '限价'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* code = box(form, "编码");
+    code->setFocus();
+    type(code, QStringLiteral("S01"));
+    EXPECT_EQ(box(form, "单价")->text(), QStringLiteral("12.13"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    enterLine(form, "C01", "1");
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    form.command(QStringLiteral("取消"));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_F8);
+    QLineEdit* price = box(form, "单价");
+    price->setFocus();
+    script.message(QStringLiteral("销售单价不得低于最低价格！"));
+    type(price, QStringLiteral("50"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(price->text(), QStringLiteral("60.125"));
+    EXPECT_EQ(QApplication::focusWidget(), price);
+    QTest::keyClick(price, Qt::Key_Tab);
+    EXPECT_EQ(price->text(), QStringLiteral("60.13"));
+}
+
+// The grid's set-up presses 积分显示: on a return, Enter in the line's note then leads on to the
+// discount rate; with the button let up it goes to Update.
+TEST_P(SalesForm, AReturnsNoteLeadsToTheRateWhilePointsAreShown)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QAction* points = form.findChild<QAction*>(QStringLiteral("积分显示"));
+    ASSERT_TRUE(points);
+    EXPECT_TRUE(points->isChecked());
+    QLineEdit* note = box(form, "明细备注");
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_Return);
+    EXPECT_EQ(focusedName(), QStringLiteral("折扣"));
+    points->setChecked(false);
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_Return);
+    EXPECT_EQ(focusedName(), QStringLiteral("Update"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Under 折扣 the fixed price box is grey on &HEEFFFD; under 变价 it has the window's colours.
+TEST_P(SalesForm, TheFixedPriceBoxIsShownGrey)
+{
+    for (const char* kind : {"折扣", "变价"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(kind)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        const QPalette p = box(form, "单价")->palette();
+        const bool fixed = QByteArray(kind) == "折扣";
+        EXPECT_EQ(p.color(QPalette::Text) == QColor(0x80, 0x80, 0x80), fixed);
+        EXPECT_EQ(p.color(QPalette::Base) == QColor(0xFD, 0xFF, 0xEE), fixed);
+        EXPECT_EQ(p.color(QPalette::Base), fixed ? QColor(0xFD, 0xFF, 0xEE) : QApplication::palette().color(QPalette::Base));
+    }
+}
+
+// A display set to no baud rate sends nothing: each amount is refused as a failed send.
+TEST_P(SalesForm, ADisplayWithoutABaudRateFailsToSend)
+{
+    test::Pty pty;
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, "
+                                             "FClientLED_Baud = '0'"),
+                              {pty.path()});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    script.message(QStringLiteral("发送失败！"));
+    FrmSales form(args, seams());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("检测"));
+    EXPECT_TRUE(pty.readAll().isEmpty());
 }
 
 SALON_ENGINE_TESTS(SalesForm);
