@@ -97,10 +97,11 @@ bool DlgDeskHZFZ::load()
     tabs_->setExpanding(false);
     tabs_->setTabData(tabs_->addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d), QStringLiteral("%全部%"));
     if (mode != u"分组") {
+        // The rows come with the query: a failure is the opening of the table.
         try {
             for (const QString& property : DeskProperties(c)) tabs_->setTabData(tabs_->addTab(property), property);
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("读取") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+            ui::MsgBox(QStringLiteral("打开") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        mode);
             return false;
         }
