@@ -1105,27 +1105,44 @@ void FrmPos::deskPopupClick(int id)
 
 void FrmPos::linePopupClick(int index) { lineButtonClick(index); }
 
+QString FrmPos::fMenuRight(const QString& psOpt, int pnX, int pnY)
+{
+    const bool lines = psOpt == u"加单区域";
+    if (!lines && psOpt != u"台区域") return psOpt;
+    QMenu menu(QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    if (lines) {
+        // One item per line button shown, each followed by a separator; its id is the index + 1.
+        for (int i = 0; i < 6; ++i) {
+            if (lineButtons_[i]->isHidden()) continue;
+            menu.addAction(LineButtonCaptions()[i])->setData(i + 1);
+            menu.addSeparator();
+        }
+    } else {
+        for (const BoardPopupItem& item : DeskPopupItems()) {
+            if (item.id == 0) menu.addSeparator();
+            else menu.addAction(item.caption)->setData(item.id);
+        }
+    }
+    QPoint at = QCursor::pos();
+    if (pnX != NoOffset && pnY != NoOffset) at += QPoint(pnX, pnY);
+    const QAction* chosen = menu.exec(at);
+    const int id = chosen ? chosen->data().toInt() : 0;
+    if (id == 0) return {};
+    return QString::number(lines ? id - 1 : id);
+}
+
 void FrmPos::showDeskPopup()
 {
-    QMenu menu(this);
-    for (const BoardPopupItem& item : DeskPopupItems()) {
-        if (item.id == 0) menu.addSeparator();
-        else menu.addAction(item.caption)->setData(item.id);
-    }
-    if (QAction* chosen = menu.exec(QCursor::pos())) deskPopupClick(chosen->data().toInt());
+    const QString id = fMenuRight(QStringLiteral("台区域"), 0, 0);
+    if (!id.isEmpty()) deskPopupClick(id.toInt());
 }
 
 void FrmPos::showLinePopup(const QPoint& at)
 {
     const QModelIndex under = grid_->indexAt(at);
     if (under.isValid()) grid_->setCurrentCell(under.row(), ColGuid);  // the row under the pointer, as a click makes it
-    QMenu menu(this);
-    for (int i = 0; i < 6; ++i) {
-        if (lineButtons_[i]->isHidden()) continue;
-        menu.addAction(LineButtonCaptions()[i])->setData(i);
-        menu.addSeparator();
-    }
-    if (QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at))) linePopupClick(chosen->data().toInt());
+    const QString index = fMenuRight(QStringLiteral("加单区域"), NoOffset, NoOffset);
+    if (!index.isEmpty()) linePopupClick(index.toInt());
 }
 
 void FrmPos::setRefreshInterval(int milliseconds)
