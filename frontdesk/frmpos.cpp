@@ -690,14 +690,14 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     const int columns = columnsThatFit();
     const bool reflow = load || columns != boardColumns_;
     boardColumns_ = columns;
-    if (reflow || placesChanged) arrangeDeskIcons();
+    if (reflow || placesChanged) ArrangeDeskIcons();
     if (reflow) boardArea_->ensureVisible(0, 0);
     if (load) SelectDeskIcon(0);  // a requery keeps the index, also beyond the icons now shown
     RefreshHeadCounts();
     return true;
 }
 
-void FrmPos::arrangeDeskIcons()
+void FrmPos::ArrangeDeskIcons()
 {
     const int labelHeight = QFontMetrics(labelFont()).height() + 4;
     const int cellWidth = kIconSize + kIconGapX;

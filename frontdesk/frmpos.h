@@ -140,7 +140,7 @@ private:
     void clearDeskInfo();
     void setDeskValue(int line, const QString& text, const QString& hidden);
     void setIconLook(int index, bool selected);
-    void arrangeDeskIcons();
+    void ArrangeDeskIcons();
     void arrangeTeamLabels();
     void paintTeamLabel(int k);
     int columnsThatFit() const;
