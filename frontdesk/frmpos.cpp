@@ -690,19 +690,29 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     const int columns = columnsThatFit();
     const bool reflow = load || columns != boardColumns_;
     boardColumns_ = columns;
-    if (reflow || placesChanged) ArrangeDeskIcons();
+    if (reflow || placesChanged) {
+        UpdateBoardScrollRange();
+        ArrangeDeskIcons();
+    }
     if (reflow) boardArea_->ensureVisible(0, 0);
     if (load) SelectDeskIcon(0);  // a requery keeps the index, also beyond the icons now shown
     RefreshHeadCounts();
     return true;
 }
 
+namespace {
+
+// The cell of an icon: the picture, its gap and its label; and the cell with the gap to the next row.
+int IconLabelHeight() { return QFontMetrics(labelFont()).height() + 4; }
+int IconCellHeight() { return kIconSize + kIconLabelGap + IconLabelHeight(); }
+
+} // namespace
+
 void FrmPos::ArrangeDeskIcons()
 {
-    const int labelHeight = QFontMetrics(labelFont()).height() + 4;
+    const int labelHeight = IconLabelHeight();
     const int cellWidth = kIconSize + kIconGapX;
-    const int iconCell = kIconSize + kIconLabelGap + labelHeight;
-    const int cellHeight = iconCell + kIconGapY;
+    const int cellHeight = IconCellHeight() + kIconGapY;
     for (int i = 0; i < icons_.size(); ++i) {
         const int r = i / boardColumns_, col = i % boardColumns_;
         const int top = kBoardOffset + r * cellHeight, left = kBoardOffset + col * cellWidth;
@@ -713,12 +723,16 @@ void FrmPos::ArrangeDeskIcons()
         icon.picture->show();
         icon.label->show();
     }
+}
+
+void FrmPos::UpdateBoardScrollRange()
+{
     // The range ends with the last row and column and their gaps; a step of either bar is half a
     // cell (a half to the even number).
     const int rows = (int(icons_.size()) + boardColumns_ - 1) / boardColumns_;
-    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * cellWidth),
-                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * cellHeight));
-    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(iconCell / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
+    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * (kIconSize + kIconGapX)),
+                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * (IconCellHeight() + kIconGapY)));
+    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(IconCellHeight() / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
 }
 
 void FrmPos::setIconLook(int index, bool selected)
@@ -1271,8 +1285,10 @@ void FrmPos::showEvent(QShowEvent* event)
 void FrmPos::resizeEvent(QResizeEvent* event)
 {
     // The regions follow the window through its layouts and the scroll areas take their new sizes;
-    // the icons and the group labels keep their places until the next load.
+    // the icons and the group labels keep their places until the next load, the board's range
+    // follows the area now.
     QDialog::resizeEvent(event);
+    if (loaded_) UpdateBoardScrollRange();
 }
 
 void FrmPos::closeEvent(QCloseEvent* event)

@@ -141,6 +141,7 @@ private:
     void setDeskValue(int line, const QString& text, const QString& hidden);
     void setIconLook(int index, bool selected);
     void ArrangeDeskIcons();
+    void UpdateBoardScrollRange();
     void arrangeTeamLabels();
     void paintTeamLabel(int k);
     int columnsThatFit() const;
