@@ -239,7 +239,7 @@ bool PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& 
 
 // Cancels a registration: "空闲", "FAIL" after a refusal, a failure or a No to the question (its
 // message shown), '' when the cashier backed out at the password or the reason.
-QString CancelTag(FrmPos& board, const QString& typed)
+QString CancelRegistration(FrmPos& board, const QString& typed)
 {
     auto fail = [](const QString& t) {
         ui::MsgBox(t, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提示"));
@@ -501,7 +501,7 @@ QString CancelRegistrationOnBoard(FrmPos& board)
 
 QString CancelTagOnBoard(FrmPos& board, const QString& typed)
 {
-    const QString result = CancelTag(board, typed);
+    const QString result = CancelRegistration(board, typed);
     // The board is shown again after anything but a refusal or failure: also when the cashier
     // backed out at the password or the reason.
     if (result != u"FAIL") board.refreshAfterCommand('A');

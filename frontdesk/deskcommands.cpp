@@ -383,7 +383,8 @@ namespace {
 
 DeskOutcome CancelStepOutcome(const CancelStepFailure& f)
 {
-    DeskOutcome o = DeskOutcome::refused(f.detail.isEmpty() ? f.step : f.step + QStringLiteral("\r\n") + f.detail);
+    // A step the database failed is a failure; a number that cannot be given is a refusal.
+    DeskOutcome o = f.detail.isEmpty() ? DeskOutcome::refused(f.step) : DeskOutcome::failure(f.step + QStringLiteral("\r\n") + f.detail);
     o.notice = f.notice;
     return o;
 }
@@ -444,7 +445,7 @@ DeskOutcome RegistrationCancel::finish(const QString& reason)
         tx.commit();
         held_ = false;  // the row is gone with its hold
     } catch (const DbError& e) {
-        return DeskOutcome::refused(step + QStringLiteral("\r\n") + e.description());
+        return DeskOutcome::failure(step + QStringLiteral("\r\n") + e.description());
     } catch (const CancelStepFailure& f) {
         return CancelStepOutcome(f);
     }
@@ -459,7 +460,7 @@ DeskOutcome CancelRegistration(Connection& c, const WorkContext& at, const QStri
     try {
         if (cancel.ownedLines() > confirmedLines) return DeskOutcome::refused({});
     } catch (const DbError& e) {
-        return DeskOutcome::refused(QStringLiteral("\r\n") + e.description());
+        return DeskOutcome::failure(QStringLiteral("\r\n") + e.description());
     }
     return cancel.finish(reason);
 }

@@ -97,37 +97,17 @@ bool DlgDeskHZFZ::load()
     tabs_->setExpanding(false);
     tabs_->setTabData(tabs_->addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d), QStringLiteral("%全部%"));
     if (mode != u"分组") {
+        // The rows come with the query: a failure is the opening of the table.
         try {
             for (const QString& property : DeskProperties(c)) tabs_->setTabData(tabs_->addTab(property), property);
         } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("读取") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
+            ui::MsgBox(QStringLiteral("打开") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        mode);
             return false;
         }
     }
-    const QString blanks(std::max(0, int(variantInteger(GetAisSetting(QStringLiteral("FCardLen")))) - 4), u' ');
-    candidates_ = new QTableWidget(0, CandidateColumns, this);
-    candidates_->setObjectName(QStringLiteral("HFG"));
-    candidates_->setHorizontalHeaderLabels({QStringLiteral(">选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
-                                            QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
-    candidates_->setColumnHidden(CandMark, true);
-    chosen_ = new QTableWidget(1, ChosenColumns, this);  // one empty row until a tag is chosen
-    chosen_->setObjectName(QStringLiteral("HFG2"));
-    chosen_->setHorizontalHeaderLabels({QStringLiteral(">>>"), QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("属性")});
-    for (QTableWidget* t : {candidates_, chosen_}) {
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        t->setSelectionBehavior(QAbstractItemView::SelectRows);
-        t->verticalHeader()->hide();
-    }
-    // Each column as wide as its heading with its blanks; the mark column 600 twips.
-    const QFontMetrics fm(candidates_->font());
-    const auto widthOf = [&](const QString& heading) { return fm.horizontalAdvance(heading) + 12; };
-    const QStringList candidateHeadings{{}, {}, QStringLiteral("顾客") + blanks, QStringLiteral("名称      "), QStringLiteral("性别"),
-                                        QStringLiteral("锁定"), QStringLiteral("属性    "), QStringLiteral("备注    ")};
-    candidates_->setColumnWidth(CandPicked, 40);
-    for (int col = CandTag; col < CandidateColumns; ++col) candidates_->setColumnWidth(col, widthOf(candidateHeadings[col]));
-    const QStringList chosenHeadings{QStringLiteral(" "), QStringLiteral("顾客") + blanks, QStringLiteral("名称          "), QStringLiteral("属性")};
-    for (int col = 0; col < ChosenColumns; ++col) chosen_->setColumnWidth(col, widthOf(chosenHeadings[col]));
+    SetupCandidateGrid();
+    SetupChosenGrid();
     connect(candidates_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row < 0 || row >= candidates_->rowCount() || !candidates_->item(row, CandTag)) return;  // the empty row holds no tag
         toggle(candidates_->item(row, CandTag)->text());
@@ -140,7 +120,7 @@ bool DlgDeskHZFZ::load()
     entry_->setObjectName(QStringLiteral("txtField_0"));
     entry_->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
     InstallEntryField(entry_, QString(), QString(), 4);  // a text of at most four bytes, its key filter and highlight
-    connect(entry_, &QLineEdit::returnPressed, this, [this] { commitEntry(); });
+    connect(entry_, &QLineEdit::returnPressed, this, [this] { CommitTagEntry(); });
     connect(entry_, &QLineEdit::textChanged, this, [this] { entryChanged_ = true; });
     auto* ok = new QPushButton(QStringLiteral("确定+"), this);
     ok->setObjectName(QStringLiteral("Cmd_0"));
@@ -154,11 +134,11 @@ bool DlgDeskHZFZ::load()
         // A tag typed and not yet taken is taken first; one refused as the click took the focus
         // keeps the dialog open, and the next click goes on.
         if (clickRefused_) return;
-        if (entryChanged_ && !commitEntry()) return;
+        if (entryChanged_ && !CommitTagEntry()) return;
         pressOk();
     });
     connect(cancel, &QPushButton::clicked, this, &DlgDeskHZFZ::reject);
-    connect(refresh, &QPushButton::clicked, this, &DlgDeskHZFZ::refreshCandidates);
+    connect(refresh, &QPushButton::clicked, this, &DlgDeskHZFZ::RefreshCandidates);
 
     // The counts panel: the desk's state in head counts.
     auto* countsPanel = new QFrame(this);
@@ -216,13 +196,12 @@ bool DlgDeskHZFZ::load()
     outer->addLayout(body, 1);
     resize(680, 419);  // 10200 × 6285 twips
     RefreshGroupCounts();
-    if (!loadCandidates()) return false;
+    if (!LoadCandidateTags(QStringLiteral("%全部%"))) return false;
     // A tab shows its own candidates; the tab shown again reloads nothing.
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toString();
         if (key == tabKey_) return;
-        tabKey_ = key;
-        loadCandidates();
+        LoadCandidateTags(key);
     });
     // The dialog sees every key before its controls: the keypad's + is OK wherever the focus is.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -230,10 +209,53 @@ bool DlgDeskHZFZ::load()
     return true;
 }
 
+namespace {
+
+// "FCardLen" − 4 blanks after the tag's heading, none for a length of 4 or less.
+QString TagBlanks() { return QString(std::max(0, int(variantInteger(GetAisSetting(QStringLiteral("FCardLen")))) - 4), u' '); }
+
+// Each column as wide as its heading with its blanks.
+int HeadingWidth(const QTableWidget* grid, const QString& heading) { return grid->fontMetrics().horizontalAdvance(heading) + 12; }
+
+void SetupList(QTableWidget* grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->hide();
+}
+
+} // namespace
+
+void DlgDeskHZFZ::SetupCandidateGrid()
+{
+    candidates_ = new QTableWidget(0, CandidateColumns, this);
+    candidates_->setObjectName(QStringLiteral("HFG"));
+    candidates_->setHorizontalHeaderLabels({QStringLiteral(">选择"), QStringLiteral("标记"), QStringLiteral("顾客"), QStringLiteral("名称"),
+                                            QStringLiteral("性别"), QStringLiteral("锁定"), QStringLiteral("属性"), QStringLiteral("备注")});
+    candidates_->setColumnHidden(CandMark, true);
+    SetupList(candidates_);
+    // The mark column 600 twips.
+    const QStringList headings{{}, {}, QStringLiteral("顾客") + TagBlanks(), QStringLiteral("名称      "), QStringLiteral("性别"),
+                               QStringLiteral("锁定"), QStringLiteral("属性    "), QStringLiteral("备注    ")};
+    candidates_->setColumnWidth(CandPicked, 40);
+    for (int col = CandTag; col < CandidateColumns; ++col) candidates_->setColumnWidth(col, HeadingWidth(candidates_, headings[col]));
+}
+
+void DlgDeskHZFZ::SetupChosenGrid()
+{
+    chosen_ = new QTableWidget(1, ChosenColumns, this);  // one empty row until a tag is chosen
+    chosen_->setObjectName(QStringLiteral("HFG2"));
+    chosen_->setHorizontalHeaderLabels({QStringLiteral(">>>"), QStringLiteral("顾客"), QStringLiteral("名称"), QStringLiteral("属性")});
+    SetupList(chosen_);
+    chosenCount_ = 0;
+    const QStringList headings{QStringLiteral(" "), QStringLiteral("顾客") + TagBlanks(), QStringLiteral("名称          "), QStringLiteral("属性")};
+    for (int col = 0; col < ChosenColumns; ++col) chosen_->setColumnWidth(col, HeadingWidth(chosen_, headings[col]));
+}
+
 bool DlgDeskHZFZ::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the number takes a changed text as Enter does; a refusal keeps the focus there.
-    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !commitEntry()) {
+    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !CommitTagEntry()) {
         // The click that took the focus does not go on; the focus goes back.
         clickRefused_ = true;
         QTimer::singleShot(0, this, [this] { clickRefused_ = false; });
@@ -258,8 +280,9 @@ void DlgDeskHZFZ::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool DlgDeskHZFZ::loadCandidates()
+bool DlgDeskHZFZ::LoadCandidateTags(const QString& key)
 {
+    tabKey_ = key.trimmed();
     try {
         reloadCandidates();
         return true;
@@ -272,7 +295,7 @@ bool DlgDeskHZFZ::loadCandidates()
     return false;
 }
 
-void DlgDeskHZFZ::refreshCandidates()
+void DlgDeskHZFZ::RefreshCandidates()
 {
     try {
         reloadCandidates();
@@ -358,12 +381,12 @@ void DlgDeskHZFZ::showChosen(const Recordset& row, bool add)
 
 bool DlgDeskHZFZ::toggle(const QString& typed)
 {
-    const bool done = selectTag(typed, false);
-    refreshCandidates();  // whatever the result: the list shows what others hold now
+    const bool done = SelectGroupTag(typed, false);
+    RefreshCandidates();  // whatever the result: the list shows what others hold now
     return done;
 }
 
-bool DlgDeskHZFZ::selectTag(const QString& typed, bool choose)
+bool DlgDeskHZFZ::SelectGroupTag(const QString& typed, bool choose)
 {
     const QString tag = typed.trimmed();
     Connection& c = AisConnection();
@@ -393,13 +416,13 @@ bool DlgDeskHZFZ::selectTag(const QString& typed, bool choose)
     return true;
 }
 
-bool DlgDeskHZFZ::commitEntry()
+bool DlgDeskHZFZ::CommitTagEntry()
 {
     if (!entryChanged_) return true;
     entryChanged_ = false;  // a box raised here takes the focus: no second commit
     const QString tag = entry_->text().trimmed();
-    const bool ok = tag.isEmpty() || selectTag(tag, true);  // a chosen tag typed again stays chosen
-    if (ok && !tag.isEmpty()) refreshCandidates();
+    const bool ok = tag.isEmpty() || SelectGroupTag(tag, true);  // a chosen tag typed again stays chosen
+    if (ok && !tag.isEmpty()) RefreshCandidates();
     entry_->clear();
     entryChanged_ = !ok;  // a refused number counts as changed still
     return ok;

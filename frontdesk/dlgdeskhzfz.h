@@ -51,15 +51,18 @@ protected:
 
 private:
     bool load();
+    // The two lists with their headings and widths; the chosen list starts with one empty row.
+    void SetupCandidateGrid();
+    void SetupChosenGrid();
     // The candidates of the tab: a failure is told, and a shown dialog then unloads itself.
-    bool loadCandidates();
+    bool LoadCandidateTags(const QString& key);
     void reloadCandidates();  // throws DbError
     // The refresh button's and every choice's: the list again, failures left unsaid, then the counts.
-    void refreshCandidates();
+    void RefreshCandidates();
     // Chooses the tag (choose) or toggles it; false after a refusal or failure (told).
-    bool selectTag(const QString& tag, bool choose);
+    bool SelectGroupTag(const QString& tag, bool choose);
     void showChosen(const Recordset& row, bool add);
-    bool commitEntry();
+    bool CommitTagEntry();
 
     int mark_ = 0;
     QString groupToSplit_;

@@ -690,19 +690,29 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
     const int columns = columnsThatFit();
     const bool reflow = load || columns != boardColumns_;
     boardColumns_ = columns;
-    if (reflow || placesChanged) arrangeDeskIcons();
+    if (reflow || placesChanged) {
+        UpdateBoardScrollRange();
+        ArrangeDeskIcons();
+    }
     if (reflow) boardArea_->ensureVisible(0, 0);
     if (load) SelectDeskIcon(0);  // a requery keeps the index, also beyond the icons now shown
     RefreshHeadCounts();
     return true;
 }
 
-void FrmPos::arrangeDeskIcons()
+namespace {
+
+// The cell of an icon: the picture, its gap and its label; and the cell with the gap to the next row.
+int IconLabelHeight() { return QFontMetrics(labelFont()).height() + 4; }
+int IconCellHeight() { return kIconSize + kIconLabelGap + IconLabelHeight(); }
+
+} // namespace
+
+void FrmPos::ArrangeDeskIcons()
 {
-    const int labelHeight = QFontMetrics(labelFont()).height() + 4;
+    const int labelHeight = IconLabelHeight();
     const int cellWidth = kIconSize + kIconGapX;
-    const int iconCell = kIconSize + kIconLabelGap + labelHeight;
-    const int cellHeight = iconCell + kIconGapY;
+    const int cellHeight = IconCellHeight() + kIconGapY;
     for (int i = 0; i < icons_.size(); ++i) {
         const int r = i / boardColumns_, col = i % boardColumns_;
         const int top = kBoardOffset + r * cellHeight, left = kBoardOffset + col * cellWidth;
@@ -713,12 +723,16 @@ void FrmPos::arrangeDeskIcons()
         icon.picture->show();
         icon.label->show();
     }
+}
+
+void FrmPos::UpdateBoardScrollRange()
+{
     // The range ends with the last row and column and their gaps; a step of either bar is half a
     // cell (a half to the even number).
     const int rows = (int(icons_.size()) + boardColumns_ - 1) / boardColumns_;
-    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * cellWidth),
-                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * cellHeight));
-    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(iconCell / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
+    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * (kIconSize + kIconGapX)),
+                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * (IconCellHeight() + kIconGapY)));
+    static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(IconCellHeight() / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
 }
 
 void FrmPos::setIconLook(int index, bool selected)
@@ -1104,27 +1118,44 @@ void FrmPos::deskPopupClick(int id)
 
 void FrmPos::linePopupClick(int index) { lineButtonClick(index); }
 
+QString FrmPos::fMenuRight(const QString& psOpt, int pnX, int pnY)
+{
+    const bool lines = psOpt == u"加单区域";
+    if (!lines && psOpt != u"台区域") return psOpt;
+    QMenu menu(QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    if (lines) {
+        // One item per line button shown, each followed by a separator; its id is the index + 1.
+        for (int i = 0; i < 6; ++i) {
+            if (lineButtons_[i]->isHidden()) continue;
+            menu.addAction(LineButtonCaptions()[i])->setData(i + 1);
+            menu.addSeparator();
+        }
+    } else {
+        for (const BoardPopupItem& item : DeskPopupItems()) {
+            if (item.id == 0) menu.addSeparator();
+            else menu.addAction(item.caption)->setData(item.id);
+        }
+    }
+    QPoint at = QCursor::pos();
+    if (pnX != NoOffset && pnY != NoOffset) at += QPoint(pnX, pnY);
+    const QAction* chosen = menu.exec(at);
+    const int id = chosen ? chosen->data().toInt() : 0;
+    if (id == 0) return {};
+    return QString::number(lines ? id - 1 : id);
+}
+
 void FrmPos::showDeskPopup()
 {
-    QMenu menu(this);
-    for (const BoardPopupItem& item : DeskPopupItems()) {
-        if (item.id == 0) menu.addSeparator();
-        else menu.addAction(item.caption)->setData(item.id);
-    }
-    if (QAction* chosen = menu.exec(QCursor::pos())) deskPopupClick(chosen->data().toInt());
+    const QString id = fMenuRight(QStringLiteral("台区域"), 0, 0);
+    if (!id.isEmpty()) deskPopupClick(id.toInt());
 }
 
 void FrmPos::showLinePopup(const QPoint& at)
 {
     const QModelIndex under = grid_->indexAt(at);
     if (under.isValid()) grid_->setCurrentCell(under.row(), ColGuid);  // the row under the pointer, as a click makes it
-    QMenu menu(this);
-    for (int i = 0; i < 6; ++i) {
-        if (lineButtons_[i]->isHidden()) continue;
-        menu.addAction(LineButtonCaptions()[i])->setData(i);
-        menu.addSeparator();
-    }
-    if (QAction* chosen = menu.exec(grid_->viewport()->mapToGlobal(at))) linePopupClick(chosen->data().toInt());
+    const QString index = fMenuRight(QStringLiteral("加单区域"), NoOffset, NoOffset);
+    if (!index.isEmpty()) linePopupClick(index.toInt());
 }
 
 void FrmPos::setRefreshInterval(int milliseconds)
@@ -1253,8 +1284,10 @@ void FrmPos::showEvent(QShowEvent* event)
 void FrmPos::resizeEvent(QResizeEvent* event)
 {
     // The regions follow the window through its layouts and the scroll areas take their new sizes;
-    // the icons and the group labels keep their places until the next load.
+    // the icons and the group labels keep their places until the next load, the board's range
+    // follows the area now.
     QDialog::resizeEvent(event);
+    if (loaded_) UpdateBoardScrollRange();
 }
 
 void FrmPos::closeEvent(QCloseEvent* event)

@@ -83,6 +83,10 @@ public:
     // index); the menus themselves call these.
     void deskPopupClick(int id);
     void linePopupClick(int index);
+    // The popup menus: "台区域" the desk popup, "加单区域" the line popup, at the pointer shifted by
+    // (pnX, pnY) unless either is NoOffset. Answers "" when nothing was chosen, the chosen desk
+    // popup id or line button index as text, and any other psOpt itself without a menu.
+    QString fMenuRight(const QString& psOpt, int pnX, int pnY);
     // The hot keys; true when the key acted (it is then consumed).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
@@ -136,7 +140,8 @@ private:
     void clearDeskInfo();
     void setDeskValue(int line, const QString& text, const QString& hidden);
     void setIconLook(int index, bool selected);
-    void arrangeDeskIcons();
+    void ArrangeDeskIcons();
+    void UpdateBoardScrollRange();
     void arrangeTeamLabels();
     void paintTeamLabel(int k);
     int columnsThatFit() const;

@@ -870,7 +870,7 @@ namespace {
 
 // The number of a cancellation's zero bill at a workstation: the code of the word 退客, the
 // workstation and its last number counted on. Why none can be given is said first, then the step.
-QString CancelBillNumber(Connection& c, const QString& posNo, const QDate& today)
+QString NextCancelBillNo(Connection& c, const QString& posNo, const QDate& today)
 {
     const auto noNumber = [](const QString& why) {
         throw CancelStepFailure{QStringLiteral("获取“顾客取消登记”单据号失败！"), {}, why};
@@ -900,7 +900,7 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     locks.workstation = bill.posNo.trimmed();
     locks.desks << bill.deskNo.trimmed();
     ClaimPostingLocks(c, locks);
-    const QString number = CancelBillNumber(c, bill.posNo, bill.at.date());
+    const QString number = NextCancelBillNo(c, bill.posNo, bill.at.date());
     SalesBill b;
     b.period = bill.period;
     b.word = QStringLiteral("退客");
@@ -922,7 +922,7 @@ void PostCancelBill(Connection& c, const CancelBill& bill)
     }
 }
 
-void CheckCancelBillNumber(Connection& c, const WorkContext& at) { CancelBillNumber(c, at.posNo, QDate::currentDate()); }
+void CheckCancelBillNumber(Connection& c, const WorkContext& at) { NextCancelBillNo(c, at.posNo, QDate::currentDate()); }
 
 void WriteCancelBill(Connection& c, const WorkContext& at, const CancelledDesk& desk)
 {

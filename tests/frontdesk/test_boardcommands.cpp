@@ -8,6 +8,7 @@
 #include "deskfixture.h"
 #include "dialogscript.h"
 #include "formdriving.h"
+#include "formutilities.h"
 #include "dlgdeskhzfz.h"
 #include "enginetest.h"
 #include "frmgoods.h"
@@ -20,10 +21,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace salon;
 using namespace salon::test;
@@ -606,6 +609,58 @@ TEST_P(BoardCommands, SmallerCommandsOfTheToolbarLocateAndPopups)
         return out;
     }();
     EXPECT_EQ(captions.size(), 10);
+    board->close();
+}
+
+namespace {
+
+// Chooses the item of that caption in the popup menu that opens next, recording every caption.
+void ChooseInPopup(const QString& caption, QStringList& shown)
+{
+    QTimer::singleShot(0, [caption, &shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->text() == caption) menu->setActiveAction(a);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+// The board's popups answer through fMenuRight: the desk popup's id, the line popup's button index,
+// any other word itself.
+TEST_P(BoardCommands, ThePopupsAnswerTheirIdOrButtonIndex)
+{
+    DialogScript s;
+    auto board = openBoard();
+    EXPECT_EQ(board->fMenuRight(QStringLiteral("别的"), NoOffset, NoOffset), QStringLiteral("别的"));
+    QStringList shown;
+    ChooseInPopup(QStringLiteral("退单-"), shown);
+    EXPECT_EQ(board->fMenuRight(QStringLiteral("加单区域"), NoOffset, NoOffset), QStringLiteral("1"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("加单+"), QStringLiteral("-"), QStringLiteral("退单-"), QStringLiteral("-"),
+                                  QStringLiteral("赠单[F8]"), QStringLiteral("-"), QStringLiteral("技师/服务生[F9]"), QStringLiteral("-"),
+                                  QStringLiteral("加单打印[F11]"), QStringLiteral("-")}));
+    shown.clear();
+    ChooseInPopup(QStringLiteral("消费记录 - 明细"), shown);
+    EXPECT_EQ(board->fMenuRight(QStringLiteral("台区域"), 0, 0), QStringLiteral("8"));
+    EXPECT_EQ(shown.size(), 14);
+
+    // A right click on an icon selects it and its popup acts on that tag: the group's summary.
+    int icon = 0;
+    for (int i = 1; i <= board->deskCount(); ++i)
+        if (board->deskTagAt(i) == u"#002") icon = i;
+    ASSERT_GT(icon, 0);
+    shown.clear();
+    ChooseInPopup(QStringLiteral("消费记录 - 汇总"), shown);
+    QTest::mouseClick(board->findChild<QLabel*>(QStringLiteral("Img_%1").arg(icon)), Qt::RightButton);
+    EXPECT_EQ(board->selectedTag(), QStringLiteral("#002"));
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_EQ(reports_[0].ReportId, QStringLiteral("349"));
+    EXPECT_EQ(reports_[0].FilterValues, QVariantList{QStringLiteral("G1")});
+    EXPECT_TRUE(s.finished());
     board->close();
 }
 

@@ -935,6 +935,18 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
         EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR")) << k.tag;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> ''")), 0);
+
+    // Grouping cannot open the property table for its tabs: that step is named, and it stops.
+    c().exec(QStringLiteral("ALTER TABLE MMDeskProperty RENAME TO MMDeskProperty_away"));
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    s.message(QStringLiteral("打开手牌属性表失败！\r\n"));
+    {
+        DlgDeskHZFZ d;
+    }
+    c().exec(QStringLiteral("ALTER TABLE MMDeskProperty_away RENAME TO MMDeskProperty"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("合组"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
 }
 
 // The grouping dialog's lists and counts: the chosen list keeps one empty row, the count of the
