@@ -289,7 +289,11 @@ void FrmSales::showBill()
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;
         cells[CCost] = l.cost.toString();
-        cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cells[COriginal] = source.listPriceText;
+        cells[CMemberPrice] = source.memberPriceText;
+        cells[CLowest] = source.lowestPriceText;
+        // A Boolean read into a text reads "True" or "False".
+        cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
         cells[CDiscPrice] = l.discountedPrice.toString(n);
         cells[CPointsExp] = l.pointsFormula;
@@ -307,7 +311,7 @@ void FrmSales::showBill()
         cells[CMovedTo] = source.movedTo;
         cells[CWaiter] = l.waiter;
         cells[CWaiterMoney] = money(l.waiterMoney);
-        cells[CRateFlag] = l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用");
+        cells[CRateFlag] = source.rebateFlagText.value_or(l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
         cells[CTechnicianRule] = l.technicianRule.toString();
         cells[CWaiterRule] = l.waiterRule.toString();
         cells[CType] = source.type;

@@ -787,6 +787,34 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
     EXPECT_TRUE(script.finished());
 }
 
+// A loaded desk line carries its item's list, member and lowest prices, its stock flag as the
+// Boolean's text and its discount state as stored, in the grid's hidden columns.
+TEST_P(SalesFormPosting, ADeskLineKeepsItsPricesStockFlagAndDiscountStateAsRead)
+{
+    test::prepareFrontDesk(c());
+    test::insertDesk(c(), {S("A1")});
+    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S01"), S("30"), S("2"), S("60")});
+    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001, FSnprcOriginal = 90"));
+    c().exec(S("UPDATE ICGoods_Stock SET FSnprcCard = 80, FSnprcLow = 70.5, FRebateFlag = '' WHERE FIncode = 'C01'"));
+    c().exec(S("UPDATE ICGoods_Stock SET FRebateFlag = '启用' WHERE FIncode = 'S01'"));
+    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    SalesFormArgs args = checkoutOfA1();
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    const int haircut = grid->item(0, 1)->text() == u"C01" ? 0 : 1;
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{haircut, 10, "90"}, {haircut, 11, "80"}, {haircut, 12, "70.5"}, {haircut, 13, "False"}, {haircut, 32, ""},
+                 {1 - haircut, 13, "True"}, {1 - haircut, 32, "启用"}};
+    for (const auto& k : cells) EXPECT_EQ(grid->item(k.row, k.column)->text(), S(k.text)) << k.row << "," << k.column;
+    EXPECT_TRUE(script.finished());
+}
+
 // The desk bill opens with its desks in the note, main desk first, and its lines' prices and
 // quantities in their own formats; the guest's display sees the new bill's 0 and then the amount
 // due once, not each line as it is read.
