@@ -62,6 +62,15 @@ protected:
         args.DeskMark = S("5000001");
         return args;
     }
+    // Desk A1 with a haircut and two of `second` at 30, held with its lines under the mark 5000001.
+    void holdA1WithTwoLines(const char* second)
+    {
+        test::insertDesk(c(), {S("A1")});
+        test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+        test::insertLine(c(), {S("g2"), S("A1"), {}, S(second), S("30"), S("2"), S("60")});
+        c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+        c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    }
     // A haircut and two bottles of shampoo: 113.
     void enterTwoLines(FrmSales& f)
     {
@@ -768,12 +777,8 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
 {
     test::prepareFrontDesk(c());
     test::insertItem(c(), S("S002"), S("护理"), S("次"));
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
-    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+    holdA1WithTwoLines("S002");
     c().exec(S("UPDATE ICSalesingDetail SET FBJ = '计次' WHERE FGUID = 'g2'"));
-    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
     SalesFormArgs args = checkoutOfA1();
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -792,13 +797,10 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
 TEST_P(SalesFormPosting, ADeskLineKeepsItsPricesStockFlagAndDiscountStateAsRead)
 {
     test::prepareFrontDesk(c());
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S01"), S("30"), S("2"), S("60")});
-    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001, FSnprcOriginal = 90"));
+    holdA1WithTwoLines("S01");
+    c().exec(S("UPDATE ICSalesingDetail SET FSnprcOriginal = 90"));
     c().exec(S("UPDATE ICGoods_Stock SET FSnprcCard = 80, FSnprcLow = 70.5, FRebateFlag = '' WHERE FIncode = 'C01'"));
     c().exec(S("UPDATE ICGoods_Stock SET FRebateFlag = '启用' WHERE FIncode = 'S01'"));
-    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
     SalesFormArgs args = checkoutOfA1();
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
