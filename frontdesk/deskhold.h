@@ -15,6 +15,8 @@ namespace salon {
 
 // The lock word of 锁定.
 inline const QString kDeskLockWord = QStringLiteral("锁定");
+// The failure of a write to a desk row that another workstation changed after it was read.
+inline const QString kDeskChangedElsewhere = QStringLiteral("该记录在读取之后已被其他工作站修改，未能写入。");
 // 标记 of a row or line that no dialog holds.
 inline constexpr int kNoDialogMark = -1;
 
