@@ -78,6 +78,7 @@ PickOutcome DeskCheckout::select(const QString& typed)
 {
     const QString n = typed.trimmed();
     step_.clear();
+    releasing_.clear();
     if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + deskWord_ + QStringLiteral("号码！"));
     const Recordset r = readTag(n);
     if (const QString why = refusalOf(r, n); !why.isEmpty()) return refusal(why);
@@ -103,17 +104,21 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
 {
     PickOutcome o;
     o.tag = tag;
+    releasing_.clear();
     if (tag.compare(mainDesk_, Qt::CaseInsensitive) == 0) {
         o.result = CheckoutPick::MainDesk;
         return o;
     }
+    releasing_ = tag;
     Transaction tx(c_);
     step_ = linesStep(tag);
-    DeskHold(c_).releaseForDialog(tag, mark_);
+    // Held when read, changed elsewhere before the write: the write fails under the lines' step.
+    if (!DeskHold(c_).releaseForDialog(tag, mark_)) throw DbError(kDeskChangedElsewhere);
     // The rooms the tag uses go back with it.
     c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 并单标识 = ? AND 标记 = ?"), {kNoDialogMark, kRoom, tag, mark_});
     tx.commit();
     step_.clear();
+    releasing_.clear();
     o.result = CheckoutPick::Released;
     return o;
 }
@@ -121,6 +126,7 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
 PickOutcome DeskCheckout::toggle(const QString& tag)
 {
     const QString n = tag.trimmed();
+    releasing_.clear();
     step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     if (!n.isEmpty() && holds(n)) {
         const QString stored = c_.scalar(QStringLiteral("SELECT 台号 FROM MMDesk WHERE 台号 = ?"), {n}).toString();
@@ -132,6 +138,7 @@ PickOutcome DeskCheckout::toggle(const QString& tag)
 GroupOutcome DeskCheckout::selectGroup()
 {
     GroupOutcome out;
+    releasing_.clear();
     // The main desk passes the checks of a single choice first.
     const QString n = mainDesk_.trimmed();
     if (n.isEmpty()) {

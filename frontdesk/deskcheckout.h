@@ -66,6 +66,8 @@ public:
     bool holds(const QString& tag);
     // The step the last call was taking: the first line of its failure when a DbError ended it.
     const QString& step() const { return step_; }
+    // The tag the last call was releasing when a DbError ended it ("" for any other call).
+    const QString& releasing() const { return releasing_; }
 
 private:
     // The tag's row, read under its step; the refusal of a tag that cannot be taken ("" when it can).
@@ -79,6 +81,7 @@ private:
     QString mainDesk_;
     QString deskWord_;
     QString step_;
+    QString releasing_;
 };
 
 // ---- Closing the settled desks -----------------------------------------------------------------

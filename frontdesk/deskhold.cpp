@@ -136,13 +136,14 @@ DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool
     return DeskClaim::Claimed;
 }
 
-void DeskHold::releaseForDialog(const QString& tag, int mark)
+bool DeskHold::releaseForDialog(const QString& tag, int mark)
 {
     AllOrNothing tx(c_);
-    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
+    const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND ") + OwnedLinesCondition(),
             {kNoDialogMark, mark, tag, tag});
     tx.commit();
+    return n == 1;
 }
 
 void DeskHold::releaseAllForDialog(int mark, const std::function<void()>& beforeLines)

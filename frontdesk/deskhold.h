@@ -68,8 +68,9 @@ public:
     DeskClaim claimForDialog(const QString& tag, int mark, bool withLines = false);
     // Dialogs: holds every tag of a group at once, or none of them.
     DeskClaim claimGroupForDialog(const QString& groupMark, int mark, bool withLines = false);
-    // Dialogs: gives back one tag (and its lines) held under the mark.
-    void releaseForDialog(const QString& tag, int mark);
+    // Dialogs: gives back one tag (and its lines) held under the mark; false when the tag's row no
+    // longer carried the mark (someone else changed it), its lines given back all the same.
+    bool releaseForDialog(const QString& tag, int mark);
     // Dialogs: gives back everything held under the mark (rows and lines); `beforeLines` runs
     // between the rows and the lines, for a caller that names its steps.
     void releaseAllForDialog(int mark, const std::function<void()>& beforeLines = {});

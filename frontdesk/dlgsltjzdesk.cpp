@@ -354,6 +354,8 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             return QStringLiteral("SELECT");
         }
     } catch (const DbError& e) {
+        // A tag being released leaves the list first, whatever its write does.
+        if (!checkout_->releasing().isEmpty()) removeKept(checkout_->releasing());
         ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
     }
     return QStringLiteral("ERROR");

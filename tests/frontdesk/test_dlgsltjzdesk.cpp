@@ -529,15 +529,18 @@ TEST_P(CheckoutForms, TheGroupCommandChecksTheMainDeskAndNamesTheMembersHeldElse
 }
 
 // A tag that was free when read but is taken by someone else before the dialog writes it fails
-// at the write, under the rooms' step; a tag locked with no mark is not held by anyone.
+// at the write, under the rooms' step, and a release whose write is lost so under the lines' step;
+// a tag locked with no mark is not held by anyone.
 TEST_P(CheckoutForms, ATagTakenBetweenTheReadAndTheWriteFailsUnderTheRoomsStep)
 {
     groupOfThree();
-    // Every write to B1 is lost, as when another workstation changed it after the read.
+    // Every write to B1 and the release of A3 are lost, as when another workstation changed the row
+    // after the read.
     if (engine() == Engine::PostgreSQL) {
         c().exec(QStringLiteral("CREATE OR REPLACE FUNCTION lose_write() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
                                 "LANGUAGE plpgsql"));
-        c().exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk FOR EACH ROW WHEN (OLD.台号 = 'B1') "
+        c().exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk FOR EACH ROW WHEN (OLD.台号 = 'B1' OR "
+                                "(OLD.台号 = 'A3' AND NEW.锁定 = '')) "
                                 "EXECUTE FUNCTION lose_write()"));
     } else {
         // One statement with its own ";" inside, through a plain connection to the file.
@@ -546,8 +549,8 @@ TEST_P(CheckoutForms, ATagTakenBetweenTheReadAndTheWriteFailsUnderTheRoomsStep)
             raw.setDatabaseName(accountSet_.file);
             ASSERT_TRUE(raw.open());
             QSqlQuery trigger(raw);
-            ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk WHEN OLD.台号 = 'B1' "
-                                                    "BEGIN SELECT RAISE(IGNORE); END")));
+            ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk WHEN OLD.台号 = 'B1' OR "
+                                                    "(OLD.台号 = 'A3' AND NEW.锁定 = '') BEGIN SELECT RAISE(IGNORE); END")));
             raw.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
@@ -576,4 +579,16 @@ TEST_P(CheckoutForms, ATagTakenBetweenTheReadAndTheWriteFailsUnderTheRoomsStep)
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A3"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'A3' AND 锁定 = '锁定' AND 标记 = (SELECT 标记 FROM MMDesk WHERE 台号 = 'A1')"), 1);
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    int a3 = 0;
+    while (list->item(a3, 2)->text() != u"A3") ++a3;
+    DialogScript script;
+    script.message(QStringLiteral("“A3”手牌明细消费记录标记设置失败！\r\n"));
+    const QPoint at = list->visualRect(list->model()->index(a3, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(script.shownMessages.last().text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("结帐 - 选择手牌"));
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1"}));
 }
