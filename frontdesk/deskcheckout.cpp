@@ -55,23 +55,41 @@ bool DeskCheckout::holds(const QString& tag)
     return !r.isEmpty() && r.text(QStringLiteral("锁定")) == kDeskLockWord && r.integer(QStringLiteral("标记")) == mark_;
 }
 
+Recordset DeskCheckout::readTag(const QString& n)
+{
+    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
+    return c_.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记, 并单标识 FROM MMDesk WHERE 台号 = ?"), {n});
+}
+
+QString DeskCheckout::refusalOf(const Recordset& r, const QString& n) const
+{
+    if (r.isEmpty()) return QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("不存在！");
+    if (r.text(QStringLiteral("属性")) == kRoom) return QStringLiteral("指定") + quoteTag(n) + QStringLiteral("为‘房间’不能结帐！");
+    if (r.text(QStringLiteral("状态")) == QStringLiteral("空闲"))
+        return QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("当前的状态为‘空闲’不能结帐！");
+    // Held elsewhere: locked under another mark (the board's lock has -1); a Null mark is no one's.
+    const QVariant mark = r.at(0, QStringLiteral("标记"));
+    if (r.text(QStringLiteral("锁定")) == kDeskLockWord && !mark.isNull() && variantInteger(mark) != mark_)
+        return heldElsewhere(n, deskWord_);
+    return {};
+}
+
 PickOutcome DeskCheckout::select(const QString& typed)
 {
     const QString n = typed.trimmed();
     step_.clear();
+    releasing_.clear();
     if (n.isEmpty()) return refusal(QStringLiteral("必须指定") + deskWord_ + QStringLiteral("号码！"));
-    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
-    const Recordset r = c_.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {n});
-    if (r.isEmpty()) return refusal(QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("不存在！"));
-    if (r.text(QStringLiteral("属性")) == kRoom) return refusal(QStringLiteral("指定") + quoteTag(n) + QStringLiteral("为‘房间’不能结帐！"));
-    if (r.text(QStringLiteral("状态")) == QStringLiteral("空闲"))
-        return refusal(QStringLiteral("指定") + deskWord_ + quoteTag(n) + QStringLiteral("当前的状态为‘空闲’不能结帐！"));
+    const Recordset r = readTag(n);
+    if (const QString why = refusalOf(r, n); !why.isEmpty()) return refusal(why);
     const QString tag = r.text(QStringLiteral("台号"));
     // The desk first (one conditional update), then its lines and rooms, all in one transaction.
     Transaction tx(c_);
     step_ = linesStep(tag);
-    if (DeskHold(c_).claimForDialog(tag, mark_, true) != DeskClaim::Claimed) return refusal(heldElsewhere(n, deskWord_));
+    const DeskClaim claim = DeskHold(c_).claimForDialog(tag, mark_, true);
+    // Free when read, taken before the write: the write fails under the step then standing.
     step_ = roomsStep(tag);
+    if (claim != DeskClaim::Claimed) throw DbError(kDeskChangedElsewhere);
     markRooms(tag, mark_);
     tx.commit();
     step_.clear();
@@ -86,17 +104,21 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
 {
     PickOutcome o;
     o.tag = tag;
+    releasing_.clear();
     if (tag.compare(mainDesk_, Qt::CaseInsensitive) == 0) {
         o.result = CheckoutPick::MainDesk;
         return o;
     }
+    releasing_ = tag;
     Transaction tx(c_);
     step_ = linesStep(tag);
-    DeskHold(c_).releaseForDialog(tag, mark_);
+    // Held when read, changed elsewhere before the write: the write fails under the lines' step.
+    if (!DeskHold(c_).releaseForDialog(tag, mark_)) throw DbError(kDeskChangedElsewhere);
     // The rooms the tag uses go back with it.
     c_.exec(QStringLiteral("UPDATE MMDesk SET 标记 = ? WHERE 属性 = ? AND 并单标识 = ? AND 标记 = ?"), {kNoDialogMark, kRoom, tag, mark_});
     tx.commit();
     step_.clear();
+    releasing_.clear();
     o.result = CheckoutPick::Released;
     return o;
 }
@@ -104,6 +126,7 @@ PickOutcome DeskCheckout::unselect(const QString& tag)
 PickOutcome DeskCheckout::toggle(const QString& tag)
 {
     const QString n = tag.trimmed();
+    releasing_.clear();
     step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
     if (!n.isEmpty() && holds(n)) {
         const QString stored = c_.scalar(QStringLiteral("SELECT 台号 FROM MMDesk WHERE 台号 = ?"), {n}).toString();
@@ -115,8 +138,20 @@ PickOutcome DeskCheckout::toggle(const QString& tag)
 GroupOutcome DeskCheckout::selectGroup()
 {
     GroupOutcome out;
-    step_ = QStringLiteral("读取") + deskWord_ + QStringLiteral("信息失败！");
-    const QString group = c_.scalar(QStringLiteral("SELECT 并单标识 FROM MMDesk WHERE 台号 = ?"), {mainDesk_}).toString();
+    releasing_.clear();
+    // The main desk passes the checks of a single choice first.
+    const QString n = mainDesk_.trimmed();
+    if (n.isEmpty()) {
+        out.refusal = QStringLiteral("必须指定") + deskWord_ + QStringLiteral("号码！");
+        return out;
+    }
+    const Recordset r = readTag(n);
+    out.refusal = refusalOf(r, n);
+    if (!out.refusal.isEmpty()) {
+        step_.clear();
+        return out;
+    }
+    const QString group = r.text(QStringLiteral("并单标识"));
     if (group.isEmpty()) {
         step_.clear();
         out.noGroup = true;

@@ -29,6 +29,7 @@ struct PickOutcome {
 };
 
 struct GroupOutcome {
+    QString refusal;       // the main desk refused as a single choice would be: nothing changed
     bool noGroup = false;  // the main desk belongs to no group: nothing changed
     QStringList taken;     // the other members now held, in tag order
     QStringList names;     // their 名称
@@ -49,7 +50,8 @@ public:
     const QString& mainDesk() const { return mainDesk_; }
     void setMainDesk(const QString& tag) { mainDesk_ = tag; }
 
-    // Takes a tag (refusals: no number, no such tag, a room, a free tag, held elsewhere).
+    // Takes a tag (refusals: no number, no such tag, a room, a free tag, held elsewhere). A tag taken
+    // elsewhere between the read and the write throws DbError under the rooms' step.
     PickOutcome select(const QString& typed);
     // Gives a tag back with its lines and rooms; the main desk stays.
     PickOutcome unselect(const QString& tag);
@@ -64,8 +66,13 @@ public:
     bool holds(const QString& tag);
     // The step the last call was taking: the first line of its failure when a DbError ended it.
     const QString& step() const { return step_; }
+    // The tag the last call was releasing when a DbError ended it ("" for any other call).
+    const QString& releasing() const { return releasing_; }
 
 private:
+    // The tag's row, read under its step; the refusal of a tag that cannot be taken ("" when it can).
+    Recordset readTag(const QString& n);
+    QString refusalOf(const Recordset& r, const QString& n) const;
     void markRooms(const QString& tag, int mark);
     QString linesStep(const QString& tag) const;
     QString roomsStep(const QString& tag) const;
@@ -74,6 +81,7 @@ private:
     QString mainDesk_;
     QString deskWord_;
     QString step_;
+    QString releasing_;
 };
 
 // ---- Closing the settled desks -----------------------------------------------------------------

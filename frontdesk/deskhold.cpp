@@ -105,8 +105,9 @@ bool DeskHold::setLocked(const QString& tag, bool locked)
 DeskClaim DeskHold::claimForDialog(const QString& tag, int mark, bool withLines)
 {
     AllOrNothing tx(c_);
+    // Free, or locked under this mark or under none (a Null mark is no one's).
     const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = ?, 标记 = ? WHERE 台号 = ? AND (") + kFree +
-                              QStringLiteral(" OR (锁定 = ? AND 标记 = ?))"),
+                              QStringLiteral(" OR (锁定 = ? AND (标记 = ? OR 标记 IS NULL)))"),
                           {kDeskLockWord, mark, tag, kDeskLockWord, mark});
     if (n != 1) return whyRefused(tag);  // nothing written: tx rolls back
     if (withLines)
@@ -135,13 +136,14 @@ DeskClaim DeskHold::claimGroupForDialog(const QString& groupMark, int mark, bool
     return DeskClaim::Claimed;
 }
 
-void DeskHold::releaseForDialog(const QString& tag, int mark)
+bool DeskHold::releaseForDialog(const QString& tag, int mark)
 {
     AllOrNothing tx(c_);
-    c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
+    const int n = c_.exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '', 标记 = ? WHERE 台号 = ? AND 标记 = ?"), {kNoDialogMark, tag, mark});
     c_.exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = ? WHERE 标记 = ? AND ") + OwnedLinesCondition(),
             {kNoDialogMark, mark, tag, tag});
     tx.commit();
+    return n == 1;
 }
 
 void DeskHold::releaseAllForDialog(int mark, const std::function<void()>& beforeLines)

@@ -15,6 +15,8 @@ namespace salon {
 
 // The lock word of 锁定.
 inline const QString kDeskLockWord = QStringLiteral("锁定");
+// The failure of a write to a desk row that another workstation changed after it was read.
+inline const QString kDeskChangedElsewhere = QStringLiteral("该记录在读取之后已被其他工作站修改，未能写入。");
 // 标记 of a row or line that no dialog holds.
 inline constexpr int kNoDialogMark = -1;
 
@@ -66,8 +68,9 @@ public:
     DeskClaim claimForDialog(const QString& tag, int mark, bool withLines = false);
     // Dialogs: holds every tag of a group at once, or none of them.
     DeskClaim claimGroupForDialog(const QString& groupMark, int mark, bool withLines = false);
-    // Dialogs: gives back one tag (and its lines) held under the mark.
-    void releaseForDialog(const QString& tag, int mark);
+    // Dialogs: gives back one tag (and its lines) held under the mark; false when the tag's row no
+    // longer carried the mark (someone else changed it), its lines given back all the same.
+    bool releaseForDialog(const QString& tag, int mark);
     // Dialogs: gives back everything held under the mark (rows and lines); `beforeLines` runs
     // between the rows and the lines, for a caller that names its steps.
     void releaseAllForDialog(int mark, const std::function<void()>& beforeLines = {});

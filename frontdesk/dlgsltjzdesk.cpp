@@ -324,6 +324,10 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
     try {
         if (mode == QStringLiteral("团队")) {
             const GroupOutcome g = checkout_->selectGroup();
+            if (!g.refusal.isEmpty()) {
+                ui::MsgBox(g.refusal + kCrLf, ui::Buttons::Ok, ui::Icon::Critical, title);
+                return QStringLiteral("ERROR");
+            }
             if (g.noGroup) return QStringLiteral("ERROR");
             while (kept_->rowCount() > 1) kept_->removeRow(kept_->rowCount() - 1);
             keptRows_ = 1;
@@ -331,7 +335,7 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             if (!g.held.isEmpty())
                 ui::MsgBox(QStringLiteral("以下") + G().DeskWord + QStringLiteral("已经被其它用户‘锁定’，没有选择：") + kCrLf +
                                g.held.join(QStringLiteral("，")),
-                           ui::Buttons::Ok, ui::Icon::Information, title);
+                           ui::Buttons::Ok, ui::Icon::Critical, title);
             return QStringLiteral("SELECT");
         }
         PickOutcome o;
@@ -350,6 +354,8 @@ QString dlgSltJZDesk::SelectDesk(QString& tag, const QString& mode)
             return QStringLiteral("SELECT");
         }
     } catch (const DbError& e) {
+        // A tag being released leaves the list first, whatever its write does.
+        if (!checkout_->releasing().isEmpty()) removeKept(checkout_->releasing());
         ui::MsgBox(checkout_->step() + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, title);
     }
     return QStringLiteral("ERROR");
@@ -360,7 +366,7 @@ std::optional<Recordset> dlgSltJZDesk::readDeskList(QString* error)
     try {
         const QString columns = QStringLiteral("SELECT 标记, 台号, 名称, 性别, 锁定, 属性, 备注 FROM MMDesk WHERE 状态 = '占用' AND ");
         return tabKey_ == kAllTab
-                   ? use_->connection().query(columns + QStringLiteral("COALESCE(属性, '') <> '房间' ORDER BY 台号"))
+                   ? use_->connection().query(columns + QStringLiteral("属性 <> '房间' ORDER BY 台号"))
                    : use_->connection().query(columns + QStringLiteral("属性 = ? ORDER BY 台号"), {tabKey_});
     } catch (const DbError& e) {
         if (error) *error = e.description();

@@ -310,8 +310,12 @@ void FrmSales::showBill()
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;
         cells[CCost] = l.cost.toString();
-        cells[CLowest] = l.lowestPrice.toString();
-        cells[CStockFlag] = l.stockGoods ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        cells[COriginal] = source.listPriceText;
+        cells[CMemberPrice] = source.memberPriceText;
+        // A desk line's lowest price as read from its item; another line's as the line holds it.
+        cells[CLowest] = source.lowestPriceText.isEmpty() ? l.lowestPrice.toString() : source.lowestPriceText;
+        // A Boolean read into a text reads "True" or "False".
+        cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
         cells[CDiscPrice] = source.stored ? l.discountedPrice.toString() : l.discountedPrice.toString(n);
         cells[CPointsExp] = l.pointsFormula;
@@ -329,7 +333,7 @@ void FrmSales::showBill()
         cells[CMovedTo] = source.movedTo;
         cells[CWaiter] = l.waiter;
         cells[CWaiterMoney] = money(l.waiterMoney);
-        cells[CRateFlag] = l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用");
+        cells[CRateFlag] = source.rebateFlagText.value_or(l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
         cells[CTechnicianRule] = l.technicianRule.toString();
         cells[CWaiterRule] = l.waiterRule.toString();
         cells[CType] = source.type;

@@ -362,6 +362,10 @@ SalesBillLine SalesBillLineFromDesk(const DeskBillLine& d)
     s.movedTo = d.movedTo;
     s.type = d.kind;
     s.guid = d.guid;
+    s.listPriceText = d.listPrice.toString();
+    s.memberPriceText = d.memberPrice.toString();
+    s.lowestPriceText = d.lowestPrice.toString();
+    s.rebateFlagText = d.rebateFlag;
     return s;
 }
 

@@ -275,7 +275,13 @@ TEST_P(DeskCheckoutRules, TwoWorkstationsTakingOverlappingGroupsAtOnceSettleEach
         const int mark = 4000000 + n;
         DeskCheckout co(conn, mark, QStringLiteral("A%1").arg(n + 1), G().DeskWord);
         start.arrive_and_wait();
-        if (co.select(co.mainDesk()).result != CheckoutPick::Taken) return;  // the other got the main desk first
+        // The other got the main desk first: held when read, or taken between the read and the write.
+        try {
+            if (co.select(co.mainDesk()).result != CheckoutPick::Taken) return;
+        } catch (const DbError& e) {
+            if (e.description() != kDeskChangedElsewhere) throw;
+            return;
+        }
         const GroupOutcome g = co.selectGroup();
         held[n] = g.taken;
         held[n].prepend(co.mainDesk());

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -466,3 +468,127 @@ TEST_P(CheckoutForms, Screenshots)
 }
 
 SALON_ENGINE_TESTS(CheckoutForms);
+
+// The tab "全部消费手牌" lists the occupied tags whose property is not '房间'; a tag without a property
+// fails that test too.
+TEST_P(CheckoutForms, TheAllTabLeavesOutRoomsAndTagsWithoutAProperty)
+{
+    groupOfThree();
+    c().exec(QStringLiteral("INSERT INTO MMDesk (台号, 名称, 状态) VALUES ('N1', 'n', '占用')"));
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    QStringList tags;
+    for (int r = 0; r < list->rowCount(); ++r) tags << list->item(r, 2)->text();
+    EXPECT_EQ(tags, QStringList({"A1", "A2", "A3", "B1"}));
+}
+
+// 选择组- checks the main desk as a single choice does, and names the members held elsewhere in a
+// critical box titled like every choice; a refusal changes nothing.
+TEST_P(CheckoutForms, TheGroupCommandChecksTheMainDeskAndNamesTheMembersHeldElsewhere)
+{
+    groupOfThree();
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 7777777 WHERE 台号 = 'A2'"));
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    test::ShowActive(dialog);
+    auto* group = dialog.findChild<QPushButton*>(QStringLiteral("Cmd_0"));
+    const QString title = QStringLiteral("结帐 - 选择手牌");
+    {
+        DialogScript script;
+        script.message(QStringLiteral("A2"));
+        QTest::mouseClick(group, Qt::LeftButton);
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(script.shownMessages.last().title, title);
+        EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A3"}));
+    }
+    const struct {
+        const char* change;
+        const char* message;
+    } cases[] = {
+        {"UPDATE MMDesk SET 锁定 = '锁定', 标记 = 7777777 WHERE 台号 = 'A1'", "指定手牌号码“A1”当前已经被其它用户‘锁定’不能结帐！\r\n"},
+        {"UPDATE MMDesk SET 状态 = '空闲' WHERE 台号 = 'A1'", "指定手牌号码“A1”当前的状态为‘空闲’不能结帐！\r\n"},
+        {"DELETE FROM MMDesk WHERE 台号 = 'A1'", "指定手牌号码“A1”不存在！\r\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        c().exec(QString::fromUtf8(k.change));
+        DialogScript script;
+        script.message(QString::fromUtf8(k.message));
+        QTest::mouseClick(group, Qt::LeftButton);
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().text, QString::fromUtf8(k.message));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(script.shownMessages.last().title, title);
+        EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A3"}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'A3' AND 锁定 = '锁定'"), 1);
+    }
+}
+
+// A tag that was free when read but is taken by someone else before the dialog writes it fails
+// at the write, under the rooms' step, and a release whose write is lost so under the lines' step;
+// a tag locked with no mark is not held by anyone.
+TEST_P(CheckoutForms, ATagTakenBetweenTheReadAndTheWriteFailsUnderTheRoomsStep)
+{
+    groupOfThree();
+    // Every write to B1 and the release of A3 are lost, as when another workstation changed the row
+    // after the read.
+    if (engine() == Engine::PostgreSQL) {
+        c().exec(QStringLiteral("CREATE OR REPLACE FUNCTION lose_write() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ "
+                                "LANGUAGE plpgsql"));
+        c().exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk FOR EACH ROW WHEN (OLD.台号 = 'B1' OR "
+                                "(OLD.台号 = 'A3' AND NEW.锁定 = '')) "
+                                "EXECUTE FUNCTION lose_write()"));
+    } else {
+        // One statement with its own ";" inside, through a plain connection to the file.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+            raw.setDatabaseName(accountSet_.file);
+            ASSERT_TRUE(raw.open());
+            QSqlQuery trigger(raw);
+            ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TRIGGER b1_taken BEFORE UPDATE ON MMDesk WHEN OLD.台号 = 'B1' OR "
+                                                    "(OLD.台号 = 'A3' AND NEW.锁定 = '') BEGIN SELECT RAISE(IGNORE); END")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    }
+    c().exec(QStringLiteral("UPDATE ICSalesingDetail SET 标记 = NULL WHERE 台号 = 'A3'"));
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定', 标记 = NULL WHERE 台号 = 'A3'"));
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    test::ShowActive(dialog);
+    auto* entry = dialog.findChild<QLineEdit*>(QStringLiteral("txtField_0"));
+    {
+        DialogScript script;
+        script.message(QStringLiteral("“B1”手牌所使用房间标记设置失败！\r\n"));
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("B1"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("结帐 - 选择手牌"));
+        EXPECT_FALSE(script.shownMessages.last().text.endsWith(QStringLiteral("\r\n")));  // the error's own text follows
+    }
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesingDetail WHERE 台号 = 'B1' AND 标记 <> -1"), 0);
+    QTest::keyClicks(entry, QStringLiteral("A3"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1", "A3"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MMDesk WHERE 台号 = 'A3' AND 锁定 = '锁定' AND 标记 = (SELECT 标记 FROM MMDesk WHERE 台号 = 'A1')"), 1);
+    auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    int a3 = 0;
+    while (list->item(a3, 2)->text() != u"A3") ++a3;
+    DialogScript script;
+    script.message(QStringLiteral("“A3”手牌明细消费记录标记设置失败！\r\n"));
+    const QPoint at = list->visualRect(list->model()->index(a3, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(script.shownMessages.last().text.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("结帐 - 选择手牌"));
+    EXPECT_EQ(dialog.keptTags(), QStringList({"A1"}));
+}

@@ -62,6 +62,15 @@ protected:
         args.DeskMark = S("5000001");
         return args;
     }
+    // Desk A1 with a haircut and two of `second` at 30, held with its lines under the mark 5000001.
+    void holdA1WithTwoLines(const char* second)
+    {
+        test::insertDesk(c(), {S("A1")});
+        test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
+        test::insertLine(c(), {S("g2"), S("A1"), {}, S(second), S("30"), S("2"), S("60")});
+        c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+        c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
+    }
     // A haircut and two bottles of shampoo: 113.
     void enterTwoLines(FrmSales& f)
     {
@@ -768,12 +777,8 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
 {
     test::prepareFrontDesk(c());
     test::insertItem(c(), S("S002"), S("护理"), S("次"));
-    test::insertDesk(c(), {S("A1")});
-    test::insertLine(c(), {S("g1"), S("A1"), {}, S("C01"), S("88"), S("1"), S("88")});
-    test::insertLine(c(), {S("g2"), S("A1"), {}, S("S002"), S("30"), S("2"), S("60")});
-    c().exec(S("UPDATE ICSalesingDetail SET 标记 = 5000001"));
+    holdA1WithTwoLines("S002");
     c().exec(S("UPDATE ICSalesingDetail SET FBJ = '计次' WHERE FGUID = 'g2'"));
-    c().exec(S("UPDATE MMDesk SET 锁定 = '锁定', 标记 = 5000001 WHERE 台号 = 'A1'"));
     SalesFormArgs args = checkoutOfA1();
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -784,6 +789,31 @@ TEST_P(SalesFormPosting, ACountLineLoadedFromADeskIsTintedLightYellow)
         const bool count = grid->item(r, 1)->text() == u"S002";
         EXPECT_EQ(grid->item(r, 1)->background().color(), count ? QColor(0xFF, 0xFF, 0xC0) : QColor(Qt::white)) << r;
     }
+    EXPECT_TRUE(script.finished());
+}
+
+// A loaded desk line carries its item's list, member and lowest prices, its stock flag as the
+// Boolean's text and its discount state as stored, in the grid's hidden columns.
+TEST_P(SalesFormPosting, ADeskLineKeepsItsPricesStockFlagAndDiscountStateAsRead)
+{
+    test::prepareFrontDesk(c());
+    holdA1WithTwoLines("S01");
+    c().exec(S("UPDATE ICSalesingDetail SET FSnprcOriginal = 90"));
+    c().exec(S("UPDATE ICGoods_Stock SET FSnprcCard = 80, FSnprcLow = 70.5, FRebateFlag = '' WHERE FIncode = 'C01'"));
+    c().exec(S("UPDATE ICGoods_Stock SET FRebateFlag = '启用' WHERE FIncode = 'S01'"));
+    SalesFormArgs args = checkoutOfA1();
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_NE(args.Mode, S("ERROR"));
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    const int haircut = grid->item(0, 1)->text() == u"C01" ? 0 : 1;
+    const struct {
+        int row, column;
+        const char* text;
+    } cells[] = {{haircut, 10, "90"}, {haircut, 11, "80"}, {haircut, 12, "70.5"}, {haircut, 13, "False"}, {haircut, 32, ""},
+                 {1 - haircut, 13, "True"}, {1 - haircut, 32, "启用"}};
+    for (const auto& k : cells) EXPECT_EQ(grid->item(k.row, k.column)->text(), S(k.text)) << k.row << "," << k.column;
     EXPECT_TRUE(script.finished());
 }
 
