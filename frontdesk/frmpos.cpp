@@ -747,9 +747,12 @@ void FrmPos::setIconLook(int index, bool selected)
         p.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
         icon.label->setFrameShape(QFrame::Box);
     } else if (!selected) {
+        // Back to normal: a white label; a tag without a sex mark keeps its text colour and border.
         p.setColor(QPalette::Window, Qt::white);
-        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
-        icon.label->setFrameShape(QFrame::NoFrame);
+        if (picture != 0) {
+            p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+            icon.label->setFrameShape(QFrame::NoFrame);
+        }
     }
     icon.label->setPalette(p);
 }
@@ -1015,9 +1018,12 @@ void FrmPos::fitDetailColumns()
 void FrmPos::finishDetailGrid()
 {
     if (grid_->rowCount() < kDetailMinRows) grid_->setRowCount(kDetailMinRows);
+    // The cursor goes to the hidden key column of the row the cashier chose, so that a line command
+    // after a refresh still acts on that row; the first row when none is chosen.
     if (grid_->currentColumn() != ColGuid || grid_->currentRow() < 0) {
+        const int row = grid_->currentRow() >= 0 && grid_->currentRow() < grid_->rowCount() ? grid_->currentRow() : 0;
         const QSignalBlocker block(grid_);
-        grid_->setCurrentCell(0, ColGuid, QItemSelectionModel::NoUpdate);
+        grid_->setCurrentCell(row, ColGuid, QItemSelectionModel::NoUpdate);
     }
 }
 

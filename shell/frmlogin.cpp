@@ -25,6 +25,9 @@ constexpr int kNext[5] = {1, 2, 200, 0, 0};      // txtField_0..2, cmd_0, cmd_1
 constexpr int kPrevious[5] = {-1, 0, 1, 2, 0};
 
 const QString kValidateTitle = QStringLiteral("密码检验");
+// Every box of the dialog is its step's line, a line break and the error's description (empty
+// after a failed check).
+const QString kCrLf = QStringLiteral("\r\n");
 const QString& kAdmin = kAdministratorName;
 
 } // namespace
@@ -133,7 +136,7 @@ bool frmLogin::loadWorkstation()
     try {
         const Recordset rs = conn_.query(QStringLiteral("SELECT * FROM POS WHERE FPosNo = ?"), {G().PosNo});
         if (rs.isEmpty()) {
-            loadFailed(QStringLiteral("本机的工作端设置不正确，请重新设定！"));
+            loadFailed(QStringLiteral("本机的工作端设置不正确，请重新设定！") + kCrLf);
             return false;
         }
         storageNo_ = rs.text(QStringLiteral("FStorageNo"));
@@ -216,30 +219,30 @@ void frmLogin::okClicked()
         try {
             Decimal::leadingNumber(txt_[2]->text()).roundedHalfEven(2);
         } catch (const DecimalRangeError&) {
-            showError(DecimalRangeError::message(), okTitle());
+            showError(DecimalRangeError::message() + kCrLf, okTitle());
             txt_[2]->setFocus();
             return;
         }
     }
     int row = findOperator(no);
     if (row < 0) {
-        showError(QStringLiteral("不是合法的操作员。"), okTitle());
+        showError(QStringLiteral("不是合法的操作员。") + kCrLf, okTitle());
         txt_[0]->setFocus();
         return;
     }
     if (!VerifyPassword(password, variantText(operators_.at(row, QStringLiteral("登录密码"))))) {
-        showError(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+        showError(QStringLiteral("密码错误，再试一次！") + kCrLf, QStringLiteral("登录"));
         txt_[1]->setFocus();
         return;
     }
     const QString rights = variantText(operators_.at(row, QStringLiteral("权限")));
     if (mode_ == LoginMode::BackOffice && !HasRight(QStringLiteral("SERVER"), rights)) {
-        showError(NoRightText(QStringLiteral("运行后台管理")), okTitle());
+        showError(NoRightText(QStringLiteral("运行后台管理")) + kCrLf, okTitle());
         return;
     }
     if (mode_ == LoginMode::FrontDesk) {
         if (!HasRight(QStringLiteral("POS"), rights)) {
-            showError(NoRightText(QStringLiteral("运行前台管理")), okTitle());
+            showError(NoRightText(QStringLiteral("运行前台管理")) + kCrLf, okTitle());
             return;
         }
         if (shiftId_.isEmpty() && !openShift(row)) return;
@@ -284,7 +287,7 @@ bool frmLogin::loginAdministrator(const QString& password)
     }
     const QString stored = rs.text(QStringLiteral("FUserPassword"));
     if (!VerifyPassword(password, stored)) {
-        showError(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+        showError(QStringLiteral("密码错误，再试一次！") + kCrLf, QStringLiteral("登录"));
         txt_[1]->setFocus();
         return false;
     }
@@ -325,7 +328,7 @@ bool frmLogin::openShift(int& row)
     }
     row = findOperator(no);
     if (row < 0) {
-        showError(QStringLiteral("不是合法的操作员。"), okTitle());
+        showError(QStringLiteral("不是合法的操作员。") + kCrLf, okTitle());
         return false;
     }
     return true;
@@ -356,7 +359,7 @@ bool frmLogin::validateField(int index)
     const auto refuse = [this, index, box](const QString& text) {
         for (int i = 0; i < 3; ++i)
             if (i != index) changed_[i] = false;
-        showError(text, kValidateTitle);
+        showError(text + kCrLf, kValidateTitle);
         box->setFocus();
         return false;
     };
@@ -395,7 +398,7 @@ void frmLogin::keyNav(QWidget* from, bool forward)
     int code = forward ? kNext[index] : kPrevious[index];
     for (int step = 0; step < 100 && code != -1; ++step) {
         if (code >= 300) {
-            showError(QStringLiteral("不存在该控件种类!"), kValidateTitle);
+            showError(QStringLiteral("不存在该控件种类!") + kCrLf, kValidateTitle);
             return;
         }
         QWidget* target = controlOfCode(code);

@@ -273,6 +273,10 @@ TEST_P(Board, ClickingTheLineTitlesTurnsTheLineButtonsOff)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_TRUE(returnButton->isEnabled());
+    // A refresh keeps the line clicked: the line commands act on it, not on the first.
+    board->ShowDeskInfo(QStringLiteral("M001"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), int(ColGuid));
     board->close();
 }
 

@@ -129,6 +129,8 @@ TEST_P(Login, AuthorizeChecksNumberAndPasswordOnly)
     script.message(QStringLiteral("不是合法的操作员。"));
     EXPECT_EQ(login(LoginMode::Authorize, QStringLiteral("ADMIN"), QString()).Mode, QStringLiteral("CANCEL"));
     EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("密码检验"));
+    // A failed check's box is its line, a line break and the (empty) description.
+    EXPECT_EQ(script.shownMessages.value(0).text, QStringLiteral("不是合法的操作员。\r\n"));
 }
 
 TEST_P(Login, LostAdministratorRowIsRestoredWithTheInitialPassword)
@@ -299,6 +301,7 @@ TEST_P(Login, FieldChecksOnLeavingABox)
         script.message(QStringLiteral("指定操作员不存在！"));
         QTest::keyClicks(no, QStringLiteral("77"));
         QTest::keyClick(no, Qt::Key_Down);
+        EXPECT_EQ(script.shownMessages.value(0).text, QStringLiteral("指定操作员不存在！\r\n"));
     }
     EXPECT_EQ(no->text(), QString());
     EXPECT_EQ(dlg.focusWidget(), no);
