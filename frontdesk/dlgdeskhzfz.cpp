@@ -14,17 +14,17 @@
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace salon {
 
@@ -40,6 +40,17 @@ namespace {
 enum CandidateColumn { CandPicked = 0, CandMark, CandTag, CandName, CandSex, CandLock, CandProperty, CandNote, CandidateColumns };
 // The chosen list's: an empty first column, then the tag, its name and its property.
 enum ChosenColumn { ChosenTag = 1, ChosenName, ChosenProperty, ChosenColumns };
+
+// Places and sizes at design, in twips (15 to a pixel).
+constexpr int kStripLeft = 60, kStripTop = 60;  // the tab strip's corner
+constexpr int kListLeft = 180, kListTop = 900;   // the candidate list's left and top
+constexpr int kCaptionTop = 600;                 // the chosen list's caption
+constexpr int kChosenWidth = 3000;
+constexpr int kPanelWidth = 1800, kPanelHeight = 1320;
+constexpr int kEntryFrameWidth = 1800, kEntryFrameHeight = 1500;
+constexpr int kRefreshTop = 4200;
+
+constexpr int Px(int twips) { return (twips * 2 + 15) / 30; }  // to the nearest pixel
 
 } // namespace
 
@@ -92,14 +103,17 @@ bool DlgDeskHZFZ::load()
         }
     }
 
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    // The tab strip lies under every other control: the lists and the panel stand inside it.
+    strip_ = new QTabWidget(this);
+    strip_->setObjectName(QStringLiteral("tbsOptions"));
+    tabs_ = strip_->tabBar();
     tabs_->setExpanding(false);
-    tabs_->setTabData(tabs_->addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d), QStringLiteral("%全部%"));
+    const auto addTab = [this](const QString& caption, const QString& key) { tabs_->setTabData(strip_->addTab(new QWidget, caption), key); };
+    addTab((mode == u"分组" ? QStringLiteral("指定组全部") : QStringLiteral("全部")) + d, QStringLiteral("%全部%"));
     if (mode != u"分组") {
         // The rows come with the query: a failure is the opening of the table.
         try {
-            for (const QString& property : DeskProperties(c)) tabs_->setTabData(tabs_->addTab(property), property);
+            for (const QString& property : DeskProperties(c)) addTab(property, property);
         } catch (const DbError& e) {
             ui::MsgBox(QStringLiteral("打开") + d + QStringLiteral("属性表失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        mode);
@@ -116,20 +130,32 @@ bool DlgDeskHZFZ::load()
         if (row < 0 || row >= chosenCount_) return;
         toggle(chosen_->item(row, ChosenTag)->text());
     });
-    entry_ = new QLineEdit(this);
+    // The borderless frame of the number and its two buttons.
+    entryFrame_ = new QFrame(this);
+    entryFrame_->setObjectName(QStringLiteral("EntryFrame"));
+    entryFrame_->resize(Px(kEntryFrameWidth), Px(kEntryFrameHeight));
+    auto* numberCaption = new QLabel(d + QStringLiteral("号码："), entryFrame_);
+    numberCaption->setObjectName(QStringLiteral("Labtmp_7"));
+    numberCaption->setGeometry(0, 0, entryFrame_->width(), 20);
+    entry_ = new QLineEdit(entryFrame_);
+    entry_->setGeometry(0, 22, entryFrame_->width(), 30);
     entry_->setObjectName(QStringLiteral("txtField_0"));
     entry_->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
     InstallEntryField(entry_, QString(), QString(), 4);  // a text of at most four bytes, its key filter and highlight
     connect(entry_, &QLineEdit::returnPressed, this, [this] { CommitTagEntry(); });
     connect(entry_, &QLineEdit::textChanged, this, [this] { entryChanged_ = true; });
-    auto* ok = new QPushButton(QStringLiteral("确定+"), this);
+    const int buttonWidth = (entryFrame_->width() - 4) / 2;
+    auto* ok = new QPushButton(QStringLiteral("确定+"), entryFrame_);
+    ok->setGeometry(0, 62, buttonWidth, 30);
     ok->setObjectName(QStringLiteral("Cmd_0"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), entryFrame_);
+    cancel->setGeometry(entryFrame_->width() - buttonWidth, 62, buttonWidth, 30);
     cancel->setObjectName(QStringLiteral("Cmd_1"));
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
-    refresh->setObjectName(QStringLiteral("CmdRefresh"));
-    refresh->setToolTip(QStringLiteral("刷新网格数据"));
-    for (QPushButton* b : {ok, cancel, refresh}) b->setAutoDefault(false);
+    refresh_ = new QPushButton(QStringLiteral("刷新"), this);
+    refresh_->setObjectName(QStringLiteral("CmdRefresh"));
+    refresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    refresh_->resize(buttonWidth, 30);
+    for (QPushButton* b : {ok, cancel, refresh_}) b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] {
         // A tag typed and not yet taken is taken first; one refused as the click took the focus
         // keeps the dialog open, and the next click goes on.
@@ -138,11 +164,12 @@ bool DlgDeskHZFZ::load()
         pressOk();
     });
     connect(cancel, &QPushButton::clicked, this, &DlgDeskHZFZ::reject);
-    connect(refresh, &QPushButton::clicked, this, &DlgDeskHZFZ::RefreshCandidates);
+    connect(refresh_, &QPushButton::clicked, this, &DlgDeskHZFZ::RefreshCandidates);
 
     // The counts panel: the desk's state in head counts.
     auto* countsPanel = new QFrame(this);
     countsPanel->setObjectName(QStringLiteral("PicSts"));
+    countsPanel->resize(Px(kPanelWidth), Px(kPanelHeight));
     countsPanel->setFrameShape(QFrame::StyledPanel);
     auto* cl = new QGridLayout(countsPanel);
     auto* countsTitle = new QLabel(d + QStringLiteral("状态"), countsPanel);
@@ -165,36 +192,16 @@ bool DlgDeskHZFZ::load()
         cl->addWidget(counts_[i], i + 1, 1);
     }
 
-    auto* chosenSide = new QVBoxLayout;
-    auto* chosenCaption = new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this);
-    chosenCaption->setObjectName(QStringLiteral("txtField_1"));
+    panel_ = countsPanel;
+    caption_ = new QLabel(QStringLiteral("选择的") + d + QStringLiteral("："), this);
+    caption_->setObjectName(QStringLiteral("txtField_1"));
     QFont captionFont(QStringLiteral("宋体"));
     captionFont.setPointSizeF(10.5);
     captionFont.setBold(true);
-    chosenCaption->setFont(captionFont);
-    chosenCaption->setPalette(red);
-    chosenSide->addWidget(chosenCaption);
-    chosenSide->addWidget(chosen_);
-    auto* side = new QVBoxLayout;
-    side->addWidget(countsPanel);
-    auto* entryRow = new QHBoxLayout;
-    entryRow->addWidget(new QLabel(d + QStringLiteral("号码："), this));
-    entryRow->addWidget(entry_);
-    side->addLayout(entryRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    side->addLayout(buttons);
-    side->addWidget(refresh);
-    side->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(candidates_, 3);
-    body->addLayout(chosenSide, 2);
-    body->addLayout(side, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(tabs_);
-    outer->addLayout(body, 1);
+    caption_->setFont(captionFont);
+    caption_->setPalette(red);
     resize(680, 419);  // 10200 × 6285 twips
+    placeControls();
     RefreshGroupCounts();
     if (!LoadCandidateTags(QStringLiteral("%全部%"))) return false;
     // A tab shows its own candidates; the tab shown again reloads nothing.
@@ -314,6 +321,30 @@ void DlgDeskHZFZ::RefreshGroupCounts()
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("获取统计数字出错！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
     }
+}
+
+void DlgDeskHZFZ::placeControls()
+{
+    // The strip keeps its corner and fills the window less its left margin on the right and 150
+    // below; the panel stands 100 inside its right edge, the chosen list 200 left of the panel and
+    // down to 50 above the strip's bottom, the candidates from their left to 400 before the chosen
+    // list's left position; the frame centred 200 under the panel, the refresh button at its left.
+    const int left = Px(kStripLeft), top = Px(kStripTop);
+    strip_->setGeometry(left, top, width() - 2 * left, height() - top - Px(150));
+    const int right = strip_->x() + strip_->width(), bottom = strip_->y() + strip_->height();
+    const int listTop = Px(kListTop), listHeight = std::max(0, bottom - Px(50) - listTop);
+    panel_->move(right - Px(100) - panel_->width(), listTop);
+    chosen_->setGeometry(panel_->x() - Px(200) - Px(kChosenWidth), listTop, Px(kChosenWidth), listHeight);
+    caption_->setGeometry(chosen_->x(), Px(kCaptionTop), chosen_->width(), listTop - Px(kCaptionTop));
+    candidates_->setGeometry(Px(kListLeft), listTop, std::max(0, chosen_->x() - Px(400)), listHeight);
+    entryFrame_->move(panel_->x() + (panel_->width() - entryFrame_->width()) / 2, panel_->y() + panel_->height() + Px(200));
+    refresh_->move(entryFrame_->x(), Px(kRefreshTop));
+}
+
+void DlgDeskHZFZ::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!isMinimized() && strip_) placeControls();
 }
 
 void DlgDeskHZFZ::showEvent(QShowEvent* event)

@@ -10,7 +10,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QFrame;
 class QTabBar;
+class QTabWidget;
 class QTableWidget;
 
 namespace salon {
@@ -47,10 +49,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     bool load();
+    // Every control's place from the window's size.
+    void placeControls();
     // The two lists with their headings and widths; the chosen list starts with one empty row.
     void SetupCandidateGrid();
     void SetupChosenGrid();
@@ -67,7 +72,12 @@ private:
     int mark_ = 0;
     QString groupToSplit_;
     QString tabKey_ = QStringLiteral("%全部%");
+    QTabWidget* strip_ = nullptr;  // the tab strip round the lists
     QTabBar* tabs_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QFrame* entryFrame_ = nullptr;
+    QPushButton* refresh_ = nullptr;
     QLineEdit* entry_ = nullptr;
     QTableWidget* candidates_ = nullptr;
     QTableWidget* chosen_ = nullptr;

@@ -683,3 +683,56 @@ TEST_P(BoardCommands, F12OpensTheCashDrawerAndTheMemberMenuTheCountCardBill)
 }
 
 SALON_ENGINE_TESTS(BoardCommands);
+
+// The grouping dialog's places, in pixels of 15 twips: the tab strip round the lists, the counts
+// panel at the right edge, the chosen list beside it and the candidates filling the rest; the
+// number and its buttons centred under the panel, the refresh button under them.
+TEST_P(BoardCommands, TheGroupingDialogPlacesItsListsInsideTheTabStrip)
+{
+    DialogScript s;
+    auto board = openBoard();
+    s.form([&](QDialog& dialog) {
+        dialog.show();
+        QTest::qWait(20);
+        const QSize first = dialog.size();
+        EXPECT_EQ(dialog.minimumSize(), first);  // never smaller than at first showing
+        for (const QSize size : {first, QSize(940, 620)}) {
+            dialog.resize(size);
+            QTest::qWait(20);
+            auto place = [&](const char* name) {
+                const QWidget* w = dialog.findChild<QWidget*>(QString::fromUtf8(name));
+                return w ? w->geometry() : QRect();
+            };
+            const QRect strip = place("tbsOptions"), panel = place("PicSts"), chosen = place("HFG2"), candidates = place("HFG"),
+                        entry = place("EntryFrame"), refresh = place("CmdRefresh"), caption = place("txtField_1");
+            const QRect client = dialog.rect();
+            // The strip keeps its corner and leaves the same margin on the right, 10 below.
+            EXPECT_EQ(client.width() - (strip.x() + strip.width()), strip.x()) << size.width();
+            EXPECT_EQ(client.height() - (strip.y() + strip.height()), 10);
+            // Everything stands inside the strip, below its tabs.
+            const int tabsBottom = strip.y() + dialog.findChild<QTabBar*>()->height();
+            for (const QRect& r : {panel, chosen, candidates, entry, refresh, caption}) {
+                EXPECT_TRUE(strip.contains(r)) << r.x() << "," << r.y();
+                EXPECT_GT(r.y(), tabsBottom);
+            }
+            EXPECT_EQ(strip.x() + strip.width() - (panel.x() + panel.width()), 7);
+            EXPECT_EQ(panel.y(), candidates.y());
+            EXPECT_EQ(chosen.y(), candidates.y());
+            EXPECT_EQ(panel.x() - (chosen.x() + chosen.width()), 13);
+            EXPECT_EQ(strip.y() + strip.height() - (chosen.y() + chosen.height()), 3);
+            EXPECT_EQ(candidates.y() + candidates.height(), chosen.y() + chosen.height());
+            EXPECT_EQ(candidates.width(), chosen.x() - 27);
+            EXPECT_EQ(caption.x(), chosen.x());
+            EXPECT_LT(caption.y() + caption.height(), chosen.y() + 1);
+            EXPECT_LE(std::abs((entry.x() + entry.width() / 2) - (panel.x() + panel.width() / 2)), 1);
+            EXPECT_EQ(entry.y(), panel.y() + panel.height() + 13);
+            EXPECT_EQ(refresh.x(), entry.x());
+            EXPECT_GT(refresh.y(), entry.y() + entry.height());
+        }
+        test::as<DlgDeskHZFZ>(dialog).reject();
+        return dialog.result();
+    });
+    board->buttonMenuClick(QStringLiteral("其它操作"), QStringLiteral("合组"));
+    EXPECT_TRUE(s.finished());
+    board->close();
+}
