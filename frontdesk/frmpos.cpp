@@ -671,9 +671,11 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
         Icon& icon = icons_[j];
         const QString& sex = desks[j].sex;
         const QString wanted = sex == u"女" ? QStringLiteral("A") : sex == u"男" ? QStringLiteral("B") : QString();
+        // A new picture is the plain one on a white label, also at the highlighted index; a label that
+        // showed the highlight takes the normal text colour too, so that its number stays readable.
         if (icon.mark != wanted) {
             icon.mark = wanted;
-            setIconLook(j + 1, j + 1 == selectedIcon_);
+            setIconLook(j + 1, false);
         }
         if (icon.label->text() != desks[j].tag) {
             placesChanged = true;  // a label's width follows its text

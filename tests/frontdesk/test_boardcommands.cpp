@@ -736,3 +736,33 @@ TEST_P(BoardCommands, TheGroupingDialogPlacesItsListsInsideTheTabStrip)
     EXPECT_TRUE(s.finished());
     board->close();
 }
+
+// A refresh that gives the highlighted index another picture, or creates the icon there, draws it
+// plain on a white label with its number readable; the panels keep the tag they showed.
+TEST_P(BoardCommands, ARefreshDrawsANewPictureAtTheHighlightedIndexPlain)
+{
+    auto board = openBoard();
+    const auto label = [&] { return board->findChild<QLabel*>(QStringLiteral("Lab_3")); };
+    const auto plain = [&](const char* tag) {
+        ASSERT_NE(label(), nullptr) << tag;
+        EXPECT_EQ(label()->text(), QString::fromUtf8(tag));
+        EXPECT_EQ(label()->palette().color(QPalette::Window), QColor(Qt::white)) << tag;
+        EXPECT_NE(label()->palette().color(QPalette::WindowText), QColor(Qt::white)) << tag;
+        EXPECT_EQ(board->selectedIcon(), 3) << tag;
+    };
+    board->SelectDeskIcon(3);  // #003, female
+    ASSERT_NE(label()->palette().color(QPalette::Window), QColor(Qt::white));
+    // Settled elsewhere and a man registered: icon 3 is his now.
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#003'"));
+    insertDesk(c(), DeskRow{QStringLiteral("#004"), QStringLiteral("男"), QStringLiteral("包间")});
+    board->refreshBoard();
+    plain("#004");
+    // Gone, then a new icon created at the index still highlighted.
+    c().exec(QStringLiteral("DELETE FROM MMDesk WHERE 台号 = '#004'"));
+    board->refreshBoard();
+    EXPECT_EQ(label(), nullptr);
+    insertDesk(c(), DeskRow{QStringLiteral("#005"), QStringLiteral("女"), QStringLiteral("包间")});
+    board->refreshBoard();
+    plain("#005");
+    board->close();
+}
