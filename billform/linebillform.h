@@ -74,6 +74,10 @@ struct LineBillKind {
     QString personColumn;
     bool personLookup = false;
     QString personMissing;   // "业务员未指定！"
+    // A stored bill's person looked up again as it is opened, and the title of "此员工不存在！"
+    // (none: the program's title).
+    bool personCheckedOnOpen = false;
+    QString personGoneTitle;
     // The price editor: its label, the grid's heading, whether it is typed, and the goods column
     // the goods lookup fills it from.
     QString priceLabel = QStringLiteral("单价");
@@ -83,6 +87,7 @@ struct LineBillKind {
     // rounded, the line takes its cost and quantity as their boxes hold them ("2.5").
     bool costRounded = false;
     QString goodsPrice = QStringLiteral("FInprc");
+    bool nullCostFails = false;  // a goods without that price is not taken by the lookup
     QString goodsListKind = QStringLiteral("MMGoods");
     QString qtyLabel = QStringLiteral("数量");
     QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount

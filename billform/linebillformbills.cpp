@@ -165,9 +165,12 @@ bool LineBillForm::showStoredBill(const BillMove& move)
         if (const auto k = kinds_.byWord(group)) {
             applyKind(*k);
             setModeCaption(BillFormMode::Browse);
-            const QSignalBlocker block(combo(1));
-            combo(1)->setCurrentIndex(combo(1)->findText(group));
         }
+    }
+    // The word list shows the bill's word, or no entry when it lacks it.
+    if (!kind_.switchWords.isEmpty()) {
+        const QSignalBlocker block(combo(1));
+        combo(1)->setCurrentIndex(combo(1)->findText(group));
     }
     const QString number = head.text(S("FNum"));
     const Decimal sign = Decimal::fromInt(kind_.sign);
@@ -191,10 +194,8 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     const int person = combo(0)->findText(field(9)->text());
     combo(0)->setCurrentIndex(person);
     // The buyer and the supplier looked up again: one deleted since says so; the bill still shows.
-    if (kind_.supplier) {
-        if (kind_.personLookup) FindEmployee(QStringLiteral("FNAME"), field(9)->text());
-        FindCust(QStringLiteral("FNO"), field(5)->text());
-    }
+    if ((kind_.supplier && kind_.personLookup) || kind_.personCheckedOnOpen) FindEmployee(QStringLiteral("FNAME"), field(9)->text());
+    if (kind_.supplier) FindCust(QStringLiteral("FNO"), field(5)->text());
     // A warehouse list shows the entry of its code, or nothing for a code it lacks (a warehouse
     // deleted since); its box keeps the stored code.
     const auto selectStore = [this](int list, int box) {
@@ -293,7 +294,7 @@ bool LineBillForm::SaveBill()
         }
         // A total the user may type is stored as the box shows it; else it is the lines' sum
         // whatever the box shows. The cash goes with it.
-        if (!kind_.fixedFields.contains(2)) bill.word = field(2)->text();
+        if (!kind_.fixedFields.contains(2) || !kind_.switchWords.isEmpty()) bill.word = field(2)->text();
         Decimal total;
         if (!kind_.fixedFields.contains(6)) {
             total = numberOf(field(6)->text());
@@ -324,7 +325,7 @@ bool LineBillForm::SaveBill()
         ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
         return false;
     }
-    ui::MsgBox(S("［") + kind_.billName + S("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
+    ui::MsgBox(S("［") + args_.BillName + S("］保存成功！"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
     return true;
 }
 

@@ -80,9 +80,7 @@ bool LineBillForm::loadForm(QString& error)
         for (int i = 0; i < groups.rowCount(); ++i) {
             groups.setPosition(i);
             setPrintSettings(groups.text(QStringLiteral("FPrnSetup")));
-            // A list that switches kinds offers only their words: a bill is saved under its kind's word.
-            const QString group = groups.text(QStringLiteral("FGroup"));
-            if (kind_.switchWords.isEmpty() || kind_.switchWords.contains(group)) combo(1)->addItem(group);
+            combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
         int startup = -1;
@@ -191,7 +189,8 @@ bool LineBillForm::NewBill()
         for (QLineEdit* b : std::as_const(*array)) b->clear();
     for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     field(1)->setText(QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()));
-    field(2)->setText(kind_.word);
+    // A form whose word list switches kinds keeps the word it shows (a word of no kind included).
+    if (kind_.switchWords.isEmpty() || field(2)->text().isEmpty()) field(2)->setText(kind_.word);
     field(12)->setText(G().OperatorName);
     keepLabel_->hide();
     keep_->hide();
@@ -296,6 +295,10 @@ bool LineBillForm::FindGoods(const QString& code)
                     detail(1)->setText(r.decimal(QStringLiteral("FQty")).toString());
                     detail(2)->setText(r.decimal(QStringLiteral("FAvgInprc")).toString());
                     detail(4)->setText(detail(2)->text());
+                } else if (kind_.nullCostFails && r.isNull(kind_.goodsPrice)) {
+                    // A goods without a cost is no line: told as the lookup's failure.
+                    ui::MsgBox(S("平均成本为空值。"), ui::Buttons::Ok, ui::Icon::Critical, kind_.goodsMissingTitle);
+                    return false;
                 } else {
                     detail(1)->setText(r.decimal(kind_.goodsPrice).toString());
                     typedPrice_.reset();
@@ -375,7 +378,9 @@ bool LineBillForm::FindEmployee(const QString& column, const QString& value)
         return false;
     }
     if (r.isEmpty()) {
-        if (!v.isEmpty()) ui::MsgBox(S("此员工不存在！"), ui::Buttons::Ok, ui::Icon::Information, G().ProductName);
+        if (!v.isEmpty())
+            ui::MsgBox(S("此员工不存在！"), ui::Buttons::Ok, ui::Icon::Information,
+                       kind_.personGoneTitle.isEmpty() ? G().ProductName : kind_.personGoneTitle);
         field(9)->clear();
         combo(0)->setCurrentIndex(-1);
         return false;
@@ -475,8 +480,7 @@ void LineBillForm::chooseWord(const QString& word)
         ui::MsgBox(NoRightText(k->rightName), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
         return back();
     }
-    // An unsaved bill is given up only when the user says so.
-    if (!ConfirmAbandon()) return back();
+    // The new bill of the chosen kind gives up the bill shown, unsaved or not, without a question.
     applyKind(*k);
     field(2)->setText(k->word);
     NewBill();

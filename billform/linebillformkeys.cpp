@@ -117,7 +117,7 @@ bool LineBillForm::ValidateField(QWidget* control)
         }
     } else if (control == field(9)) {
         if (field(9)->text().trimmed().isEmpty()) combo(0)->setCurrentIndex(-1);
-        else if (kind_.personLookup) ok = FindEmployee(QStringLiteral("FNO"), field(9)->text());
+        else if (kind_.personLookup || kind_.personCheckedOnOpen) ok = FindEmployee(QStringLiteral("FNO"), field(9)->text());
     } else if (control == detail(0)) {
         ok = FindGoods(withoutBreaks(detail(0)->text()));
     } else if (control == detail(1)) {
@@ -141,6 +141,8 @@ QWidget* LineBillForm::FocusByCode(int code, bool selectText)
         ui::MsgBox(S("不存在该控件种类!"));
         return nullptr;
     }
+    // The second warehouse box is a transfer's: beyond the last box of every other kind.
+    if (code == 14 && !kind_.transfer) return nullptr;
     return FocusControlByCode(this, code, 900, selectText && kind_.focusSelectsText);
 }
 

@@ -85,6 +85,8 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("经办人未指定！");
+    d.personCheckedOnOpen = true;
+    d.personGoneTitle = S("提示");
     // The department is read and stored but never shown or walked: the warehouse goes on to the
     // goods code, and Up there comes back to it.
     d.department = true;
@@ -93,6 +95,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     CostPriced(d);
     d.priceHeader = S("综合成本价");
     d.costRounded = true;
+    d.nullCostFails = true;
     d.plainPrice = true;
     d.qtyRangeText = S("入库数量超出范围。");
     d.priceRangeText = S("入库单价超出范围。");

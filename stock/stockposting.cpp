@@ -29,6 +29,10 @@ QString StockPosting::post(const StockLine& line)
                 + lock,
             {line.incode});
         if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        // The goods' stock is read as stored: a quantity, value or average that is no number fails the line.
+        for (const char* column : {"FQty", "FIamt", "FAvgInprc"})
+            if (goods.isNull(QString::fromLatin1(column)))
+                return step + QStringLiteral("\r\n") + QString::fromLatin1(column) + QStringLiteral(" 为空值。");
         const Decimal qty = (goods.decimal(QStringLiteral("FQty")) + line.qty).roundedHalfUp(decimals_.qty);
         const Decimal before = goods.decimal(QStringLiteral("FIamt"));
         const Decimal value = line.costPrice ? before.plusProductRounded(line.qty, *line.costPrice, decimals_.amount)

@@ -532,24 +532,22 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
     EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));
 
-    // Switching the word with a line entered asks; No keeps the bill and the word.
-    script.message(S("放弃本入库单的保存吗？"), ui::Answer::No);
-    choose(f.combo(1), S("退入"));
-    EXPECT_EQ(f.combo(1)->currentText(), S("入"));
-    EXPECT_EQ(f.lineCount(), 1);
     choose(f.combo(0), S("李经办"));
     script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
 
-    script.message(S("放弃本入库单的保存吗？"), ui::Answer::Yes);
+    // A word chosen gives up the new bill and its lines without a question and starts one of its
+    // kind; the save still names the kind the form was opened as.
     addLine(f, "G2", "", "1");
     choose(f.combo(1), S("退入"));
+    EXPECT_EQ(script.shownMessages.size(), 1);
     EXPECT_EQ(f.titleLabel()->text(), S("入库退入单"));
+    EXPECT_EQ(f.windowTitle(), S("入库退入单 - 开单"));
     EXPECT_EQ(f.field(2)->text(), S("退入"));
     EXPECT_EQ(f.lineCount(), 0);
     choose(f.combo(3), S("002"));
     addLine(f, "G2", "", "1");
-    script.message(S("［入库退入单］保存成功！"));
+    script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
     EXPECT_TRUE(script.finished());
 
@@ -1230,8 +1228,9 @@ TEST_P(StockBillForms, BrowsedBillKeepsItsLinesAndAnEmptyPeriodEmptiesTheLists)
     EXPECT_TRUE(script.finished());
 }
 
-// The receiving form's word list offers its kinds' words only, so a bill is saved under the
-// word the list shows; a word added to the bill type for other use is not among them.
+// The word list holds every word of the bill type. A word of neither kind only shows in the word
+// box, keeps the bill and its lines, and the bill is saved under it; a bill asked for that is not
+// there is told in the caption's information box.
 TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
 {
     AisConnection().exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FCode, FOrder) VALUES ('入库单', '外入', '外入', 3)"));
@@ -1239,19 +1238,81 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
     LineBillForm f(args, stock::ReceivingKinds());
     f.load();
+    show(f);
     QStringList words;
     for (int i = 0; i < f.combo(1)->count(); ++i) words << f.combo(1)->itemText(i);
-    EXPECT_EQ(words, (QStringList{S("入"), S("退入")}));
+    EXPECT_EQ(words, (QStringList{S("入"), S("退入"), S("外入")}));
     EXPECT_EQ(f.combo(1)->currentText(), S("入"));
-    // A bill asked for that is not there is told in the caption's information box.
+    choose(f.combo(3), S("001"));
+    addLine(f, "G2", "", "2");
+    choose(f.combo(1), S("外入"));
+    EXPECT_EQ(f.field(2)->text(), S("外入"));
+    EXPECT_EQ(f.lineCount(), 1);
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    script.message(S("［入库单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_EQ(rows("SELECT FGroup, FIamt FROM ICRuku"), QStringList{S("外入|6")});
+    EXPECT_EQ(rows("SELECT FGroup, FQty FROM ICRukuDetail"), QStringList{S("外入|2")});
+    EXPECT_EQ(f.field(2)->text(), S("外入"));  // the next bill keeps the word
+
     BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("12"), S("*"));
     LineBillForm m(missing, stock::ReceivingKinds());
     script.message(S("'入-12'号入库单不存在！"));
     m.load();
     EXPECT_EQ(missing.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 2);
+    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages[1].title, S("产品入库单 - 浏览"));
+}
+
+// A stored bill whose handler is no longer an employee says so as it opens, and the handler is
+// dropped; a goods without an average cost is refused by the lookup, the focus kept in its code.
+TEST_P(StockBillForms, ReceivingHandlerGoneAndGoodsWithoutCost)
+{
+    Connection& c = AisConnection();
+    c.exec(S("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FDeptNo, FIamt, FNote, FEmployee, FFlag) "
+             "VALUES (1, 202612, '入', '1', '2026-12-01', '001', '', 3, '', '走了', '')"));
+    c.exec(S("INSERT INTO ICRukuDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+             "VALUES (1, 202612, '入', '1', 'G2', 3, 1, 3, '', '')"));
+    c.exec(S("UPDATE ICGoods_Stock SET FAvgInprc = NULL WHERE FIncode = 'G1'"));
+    test::DialogScript script;
+    script.message(S("此员工不存在！"));
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("1"), S("*"));
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
     ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("提示"));
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
-    EXPECT_EQ(script.shownMessages[0].title, S("产品入库单 - 浏览"));
+    EXPECT_EQ(f.field(9)->text(), QString());
+    EXPECT_EQ(f.combo(0)->currentIndex(), -1);
+
+    show(f);
+    f.toolbarKey(S("保存"));  // a new bill
+    script.message(S("平均成本为空值。"));
+    typeEnter(f.detail(0), S("G1"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.last().title, S("提示"));
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
+    EXPECT_EQ(f.detail(1)->text(), QString());
+}
+
+// Codes beyond the form's controls focus nothing: the second warehouse box is a transfer's, and
+// from 800 on the form says so.
+TEST_P(StockBillForms, ReceivingFocusCodesBeyondItsControls)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    show(f);
+    QWidget* before = QApplication::focusWidget();
+    EXPECT_EQ(f.FocusByCode(14), nullptr);
+    script.message(S("不存在该控件种类!"));
+    EXPECT_EQ(f.FocusByCode(800), nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 TEST_P(StockBillForms, Screenshots)

@@ -152,4 +152,18 @@ TEST_P(StockRule, ConcurrentPostingsOfOneGoodsLoseNoLine)
     EXPECT_EQ(storeRow(S("G3"), S("W1")), S("50 100 0 0 N"));
 }
 
+// A Null in the goods' quantity, value or average fails the goods step and posts nothing.
+TEST_P(StockRule, ANullStockColumnFailsTheLine)
+{
+    for (const char* column : {"FQty", "FIamt", "FAvgInprc"}) {
+        SCOPED_TRACE(column);
+        const QString code = S("N") + S(column);
+        goods(code, "1", "1", "1");
+        c().exec(S("UPDATE ICGoods_Stock SET ") + S(column) + S(" = NULL WHERE FIncode = ?"), {code});
+        StockPosting p(c(), {2, 2, 4});
+        EXPECT_TRUE(post(p, code, "1", "1", "1").startsWith(S("更新商品库存库失败！")));
+        EXPECT_EQ(storeRow(code, S("W1")), QString());
+    }
+}
+
 SALON_ENGINE_TESTS(StockRule);
