@@ -209,7 +209,7 @@ void BillFormBase::locateBill(const QString& name, const QString& title, const Q
 {
     const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入") + name + QStringLiteral("号码。\r\n\n（注意：") + name
                                          + QStringLiteral("号码为数字格式）"),
-                                     title);
+                                     title, {}, false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
     if (!answer || answer->trimmed().isEmpty()) return;
     openLocated({{}, word, answer->trimmed(), 0}, name);
 }

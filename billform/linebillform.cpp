@@ -425,6 +425,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
     toolbarAction(QStringLiteral("设置"))->setVisible(k.settingsButton);
     toolbarAction(QStringLiteral("取消"))->setVisible(k.cancelButton);
     toolbarAction(QStringLiteral("取消"))->setEnabled(k.cancelButton);
+    toolbarAction(QStringLiteral("调阅"))->setVisible(k.browseButton);
     labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
     combo(4)->setVisible(k.transfer);
     // One partner row: the supplier's code, name list and picker, or the department's code and names.

@@ -140,6 +140,10 @@ struct LineBillKind {
     int escFocus = 7;        // where Esc leaves a line change
     bool settingsButton = true;  // the toolbar's 系统设置; none: hidden, disabled and doing nothing
     bool cancelButton = true;    // the toolbar's 取消 (a click only refreshes the toolbar); none: hidden and disabled
+    bool browseButton = false;   // the toolbar's 调阅 shown (a click only refreshes the toolbar); else hidden, F11 only
+    // Whether emptying the bill leaves the person and warehouse lists on their entries (their code
+    // boxes are emptied all the same); else they lose their choice with the boxes.
+    bool clearKeepsLists = false;
     // The header boxes that take no tab stop and so are never unlocked (the serial, period, word,
     // total, maker and warehouse codes unless the kind types one of them).
     QList<int> fixedFields{0, 1, 2, 6, 12, 13, 14};
@@ -238,6 +242,7 @@ protected:
     std::optional<KindRight> takeKind(const QString& billName) override;
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override;
+    QString loadErrorText(const QString& error) const override;
 
 private:
     void build();

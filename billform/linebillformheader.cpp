@@ -49,6 +49,13 @@ using namespace linebillparts;
 
 QString LineBillForm::loadErrorTitle() const { return args_.BillName; }
 
+// The load's text, a line break and the run-time error's description: a refusal is followed by an
+// empty description, a database error stands after the line break.
+QString LineBillForm::loadErrorText(const QString& error) const
+{
+    return error.startsWith(kCrLf) ? error : error + kCrLf;
+}
+
 void LineBillForm::load()
 {
     loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum}});
@@ -90,7 +97,7 @@ bool LineBillForm::loadForm(QString& error)
         }
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {
-        error = e.description();
+        error = kCrLf + e.description();
         return false;
     }
     QList<QWidget*> header, editors;
@@ -139,7 +146,7 @@ bool LineBillForm::loadForm(QString& error)
             // A bill asked for that is not there (or did not load whole) is refused, never half shown.
             const QString missing = MissingBillText(args_.Group, args_.Num, args_.BillName);
             if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            else ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+            else ui::MsgBox(loadErrorText(missing), ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
             return false;
         }
         case BrowseOpened::Shown:
@@ -211,8 +218,8 @@ void LineBillForm::ClearBill()
         for (QLineEdit* b : std::as_const(*array)) b->clear();
     partnerList_->setEditText(QString());
     keep_->clear();
-    // The lists lose their choice with the code boxes they fill.
-    for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
+    if (!kind_.clearKeepsLists)
+        for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     SetupGrid();
 }
 

@@ -69,6 +69,8 @@ std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
     d.escFocus = 7;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
     d.queryErrorsDescribed = true;
+    d.browseButton = true;
+    d.clearKeepsLists = true;
     return d;
 }
 

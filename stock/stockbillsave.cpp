@@ -277,8 +277,8 @@ bool StockBillSteps::lines()
     return true;
 }
 
-// The marks: one conditional update each. A partner is marked only while its mark reads 'N' (an
-// empty mark stays as it is).
+// The marks, before the lines: one conditional update each. A partner is marked only while its mark
+// reads 'N' (an empty mark stays as it is).
 bool StockBillSteps::marks()
 {
     if (!kind.partnerTable.isEmpty() && !bill.partnerNo.isEmpty()) {
@@ -327,7 +327,9 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
         // Every code the bill stores names a row, read in the bill's transaction.
         if (const QString unknown = RefuseUnknownCodes(c, StockBillCodes(kind, bill)); !unknown.isEmpty())
             return save.fail(unknown);
-        return steps.header(result) && steps.ledger() && steps.claimGoods() && steps.lines() && steps.marks();
+        // The goods rows are claimed with the counters, before anything is written; the writes then
+        // go header, ledger, marks, and line by line the stock and the line row.
+        return steps.claimGoods() && steps.header(result) && steps.ledger() && steps.marks() && steps.lines();
     });
 }
 

@@ -9,6 +9,7 @@
 #include "formdriving.h"
 #include "frmstockbills.h"
 #include "frmstocktaking.h"
+#include "globals.h"
 #include "linebillform.h"
 #include "settings.h"
 #include "stockbillkinds.h"
@@ -355,3 +356,72 @@ TEST_P(LineBillKeys, PriceAdjustmentWindowCostAndWarehouseValues)
 }
 
 SALON_ENGINE_TESTS(LineBillKeys);
+
+
+// The purchase shows its 调阅 button (a click only refreshes the toolbar), asks 指定单号 at its place
+// on the screen, and every refusal of its loading ends with the line break that stands before the
+// run-time error's (empty) description.
+TEST_P(LineBillKeys, ThePurchaseToolbarAndLoadRefusals)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "进货单", BillFormMode::New);
+    QAction* browse = f->toolbarAction(S("调阅"));
+    EXPECT_TRUE(browse->isVisible());
+    browse->trigger();
+    EXPECT_EQ(args.Mode, BillFormMode::New);
+    EXPECT_EQ(f->lineMode(), LineMode::Add);
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+    // 指定单号 asks a third across and half down the screen.
+    script.input(std::nullopt);
+    f->menuKey(S("指定单号"));
+    ASSERT_EQ(script.shownInputs.size(), 1);
+    EXPECT_EQ(script.shownInputs[0].title, S("查找指定进货单"));
+    EXPECT_EQ(script.shownInputs[0].place, QPointF(1.0 / 3, 0.5));
+    f.reset();
+
+    BillFormArgs missing;
+    script.message(S("'进-9'号进货单不存在！"));
+    open(missing, "进货单", BillFormMode::Browse, "进", "9");
+    EXPECT_EQ(missing.Mode, S("ERROR"));
+    G().OperatorRights = S("JH=T");
+    BillFormArgs refused;
+    script.message(S("您无“退货”权限！"));
+    open(refused, "进货退货单", BillFormMode::New);
+    EXPECT_EQ(refused.Mode, S("ERROR"));
+    ASSERT_TRUE(script.finished());
+    const QList<ui::MessageRequest> shown = script.shownMessages;
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, S("'进-9'号进货单不存在！\r\n"));
+    EXPECT_EQ(shown[1].text, S("您无“退货”权限！\r\n"));
+    for (const ui::MessageRequest& m : shown) EXPECT_EQ(m.icon, ui::Icon::Critical);
+}
+
+// A purchase return saved through the form, browsed, then a period without bills: the boxes are
+// emptied, while the buyer and warehouse lists keep the entries they showed.
+TEST_P(LineBillKeys, AnEmptyPeriodKeepsThePurchaseListsOnTheirEntries)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "进货退货单", BillFormMode::New);
+    choose(f->combo(3), S("001"));
+    typeEnter(f->field(5), S("C1"));
+    addLine(*f, "G2", "10", "10");
+    choose(f->combo(0), S("王采购"));
+    typeEnter(f->field(7), S("30"));
+    EXPECT_EQ(f->keepBox()->text(), S("-70.00"));
+    script.message(S("［进货退货单］保存成功！"));
+    QTest::keyClick(f->detail(0), Qt::Key_F2);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FGroup, FIamt, FPayment FROM ICJinhuo"), QStringList{S("退进|-100|-30")});
+    EXPECT_EQ(rows("SELECT FGroup, FAmount, FNote FROM CAPayment ORDER BY FSerialNum"),
+              (QStringList{S("应付|100|(退进：护发素)  "), S("付|-30|(退进：护发素)  ")}));
+
+    f->toolbarKey(S("上一张"));
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    f->choosePeriod(202611);
+    EXPECT_EQ(f->lineCount(), 0);
+    for (int box : {5, 9, 13}) EXPECT_EQ(f->field(box)->text(), QString()) << box;
+    EXPECT_EQ(f->combo(3)->currentText().left(3), S("001"));
+    EXPECT_EQ(f->combo(0)->currentText(), S("王采购"));
+}

@@ -243,6 +243,22 @@ TEST_P(StockBillSaving, TwoWorkstationsAtOnceLoseNothing)
               QStringList{S("300|300|-125")});
 }
 
+// A purchase writes its header, its payable and payment, then the supplier's and the warehouse's
+// marks, and only then, line by line, the stock and the line row; the claims of the counters and
+// goods rows come first of all.
+TEST_P(StockBillSaving, APurchaseMarksItsSupplierAndWarehouseBeforeItsLines)
+{
+    QStringList seen;
+    const auto r = SaveStockBill(c(), PurchaseKind(1), bill({Line("G1", "x", "2", "3"), Line("G2", "y", "1", "1")}, "2"),
+                                 {2, 2, 4}, [&](const QString& step) { seen << step; });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const qsizetype header = seen.indexOf(S("header"));
+    ASSERT_GT(header, 0);
+    for (const QString& claim : seen.mid(0, header)) EXPECT_TRUE(claim == u"counters" || claim == u"goods") << claim.toStdString();
+    EXPECT_EQ(seen.mid(header), (QStringList{S("header"), S("payable"), S("payment"), S("partner"), S("storage"), S("stock 1"),
+                                             S("line 1"), S("stock 2"), S("line 2")}));
+}
+
 // A save killed at any of its steps leaves no bill without lines and no stock or payable without
 // its bill; the next one saves whole.
 TEST_P(StockBillSaving, ASaveKilledAtAnyStepLeavesNothing)

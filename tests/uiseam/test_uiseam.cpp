@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMainWindow>
@@ -197,4 +198,23 @@ TEST(DialogSeam, AMessageBoxIsAsWideAsItsTitle)
     ui::MsgBox(QStringLiteral("完成。"), ui::Buttons::Ok, ui::Icon::Information, title);
     EXPECT_EQ(shownTitle, title);
     EXPECT_GE(width, ui::TitleWidth(title));
+}
+
+// An input box asked for at a place of the screen stands with its top left corner there: a third
+// of the screen's width across and half its height down; the typed answer comes back.
+TEST(DialogSeam, AnInputBoxStandsWhereItIsAsked)
+{
+    ui::HandlerScope qtDialogs(nullptr);
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        shownAt = box->pos();
+        box->setTextValue(QStringLiteral("7"));
+        box->accept();
+    });
+    const auto answer = ui::InputBox(QStringLiteral("号码"), QStringLiteral("查找指定进货单"), {}, false, QPointF(1.0 / 3, 0.5));
+    EXPECT_EQ(answer.value_or(QString()), QStringLiteral("7"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(shownAt, QPoint(screen.x() + int(screen.width() / 3.0), screen.y() + screen.height() / 2));
 }
