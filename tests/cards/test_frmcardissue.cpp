@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QToolBar>
 
 using namespace salon;
 using namespace salon::cards;
@@ -56,6 +58,8 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     f.load();
     show(f);
     EXPECT_EQ(f.windowTitle(), S("会员卡初始化单 — 增加"));
+    // The body is the framed range alone: a long save shows its status text and nothing more.
+    EXPECT_TRUE(f.findChildren<QProgressBar*>().isEmpty());
     EXPECT_EQ(f.field(2)->text(), S("初始"));
     EXPECT_EQ(f.field(13)->text(), S("0"));
     EXPECT_EQ(focused(), f.field(5));
@@ -376,6 +380,35 @@ TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
     QTest::keyClick(types, Qt::Key_A);
     EXPECT_EQ(types->currentIndex(), chosen);
     EXPECT_TRUE(script.finished());
+}
+
+// The toolbars of the two issuing forms, button by button: key, caption and tip, left to right.
+TEST_P(CardIssueForms, EachIssuingFormsToolbarNamesItsButtons)
+{
+    struct Case {
+        const char* billName;
+        const char* buttons;  // key|caption|tip, separated by ";"
+    };
+    const Case cases[] = {
+        {"销售单", "钱箱| 钱箱 |钱箱开启;打印|打印|打印会员卡销售单;页面|页面|打印单据页面设置;首张单|首张单|第一张单据;"
+                   "上一张|上一张|上一张单据;下一张|下一张|下一张单据;末张单|末张单|最后一张单据;设置|设置|会员卡设置"},
+        {"初始化单", "首张单|首张单|第一张单据;上一张|上一张|上一张单据;下一张|下一张|下一张单据;末张单|末张单|最后一张单据;"
+                     "设置|设置|会员卡设置;打印|打印|打印单据"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.billName);
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S(k.billName)};
+        std::unique_ptr<BillForm> f;
+        if (S(k.billName) == u"销售单") f = std::make_unique<FrmCardSend>(args);
+        else f = std::make_unique<FrmCardInit>(args);
+        f->load();
+        QStringList shown;
+        for (QAction* a : f->findChild<QToolBar*>(S("ToolBar"))->actions())
+            if (!a->isSeparator()) shown << a->data().toString() + u'|' + a->text() + u'|' + a->toolTip();
+        EXPECT_EQ(shown.join(u';'), S(k.buttons));
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(CardIssueForms);
