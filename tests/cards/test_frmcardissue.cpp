@@ -1,6 +1,7 @@
 // The card initialisation and card sale bill forms, driven through their controls.
 #include "clippedtext.h"
 #include "cardfixture.h"
+#include "cardissue.h"
 #include "cardseams.h"
 #include "dialogscript.h"
 #include "frmcardedit.h"
@@ -379,6 +380,38 @@ TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
     const int chosen = types->currentIndex();
     QTest::keyClick(types, Qt::Key_A);
     EXPECT_EQ(types->currentIndex(), chosen);
+    EXPECT_TRUE(script.finished());
+}
+
+// A period without bills empties the boxes; the check boxes keep the stored bill's ticks.
+TEST_P(CardIssueForms, APeriodWithoutBillsEmptiesTheBoxesAndKeepsTheTicks)
+{
+    test::DialogScript script;
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000777', '待售')"));
+        CardSaleBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.cardNo = b.endCardNo = S("0000000777");
+        b.cardTypeNo = S("01");
+        b.memberNo = S("P777");
+        b.addFlag = true;
+        b.cardLength = 10;
+        ASSERT_TRUE(PostCardSale(use.connection(), b).ok);
+    }
+    BillFormArgs args{S("浏览"), S("销"), S("1"), S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    auto* stored = f.findChild<QCheckBox*>(S("chkField_0"));
+    ASSERT_EQ(f.field(5)->text(), S("0000000777"));
+    ASSERT_TRUE(stored->isChecked());
+    f.choosePeriod(202601);
+    EXPECT_EQ(f.field(1)->text(), S("202601"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.field(27)->text(), QString());
+    EXPECT_TRUE(stored->isChecked());
     EXPECT_TRUE(script.finished());
 }
 
