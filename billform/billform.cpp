@@ -509,7 +509,6 @@ void BillForm::ClearBill()
     field(0)->clear();
     for (auto it = fields().cbegin(); it != fields().cend(); ++it)
         if (it.key() >= 2) it.value()->clear();
-    for (QCheckBox* box : std::as_const(checks_)) box->setChecked(false);
     if (isCardValueBill())
         for (QLineEdit* box : std::as_const(shownBoxes_)) box->clear();
     resetLists();

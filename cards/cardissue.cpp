@@ -167,6 +167,11 @@ qint64 CardRangeCount(const QString& begin, const QString& end, int cardLength, 
     return keptUpTo(b, cardLength, automaton) - keptUpTo(a - 1, cardLength, automaton);
 }
 
+QStringList SaleFilterItems(bool no4)
+{
+    return no4 ? QStringList{QStringLiteral("4")} : QStringList{};
+}
+
 bool ForEachCardNumber(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,
                        const std::function<bool(const QString&)>& take)
 {
@@ -231,15 +236,6 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
 CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
 {
     CardSaleOutcome out;
-    // The numbers of the sale, before anything is written.
-    QStringList numbers;
-    if (!bill.cardNo.trimmed().isEmpty() && !bill.endCardNo.trimmed().isEmpty()) {
-        const qint64 a = CardNumberValue(bill.cardNo), b = CardNumberValue(bill.endCardNo);
-        for (qint64 v = a; v <= b && v - a < MaxCardBatch; ++v) {
-            const QString x = FormatCardNumber(v, bill.cardLength);
-            if (!(bill.no4 && x.contains(u'4'))) numbers << x;
-        }
-    }
     const bool range = bill.endCardNo.trimmed() != bill.cardNo.trimmed();
 
     const QStringList counters{QStringLiteral("卡销售单"), QStringLiteral("卡充减单"), QStringLiteral("收款单")};
@@ -269,12 +265,14 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
 
         const QString serial0 = QString::number(result.serial);
         const QString number0 = QString::number(result.number);
-        for (const QString& x : numbers) {
+        // The numbers of the sale are made one at a time as the cards are sold: a range of any size
+        // holds no list.
+        return ForEachCardNumber(bill.cardNo, bill.endCardNo, bill.cardLength, SaleFilterItems(bill.no4), [&](const QString& x) {
             Decimal price = bill.price, stored = bill.stored, cash = bill.cash;
             if (range) {
                 // In a range every card brings its own price and value, paid in full.
                 Recordset row;
-                if (LookUpCard(c, x, &row) != CardLookup::NotSold) continue;
+                if (LookUpCard(c, x, &row) != CardLookup::NotSold) return true;
                 price = cash = row.decimal(QStringLiteral("FSnprc"));
                 stored = row.decimal(QStringLiteral("FInitMoney"));
             }
@@ -292,7 +290,7 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
                 }))
                 return false;
             if (activated != 1) {
-                if (range) continue;
+                if (range) return true;
                 return save.fail(QStringLiteral("存入会员卡表失败！\r\n") + QStringLiteral("会员卡［") + x
                                  + QStringLiteral("］已经销售或者不存在！"));
             }
@@ -330,10 +328,8 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             };
             const QString head = QStringLiteral("销售会员卡［") + bill.cardNo;
             if (!receipt(QStringLiteral("应收"), price, head + QStringLiteral("］，实收金额：") + price.toString())) return false;
-            if (!cash.isZero() && !receipt(QStringLiteral("现金"), -cash, head + QStringLiteral("］，现金结算：") + cash.toString()))
-                return false;
-        }
-        return true;
+            return cash.isZero() || receipt(QStringLiteral("现金"), -cash, head + QStringLiteral("］，现金结算：") + cash.toString());
+        });
     });
     static_cast<BillSaveResult&>(out) = r;
     if (!r.ok) out.sold.clear();

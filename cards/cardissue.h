@@ -11,9 +11,6 @@
 
 namespace salon::cards {
 
-// The largest range one card sale bill sells (each card of a range sold in one transaction).
-constexpr qint64 MaxCardBatch = 10000;
-
 // The card-number filter of setting FCard4Flag as the initialisation reads it: the trimmed setting
 // cut at every ",", each part trimmed and kept (empty parts too); no items for an empty setting.
 QStringList CardNoFilterItems(const QString& setting);
@@ -27,6 +24,8 @@ qint64 CardNumberValue(const QString& text);
 // digit by digit so that a range of any size counts at once. An end below the begin, or an empty
 // begin or end, gives 0.
 qint64 CardRangeCount(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems);
+// The card sale's filter: the digit 4 when setting FCard4Flag reads "不许有4", else none.
+QStringList SaleFilterItems(bool no4);
 // Hands each number of a range that the filter keeps to `take`, in ascending order, one at a time
 // (the range is never held whole); stops early when `take` answers false, and then answers false.
 bool ForEachCardNumber(const QString& begin, const QString& end, int cardLength, const QStringList& filterItems,

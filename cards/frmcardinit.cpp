@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace salon::cards {
@@ -39,10 +38,6 @@ FrmCardInit::FrmCardInit(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     for (int i : {5, 6, 13}) field(i)->setFont(bold);
     auto* layout = new QGridLayout(body());
     layout->addWidget(frame, 0, 0);
-    progress_ = new QProgressBar(body());
-    progress_->setObjectName(QStringLiteral("progress"));
-    progress_->hide();
-    layout->addWidget(progress_, 1, 0);
 
     // The values a bill carries without showing them.
     const struct {
@@ -204,16 +199,7 @@ BillSaveResult FrmCardInit::postBill()
     bill.maker = field(12)->text();
     bill.cardLength = CardNumberLength();
     bill.filterItems = filter_;
-    progress_->setValue(0);
-    const CardInitOutcome r = PostCardInit(AisConnection(), bill, [this](qint64 done, qint64 total) {
-        if (total < 500) return;
-        progress_->show();
-        progress_->setRange(0, 1000);
-        progress_->setValue(int(done * 1000 / total));
-        progress_->repaint();
-    });
-    progress_->hide();
-    return r;
+    return PostCardInit(AisConnection(), bill);
 }
 
 void OpenCardInit(const QString& mode, const QString& word, const QString& number, const QString& period)

@@ -2,8 +2,6 @@
 // The card initialisation bill: a range of card numbers becomes cards for sale (PostCardInit).
 #include "billform.h"
 
-class QProgressBar;
-
 namespace salon::cards {
 
 // Body: txtField_5 begin and txtField_6 end card number, txtField_13 the count, txtField_12 the
@@ -40,7 +38,6 @@ protected:
 private:
     void setCardLengths();
     QStringList filter_;
-    QProgressBar* progress_ = nullptr;
 };
 
 void OpenCardInit(const QString& mode = QStringLiteral("开单"), const QString& word = {}, const QString& number = {},

@@ -180,6 +180,13 @@ QString FrmCardSend::helpText() const
     return QStringLiteral("F1       帮助   \n\rF2       存盘\n\rF3       会员资料\n\rF5       向下\n\rF6       向上\n\r");
 }
 
+// The print key names the bill it prints.
+ToolbarButton FrmCardSend::toolbarButton(const QString& key) const
+{
+    if (key == u"打印") return {key, key, QStringLiteral("打印会员卡销售单"), {}};
+    return BillForm::toolbarButton(key);
+}
+
 void FrmCardSend::functionKey(int key)
 {
     if (key == Qt::Key_F3) {
@@ -431,17 +438,9 @@ void FrmCardSend::typeChosen()
 
 void FrmCardSend::CountCardRange()
 {
-    if (field(5)->text().isEmpty() || field(15)->text().isEmpty()) {
-        field(16)->setText(QStringLiteral("0"));
-        return;
-    }
     const bool no4 = GetAisSetting(QStringLiteral("FCard4Flag")).toString() == u"不许有4";
-    const int len = CardNumberLength();
-    const qint64 a = CardNumberValue(field(5)->text()), b = CardNumberValue(field(15)->text());
-    int n = 0;
-    for (qint64 v = a; v <= b && v - a < MaxCardBatch; ++v)
-        if (!(no4 && FormatCardNumber(v, len).contains(u'4'))) ++n;
-    field(16)->setText(QString::number(n));
+    field(16)->setText(
+        QString::number(CardRangeCount(field(5)->text(), field(15)->text(), CardNumberLength(), SaleFilterItems(no4))));
 }
 
 QString FrmCardSend::amountText(const QString& text) const

@@ -41,6 +41,7 @@ protected:
     bool checkBody() override;
     BillSaveResult postBill() override;
     QString helpText() const override;
+    ToolbarButton toolbarButton(const QString& key) const override;
     void functionKey(int key) override;
     void resetLists() override;
     void lockLists(bool locked) override;

@@ -277,6 +277,22 @@ TEST_P(CardIssue, SaleWithoutCardsCommitsTheBillAndMemberAlone)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM MMCard WHERE FCardState = '待售'")), 2);
 }
 
+// A range of a sale has no size limit: its last number, past ten thousand numbers of missing cards,
+// is sold at its own price and value.
+TEST_P(CardIssue, ASaleRangeOfAnySizeReachesItsLastNumber)
+{
+    AisUse use(false);
+    c().exec(S("INSERT INTO MMCard (FCardNo, FSnprc, FInitMoney, FCardState) VALUES ('10001', 30, 80, '待售')"));
+    CardSaleBill b = saleBill(S("00001"), S("R1"));
+    b.endCardNo = S("10001");
+    b.cardLength = 5;
+    const CardSaleOutcome r = PostCardSale(c(), b);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.sold, QStringList{S("10001")});
+    EXPECT_EQ(c().query(S("SELECT FMoney FROM MMCard WHERE FCardNo = '10001'")).decimal(S("FMoney")), Decimal::fromInt(80));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM CAGathering WHERE FCardNo = '10001' AND FAmount = -30")), 1);
+}
+
 TEST_P(CardIssue, SaleOfASoldCardOrAnExistingNewMemberWritesNothing)
 {
     AisUse use(false);

@@ -1,6 +1,7 @@
 // The card initialisation and card sale bill forms, driven through their controls.
 #include "clippedtext.h"
 #include "cardfixture.h"
+#include "cardissue.h"
 #include "cardseams.h"
 #include "dialogscript.h"
 #include "frmcardedit.h"
@@ -15,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
+#include <QToolBar>
 
 using namespace salon;
 using namespace salon::cards;
@@ -56,6 +59,8 @@ TEST_P(CardIssueForms, InitialisationEntersARangeAndCreatesItsCards)
     f.load();
     show(f);
     EXPECT_EQ(f.windowTitle(), S("会员卡初始化单 — 增加"));
+    // The body is the framed range alone: a long save shows its status text and nothing more.
+    EXPECT_TRUE(f.findChildren<QProgressBar*>().isEmpty());
     EXPECT_EQ(f.field(2)->text(), S("初始"));
     EXPECT_EQ(f.field(13)->text(), S("0"));
     EXPECT_EQ(focused(), f.field(5));
@@ -376,6 +381,67 @@ TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
     QTest::keyClick(types, Qt::Key_A);
     EXPECT_EQ(types->currentIndex(), chosen);
     EXPECT_TRUE(script.finished());
+}
+
+// A period without bills empties the boxes; the check boxes keep the stored bill's ticks.
+TEST_P(CardIssueForms, APeriodWithoutBillsEmptiesTheBoxesAndKeepsTheTicks)
+{
+    test::DialogScript script;
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000777', '待售')"));
+        CardSaleBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.cardNo = b.endCardNo = S("0000000777");
+        b.cardTypeNo = S("01");
+        b.memberNo = S("P777");
+        b.addFlag = true;
+        b.cardLength = 10;
+        ASSERT_TRUE(PostCardSale(use.connection(), b).ok);
+    }
+    BillFormArgs args{S("浏览"), S("销"), S("1"), S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    auto* stored = f.findChild<QCheckBox*>(S("chkField_0"));
+    ASSERT_EQ(f.field(5)->text(), S("0000000777"));
+    ASSERT_TRUE(stored->isChecked());
+    f.choosePeriod(202601);
+    EXPECT_EQ(f.field(1)->text(), S("202601"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_EQ(f.field(27)->text(), QString());
+    EXPECT_TRUE(stored->isChecked());
+    EXPECT_TRUE(script.finished());
+}
+
+// The toolbars of the two issuing forms, button by button: key, caption and tip, left to right.
+TEST_P(CardIssueForms, EachIssuingFormsToolbarNamesItsButtons)
+{
+    struct Case {
+        const char* billName;
+        const char* buttons;  // key|caption|tip, separated by ";"
+    };
+    const Case cases[] = {
+        {"销售单", "钱箱| 钱箱 |钱箱开启;打印|打印|打印会员卡销售单;页面|页面|打印单据页面设置;首张单|首张单|第一张单据;"
+                   "上一张|上一张|上一张单据;下一张|下一张|下一张单据;末张单|末张单|最后一张单据;设置|设置|会员卡设置"},
+        {"初始化单", "首张单|首张单|第一张单据;上一张|上一张|上一张单据;下一张|下一张|下一张单据;末张单|末张单|最后一张单据;"
+                     "设置|设置|会员卡设置;打印|打印|打印单据"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.billName);
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S(k.billName)};
+        std::unique_ptr<BillForm> f;
+        if (S(k.billName) == u"销售单") f = std::make_unique<FrmCardSend>(args);
+        else f = std::make_unique<FrmCardInit>(args);
+        f->load();
+        QStringList shown;
+        for (QAction* a : f->findChild<QToolBar*>(S("ToolBar"))->actions())
+            if (!a->isSeparator()) shown << a->data().toString() + u'|' + a->text() + u'|' + a->toolTip();
+        EXPECT_EQ(shown.join(u';'), S(k.buttons));
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(CardIssueForms);
