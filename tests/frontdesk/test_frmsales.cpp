@@ -2089,4 +2089,76 @@ TEST_P(SalesForm, ADisplayWithoutABaudRateFailsToSend)
     EXPECT_TRUE(pty.readAll().isEmpty());
 }
 
+// 帐单浏览 closed without a choice gives up the new bill, asking first when it has lines, and the
+// form browses; No keeps the bill as it was.
+TEST_P(SalesForm, TheBillListClosedWithoutAChoiceGivesUpTheNewBill)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    SetReportWindowOpener([](ReportArgs&, QWidget*) {});  // the list closed, nothing chosen
+    enterLine(form, "C01", "1");
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::No);
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::Yes);
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("销售单 - 浏览"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_EQ(form.toolbarAction(QStringLiteral("保存"))->text(), QStringLiteral("开单"));
+    // A new bill without lines is given up without a question.
+    form.command(QStringLiteral("保存"));
+    ASSERT_EQ(form.mode(), QStringLiteral("开单"));
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    SetReportWindowOpener({});
+    EXPECT_TRUE(script.finished());
+}
+
+// With cards off a new bill hands the focus to the member number box, which sits out of sight with
+// the bill's other kept values; a member number typed there and Enter finds the member.
+TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
+{
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardFlag"), QStringLiteral("禁用")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    form.newBill();
+    QLineEdit* member = box(form, "会员编号");
+    ASSERT_EQ(QApplication::focusWidget(), member);
+    EXPECT_FALSE(form.rect().intersects(QRect(member->mapTo(&form, QPoint(0, 0)), member->size())));
+    QTest::keyClicks(member, QStringLiteral("M1"));
+    QTest::keyClick(member, Qt::Key_Return);
+    EXPECT_EQ(form.text(QStringLiteral("会员名称")), QStringLiteral("张三"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A return below 0 with cash ticked puts the whole due into the cash, and no change is given.
+TEST_P(SalesForm, AReturnsDueGoesIntoTheTickedCash)
+{
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    SalesLine back;
+    back.code = QStringLiteral("S01");
+    back.price = dec("13");
+    back.qty = dec("-1");
+    form.addLine(back);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-13.00"));
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("-13.00"));
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
+    script.message(QStringLiteral("［销售退货单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("-13"));
+    EXPECT_EQ(posted[0].calc.change.value_or(dec("-1")), Decimal());
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesForm);
