@@ -542,8 +542,8 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     back.bounds = QStringLiteral("80");
     form.addLine(back);
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-88.00"));
-    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("0.00"));  // nothing to pay
-    typeAmount(form, "现金", "-88");
+    // The ticked cash takes the whole due below 0: the cash pays it out, and no change is given.
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("-88.00"));
     EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
 
     failSave = true;
@@ -555,6 +555,8 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.lines[0].rate, dec("100"));
+    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("-88"));
+    EXPECT_EQ(posted[0].calc.change.value_or(dec("-1")), Decimal());
 
     // A workstation without its row gets no number, and the bill cannot be saved.
     {
@@ -2135,29 +2137,6 @@ TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
     QTest::keyClicks(member, QStringLiteral("M1"));
     QTest::keyClick(member, Qt::Key_Return);
     EXPECT_EQ(form.text(QStringLiteral("会员名称")), QStringLiteral("张三"));
-    EXPECT_TRUE(script.finished());
-}
-
-// A return below 0 with cash ticked puts the whole due into the cash, and no change is given.
-TEST_P(SalesForm, AReturnsDueGoesIntoTheTickedCash)
-{
-    SalesFormArgs args;
-    args.BillName = QStringLiteral("销售退货单");
-    test::DialogScript script;
-    FrmSales form(args, seams());
-    SalesLine back;
-    back.code = QStringLiteral("S01");
-    back.price = dec("13");
-    back.qty = dec("-1");
-    form.addLine(back);
-    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-13.00"));
-    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("-13.00"));
-    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
-    script.message(QStringLiteral("［销售退货单］保存成功！"));
-    ASSERT_TRUE(form.save());
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("-13"));
-    EXPECT_EQ(posted[0].calc.change.value_or(dec("-1")), Decimal());
     EXPECT_TRUE(script.finished());
 }
 
