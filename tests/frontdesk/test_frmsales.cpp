@@ -1663,7 +1663,8 @@ TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
     form.resize(first.width() - 200, first.height() + 50);
     EXPECT_EQ(form.size(), QSize(first.width(), first.height() + 50));
 
-    EXPECT_FALSE(box(form, "会员编号")->isVisible());
+    QLineEdit* member = box(form, "会员编号");  // out of sight left of the form
+    EXPECT_FALSE(form.rect().intersects(QRect(member->mapTo(&form, QPoint(0, 0)), member->size())));
     EXPECT_FALSE(form.findChild<QComboBox*>(QStringLiteral("会员"))->isVisible());
     box(form, "会员卡号")->setText(QStringLiteral("0001"));
     ASSERT_TRUE(form.readCard(QStringLiteral("0001")));
