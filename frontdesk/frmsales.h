@@ -248,8 +248,8 @@ private:
     struct BillKey {
         QString period, group, num;
     };
-    std::optional<BillKey> chooseStoredBill(const QString& reportId, const QString& filter, const QVariantList& values,
-                                            const QString& caption);
+    BillKey chooseStoredBill(const QString& reportId, const QString& filter, const QVariantList& values,
+                             const QString& caption);
     void browseBills();
     void memberRecords();
     // A second operator's login for a supervised action: the name when they hold the right.

@@ -590,9 +590,10 @@ void FrmSales::openReport(ReportArgs& report)
     OpenReportWindow(report, this);
 }
 
-// Opens the report window on a list of sales bills to choose from; the bill chosen, if any.
-std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& reportId, const QString& filter,
-                                                            const QVariantList& values, const QString& caption)
+// Opens the report window on a list of sales bills to choose from; the bill chosen, or the defaults
+// ("0", "销", no number) when the list was closed without a choice.
+FrmSales::BillKey FrmSales::chooseStoredBill(const QString& reportId, const QString& filter, const QVariantList& values,
+                                             const QString& caption)
 {
     ReportArgs report;
     report.Mode = QStringLiteral("BROWSER");
@@ -603,22 +604,21 @@ std::optional<FrmSales::BillKey> FrmSales::chooseStoredBill(const QString& repor
     report.Action = QStringLiteral("选择单据");
     report.Caption = caption;
     openReport(report);
-    if (report.Mode == QStringLiteral("ERROR")) return std::nullopt;
-    BillKey key{GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
-                GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
-                GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
-    if (key.num.isEmpty() || !mayGiveUp()) return std::nullopt;
-    return key;
+    if (report.Mode == QStringLiteral("ERROR")) report.Caption.clear();
+    return {GetParamLine(report.Caption, QStringLiteral("FPeriod"), QStringLiteral("0")),
+            GetParamLine(report.Caption, QStringLiteral("FGroup"), QStringLiteral("销")),
+            GetParamLine(report.Caption, QStringLiteral("FNum"), QString())};
 }
 
-// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened.
+// 帐单浏览: the stored bills of this word in the report window; the bill chosen there is opened. A
+// new bill is given up either way (asked first when it has lines) and the form browses.
 void FrmSales::browseBills()
 {
-    const auto key = chooseStoredBill(QStringLiteral("347"), QStringLiteral("FGroup = ?"), {draft_.calc.word},
-                                      QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录"));
-    if (!key) return;
+    const BillKey key = chooseStoredBill(QStringLiteral("347"), QStringLiteral("FGroup = ?"), {draft_.calc.word},
+                                         QStringLiteral("浏览") + args_.BillName + QStringLiteral("记录"));
     reverseWord_.clear();
-    openStored(key->period, key->group, key->num);
+    if (!ConfirmAbandon()) return;
+    if (!key.num.isEmpty()) openStored(key.period, key.group, key.num);
 }
 
 // 调阅: the member's consumption records.
@@ -644,10 +644,11 @@ void FrmSales::importBill()
         filter += QStringLiteral(" AND 班次ID = ?");
         values << G().ShiftInfo.ShiftId;
     }
-    const auto key = chooseStoredBill(QStringLiteral("348"), filter, values,
-                                      deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
-    if (!key || key->group != source) return;
-    const QString period = key->period, group = key->group, num = key->num;
+    const BillKey key = chooseStoredBill(QStringLiteral("348"), filter, values,
+                                         deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
+    // Closed without a choice, the defaults find no bill and the return bill stays as it is.
+    if (key.num.isEmpty() || key.group != source || !mayGiveUp()) return;
+    const QString period = key.period, group = key.group, num = key.num;
     const SalesDraft kept = draft_;
     const QString keptMode = args_.Mode;
     if (!openStored(period, group, num)) {

@@ -192,8 +192,15 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     // Room for a whole card number.
     card_->setMinimumWidth(card_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     // The member number and the member picker are kept with the bill's values, not shown: a member
-    // comes with the card.
-    clientNo_->hide();
+    // comes with the card. The number box sits out of sight left of the form, where it still takes
+    // the focus a new bill gives it with cards switched off (and a member number typed there), but
+    // no Tab.
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("Picture1"));
+    clientNo_->setParent(holder);
+    clientNo_->setGeometry(0, 0, 120, clientNo_->sizeHint().height());
+    clientNo_->setFocusPolicy(Qt::ClickFocus);
+    holder->setGeometry(-602, 0, clientNo_->width(), clientNo_->height());
     clientName_->hide();
     // Two rows of captions and boxes: the card and its member, then the card's counters.
     auto* member = new QGridLayout;

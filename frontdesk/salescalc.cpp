@@ -244,9 +244,14 @@ void RecalcSales(SalesBillCalc& bill)
     }
 
     RecalcDue(bill);
-    // Ticked cash takes what the other ways leave of the new due.
+    // Ticked cash takes what the other ways leave of the new due. A due below 0 is paid out by the
+    // cash itself; on a due of 0 or more the cash is never below 0, so what another way pays beyond
+    // the due does not come back as cash.
     if (bill.cashTicked) {
-        bill.paid[PayCash] = FillRemainder(bill.due, bill.paid, PayCash, n);
+        Decimal rest = bill.due;
+        for (int w = 0; w < PayWayCount; ++w)
+            if (w != PayCash) rest -= bill.paid[w];
+        bill.paid[PayCash] = bill.due < Decimal() ? RoundAmount(rest, n) : FillRemainder(bill.due, bill.paid, PayCash, n);
         bill.change = Change(bill.due, bill.paid, n);
     }
 

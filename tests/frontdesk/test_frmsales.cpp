@@ -542,8 +542,8 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     back.bounds = QStringLiteral("80");
     form.addLine(back);
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("-88.00"));
-    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("0.00"));  // nothing to pay
-    typeAmount(form, "现金", "-88");
+    // The ticked cash takes the whole due below 0: the cash pays it out, and no change is given.
+    EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("-88.00"));
     EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
 
     failSave = true;
@@ -555,6 +555,8 @@ TEST_P(SalesForm, AReturnAndTheSavesThatAreRefused)
     EXPECT_TRUE(form.save());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].calc.lines[0].rate, dec("100"));
+    EXPECT_EQ(posted[0].calc.paid[PayCash], dec("-88"));
+    EXPECT_EQ(posted[0].calc.change.value_or(dec("-1")), Decimal());
 
     // A workstation without its row gets no number, and the bill cannot be saved.
     {
@@ -1661,7 +1663,8 @@ TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
     form.resize(first.width() - 200, first.height() + 50);
     EXPECT_EQ(form.size(), QSize(first.width(), first.height() + 50));
 
-    EXPECT_FALSE(box(form, "会员编号")->isVisible());
+    QLineEdit* member = box(form, "会员编号");  // out of sight left of the form
+    EXPECT_FALSE(form.rect().intersects(QRect(member->mapTo(&form, QPoint(0, 0)), member->size())));
     EXPECT_FALSE(form.findChild<QComboBox*>(QStringLiteral("会员"))->isVisible());
     box(form, "会员卡号")->setText(QStringLiteral("0001"));
     ASSERT_TRUE(form.readCard(QStringLiteral("0001")));
@@ -2087,6 +2090,55 @@ TEST_P(SalesForm, ADisplayWithoutABaudRateFailsToSend)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(script.shownMessages.value(0).title, QStringLiteral("检测"));
     EXPECT_TRUE(pty.readAll().isEmpty());
+}
+
+// 帐单浏览 closed without a choice gives up the new bill, asking first when it has lines, and the
+// form browses; No keeps the bill as it was.
+TEST_P(SalesForm, TheBillListClosedWithoutAChoiceGivesUpTheNewBill)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    SetReportWindowOpener([](ReportArgs&, QWidget*) {});  // the list closed, nothing chosen
+    enterLine(form, "C01", "1");
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::No);
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    script.message(QStringLiteral("放弃正在编辑销售单的保存吗？"), ui::Answer::Yes);
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("销售单 - 浏览"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_EQ(form.toolbarAction(QStringLiteral("保存"))->text(), QStringLiteral("开单"));
+    // A new bill without lines is given up without a question.
+    form.command(QStringLiteral("保存"));
+    ASSERT_EQ(form.mode(), QStringLiteral("开单"));
+    form.command(QStringLiteral("帐单浏览"));
+    EXPECT_EQ(form.mode(), QStringLiteral("浏览"));
+    SetReportWindowOpener({});
+    EXPECT_TRUE(script.finished());
+}
+
+// With cards off a new bill hands the focus to the member number box, which sits out of sight with
+// the bill's other kept values; a member number typed there and Enter finds the member.
+TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
+{
+    addMember("('0001', 'M1', '使用', 500, TRUE, '')");
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardFlag"), QStringLiteral("禁用")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    form.newBill();
+    QLineEdit* member = box(form, "会员编号");
+    ASSERT_EQ(QApplication::focusWidget(), member);
+    EXPECT_FALSE(form.rect().intersects(QRect(member->mapTo(&form, QPoint(0, 0)), member->size())));
+    QTest::keyClicks(member, QStringLiteral("M1"));
+    QTest::keyClick(member, Qt::Key_Return);
+    EXPECT_EQ(form.text(QStringLiteral("会员名称")), QStringLiteral("张三"));
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(SalesForm);

@@ -1455,10 +1455,10 @@ TEST_P(SalesFormPosting, AFreeSaleIsReturnedAsFreeNeverForCash)
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FGroup = '免单' AND COALESCE(FEmployee, '') <> ''")).toInt(), 2);
 }
 
-// A bill below 0 paid out with no cash typed pays its due as change, and keeps the round-off the
-// automatic rule drops there (away from zero); a round-off typed on it lies between the whole
-// amount and that automatic one.
-TEST_P(SalesFormPosting, ABillBelowZeroPaysItsDueAsChangeAndKeepsItsAutomaticRoundOff)
+// A bill below 0 with cash ticked pays its due out of the cash, with no change, and keeps the
+// round-off the automatic rule drops there (away from zero); a round-off typed on it lies between
+// the whole amount and that automatic one.
+TEST_P(SalesFormPosting, ABillBelowZeroPaysItsDueOutOfTheCashAndKeepsItsAutomaticRoundOff)
 {
     c().exec(S("UPDATE MMAisSet SET 抹零规则 = '自动抹零', 抹零 = 1"));
     ASSERT_TRUE(LoadAisSettings());
@@ -1471,12 +1471,14 @@ TEST_P(SalesFormPosting, ABillBelowZeroPaysItsDueAsChangeAndKeepsItsAutomaticRou
         ASSERT_EQ(f.text(S("折后额")), S("-100.50"));
         EXPECT_EQ(f.text(S("抹零额")), S("0.50"));
         EXPECT_EQ(f.text(S("应收额")), S("-101.00"));
-        EXPECT_EQ(f.text(S("找零")), S("101.00"));
+        EXPECT_EQ(f.text(S("现金额")), S("-101.00"));
+        EXPECT_EQ(f.text(S("找零")), S("0.00"));
         script.message(S("保存成功！"));
         EXPECT_TRUE(f.save());
         EXPECT_TRUE(script.finished());
     }
-    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FGiveChange FROM ICSales"))), Decimal::fromInt(101));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCashGathering FROM ICSales"))), Decimal::fromInt(-101));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FGiveChange FROM ICSales"))), Decimal());
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FAmount) FROM CAGathering WHERE FGroup = '现金'"))),
               Decimal::fromInt(101));
 
