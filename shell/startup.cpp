@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "catalogue.h"
 #include "cipher.h"
-#include "dbtoolargs.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "installation.h"
@@ -168,10 +167,9 @@ bool RunStartup()
 
             // No account set to log in to: the administrator sets up the connection, then once more.
             SetConnectionSettingsOperator();
-            DbToolArgs().Mode = kDbToolConnection;
-            if (profile.openConnectionSettings) profile.openConnectionSettings();
-            else DbToolArgs().Mode = QStringLiteral("ERROR");
-            if (DbToolArgs().Mode == u"ERROR") {
+            const QString ended =
+                profile.openConnectionSettings ? profile.openConnectionSettings() : QStringLiteral("ERROR");
+            if (ended == u"ERROR") {
                 showStartupError(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
                 return false;
             }
