@@ -230,27 +230,23 @@ void dlgDBMan::buildControls()
 
 bool dlgDBMan::loadRow(QString* report)
 {
-    QString error;
-    {
-        Connection c;
-        error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-        if (!error.isEmpty()) {
-            // The front desk's box adds a line break and the (empty) pending description.
-            *report = QStringLiteral("打开设置数据库错误。") + kCrLf + error + (frontDesk_ ? kCrLf : QString());
-            return false;
-        }
-    }
-    const auto row = ReadPosSet(&error);
-    if (!row) {
-        *report = QStringLiteral("读取工作端设置表失败。") + kCrLf + error;
+    PosSetRow row;
+    const PosConfigUse use = UsePosConfig([&](Connection& c) { row = ReadPosSetRow(c); });
+    if (!use.opened()) {
+        // The front desk's box adds a line break and the (empty) pending description.
+        *report = QStringLiteral("打开设置数据库错误。") + kCrLf + use.error + (frontDesk_ ? kCrLf : QString());
         return false;
     }
-    const QString values[6] = {row->FSQL_Server, row->FSQL_User, row->FSQL_Password,
-                               row->FSQL_Database, row->FDataPath, row->FBackupPath};
+    if (!use.error.isEmpty()) {
+        *report = QStringLiteral("读取工作端设置表失败。") + kCrLf + use.error;
+        return false;
+    }
+    const QString values[6] = {row.FSQL_Server, row.FSQL_User, row.FSQL_Password,
+                               row.FSQL_Database, row.FDataPath, row.FBackupPath};
     for (int i = 0; i < 6; ++i) txt_[i]->setText(values[i]);
     // The password of a server login lies in the owner-only password file, never in the row.
     txt_[2]->clear();
-    optServer_->setChecked(!row->FSQL_Server.trimmed().isEmpty());
+    optServer_->setChecked(!row.FSQL_Server.trimmed().isEmpty());
     G().ConfiguredDatabase = txt_[3]->text();
     return true;
 }
@@ -371,27 +367,27 @@ void dlgDBMan::saveConnection()
     if (frontDesk_ && txt_[3]->text().isEmpty()) return errorReport(kNoName);
     if (server && txt_[0]->text().isEmpty()) return errorReport(kNoServer);
     G().ConfiguredDatabase = txt_[3]->text();
-    {
-        Connection c;
-        const QString error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-        if (!error.isEmpty()) return errorReport(QStringLiteral("打开工作端设置数据库错误。") + kCrLf + error);
-    }
-    txt_[4]->setText(withoutTrailingSeparator(txt_[4]->text()));
-    // The password goes into the owner-only password file first, so that a saved row never names
-    // a server login whose password was lost.
-    if (server && !txt_[2]->text().isEmpty()) {
-        const QString error = StoreServerPassword(txt_[0]->text(), txt_[1]->text(), txt_[2]->text());
-        if (!error.isEmpty()) return errorReport(QStringLiteral("保存服务器密码失败。") + kCrLf + error);
-    }
-    QVector<std::pair<QString, QString>> columns;
-    columns << std::pair{QStringLiteral("FSQL_Server"), server ? txt_[0]->text() : QString()};
-    if (server || !frontDesk_) columns << std::pair{QStringLiteral("FSQL_User"), txt_[1]->text()};
-    if (!frontDesk_) columns << std::pair{QStringLiteral("FSQL_Password"), QString()};
-    columns << std::pair{QStringLiteral("FDataPath"), txt_[4]->text()}
-            << std::pair{QStringLiteral("FSQL_Database"), txt_[3]->text()};
-    if (!frontDesk_) columns << std::pair{QStringLiteral("FBackupPath"), QString()};
-    const QString error = UpdatePosSet(columns);
-    if (!error.isEmpty()) return errorReport(QStringLiteral("更新工作端设置表失败。") + kCrLf + error);
+    QString passwordError;
+    const PosConfigUse use = UsePosConfig([&](Connection& c) {
+        txt_[4]->setText(withoutTrailingSeparator(txt_[4]->text()));
+        // The password goes into the owner-only password file first, so that a saved row never
+        // names a server login whose password was lost.
+        if (server && !txt_[2]->text().isEmpty()) {
+            passwordError = StoreServerPassword(txt_[0]->text(), txt_[1]->text(), txt_[2]->text());
+            if (!passwordError.isEmpty()) return;
+        }
+        QVector<std::pair<QString, QString>> columns;
+        columns << std::pair{QStringLiteral("FSQL_Server"), server ? txt_[0]->text() : QString()};
+        if (server || !frontDesk_) columns << std::pair{QStringLiteral("FSQL_User"), txt_[1]->text()};
+        if (!frontDesk_) columns << std::pair{QStringLiteral("FSQL_Password"), QString()};
+        columns << std::pair{QStringLiteral("FDataPath"), txt_[4]->text()}
+                << std::pair{QStringLiteral("FSQL_Database"), txt_[3]->text()};
+        if (!frontDesk_) columns << std::pair{QStringLiteral("FBackupPath"), QString()};
+        WritePosSet(c, columns);
+    });
+    if (!use.opened()) return errorReport(QStringLiteral("打开工作端设置数据库错误。") + kCrLf + use.error);
+    if (!passwordError.isEmpty()) return errorReport(QStringLiteral("保存服务器密码失败。") + kCrLf + passwordError);
+    if (!use.error.isEmpty()) return errorReport(QStringLiteral("更新工作端设置表失败。") + kCrLf + use.error);
     endStep();
 }
 
@@ -418,12 +414,9 @@ void dlgDBMan::backupOrRestore(bool restore)
                        restore ? QStringLiteral("恢复数据库") : QStringLiteral("备份数据库"));
         return endStep();
     }
-    {
-        Connection c;
-        const QString error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-        if (!error.isEmpty()) return errorReport(QStringLiteral("打开工作端设置数据库错误。") + kCrLf + error);
-    }
-    const QString error = UpdatePosSet({{QStringLiteral("FBackupPath"), text}});
+    bool opened = false;
+    const QString error = UpdatePosSet({{QStringLiteral("FBackupPath"), text}}, &opened, false);
+    if (!opened) return errorReport(QStringLiteral("打开工作端设置数据库错误。") + kCrLf + error);
     if (!error.isEmpty()) return errorReport(QStringLiteral("更新工作端设置表失败。") + kCrLf + error);
     state_->hide();
     ui::MsgBox(restore ? QStringLiteral("恢复数据库成功！") : QStringLiteral("备份数据库成功！"), ui::Buttons::Ok,

@@ -4,7 +4,7 @@
 #include "billnavigation.h"
 #include "billnumbers.h"
 #include "billprintstyles.h"
-#include "cardacceptance.h"
+#include "cardswipe.h"
 #include "cardseams.h"
 #include "focuscodes.h"
 #include "entryfields.h"

@@ -8,7 +8,7 @@
 #include "utilities.h"
 #include "billformsave.h"
 #include "billnavigation.h"
-#include "cardacceptance.h"
+#include "cardswipe.h"
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"

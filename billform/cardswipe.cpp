@@ -51,6 +51,8 @@ QString PadCardNumber(const QString& number) { return PadCardNumber(number.trimm
 
 QString CardReadRuleSetting() { return GetAisSetting(QStringLiteral("读卡规则")).toString(); }
 
+bool CardKeyboardEntryAllowed(const QString& readRule) { return readRule.trimmed() == u"允许键盘输入"; }
+
 void SetSwipeClock(std::function<QTime()> clock) { clockSlot() = std::move(clock); }
 
 QTime SwipeClockNow() { return clockSlot() ? clockSlot()() : QTime::currentTime(); }

@@ -22,9 +22,11 @@ QString PadCardNumber(const QString& number, int cardLength);
 int CardNumberLength();
 // PadCardNumber with the trimmed text and setting FCardLen.
 QString PadCardNumber(const QString& number);
-// Setting 读卡规则 as the account set holds it; CardKeyboardEntryAllowed (cardacceptance.h) says
-// what it allows.
+// Setting 读卡规则 as the account set holds it.
 QString CardReadRuleSetting();
+// Whether card numbers may be typed by hand instead of swiped: readRule is setting 读卡规则, which
+// allows it when it reads "允许键盘输入" (outer blanks ignored).
+bool CardKeyboardEntryAllowed(const QString& readRule);
 
 // The time of day the swipe entry reads; tests install their own clock (an empty one restores the
 // system clock).

@@ -49,6 +49,5 @@ CardPaymentRuling RuleCardPayment(const CardPaymentAsk& ask)
     return asked;
 }
 
-bool CardKeyboardEntryAllowed(const QString& readRule) { return readRule.trimmed() == u"允许键盘输入"; }
 
 } // namespace salon::cards

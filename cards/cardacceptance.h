@@ -54,8 +54,4 @@ CardPaymentRuling RuleCardPayment(const CardPaymentAsk& ask);
 // the card) or its top-up flag (money paid back to it).
 QString CardPaymentBarredText(bool fromCard);
 
-// Whether card numbers may be typed by hand instead of swiped: readRule is setting 读卡规则, which
-// allows it when it reads "允许键盘输入".
-bool CardKeyboardEntryAllowed(const QString& readRule);
-
 } // namespace salon::cards

@@ -6,6 +6,7 @@
 #include "cipher.h"
 #include "globals.h"
 #include "installation.h"
+#include "posconfig.h"
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
@@ -551,15 +552,9 @@ void FrmPos::load()
 void FrmPos::readLogo()
 {
     logo_->clear();
-    Connection c;
-    const QString error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!error.isEmpty()) {
-        ui::MsgBox(QStringLiteral("打开POS设置数据库错误。\r\n") + error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-        return;
-    }
     // The table bound to the logo's data control, then its row read.
     QString step = QStringLiteral("打开POS设置数据库错误。");
-    try {
+    const PosConfigUse use = UsePosConfig([&](Connection& c) {
         const Recordset r = c.query(QStringLiteral("SELECT FLogoPicSet, FLogoPic FROM MMOemSet"));
         step = QStringLiteral("读取POS设置数据库失败。");
         if (!r.isEmpty()) {
@@ -570,10 +565,11 @@ void FrmPos::readLogo()
                 && picture.loadFromData(bytes))
                 logo_->setPixmap(picture.scaled(130, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
-    } catch (const std::exception& e) {
-        ui::MsgBox(step + QStringLiteral("\r\n") + describe(e), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-    }
-    CloseDatabase(c, true);
+    }, false, true);
+    if (!use.opened())
+        ui::MsgBox(QStringLiteral("打开POS设置数据库错误。\r\n") + use.error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+    else if (use.stage == PosConfigUse::Failed)
+        ui::MsgBox(step + QStringLiteral("\r\n") + use.error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
 }
 
 void FrmPos::reportFailure(const QString& step, const QString& error)

@@ -309,27 +309,26 @@ void dlgAisInit::closeEvent(QCloseEvent* event)
 
 QString dlgAisInit::run()
 {
-    Connection pos;
-    QString e = OpenDatabase(QStringLiteral("ACCESS"), pos, PosConfigPath(), false);
-    if (!e.isEmpty()) return QStringLiteral("打开POS设置数据库错误。") + kCrLf + e;
     // The workstation's settings read again: its number, no warehouse, the server and the data
-    // folder (the database name when one is configured).
-    Recordset set;
-    try {
-        set = pos.query(QStringLiteral("SELECT * FROM MMPosSet"));
-    } catch (const DbError& ex) {
-        return QStringLiteral("打开POS设置表失败。") + kCrLf + ex.description();
-    }
-    if (set.isEmpty()) return QStringLiteral("读取POS设置表失败。") + kCrLf + QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
-    ApplyPosSet(PosSetRowOf(set));
-    G().StorageNo.clear();
+    // folder (the database name when one is configured); then the object scripts.
     QVector<ObjectScript> scripts;
-    try {
+    QString step = QStringLiteral("打开POS设置表失败。");
+    bool noRow = false;
+    const PosConfigUse settings = UsePosConfig([&](Connection& pos) {
+        const Recordset set = pos.query(QStringLiteral("SELECT * FROM MMPosSet"));
+        if (set.isEmpty()) {
+            noRow = true;
+            return;
+        }
+        ApplyPosSet(PosSetRowOf(set));
+        G().StorageNo.clear();
+        step = QStringLiteral("打开系统数据库建立对象表失败。");
         scripts = ReadObjectScripts(pos);
-    } catch (const DbError& ex) {
-        return QStringLiteral("打开系统数据库建立对象表失败。") + kCrLf + ex.description();
-    }
-    CloseDatabase(pos, false);
+    });
+    if (!settings.opened()) return QStringLiteral("打开POS设置数据库错误。") + kCrLf + settings.error;
+    if (noRow) return QStringLiteral("读取POS设置表失败。") + kCrLf + QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。");
+    if (settings.stage == PosConfigUse::Failed) return step + kCrLf + settings.error;
+    QString e;
     // The account set open in this program, never another one the workstation settings name.
     AisUse use(false);
     if (!use.ok()) return QStringLiteral("打开帐套数据库失败！") + kCrLf + use.error();

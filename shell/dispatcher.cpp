@@ -1,7 +1,5 @@
 #include "dispatcher.h"
 
-#include "dbtoolargs.h"
-#include "dlgdbman.h"
 #include "frmabout.h"
 #include "globals.h"
 #include "installation.h"
@@ -196,13 +194,6 @@ QString openPasswordDialog()
     return args.Mode;
 }
 
-QString openDbTool(const QString& mode)
-{
-    DbToolArgs().Mode = mode;
-    OpenDbTool();
-    return DbToolArgs().Mode;
-}
-
 QHash<QString, CommandHandler> builtInHandlers()
 {
     QHash<QString, CommandHandler> h;
@@ -213,8 +204,6 @@ QHash<QString, CommandHandler> builtInHandlers()
         };
     };
     h.insert(kOperatorPassword, [](const QString&) { return openPasswordDialog(); });
-    for (const QString& mode : {kBackup, kRestore, kDbConnection})
-        h.insert(mode, [mode](const QString&) { return openDbTool(mode); });
     h.insert(QStringLiteral("层叠"), action([] {
                  if (QMdiArea* a = mdiArea()) a->cascadeSubWindows();
              }));

@@ -4,6 +4,7 @@
 #include "cipher.h"
 #include "globals.h"
 #include "installation.h"
+#include "posconfig.h"
 #include "params.h"
 #include "uiseam.h"
 
@@ -93,14 +94,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 
 void frmAbout::loadBranding()
 {
-    Connection c;
-    const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!e.isEmpty()) {
-        aboutError(QStringLiteral("打开POS设置数据库错误。\r\n") + e);
-        return;
-    }
     QString step = QStringLiteral("打开POS设置数据库错误。");
-    try {
+    const PosConfigUse use = UsePosConfig([&](Connection& c) {
         const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMOemSet"));
         if (!rs.isEmpty()) {
             step = QStringLiteral("读取POS设置数据库失败。");
@@ -115,10 +110,9 @@ void frmAbout::loadBranding()
             corpName_->setText(Decipher(rs.text(QStringLiteral("FCorpName"))));
             corpInfo_->setPlainText(Decipher(rs.text(QStringLiteral("FCorpInfo"))));
         }
-    } catch (const std::exception&) {
-        aboutError(step);
-    }
-    CloseDatabase(c, true);
+    }, false, true);
+    if (!use.opened()) aboutError(QStringLiteral("打开POS设置数据库错误。\r\n") + use.error);
+    else if (use.stage == PosConfigUse::Failed) aboutError(step);
 }
 
 // ---- The wait box ----

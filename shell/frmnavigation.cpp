@@ -6,6 +6,7 @@
 #include "dispatcher.h"
 #include "globals.h"
 #include "installation.h"
+#include "posconfig.h"
 #include "params.h"
 #include "reportdefinition.h"
 #include "reportwindow.h"
@@ -280,14 +281,7 @@ void FrmMainFace::buildControls()
 void FrmMainFace::readBranding(bool& drawLogo, QRect& logo, QPixmap& logoPicture)
 {
     layoutVariant_ = 800;
-    Connection c;
-    const QString error = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!error.isEmpty()) {
-        ui::MsgBox(error + QStringLiteral("\r\n读取工作端设置数据库失败。"), ui::Buttons::Ok, ui::Icon::Critical,
-                   G().ProductName);
-        return;
-    }
-    try {
+    const PosConfigUse use = UsePosConfig([&](Connection& c) {
         Recordset rs = c.query(QStringLiteral("SELECT * FROM MMOemSet"));
         if (!rs.isEmpty()) {
             const QString nav = rs.hasColumn(QStringLiteral("FNavSet")) ? Decipher(rs.text(QStringLiteral("FNavSet"))) : QString();
@@ -342,10 +336,12 @@ void FrmMainFace::readBranding(bool& drawLogo, QRect& logo, QPixmap& logoPicture
                 colour(lineMain2_[0].widget, light);
             }
         }
-    } catch (const std::exception&) {
+    }, false, true);
+    if (!use.opened())
+        ui::MsgBox(use.error + QStringLiteral("\r\n读取工作端设置数据库失败。"), ui::Buttons::Ok, ui::Icon::Critical,
+                   G().ProductName);
+    else if (use.stage == PosConfigUse::Failed)
         ui::MsgBox(QStringLiteral("读取工作端设置数据库失败。"), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-    }
-    CloseDatabase(c, true);
 }
 
 void FrmMainFace::applyLayout()

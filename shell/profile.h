@@ -14,9 +14,9 @@ struct ProgramProfile {
     // Creates and loads the main window (MainForm). Returns nullptr when the window reported
     // "ERROR" while loading (it has shown its own message); start-up then ends the program.
     std::function<QWidget*()> createMainForm;
-    // Loads and shows the program's database tool in its connection-settings mode with
-    // DbToolArgs() filled by the caller (admin/dbtoolargs.h).
-    std::function<void()> openConnectionSettings;
+    // Loads and shows the program's database tool in its connection-settings mode. Answers the
+    // word the tool ended with: "ERROR" when the settings were not completed.
+    std::function<QString()> openConnectionSettings;
 };
 
 // The profile of the running program, set by its main() before start-up runs.

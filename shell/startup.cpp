@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "catalogue.h"
 #include "cipher.h"
-#include "dbtoolargs.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "installation.h"
@@ -62,22 +61,18 @@ bool takeInstanceLock(const ProgramProfile& profile)
 // Reads the workstation settings again after the connection settings.
 bool rereadWorkstation()
 {
-    {
-        Connection c;
-        if (!OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), true).isEmpty()) return false;
-        const QString closeError = CloseDatabase(c, false);
-        if (!closeError.isEmpty()) {
-            showStartupError(closeError);
-            return false;
-        }
-    }
-    QString error;
-    const auto row = ReadPosSet(&error);
-    if (!row) {
-        showStartupError(QStringLiteral("读取工作端设置数据库失败。"), error);
+    PosSetRow row;
+    const PosConfigUse use = UsePosConfig([&](Connection& c) { row = ReadPosSetRow(c); }, true);
+    if (!use.opened()) return false;  // the opening routine has shown why
+    if (use.stage == PosConfigUse::NotClosed) {
+        showStartupError(use.error);
         return false;
     }
-    ApplyPosSet(*row);
+    if (use.stage == PosConfigUse::Failed) {
+        showStartupError(QStringLiteral("读取工作端设置数据库失败。"), use.error);
+        return false;
+    }
+    ApplyPosSet(row);
     G().StorageNo.clear();
     return true;
 }
@@ -172,10 +167,9 @@ bool RunStartup()
 
             // No account set to log in to: the administrator sets up the connection, then once more.
             SetConnectionSettingsOperator();
-            DbToolArgs().Mode = kDbToolConnection;
-            if (profile.openConnectionSettings) profile.openConnectionSettings();
-            else DbToolArgs().Mode = QStringLiteral("ERROR");
-            if (DbToolArgs().Mode == u"ERROR") {
+            const QString ended =
+                profile.openConnectionSettings ? profile.openConnectionSettings() : QStringLiteral("ERROR");
+            if (ended == u"ERROR") {
                 showStartupError(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
                 return false;
             }
@@ -231,18 +225,11 @@ bool frmSplash::load()
         ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
         return false;
     };
-    Connection c;
-    const QString openError = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), false);
-    if (!openError.isEmpty()) return fail(QStringLiteral("打开工作端设置数据库错误。\r\n") + openError);
-
     QSize size(480, 320);
     QPixmap stored;
     QString step = QStringLiteral("读取工作端设置信息失败。");
-    try {
-        QString error;
-        const auto row = ReadPosSet(&error);
-        if (!row) throw DbError(error);
-        ApplyPosSet(*row);
+    const PosConfigUse use = UsePosConfig([&](Connection& c) {
+        ApplyPosSet(ReadPosSetRow(c));
         g.StorageNo.clear();
 
         step = QStringLiteral("读取软件设置信息失败。");
@@ -285,12 +272,10 @@ bool frmSplash::load()
             } catch (const std::exception&) {
             }
         }
-    } catch (const std::exception&) {
-        CloseDatabase(c, false);
-        return fail(step);
-    }
-    const QString closeError = CloseDatabase(c, false);
-    if (!closeError.isEmpty()) return fail(closeError);
+    });
+    if (!use.opened()) return fail(QStringLiteral("打开工作端设置数据库错误。\r\n") + use.error);
+    if (use.stage == PosConfigUse::Failed) return fail(step);
+    if (use.stage == PosConfigUse::NotClosed) return fail(use.error);
 
     custom_ = !stored.isNull();
     setFixedSize(size);

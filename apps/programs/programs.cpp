@@ -11,6 +11,7 @@
 #include "cardcommands.h"
 #include "cardlists.h"
 #include "cardseams.h"
+#include "dbtoolargs.h"
 #include "dispatcher.h"
 #include "dlgdbman.h"
 #include "dlgdbmanpos.h"
@@ -72,7 +73,11 @@ void SetUpBackOffice()
     ProgramProfile& profile = Profile();
     profile.role = QStringLiteral("后台");
     profile.title = QStringLiteral("Lumaire");
-    profile.openConnectionSettings = [] { OpenDbTool(); };
+    profile.openConnectionSettings = [] {
+        DbToolArgs().Mode = kDbToolConnection;
+        OpenDbTool();
+        return DbToolArgs().Mode;
+    };
     profile.createMainForm = []() -> QWidget* {
         auto* main = new frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
@@ -111,7 +116,11 @@ void SetUpFrontDesk()
     ProgramProfile& profile = Profile();
     profile.role = QStringLiteral("前台");
     profile.title = QStringLiteral("Lumadesk");
-    profile.openConnectionSettings = [] { OpenDbToolPos(); };
+    profile.openConnectionSettings = [] {
+        DbToolArgs().Mode = kDbToolConnection;
+        OpenDbToolPos();
+        return DbToolArgs().Mode;
+    };
     profile.createMainForm = [] { return CreateFrontDeskMainForm(); };
     ConnectCardMenu();
     accounts::RegisterAccountCommands();

@@ -18,6 +18,16 @@ TEST(CardNumbers, PaddedToTheCardLength)
         EXPECT_EQ(PadCardNumber(QString::fromUtf8(k.typed), k.len), QString::fromUtf8(k.padded)) << k.typed << " " << k.len;
 }
 
+TEST(CardSwipe, OnlyTheWordsThatAllowItLetANumberBeTyped)
+{
+    struct Case {
+        const char* setting;
+        bool typed;
+    };
+    for (const Case& c : {Case{"允许键盘输入", true}, Case{" 允许键盘输入 ", true}, Case{"只允许刷卡", false}, Case{"", false}})
+        EXPECT_EQ(CardKeyboardEntryAllowed(QString::fromUtf8(c.setting)), c.typed) << c.setting;
+}
+
 TEST(CardSwipe, BufferTellsSwipesFromTyping)
 {
     auto feed = [](SwipeBuffer& b, const QString& keys, int msec) {

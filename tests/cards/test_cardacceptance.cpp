@@ -32,9 +32,6 @@ TEST(CardAcceptance, RulesFollowTheSettingsTheyAreGiven)
     for (const RuleCase& c : {RuleCase{"启用", true}, RuleCase{" 启用 ", true}, RuleCase{"不启用", false}, RuleCase{"", false},
                               RuleCase{"启用密码", false}})
         EXPECT_EQ(CardPasswordAsked(S(c.setting)), c.on) << c.setting;
-    for (const RuleCase& c : {RuleCase{"允许键盘输入", true}, RuleCase{"允许键盘输入 ", true}, RuleCase{"只允许刷卡", false},
-                              RuleCase{"", false}})
-        EXPECT_EQ(CardKeyboardEntryAllowed(S(c.setting)), c.on) << c.setting;
 
     struct PaymentCase {
         const char* option;

@@ -1,6 +1,7 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "dbtoolargs.h"
+#include "adminforms.h"
 #include "dispatcher.h"
 #include "enginetest.h"
 #include "globals.h"
@@ -117,7 +118,7 @@ protected:
 TEST_F(Dispatcher, ListsConnectedWords)
 {
     const QStringList connected = ConnectedCommands();
-    EXPECT_EQ(connected, QStringList({"备份", "恢复", "连接数据库设置", "操作员密码", "层叠", "横向平铺", "纵向平铺", "排列图标", "工具条", "状态条",
+    EXPECT_EQ(connected, QStringList({"操作员密码", "层叠", "横向平铺", "纵向平铺", "排列图标", "工具条", "状态条",
                                       "操作手册", "关于", "退出系统"}));
     std::cout << "connected: " << connected.join(QStringLiteral(" ")).toStdString() << "\n"
               << "not yet connected: " << UnconnectedCommands().join(QStringLiteral(" ")).toStdString() << "\n";
@@ -370,6 +371,7 @@ class DispatcherDbTool : public DispatcherAisBegin {};
 
 TEST_P(DispatcherDbTool, BackupWordsOpenTheDatabaseToolInBackupMode)
 {
+    RegisterAdminCommands(false);  // the front desk's connection of the administration forms
     G().OperatorRights = QStringLiteral("BF=T");
     for (const char* word : {"备    份(&B)", "备份", "备\u3000\u3000份"}) {
         DbToolArgs().Mode = QStringLiteral("ERROR");

@@ -1,7 +1,6 @@
 #include "aisconnection.h"
 #include "catalogue.h"
 #include "cipher.h"
-#include "dbtoolargs.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "frmlogin.h"
@@ -73,7 +72,7 @@ protected:
         };
         p.openConnectionSettings = [this] {
             ++settingsShown;
-            DbToolArgs().Mode = QString();
+            return QString();
         };
     }
     void TearDown() override
@@ -118,11 +117,10 @@ TEST_P(Startup, FirstStartGoesThroughTheConnectionSettingsToTheMainWindow)
     ASSERT_EQ(UpdatePosSet(databaseSetting(false)), QString());
     Profile().openConnectionSettings = [this] {
         ++settingsShown;
-        EXPECT_EQ(DbToolArgs().Mode, kDbToolConnection);
         EXPECT_EQ(G().OperatorName, QStringLiteral("ADMIN"));
         EXPECT_EQ(G().OperatorRights, QStringLiteral("SJYSZ=T"));
         EXPECT_EQ(UpdatePosSet(databaseSetting(true)), QString());
-        DbToolArgs().Mode = QStringLiteral("OK");
+        return QStringLiteral("OK");
     };
     test::DialogScript script;
     script.form(enter(QStringLiteral("admin"), QString(), {}, QStringLiteral("系统登录")));
@@ -192,7 +190,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
         {"connection settings fail to load",
          [](Startup& t, test::DialogScript& s) {
              ASSERT_EQ(UpdatePosSet(t.databaseSetting(false)), QString());
-             Profile().openConnectionSettings = [] { DbToolArgs().Mode = QStringLiteral("ERROR"); };
+             Profile().openConnectionSettings = [] { return QStringLiteral("ERROR"); };
              s.message(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
          }, 0, true, {QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")}},
         {"account-set settings without a row",
@@ -229,7 +227,10 @@ TEST_P(Startup, EndsWithoutAMainWindow)
             EXPECT_EQ(texts, c.said);
         }
         ReleaseInstanceLock();
-        Profile().openConnectionSettings = [this] { ++settingsShown; DbToolArgs().Mode = QString(); };
+        Profile().openConnectionSettings = [this] {
+            ++settingsShown;
+            return QString();
+        };
         if (HasFatalFailure()) return;
     }
 }

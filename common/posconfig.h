@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,11 +22,27 @@ struct PosSetRow {
     QString FBackupPath;
 };
 
+// How a use of the workstation file ended, and the error's text where it did not end well.
+struct PosConfigUse {
+    enum Stage { Done, NotOpened, Failed, NotClosed };
+    Stage stage = Done;
+    QString error;
+    bool opened() const { return stage != NotOpened; }
+};
+// Runs `work` on a short-lived connection of its own to the workstation file and closes it. An
+// exception thrown by `work` (a DbError or another) ends it as Failed with its text. With
+// `showOpenError` / `showCloseError` a failed opening or closing is also shown in that routine's own
+// box. Every reader and writer of the file goes through here, each with its own texts.
+PosConfigUse UsePosConfig(const std::function<void(Connection&)>& work, bool showOpenError = false,
+                          bool showCloseError = false);
+
 // The row at the recordset's current position (Null read as "", nothing trimmed).
 PosSetRow PosSetRowOf(const Recordset& rs);
 // Reads the one row of MMPosSet, every column with Null read as "" and nothing trimmed.
 // Returns std::nullopt and the error description when the file or the row cannot be read.
 std::optional<PosSetRow> ReadPosSet(QString* error);
+// The same row read on an open connection to the file; throws DbError when it has no row.
+PosSetRow ReadPosSetRow(Connection& c);
 
 // Maps the row onto the program-wide values: PosNo as stored; the server parts and the database
 // name trimmed; DataFolder the trimmed FDataPath or the installation folder when empty; and
@@ -40,6 +57,9 @@ QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns);
 // The same, telling through `opened` whether the file opened at all; with `showOpenError` a file
 // that does not open is shown in the opening routine's own box ("打开数据库").
 QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns, bool* opened, bool showOpenError);
+// The same UPDATE on an open connection to the file; throws DbError for an unknown column or a
+// failed statement.
+void WritePosSet(Connection& c, const QVector<std::pair<QString, QString>>& columns);
 
 // Keeps the password of a PostgreSQL login in the installation's libpq password file (readable by
 // its owner only), for every database of that server and login. Returns "" or the error; a server,

@@ -15,22 +15,12 @@ namespace salon {
 
 namespace {
 
-// Runs `work` on a short-lived connection of its own to the workstation file and closes it.
-// Answers "" or why the file could not be opened, read or written; `opened` tells whether it
-// opened, and `showOpenError` shows a failed opening in the opening routine's own box.
+// A use of the file answering "" or its error, and through `opened` whether the file opened.
 QString withPosConfig(const std::function<void(Connection&)>& work, bool* opened = nullptr, bool showOpenError = false)
 {
-    Connection c;
-    if (opened) *opened = false;
-    if (const QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), showOpenError); !e.isEmpty()) return e;
-    if (opened) *opened = true;
-    try {
-        work(c);
-    } catch (const DbError& ex) {
-        CloseDatabase(c, false);
-        return ex.description();
-    }
-    return CloseDatabase(c, false);
+    const PosConfigUse use = UsePosConfig(work, showOpenError);
+    if (opened) *opened = use.opened();
+    return use.error;
 }
 
 // The error's text where the caller wants it, and no answer.
@@ -42,6 +32,24 @@ std::optional<T> failed(const QString& e, QString* error)
 }
 
 } // namespace
+
+PosConfigUse UsePosConfig(const std::function<void(Connection&)>& work, bool showOpenError, bool showCloseError)
+{
+    Connection c;
+    if (QString e = OpenDatabase(QStringLiteral("ACCESS"), c, PosConfigPath(), showOpenError); !e.isEmpty())
+        return {PosConfigUse::NotOpened, e};
+    try {
+        work(c);
+    } catch (const DbError& ex) {
+        CloseDatabase(c, false);
+        return {PosConfigUse::Failed, ex.description()};
+    } catch (const std::exception& ex) {
+        CloseDatabase(c, false);
+        return {PosConfigUse::Failed, QString::fromUtf8(ex.what())};
+    }
+    if (QString e = CloseDatabase(c, showCloseError); !e.isEmpty()) return {PosConfigUse::NotClosed, e};
+    return {};
+}
 
 PosSetRow PosSetRowOf(const Recordset& rs)
 {
@@ -56,14 +64,17 @@ PosSetRow PosSetRowOf(const Recordset& rs)
     return row;
 }
 
+PosSetRow ReadPosSetRow(Connection& c)
+{
+    const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMPosSet"));
+    if (rs.isEmpty()) throw DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
+    return PosSetRowOf(rs);
+}
+
 std::optional<PosSetRow> ReadPosSet(QString* error)
 {
     PosSetRow row;
-    const QString e = withPosConfig([&](Connection& c) {
-        const Recordset rs = c.query(QStringLiteral("SELECT * FROM MMPosSet"));
-        if (rs.isEmpty()) throw DbError(QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
-        row = PosSetRowOf(rs);
-    });
+    const QString e = withPosConfig([&](Connection& c) { row = ReadPosSetRow(c); });
     if (!e.isEmpty()) return failed<PosSetRow>(e, error);
     return row;
 }
@@ -94,23 +105,27 @@ QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns)
     return UpdatePosSet(columns, nullptr, false);
 }
 
-QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns, bool* opened, bool showOpenError)
+void WritePosSet(Connection& c, const QVector<std::pair<QString, QString>>& columns)
 {
-    if (opened) *opened = true;
     static const QSet<QString> known = {QStringLiteral("FPOSNO"), QStringLiteral("FSQL_SERVER"),
                                         QStringLiteral("FSQL_USER"), QStringLiteral("FSQL_PASSWORD"),
                                         QStringLiteral("FSQL_DATABASE"), QStringLiteral("FDATAPATH"),
                                         QStringLiteral("FBACKUPPATH")};
-    if (columns.isEmpty()) return {};
+    if (columns.isEmpty()) return;
     QString sql = QStringLiteral("UPDATE MMPosSet SET ");
     QVariantList binds;
     for (int i = 0; i < columns.size(); ++i) {
-        if (!known.contains(columns[i].first.toUpper())) return QStringLiteral("未知的设置列：") + columns[i].first;
+        if (!known.contains(columns[i].first.toUpper())) throw DbError(QStringLiteral("未知的设置列：") + columns[i].first);
         if (i) sql += QStringLiteral(", ");
         sql += columns[i].first + QStringLiteral(" = ?");
         binds << columns[i].second;
     }
-    return withPosConfig([&](Connection& c) { c.exec(sql, binds); }, opened, showOpenError);
+    c.exec(sql, binds);
+}
+
+QString UpdatePosSet(const QVector<std::pair<QString, QString>>& columns, bool* opened, bool showOpenError)
+{
+    return withPosConfig([&](Connection& c) { WritePosSet(c, columns); }, opened, showOpenError);
 }
 
 std::optional<QString> PgPassField(const QString& s)

@@ -57,8 +57,16 @@ TEST_F(PosConfig, MissingFileOrRowIsAnError)
     QString error;
     EXPECT_FALSE(ReadPosSet(&error));
     EXPECT_FALSE(error.isEmpty());
+    // Each caller tells an opening that failed from a read that failed, with its own texts.
+    PosConfigUse use = UsePosConfig([](Connection& c) { ReadPosSetRow(c); });
+    EXPECT_EQ(use.stage, PosConfigUse::Failed);
+    EXPECT_TRUE(use.opened());
+    EXPECT_EQ(use.error, QStringLiteral("BOF 或 EOF 中有一个是“真”，或者当前记录已被删除。"));
     setInstallationFolder(home.filePath(QStringLiteral("nowhere")));
     EXPECT_FALSE(ReadPosSet(&error));
+    use = UsePosConfig([](Connection&) { ADD_FAILURE() << "ran without the file"; });
+    EXPECT_EQ(use.stage, PosConfigUse::NotOpened);
+    EXPECT_FALSE(use.error.isEmpty());
     EXPECT_FALSE(QFile::exists(PosConfigPath()));  // never created by a reader
 }
 
