@@ -216,15 +216,6 @@ void FrmAccountBill::loadLists()
     partnerName_->setEditText({});
 }
 
-bool FrmAccountBill::newBillFromBrowse()
-{
-    const QString browsed = args_.Period;
-    args_.Period = QString::number(GetAisSetting(S("FCurrPeriod")).toInt());
-    const bool started = NewBill();
-    args_.Period = browsed;
-    return started;
-}
-
 void FrmAccountBill::toolbarKey(const QString& key)
 {
     if (key == u"保存") {

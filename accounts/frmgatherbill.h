@@ -32,6 +32,11 @@ protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
     void newBillBody() override;
+    // The settlement kind's new bill takes 现金 as its way, which puts the focus on the amount.
+    void focusNewBill() override
+    {
+        if (settlement()) FocusByCode(6);
+    }
     QList<int> abandonBoxes() const override { return {5, 9, 6}; }
     bool hasEntries() const override;
     void resetLists() override;

@@ -478,7 +478,7 @@ bool BillForm::NewBill()
 {
     if (refusedInPastYear(closedYearText())) return false;
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    if (current != LeadingBillNumber(args_.Period)) return false;
+    if (newBillNeedsCurrentPeriod() && current != LeadingBillNumber(args_.Period)) return false;
     field(0)->clear();
     field(1)->setText(QString::number(current));
     field(2)->setText(args_.Group.isEmpty() ? wordList_->currentText() : args_.Group);
@@ -491,7 +491,7 @@ bool BillForm::NewBill()
     state_ = EditState::Add;
     LockHeader(false);
     SetModeCaption();
-    FocusByCode(5);
+    focusNewBill();
     return true;
 }
 

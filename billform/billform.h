@@ -157,6 +157,11 @@ protected:
     virtual void afterBinding() {}
     // V2: the body of a new bill.
     virtual void newBillBody() {}
+    // Whether NewBill refuses (silently) while the form stands on another period than the current
+    // one; newBillFromBrowse() goes back to the current period first.
+    virtual bool newBillNeedsCurrentPeriod() const { return true; }
+    // Where the focus goes once a new bill is started (by default the partner's box, code 5).
+    virtual void focusNewBill() { FocusByCode(5); }
     // V3: the body boxes whose text makes giving up ask first.
     virtual QList<int> abandonBoxes() const = 0;
     // Whether giving the new bill up asks first; by default when one of abandonBoxes() holds text.

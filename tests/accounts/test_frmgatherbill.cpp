@@ -871,4 +871,58 @@ TEST_P(AccountForms, Screenshots)
     }
 }
 
+
+// A bill started while another period (or every period) is browsed is saved, and the next bill then
+// starts: 保存并新增 and F3 never store one bill twice.
+TEST_P(AccountForms, SavingAndStartingTheNextBillWhileBrowsingAnotherPeriod)
+{
+    post(LedgerKind::Receivable, "应收", "11");
+    AisUse(false).connection().exec(S("UPDATE CAGathering SET FPeriod = 202611"));
+    int rows = 1;
+    for (const char* period : {"202611", "*"}) {
+        SCOPED_TRACE(period);
+        test::DialogScript script;
+        BillFormArgs args{S("浏览"), {}, {}, S(period), {}, S("应收帐款单")};
+        FrmGatherBill f(args);
+        open(f);
+        f.findChild<QAction*>(S("tb_保存"))->trigger();
+        ASSERT_EQ(args.Mode, S("开单"));
+        typeEnter(f.field(9), kCard);
+        typeEnter(f.field(6), S("40"));
+        f.findChild<QPushButton*>(S("Cmd_1"))->click();
+        ++rows;
+        EXPECT_EQ(args.Mode, S("开单"));
+        EXPECT_EQ(f.field(6)->text() + f.field(9)->text(), QString());
+        script.message(S("金额不能为零！"));
+        QTest::keyClick(f.field(7), Qt::Key_F3);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(money(S("SELECT COUNT(*) FROM CAGathering")), Decimal::fromInt(rows));
+    }
+}
+
+// Starting a bill leaves the focus where it was; the settlement kind's new bill takes 现金 as its
+// way, which puts the focus on the amount.
+TEST_P(AccountForms, StartingTheNextBillLeavesTheFocusOrGoesToTheSettlementAmount)
+{
+    const struct {
+        const char* billName;
+        int focused;  // the box that has the focus once 保存 has started the bill
+    } cases[] = {{"应付帐款单", 7}, {"其他收入单", 7}, {"挂帐结算单", 6}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.billName);
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S(k.billName)};
+        std::unique_ptr<BillForm> f;
+        if (S(k.billName) == S("其他收入单")) f = std::make_unique<FrmPaymentBill>(args);
+        else f = std::make_unique<FrmGatherBill>(args);
+        open(*f);
+        f->findChild<QAction*>(S("tb_上一张"))->trigger();
+        ASSERT_EQ(args.Mode, S("浏览"));
+        f->field(7)->setFocus();
+        f->findChild<QAction*>(S("tb_保存"))->trigger();
+        ASSERT_EQ(args.Mode, S("开单"));
+        EXPECT_EQ(QApplication::focusWidget(), f->field(k.focused));
+    }
+}
+
 SALON_ENGINE_TESTS(AccountForms);
