@@ -49,13 +49,13 @@ protected:
         AisUse use(false);
         ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
     }
-    // Types a settlement way into the way box and presses Enter.
+    // Types a settlement way into the way box; the next key there (End) chooses the way shown.
     static void chooseWay(QDialog& d, const QString& way)
     {
         QComboBox* w = combo(d, "Combo_2");
         w->setFocus();
         w->setEditText(way);
-        QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(w->lineEdit(), Qt::Key_End);
     }
 };
 
@@ -923,6 +923,28 @@ TEST_P(AccountForms, StartingTheNextBillLeavesTheFocusOrGoesToTheSettlementAmoun
         ASSERT_EQ(args.Mode, S("开单"));
         EXPECT_EQ(QApplication::focusWidget(), f->field(k.focused));
     }
+}
+
+// Enter in the way box only moves on to the amount; any other key there chooses the way the box
+// shows: the amount is emptied and the next numbers of the way shown.
+TEST_P(AccountForms, EnterInTheWayBoxMovesOnAndOtherKeysChooseTheWay)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(6), S("30"));
+    QComboBox* w = combo(f, "Combo_2");
+    w->setFocus();
+    QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.field(6)->text(), S("30.00"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    w->setFocus();
+    w->setEditText(S("现金券"));
+    QTest::keyClick(w->lineEdit(), Qt::Key_Home);
+    EXPECT_EQ(f.field(2)->text() + u' ' + f.field(6)->text(), S("现金券 "));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(AccountForms);
