@@ -133,11 +133,6 @@ void FrmGatherBill::loadExtra()
     // The drawer button belongs to the settlement kind.
     if (QAction* drawer = toolbarAction(S("钱箱")); drawer && !settlement()) drawer->setVisible(true);
     if (!suppliers) readCardsFromReader(9);
-    // A settlement form opened on no word shows the settlements, never a receivable.
-    if (settlement() && args_.Mode == cards::BillFormMode::Browse && args_.Group.isEmpty()) {
-        args_.Num.clear();
-        args_.Group = info_->word;
-    }
 }
 
 QStringList FrmGatherBill::toolbarKeys() const

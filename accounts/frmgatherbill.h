@@ -54,6 +54,9 @@ protected:
     QString closedYearWork() const override { return QStringLiteral("收款"); }
     QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
     bool browseRefusalsAreLoadErrors() const override { return true; }
+    // Opened on no word, the form shows the period's first bill of any word; the number stays as
+    // its opener passed it.
+    BrowseOpening browseOpening(bool wordNamed) const override { return {wordNamed ? args_.Group : QString(), wordNamed, true}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 

@@ -454,10 +454,13 @@ bool BillForm::loadForm(QString& error)
             closedAtLoad_ = true;
             return true;
         };
-        switch (openForBrowse(args_.Period, args_.Group, args_.Num, wordAsked || !args_.Num.isEmpty(), args_.SerialNum, true)) {
+        const BrowseOpening opening = browseOpening(wordAsked);
+        const QString numberPassed = args_.Num;
+        switch (openForBrowse(args_.Period, opening.word, args_.Num, opening.numberAsked, args_.SerialNum, true)) {
         case BrowseOpened::NoBills:
             return refuse(args_.BillName + QStringLiteral("单据没有记录。"));
         case BrowseOpened::Missing:
+            if (opening.numberAsPassed) args_.Num = numberPassed;
             return refuse(MissingBillText(args_.Group, args_.Num, QStringLiteral("单")));
         case BrowseOpened::Shown:
             break;

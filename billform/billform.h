@@ -175,6 +175,16 @@ protected:
     // A browse opening that finds no bill: the form closes itself, its mode staying "浏览" (true),
     // or the load fails with "ERROR" (false).
     virtual bool browseMissClosesForm() const { return false; }
+    // How a browse opening reads its opener's record: the word of the first bill shown, whether the
+    // bill of the number is asked for next, and whether the number stays as passed (else it comes
+    // back as the text of its numeric value, which the missing bill's message names). By default the
+    // form's word, and the number when the opener named a word or a number.
+    struct BrowseOpening {
+        QString word;
+        bool numberAsked = false;
+        bool numberAsPassed = false;
+    };
+    virtual BrowseOpening browseOpening(bool wordNamed) const { return {args_.Group, wordNamed || !args_.Num.isEmpty(), false}; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.
