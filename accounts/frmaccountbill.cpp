@@ -38,7 +38,7 @@ QString FrmAccountBill::amountText(const QString& text)
 QGridLayout* FrmAccountBill::beginBody(const QString& name, int width, int height, int nameNext, int nameBack)
 {
     setObjectName(name);
-    resize(width, height);
+    setFixedSize(width, height);
     bodyLayout_ = new QVBoxLayout(body());
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QGroupBox(body());

@@ -907,8 +907,8 @@ TEST_P(AccountForms, SavingAndStartingTheNextBillWhileBrowsingAnotherPeriod)
     }
 }
 
-// Starting a bill leaves the focus where it was; the settlement kind's new bill takes 现金 as its
-// way, which puts the focus on the amount.
+// The windows keep their size. Starting a bill leaves the focus where it was; the settlement kind's
+// new bill takes 现金 as its way, which puts the focus on the amount.
 TEST_P(AccountForms, StartingTheNextBillLeavesTheFocusOrGoesToTheSettlementAmount)
 {
     const struct {
@@ -923,6 +923,7 @@ TEST_P(AccountForms, StartingTheNextBillLeavesTheFocusOrGoesToTheSettlementAmoun
         if (S(k.billName) == S("其他收入单")) f = std::make_unique<FrmPaymentBill>(args);
         else f = std::make_unique<FrmGatherBill>(args);
         open(*f);
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
         f->findChild<QAction*>(S("tb_上一张"))->trigger();
         ASSERT_EQ(args.Mode, S("浏览"));
         f->field(7)->setFocus();
