@@ -38,7 +38,7 @@ QString FrmAccountBill::amountText(const QString& text)
 QGridLayout* FrmAccountBill::beginBody(const QString& name, int width, int height, int nameNext, int nameBack)
 {
     setObjectName(name);
-    resize(width, height);
+    setFixedSize(width, height);
     bodyLayout_ = new QVBoxLayout(body());
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QGroupBox(body());
@@ -214,15 +214,6 @@ void FrmAccountBill::loadLists()
         // The list stays empty; the look-up by name still answers.
     }
     partnerName_->setEditText({});
-}
-
-bool FrmAccountBill::newBillFromBrowse()
-{
-    const QString browsed = args_.Period;
-    args_.Period = QString::number(GetAisSetting(S("FCurrPeriod")).toInt());
-    const bool started = NewBill();
-    args_.Period = browsed;
-    return started;
 }
 
 void FrmAccountBill::toolbarKey(const QString& key)

@@ -65,9 +65,12 @@ protected:
     // space left.
     void endBody(const QString& frameName, const char* caption, int next, int prev);
     QVBoxLayout* bodyLayout() const { return bodyLayout_; }
-    // Starts a new bill from browsing: the bill is the current period's, while the moves keep to
-    // the period browsed (上一张 from the new bill shows the latest bill of that period).
-    bool newBillFromBrowse() override;
+    // A new bill is the current period's, while the moves keep to the period browsed (上一张 from
+    // the new bill shows the latest bill of that period): starting one needs no period.
+    bool newBillFromBrowse() override { return NewBill(); }
+    bool newBillNeedsCurrentPeriod() const override { return false; }
+    // Starting a bill leaves the focus where it is.
+    void focusNewBill() override {}
     // Opens the master-data list as a picker of `kind` preselecting `pick1`; true when a row was chosen.
     bool pick(const QString& kind, const QString& pick1, const QString& mode = QStringLiteral("获取编码"));
     // Asks for a bill number (the locate box) with `prompt`; none when nothing was answered.

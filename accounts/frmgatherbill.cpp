@@ -133,11 +133,6 @@ void FrmGatherBill::loadExtra()
     // The drawer button belongs to the settlement kind.
     if (QAction* drawer = toolbarAction(S("钱箱")); drawer && !settlement()) drawer->setVisible(true);
     if (!suppliers) readCardsFromReader(9);
-    // A settlement form opened on no word shows the settlements, never a receivable.
-    if (settlement() && args_.Mode == cards::BillFormMode::Browse && args_.Group.isEmpty()) {
-        args_.Num.clear();
-        args_.Group = info_->word;
-    }
 }
 
 QStringList FrmGatherBill::toolbarKeys() const
@@ -431,13 +426,15 @@ void FrmGatherBill::locate()
 
 bool FrmGatherBill::eventFilter(QObject* watched, QEvent* event)
 {
-    // A key that moves on from the way box runs the way's choice with the text it shows.
+    // A key pressed in the way box that the form does not take (Enter and the arrows move on) runs
+    // the way's choice with the text the box shows before the key. A locked box (a bill browsed)
+    // chooses nothing.
     if (way_ && (watched == way_ || watched == way_->lineEdit()) && event->type() == QEvent::KeyPress) {
-        auto* e = static_cast<QKeyEvent*>(event);
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (FrmAccountBill::eventFilter(watched, event)) return true;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape && !isLocked(way_))
             chooseWay(way_->currentText());
-            return true;
-        }
+        return false;
     }
     return FrmAccountBill::eventFilter(watched, event);
 }

@@ -32,6 +32,11 @@ protected:
     std::optional<BillKind> kindOf(const QString& billName) const override;
     void loadExtra() override;
     void newBillBody() override;
+    // The settlement kind's new bill takes 现金 as its way, which puts the focus on the amount.
+    void focusNewBill() override
+    {
+        if (settlement()) FocusByCode(6);
+    }
     QList<int> abandonBoxes() const override { return {5, 9, 6}; }
     bool hasEntries() const override;
     void resetLists() override;
@@ -49,6 +54,9 @@ protected:
     QString closedYearWork() const override { return QStringLiteral("收款"); }
     QString unknownModeText() const override { return QStringLiteral("操作方式未指定！"); }
     bool browseRefusalsAreLoadErrors() const override { return true; }
+    // Opened on no word, the form shows the period's first bill of any word; the number stays as
+    // its opener passed it.
+    BrowseOpening browseOpening(bool wordNamed) const override { return {wordNamed ? args_.Group : QString(), wordNamed, true}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void beforePartnerLookUp() override { emptyCard(); }
 

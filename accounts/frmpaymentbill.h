@@ -47,6 +47,9 @@ protected:
     void locate() override;
     QString closedYearWork() const override { return QStringLiteral("付款"); }
     bool browseMissClosesForm() const override { return true; }
+    // The kind's word is always the word of a browse opening, so the bill of the number passed is
+    // always asked for (an empty number is number 0); the number stays as passed.
+    BrowseOpening browseOpening(bool) const override { return {args_.Group, true, true}; }
 
 private:
     void fillList(QComboBox* list, QStringList (*read)(Connection&));

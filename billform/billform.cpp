@@ -454,10 +454,13 @@ bool BillForm::loadForm(QString& error)
             closedAtLoad_ = true;
             return true;
         };
-        switch (openForBrowse(args_.Period, args_.Group, args_.Num, wordAsked || !args_.Num.isEmpty(), args_.SerialNum, true)) {
+        const BrowseOpening opening = browseOpening(wordAsked);
+        const QString numberPassed = args_.Num;
+        switch (openForBrowse(args_.Period, opening.word, args_.Num, opening.numberAsked, args_.SerialNum, true)) {
         case BrowseOpened::NoBills:
             return refuse(args_.BillName + QStringLiteral("单据没有记录。"));
         case BrowseOpened::Missing:
+            if (opening.numberAsPassed) args_.Num = numberPassed;
             return refuse(MissingBillText(args_.Group, args_.Num, QStringLiteral("单")));
         case BrowseOpened::Shown:
             break;
@@ -478,7 +481,7 @@ bool BillForm::NewBill()
 {
     if (refusedInPastYear(closedYearText())) return false;
     const int current = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
-    if (current != LeadingBillNumber(args_.Period)) return false;
+    if (newBillNeedsCurrentPeriod() && current != LeadingBillNumber(args_.Period)) return false;
     field(0)->clear();
     field(1)->setText(QString::number(current));
     field(2)->setText(args_.Group.isEmpty() ? wordList_->currentText() : args_.Group);
@@ -491,7 +494,7 @@ bool BillForm::NewBill()
     state_ = EditState::Add;
     LockHeader(false);
     SetModeCaption();
-    FocusByCode(5);
+    focusNewBill();
     return true;
 }
 

@@ -157,6 +157,11 @@ protected:
     virtual void afterBinding() {}
     // V2: the body of a new bill.
     virtual void newBillBody() {}
+    // Whether NewBill refuses (silently) while the form stands on another period than the current
+    // one; newBillFromBrowse() goes back to the current period first.
+    virtual bool newBillNeedsCurrentPeriod() const { return true; }
+    // Where the focus goes once a new bill is started (by default the partner's box, code 5).
+    virtual void focusNewBill() { FocusByCode(5); }
     // V3: the body boxes whose text makes giving up ask first.
     virtual QList<int> abandonBoxes() const = 0;
     // Whether giving the new bill up asks first; by default when one of abandonBoxes() holds text.
@@ -170,6 +175,16 @@ protected:
     // A browse opening that finds no bill: the form closes itself, its mode staying "浏览" (true),
     // or the load fails with "ERROR" (false).
     virtual bool browseMissClosesForm() const { return false; }
+    // How a browse opening reads its opener's record: the word of the first bill shown, whether the
+    // bill of the number is asked for next, and whether the number stays as passed (else it comes
+    // back as the text of its numeric value, which the missing bill's message names). By default the
+    // form's word, and the number when the opener named a word or a number.
+    struct BrowseOpening {
+        QString word;
+        bool numberAsked = false;
+        bool numberAsPassed = false;
+    };
+    virtual BrowseOpening browseOpening(bool wordNamed) const { return {args_.Group, wordNamed || !args_.Num.isEmpty(), false}; }
     // The refusal NewBill shows in a past-year account set ("" refuses silently).
     virtual QString closedYearText() const { return {}; }
     // The print style when the settings name none.

@@ -49,13 +49,13 @@ protected:
         AisUse use(false);
         ASSERT_TRUE(PostLedgerBill(use.connection(), b).ok);
     }
-    // Types a settlement way into the way box and presses Enter.
+    // Types a settlement way into the way box; the next key there (End) chooses the way shown.
     static void chooseWay(QDialog& d, const QString& way)
     {
         QComboBox* w = combo(d, "Combo_2");
         w->setFocus();
         w->setEditText(way);
-        QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(w->lineEdit(), Qt::Key_End);
     }
 };
 
@@ -393,7 +393,7 @@ TEST_P(AccountForms, BrowsingLocatingAndTheBalancePicker)
     EXPECT_TRUE(script.finished());
 
     // The settlement kind steps over every word but 应收 and locates by word and number.
-    BillFormArgs settle{S("浏览"), {}, {}, S("*"), {}, S("挂帐结算单")};
+    BillFormArgs settle{S("浏览"), S("现金"), S("1"), S("*"), {}, S("挂帐结算单")};
     FrmGatherBill g(settle);
     open(g);
     EXPECT_EQ(g.field(2)->text() + u' ' + g.field(6)->text(), S("现金 60"));
@@ -599,7 +599,8 @@ TEST_P(AccountForms, OpeningsTheLoadRefuses)
         ui::Icon icon;
     } cases[] = {
         {"修改", "应收帐款单", "", "", "202612", "操作方式未指定！", ui::Icon::Critical},
-        {"浏览", "应收帐款单", "应收", "", "202612", "'应收-0'号单不存在！", ui::Icon::Critical},
+        {"浏览", "应收帐款单", "应收", "", "202612", "'应收-'号单不存在！", ui::Icon::Critical},
+        {"浏览", "应收帐款单", "应收", "0012", "202612", "'应收-0012'号单不存在！", ui::Icon::Critical},
         {"浏览", "应收帐款单", "应收", "", "202611", "应收帐款单单据没有记录。", ui::Icon::Critical},
         {"浏览", "应收帐款单", "应收", "5", "202612", "'应收-5'号单不存在！", ui::Icon::Critical},
         {"浏览", "其他收入单", "收", "", "202612", "其他收入单单据没有记录。", ui::Icon::Information},
@@ -663,6 +664,7 @@ TEST_P(AccountForms, TheTypeButtonOpensTheFullTypeList)
     EXPECT_TRUE(QApplication::focusWidget() == dept || QApplication::focusWidget() == dept->lineEdit());
 
     // While browsing the picker's choice is not taken; the list button's is shown in the type box.
+    BillSaveResult posted;
     {
         IncomeExpenseBill b;
         b.period = 202612;
@@ -670,9 +672,10 @@ TEST_P(AccountForms, TheTypeButtonOpensTheFullTypeList)
         b.amount = D("10");
         b.handler = S("李四");
         AisUse use(false);
-        ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
+        posted = PostIncomeExpenseBill(use.connection(), b);
+        ASSERT_TRUE(posted.ok);
     }
-    BillFormArgs browse{S("浏览"), {}, {}, S("202612"), {}, S("其他收入单")};
+    BillFormArgs browse{S("浏览"), S("收"), QString::number(posted.number), S("202612"), {}, S("其他收入单")};
     FrmPaymentBill g(browse);
     open(g);
     ASSERT_EQ(browse.Mode, S("浏览"));
@@ -705,11 +708,15 @@ TEST_P(AccountForms, BrowsingIncomeBillsAndThePastYearRefusal)
         ASSERT_TRUE(PostIncomeExpenseBill(use.connection(), b).ok);
     }
     test::DialogScript script;
-    // A browse opening without its bill tells so and closes the form; the mode stays 浏览.
-    for (const auto& [period, number, message] :
-         {std::tuple{"202611", "", "其他收入单单据没有记录。"}, {"202612", "7", "'收-7'号单不存在！"}}) {
+    // A browse opening without its bill tells so and closes the form; the mode stays 浏览. The
+    // kind's word always asks for the number passed, whatever word the opener named.
+    for (const auto& [word, period, number, message] :
+         {std::tuple{"收", "202611", "", "其他收入单单据没有记录。"},
+          {"收", "202612", "7", "'收-7'号单不存在！"},
+          {"", "202612", "", "'收-'号单不存在！"},
+          {"支", "202612", "007", "'收-007'号单不存在！"}}) {
         script.message(S(message));
-        BillFormArgs none{S("浏览"), S("收"), S(number), S(period), {}, S("其他收入单")};
+        BillFormArgs none{S("浏览"), S(word), S(number), S(period), {}, S("其他收入单")};
         FrmPaymentBill g(none);
         EXPECT_FALSE(OpenBillForm(g, none));
         EXPECT_EQ(none.Mode, S("浏览"));
@@ -869,6 +876,101 @@ TEST_P(AccountForms, Screenshots)
         f.field(6)->clear();
         f.field(7)->clear();
     }
+}
+
+
+// A bill started while another period (or every period) is browsed is saved, and the next bill then
+// starts: 保存并新增 and F3 never store one bill twice.
+TEST_P(AccountForms, SavingAndStartingTheNextBillWhileBrowsingAnotherPeriod)
+{
+    post(LedgerKind::Receivable, "应收", "11");
+    AisUse(false).connection().exec(S("UPDATE CAGathering SET FPeriod = 202611"));
+    int rows = 1;
+    for (const char* period : {"202611", "*"}) {
+        SCOPED_TRACE(period);
+        test::DialogScript script;
+        BillFormArgs args{S("浏览"), {}, {}, S(period), {}, S("应收帐款单")};
+        FrmGatherBill f(args);
+        open(f);
+        f.findChild<QAction*>(S("tb_保存"))->trigger();
+        ASSERT_EQ(args.Mode, S("开单"));
+        typeEnter(f.field(9), kCard);
+        typeEnter(f.field(6), S("40"));
+        f.findChild<QPushButton*>(S("Cmd_1"))->click();
+        ++rows;
+        EXPECT_EQ(args.Mode, S("开单"));
+        EXPECT_EQ(f.field(6)->text() + f.field(9)->text(), QString());
+        script.message(S("金额不能为零！"));
+        QTest::keyClick(f.field(7), Qt::Key_F3);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(money(S("SELECT COUNT(*) FROM CAGathering")), Decimal::fromInt(rows));
+    }
+}
+
+// The windows keep their size. Starting a bill leaves the focus where it was; the settlement kind's
+// new bill takes 现金 as its way, which puts the focus on the amount.
+TEST_P(AccountForms, StartingTheNextBillLeavesTheFocusOrGoesToTheSettlementAmount)
+{
+    const struct {
+        const char* billName;
+        int focused;  // the box that has the focus once 保存 has started the bill
+    } cases[] = {{"应付帐款单", 7}, {"其他收入单", 7}, {"挂帐结算单", 6}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.billName);
+        test::DialogScript script;
+        BillFormArgs args{S("开单"), {}, {}, {}, {}, S(k.billName)};
+        std::unique_ptr<BillForm> f;
+        if (S(k.billName) == S("其他收入单")) f = std::make_unique<FrmPaymentBill>(args);
+        else f = std::make_unique<FrmGatherBill>(args);
+        open(*f);
+        EXPECT_EQ(f->minimumSize(), f->maximumSize());
+        f->findChild<QAction*>(S("tb_上一张"))->trigger();
+        ASSERT_EQ(args.Mode, S("浏览"));
+        f->field(7)->setFocus();
+        f->findChild<QAction*>(S("tb_保存"))->trigger();
+        ASSERT_EQ(args.Mode, S("开单"));
+        EXPECT_EQ(QApplication::focusWidget(), f->field(k.focused));
+    }
+}
+
+// Enter in the way box only moves on to the amount; any other key there chooses the way the box
+// shows: the amount is emptied and the next numbers of the way shown.
+TEST_P(AccountForms, EnterInTheWayBoxMovesOnAndOtherKeysChooseTheWay)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    typeEnter(f.field(6), S("30"));
+    QComboBox* w = combo(f, "Combo_2");
+    w->setFocus();
+    QTest::keyClick(w->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.field(6)->text(), S("30.00"));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    w->setFocus();
+    w->setEditText(S("现金券"));
+    QTest::keyClick(w->lineEdit(), Qt::Key_Home);
+    EXPECT_EQ(f.field(2)->text() + u' ' + f.field(6)->text(), S("现金券 "));
+    EXPECT_EQ(QApplication::focusWidget(), f.field(6));
+    EXPECT_TRUE(script.finished());
+}
+
+// A receipt form opened to browse on no word shows the period's first bill of any word, whatever
+// number was passed.
+TEST_P(AccountForms, ABrowseOpeningWithoutWordShowsTheFirstBillOfAnyWord)
+{
+    post(LedgerKind::Receivable, "应收", "100");
+    post(LedgerKind::Settlement, "现金", "60");
+    test::DialogScript script;
+    BillFormArgs args{S("浏览"), {}, S("9"), S("202612"), {}, S("挂帐结算单")};
+    FrmGatherBill f(args);
+    open(f);
+    ASSERT_EQ(args.Mode, S("浏览"));
+    EXPECT_EQ(f.field(2)->text() + u' ' + f.field(6)->text(), S("应收 -100"));
+    // The moves keep to the kind's words.
+    f.findChild<QAction*>(S("tb_下一张"))->trigger();
+    EXPECT_EQ(f.field(2)->text() + u' ' + f.field(6)->text(), S("现金 60"));
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(AccountForms);
