@@ -197,7 +197,7 @@ void FrmCard::QueryCardList()
     grid_->resizeColumnsToContents();
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         grid_->setColumnWidth(i, std::max(grid_->columnWidth(i), kColumns[i].twips / 15));
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    if (model_->rowCount() > 0) makeCurrent(0);
     ShowCardListCaption();
 }
 
@@ -205,6 +205,12 @@ void FrmCard::ShowCardListCaption()
 {
     setWindowTitle(QStringLiteral("会员卡资料 — 记录数：") + QString::number(rowCount()) + QStringLiteral(" | 筛选：") + filterCaption_
                    + QStringLiteral(" | 排序：") + sortCaption_);
+}
+
+// The current row is not selected with it: only the rows the operator selects count as selected.
+void FrmCard::makeCurrent(int row)
+{
+    grid_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 bool FrmCard::LocateCard(const QString& kind, const QString& value)
@@ -216,7 +222,7 @@ bool FrmCard::LocateCard(const QString& kind, const QString& value)
     // The database's own comparison: letter case plays no part.
     for (int r = 0; r < rowCount(); ++r)
         if (cell(r, column).compare(value, Qt::CaseInsensitive) == 0) {
-            grid_->setCurrentIndex(model_->index(r, 0));
+            makeCurrent(r);
             return true;
         }
     return false;

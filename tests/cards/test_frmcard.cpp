@@ -173,6 +173,38 @@ TEST_P(CardRegister, EditStateAndDeletes)
     EXPECT_TRUE(script.finished());
 }
 
+// Only rows the operator selects count as selected: neither the opening, nor a find, nor a list read
+// again selects the current row, so 删除选择的待售卡 then deletes nothing.
+TEST_P(CardRegister, OnlyRowsTheOperatorSelectsAreDeleted)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000001', '待售')"));
+    }
+    test::DialogScript script;
+    CardListArgs args{S("MMCard")};
+    FrmCard f(args);
+    show(f);
+    ASSERT_EQ(f.currentCardNo(), S("0000000001"));
+    script.message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 9);
+    script.input(S("0000000205")).message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("SEEK_会员卡"));
+    ASSERT_EQ(f.currentCardNo(), S("0000000205"));
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 9);
+    // A click on a row selects it.
+    ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000205")));
+    QTableView* grid = f.grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+    script.message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 8);
+    EXPECT_EQ(state("0000000205"), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // The register's bill keys open their bills for a new bill, and the list is read again when they close.
 TEST_P(CardRegister, BillKeysOpenNewBillsAndReadTheListAgain)
 {
