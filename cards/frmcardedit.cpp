@@ -489,8 +489,9 @@ bool FrmCardEdit::SaveBill()
         types_->setFocus();
         return false;
     }
-    // A card read with its member keeps a member; one read without may stay without.
-    if (field(8)->text().isEmpty() && field(8)->isReadOnly()) {
+    // A card read with its member keeps a member; one read without may stay without. A number typed
+    // and not read yet is judged by the save itself.
+    if (field(8)->text().isEmpty() && field(8)->isReadOnly() && !field(0)->property("changed").toBool()) {
         ui::MsgBox(QStringLiteral("会员编号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
         field(8)->setFocus();
         return false;
@@ -518,12 +519,9 @@ bool FrmCardEdit::SaveBill()
     e.consumeAddFlag = checks_[5]->isChecked();
     SetStatusText(QStringLiteral("正在进行保存操作，请稍等....."), this, MousePointer::Hourglass);
     const QString error = SaveMemberCard(AisConnection(), e);
+    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
-    if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-        return false;
-    }
-    return true;
+    return error.isEmpty();
 }
 
 void FrmCardEdit::reject()

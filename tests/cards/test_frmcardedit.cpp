@@ -102,6 +102,43 @@ TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
     EXPECT_TRUE(script.finished());
 }
 
+// F2 saves the card number as typed, not yet read: a number without card fails the save with the
+// step's text and its line break, and a sold card without member is saved without one, whatever the
+// card read before had.
+TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
+{
+    G().ProductName = S("Lumaire");
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        a.Pick3.clear();
+        a.Result = S("OK");
+    });
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_TRUE(f.field(8)->isReadOnly());
+    QTest::keyClick(f.field(1), Qt::Key_F3);  // the picker left on no row: the member fields are emptied
+    ASSERT_EQ(f.field(8)->text(), QString());
+    f.field(0)->setFocus();
+    f.field(0)->clear();
+    QTest::keyClicks(f.field(0), S("99"));
+    script.message(S("存入会员资料表失败！"));
+    QTest::keyClick(f.field(0), Qt::Key_F2);
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, S("存入会员资料表失败！\r\n卡片［99］没有初始化。\r\n"));
+    EXPECT_EQ(script.shownMessages[0].title, S("Lumaire"));
+    EXPECT_EQ(f.field(0)->text(), S("99"));
+    f.field(0)->clear();
+    QTest::keyClicks(f.field(0), S("0000000300"));
+    QTest::keyClick(f.field(0), Qt::Key_F2);
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved and emptied
+    AisUse use(false);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FClientNo || '|' || FCardTypeNo FROM MMCard WHERE FCardNo = '0000000300'")).toString(),
+              S("|01"));
+    EXPECT_TRUE(script.finished());
+}
+
 // Enter, Down and Up follow each control's focus codes: a disabled introducer is passed over, a box
 // whose rule fails keeps the focus, codes that name no control leave it where it is.
 TEST_P(MemberEditor, KeysFollowTheFocusCodes)
