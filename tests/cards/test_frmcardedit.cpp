@@ -53,6 +53,15 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     EXPECT_EQ(f.field(1)->text(), S("张三"));
     EXPECT_EQ(f.field(2)->text(), S(" 老客户 "));
     EXPECT_TRUE(f.field(8)->isReadOnly());
+    // The locked member number wears the window's colour, &HEEFFFD, like the window itself; the
+    // window keeps its size; the card numbers are Arial bold.
+    EXPECT_EQ(f.field(8)->palette().color(QPalette::Base), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    for (int i : {0, 3}) {
+        EXPECT_EQ(f.field(i)->font().family(), S("Arial")) << i;
+        EXPECT_TRUE(f.field(i)->font().bold()) << i;
+    }
     EXPECT_EQ(f.field(10)->text(), S("01"));
     f.moreMember();
     f.field(12)->setText(S("2027-12-31"));
@@ -69,6 +78,7 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     f.ClearBill();
     typeEnter(f.field(0), S("300"));
     EXPECT_FALSE(f.field(8)->isReadOnly());
+    EXPECT_EQ(f.field(8)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     typeEnter(f.field(8), S("N7"));
     EXPECT_TRUE(f.newMember());
     EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
