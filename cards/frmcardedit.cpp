@@ -175,8 +175,8 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
                 types_->addItem(rs.text(QStringLiteral("FCardTypeNo")).left(3).leftJustified(3, u' ') + u'|'
                                 + rs.text(QStringLiteral("FCardType")));
             }
-        } catch (const DbError& e) {
-            error = e.description();
+        } catch (const DbError&) {
+            // A failing read ends the list where it stands; the form opens all the same.
         }
     }
     if (!error.isEmpty()) {
@@ -243,7 +243,7 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         field(12)->setText(row.text(QStringLiteral("FEndDate")));
         field(10)->setText(row.text(QStringLiteral("FCardTypeNo")));
         for (int i = 0; i < types_->count(); ++i)
-            if (types_->itemText(i).left(3).trimmed().compare(field(10)->text(), Qt::CaseInsensitive) == 0) {
+            if (types_->itemText(i).left(3).trimmed() == field(10)->text()) {
                 types_->setCurrentIndex(i);
                 break;
             }

@@ -112,6 +112,24 @@ TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
     EXPECT_TRUE(script.finished());
 }
 
+// The type list shows the card's type only where a type number equals it exactly.
+TEST_P(MemberEditor, TheTypeListMatchesTheCardsTypeNumberExactly)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('ab', '银卡')"));
+        use.connection().exec(S("UPDATE MMCard SET FCardTypeNo = 'AB' WHERE FCardNo = '0000012345'"));
+    }
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    EXPECT_EQ(f.field(10)->text(), S("AB"));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_0"))->currentIndex(), -1);
+    EXPECT_TRUE(script.finished());
+}
+
 // F2 saves the card number as typed, not yet read: a number without card fails the save with the
 // step's text and its line break, and a sold card without member is saved without one, whatever the
 // card read before had.
