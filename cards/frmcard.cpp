@@ -275,15 +275,12 @@ void FrmCard::command(const QString& pressed)
     } else if (key == u"初始化") {
         if (ui::MsgBox(QStringLiteral("要进行添加卡的信息吗？"), ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("询问"))
             == ui::Answer::Ok) {
-            OpenCardInit();
-            QueryCardList();
+            if (OpenCardInit()) QueryCardList();
         }
     } else if (key == u"销售") {
-        OpenCardSale();
-        QueryCardList();
+        if (OpenCardSale()) QueryCardList();
     } else if (key == u"充值") {
-        OpenCardAdd();
-        QueryCardList();
+        if (OpenCardAdd()) QueryCardList();
     } else if (key == u"修改") {
         editCard();
         return;

@@ -229,6 +229,20 @@ TEST_P(CardRegister, BillKeysOpenNewBillsAndReadTheListAgain)
         EXPECT_EQ(f.rowCount(), ++rows) << key;
     }
     EXPECT_EQ(opened, (QStringList{S("FrmCardInit 初始化单 增加"), S("FrmCardSend 销售单 增加"), S("FrmCardAdd 充减单 增加")}));
+    // A bill that refuses to open ends the command: the list is not read again and the current card
+    // stays current.
+    G().OperatorRights = S("KZL=T");
+    ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000203")));
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000999', '待售')"));
+    }
+    script.message(S("要进行添加卡的信息吗？")).message(S("权限")).message(S("权限")).message(S("权限"));
+    for (const char* key : {"初始化", "销售", "充值"}) {
+        f.command(S(key));
+        EXPECT_EQ(f.rowCount(), rows) << key;
+        EXPECT_EQ(f.currentCardNo(), S("0000000203")) << key;
+    }
     EXPECT_TRUE(script.finished());
 }
 
