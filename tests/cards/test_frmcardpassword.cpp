@@ -143,20 +143,7 @@ TEST_P(CardPasswordDialog, OkReadsANumberThatWasNotRead)
         type(d, "txtCardNo", QStringLiteral("12345"));
         click(d, "cmdOK");
         EXPECT_EQ(box(d, "txtCardNo")->text(), QStringLiteral("0000012345"));
-        d.reject();
-    }, {QStringLiteral("此卡没有初始化！"), QStringLiteral("会员卡号为空！"), QStringLiteral("会员卡号为空！"),
-        QStringLiteral("原密码核对错误！")}), QStringLiteral("CANCEL"));
-    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("abc"), cardPassword(QStringLiteral("0000012345"))));
-}
-
-// A password changed by another workstation after it was checked here is not overwritten; the
-// failure's line break is CR LF.
-TEST_P(CardPasswordDialog, APasswordChangedMeanwhileIsNotOverwritten)
-{
-    CardPasswordArgs args{CardPasswordMode::Change};
-    EXPECT_EQ(open(args, [&](QDialog& d) {
-        type(d, "txtCardNo", QStringLiteral("12345"));
-        enter(d, "txtCardNo");
+        // A password changed by another workstation after it was checked here is not overwritten.
         type(d, "txtField_1", QStringLiteral("abc"));
         enter(d, "txtField_1");
         {
@@ -166,8 +153,9 @@ TEST_P(CardPasswordDialog, APasswordChangedMeanwhileIsNotOverwritten)
         }
         click(d, "cmdOK");
         d.reject();
-    }, {QStringLiteral("更新会员卡资料失败！")}), QStringLiteral("CANCEL"));
-    EXPECT_EQ(shown.value(0).text, QStringLiteral("更新会员卡资料失败！\r\n会员卡资料已经改变，请重新读卡！"));
+    }, {QStringLiteral("此卡没有初始化！"), QStringLiteral("会员卡号为空！"), QStringLiteral("会员卡号为空！"),
+        QStringLiteral("原密码核对错误！"), QStringLiteral("更新会员卡资料失败！")}), QStringLiteral("CANCEL"));
+    EXPECT_EQ(shown.value(4).text, QStringLiteral("更新会员卡资料失败！\r\n会员卡资料已经改变，请重新读卡！"));  // CR LF
     EXPECT_TRUE(VerifyCardPassword(QStringLiteral("other"), cardPassword(QStringLiteral("0000012345"))));
 }
 
