@@ -68,6 +68,13 @@ QString display(const Recordset& rs, const Column& c)
 
 bool yes(const QString& v) { return v == u"Yes"; }
 
+// Where the find and filter boxes stand: their corner at a third of the screen's width and height.
+QPoint AskingCorner()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screen.topLeft() + QPoint(screen.width() / 3, screen.height() / 3);
+}
+
 } // namespace
 
 FrmCard::FrmCard(CardListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -265,7 +272,7 @@ void FrmCard::command(const QString& pressed)
         QueryCardList();
     } else if (key == u"持有人") {
         const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入持有人姓名。\r\n\r\n（注意：可以使用通配符'*','?'）"),
-                                         QStringLiteral("指定筛选姓名"));
+                                         QStringLiteral("指定筛选姓名"), {}, false, AskingCorner());
         if (answer && !answer->trimmed().isEmpty()) {
             const QString pattern = HolderPattern(*answer);
             setFilter(dialect::likeNoCase(AisConnection().engine(), QStringLiteral("FClientName")), {pattern},
@@ -316,7 +323,7 @@ void FrmCard::find(const QString& key)
                        : kind == u"电话号码" ? QStringLiteral("（注意：电话号码不得超过20个数字）")
                                              : QStringLiteral("（注意：手机号码不得超过15个数字）");
     const auto answer = ui::InputBox(QStringLiteral("\r\n") + question + QStringLiteral("\r\n\r\n") + note,
-                                     QStringLiteral("查找指定会员卡信息"));
+                                     QStringLiteral("查找指定会员卡信息"), {}, false, AskingCorner());
     if (!answer || answer->trimmed().isEmpty()) return;
     if (!LocateCard(kind, answer->trimmed()))
         ui::MsgBox(QStringLiteral("指定的会员卡不存在。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));

@@ -58,13 +58,15 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     return currentHandler().message(r);
 }
 
-std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool password)
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool password,
+                                std::optional<QPoint> topLeft)
 {
     InputRequest r;
     r.prompt = prompt;
     r.title = resolveTitle(title);
     r.defaultText = defaultText;
     r.password = password;
+    r.topLeft = topLeft;
     return currentHandler().input(r);
 }
 

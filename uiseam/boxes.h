@@ -2,6 +2,7 @@
 // The boxes of the dialog seam: message boxes, input boxes and the file dialogs, asked through
 // whichever handler answers them. Nothing here shows a window: the programs install the Qt
 // dialogs (uiseam.h), tests a DialogScript, so rules may ask a person without linking the widgets.
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,6 +28,7 @@ struct InputRequest {
     QString title;
     QString defaultText;
     bool password = false;
+    std::optional<QPoint> topLeft;  // on the screen, in pixels; none: where the platform puts the box
 };
 
 // What answers the boxes and shows the modal forms (ShowModal, uiseam.h).
@@ -92,7 +94,7 @@ QString defaultTitle();
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None, const QString& title = {},
               int defaultButton = 1);
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
-                                bool password = false);
+                                bool password = false, std::optional<QPoint> topLeft = std::nullopt);
 // The save-file dialog: proposedName may hold a folder; filter is Qt's ("Name (*.ext)").
 // Overwriting is not confirmed here: the caller asks its own question. std::nullopt when cancelled.
 std::optional<QString> SaveFileName(const QString& title, const QString& proposedName, const QString& filter);

@@ -94,11 +94,14 @@ public:
 
     std::optional<QString> input(const InputRequest& r) override
     {
-        bool ok = false;
-        const QString s = QInputDialog::getText(g_parent, r.title, r.prompt,
-                                                r.password ? QLineEdit::Password : QLineEdit::Normal, r.defaultText, &ok);
-        if (!ok) return std::nullopt;
-        return s;
+        QInputDialog box(g_parent);
+        box.setWindowTitle(r.title);
+        box.setLabelText(r.prompt);
+        box.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+        box.setTextValue(r.defaultText);
+        if (r.topLeft) box.move(*r.topLeft);
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return box.textValue();
     }
 
     int form(QDialog& dialog) override { return dialog.exec(); }

@@ -5,7 +5,9 @@
 #include "dialogscript.h"
 #include "frmcard.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QTableView>
 
 using namespace salon;
@@ -83,6 +85,10 @@ TEST_P(CardRegister, FiltersSortsAndFinds)
     f.command(S("SEEK_会员卡"));
     script.input(std::nullopt);
     f.command(S("SEEK_会员卡"));
+    // Every find and the holder filter ask with the box's corner at a third of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const ui::InputRequest& r : script.shownInputs)
+        EXPECT_EQ(r.topLeft, std::optional(screen.topLeft() + QPoint(screen.width() / 3, screen.height() / 3))) << r.title.toStdString();
     EXPECT_TRUE(script.finished());
 }
 

@@ -70,6 +70,7 @@ ui::Answer DialogScript::message(const ui::MessageRequest& r)
 
 std::optional<QString> DialogScript::input(const ui::InputRequest& r)
 {
+    shownInputs << r;
     if (steps_.isEmpty() || steps_.first().kind != Step::Input) {
         ADD_FAILURE() << "unexpected input box: " << r.prompt.toStdString();
         return std::nullopt;

@@ -35,6 +35,7 @@ public:
 
     // Everything shown so far.
     QList<ui::MessageRequest> shownMessages;
+    QList<ui::InputRequest> shownInputs;
     QStringList shownForms;  // object names or class names of the forms
     QStringList shownFileDialogs;  // "title|proposed name|filter" of each file dialog ("open:" before an open-file one)
     bool finished() const { return steps_.isEmpty(); }
