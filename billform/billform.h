@@ -321,14 +321,15 @@ bool OpenBillForm(BillForm& form, BillFormArgs& args);
 // The record of an opener; an empty period stands for setting FCurrPeriod.
 BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, const QString& word, const QString& number,
                               const QString& period);
-// Opens a bill form of class Form with the opener's record (see MakeBillFormArgs).
+// Opens a bill form of class Form with the opener's record (see MakeBillFormArgs); false when the
+// form refused to open.
 template <class Form>
-void OpenBillFormOf(const QString& billName, const QString& mode, const QString& word, const QString& number,
+bool OpenBillFormOf(const QString& billName, const QString& mode, const QString& word, const QString& number,
                     const QString& period)
 {
     BillFormArgs args = MakeBillFormArgs(billName, mode, word, number, period);
     Form form(args);
-    OpenBillForm(form, args);
+    return OpenBillForm(form, args);
 }
 
 // A column of a card row as the card value forms keep it in their card boxes: flags as "True" or

@@ -19,7 +19,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -277,9 +279,41 @@ void BillFormBase::periodButton()
     choosePeriod(PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -within.x() - 75, 17 - within.y(), true, AisPeriodRange()));
 }
 
+namespace {
+
+// The number spinner: one notch of the wheel is one step, as an arrow is.
+class NumberSpinner : public QScrollBar {
+public:
+    explicit NumberSpinner(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        notches_ += event->angleDelta().y();
+        const int steps = notches_ / 120;
+        notches_ %= 120;
+        if (steps != 0) setValue(value() - steps);  // the wheel turned down raises the number, as the down arrow
+        event->accept();
+    }
+
+private:
+    int notches_ = 0;
+};
+
+// The number a text reads as: blanks anywhere are passed over, then a sign, digits and one point
+// ("-5" is -5, " 1 2" is 12, "abc" is 0).
+Decimal NumberOfText(const QString& text)
+{
+    QString packed = text;
+    packed.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    return Decimal::leadingNumber(packed);
+}
+
+} // namespace
+
 QScrollBar* BillFormBase::makeSpinner(int width, int height)
 {
-    spinner_ = new QScrollBar(Qt::Vertical, this);
+    spinner_ = new NumberSpinner(this);
     spinner_->setObjectName(QStringLiteral("VScroll1"));
     spinner_->setRange(-32767, 32767);
     spinner_->setValue(0);
@@ -292,12 +326,16 @@ QScrollBar* BillFormBase::makeSpinner(int width, int height)
 void BillFormBase::spin(int value)
 {
     if (value == 0) return;
-    const int n = std::max(0, LeadingBillNumber(field(3)->text()) + value);
     {
         const QSignalBlocker block(spinner_);
         spinner_->setValue(0);
     }
-    field(3)->setText(QString::number(n));
+    try {
+        const Decimal n = NumberOfText(field(3)->text()) + Decimal::fromInt(value);
+        field(3)->setText(n < Decimal() ? QStringLiteral("0") : n.toString());
+    } catch (const DecimalRangeError&) {
+        // A number beyond every amount stays as typed.
+    }
 }
 
 bool BillFormBase::closeForm()

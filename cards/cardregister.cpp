@@ -48,7 +48,7 @@ QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
         const CardLookup lookup = LookUpCard(c, e.cardNo, &row);
         if (lookup == CardLookup::NotInitialised || row.text(QStringLiteral("FCardState")) == CardState::ForSale)
             return step + kCrLf + QStringLiteral("卡片［") + e.cardNo
-                 + (lookup == CardLookup::NotInitialised ? QStringLiteral("］没有初始化。") : QStringLiteral("］没有销售。"));
+                 + (lookup == CardLookup::NotInitialised ? QStringLiteral("］没有初始化。") : QStringLiteral("］没有销售。")) + kCrLf;
         // A card with a member keeps one: without it the card would look unsold, and a sale would give
         // its money to another member. A card without member may stay without one.
         const bool emptied = m.value(0).trimmed().isEmpty();
@@ -62,7 +62,7 @@ QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
                                  + (emptied ? QStringLiteral(" AND (FClientNo IS NULL OR FClientNo = '')") : QString()),
                              {m.value(0), e.beginDate, e.endDate, e.typeNo, e.cardNote, e.addFlag, e.sumMarkFlag, e.rebateFlag,
                               e.addFlag, e.countFlag, e.consumeAddFlag, e.cardNo, CardState::ForSale});
-        if (n != 1) return step + kCrLf + QStringLiteral("卡片［") + e.cardNo + QStringLiteral("］没有销售。");
+        if (n != 1) return step + kCrLf + QStringLiteral("卡片［") + e.cardNo + QStringLiteral("］没有销售。") + kCrLf;
         t.commit();
     } catch (const DbError& err) {
         return step + kCrLf + (err.isUniqueViolation() ? QString() : err.description());

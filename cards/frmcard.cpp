@@ -68,6 +68,9 @@ QString display(const Recordset& rs, const Column& c)
 
 bool yes(const QString& v) { return v == u"Yes"; }
 
+// Where the find and filter boxes stand: their corner at a third of the screen's width and height.
+constexpr QPointF kAskingCorner(1.0 / 3, 1.0 / 3);
+
 } // namespace
 
 FrmCard::FrmCard(CardListArgs& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -197,7 +200,7 @@ void FrmCard::QueryCardList()
     grid_->resizeColumnsToContents();
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         grid_->setColumnWidth(i, std::max(grid_->columnWidth(i), kColumns[i].twips / 15));
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    if (model_->rowCount() > 0) makeCurrent(0);
     ShowCardListCaption();
 }
 
@@ -205,6 +208,12 @@ void FrmCard::ShowCardListCaption()
 {
     setWindowTitle(QStringLiteral("会员卡资料 — 记录数：") + QString::number(rowCount()) + QStringLiteral(" | 筛选：") + filterCaption_
                    + QStringLiteral(" | 排序：") + sortCaption_);
+}
+
+// The current row is not selected with it: only the rows the operator selects count as selected.
+void FrmCard::makeCurrent(int row)
+{
+    grid_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 bool FrmCard::LocateCard(const QString& kind, const QString& value)
@@ -216,7 +225,7 @@ bool FrmCard::LocateCard(const QString& kind, const QString& value)
     // The database's own comparison: letter case plays no part.
     for (int r = 0; r < rowCount(); ++r)
         if (cell(r, column).compare(value, Qt::CaseInsensitive) == 0) {
-            grid_->setCurrentIndex(model_->index(r, 0));
+            makeCurrent(r);
             return true;
         }
     return false;
@@ -259,7 +268,7 @@ void FrmCard::command(const QString& pressed)
         QueryCardList();
     } else if (key == u"持有人") {
         const auto answer = ui::InputBox(QStringLiteral("\r\n 请在下面的输入框中输入持有人姓名。\r\n\r\n（注意：可以使用通配符'*','?'）"),
-                                         QStringLiteral("指定筛选姓名"));
+                                         QStringLiteral("指定筛选姓名"), {}, false, kAskingCorner);
         if (answer && !answer->trimmed().isEmpty()) {
             const QString pattern = HolderPattern(*answer);
             setFilter(dialect::likeNoCase(AisConnection().engine(), QStringLiteral("FClientName")), {pattern},
@@ -269,15 +278,12 @@ void FrmCard::command(const QString& pressed)
     } else if (key == u"初始化") {
         if (ui::MsgBox(QStringLiteral("要进行添加卡的信息吗？"), ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("询问"))
             == ui::Answer::Ok) {
-            OpenCardInit();
-            QueryCardList();
+            if (OpenCardInit()) QueryCardList();
         }
     } else if (key == u"销售") {
-        OpenCardSale();
-        QueryCardList();
+        if (OpenCardSale()) QueryCardList();
     } else if (key == u"充值") {
-        OpenCardAdd();
-        QueryCardList();
+        if (OpenCardAdd()) QueryCardList();
     } else if (key == u"修改") {
         editCard();
         return;
@@ -313,7 +319,7 @@ void FrmCard::find(const QString& key)
                        : kind == u"电话号码" ? QStringLiteral("（注意：电话号码不得超过20个数字）")
                                              : QStringLiteral("（注意：手机号码不得超过15个数字）");
     const auto answer = ui::InputBox(QStringLiteral("\r\n") + question + QStringLiteral("\r\n\r\n") + note,
-                                     QStringLiteral("查找指定会员卡信息"));
+                                     QStringLiteral("查找指定会员卡信息"), {}, false, kAskingCorner);
     if (!answer || answer->trimmed().isEmpty()) return;
     if (!LocateCard(kind, answer->trimmed()))
         ui::MsgBox(QStringLiteral("指定的会员卡不存在。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));

@@ -40,6 +40,7 @@ public:
 
 private:
     QString cell(int row, const QString& column) const;
+    void makeCurrent(int row);
     void setFilter(const QString& condition, const QVariantList& binds, const QString& caption);
     void find(const QString& key);
     void editCard();

@@ -335,10 +335,10 @@ bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, 
     return false;
 }
 
-void OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
+bool OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                  const QString& period)
 {
-    OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
+    return OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

@@ -59,7 +59,8 @@ private:
 // `icon` and gives false. Without `typeChecked` the card type's flag is not asked about.
 bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, Recordset& row, bool typeChecked = true);
 
-void OpenCardAdd(const QString& billName = QStringLiteral("充减单"), const QString& mode = QStringLiteral("开单"),
+// Opens the bill with the opener\'s record; false when it refused to open.
+bool OpenCardAdd(const QString& billName = QStringLiteral("充减单"), const QString& mode = QStringLiteral("开单"),
                  const QString& word = {}, const QString& number = {}, const QString& period = {});
 
 } // namespace salon::cards

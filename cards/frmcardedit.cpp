@@ -12,6 +12,7 @@
 #include "uiseam.h"
 #include "formutilities.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -30,11 +31,16 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("FrmCardEdit"));
     setWindowTitle(QStringLiteral("会员资料"));
-    resize(614, 326);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, fromBgr(0xEEFFFD));
+    setPalette(back);
+    setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("会员资料"), this);
     title->setObjectName(QStringLiteral("LblBillName"));
     QFont tf = title->font();
+    tf.setFamily(QStringLiteral("宋体"));
     tf.setPointSize(18);
     tf.setBold(true);
     title->setFont(tf);
@@ -77,7 +83,7 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     nameRow->addWidget(box(1, 20));
     newMark_ = new QLabel(QStringLiteral("[新会员]"), this);
     newMark_->setObjectName(QStringLiteral("LabClientAdd"));
-    newMark_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    newMark_->setStyleSheet(QStringLiteral("color: red; font-family: 宋体; font-size: 9pt; font-weight: bold;"));
     nameRow->addWidget(newMark_);
     grid->addLayout(nameRow, 1, 3);
     label("出生日期：", 2, 2);
@@ -99,6 +105,9 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     more->setToolTip(QStringLiteral("浏览会员资料"));
     moreRow->addWidget(more);
     grid->addLayout(moreRow, 6, 3);
+    QFont numberFont(QStringLiteral("Arial"));
+    numberFont.setBold(true);
+    for (int i : {0, 3}) field(i)->setFont(numberFont);
     box(4, 20)->hide();
     box(10, 10)->hide();
     outer->addLayout(grid);
@@ -166,8 +175,8 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
                 types_->addItem(rs.text(QStringLiteral("FCardTypeNo")).left(3).leftJustified(3, u' ') + u'|'
                                 + rs.text(QStringLiteral("FCardType")));
             }
-        } catch (const DbError& e) {
-            error = e.description();
+        } catch (const DbError&) {
+            // A failing read ends the list where it stands; the form opens all the same.
         }
     }
     if (!error.isEmpty()) {
@@ -175,6 +184,7 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
         args_.Result = QStringLiteral("ERROR");
         return;
     }
+    setFixedSize(614, 326);  // 9210 × 4890 twips
     args_.Result = args_.Result.trimmed().toUpper();
     const int len = CardNumberLength();
     setMaxBytes(field(0), len);
@@ -233,7 +243,7 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         field(12)->setText(row.text(QStringLiteral("FEndDate")));
         field(10)->setText(row.text(QStringLiteral("FCardTypeNo")));
         for (int i = 0; i < types_->count(); ++i)
-            if (types_->itemText(i).left(3).trimmed().compare(field(10)->text(), Qt::CaseInsensitive) == 0) {
+            if (types_->itemText(i).left(3).trimmed() == field(10)->text()) {
                 types_->setCurrentIndex(i);
                 break;
             }
@@ -242,8 +252,12 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         field(2)->setText(row.text(QStringLiteral("FCardNote")));
         // A card with a member keeps it here (locked, out of the tab order); the picker may still move
         // it to another member.
+        // ... and wears the window's colour then; without a member it has the system's.
         field(8)->setReadOnly(!memberNo.isEmpty());
         field(8)->setFocusPolicy(memberNo.isEmpty() ? Qt::StrongFocus : Qt::ClickFocus);
+        QPalette p = field(8)->palette();
+        p.setColor(QPalette::Base, memberNo.isEmpty() ? QApplication::palette().color(QPalette::Base) : fromBgr(0xEEFFFD));
+        field(8)->setPalette(p);
     }
     return QStringLiteral("%SEND%") + row.text(QStringLiteral("FClientName"));
 }
@@ -489,8 +503,9 @@ bool FrmCardEdit::SaveBill()
         types_->setFocus();
         return false;
     }
-    // A card read with its member keeps a member; one read without may stay without.
-    if (field(8)->text().isEmpty() && field(8)->isReadOnly()) {
+    // A card read with its member keeps a member; one read without may stay without. A number typed
+    // and not read yet is judged by the save itself.
+    if (field(8)->text().isEmpty() && field(8)->isReadOnly() && !field(0)->property("changed").toBool()) {
         ui::MsgBox(QStringLiteral("会员编号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
         field(8)->setFocus();
         return false;
@@ -518,12 +533,9 @@ bool FrmCardEdit::SaveBill()
     e.consumeAddFlag = checks_[5]->isChecked();
     SetStatusText(QStringLiteral("正在进行保存操作，请稍等....."), this, MousePointer::Hourglass);
     const QString error = SaveMemberCard(AisConnection(), e);
+    if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
-    if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
-        return false;
-    }
-    return true;
+    return error.isEmpty();
 }
 
 void FrmCardEdit::reject()

@@ -202,11 +202,11 @@ BillSaveResult FrmCardInit::postBill()
     return PostCardInit(AisConnection(), bill);
 }
 
-void OpenCardInit(const QString& mode, const QString& word, const QString& number, const QString& period)
+bool OpenCardInit(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
     BillFormArgs args = MakeBillFormArgs(QStringLiteral("初始化单"), mode, word, number, period);
     FrmCardInit form(args);
-    OpenBillForm(form, args);
+    return OpenBillForm(form, args);
 }
 
 } // namespace salon::cards

@@ -40,7 +40,8 @@ private:
     QStringList filter_;
 };
 
-void OpenCardInit(const QString& mode = QStringLiteral("开单"), const QString& word = {}, const QString& number = {},
+// Opens the bill with the opener\'s record; false when it refused to open.
+bool OpenCardInit(const QString& mode = QStringLiteral("开单"), const QString& word = {}, const QString& number = {},
                   const QString& period = {});
 
 } // namespace salon::cards

@@ -172,7 +172,7 @@ bool frmCardPassWord::readCard()
         readNumber_ = number;
         return true;
     } catch (const DbError& e) {
-        showError(QStringLiteral("读取会员卡资料失败！\n") + e.description());
+        showError(QStringLiteral("读取会员卡资料失败！\r\n") + e.description());
         return false;
     }
 }
@@ -232,6 +232,10 @@ void frmCardPassWord::checkEntered()
 
 void frmCardPassWord::okClicked()
 {
+    if (mode_ != CardPasswordMode::GetCard && mode_ != CardPasswordMode::Change) return;
+    // A number typed and not read yet is read first, as leaving its box does (a key that presses OK
+    // leaves it too); OK then checks the boxes as they stand.
+    if (cardNo_->text().trimmed() != readNumber_ || swipe_->isChanged()) cardEntered();
     if (!pendingError_.isEmpty()) {
         showError(pendingError_);
         return;
@@ -242,26 +246,13 @@ void frmCardPassWord::okClicked()
             showError(QStringLiteral("会员卡号为空！"));
             return;
         }
-        // Only a card that was read is answered: a number not read yet is read now, as Enter does.
-        if (number != readNumber_ || swipe_->isChanged()) {
-            cardEntered();
-            if (readNumber_.isEmpty()) return;
-        }
         args_.Password = cardNo_->text();
         args_.Mode = QStringLiteral("OK");
         done(QDialog::Accepted);
         return;
     }
-    if (mode_ != CardPasswordMode::Change) return;
-
     if (number.isEmpty()) {
         showError(QStringLiteral("会员卡号为空！"));
-        return;
-    }
-    // The passwords were checked against the card read last: another number is read first, and its
-    // passwords are entered anew.
-    if (number != readNumber_ || swipe_->isChanged()) {
-        cardEntered();
         return;
     }
     if (!VerifyCardPassword(oldPwd_->text().trimmed(), storedPassword_)) {
@@ -274,7 +265,7 @@ void frmCardPassWord::okClicked()
         return;
     }
 
-    const QString failed = QStringLiteral("更新会员卡资料失败！\n");
+    const QString failed = QStringLiteral("更新会员卡资料失败！\r\n");
     AisUse use(false);
     pendingError_ = use.error();
     if (!use.ok()) {

@@ -622,11 +622,11 @@ bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
     return BillForm::eventFilter(watched, event);
 }
 
-void OpenCardSale(const QString& mode, const QString& word, const QString& number, const QString& period)
+bool OpenCardSale(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
     BillFormArgs args = MakeBillFormArgs(QStringLiteral("销售单"), mode, word, number, period);
     FrmCardSend form(args);
-    OpenBillForm(form, args);
+    return OpenBillForm(form, args);
 }
 
 } // namespace salon::cards

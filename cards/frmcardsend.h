@@ -62,7 +62,8 @@ private:
     QList<QLineEdit*> cardShown_;
 };
 
-void OpenCardSale(const QString& mode = QStringLiteral("开单"), const QString& word = {}, const QString& number = {},
+// Opens the bill with the opener\'s record; false when it refused to open.
+bool OpenCardSale(const QString& mode = QStringLiteral("开单"), const QString& word = {}, const QString& number = {},
                   const QString& period = {});
 
 } // namespace salon::cards

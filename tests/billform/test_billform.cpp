@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QDate>
@@ -179,6 +180,28 @@ TEST_P(BillFormFrame, NewSaveAndNewKeepTheDateAndNumberOn)
     spinner->setValue(1);
     EXPECT_EQ(f.field(3)->text(), S("1"));
     EXPECT_EQ(spinner->value(), 0);
+    // Its arrows and the wheel step by one; the number is read as a number, its sign included.
+    const QPoint upArrow(spinner->width() / 2, 2), downArrow(spinner->width() / 2, spinner->height() - 3);
+    struct Case {
+        const char* number;
+        const char* what;
+        const char* result;
+    } steps[] = {{"5", "up", "4"}, {"5", "down", "6"}, {"0", "up", "0"}, {"0", "down", "1"}, {" 1 2", "down", "13"},
+                 {"-5", "down", "0"}, {"5", "wheel down", "6"}, {"5", "wheel up", "4"}};
+    for (const Case& k : steps) {
+        f.field(3)->setText(S(k.number));
+        const QString what = S(k.what);
+        if (what.startsWith(S("wheel"))) {
+            const QPoint at(spinner->width() / 2, spinner->height() / 2);
+            QWheelEvent wheel(at, spinner->mapToGlobal(at), QPoint(), QPoint(0, what.endsWith(S("up")) ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spinner, &wheel);
+        } else {
+            QTest::mouseClick(spinner, Qt::LeftButton, {}, what == u"up" ? upArrow : downArrow);
+        }
+        EXPECT_EQ(f.field(3)->text(), S(k.result)) << k.number << " " << k.what;
+        EXPECT_EQ(spinner->value(), 0);
+    }
 
     // 确定 saves and closes.
     f.field(5)->setText(S("第二张"));

@@ -5,7 +5,9 @@
 #include "dialogscript.h"
 #include "frmcard.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QTableView>
 
 using namespace salon;
@@ -83,6 +85,9 @@ TEST_P(CardRegister, FiltersSortsAndFinds)
     f.command(S("SEEK_会员卡"));
     script.input(std::nullopt);
     f.command(S("SEEK_会员卡"));
+    // Every find and the holder filter ask with the box's corner at a third of the screen.
+    for (const ui::InputRequest& r : script.shownInputs)
+        EXPECT_EQ(r.place, std::optional(QPointF(1.0 / 3, 1.0 / 3))) << r.title.toStdString();
     EXPECT_TRUE(script.finished());
 }
 
@@ -173,6 +178,38 @@ TEST_P(CardRegister, EditStateAndDeletes)
     EXPECT_TRUE(script.finished());
 }
 
+// Only rows the operator selects count as selected: neither the opening, nor a find, nor a list read
+// again selects the current row, so 删除选择的待售卡 then deletes nothing.
+TEST_P(CardRegister, OnlyRowsTheOperatorSelectsAreDeleted)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000001', '待售')"));
+    }
+    test::DialogScript script;
+    CardListArgs args{S("MMCard")};
+    FrmCard f(args);
+    show(f);
+    ASSERT_EQ(f.currentCardNo(), S("0000000001"));
+    script.message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 9);
+    script.input(S("0000000205")).message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("SEEK_会员卡"));
+    ASSERT_EQ(f.currentCardNo(), S("0000000205"));
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 9);
+    // A click on a row selects it.
+    ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000205")));
+    QTableView* grid = f.grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+    script.message(S("删除所有选择的待售会员卡吗？"), ui::Answer::Yes);
+    f.command(S("DEL_选择待售"));
+    EXPECT_EQ(cards(), 8);
+    EXPECT_EQ(state("0000000205"), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // The register's bill keys open their bills for a new bill, and the list is read again when they close.
 TEST_P(CardRegister, BillKeysOpenNewBillsAndReadTheListAgain)
 {
@@ -197,6 +234,20 @@ TEST_P(CardRegister, BillKeysOpenNewBillsAndReadTheListAgain)
         EXPECT_EQ(f.rowCount(), ++rows) << key;
     }
     EXPECT_EQ(opened, (QStringList{S("FrmCardInit 初始化单 增加"), S("FrmCardSend 销售单 增加"), S("FrmCardAdd 充减单 增加")}));
+    // A bill that refuses to open ends the command: the list is not read again and the current card
+    // stays current.
+    G().OperatorRights = S("KZL=T");
+    ASSERT_TRUE(f.LocateCard(S("会员卡"), S("0000000203")));
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCard (FCardNo, FCardState) VALUES ('0000000999', '待售')"));
+    }
+    script.message(S("要进行添加卡的信息吗？")).message(S("权限")).message(S("权限")).message(S("权限"));
+    for (const char* key : {"初始化", "销售", "充值"}) {
+        f.command(S(key));
+        EXPECT_EQ(f.rowCount(), rows) << key;
+        EXPECT_EQ(f.currentCardNo(), S("0000000203")) << key;
+    }
     EXPECT_TRUE(script.finished());
 }
 

@@ -53,6 +53,15 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     EXPECT_EQ(f.field(1)->text(), S("张三"));
     EXPECT_EQ(f.field(2)->text(), S(" 老客户 "));
     EXPECT_TRUE(f.field(8)->isReadOnly());
+    // The locked member number wears the window's colour, &HEEFFFD, like the window itself; the
+    // window keeps its size; the card numbers are Arial bold.
+    EXPECT_EQ(f.field(8)->palette().color(QPalette::Base), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0xFD, 0xFF, 0xEE));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    for (int i : {0, 3}) {
+        EXPECT_EQ(f.field(i)->font().family(), S("Arial")) << i;
+        EXPECT_TRUE(f.field(i)->font().bold()) << i;
+    }
     EXPECT_EQ(f.field(10)->text(), S("01"));
     f.moreMember();
     f.field(12)->setText(S("2027-12-31"));
@@ -69,6 +78,7 @@ TEST_P(MemberEditor, FormReadsTheCardAndKeepsTheMemberColumnsApart)
     f.ClearBill();
     typeEnter(f.field(0), S("300"));
     EXPECT_FALSE(f.field(8)->isReadOnly());
+    EXPECT_EQ(f.field(8)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     typeEnter(f.field(8), S("N7"));
     EXPECT_TRUE(f.newMember());
     EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
@@ -99,6 +109,61 @@ TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
     EXPECT_EQ(f.field(0)->text(), QString());
     EXPECT_EQ(f.field(8)->text(), S("M001"));
     EXPECT_EQ(f.field(1)->text(), S("张三"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The type list shows the card's type only where a type number equals it exactly.
+TEST_P(MemberEditor, TheTypeListMatchesTheCardsTypeNumberExactly)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('ab', '银卡')"));
+        use.connection().exec(S("UPDATE MMCard SET FCardTypeNo = 'AB' WHERE FCardNo = '0000012345'"));
+    }
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    EXPECT_EQ(f.field(10)->text(), S("AB"));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_0"))->currentIndex(), -1);
+    EXPECT_TRUE(script.finished());
+}
+
+// F2 saves the card number as typed, not yet read: a number without card fails the save with the
+// step's text and its line break, and a sold card without member is saved without one, whatever the
+// card read before had.
+TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
+{
+    G().ProductName = S("Lumaire");
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        a.Pick3.clear();
+        a.Result = S("OK");
+    });
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_TRUE(f.field(8)->isReadOnly());
+    QTest::keyClick(f.field(1), Qt::Key_F3);  // the picker left on no row: the member fields are emptied
+    ASSERT_EQ(f.field(8)->text(), QString());
+    f.field(0)->setFocus();
+    f.field(0)->clear();
+    QTest::keyClicks(f.field(0), S("99"));
+    script.message(S("存入会员资料表失败！"));
+    QTest::keyClick(f.field(0), Qt::Key_F2);
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, S("存入会员资料表失败！\r\n卡片［99］没有初始化。\r\n"));
+    EXPECT_EQ(script.shownMessages[0].title, S("Lumaire"));
+    EXPECT_EQ(f.field(0)->text(), S("99"));
+    f.field(0)->clear();
+    QTest::keyClicks(f.field(0), S("0000000300"));
+    QTest::keyClick(f.field(0), Qt::Key_F2);
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved and emptied
+    AisUse use(false);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FClientNo || '|' || FCardTypeNo FROM MMCard WHERE FCardNo = '0000000300'")).toString(),
+              S("|01"));
     EXPECT_TRUE(script.finished());
 }
 

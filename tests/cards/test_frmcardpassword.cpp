@@ -1,3 +1,5 @@
+#include "aisconnection.h"
+#include "carddata.h"
 #include "cardfixture.h"
 #include "cardswipe.h"
 #include "dialogscript.h"
@@ -124,7 +126,7 @@ TEST_P(CardPasswordDialog, ChangeOfAStoppedCardWithoutPasswordToNone)
 TEST_P(CardPasswordDialog, OkReadsANumberThatWasNotRead)
 {
     // The passwords were checked for one card; the number is then changed to another: OK reads the
-    // other card first and writes nothing.
+    // other card first, as leaving the box does, and then makes its own checks on what the boxes hold.
     CardPasswordArgs args{CardPasswordMode::Change};
     EXPECT_EQ(open(args, [&](QDialog& d) {
         type(d, "txtCardNo", QStringLiteral("12345"));
@@ -137,9 +139,24 @@ TEST_P(CardPasswordDialog, OkReadsANumberThatWasNotRead)
         EXPECT_EQ(box(d, "txtCardNo")->text(), QString());
         EXPECT_EQ(box(d, "txtField_1")->text(), QString());
         click(d, "cmdOK");
+        // A card that reads: its passwords are entered anew, so OK finds the old one wrong.
+        type(d, "txtCardNo", QStringLiteral("12345"));
+        click(d, "cmdOK");
+        EXPECT_EQ(box(d, "txtCardNo")->text(), QStringLiteral("0000012345"));
+        // A password changed by another workstation after it was checked here is not overwritten.
+        type(d, "txtField_1", QStringLiteral("abc"));
+        enter(d, "txtField_1");
+        {
+            AisUse use(false);
+            use.connection().exec(QStringLiteral("UPDATE MMCard SET FPassWord = ? WHERE FCardNo = '0000012345'"),
+                                  {HashCardPassword(QStringLiteral("other"))});
+        }
+        click(d, "cmdOK");
         d.reject();
-    }, {QStringLiteral("此卡没有初始化！"), QStringLiteral("会员卡号为空！")}), QStringLiteral("CANCEL"));
-    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("abc"), cardPassword(QStringLiteral("0000012345"))));
+    }, {QStringLiteral("此卡没有初始化！"), QStringLiteral("会员卡号为空！"), QStringLiteral("会员卡号为空！"),
+        QStringLiteral("原密码核对错误！"), QStringLiteral("更新会员卡资料失败！")}), QStringLiteral("CANCEL"));
+    EXPECT_EQ(shown.value(4).text, QStringLiteral("更新会员卡资料失败！\r\n会员卡资料已经改变，请重新读卡！"));  // CR LF
+    EXPECT_TRUE(VerifyCardPassword(QStringLiteral("other"), cardPassword(QStringLiteral("0000012345"))));
 }
 
 TEST_P(CardPasswordDialog, ConfirmComparesWithTheStoredPassword)
@@ -174,11 +191,12 @@ TEST_P(CardPasswordDialog, GetCardReturnsTheCardAndItsMember)
         enter(d, "txtCardNo");
         EXPECT_EQ(box(d, "txtCardNo")->text(), QString());
         type(d, "txtCardNo", QStringLiteral("5"));
-        click(d, "cmdOK");  // looked up as Enter does: no such card, the dialog stays
+        click(d, "cmdOK");  // read as leaving the box does: no such card, then an empty box; the dialog stays
         EXPECT_EQ(args.Mode, CardPasswordMode::GetCard);
         type(d, "txtCardNo", QStringLiteral("12345"));
         click(d, "cmdOK");
-    }, {QStringLiteral("会员卡号为空！"), QStringLiteral("此卡已经初始化但没有销售！"), QStringLiteral("此卡没有初始化！")}),
+    }, {QStringLiteral("会员卡号为空！"), QStringLiteral("此卡已经初始化但没有销售！"), QStringLiteral("此卡没有初始化！"),
+        QStringLiteral("会员卡号为空！")}),
               QStringLiteral("OK"));
     EXPECT_EQ(args.Password, QStringLiteral("0000012345"));
     EXPECT_EQ(args.ClientName, QStringLiteral("张三"));
