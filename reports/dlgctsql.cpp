@@ -785,6 +785,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     for (int i = 0; i < 2; ++i) {
         resetConditions(i);
         const QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
+        counted_[i] = int(rows.size());
         conditions_[i]->setRowCount(std::max<int>(minRows_ + 1, int(rows.size()) + 1));
         for (int r = 0; r < rows.size(); ++r) {
             setCell(conditions_[i], r, CondField, rows[r].field);
@@ -867,14 +868,7 @@ void DlgCtSQL::resetOutput()
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{90, 1300});
 }
 
-int DlgCtSQL::conditionCount(int grid) const
-{
-    const QTableWidget* g = conditions_[grid];
-    for (int r = g->rowCount() - 1; r >= 0; --r)
-        for (int c = CondField; c <= CondLogic; ++c)
-            if (!cellText(g, r, c).trimmed().isEmpty()) return std::max(r + 1, counted_[grid]);
-    return counted_[grid];
-}
+int DlgCtSQL::conditionCount(int grid) const { return counted_[grid]; }
 
 void DlgCtSQL::ensureConditionRows(int grid)
 {
@@ -890,7 +884,11 @@ void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
     const bool none = cellText(g, row, CondField).isEmpty();
     if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
     setCell(g, row, CondValue, none ? QString() : S("<全部>"));
-    if (!none && cellText(g, row, CondLogic).isEmpty()) setCell(g, row, CondLogic, QStringLiteral("AND"));
+    // A row emptied by "(无)" stays a condition, to be filled in or deleted before the save.
+    if (!none && row == counted_[grid]) {
+        ++counted_[grid];
+        setCell(g, row, CondLogic, QStringLiteral("AND"));
+    }
     ensureConditionRows(grid);
 }
 
@@ -901,9 +899,8 @@ void DlgCtSQL::insertCondition(int grid)
     g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
     // The inserted blank row counts as a condition (wherever it goes), to be filled or deleted
     // before the definition is stored.
-    const int count = conditionCount(grid) + 1;
     g->insertRow(row);
-    counted_[grid] = count;
+    ++counted_[grid];
     ensureConditionRows(grid);
     g->setCurrentCell(row, CondField);
 }
@@ -915,9 +912,8 @@ void DlgCtSQL::deleteCondition(int grid)
     g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
     if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
-    const int count = conditionCount(grid) - 1;
     g->removeRow(row);
-    counted_[grid] = count;
+    --counted_[grid];
     ensureConditionRows(grid);
 }
 

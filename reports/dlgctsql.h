@@ -152,7 +152,7 @@ private:
     QueryWizardArgs& args_;
     int reportId_ = 0, slotId_ = 0, saveId_ = 0;
     int minRows_ = 3;
-    // Rows a grid counts beyond its last filled one (blank rows inserted or left by a delete).
+    // The condition rows of each grid: the rows before the new row.
     int counted_[2] = {};
     // The administrators of 制单人_, kept once two or more names were listed.
     mutable QStringList users_;

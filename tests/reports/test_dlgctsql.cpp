@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QScrollBar>
 
 using namespace salon;
 using namespace salon::reports;
@@ -849,6 +850,52 @@ TEST_P(QueryWizard, ConditionCellKeys)
     EXPECT_EQ(text(0, 3), QString());
     g->setCurrentItem(nullptr);
     EXPECT_EQ(text(0, 1), QString());
+}
+
+// A condition row emptied by "(无)" or Backspace in its field list stays a condition: the wizard
+// refuses to store the definition until the row is filled in again or deleted.
+TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("两条"), 0, S("SALES"), {}, {},
+                                                                     {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}},
+                                                                     {},
+                                                                     {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    for (const bool backspace : {false, true}) {
+        SCOPED_TRACE(backspace ? "Backspace" : "(无)");
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(0);
+        if (backspace) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+            QWidget* field = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QComboBox*>(field));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            g->setCurrentItem(nullptr);
+        } else {
+            enter(g, 1, 1, S("(无)"));
+        }
+        EXPECT_EQ(cell(g, 1, 1), QString());
+        EXPECT_EQ(cell(g, 1, 3), QString());
+        EXPECT_EQ(w.conditionCount(0), 2);
+        DialogScript script;
+        script.message(S("条件部分描述不完整。"));
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(a.Result, S("CANCEL"));
+        EXPECT_TRUE(stored(1001).columns.isEmpty());
+        // A field chosen again completes the row.
+        enter(g, 1, 1, S("消费金额"));
+        EXPECT_EQ(w.conditionCount(0), 2);
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_EQ(a.Result, S("OK"));
+        EXPECT_EQ(stored(1001).basic.size(), 2);
+        AisUse use;
+        DeleteReportDefinition(use.connection(), 1001);
+    }
 }
 
 SALON_ENGINE_TESTS(QueryWizard);
