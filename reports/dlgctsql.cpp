@@ -104,14 +104,16 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     mode_ = new QComboBox(this);
     mode_->setToolTip(S("指定模式"));
     mode_->addItems(modes);
-    auto* line = new QHBoxLayout(this);
+    // The controls of a value of one's own lie over the mode list, leaving its arrow free.
+    details_ = new QWidget(this);
+    details_->setAutoFillBackground(true);
+    auto* line = new QHBoxLayout(details_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
-    line->addWidget(mode_);
     // A date and time takes a date picker and a time picker on each side.
     const bool dateTime = kind.startsWith(S("日期时间"));
     const auto picker = [&](int i, bool date) {
-        auto* p = new QDateTimeEdit(this);
+        auto* p = new QDateTimeEdit(details_);
         p->setObjectName(QStringLiteral("DT_%1").arg(i * 2 + (date ? 0 : 1)));
         p->setDisplayFormat(date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm"));
         p->setCalendarPopup(date);
@@ -125,7 +127,7 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = picker(i, kind.startsWith(S("日期")));
             if (dateTime) timePickers_[i] = picker(i, false);
         } else {
-            boxes_[i] = new QLineEdit(this);
+            boxes_[i] = new QLineEdit(details_);
             boxes_[i]->setToolTip(S("指定条件值"));
             // The key filter goes by the box's type: numbers and periods take digits (and a point
             // and a sign for numbers), texts take everything.
@@ -135,7 +137,7 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             line->addWidget(boxes_[i], 1);
             if (kind.startsWith(S("期间"))) {
                 boxes_[i]->setAlignment(Qt::AlignCenter);
-                periodButtons_[i] = new QToolButton(this);
+                periodButtons_[i] = new QToolButton(details_);
                 periodButtons_[i]->setText(QStringLiteral("…"));
                 periodButtons_[i]->setToolTip(S("选择会计期间"));
                 line->addWidget(periodButtons_[i]);
@@ -146,17 +148,13 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             }
         }
         if (i == 0) {
-            to_ = new QLabel(S("至"), this);
+            to_ = new QLabel(S("至"), details_);
             line->addWidget(to_);
         }
     }
-    const bool own = modes.contains(S("<指定>"));
     for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
                        static_cast<QWidget*>(timePickers_[1]), static_cast<QWidget*>(periodButtons_[1])})
-        if (w) w->setVisible(own && range());
-    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(timePickers_[0]),
-                       static_cast<QWidget*>(periodButtons_[0])})
-        if (w) w->setVisible(own);
+        if (w) w->setVisible(range());
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
 }
@@ -166,12 +164,30 @@ ConditionValueEditor::~ConditionValueEditor() = default;
 bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
 bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
 
+void ConditionValueEditor::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    mode_->setGeometry(rect());
+    details_->setGeometry(0, 0, std::max(0, width() - kArrowWidth), height());
+    details_->raise();
+}
+
+void ConditionValueEditor::takeFocus(QWidget* w)
+{
+    // The panel hands the focus it is given to the control in front.
+    setFocusProxy(w);
+    if (isVisible()) w->setFocus();
+}
+
 void ConditionValueEditor::modeChosen()
 {
     const bool own = mode_->currentText() == S("<指定>");
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != mode_ && w != to_ && w->parent() == this) w->setEnabled(own);
-    if (!own) return;
+    details_->setVisible(own);
+    if (!own) {
+        takeFocus(mode_);
+        return;
+    }
+    takeFocus(boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0]);
     // A value of one's own starts from the kind's default.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString().trimmed();
@@ -500,8 +516,13 @@ public:
                 if (!kind.isEmpty()) {
                     delete combo;
                     auto* panel = new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
-                    for (int i = 0; i < 2; ++i)
-                        if (panel->box(i)) panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                    // The value boxes filter keys by the field's type code (a period's by its own).
+                    const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], row, CondField).trimmed());
+                    for (int i = 0; i < 2; ++i) {
+                        if (!panel->box(i)) continue;
+                        panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                        if (!kind.startsWith(S("期间"))) setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
+                    }
                     return panel;
                 }
                 combo->setEditable(true);

@@ -62,8 +62,14 @@ public:
     // The value text the editor makes.
     QString value() const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // The width of the mode list's arrow, which the controls of a value of one's own leave free.
+    static constexpr int kArrowWidth = 21;
     void modeChosen();
+    void takeFocus(QWidget* w);
     bool range() const;
     bool pickers() const;
     // The text of side i into its pickers, and the text they make.
@@ -78,6 +84,7 @@ private:
     QToolButton* periodButtons_[2] = {};
     std::unique_ptr<QMenu> periodMenu_;
     QLabel* to_ = nullptr;
+    QWidget* details_ = nullptr;
 };
 
 class DlgCtSQL : public QDialog {

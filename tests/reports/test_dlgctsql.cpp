@@ -898,6 +898,70 @@ TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
     }
 }
 
+// Entering a value cell hands the focus to what the panel shows: the mode list for one of its
+// words, else the first box, which lies over the list leaving its arrow free and takes the keys of
+// its field's type.
+TEST_P(QueryWizard, AValueCellTakesTheKeysInTheControlItShows)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("整数项"), S("FNum"), 3, false, 9001});
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("序号项"), S("FSerialNum"), -3, false, 9002});
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("键"), 0, S("SALES"), {}, {},
+                                               {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("整数项"), S("="), S("<全部>"), S("AND")},
+                                                {S("序号项"), S("="), S("1"), {}}},
+                                               {},
+                                               {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const auto panelOf = [](QWidget* w) {
+        while (w && !qobject_cast<ConditionValueEditor*>(w)) w = w->parentWidget();
+        return qobject_cast<ConditionValueEditor*>(w);
+    };
+    // A number of one's own: the box has the focus and takes what is typed.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+    ConditionValueEditor* panel = panelOf(QApplication::focusWidget());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(0));
+    EXPECT_LE(panel->box(0)->mapTo(panel, QPoint(panel->box(0)->width(), 0)).x(), panel->width() - 20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), S("1.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(cell(g, 0, 3), S("51.5"));
+
+    // A word: the mode list has the focus and no box shows; "<指定>" brings the box with the focus,
+    // which refuses a point for a whole-number field.
+    g->setCurrentItem(nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
+    auto* mode = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->currentText(), S("<全部>"));
+    panel = panelOf(mode);
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->box(0)->isVisible());
+    while (mode->currentText() != S("<指定>")) QTest::keyClick(mode, Qt::Key_Right);
+    EXPECT_TRUE(panel->box(0)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(0));
+    panel->box(0)->clear();
+    QTest::keyClicks(panel->box(0), S("1.5"));
+    EXPECT_EQ(panel->box(0)->text(), S("15"));
+
+    // A field of the system's own code takes digits only.
+    g->setCurrentItem(nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 3)).center());
+    QWidget* box = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(box));
+    qobject_cast<QLineEdit*>(box)->clear();
+    QTest::keyClicks(box, S("-2.5"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), S("25"));
+}
+
 SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
