@@ -424,6 +424,20 @@ private:
     int row_, column_;
 };
 
+// The query table's list is chosen from, never typed into: it discards every typed character.
+class NoTyping : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+};
+
 class WizardDelegate : public QStyledItemDelegate {
 public:
     WizardDelegate(DlgCtSQL* wizard, int grid) : QStyledItemDelegate(wizard), w_(wizard), grid_(grid) {}
@@ -621,6 +635,7 @@ void DlgCtSQL::build()
     tableLabel_ = new QLabel(S("查询表："), this);
     table_ = new QComboBox(this);
     table_->setMinimumWidth(120);
+    table_->installEventFilter(new NoTyping(table_));
     save_ = new QPushButton(S("保存"), this);
     save_->setToolTip(S("保存报表设置"));
     ok_ = new QPushButton(S("确定"), this);

@@ -564,6 +564,12 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
     EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
     EXPECT_EQ(w.windowTitle(), S("导入的 - 报表设置 | 报表ID：1405"));
 
+    // The table is chosen from its list: a typed letter changes nothing and asks nothing.
+    w.tableBox()->setFocus();
+    QTest::keyClicks(w.tableBox(), S("P"));
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_TRUE(script.finished());
+
     // Another table clears the definition only when the user agrees.
     script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::No);
     w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
