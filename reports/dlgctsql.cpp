@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -675,10 +676,10 @@ void DlgCtSQL::build()
         g->verticalHeader()->setDefaultSectionSize(22);
         g->setMinimumHeight(110);
         g->setMaximumHeight(130);  // condition entry lets the general grid grow
-        connect(g, &QTableWidget::currentCellChanged, this, [g](int row, int, int previous, int) {
-            setCell(g, previous, Marker, QString());
-            setCell(g, row, Marker, QStringLiteral(">"));
-        });
+        connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
+        // A scroll closes the open editor, its value written back; none follows the scrolled cell.
+        connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
+        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
         insert_[i] = new QPushButton(S("插入"), this);
         insert_[i]->setToolTip(S(names[i]) + S(" - 插入一行条件"));
         delete_[i] = new QPushButton(S("删除"), this);
@@ -928,29 +929,62 @@ void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
     ensureConditionRows(grid);
 }
 
+void DlgCtSQL::commitEditor(QTableWidget* g)
+{
+    for (QWidget* editor : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"), Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        Q_EMIT g->itemDelegate()->commitData(editor);
+        Q_EMIT g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DlgCtSQL::drawMarker(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    for (int r = 0; r < g->rowCount(); ++r) setCell(g, r, Marker, r == g->currentRow() ? QStringLiteral(">") : QString());
+}
+
+void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
+{
+    // The rows change and a row becomes current without opening an editor: the focus stays on the
+    // button.
+    QTableWidget* g = conditions_[grid];
+    const QAbstractItemView::EditTriggers triggers = g->editTriggers();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int column = std::max(int(CondField), g->currentColumn());
+    const int row = change();
+    ensureConditionRows(grid);
+    g->setCurrentCell(std::min(row, g->rowCount() - 1), column);
+    g->setEditTriggers(triggers);
+    drawMarker(grid);
+}
+
 void DlgCtSQL::insertCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
-    const int row = std::max(0, g->currentRow());
-    g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
+    commitEditor(g);  // an open editor writes back into its own cell first
     // The inserted blank row counts as a condition (wherever it goes), to be filled or deleted
     // before the definition is stored.
-    g->insertRow(row);
-    ++counted_[grid];
-    ensureConditionRows(grid);
-    g->setCurrentCell(row, CondField);
+    changeRowsQuietly(grid, [&] {
+        const int row = std::max(0, g->currentRow());
+        g->insertRow(row);
+        ++counted_[grid];
+        return row;
+    });
 }
 
 void DlgCtSQL::deleteCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
+    commitEditor(g);
     const int row = g->currentRow();
-    g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
     if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
-    g->removeRow(row);
-    --counted_[grid];
-    ensureConditionRows(grid);
+    changeRowsQuietly(grid, [&] {
+        g->removeRow(row);
+        --counted_[grid];
+        return row;
+    });
 }
 
 void DlgCtSQL::toggleBasic()
@@ -1167,7 +1201,8 @@ ReportDefinition DlgCtSQL::definition() const
 bool DlgCtSQL::saveDefinition(int id)
 {
     // An open cell editor hands its text to its grid first.
-    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) g->setCurrentItem(nullptr);
+    for (QTableWidget* g : {conditions_[0], conditions_[1]}) commitEditor(g);
+    output_->setCurrentItem(nullptr);
     const ReportDefinition d = definition();
     const QString fault = CheckReportDefinition(d);
     if (!fault.isEmpty()) {

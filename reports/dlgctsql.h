@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -142,6 +143,11 @@ private:
     void resetConditions(int grid);
     void resetOutput();
     void ensureConditionRows(int grid);
+    // Hands an open cell editor's value to its grid and closes it, the current cell unchanged.
+    static void commitEditor(QTableWidget* g);
+    void drawMarker(int grid);
+    // Runs a change of a grid's rows that answers the row to make current, opening no editor.
+    void changeRowsQuietly(int grid, const std::function<int()>& change);
     void insertCondition(int grid);
     void deleteCondition(int grid);
     void toggleBasic();

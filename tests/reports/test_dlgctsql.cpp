@@ -968,6 +968,63 @@ TEST_P(QueryWizard, AValueCellTakesTheKeysInTheControlItShows)
     EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), S("25"));
 }
 
+// 插入 and 删除 act on the current row and leave the focus on their button, the marker on the
+// current row alone; a scroll closes the open editor with its value written back.
+TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("两条"), 0, S("SALES"), {}, {},
+                                                                     {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}},
+                                                                     {},
+                                                                     {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const auto editor = [g]() -> QWidget* {
+        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    const auto markers = [g] {
+        QList<int> rows;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (cell(g, r, 0) == u">") rows << r;
+        return rows;
+    };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+    ASSERT_TRUE(editor());
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(w.conditionCount(0), 3);
+    EXPECT_EQ(cell(g, 1, 1), QString());
+    EXPECT_EQ(cell(g, 2, 1), S("消费金额"));
+    EXPECT_EQ(markers(), QList<int>{1});
+    {
+        DialogScript script;
+        script.message(S("删除条件吗？"), ui::Answer::Yes);
+        QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(w.conditionCount(0), 2);
+    EXPECT_EQ(cell(g, 1, 2), S("<"));
+    EXPECT_EQ(markers(), QList<int>{1});
+
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    g->scrollToTop();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+    auto* symbol = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(symbol);
+    symbol->setCurrentIndex(symbol->findText(S("<=")));
+    ASSERT_GT(g->verticalScrollBar()->maximum(), 0);
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(cell(g, 0, 2), S("<="));
+}
+
 SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
