@@ -735,6 +735,9 @@ void DlgCtSQL::build()
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->verticalHeader()->setDefaultSectionSize(22);
+    // A stored title height or column width shows as stored, however small.
+    output_->verticalHeader()->setMinimumSectionSize(1);
+    output_->horizontalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setDefaultSectionSize(90);
     output_->setMinimumHeight(output_->horizontalHeader()->sizeHint().height() + OutputRows * 22 + 24);
 
@@ -833,7 +836,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     }
     resetOutput();
     if (d.titleHeight > 0) {
-        output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
+        output_->setRowHeight(Title, d.titleHeight / 15);
         titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
     }
     for (int k = 0; k < d.columns.size(); ++k) {
@@ -841,7 +844,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
         const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
         if (c.width > 0) {
-            output_->setColumnWidth(k, std::max(30, c.width / 15));
+            output_->setColumnWidth(k, c.width / 15);
             widths_[k] = {output_->columnWidth(k), c.width};
         }
     }
@@ -862,8 +865,8 @@ void DlgCtSQL::loadFieldList(const QString& tableKey)
         // Every field in use, whatever module it belongs to.
         const Recordset rs = use.connection().query(
             QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE Table_Name = ? "
-                           "AND COALESCE(NoUsed, ?) = ? ORDER BY FSerial"),
-            {tableKey_, false, false});
+                           "AND NoUsed = ? ORDER BY FSerial"),
+            {tableKey_, false});
         for (int r = 0; r < rs.rowCount(); ++r)
             fields_.append({variantText(rs.at(r, 0)), variantText(rs.at(r, 1)), variantText(rs.at(r, 3)), int(variantInteger(rs.at(r, 2)))});
     } catch (const DbError& e) {

@@ -111,6 +111,13 @@ protected:
         }
         g->setCurrentItem(nullptr);
     }
+    // The cell editor open over a grid, or null.
+    static QWidget* openEditor(QTableWidget* g)
+    {
+        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
     static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
 
     // A definition of the sales bills: two basic conditions, a general one, three output columns.
@@ -783,11 +790,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(0);
-    const auto editor = [g]() -> QWidget* {
-        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
-            if (e->isVisible()) return e;
-        return nullptr;
-    };
+    const auto editor = [g] { return openEditor(g); };
     const auto text = [g](int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); };
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
     auto* field = qobject_cast<QComboBox*>(editor());
@@ -983,11 +986,7 @@ TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(0);
-    const auto editor = [g]() -> QWidget* {
-        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
-            if (e->isVisible()) return e;
-        return nullptr;
-    };
+    const auto editor = [g] { return openEditor(g); };
     const auto markers = [g] {
         QList<int> rows;
         for (int r = 0; r < g->rowCount(); ++r)
@@ -1023,6 +1022,25 @@ TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
     g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
     EXPECT_FALSE(editor());
     EXPECT_EQ(cell(g, 0, 2), S("<="));
+}
+
+// The field lists leave out a dictionary row whose NoUsed is not false; a stored title height and
+// column width show as stored, however small.
+TEST_P(QueryWizard, FieldsNotMarkedInUseAreLeftOutAndStoredSizesShowAsStored)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("未标项"), S("FNum"), 202, QVariant(), 9003});
+    {
+        AisUse use;
+        ReportDefinition d{S("小"), 200, S("SALES"), {}, {}, {}, {}, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}};
+        d.columns[0].width = 300;
+        WriteReportDefinition(use.connection(), 150, d);
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    for (const WizardField& f : w.fields()) EXPECT_NE(f.name, S("未标项"));
+    EXPECT_EQ(w.outputGrid()->rowHeight(DlgCtSQL::Title), 200 / 15);
+    EXPECT_EQ(w.outputGrid()->columnWidth(0), 300 / 15);
 }
 
 SALON_ENGINE_TESTS(QueryWizard);
