@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -140,12 +142,9 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
                 boxes_[i]->setAlignment(Qt::AlignCenter);
                 periodButtons_[i] = new QToolButton(details_);
                 periodButtons_[i]->setText(QStringLiteral("…"));
-                periodButtons_[i]->setToolTip(S("选择会计期间"));
                 line->addWidget(periodButtons_[i]);
-                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] {
-                    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, NoOffset, NoOffset, false);
-                    if (code > 0) boxes_[i]->setText(QString::number(code));
-                });
+                periodButtons_[i]->installEventFilter(this);
+                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { choosePeriod(i); });
             }
         }
         if (i == 0) {
@@ -164,6 +163,24 @@ ConditionValueEditor::~ConditionValueEditor() = default;
 
 bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
 bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
+
+void ConditionValueEditor::choosePeriod(int i)
+{
+    // The accounting-period menu opens with its corner 75 pixels left of the button and 17 below
+    // its top.
+    const QPoint released = periodButtons_[i]->mapFromGlobal(QCursor::pos());
+    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - released.x(), 17 - released.y(), false);
+    if (code > 0) boxes_[i]->setText(QString::number(code));
+}
+
+bool ConditionValueEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any mouse button released over a period button opens the menu (the left one by its click).
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        for (int i = 0; i < 2; ++i)
+            if (watched == periodButtons_[i]) choosePeriod(i);
+    return QWidget::eventFilter(watched, event);
+}
 
 void ConditionValueEditor::resizeEvent(QResizeEvent* e)
 {

@@ -65,12 +65,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The width of the mode list's arrow, which the controls of a value of one's own leave free.
     static constexpr int kArrowWidth = 21;
     void modeChosen();
     void takeFocus(QWidget* w);
+    void choosePeriod(int i);
     bool range() const;
     bool pickers() const;
     // The text of side i into its pickers, and the text they make.

@@ -756,11 +756,21 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
     Q_EMIT p.modeBox()->activated(1);
     p.box(0)->setText(S("200612"));
     p.box(1)->setText(S("200612"));
-    QTimer::singleShot(0, [] {
+    p.resize(400, 22);
+    p.move(300, 200);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    // The menu's corner stands 75 pixels left of the button and 17 below its top.
+    QPoint shownAt;
+    QTimer::singleShot(0, [&shownAt] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+        if (!menu) return;
+        shownAt = menu->pos();
+        QTest::keyClick(menu, Qt::Key_Escape);
     });
-    p.periodButton(0)->click();
+    QTest::mouseClick(p.periodButton(0), Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(shownAt, p.periodButton(0)->mapToGlobal(QPoint(-75, 17)));
+    EXPECT_TRUE(p.periodButton(0)->toolTip().isEmpty());
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
