@@ -255,8 +255,17 @@ QString ConditionValueEditor::pickedText(int i) const
 void ConditionValueEditor::setValue(const QString& text)
 {
     const int at = mode_->findText(text);
-    if (at >= 0 || mode_->findText(S("<指定>")) < 0) {
-        mode_->setCurrentIndex(std::max(0, at));
+    if (at < 0 && mode_->findText(S("<指定>")) < 0) {
+        // A yes-or-no list shows a stored value that is none of its words as it stands.
+        mode_->setEditable(true);
+        mode_->lineEdit()->setReadOnly(true);
+        mode_->setCurrentIndex(-1);
+        mode_->setEditText(text);
+        modeChosen();
+        return;
+    }
+    if (at >= 0) {
+        mode_->setCurrentIndex(at);
         modeChosen();
         return;
     }

@@ -1057,6 +1057,15 @@ SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
 // boxes and pickers by its kind word.
+TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)
+{
+    ConditionValueEditor e(S("是否"), {S("<全部>"), S("是"), S("否")}, nullptr);
+    e.setValue(S("1"));
+    EXPECT_EQ(e.value(), S("1"));
+    e.setValue(S("否"));
+    EXPECT_EQ(e.value(), S("否"));
+}
+
 TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
 {
     const QStringList modes{S("<全部>"), S("<空值>"), S("今天"), S("<指定>")};
