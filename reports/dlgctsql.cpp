@@ -24,8 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -104,14 +107,16 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     mode_ = new QComboBox(this);
     mode_->setToolTip(S("指定模式"));
     mode_->addItems(modes);
-    auto* line = new QHBoxLayout(this);
+    // The controls of a value of one's own lie over the mode list, leaving its arrow free.
+    details_ = new QWidget(this);
+    details_->setAutoFillBackground(true);
+    auto* line = new QHBoxLayout(details_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
-    line->addWidget(mode_);
     // A date and time takes a date picker and a time picker on each side.
     const bool dateTime = kind.startsWith(S("日期时间"));
     const auto picker = [&](int i, bool date) {
-        auto* p = new QDateTimeEdit(this);
+        auto* p = new QDateTimeEdit(details_);
         p->setObjectName(QStringLiteral("DT_%1").arg(i * 2 + (date ? 0 : 1)));
         p->setDisplayFormat(date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm"));
         p->setCalendarPopup(date);
@@ -125,7 +130,7 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = picker(i, kind.startsWith(S("日期")));
             if (dateTime) timePickers_[i] = picker(i, false);
         } else {
-            boxes_[i] = new QLineEdit(this);
+            boxes_[i] = new QLineEdit(details_);
             boxes_[i]->setToolTip(S("指定条件值"));
             // The key filter goes by the box's type: numbers and periods take digits (and a point
             // and a sign for numbers), texts take everything.
@@ -135,28 +140,21 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             line->addWidget(boxes_[i], 1);
             if (kind.startsWith(S("期间"))) {
                 boxes_[i]->setAlignment(Qt::AlignCenter);
-                periodButtons_[i] = new QToolButton(this);
+                periodButtons_[i] = new QToolButton(details_);
                 periodButtons_[i]->setText(QStringLiteral("…"));
-                periodButtons_[i]->setToolTip(S("选择会计期间"));
                 line->addWidget(periodButtons_[i]);
-                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] {
-                    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, NoOffset, NoOffset, false);
-                    if (code > 0) boxes_[i]->setText(QString::number(code));
-                });
+                periodButtons_[i]->installEventFilter(this);
+                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { choosePeriod(i); });
             }
         }
         if (i == 0) {
-            to_ = new QLabel(S("至"), this);
+            to_ = new QLabel(S("至"), details_);
             line->addWidget(to_);
         }
     }
-    const bool own = modes.contains(S("<指定>"));
     for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
                        static_cast<QWidget*>(timePickers_[1]), static_cast<QWidget*>(periodButtons_[1])})
-        if (w) w->setVisible(own && range());
-    for (QWidget* w : {boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0], static_cast<QWidget*>(timePickers_[0]),
-                       static_cast<QWidget*>(periodButtons_[0])})
-        if (w) w->setVisible(own);
+        if (w) w->setVisible(range());
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
 }
@@ -166,12 +164,48 @@ ConditionValueEditor::~ConditionValueEditor() = default;
 bool ConditionValueEditor::range() const { return kind_.endsWith(S("范围")); }
 bool ConditionValueEditor::pickers() const { return kind_.startsWith(S("日期")) || kind_.startsWith(S("时间")); }
 
+void ConditionValueEditor::choosePeriod(int i)
+{
+    // The accounting-period menu opens with its corner 75 pixels left of the button and 17 below
+    // its top.
+    const QPoint released = periodButtons_[i]->mapFromGlobal(QCursor::pos());
+    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - released.x(), 17 - released.y(), false);
+    if (code > 0) boxes_[i]->setText(QString::number(code));
+}
+
+bool ConditionValueEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any mouse button released over a period button opens the menu (the left one by its click).
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        for (int i = 0; i < 2; ++i)
+            if (watched == periodButtons_[i]) choosePeriod(i);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConditionValueEditor::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    mode_->setGeometry(rect());
+    details_->setGeometry(0, 0, std::max(0, width() - kArrowWidth), height());
+    details_->raise();
+}
+
+void ConditionValueEditor::takeFocus(QWidget* w)
+{
+    // The panel hands the focus it is given to the control in front.
+    setFocusProxy(w);
+    if (isVisible()) w->setFocus();
+}
+
 void ConditionValueEditor::modeChosen()
 {
     const bool own = mode_->currentText() == S("<指定>");
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != mode_ && w != to_ && w->parent() == this) w->setEnabled(own);
-    if (!own) return;
+    details_->setVisible(own);
+    if (!own) {
+        takeFocus(mode_);
+        return;
+    }
+    takeFocus(boxes_[0] ? static_cast<QWidget*>(boxes_[0]) : pickers_[0]);
     // A value of one's own starts from the kind's default.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString period = GetAisSetting(QStringLiteral("FCurrPeriod")).toString().trimmed();
@@ -221,8 +255,17 @@ QString ConditionValueEditor::pickedText(int i) const
 void ConditionValueEditor::setValue(const QString& text)
 {
     const int at = mode_->findText(text);
-    if (at >= 0 || mode_->findText(S("<指定>")) < 0) {
-        mode_->setCurrentIndex(std::max(0, at));
+    if (at < 0 && mode_->findText(S("<指定>")) < 0) {
+        // A yes-or-no list shows a stored value that is none of its words as it stands.
+        mode_->setEditable(true);
+        mode_->lineEdit()->setReadOnly(true);
+        mode_->setCurrentIndex(-1);
+        mode_->setEditText(text);
+        modeChosen();
+        return;
+    }
+    if (at >= 0) {
+        mode_->setCurrentIndex(at);
         modeChosen();
         return;
     }
@@ -408,6 +451,20 @@ private:
     int row_, column_;
 };
 
+// The query table's list is chosen from, never typed into: it discards every typed character.
+class NoTyping : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+};
+
 class WizardDelegate : public QStyledItemDelegate {
 public:
     WizardDelegate(DlgCtSQL* wizard, int grid) : QStyledItemDelegate(wizard), w_(wizard), grid_(grid) {}
@@ -500,8 +557,13 @@ public:
                 if (!kind.isEmpty()) {
                     delete combo;
                     auto* panel = new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
-                    for (int i = 0; i < 2; ++i)
-                        if (panel->box(i)) panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                    // The value boxes filter keys by the field's type code (a period's by its own).
+                    const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], row, CondField).trimmed());
+                    for (int i = 0; i < 2; ++i) {
+                        if (!panel->box(i)) continue;
+                        panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
+                        if (!kind.startsWith(S("期间"))) setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
+                    }
                     return panel;
                 }
                 combo->setEditable(true);
@@ -600,6 +662,7 @@ void DlgCtSQL::build()
     tableLabel_ = new QLabel(S("查询表："), this);
     table_ = new QComboBox(this);
     table_->setMinimumWidth(120);
+    table_->installEventFilter(new NoTyping(table_));
     save_ = new QPushButton(S("保存"), this);
     save_->setToolTip(S("保存报表设置"));
     ok_ = new QPushButton(S("确定"), this);
@@ -639,10 +702,10 @@ void DlgCtSQL::build()
         g->verticalHeader()->setDefaultSectionSize(22);
         g->setMinimumHeight(110);
         g->setMaximumHeight(130);  // condition entry lets the general grid grow
-        connect(g, &QTableWidget::currentCellChanged, this, [g](int row, int, int previous, int) {
-            setCell(g, previous, Marker, QString());
-            setCell(g, row, Marker, QStringLiteral(">"));
-        });
+        connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
+        // A scroll closes the open editor, its value written back; none follows the scrolled cell.
+        connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
+        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
         insert_[i] = new QPushButton(S("插入"), this);
         insert_[i]->setToolTip(S(names[i]) + S(" - 插入一行条件"));
         delete_[i] = new QPushButton(S("删除"), this);
@@ -698,6 +761,9 @@ void DlgCtSQL::build()
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->verticalHeader()->setDefaultSectionSize(22);
+    // A stored title height or column width shows as stored, however small.
+    output_->verticalHeader()->setMinimumSectionSize(1);
+    output_->horizontalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setDefaultSectionSize(90);
     output_->setMinimumHeight(output_->horizontalHeader()->sizeHint().height() + OutputRows * 22 + 24);
 
@@ -785,6 +851,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     for (int i = 0; i < 2; ++i) {
         resetConditions(i);
         const QVector<DefinitionCondition>& rows = i == 0 ? d.basic : d.general;
+        counted_[i] = int(rows.size());
         conditions_[i]->setRowCount(std::max<int>(minRows_ + 1, int(rows.size()) + 1));
         for (int r = 0; r < rows.size(); ++r) {
             setCell(conditions_[i], r, CondField, rows[r].field);
@@ -795,7 +862,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     }
     resetOutput();
     if (d.titleHeight > 0) {
-        output_->setRowHeight(Title, std::max(22, d.titleHeight / 15));
+        output_->setRowHeight(Title, d.titleHeight / 15);
         titleHeight_ = {output_->rowHeight(Title), d.titleHeight};
     }
     for (int k = 0; k < d.columns.size(); ++k) {
@@ -803,7 +870,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
         const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
         if (c.width > 0) {
-            output_->setColumnWidth(k, std::max(30, c.width / 15));
+            output_->setColumnWidth(k, c.width / 15);
             widths_[k] = {output_->columnWidth(k), c.width};
         }
     }
@@ -824,8 +891,8 @@ void DlgCtSQL::loadFieldList(const QString& tableKey)
         // Every field in use, whatever module it belongs to.
         const Recordset rs = use.connection().query(
             QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression FROM MMFieldInfo WHERE Table_Name = ? "
-                           "AND COALESCE(NoUsed, ?) = ? ORDER BY FSerial"),
-            {tableKey_, false, false});
+                           "AND NoUsed = ? ORDER BY FSerial"),
+            {tableKey_, false});
         for (int r = 0; r < rs.rowCount(); ++r)
             fields_.append({variantText(rs.at(r, 0)), variantText(rs.at(r, 1)), variantText(rs.at(r, 3)), int(variantInteger(rs.at(r, 2)))});
     } catch (const DbError& e) {
@@ -867,14 +934,7 @@ void DlgCtSQL::resetOutput()
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{90, 1300});
 }
 
-int DlgCtSQL::conditionCount(int grid) const
-{
-    const QTableWidget* g = conditions_[grid];
-    for (int r = g->rowCount() - 1; r >= 0; --r)
-        for (int c = CondField; c <= CondLogic; ++c)
-            if (!cellText(g, r, c).trimmed().isEmpty()) return std::max(r + 1, counted_[grid]);
-    return counted_[grid];
-}
+int DlgCtSQL::conditionCount(int grid) const { return counted_[grid]; }
 
 void DlgCtSQL::ensureConditionRows(int grid)
 {
@@ -890,35 +950,70 @@ void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
     const bool none = cellText(g, row, CondField).isEmpty();
     if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
     setCell(g, row, CondValue, none ? QString() : S("<全部>"));
-    if (!none && cellText(g, row, CondLogic).isEmpty()) setCell(g, row, CondLogic, QStringLiteral("AND"));
+    // A row emptied by "(无)" stays a condition, to be filled in or deleted before the save.
+    if (!none && row == counted_[grid]) {
+        ++counted_[grid];
+        setCell(g, row, CondLogic, QStringLiteral("AND"));
+    }
     ensureConditionRows(grid);
+}
+
+void DlgCtSQL::commitEditor(QTableWidget* g)
+{
+    for (QWidget* editor : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"), Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        Q_EMIT g->itemDelegate()->commitData(editor);
+        Q_EMIT g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DlgCtSQL::drawMarker(int grid)
+{
+    QTableWidget* g = conditions_[grid];
+    for (int r = 0; r < g->rowCount(); ++r) setCell(g, r, Marker, r == g->currentRow() ? QStringLiteral(">") : QString());
+}
+
+void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
+{
+    // The rows change and a row becomes current without opening an editor: the focus stays on the
+    // button.
+    QTableWidget* g = conditions_[grid];
+    const QAbstractItemView::EditTriggers triggers = g->editTriggers();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int column = std::max(int(CondField), g->currentColumn());
+    const int row = change();
+    ensureConditionRows(grid);
+    g->setCurrentCell(std::min(row, g->rowCount() - 1), column);
+    g->setEditTriggers(triggers);
+    drawMarker(grid);
 }
 
 void DlgCtSQL::insertCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
-    const int row = std::max(0, g->currentRow());
-    g->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
+    commitEditor(g);  // an open editor writes back into its own cell first
     // The inserted blank row counts as a condition (wherever it goes), to be filled or deleted
     // before the definition is stored.
-    const int count = conditionCount(grid) + 1;
-    g->insertRow(row);
-    counted_[grid] = count;
-    ensureConditionRows(grid);
-    g->setCurrentCell(row, CondField);
+    changeRowsQuietly(grid, [&] {
+        const int row = std::max(0, g->currentRow());
+        g->insertRow(row);
+        ++counted_[grid];
+        return row;
+    });
 }
 
 void DlgCtSQL::deleteCondition(int grid)
 {
     QTableWidget* g = conditions_[grid];
+    commitEditor(g);
     const int row = g->currentRow();
-    g->setCurrentItem(nullptr);
     if (row < 0 || row >= conditionCount(grid)) return;
     if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
-    const int count = conditionCount(grid) - 1;
-    g->removeRow(row);
-    counted_[grid] = count;
-    ensureConditionRows(grid);
+    changeRowsQuietly(grid, [&] {
+        g->removeRow(row);
+        --counted_[grid];
+        return row;
+    });
 }
 
 void DlgCtSQL::toggleBasic()
@@ -1135,7 +1230,8 @@ ReportDefinition DlgCtSQL::definition() const
 bool DlgCtSQL::saveDefinition(int id)
 {
     // An open cell editor hands its text to its grid first.
-    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) g->setCurrentItem(nullptr);
+    for (QTableWidget* g : {conditions_[0], conditions_[1]}) commitEditor(g);
+    output_->setCurrentItem(nullptr);
     const ReportDefinition d = definition();
     const QString fault = CheckReportDefinition(d);
     if (!fault.isEmpty()) {

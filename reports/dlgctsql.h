@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -62,8 +63,16 @@ public:
     // The value text the editor makes.
     QString value() const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The width of the mode list's arrow, which the controls of a value of one's own leave free.
+    static constexpr int kArrowWidth = 21;
     void modeChosen();
+    void takeFocus(QWidget* w);
+    void choosePeriod(int i);
     bool range() const;
     bool pickers() const;
     // The text of side i into its pickers, and the text they make.
@@ -78,6 +87,7 @@ private:
     QToolButton* periodButtons_[2] = {};
     std::unique_ptr<QMenu> periodMenu_;
     QLabel* to_ = nullptr;
+    QWidget* details_ = nullptr;
 };
 
 class DlgCtSQL : public QDialog {
@@ -135,6 +145,11 @@ private:
     void resetConditions(int grid);
     void resetOutput();
     void ensureConditionRows(int grid);
+    // Hands an open cell editor's value to its grid and closes it, the current cell unchanged.
+    static void commitEditor(QTableWidget* g);
+    void drawMarker(int grid);
+    // Runs a change of a grid's rows that answers the row to make current, opening no editor.
+    void changeRowsQuietly(int grid, const std::function<int()>& change);
     void insertCondition(int grid);
     void deleteCondition(int grid);
     void toggleBasic();
@@ -152,7 +167,7 @@ private:
     QueryWizardArgs& args_;
     int reportId_ = 0, slotId_ = 0, saveId_ = 0;
     int minRows_ = 3;
-    // Rows a grid counts beyond its last filled one (blank rows inserted or left by a delete).
+    // The condition rows of each grid: the rows before the new row.
     int counted_[2] = {};
     // The administrators of 制单人_, kept once two or more names were listed.
     mutable QStringList users_;

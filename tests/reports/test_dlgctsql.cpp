@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QScrollBar>
 
 using namespace salon;
 using namespace salon::reports;
@@ -109,6 +110,13 @@ protected:
             }
         }
         g->setCurrentItem(nullptr);
+    }
+    // The cell editor open over a grid, or null.
+    static QWidget* openEditor(QTableWidget* g)
+    {
+        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
+            if (e->isVisible()) return e;
+        return nullptr;
     }
     static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
 
@@ -563,6 +571,12 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
     EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
     EXPECT_EQ(w.windowTitle(), S("导入的 - 报表设置 | 报表ID：1405"));
 
+    // The table is chosen from its list: a typed letter changes nothing and asks nothing.
+    w.tableBox()->setFocus();
+    QTest::keyClicks(w.tableBox(), S("P"));
+    EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
+    EXPECT_TRUE(script.finished());
+
     // Another table clears the definition only when the user agrees.
     script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::No);
     w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
@@ -742,11 +756,21 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
     Q_EMIT p.modeBox()->activated(1);
     p.box(0)->setText(S("200612"));
     p.box(1)->setText(S("200612"));
-    QTimer::singleShot(0, [] {
+    p.resize(400, 22);
+    p.move(300, 200);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    // The menu's corner stands 75 pixels left of the button and 17 below its top.
+    QPoint shownAt;
+    QTimer::singleShot(0, [&shownAt] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+        if (!menu) return;
+        shownAt = menu->pos();
+        QTest::keyClick(menu, Qt::Key_Escape);
     });
-    p.periodButton(0)->click();
+    QTest::mouseClick(p.periodButton(0), Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(shownAt, p.periodButton(0)->mapToGlobal(QPoint(-75, 17)));
+    EXPECT_TRUE(p.periodButton(0)->toolTip().isEmpty());
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
@@ -776,11 +800,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(0);
-    const auto editor = [g]() -> QWidget* {
-        for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
-            if (e->isVisible()) return e;
-        return nullptr;
-    };
+    const auto editor = [g] { return openEditor(g); };
     const auto text = [g](int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); };
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
     auto* field = qobject_cast<QComboBox*>(editor());
@@ -851,10 +871,201 @@ TEST_P(QueryWizard, ConditionCellKeys)
     EXPECT_EQ(text(0, 1), QString());
 }
 
+// A condition row emptied by "(无)" or Backspace in its field list stays a condition: the wizard
+// refuses to store the definition until the row is filled in again or deleted.
+TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("两条"), 0, S("SALES"), {}, {},
+                                                                     {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}},
+                                                                     {},
+                                                                     {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    for (const bool backspace : {false, true}) {
+        SCOPED_TRACE(backspace ? "Backspace" : "(无)");
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(0);
+        if (backspace) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+            QWidget* field = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QComboBox*>(field));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            g->setCurrentItem(nullptr);
+        } else {
+            enter(g, 1, 1, S("(无)"));
+        }
+        EXPECT_EQ(cell(g, 1, 1), QString());
+        EXPECT_EQ(cell(g, 1, 3), QString());
+        EXPECT_EQ(w.conditionCount(0), 2);
+        DialogScript script;
+        script.message(S("条件部分描述不完整。"));
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(a.Result, S("CANCEL"));
+        EXPECT_TRUE(stored(1001).columns.isEmpty());
+        // A field chosen again completes the row.
+        enter(g, 1, 1, S("消费金额"));
+        EXPECT_EQ(w.conditionCount(0), 2);
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_EQ(a.Result, S("OK"));
+        EXPECT_EQ(stored(1001).basic.size(), 2);
+        AisUse use;
+        DeleteReportDefinition(use.connection(), 1001);
+    }
+}
+
+// Entering a value cell hands the focus to what the panel shows: the mode list for one of its
+// words, else the first box, which lies over the list leaving its arrow free and takes the keys of
+// its field's type.
+TEST_P(QueryWizard, AValueCellTakesTheKeysInTheControlItShows)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("整数项"), S("FNum"), 3, false, 9001});
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("序号项"), S("FSerialNum"), -3, false, 9002});
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("键"), 0, S("SALES"), {}, {},
+                                               {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("整数项"), S("="), S("<全部>"), S("AND")},
+                                                {S("序号项"), S("="), S("1"), {}}},
+                                               {},
+                                               {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const auto panelOf = [](QWidget* w) {
+        while (w && !qobject_cast<ConditionValueEditor*>(w)) w = w->parentWidget();
+        return qobject_cast<ConditionValueEditor*>(w);
+    };
+    // A number of one's own: the box has the focus and takes what is typed.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+    ConditionValueEditor* panel = panelOf(QApplication::focusWidget());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(0));
+    EXPECT_LE(panel->box(0)->mapTo(panel, QPoint(panel->box(0)->width(), 0)).x(), panel->width() - 20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), S("1.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(cell(g, 0, 3), S("51.5"));
+
+    // A word: the mode list has the focus and no box shows; "<指定>" brings the box with the focus,
+    // which refuses a point for a whole-number field.
+    g->setCurrentItem(nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 3)).center());
+    auto* mode = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->currentText(), S("<全部>"));
+    panel = panelOf(mode);
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->box(0)->isVisible());
+    while (mode->currentText() != S("<指定>")) QTest::keyClick(mode, Qt::Key_Right);
+    EXPECT_TRUE(panel->box(0)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), panel->box(0));
+    panel->box(0)->clear();
+    QTest::keyClicks(panel->box(0), S("1.5"));
+    EXPECT_EQ(panel->box(0)->text(), S("15"));
+
+    // A field of the system's own code takes digits only.
+    g->setCurrentItem(nullptr);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 3)).center());
+    QWidget* box = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(box));
+    qobject_cast<QLineEdit*>(box)->clear();
+    QTest::keyClicks(box, S("-2.5"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), S("25"));
+}
+
+// 插入 and 删除 act on the current row and leave the focus on their button, the marker on the
+// current row alone; a scroll closes the open editor with its value written back.
+TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("两条"), 0, S("SALES"), {}, {},
+                                                                     {{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}},
+                                                                     {},
+                                                                     {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const auto editor = [g] { return openEditor(g); };
+    const auto markers = [g] {
+        QList<int> rows;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (cell(g, r, 0) == u">") rows << r;
+        return rows;
+    };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+    ASSERT_TRUE(editor());
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(w.conditionCount(0), 3);
+    EXPECT_EQ(cell(g, 1, 1), QString());
+    EXPECT_EQ(cell(g, 2, 1), S("消费金额"));
+    EXPECT_EQ(markers(), QList<int>{1});
+    {
+        DialogScript script;
+        script.message(S("删除条件吗？"), ui::Answer::Yes);
+        QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(w.conditionCount(0), 2);
+    EXPECT_EQ(cell(g, 1, 2), S("<"));
+    EXPECT_EQ(markers(), QList<int>{1});
+
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    g->scrollToTop();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+    auto* symbol = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(symbol);
+    symbol->setCurrentIndex(symbol->findText(S("<=")));
+    ASSERT_GT(g->verticalScrollBar()->maximum(), 0);
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(cell(g, 0, 2), S("<="));
+}
+
+// The field lists leave out a dictionary row whose NoUsed is not false; a stored title height and
+// column width show as stored, however small.
+TEST_P(QueryWizard, FieldsNotMarkedInUseAreLeftOutAndStoredSizesShowAsStored)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("未标项"), S("FNum"), 202, QVariant(), 9003});
+    {
+        AisUse use;
+        ReportDefinition d{S("小"), 200, S("SALES"), {}, {}, {}, {}, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}};
+        d.columns[0].width = 300;
+        WriteReportDefinition(use.connection(), 150, d);
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    for (const WizardField& f : w.fields()) EXPECT_NE(f.name, S("未标项"));
+    EXPECT_EQ(w.outputGrid()->rowHeight(DlgCtSQL::Title), 200 / 15);
+    EXPECT_EQ(w.outputGrid()->columnWidth(0), 300 / 15);
+}
+
 SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
 // boxes and pickers by its kind word.
+TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)
+{
+    ConditionValueEditor e(S("是否"), {S("<全部>"), S("是"), S("否")}, nullptr);
+    e.setValue(S("1"));
+    EXPECT_EQ(e.value(), S("1"));
+    e.setValue(S("否"));
+    EXPECT_EQ(e.value(), S("否"));
+}
+
 TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
 {
     const QStringList modes{S("<全部>"), S("<空值>"), S("今天"), S("<指定>")};

@@ -552,7 +552,16 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
         auto& q = static_cast<DlgCtSQL&>(d);
         EXPECT_TRUE(q.conditionMode());
         QTableWidget* g = q.conditionGrid(1);
-        g->setItem(0, 1, new QTableWidgetItem(S("手牌号")));
+        // The field is chosen in its list, which makes the new row a condition.
+        q.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&q));
+        g->setCurrentCell(0, 1);
+        auto* field = g->viewport()->findChild<QComboBox*>(S("cellEditor"));
+        EXPECT_TRUE(field);
+        if (!field) return int(QDialog::Rejected);
+        field->setCurrentIndex(field->findText(S("手牌号")));
+        Q_EMIT field->activated(field->currentIndex());
+        g->setCurrentItem(nullptr);
         g->setItem(0, 2, new QTableWidgetItem(S("LIKE")));
         g->setItem(0, 3, new QTableWidgetItem(S("*01")));
         q.okButton()->click();
