@@ -339,4 +339,30 @@ TEST_P(DeskDialog, TheDiscountAndTheReturnedQuantityHoldAnyNumberToTheirBounds)
     }
 }
 
+// Down and Up on a focused 确定 or 取消 walk on from the first box, as from any control: Enter from the
+// last box lands on 确定, and the next arrow goes back to the top; a box hidden under a list passes on.
+TEST_P(DeskDialog, TheArrowsOnAFocusedButtonGoBackToTheFirstBox)
+{
+    const struct {
+        const char* kind;
+        int lastBox;  // Enter from it lands on 确定
+        bool onCancel;
+        Qt::Key key;
+        const char* to;
+    } walks[] = {{"退单信息", 1, false, Qt::Key_Down, "txtField_0"}, {"退单信息", 1, false, Qt::Key_Up, "txtField_0"},
+                 {"退单信息", 1, true, Qt::Key_Down, "txtField_0"},  {"加单", AddField::Note, false, Qt::Key_Down, "txtField_0"},
+                 {"加单", AddField::Note, true, Qt::Key_Up, "txtField_0"}, {"计时状态", -1, false, Qt::Key_Down, "Cmd_0"}};
+    for (const auto& w : walks) {
+        auto d = open(QString::fromUtf8(w.kind), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("2"); });
+        QWidget* last = w.lastBox >= 0 ? static_cast<QWidget*>(d->box(w.lastBox)) : d->pickList();
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Return);
+        ASSERT_TRUE(d->okButton()->hasFocus()) << w.kind;
+        if (w.onCancel) d->cancelButton()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), w.key);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(w.to)) << w.kind << ' ' << w.onCancel << ' ' << int(w.key);
+        EXPECT_TRUE(d->isVisible()) << w.kind;
+    }
+}
+
 SALON_ENGINE_TESTS(DeskDialog);
