@@ -349,6 +349,8 @@ bool DlgPosSet::load()
         b->setAutoDefault(false);
         b->installEventFilter(this);
     }
+    // The kinds whose Enter confirms show 确定 as the default button (the key itself is ours, below).
+    ok_->setDefault(def->okIsDefault);
     connect(ok_, &QPushButton::clicked, this, &DlgPosSet::pressOk);
     connect(cancel_, &QPushButton::clicked, this, &DlgPosSet::reject);
 
@@ -1057,8 +1059,10 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         const bool passes = registration && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
         if (!moves && !leaves && !passes) return true;
     }
-    if (watched == ok_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-        pressOk();
+    if ((watched == ok_ || watched == cancel_) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        // Enter presses the focused button, never the default 确定 from 取消.
+        if (watched == ok_) pressOk();
+        else reject();
         return true;
     }
     const bool forward = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down;

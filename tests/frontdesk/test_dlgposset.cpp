@@ -266,7 +266,8 @@ TEST_P(DeskDialog, EnterAndUpPassOverTheBoxesHiddenUnderTheRegistrationLists)
     EXPECT_EQ(step(d->pickList(), Qt::Key_Up), QStringLiteral("txtField_1"));
 }
 
-// Where OK is the default button, Enter confirms from any box, the shown tag's box included.
+// Where OK is the default button it shows so, and Enter confirms from any box, the shown tag's box
+// included.
 TEST_P(DeskDialog, EnterConfirmsFromAnyBoxWhereOkIsTheDefault)
 {
     for (const char* kind : {"赠单原因", "退客原因"}) {
@@ -277,9 +278,16 @@ TEST_P(DeskDialog, EnterConfirmsFromAnyBoxWhereOkIsTheDefault)
         QTest::keyClick(d->box(0), Qt::Key_Return);
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << kind;
         EXPECT_EQ(DeskValue(0) + u'|' + DeskValue(1), QStringLiteral("#001|熟客")) << kind;
+        // 确定 shows that it is the default; Enter on a focused 取消 cancels.
+        d = open(QString::fromUtf8(kind), [] { DeskValue(0) = QStringLiteral("#001"); });
+        EXPECT_TRUE(d->okButton()->isDefault()) << kind;
+        d->cancelButton()->setFocus();
+        QTest::keyClick(d->cancelButton(), Qt::Key_Return);
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("CANCEL")) << kind;
     }
     // Where it is not, Enter moves on.
     auto d = open(QStringLiteral("退单信息"), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("2"); });
+    EXPECT_FALSE(d->okButton()->isDefault());
     QTest::keyClick(d->box(0), Qt::Key_Return);
     EXPECT_TRUE(d->box(1)->hasFocus());
     EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));
