@@ -349,6 +349,8 @@ bool DlgPosSet::load()
         b->setAutoDefault(false);
         b->installEventFilter(this);
     }
+    // The kinds whose Enter confirms show 确定 as the default button (the key itself is ours, below).
+    ok_->setDefault(def->okIsDefault);
     connect(ok_, &QPushButton::clicked, this, &DlgPosSet::pressOk);
     connect(cancel_, &QPushButton::clicked, this, &DlgPosSet::reject);
 
@@ -1057,13 +1059,30 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         const bool passes = registration && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
         if (!moves && !leaves && !passes) return true;
     }
-    if (watched == ok_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-        pressOk();
+    if ((watched == ok_ || watched == cancel_) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        // Enter presses the focused button, never the default 确定 from 取消.
+        if (watched == ok_) pressOk();
+        else reject();
         return true;
     }
     const bool forward = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down;
     const bool back = k->key() == Qt::Key_Up;
     if (!plain || !(forward || back)) return QDialog::eventFilter(watched, event);
+    // Along the focus codes; a hidden or disabled control passes on along its own code.
+    auto walkFrom = [&](int j) {
+        for (int hops = 0; hops < 100 && j >= 0; ++hops) {
+            if (j == kOkCode) return ok_->setFocus();
+            QWidget* w = controlOf(j);
+            if (!w) return;
+            if (!w->isHidden() && w->isEnabled()) return w->setFocus();
+            j = nextCode(j, forward);
+        }
+    };
+    // 确定 and 取消 lead to the first box both ways (Enter on 确定 confirms, above).
+    if ((watched == ok_ || watched == cancel_) && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) {
+        walkFrom(0);
+        return true;
+    }
     const int code = codeOf(watched);
     if (code < 0) return QDialog::eventFilter(watched, event);
     // Where OK is the kind's default button, Enter confirms from anywhere (OK checks the box).
@@ -1073,21 +1092,7 @@ bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (code < kComboCode && !validate(code)) return true;
-    // Along the focus codes; a hidden or disabled control passes on along its own code.
-    int j = nextCode(code, forward);
-    for (int hops = 0; hops < 100 && j >= 0; ++hops) {
-        if (j == kOkCode) {
-            ok_->setFocus();
-            return true;
-        }
-        QWidget* w = controlOf(j);
-        if (!w) return true;
-        if (!w->isHidden() && w->isEnabled()) {
-            w->setFocus();
-            return true;
-        }
-        j = nextCode(j, forward);
-    }
+    walkFrom(nextCode(code, forward));
     return true;
 }
 

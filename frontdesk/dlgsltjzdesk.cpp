@@ -18,7 +18,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QHBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +27,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace salon {
 
@@ -37,6 +38,17 @@ namespace {
 const QString kKeepFlag = QStringLiteral("※");
 const QString kAllTab = QStringLiteral("%全部%");
 const QString kCrLf = QStringLiteral("\r\n");
+
+// Places and sizes at design, in twips (15 to a pixel).
+constexpr int kWindowWidth = 12900, kWindowHeight = 7800;
+constexpr int kStripLeft = 60, kStripTop = 60;  // the tab strip's corner
+constexpr int kListLeft = 180, kListTop = 900;   // the tag list's left and top
+constexpr int kHeadingTop = 600;                 // the kept list's heading
+constexpr int kKeptWidth = 3600;
+constexpr int kPanelWidth = 1800, kPanelHeight = 1320;
+constexpr int kFrameWidth = 1800, kFrameHeight = 1800;
+
+constexpr int Px(int twips) { return (twips * 2 + 15) / 30; }  // to the nearest pixel
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -112,77 +124,83 @@ QString dlgSltJZDesk::caption() const { return windowTitle(); }
 
 void dlgSltJZDesk::buildWindow()
 {
-    auto* top = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName(QStringLiteral("tbsOptions"));
-    left->addWidget(tabs_);
+    // The tab strip is drawn round the lists: its pages stay empty and the lists, the status panel
+    // and the entry frame stand on it (placeControls).
+    strip_ = new QTabWidget(this);
+    strip_->setObjectName(QStringLiteral("tbsOptions"));
+    tabs_ = strip_->tabBar();
     list_ = new QTableWidget(this);
     list_->setObjectName(QStringLiteral("HFG"));
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
-    left->addWidget(list_, 1);
-    top->addLayout(left, 3);
 
-    auto* right = new QVBoxLayout;
     heading_ = new QLineEdit(this);
     heading_->setObjectName(QStringLiteral("txtField_1"));
     heading_->setReadOnly(true);
     heading_->setFrame(false);
     heading_->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: palette(button);"));
-    right->addWidget(heading_);
     kept_ = new QTableWidget(this);
     kept_->setObjectName(QStringLiteral("HFG2"));
     kept_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kept_->verticalHeader()->hide();
-    right->addWidget(kept_, 1);
-    top->addLayout(right, 2);
+    kept_->resize(Px(kKeptWidth), kept_->height());
 
-    auto* panel = new QVBoxLayout;
-    auto* status = new QLabel(this);
+    // The status panel: the desk's state, the occupied tags and the chosen ones.
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("PicSts"));
+    panel_->setFrameShape(QFrame::StyledPanel);
+    panel_->resize(Px(kPanelWidth), Px(kPanelHeight));
+    auto* counts = new QGridLayout(panel_);
+    auto* status = new QLabel(panel_);
     status->setObjectName(QStringLiteral("LabTmp_0"));
     status->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    panel->addWidget(status);
+    counts->addWidget(status, 0, 0, 1, 2);
     const char* labels[] = {"顾客总数：", "选择顾客："};
     for (int i = 0; i < 2; ++i) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromUtf8(labels[i]), this));
-        auto* count = new QLabel(QStringLiteral("0"), this);
+        auto* caption = new QLabel(QString::fromUtf8(labels[i]), panel_);
+        caption->setObjectName(QStringLiteral("LabTmp_%1").arg(i + 1));
+        counts->addWidget(caption, i + 1, 0);
+        auto* count = new QLabel(QStringLiteral("0"), panel_);
         count->setObjectName(QStringLiteral("LabZSts_%1").arg(i));
-        row->addWidget(count);
-        panel->addLayout(row);
+        counts->addWidget(count, i + 1, 1);
         (i == 0 ? total_ : chosen_) = count;
     }
-    auto* numberLabel = new QLabel(this);
+
+    // Frame1: the number's label and box, then 选择组- and 结帐+ side by side, 取消 under them.
+    frame_ = new QFrame(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    frame_->resize(Px(kFrameWidth), Px(kFrameHeight));
+    const int w = frame_->width();
+    auto* numberLabel = new QLabel(frame_);
     numberLabel->setObjectName(QStringLiteral("LabTmp_7"));
-    panel->addWidget(numberLabel);
-    entry_ = new QLineEdit(this);
+    numberLabel->setGeometry(0, 0, w, 20);
+    entry_ = new QLineEdit(frame_);
     entry_->setObjectName(QStringLiteral("txtField_0"));
+    entry_->setGeometry(0, 22, w, 28);
     // Four characters counted in ANSI bytes, the entry fields' key filter and highlight.
     InstallEntryField(entry_, {}, {}, 4);
     connect(entry_, &QLineEdit::textEdited, this, [this] { entryChanged_ = true; });
-    panel->addWidget(entry_);
     const char* captions[] = {"选择组-", "结帐+", "取消"};
+    const int half = (w - 4) / 2;
+    const QRect places[] = {{0, 56, half, 28}, {w - half, 56, half, 28}, {0, 88, w, 28}};
     for (int i = 0; i < 3; ++i) {
-        cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
+        cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), frame_);
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
+        cmd_[i]->setGeometry(places[i]);
         cmd_[i]->setAutoDefault(false);
         connect(cmd_[i], &QPushButton::clicked, this, [this, i] {
             if (entryLeft()) commandClick(i);
         });
-        panel->addWidget(cmd_[i]);
     }
-    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
-    refreshButton->setObjectName(QStringLiteral("CmdRefresh"));
-    refreshButton->setToolTip(QStringLiteral("刷新网格数据"));
-    refreshButton->setAutoDefault(false);
-    connect(refreshButton, &QPushButton::clicked, this, [this] {
+    refresh_ = new QPushButton(QStringLiteral("刷新"), this);
+    refresh_->setObjectName(QStringLiteral("CmdRefresh"));
+    refresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    refresh_->setAutoDefault(false);
+    refresh_->resize(half, 28);
+    connect(refresh_, &QPushButton::clicked, this, [this] {
         if (entryLeft()) refresh();
     });
-    panel->addWidget(refreshButton);
-    panel->addStretch();
-    top->addLayout(panel, 1);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         // A tag list that cannot be filled ends the dialog, its rows released.
@@ -197,12 +215,37 @@ void dlgSltJZDesk::buildWindow()
         refresh();
     });
     connect(kept_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleKeep(row); });
-    resize(860, 520);
+    resize(Px(kWindowWidth), Px(kWindowHeight));
+    placeControls();
     // The keypad's plus and minus reach the form wherever the focus is; the entry box sees its own
     // keys first, after its key filter was installed above.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != entry_) w->installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != entry_) child->installEventFilter(this);
     entry_->installEventFilter(this);
+}
+
+void dlgSltJZDesk::placeControls()
+{
+    // The strip keeps its corner and fills the window less that margin on the right and 150 twips
+    // below. On it: the panel 100 inside its right edge at the lists' top; the kept list 200 left of
+    // the panel, its heading above it; the tag list up to 400 before the kept list; both lists down
+    // to 50 above the strip's bottom; Frame1 centred 200 under the panel, 刷新 at its left below it.
+    const int left = Px(kStripLeft), top = Px(kStripTop);
+    strip_->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top - Px(150)));
+    const int right = strip_->x() + strip_->width(), bottom = strip_->y() + strip_->height();
+    const int listTop = Px(kListTop), listHeight = std::max(0, bottom - Px(50) - listTop);
+    panel_->move(right - Px(100) - panel_->width(), listTop);
+    kept_->setGeometry(panel_->x() - Px(200) - kept_->width(), listTop, kept_->width(), listHeight);
+    heading_->setGeometry(kept_->x(), Px(kHeadingTop), kept_->width(), listTop - Px(kHeadingTop));
+    list_->setGeometry(Px(kListLeft), listTop, std::max(0, kept_->x() - Px(400)), listHeight);
+    frame_->move(panel_->x() + (panel_->width() - frame_->width()) / 2, panel_->y() + panel_->height() + Px(200));
+    refresh_->move(frame_->x(), frame_->y() + frame_->height() + Px(200));
+}
+
+void dlgSltJZDesk::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!isMinimized() && strip_) placeControls();
 }
 
 void dlgSltJZDesk::load()
@@ -227,9 +270,8 @@ void dlgSltJZDesk::load()
         step = QStringLiteral("打开") + w + QStringLiteral("属性表失败！");
         const QStringList props = DeskProperties(use_->connection());
         const QSignalBlocker block(tabs_);
-        tabs_->addTab(QStringLiteral("全部消费") + w);
-        tabs_->setTabData(0, kAllTab);
-        for (const QString& p : props) tabs_->setTabData(tabs_->addTab(p), p);
+        tabs_->setTabData(strip_->addTab(new QWidget, QStringLiteral("全部消费") + w), kAllTab);
+        for (const QString& p : props) tabs_->setTabData(strip_->addTab(new QWidget, p), p);
         setWindowTitle(w + QStringLiteral("结帐"));
         heading_->setText(QStringLiteral("选择的") + w + QStringLiteral("："));
         findChild<QLabel*>(QStringLiteral("LabTmp_0"))->setText(w + QStringLiteral("状态"));

@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QTabWidget;
 class QTableWidget;
 
 namespace salon {
@@ -49,9 +51,9 @@ struct CheckoutBillArgs {
 using CheckoutBillOpener = std::function<QString(CheckoutBillArgs& args)>;
 CheckoutBillOpener& CheckoutBillHook();
 
-// Controls (object names): tbsOptions, HFG (tags), HFG2 (chosen tags), txtField_0 (tag entry),
-// txtField_1 (heading), LabZSts_0 and LabZSts_1 (counts), Cmd_0 "选择组-", Cmd_1 "结帐+",
-// Cmd_2 "取消", CmdRefresh.
+// Controls (object names): tbsOptions (the tab strip), HFG (tags), HFG2 (chosen tags), txtField_0 (tag
+// entry), txtField_1 (heading), PicSts with LabZSts_0 and LabZSts_1 (counts), Frame1 with Cmd_0
+// "选择组-", Cmd_1 "结帐+" and Cmd_2 "取消", CmdRefresh.
 class dlgSltJZDesk : public QDialog {
     Q_OBJECT
 public:
@@ -84,9 +86,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
+    void placeControls();  // the layout's places for the window's size
     void addKept(const QString& tag, const QString& name);
     void removeKept(const QString& tag);
     void setupKeptList();
@@ -115,7 +119,11 @@ private:
     bool entryChanged_ = false;
     bool entryRefused_ = false;  // the last leave of the entry box was refused
     bool shownOnce_ = false;
+    QTabWidget* strip_ = nullptr;  // the tab strip round the lists
     QTabBar* tabs_ = nullptr;
+    QFrame* panel_ = nullptr;      // PicSts, the counts
+    QFrame* frame_ = nullptr;      // Frame1, the number and the three commands
+    QPushButton* refresh_ = nullptr;
     QTableWidget* list_ = nullptr;
     QTableWidget* kept_ = nullptr;
     QLineEdit* entry_ = nullptr;

@@ -266,7 +266,8 @@ TEST_P(DeskDialog, EnterAndUpPassOverTheBoxesHiddenUnderTheRegistrationLists)
     EXPECT_EQ(step(d->pickList(), Qt::Key_Up), QStringLiteral("txtField_1"));
 }
 
-// Where OK is the default button, Enter confirms from any box, the shown tag's box included.
+// Where OK is the default button it shows so, and Enter confirms from any box, the shown tag's box
+// included.
 TEST_P(DeskDialog, EnterConfirmsFromAnyBoxWhereOkIsTheDefault)
 {
     for (const char* kind : {"赠单原因", "退客原因"}) {
@@ -277,9 +278,16 @@ TEST_P(DeskDialog, EnterConfirmsFromAnyBoxWhereOkIsTheDefault)
         QTest::keyClick(d->box(0), Qt::Key_Return);
         EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("OK")) << kind;
         EXPECT_EQ(DeskValue(0) + u'|' + DeskValue(1), QStringLiteral("#001|熟客")) << kind;
+        // 确定 shows that it is the default; Enter on a focused 取消 cancels.
+        d = open(QString::fromUtf8(kind), [] { DeskValue(0) = QStringLiteral("#001"); });
+        EXPECT_TRUE(d->okButton()->isDefault()) << kind;
+        d->cancelButton()->setFocus();
+        QTest::keyClick(d->cancelButton(), Qt::Key_Return);
+        EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("CANCEL")) << kind;
     }
     // Where it is not, Enter moves on.
     auto d = open(QStringLiteral("退单信息"), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("2"); });
+    EXPECT_FALSE(d->okButton()->isDefault());
     QTest::keyClick(d->box(0), Qt::Key_Return);
     EXPECT_TRUE(d->box(1)->hasFocus());
     EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("退单信息"));
@@ -336,6 +344,32 @@ TEST_P(DeskDialog, TheDiscountAndTheReturnedQuantityHoldAnyNumberToTheirBounds)
         EXPECT_TRUE(s.finished()) << number;
         EXPECT_EQ(d->box(0)->text(), QStringLiteral("3.00")) << number;
         EXPECT_TRUE(d->box(1)->hasFocus()) << number;
+    }
+}
+
+// Down and Up on a focused 确定 or 取消 walk on from the first box, as from any control: Enter from the
+// last box lands on 确定, and the next arrow goes back to the top; a box hidden under a list passes on.
+TEST_P(DeskDialog, TheArrowsOnAFocusedButtonGoBackToTheFirstBox)
+{
+    const struct {
+        const char* kind;
+        int lastBox;  // Enter from it lands on 确定
+        bool onCancel;
+        Qt::Key key;
+        const char* to;
+    } walks[] = {{"退单信息", 1, false, Qt::Key_Down, "txtField_0"}, {"退单信息", 1, false, Qt::Key_Up, "txtField_0"},
+                 {"退单信息", 1, true, Qt::Key_Down, "txtField_0"},  {"加单", AddField::Note, false, Qt::Key_Down, "txtField_0"},
+                 {"加单", AddField::Note, true, Qt::Key_Up, "txtField_0"}, {"计时状态", -1, false, Qt::Key_Down, "Cmd_0"}};
+    for (const auto& w : walks) {
+        auto d = open(QString::fromUtf8(w.kind), [] { DeskValue(0) = DeskValue(2) = QStringLiteral("2"); });
+        QWidget* last = w.lastBox >= 0 ? static_cast<QWidget*>(d->box(w.lastBox)) : d->pickList();
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Return);
+        ASSERT_TRUE(d->okButton()->hasFocus()) << w.kind;
+        if (w.onCancel) d->cancelButton()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), w.key);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(w.to)) << w.kind << ' ' << w.onCancel << ' ' << int(w.key);
+        EXPECT_TRUE(d->isVisible()) << w.kind;
     }
 }
 

@@ -332,7 +332,7 @@ TEST_P(CheckoutForms, TheListsShowTheirHeadingsAndAnEmptyTabOneEmptyRow)
     dialog.refresh();
     EXPECT_EQ(list->item(0, 7)->text(), QStringLiteral("常客"));
 
-    dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(3);  // 包间: nobody
+    dialog.findChild<QTabBar*>()->setCurrentIndex(3);  // 包间: nobody
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->item(0, 2)->text(), QString());
     Q_EMIT list->cellDoubleClicked(0, 2);
@@ -356,7 +356,7 @@ TEST_P(CheckoutForms, FailuresOfTheListAndOfTheLinesRead)
         EXPECT_EQ(list->item(0, 2)->text(), QStringLiteral("A1"));
         DialogScript script;
         script.message(QString());
-        dialog.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(1);
+        dialog.findChild<QTabBar*>()->setCurrentIndex(1);
         EXPECT_TRUE(script.finished());
         EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("关闭表失败！\r\n")));
         EXPECT_EQ(DeskCheckoutArgs().Result, QStringLiteral("CANCEL"));
@@ -465,6 +465,51 @@ TEST_P(CheckoutForms, Screenshots)
     QCoreApplication::processEvents();
     QTest::qWait(300);
     EXPECT_TRUE(preview->grab().save(dir + QStringLiteral("/handover-sheet-preview.png")));
+}
+
+// The window keeps the size it first showed as its least; the tab strip fills it but for its corner's
+// margin on the right and 150 twips below, and the lists, the panel, the entry frame and 刷新 stand on
+// it, below its tabs, where the layout puts them at any size.
+TEST_P(CheckoutForms, TheListsPanelAndButtonsStandInsideTheTabStrip)
+{
+    groupOfThree();
+    DeskCheckoutArgs() = {QString(), QStringLiteral("A1")};
+    dlgSltJZDesk dialog;
+    dialog.load();
+    test::ShowActive(dialog);
+    const QSize first = dialog.size();
+    EXPECT_EQ(dialog.minimumSize(), first);
+    for (const QSize size : {first, QSize(first.width() + 80, first.height() + 100)}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        auto place = [&](const char* name) {
+            const QWidget* w = dialog.findChild<QWidget*>(QString::fromUtf8(name));
+            return w ? w->geometry() : QRect();
+        };
+        const QRect strip = place("tbsOptions"), panel = place("PicSts"), kept = place("HFG2"), list = place("HFG"),
+                    frame = place("Frame1"), refresh = place("CmdRefresh"), heading = place("txtField_1");
+        const QRect client = dialog.rect();
+        EXPECT_EQ(client.width() - (strip.x() + strip.width()), strip.x()) << size.width();
+        EXPECT_EQ(client.height() - (strip.y() + strip.height()), 10);
+        const int tabsBottom = strip.y() + dialog.findChild<QTabBar*>()->height();
+        for (const QRect& r : {panel, kept, list, frame, refresh, heading}) {
+            EXPECT_TRUE(strip.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_GT(r.y(), tabsBottom);
+        }
+        EXPECT_EQ(strip.x() + strip.width() - (panel.x() + panel.width()), 7);  // 100 twips
+        EXPECT_EQ(kept.y(), panel.y());
+        EXPECT_EQ(list.y(), panel.y());
+        EXPECT_EQ(panel.x() - (kept.x() + kept.width()), 13);                    // 200 twips
+        EXPECT_EQ(strip.y() + strip.height() - (kept.y() + kept.height()), 3);   // 50 twips
+        EXPECT_EQ(list.y() + list.height(), kept.y() + kept.height());
+        EXPECT_EQ(list.width(), kept.x() - 27);                                  // 400 twips
+        EXPECT_EQ(heading.x(), kept.x());
+        EXPECT_LE(heading.y() + heading.height(), kept.y());
+        EXPECT_LE(std::abs((frame.x() + frame.width() / 2) - (panel.x() + panel.width() / 2)), 1);
+        EXPECT_EQ(frame.y(), panel.y() + panel.height() + 13);                   // 200 twips
+        EXPECT_EQ(refresh.x(), frame.x());
+        EXPECT_GT(refresh.y(), frame.y() + frame.height());
+    }
 }
 
 SALON_ENGINE_TESTS(CheckoutForms);
