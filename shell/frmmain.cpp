@@ -269,7 +269,7 @@ void frmMain::load()
         }
     }
     const bool started = variantBoolean(GetAisSetting(QStringLiteral("FInitFlag")));
-    padAction(1)->setVisible(started && MenuGroupCount() > 0);
+    padAction(1)->setVisible(started);
     showMaximized();
     if (!OpenAis(G().AisCaption, G().AisDatabaseName)) return;
     if (!started) return;
@@ -367,10 +367,9 @@ bool frmMain::failOpen(const QString& message, const QString& description)
 bool frmMain::OpenAis(const QString& aisCaption, const QString& aisDatabaseName)
 {
     if (!CloseAis()) return false;
-    // Blank names open nothing and do not replace the names of the account set last opened.
-    if (aisCaption.trimmed().isEmpty() || aisDatabaseName.trimmed().isEmpty()) return false;
     G().AisCaption = aisCaption;
     G().AisDatabaseName = aisDatabaseName;
+    if (aisCaption.trimmed().isEmpty() || aisDatabaseName.trimmed().isEmpty()) return false;
     setCaption();
 
     const bool started = variantBoolean(GetAisSetting(QStringLiteral("FInitFlag")));

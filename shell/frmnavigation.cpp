@@ -72,16 +72,20 @@ QVector<ReportScheme>& NavReportButtons()
 
 QPixmap NavPicture(int number)
 {
-    if (number == 90 || number < 0) {  // the board's background
-        QPixmap p(640, 468);
+    if (number == 90 || number < 0) {
+        // Picture 90, the default layout's background (9600 × 7020 twips), or the board's design
+        // picture (11760 × 7080 twips), which the custom layouts keep when the branding has none.
+        const bool design = number < 0;
+        const QSize size = design ? QSize(784, 472) : QSize(640, 468);
+        QPixmap p(size);
         QPainter g(&p);
-        QLinearGradient grad(0, 0, 0, 468);
-        grad.setColorAt(0, QColor(28, 64, 120));
-        grad.setColorAt(1, QColor(70, 130, 180));
+        QLinearGradient grad(0, 0, design ? size.width() : 0, size.height());
+        grad.setColorAt(0, design ? QColor(36, 92, 96) : QColor(28, 64, 120));
+        grad.setColorAt(1, design ? QColor(120, 176, 168) : QColor(70, 130, 180));
         g.fillRect(p.rect(), grad);
-        g.fillRect(QRect(0, 0, 130, 468), QColor(20, 44, 90));
+        g.fillRect(QRect(0, 0, 130, size.height()), design ? QColor(24, 60, 64) : QColor(20, 44, 90));
         g.setPen(QColor(255, 255, 255, 40));
-        for (int i = 0; i < 8; ++i) g.drawEllipse(QPoint(560, 40), 30 + i * 26, 30 + i * 26);
+        for (int i = 0; i < 8; ++i) g.drawEllipse(QPoint(size.width() - 80, 40), 30 + i * 26, 30 + i * 26);
         return p;
     }
     if (number == 20 || number == 21) {  // group markers: selected and other
@@ -146,12 +150,19 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
     QRect logo(27, 14, 100, 50);
     QPixmap logoPicture;
     readBranding(drawLogo, logo, logoPicture);
-    if (drawLogo && !logoPicture.isNull()) {
-        QPainter g(&background_);
-        MaskedBlit(g, logoPicture, Qt::black, logo.x(), logo.y(), logo.width() ? logo.width() : logoPicture.width(),
-                   logo.height() ? logo.height() : logoPicture.height());
-    }
     applyLayout();
+    // The board shows its picture as it is, from its top left corner, and the logo is drawn on the
+    // board itself at its place and size in pixels.
+    QPixmap board(picMainBack_->size());
+    board.fill(palette().color(QPalette::Window));
+    {
+        QPainter g(&board);
+        g.drawPixmap(0, 0, background_);
+        if (drawLogo && !logoPicture.isNull())
+            MaskedBlit(g, logoPicture, Qt::black, logo.x(), logo.y(), logo.width() ? logo.width() : logoPicture.width(),
+                       logo.height() ? logo.height() : logoPicture.height());
+    }
+    picMainBack_->setPixmap(board);
     started_ = variantBoolean(GetAisSetting(QStringLiteral("FInitFlag")));
     currentGroup_ = 0;
 
@@ -196,7 +207,7 @@ void FrmMainFace::buildControls()
     picMain_ = new QWidget(this);
     picMain_->setObjectName(QStringLiteral("PicMain"));
     picMainBack_ = new QLabel(picMain_);
-    picMainBack_->setScaledContents(true);
+    picMainBack_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     background_ = NavPicture(-1);
 
     auto line = [&](const QString& name, const QColor& colour) {
@@ -372,7 +383,6 @@ void FrmMainFace::applyLayout()
     }
     setGeometryTw(picMain_, 0, 0, picMainWidth_, picMainHeight_);
     setGeometryTw(picMainBack_, 0, 0, picMainWidth_, picMainHeight_);
-    picMainBack_->setPixmap(background_);
     picMainBack_->lower();
     placeLine(lineBegin_);
     placeLine(lineBegin2_);

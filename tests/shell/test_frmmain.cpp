@@ -209,8 +209,10 @@ TEST_P(MainWindow, OpenAisRefusesBlankNamesAndChildrenThatStayOpen)
     delete stubborn->parentWidget();
 
     const QString database = G().AisDatabaseName;
-    EXPECT_FALSE(main->OpenAis(G().AisCaption, QStringLiteral("   ")));
-    EXPECT_EQ(G().AisDatabaseName, database);
+    // The names are taken before they are tested: a blank name stays the program's name.
+    EXPECT_FALSE(main->OpenAis(QStringLiteral("其他帐套"), QStringLiteral("   ")));
+    EXPECT_EQ(G().AisCaption, QStringLiteral("其他帐套"));
+    EXPECT_EQ(G().AisDatabaseName, QStringLiteral("   "));
     EXPECT_FALSE(AisConnection().isOpen());
     EXPECT_EQ(NavigationForm(), nullptr);
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
@@ -219,9 +221,10 @@ TEST_P(MainWindow, OpenAisRefusesBlankNamesAndChildrenThatStayOpen)
     EXPECT_EQ(visibleButtons(), QStringList{QStringLiteral("13")});
 
     // The workstation's store is read from the account set's row of this workstation.
+    G().AisDatabaseName = database;
     exec(QStringLiteral("UPDATE MMPos SET FStorageNo = 'S9' WHERE FPosNo = ?"), {G().PosNo});
     G().StorageNo.clear();
-    EXPECT_TRUE(main->OpenAis(G().AisCaption, database));
+    EXPECT_TRUE(main->OpenAis(QStringLiteral("测试帐套"), database));
     EXPECT_EQ(G().StorageNo, QStringLiteral("S9"));
 
     // A workstation the account set does not know is told so and still opens.

@@ -3,6 +3,10 @@
 #include "frmnavigation.h"
 #include "shellfixture.h"
 #include "formutilities.h"
+#include "cipher.h"
+#include "installation.h"
+#include <QBuffer>
+#include <QImage>
 
 #include <QDir>
 #include <QLabel>
@@ -386,6 +390,52 @@ TEST_P(Navigation, Screenshot)
     EXPECT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("mainwindow.png"))));
     main.CloseAis();
     SetMainForm(&recorder);
+}
+
+
+namespace {
+QByteArray pngOf(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+} // namespace
+
+// The logo of the branding is drawn at its place and size in the board's own pixels, over a board
+// picture that is shown as it is, not stretched to the board.
+TEST_P(Navigation, TheLogoAndTheBoardPictureKeepTheirPixels)
+{
+    QImage board(1000, 600, QImage::Format_RGB32);
+    board.fill(Qt::white);
+    for (int x = 700; x < 710; ++x)
+        for (int y = 100; y < 110; ++y) board.setPixel(x, y, qRgb(0, 0, 0));
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    {
+        Connection c;
+        ASSERT_EQ(c.open(ConnectionInfo::sqlite(PosConfigPath())), QString());
+        c.exec(QStringLiteral("UPDATE MMOemSet SET FNavSet = ?, FNavPic = ?, FLogoPic2 = ?"),
+               {Encipher(QStringLiteral("方式=自定义800,LOGO显示否=T,LOGOX=100,LOGOY=20,LOGOW=40,LOGOH=20")), pngOf(board),
+                pngOf(logo)});
+    }
+    startAccountSet();
+    login(QStringLiteral("ALL=T"));
+    open();
+    ASSERT_EQ(page->layoutVariant(), 800);
+    const QImage shown = page->findChild<QWidget*>(QStringLiteral("PicMain"))->grab().toImage();
+    EXPECT_EQ(shown.pixel(110, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(139, 39), qRgb(255, 0, 0));
+    EXPECT_NE(shown.pixel(145, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(705, 105), qRgb(0, 0, 0));
+}
+
+// The design background of the custom layouts is not the default layout's picture 90.
+TEST(NavigationPictures, TheDesignBackgroundIsNotPicture90)
+{
+    EXPECT_NE(NavPicture(-1).toImage(), NavPicture(90).toImage());
 }
 
 SALON_ENGINE_TESTS(Navigation);
