@@ -5,6 +5,8 @@
 #include "postinglocks.h"
 #include "settings.h"
 
+#include <optional>
+
 namespace salon::cards {
 
 bool PastYearAccountSet() { return GetAisSetting(QStringLiteral("FClosingFlag")).toBool(); }
@@ -71,59 +73,79 @@ QString PostingExceptionText(const std::exception& e)
 
 namespace {
 
-BillSaveResult runOnce(Connection& c, qint64 period, const QStringList& billTypes,
-                       const std::function<bool(BillSave&, BillSaveResult&)>& body)
+PostingOutcome postOnce(Connection& c, bool own, const std::function<bool(QString&)>& body, const PostingTexts& texts)
 {
-    BillSaveResult result;
-    BillSave save(c);
+    PostingOutcome out;
     try {
-        c.begin();
-    } catch (const DbError& e) {
-        result.message = e.description();
-        return result;
-    }
-    setState(c, QStringLiteral("BEGIN"));
-    bool ok = false;
-    const auto failWith = [&](const QString& detail) {
-        save.fail(save.failure().isEmpty() ? detail : save.failure() + kCrLf + detail);
-    };
-    try {
-        if (const QString closed = ClaimPeriod(c, period); !closed.isEmpty()) {
-            save.fail(closed);
-        } else {
-            ClaimBillCounters(c, billTypes);
-            ok = body(save, result);
+        if (own) {
+            c.begin();
+            setState(c, QStringLiteral("BEGIN"));
+        }
+        out.ok = body(out.failure);
+        if (out.ok && own) {
+            try {
+                c.commit();
+                setState(c, QStringLiteral("COMMIT"));
+                return out;
+            } catch (const DbError& e) {
+                out.ok = false;
+                out.failure = texts.commitRefused(e.description());
+            }
         }
     } catch (const std::exception& e) {
-        failWith(PostingExceptionText(e));
+        out.ok = false;
+        out.failure = texts.failureOf(e);
     } catch (...) {
-        failWith(QStringLiteral("保存单据时发生未知错误！"));
+        out.ok = false;
+        out.failure = QStringLiteral("保存单据时发生未知错误！");
     }
-    if (ok) {
-        try {
-            c.commit();
-            setState(c, QStringLiteral("COMMIT"));
-            result.ok = true;
-            return result;
-        } catch (const DbError& e) {
-            save.fail(QStringLiteral("提交单据失败！") + kCrLf + e.description());
-        }
+    if (!out.ok && own) {
+        c.rollback();  // never throws; nothing when the commit already rolled back
+        setState(c, QStringLiteral("ROLL"));
     }
-    c.rollback();  // never throws; nothing when the commit already rolled back
-    setState(c, QStringLiteral("ROLL"));
-    result.ok = false;
-    result.message = save.failure();
-    return result;
+    return out;
 }
 
 } // namespace
 
+PostingOutcome RunPosting(Connection& c, bool own, const std::function<bool(QString& failure)>& body,
+                          const PostingTexts& texts)
+{
+    PostingOutcome out = postOnce(c, own, body, texts);
+    // A deadlock or serialisation refusal is no fault of the bill: its own transaction runs once more.
+    if (own && !out.ok && c.refusedForRetry()) out = postOnce(c, own, body, texts);
+    return out;
+}
+
 BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& billTypes,
                            const std::function<bool(BillSave&, BillSaveResult&)>& body)
 {
-    BillSaveResult result = runOnce(c, period, billTypes, body);
-    // A deadlock or serialisation refusal is no fault of the bill: the whole save runs once more.
-    if (!result.ok && c.refusedForRetry()) result = runOnce(c, period, billTypes, body);
+    BillSaveResult result;
+    std::optional<BillSave> save;
+    PostingTexts texts;
+    texts.failureOf = [&](const std::exception& e) {
+        const QString detail = PostingExceptionText(e);
+        const QString failure = !save || save->failure().isEmpty() ? detail : save->failure() + kCrLf + detail;
+        save.reset();  // a retry that fails to begin owes nothing to this attempt
+        return failure;
+    };
+    texts.commitRefused = [](const QString& detail) { return QStringLiteral("提交单据失败！") + kCrLf + detail; };
+    const PostingOutcome out = RunPosting(c, true, [&](QString& failure) {
+        save.emplace(c);
+        result = BillSaveResult{};
+        bool ok = false;
+        if (const QString closed = ClaimPeriod(c, period); !closed.isEmpty()) {
+            save->fail(closed);
+        } else {
+            ClaimBillCounters(c, billTypes);
+            ok = body(*save, result);
+        }
+        failure = save->failure();
+        save.reset();
+        return ok;
+    }, texts);
+    result.ok = out.ok;
+    result.message = out.ok ? QString() : out.failure;
     return result;
 }
 

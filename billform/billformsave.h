@@ -54,7 +54,28 @@ private:
     QString failure_;
 };
 
-// Runs `body` in one transaction on c (TransactionState BEGIN, then COMMIT or ROLL). body returns
+// How a posting ended: its failure ("" only when it succeeded, or when a body failed without a word).
+struct PostingOutcome {
+    bool ok = false;
+    QString failure;
+};
+// The texts of the failures the posting frame meets itself.
+struct PostingTexts {
+    // The failure of an exception the body threw.
+    std::function<QString(const std::exception&)> failureOf;
+    // The failure of a refused commit, from the database's description.
+    std::function<QString(const QString&)> commitRefused;
+};
+// The one frame of every posting: `body` runs in a transaction of its own on c (`own`; the shared
+// connection's TransactionState BEGIN, then COMMIT or ROLL) or in the caller's, which the caller
+// ends. body answers whether it succeeded and otherwise writes its failure. Its own transaction is
+// committed on success and rolled back on a failure, on a refused commit and on any exception the
+// body throws (an exception of no known kind: "保存单据时发生未知错误！"), so c is never left inside
+// it; one ended by a deadlock or a serialisation refusal runs once more from the start.
+PostingOutcome RunPosting(Connection& c, bool own, const std::function<bool(QString& failure)>& body,
+                          const PostingTexts& texts);
+
+// Runs `body` in one transaction on c through RunPosting (TransactionState BEGIN, then COMMIT or ROLL). body returns
 // false after recording its failure; the transaction is then rolled back, as it is on any exception
 // the body throws (its text becomes the failure), so c is never left inside a transaction. A save
 // refused by a deadlock or a serialisation failure is run once more from the start. The period row

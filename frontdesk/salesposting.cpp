@@ -2,6 +2,7 @@
 
 #include "codechecks.h"
 
+#include "billformsave.h"
 #include "billnumbers.h"
 #include "salesbillno.h"
 #include "ansitext.h"
@@ -218,46 +219,30 @@ void SalesPosting::fail(const QString& detail)
 
 QString SalesPosting::post(const SalesBill& bill)
 {
-    const bool own = !c_.inTransaction();
-    QString failure = attempt(bill, own);
-    // A deadlock or serialisation refusal is no fault of the bill: its own transaction runs once more.
-    if (own && !failure.isEmpty() && c_.refusedForRetry()) failure = attempt(bill, own);
-    return failure;
-}
-
-QString SalesPosting::attempt(const SalesBill& bill, bool own)
-{
     step_.clear();
     duplicate_.clear();
-    // Whatever ends the posting early, its own transaction is rolled back (rollback never throws).
-    const auto rollback = [&] {
-        if (own) c_.rollback();
-    };
-    try {
-        if (own) c_.begin();
-        run(bill);
-        if (own) {
-            step(QStringLiteral("提交事务失败！"));
-            c_.commit();
-        }
-    } catch (const PostingFailure& f) {
-        rollback();
-        return f.text;
-    } catch (const DbError& e) {
-        rollback();
-        const QString detail = e.isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : e.description();
+    cards::PostingTexts texts;
+    // The failure names the step it stopped at, a line break and the detail.
+    texts.failureOf = [&](const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const QString detail = db && db->isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : cards::PostingExceptionText(e);
         return step_ + QStringLiteral("\r\n") + detail;
-    } catch (const DecimalRangeError&) {
-        rollback();
-        return step_ + QStringLiteral("\r\n") + DecimalRangeError::message();
-    } catch (const std::exception& e) {
-        rollback();
-        return step_ + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        rollback();
-        throw;
-    }
-    return {};
+    };
+    texts.commitRefused = [&](const QString& detail) { return step_ + QStringLiteral("\r\n") + detail; };
+    const bool own = !c_.inTransaction();
+    const cards::PostingOutcome out = cards::RunPosting(c_, own, [&](QString& failure) {
+        step_.clear();
+        duplicate_.clear();
+        try {
+            run(bill);
+        } catch (const PostingFailure& f) {
+            failure = f.text;
+            return false;
+        }
+        if (own) step(QStringLiteral("提交事务失败！"));
+        return true;
+    }, texts);
+    return out.failure;
 }
 
 PostingLocks SalesPosting::locks(const SalesBill& b) const

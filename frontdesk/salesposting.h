@@ -96,7 +96,6 @@ public:
     Decimal consumptionCredit(const SalesBill& bill) const;
 
 private:
-    QString attempt(const SalesBill& bill, bool own);
     PostingLocks locks(const SalesBill& bill) const;
     void run(const SalesBill& bill);
     void step(const QString& text, const QString& duplicate = {});
