@@ -586,15 +586,15 @@ bool BillForm::ValidateField(QWidget* control)
             box->setText(today());
             ok = false;
         }
-    } else {
-        // A number beyond every amount is refused at its box, whatever the kind's own check.
-        try {
-            if (const std::optional<bool> r = validateBox(index, box)) ok = *r;
-        } catch (const DecimalRangeError&) {
-            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            box->clear();
-            ok = false;
-        }
+    }
+    // The kind's own rule (after the date's: a kind may work its amounts out again from a new date).
+    // A number beyond every amount is refused at its box, whatever the kind's own check.
+    try {
+        if (const std::optional<bool> r = validateBox(index, box)) ok = ok && *r;
+    } catch (const DecimalRangeError&) {
+        ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+        if (index != 4) box->clear();
+        ok = false;
     }
     ResetChanged();
     if (!ok) setChanged(box, true);

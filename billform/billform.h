@@ -192,7 +192,8 @@ protected:
     // V4: what is disabled while browsing, and the body of a shown bill.
     virtual void browseBody() {}
     virtual void showBody(const Recordset& row) { Q_UNUSED(row); }
-    // V5: the rule of one body box; std::nullopt when it has none.
+    // V5: the rule of one body box (of the date box: what follows its own rule); std::nullopt when
+    // it has none.
     virtual std::optional<bool> validateBox(int index, QLineEdit* box)
     {
         Q_UNUSED(index);

@@ -164,8 +164,25 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
     return RunBillSave(c, bill.period, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
-        // A deduction may overdraw the card down to its limit.
         const Decimal change = signed_(s, bill.credited);
+        // The bill row first. It keeps the card's balance and limit as they stand now: the card's
+        // row is held from this read to the move below.
+        QString number0;
+        if (!save.numbered(S("卡充减单"), bill.word, S("存入卡充减单表失败！"),
+                           [&](int serial, const QString& number) {
+                               number0 = number;
+                               const Recordset card = c.query(S("SELECT FMoney, FMaxMoney FROM MMCard WHERE FCardNo = ?")
+                                                                  + dialect::forUpdate(c.engine()),
+                                                              {bill.cardNo});
+                               const bool limited = !card.isEmpty() && !card.isNull(S("FMaxMoney"));
+                               WriteCardAdd(c, {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
+                                                limited ? std::optional(card.decimal(S("FMaxMoney"))) : std::nullopt,
+                                                card.isEmpty() ? Decimal() : card.decimal(S("FMoney")), change,
+                                                signed_(s, bill.paid), signed_(s, bill.cash), bill.note, bill.maker});
+                           },
+                           &out.serial, &out.number))
+            return false;
+        // A deduction may overdraw the card down to its limit.
         CardMoneyOutcome moved;
         if (!MoveCardMoney(save,
                            {.cardNo = bill.cardNo,
@@ -176,19 +193,6 @@ BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
                            kCardFailure, moved))
             return false;
         const QString memberNo = memberOf(c, bill.cardNo);
-        const QVariant limit = moved.limit;
-
-        QString number0;
-        if (!save.numbered(S("卡充减单"), bill.word, S("存入卡充减单表失败！"),
-                           [&](int serial, const QString& number) {
-                               number0 = number;
-                               WriteCardAdd(c, {serial, bill.period, bill.word, number, bill.date, bill.cardNo,
-                                                limit.isNull() ? std::nullopt : std::optional(Decimal::fromVariant(limit)),
-                                                moved.before, change, signed_(s, bill.paid), signed_(s, bill.cash),
-                                                bill.note, bill.maker});
-                           },
-                           &out.serial, &out.number))
-            return false;
 
         GatheringRow r{.period = bill.period,
                        .word = S("应收"),

@@ -265,14 +265,9 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
         return rebate();
     };
     switch (index) {
-    case 4: {
-        const auto date = dateText(box->text());
-        bool ok = date.has_value();
-        if (!ok) ui::MsgBox(S("输入单据日期无效。"), ui::Buttons::Ok, ui::Icon::Information, S("提示"));
-        box->setText(date.value_or(today()));
+    case 4:  // after the date's own rule: the new date may give another rebate
         paidAgain();
-        return ok;
-    }
+        return std::nullopt;
     case 5: {
         box->setText(PadCardNumber(box->text()));
         const bool ok = ReadCard(box->text());

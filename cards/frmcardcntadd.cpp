@@ -149,7 +149,8 @@ void FrmCardCntAdd::clearCard()
 
 void FrmCardCntAdd::newBillBody()
 {
-    for (int i : {5, 6, 7, 8, 9, 11, 12}) field(i)->clear();
+    // Every new count bill is dated today, the one after a save included.
+    for (int i : {4, 5, 6, 7, 8, 9, 11, 12}) field(i)->clear();
     for (int i : {0, 1, 3}) card_[i]->clear();
     for (QLineEdit* b : std::as_const(goods_)) b->clear();
     onAccount_->clear();
@@ -188,9 +189,13 @@ bool FrmCardCntAdd::ReadCard(const QString& cardNo)
     }
     Recordset row;
     const bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::Count, ui::Icon::Critical, row);
-    if (ok)
+    if (ok) {
         for (const CardBox& b : kCardBoxes)
             card_[b.index]->setText(CardColumnText(row, S(b.column)));
+    } else {
+        // A refused card keeps the focus in its box, wherever the way's reset put it.
+        field(5)->setFocus();
+    }
     ResetChanged();
     return ok;
 }

@@ -115,7 +115,6 @@ FrmCardSend::FrmCardSend(BillFormArgs& args, QWidget* parent) : BillForm(args, p
         if (c.index != 3) fl->addWidget(box);
     }
     fl->addStretch();
-    layout->addWidget(flags);
 
     // The amounts.
     auto* money = new QGroupBox(body());
@@ -143,6 +142,7 @@ FrmCardSend::FrmCardSend(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     m->addLayout(account, 1, 4);
     for (int i : {8, 23, 7, 11}) field(i)->setAlignment(Qt::AlignRight);
     layout->addWidget(money);
+    layout->addWidget(flags);
 
     // Carried without being shown.
     addField(24, QStringLiteral("FCardTypeNo"), hiddenFrame());
@@ -166,6 +166,7 @@ FrmCardSend::FrmCardSend(BillFormArgs& args, QWidget* parent) : BillForm(args, p
 
     connect(types_, &QComboBox::activated, this, &FrmCardSend::typeChosen);
     connect(sex_, &QComboBox::currentTextChanged, this, [this](const QString& t) { field(17)->setText(t); });
+    connect(sex_, &QComboBox::activated, this, &FrmCardSend::SetModeCaption);
 }
 
 std::optional<BillKind> FrmCardSend::kindOf(const QString& billName) const
@@ -266,8 +267,7 @@ void FrmCardSend::showBody(const Recordset& row)
     field(15)->setText(text("FEndCardNo"));
     field(16)->setText(text("FCount"));
     field(23)->setText(money("FSumAddMoney"));
-    field(17)->setText(text("FSex"));
-    sex_->setCurrentText(text("FSex"));
+    showSex(text("FSex"));
     field(18)->setText(text("FTel"));
     field(19)->setText(text("FMt"));
     field(20)->setText(text("FMember"));
@@ -280,7 +280,7 @@ void FrmCardSend::showBody(const Recordset& row)
     for (int i = 0; i < 6; ++i) setCheck(i, row.boolean(QString::fromLatin1(flags[i])));
     types_->setCurrentIndex(-1);
     for (int i = 0; i < types_->count(); ++i)
-        if (typeNoOf(types_->itemText(i)).compare(field(24)->text(), Qt::CaseInsensitive) == 0) {
+        if (typeNoOf(types_->itemText(i)) == field(24)->text()) {
             types_->setCurrentIndex(i);
             break;
         }
@@ -344,6 +344,13 @@ QString FrmCardSend::ReadCard(const QString& cardNo, const QString& state)
     return result;
 }
 
+// Box 17 holds the sex as stored; the list shows it when it is one of its entries, else nothing.
+void FrmCardSend::showSex(const QString& sex)
+{
+    sex_->setCurrentIndex(sex_->findText(sex));
+    field(17)->setText(sex);
+}
+
 void FrmCardSend::clearMember()
 {
     for (int i : kMemberBoxes) field(i)->clear();
@@ -375,8 +382,7 @@ bool FrmCardSend::FindClient(const QString& mode, const QString& column, const Q
             if (field(21)->text() != rs.text(QStringLiteral("FClientNo"))) field(21)->setText(rs.text(QStringLiteral("FClientNo")));
             if (field(6)->text() != rs.text(QStringLiteral("FClientName"))) field(6)->setText(rs.text(QStringLiteral("FClientName")));
             field(22)->setText(rs.text(QStringLiteral("FBirthday")));
-            field(17)->setText(rs.text(QStringLiteral("FSex")).trimmed());
-            sex_->setCurrentText(field(17)->text());
+            showSex(rs.text(QStringLiteral("FSex")));
             field(18)->setText(rs.text(QStringLiteral("FTel")));
             field(19)->setText(rs.text(QStringLiteral("FMt")));
             field(20)->setText(rs.text(QStringLiteral("FMember")));
@@ -393,6 +399,8 @@ bool FrmCardSend::ReadCardType(const QString& typeNo)
         for (int i : {7, 11, 8}) field(i)->clear();
         onAccount_->clear();
         for (int i = 0; i < 6; ++i) setCheck(i, false);
+        setChanged(field(7), false);
+        setChanged(field(8), false);
     };
     if (k.isEmpty()) {
         empty();
@@ -430,9 +438,10 @@ bool FrmCardSend::ReadCardType(const QString& typeNo)
 
 void FrmCardSend::typeChosen()
 {
-    if (editState() != EditState::Add) return;
-    field(24)->setText(types_->currentIndex() < 0 ? QString() : typeNoOf(types_->currentText()));
-    ReadCardType(field(24)->text());
+    if (editState() == EditState::Add) {
+        field(24)->setText(types_->currentIndex() < 0 ? QString() : typeNoOf(types_->currentText()));
+        ReadCardType(field(24)->text());
+    }
     SetModeCaption();
 }
 
@@ -614,9 +623,14 @@ bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
-        default:
-            if (!e->text().isEmpty() && e->text()[0].isPrint()) return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
             break;
+        default:
+            // Enter, Up, Down and the function keys act for the form; every other key is swallowed.
+            BillForm::eventFilter(watched, event);
+            return true;
         }
     }
     return BillForm::eventFilter(watched, event);

@@ -51,6 +51,7 @@ private:
     void setNewMember(bool on);
     void typeChosen();
     void clearMember();
+    void showSex(const QString& sex);
     QString amountText(const QString& text) const;
     void showOnAccount();
 

@@ -137,11 +137,12 @@ TEST_P(CardValue, RefusedStoredValueBillsWriteNothing)
         const char* word;
         const char* amount;
         const char* message;
+        bool numbered;  // the bill row came first: the numbers it tried come back
     } cases[] = {
-        {"0000012345", "减", "100.01", "储值卡不能透支！"},  // the balance is 100, no limit
-        {"0000000099", "充", "10", "被设置为不能储值！"},
-        {"0000000555", "充", "10", "此卡没有初始化！"},  // removed after it was read
-        {"0000012345", "充", "0", "充值金额不能为零！"},
+        {"0000012345", "减", "100.01", "储值卡不能透支！", true},  // the balance is 100, no limit
+        {"0000000099", "充", "10", "被设置为不能储值！", true},
+        {"0000000555", "充", "10", "此卡没有初始化！", true},  // removed after it was read
+        {"0000012345", "充", "0", "充值金额不能为零！", false},
     };
     for (const Case& k : cases) {
         StoredValueBill b = stored(k.word, k.amount, k.amount, k.amount);
@@ -149,6 +150,7 @@ TEST_P(CardValue, RefusedStoredValueBillsWriteNothing)
         const BillSaveResult r = PostStoredValueBill(c(), b);
         EXPECT_FALSE(r.ok) << k.card;
         EXPECT_TRUE(r.message.contains(S(k.message))) << r.message.toStdString();
+        EXPECT_EQ(r.serial > 0 && r.number > 0, k.numbered) << k.card;
     }
     EXPECT_EQ(count(S("ICCardAdd")), 0);
     EXPECT_EQ(count(S("CAGathering")), 0);

@@ -127,6 +127,39 @@ TEST_P(CardAddForm, GivingUpANewBillKeepsItsBoxes)
     EXPECT_TRUE(script.finished());
 }
 
+// A date changed works the amounts out again: the cash part goes back to the paid amount and the
+// on-account amount is gone.
+TEST_P(CardAddForm, ANewDateWorksTheAmountsOutAgain)
+{
+    setting(S("FCardAddRebateRule"), S("不折扣"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("110"));
+    typeEnter(f.field(11), S("100"));
+    typeEnter(f.field(8), S("60"));
+    auto* onAccount = f.findChild<QLineEdit*>(S("Text1"));
+    ASSERT_EQ(onAccount->text(), S("40.00"));
+    f.field(4)->setFocus();
+    typeEnter(f.field(4), S("2026-12-1"));
+    EXPECT_EQ(f.field(4)->text(), S("2026-12-01"));
+    EXPECT_EQ(f.field(8)->text(), S("100.00"));
+    EXPECT_EQ(onAccount->text(), QString());
+    EXPECT_EQ(f.field(13)->text(), S("91"));
+    // A date that is no date: today, the message, the focus stays, the amounts worked out the same.
+    typeEnter(f.field(8), S("60"));
+    f.field(4)->setFocus();
+    script.message(S("输入单据日期无效。"));
+    typeEnter(f.field(4), S("2026-13-01"));
+    EXPECT_EQ(f.field(4)->text(), QDate::currentDate().toString(S("yyyy-MM-dd")));
+    EXPECT_EQ(f.field(8)->text(), S("100.00"));
+    EXPECT_TRUE(f.field(4)->hasFocus());
+    EXPECT_TRUE(script.finished());
+}
+
 // Money paid back from a card asks for its password where the account set asks for card passwords;
 // a top-up never does. A wrong password thrice leaves the card unread.
 TEST_P(CardAddForm, ADeductionAsksTheCardPasswordPerTheSetting)

@@ -440,4 +440,30 @@ TEST_P(CountBillForm, Screenshot)
     f.field(6)->clear();
 }
 
+// The next bill after 保存并新增 is dated today, whatever date the saved one had; a card refused
+// keeps the focus in the card number box.
+TEST_P(CountBillForm, TheNextBillIsDatedTodayAndARefusedCardKeepsTheFocus)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    script.message(S("此卡没有初始化！"));
+    typeEnter(f.field(5), S("55555"));
+    EXPECT_EQ(f.field(5)->text(), QString());
+    EXPECT_TRUE(f.field(5)->hasFocus());
+    f.field(4)->setFocus();
+    typeEnter(f.field(4), S("2026-12-01"));
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("2"));
+    f.button(1)->click();
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(f.field(4)->text(), QDate::currentDate().toString(S("yyyy-MM-dd")));
+    AisUse use(false);
+    EXPECT_EQ(use.connection().scalar(S("SELECT FDate FROM ICCardCntAdd")).toString().left(10), S("2026-12-01"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(CountBillForm);

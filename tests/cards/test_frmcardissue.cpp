@@ -221,7 +221,7 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     // A known member fills the member boxes; an unknown number registers a new one.
     typeEnter(f.field(21), S("M001"));
     EXPECT_EQ(f.field(6)->text(), S("张三"));
-    EXPECT_EQ(f.field(17)->text(), S("女"));
+    EXPECT_EQ(f.field(17)->text(), S(" 女 "));  // as stored
     EXPECT_FALSE(mark->isVisible());
     EXPECT_FALSE(f.field(12)->isEnabled());
     typeEnter(f.field(21), S("N9"));
@@ -380,6 +380,62 @@ TEST_P(CardIssueForms, SaleKeyboardWalkAndMirrors)
     const int chosen = types->currentIndex();
     QTest::keyClick(types, Qt::Key_A);
     EXPECT_EQ(types->currentIndex(), chosen);
+    EXPECT_TRUE(script.finished());
+}
+
+// The lists take only their own keys: Home, End and the page keys choose nothing (Left and Right
+// move as Up and Down would). The amounts stand between the card block and the function flags.
+TEST_P(CardIssueForms, SaleListsTakeOnlyTheirOwnKeys)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    auto* sex = f.findChild<QComboBox*>(S("Combo_2"));
+    for (QComboBox* list : {types, sex}) {
+        list->setFocus();
+        for (int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Space})
+            QTest::keyClick(list, static_cast<Qt::Key>(key));
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        QTest::keyClick(list, Qt::Key_Right);
+        EXPECT_EQ(list->currentIndex(), 0) << list->objectName().toStdString();
+    }
+    EXPECT_EQ(f.field(24)->text(), S("01"));
+    EXPECT_EQ(f.field(17)->text(), S("男"));
+
+    QLabel* stored = nullptr;
+    for (QLabel* l : f.findChildren<QLabel*>())
+        if (l->text() == S("储值金额：")) stored = l;
+    ASSERT_TRUE(stored);
+    const auto top = [&](QWidget* w) { return w->mapTo(&f, QPoint()).y(); };
+    EXPECT_LT(top(f.field(5)), top(stored));
+    EXPECT_LT(top(stored), top(f.findChild<QCheckBox*>(S("chkField_0"))));
+    EXPECT_TRUE(script.finished());
+}
+
+// Box 17 holds the member's sex as stored; the list shows it only when it is one of its entries,
+// also after a member with another sex.
+TEST_P(CardIssueForms, SaleSexListShowsTheStoredSexOnlyWhenItIsAnEntry)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMClient (FNo, FName, FSex) VALUES ('M002', '李四', '男')"));
+        use.connection().exec(S("INSERT INTO MMClient (FNo, FName, FSex) VALUES ('M003', '王六', '')"));
+    }
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    auto* sex = f.findChild<QComboBox*>(S("Combo_2"));
+    for (const auto& [member, box, list] : {std::tuple{"M002", "男", "男"}, {"M003", "", ""}, {"M002", "男", "男"},
+                                            {"M001", " 女 ", ""}}) {
+        typeEnter(f.field(21), S(member));
+        EXPECT_EQ(f.field(17)->text(), S(box)) << member;
+        EXPECT_EQ(sex->currentText(), S(list)) << member;
+    }
     EXPECT_TRUE(script.finished());
 }
 
