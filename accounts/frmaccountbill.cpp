@@ -45,6 +45,10 @@ QGridLayout* FrmAccountBill::beginBody(const QString& name, int width, int heigh
     frame->setObjectName(S("Frame_0"));
     auto* grid = new QGridLayout(frame);
     addPartnerRow(frame, grid, 0, nameNext, nameBack);
+    // Up from the period box ends the walk; the period button, outside the walk, goes to the serial
+    // number.
+    setCodes(field(1), 501, -1);
+    if (QToolButton* period = findChild<QToolButton*>(S("CmdPeriod"))) setCodes(period, 0, 0);
     bodyLayout_->addWidget(frame);
     return grid;
 }
@@ -171,6 +175,12 @@ void FrmAccountBill::SetModeCaption()
 
 void FrmAccountBill::resetLists() { partnerName_->setEditText({}); }
 
+void FrmAccountBill::ResetChanged()
+{
+    BillForm::ResetChanged();
+    partnerNameChanged_ = false;
+}
+
 QString FrmAccountBill::closedYearText() const { return S("本帐套为往年数据，不能进行") + closedYearWork() + S("操作。"); }
 
 void FrmAccountBill::functionKey(int key)
@@ -250,7 +260,7 @@ bool FrmAccountBill::pick(const QString& kind, const QString& pick1, const QStri
 
 std::optional<QString> FrmAccountBill::askNumber(const QString& prompt)
 {
-    const auto answer = ui::InputBox(prompt, S("查找指定") + kind().billName);
+    const auto answer = ui::InputBox(prompt, S("查找指定") + kind().billName, {}, false, QPointF(1.0 / 3, 0.5));
     if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
     return answer->trimmed();
 }

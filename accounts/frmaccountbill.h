@@ -32,6 +32,8 @@ public:
     virtual void partnerButton() = 0;
 
     void SetModeCaption() override;
+    // Clears the name box's change flag with the boxes'.
+    void ResetChanged() override;
     void toolbarKey(const QString& key) override;
 
     // An amount rewritten with the decimals of setting FDecimalJE ("" for 0).

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,9 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     setCodes(field(5), 600, 0);
     setCodes(partnerButton_, 502, 600);
     partnerButton_->setToolTip(S("v"));
+    // The word box stands in the walk between the (hidden) word list and the bill number.
+    setCodes(field(2), 3, 501);
+    setCodes(wordList(), 2, 1);
 
     typeLabel_ = new QLabel(frame);
     typeLabel_->setObjectName(S("LblType"));
@@ -47,6 +51,7 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     typeButton_->setObjectName(S("Cmd_4"));
     typeButton_->setFixedWidth(24);
     typeButton_->setAutoDefault(false);
+    setCodes(typeButton_, 0, 0);
     typeRow->addWidget(typeButton_);
     connect(typeButton_, &QPushButton::clicked, this, &FrmPaymentBill::typeButton);
 
@@ -225,6 +230,21 @@ bool FrmPaymentBill::FindDept(const QString& column, const QString& value)
     field(12)->setProperty("deptName", dept_->currentText().trimmed());
     if (!message.isEmpty()) ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, S("规则检测"));
     return ok;
+}
+
+bool FrmPaymentBill::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form's move keys check a department typed and not yet looked up; a refusal keeps the focus.
+    if (dept_ && (watched == dept_ || watched == dept_->lineEdit()) && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const bool move = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Up
+            || e->key() == Qt::Key_Down || e->key() == Qt::Key_F5 || e->key() == Qt::Key_F6;
+        if (move && e->modifiers() == Qt::NoModifier && !isLocked(dept_)
+            && dept_->currentText().trimmed() != field(12)->property("deptName").toString()
+            && !FindDept(S("FName"), dept_->currentText()))
+            return true;
+    }
+    return FrmAccountBill::eventFilter(watched, event);
 }
 
 void FrmPaymentBill::onAccount()

@@ -45,6 +45,7 @@ protected:
     QString partnerTable() const override { return info_ ? info_->partnerTable : QStringLiteral("MMClient"); }
     QString browseWord() const override { return info_ ? info_->word : QString(); }
     void locate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString closedYearWork() const override { return QStringLiteral("付款"); }
     bool browseMissClosesForm() const override { return true; }
     // The kind's word is always the word of a browse opening, so the bill of the number passed is

@@ -120,7 +120,7 @@ public:
     virtual void SetModeCaption();
     void ClearBill() override;
     void LockHeader(bool locked);
-    void ResetChanged();
+    virtual void ResetChanged();
     bool ValidateField(QWidget* control);
     QWidget* FocusByCode(int code);
     void KeyNav(QWidget* control, const QString& direction);

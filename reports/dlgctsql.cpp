@@ -40,6 +40,8 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 const QString kTitle = QStringLiteral("查询导向");
+// An output column as set up: 1300 twips, at 15 twips a pixel.
+constexpr int kColumnPixels = 87;
 
 enum ConditionColumn { Marker = 0, CondField, CondSymbol, CondValue, CondLogic, CondColumns };
 
@@ -55,27 +57,11 @@ QString cellText(const QTableWidget* g, int row, int column)
     return it ? it->text() : QString();
 }
 
-// The 显示 row shows 是 and 否 where the definition stores the words "Yes" and "No" that the report
-// viewer reads.
-QString shownDisplayWord(const QString& stored)
-{
-    if (stored.trimmed().compare(u"Yes", Qt::CaseInsensitive) == 0) return QString::fromUtf8("是");
-    if (stored.trimmed().compare(u"No", Qt::CaseInsensitive) == 0) return QString::fromUtf8("否");
-    return stored;
-}
-
-QString storedDisplayWord(const QString& shown)
-{
-    if (shown == QString::fromUtf8("是")) return QStringLiteral("Yes");
-    if (shown == QString::fromUtf8("否")) return QStringLiteral("No");
-    return shown;
-}
-
 void setCell(QTableWidget* g, int row, int column, const QString& text)
 {
     QTableWidgetItem* it = g->item(row, column);
     if (!it) {
-        it = new QTableWidgetItem;
+        it = g->itemPrototype() ? g->itemPrototype()->clone() : new QTableWidgetItem;
         g->setItem(row, column, it);
     }
     it->setText(text);
@@ -427,7 +413,7 @@ protected:
         if (row_ == DlgCtSQL::Display) {
             if (c == u'N') box->setText(S("数字"));
             else if (c == u'C') box->setText(S("文本"));
-            else if (c == u' ') box->setText(S("否"));
+            else if (c == u' ') box->setText(QStringLiteral("No"));
         } else if (c == u'Y') {
             box->setText(S("合计"));
         } else if (c == u'N') {
@@ -437,13 +423,13 @@ protected:
     }
 
 private:
-    // The double click's step of the shown flag (是 and 否 standing for Yes and No).
+    // The double click's step of the shown flag.
     static QString nextShown(const QString& text)
     {
         const QString t = text.trimmed();
-        if (t == S("文本") || t == S("是") || t.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
-        if (t == S("数字")) return S("否");
-        if (t.isEmpty() || t == S("否") || t.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
+        if (t == S("文本") || t.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
+        if (t == S("数字")) return QStringLiteral("No");
+        if (t.isEmpty() || t.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
         return text;
     }
 
@@ -530,6 +516,7 @@ public:
         if (grid_ == 2 && (row == DlgCtSQL::Title || row == DlgCtSQL::GroupRule || row == DlgCtSQL::Display || row == DlgCtSQL::Total)) {
             auto* box = new QLineEdit(parent);
             box->setObjectName(QStringLiteral("cellEditor"));
+            box->setAlignment(Qt::AlignCenter);
             return box;
         }
         auto* combo = new QComboBox(parent);
@@ -591,7 +578,13 @@ public:
                 w->fieldClickedInOutput(column, combo->itemText(at), combo->itemData(at).toInt());
             });
             break;
-        case DlgCtSQL::Aggregate: combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")}); break;
+        case DlgCtSQL::Aggregate:
+            combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")});
+            // Choosing "(无)" empties the criterion at once; an aggregate emptied by a key leaves it.
+            connect(combo, &QComboBox::activated, w_, [w = w_, combo, column](int at) {
+                if (at == 0 && !isLocked(combo)) setCell(w->output_, DlgCtSQL::GroupRule, column, {});
+            });
+            break;
         case DlgCtSQL::Sort: combo->addItems({S("(无)"), S("升序"), S("降序")}); break;
         default: break;
         }
@@ -633,7 +626,6 @@ public:
         if (before == text) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
         if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
-        if (grid_ == 2 && index.row() == DlgCtSQL::Aggregate && text.isEmpty()) setCell(w_->output_, DlgCtSQL::GroupRule, index.column(), {});
     }
 
 private:
@@ -750,8 +742,12 @@ void DlgCtSQL::build()
     output_ = new QTableWidget(OutputRows, OutputColumns, this);
     output_->setObjectName(QStringLiteral("FlexGrid2"));
     output_->setVerticalHeaderLabels({S("标题"), S("字段"), S("汇总"), S("排序"), S("显示"), S("合计"), S("准则")});
+    // Bands of &HFDDFDB on 标题, 汇总, 显示 and 准则 (the even rows counted from 0), white between.
     output_->setAlternatingRowColors(true);
-    output_->setStyleSheet(QStringLiteral("QTableWidget#FlexGrid2 { alternate-background-color: #DBDFFD; }"));
+    output_->setStyleSheet(QStringLiteral("QTableWidget#FlexGrid2 { background-color: #DBDFFD; alternate-background-color: #FFFFFF; }"));
+    auto* centred = new QTableWidgetItem;
+    centred->setTextAlignment(Qt::AlignCenter);
+    output_->setItemPrototype(centred);
     // The current column's number reads ←n→.
     connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
         if (previous >= 0) output_->setHorizontalHeaderItem(previous, new QTableWidgetItem(QString::number(previous + 1)));
@@ -764,7 +760,7 @@ void DlgCtSQL::build()
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
-    output_->horizontalHeader()->setDefaultSectionSize(90);
+    output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
     output_->setMinimumHeight(output_->horizontalHeader()->sizeHint().height() + OutputRows * 22 + 24);
 
     auto* all = new QVBoxLayout(this);
@@ -867,7 +863,7 @@ void DlgCtSQL::showDefinition(const ReportDefinition& d)
     }
     for (int k = 0; k < d.columns.size(); ++k) {
         const DefinitionColumn& c = d.columns[k];
-        const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, shownDisplayWord(c.display), c.total, c.groupRule};
+        const QString cells[OutputRows] = {c.title, c.field, c.aggregate, c.sort, c.display, c.total, c.groupRule};
         for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cells[r]);
         if (c.width > 0) {
             output_->setColumnWidth(k, c.width / 15);
@@ -927,11 +923,11 @@ void DlgCtSQL::resetConditions(int grid)
 void DlgCtSQL::resetOutput()
 {
     output_->clearContents();
-    for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, 90);
+    for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, kColumnPixels);
     output_->setRowHeight(Title, 22);
     // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
     titleHeight_ = {};
-    widths_ = QVector<StoredSize>(OutputColumns, StoredSize{90, 1300});
+    widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
 }
 
 int DlgCtSQL::conditionCount(int grid) const { return counted_[grid]; }
@@ -1047,8 +1043,17 @@ void DlgCtSQL::moveColumn(int how)
     for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
     output_->setColumnWidth(to, width);
     widths_[to] = stored;
+    // The grid is not the control in use: its new current cell opens no editor.
+    const auto triggers = output_->editTriggers();
+    output_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
     output_->setCurrentCell(row, to);
-    output_->scrollTo(output_->model()->index(0, to));
+    output_->setEditTriggers(triggers);
+    const QModelIndex shown = output_->model()->index(0, to);
+    if (!output_->viewport()->rect().intersects(output_->visualRect(shown)))
+        output_->horizontalScrollBar()->setValue(output_->horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+                                                     ? to
+                                                     : output_->horizontalHeader()->sectionPosition(to));
+
 }
 
 const WizardField* DlgCtSQL::fieldOf(const QString& name) const
@@ -1075,7 +1080,7 @@ void DlgCtSQL::fieldClickedInOutput(int column, const QString& text, int type)
     // totalled when it is money.
     if (text.trimmed().isEmpty() || text.trimmed() == S("(无)")) return;
     setCell(output_, Title, column, text);
-    setCell(output_, Display, column, S("是"));
+    setCell(output_, Display, column, QStringLiteral("Yes"));
     setCell(output_, Total, column, type == FieldType::Currency ? S("合计") : QString());
 }
 
@@ -1222,7 +1227,7 @@ ReportDefinition DlgCtSQL::definition() const
             if (!cellText(output_, r, k).trimmed().isEmpty()) last = k;
     for (int k = 0; k <= last; ++k)
         d.columns.append({cellText(output_, Title, k), cellText(output_, Field, k), cellText(output_, Aggregate, k), cellText(output_, Sort, k),
-                          storedDisplayWord(cellText(output_, Display, k)), cellText(output_, Total, k), widths_[k].twipsFor(output_->columnWidth(k)),
+                          cellText(output_, Display, k), cellText(output_, Total, k), widths_[k].twipsFor(output_->columnWidth(k)),
                           cellText(output_, GroupRule, k)});
     return d;
 }

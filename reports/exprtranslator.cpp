@@ -302,6 +302,296 @@ QVector<Token> tokenize(const QString& s)
     return out;
 }
 
+// ---- The reading of the expression as written -----------------------------------------------------
+
+// Reads an expression character by character as it is written and answers the message of the first
+// structure it cannot read through, or rather the last one written, since reading goes on after a
+// failure: a function name is ended by "(", a blank or ","; a character that begins no operand
+// begins a function call; a call's closing bracket is required. Texts run to their closing
+// apostrophe (two apostrophes standing for one), and a "-" before anything but a digit negates the
+// operand after it; what is left after the expression is the parser's to refuse.
+class WrittenReading {
+public:
+    explicit WrittenReading(const QString& text) : text_(text) {}
+
+    // The message, or none when the text reads through.
+    std::optional<QString> message()
+    {
+        if (text_.size() > kMaxLength) return std::nullopt;  // the parser refuses it with its reason
+        expression();
+        if (tooDeep_) return std::nullopt;
+        if (error_.isEmpty()) return std::nullopt;
+        return error_;
+    }
+
+private:
+    static constexpr int kMaxLength = 4000;
+    static constexpr int kMaxDepth = 200;
+
+    QString take()
+    {
+        if (pos_ >= text_.size()) return {};
+        const QString c = text_.mid(pos_++, 1);
+        if (copy_) written_ += c;
+        return c;
+    }
+    void putBack(const QString& c)
+    {
+        if (!c.isEmpty()) --pos_;
+        if (!copy_) return;
+        if (written_.isEmpty()) error_ = S("表达式错误！");
+        else written_.chop(1);
+    }
+    QString skipSpaces(QString c)
+    {
+        while (c == u" ") c = take();
+        return c;
+    }
+    QString next() const { return pos_ < text_.size() ? text_.mid(pos_, 1) : QString(); }
+    static bool isDigit(const QString& c) { return c.size() == 1 && c[0] >= u'0' && c[0] <= u'9'; }
+
+    // A value read as a count: its leading number rounded half to even; none when it cannot be used.
+    static std::optional<qint64> count(const QString& value)
+    {
+        static const QRegularExpression lead(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+        const auto m = lead.match(value);
+        const double v = m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+        const double whole = std::nearbyint(v);
+        if (whole < 0 || whole > 2147483647.0) return std::nullopt;
+        return qint64(whole);
+    }
+
+    // An expression; its value is that of its first operand. `missing` when an operand was missing.
+    QString expression()
+    {
+        if (++depth_ > kMaxDepth) tooDeep_ = true;
+        if (tooDeep_) return {};
+        bool missing = false;
+        const QString value = operand(missing);
+        while (!missing && !tooDeep_ && op()) operand(missing);
+        --depth_;
+        return missing ? QString() : value;
+    }
+
+    bool op()
+    {
+        const QString c = skipSpaces(take());
+        if (c.isEmpty()) return false;
+        if (QStringLiteral("+-*/&=").contains(c)) return true;
+        if (c == u">" || c == u"<") {
+            const QString d = take();
+            if (!(d == u"=" || (c == u"<" && d == u">"))) putBack(d);
+            return true;
+        }
+        putBack(c);
+        return false;
+    }
+
+    QString operand(bool& missing)
+    {
+        const QString c = skipSpaces(take());
+        if (c == u"'") {
+            QString value;
+            for (QString d = take(); !d.isEmpty(); d = take()) {
+                if (d == u"'") {
+                    if (next() != u"'") break;
+                    take();
+                }
+                value += d;
+            }
+            return value;
+        }
+        if (c == u"(") {
+            const QString value = expression();
+            if (skipSpaces(take()) != u")") error_ = S("表达式需要‘)’");
+            return value;
+        }
+        if (c == u"-" && !isDigit(next()) && next() != u".") {
+            if (++depth_ > kMaxDepth) tooDeep_ = true;
+            if (!tooDeep_) operand(missing);  // a negated operand
+            --depth_;
+            return {};
+        }
+        if (isDigit(c) || c == u"-") {
+            QString value = c;
+            for (QString d = take();; d = take()) {
+                if (!(isDigit(d) || d == u".")) {
+                    putBack(d);
+                    break;
+                }
+                value += d;
+            }
+            return value;
+        }
+        if (c == u"[") {
+            for (QString d = take();; d = take()) {
+                if (d.isEmpty() || QStringLiteral("' []()").contains(d)) {
+                    putBack(d);
+                    break;
+                }
+            }
+            if (skipSpaces(take()) != u"]") error_ = S("需要 ]");
+            return {};
+        }
+        if (c.isEmpty()) {
+            error_ = S("表达式错误！");
+            missing = true;
+            return {};
+        }
+        putBack(c);
+        return call();
+    }
+
+    // The word after a CASE keyword's place: up to ",", a blank, the end (or ")" for END, put back).
+    QString keyword(bool closing)
+    {
+        QString word;
+        QString d = skipSpaces(take());
+        while (!(d.isEmpty() || d == u"," || d == u" " || (closing && d == u")"))) {
+            word += d;
+            d = take();
+        }
+        if (closing) {
+            if (d == u")") putBack(d);
+        } else if (const QString s = skipSpaces(d); s != u",") {
+            putBack(s);
+        }
+        return word.toUpper();
+    }
+
+    void closing()
+    {
+        if (skipSpaces(take()) != u")") error_ = S("函数需要‘)’");
+    }
+
+    void head(const QString& name, const char* newHead)
+    {
+        written_.chop(std::min<qsizetype>(written_.size(), name.size() + 1));
+        written_ += QString::fromUtf8(newHead);
+    }
+
+    QString call()
+    {
+        QString name, stopper;
+        for (QString d = take();; d = take()) {
+            if (d.isEmpty() || d == u"(" || d == u" " || d == u",") {
+                stopper = d;
+                break;
+            }
+            name += d;
+        }
+        const QString key = name.trimmed().toUpper();
+        if (key == u"CASE") {
+            head(name, "IIF(");
+            const char* words[] = {"WHEN", "THEN", "ELSE"};
+            for (int i = 0; i < 3; ++i) {
+                copy_ = false;
+                if (keyword(false) != QString::fromUtf8(words[i])) error_ = S("CASE 语句丢失") + QString::fromUtf8(words[i]) + S("关键字");
+                if (i > 0) written_ += u',';
+                copy_ = true;
+                expression();
+            }
+            copy_ = false;
+            if (keyword(true) != u"END") error_ = S("CASE 语句丢失END关键字");
+            copy_ = true;
+            written_ += u')';
+            return {};
+        }
+        QString value;
+        if (key == u"ASCII" || key == u"LEN") {
+            if (key == u"ASCII") head(name, "ASC(");
+            expression();
+        } else if (key == u"STR") {
+            head(name, "FORMAT(");
+            expression();
+            const QString d = skipSpaces(take());
+            copy_ = false;
+            if (d == u",") expression();
+            else error_ = S("STR 参数不足需要");
+            const QString e = skipSpaces(take());
+            qint64 places = 0;
+            if (e == u",") {
+                const auto n = count(expression());
+                if (!n) error_ = S("表达式错误！");
+                places = n.value_or(0);
+            } else {
+                putBack(e);
+            }
+            written_ += u'\'' + QStringLiteral("0.") + QString(int(std::min<qint64>(places, 64)), u'0') + u'\'';
+            copy_ = true;
+        } else if (key == u"LEFT" || key == u"RIGHT" || key == u"SUBSTRING") {
+            if (key == u"SUBSTRING") head(name, "MID(");
+            const QString first = expression();
+            QString second;
+            if (skipSpaces(take()) == u",") second = expression();
+            else error_ = key == u"LEFT" ? S("Left 参数不足需要 ，") : key == u"RIGHT" ? S("Right 参数不足需要 ，") : S("SUBSTRING 参数不足需要 ，");
+            if (key == u"SUBSTRING") {
+                const QString e = skipSpaces(take());
+                if (e == u",") expression();
+                else putBack(e);
+            }
+            if (key == u"RIGHT") {
+                const auto n = count(second);
+                if (!n) error_ = S("表达式错误！");
+                value = first.right(int(std::min<qint64>(n.value_or(0), first.size())));
+            }
+        } else if (key == u"CONVERT") {
+            head(name, "VAL(");
+            copy_ = false;
+            QString word;
+            QString d = skipSpaces(take());
+            while (!(d.isEmpty() || d == u"," || d == u" ")) {
+                word += d;
+                d = take();
+            }
+            if (word.toUpper() != u"MONEY") error_ = S("CONVERT 不是转换成数字");
+            d = skipSpaces(d);
+            copy_ = true;
+            if (d == u",") expression();
+            else error_ = S("CONVERT 参数不足需要表达式。");
+        } else if (key == u"ROUND") {
+            head(name, "INT(");
+            expression();
+            copy_ = false;
+            for (QString d = take(); !d.isEmpty(); d = take()) {
+                d = skipSpaces(d);
+                if (d != u",") {
+                    putBack(d);
+                    break;
+                }
+                expression();
+            }
+            copy_ = true;
+        } else {
+            expression();
+            QString d = take();
+            if (d == u")") {
+                putBack(d);
+            } else {
+                while (!d.isEmpty() && !tooDeep_) {
+                    d = skipSpaces(d);
+                    if (d != u",") {
+                        putBack(d);
+                        break;
+                    }
+                    expression();
+                    d = take();
+                }
+            }
+        }
+        closing();
+        return value;
+    }
+
+    QString text_;
+    int pos_ = 0;
+    QString written_;
+    bool copy_ = true;
+    QString error_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
 // ---- Parser and writer ---------------------------------------------------------------------------
 
 // An identifier that may stand unquoted in SQL: letters (Chinese too), digits and "_".
@@ -721,14 +1011,17 @@ private:
     // CASE WHEN c THEN a ELSE b END: one condition, and the value otherwise always given.
     TranslatedExpr caseWhen()
     {
-        if (!isName(peek(), "WHEN")) refuse("CASE 语句丢失WHEN关键字");
-        ++pos_;
+        // A comma after WHEN, THEN or ELSE is read with the keyword.
+        const auto keyword = [this](const char* word, const char* missing) {
+            if (!isName(peek(), word)) refuse(missing);
+            ++pos_;
+            if (peek().kind == Tok::Comma) ++pos_;
+        };
+        keyword("WHEN", "CASE 语句丢失WHEN关键字");
         const QString cond = asCondition(expression());
-        if (!isName(peek(), "THEN")) refuse("CASE 语句丢失THEN关键字");
-        ++pos_;
+        keyword("THEN", "CASE 语句丢失THEN关键字");
         const TranslatedExpr then = expression();
-        if (!isName(peek(), "ELSE")) refuse("CASE 语句丢失ELSE关键字");
-        ++pos_;
+        keyword("ELSE", "CASE 语句丢失ELSE关键字");
         const TranslatedExpr otherwise = expression();
         if (!isName(peek(), "END")) refuse("CASE 语句丢失END关键字");
         ++pos_;
@@ -929,6 +1222,11 @@ ExprTranslator::ExprTranslator(Engine engine, ExprFieldLookup lookup) : engine_(
 // one engine cannot run is refused on both, with the same reason.
 std::optional<TranslatedPair> ExprTranslator::translateForBoth(const QString& text, QString& error) const
 {
+    // Where the expression as written cannot be read through, its own message.
+    if (const std::optional<QString> message = WrittenReading(text).message()) {
+        error = *message;
+        return std::nullopt;
+    }
     try {
         TranslatedPair both;
         both.sqlite = Parser(Engine::SQLite, lookup_, text).whole();

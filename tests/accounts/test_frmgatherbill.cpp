@@ -974,3 +974,65 @@ TEST_P(AccountForms, ABrowseOpeningWithoutWordShowsTheFirstBillOfAnyWord)
 }
 
 SALON_ENGINE_TESTS(AccountForms);
+
+// The focus walk of the header and of the controls outside the code tables, the department checked
+// as Enter leaves it, a card picked after a name was typed, and the place of the locate box.
+TEST_P(AccountForms, HeaderWalkDepartmentCheckAndACardPickedAfterATypedName)
+{
+    test::DialogScript script;
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w && w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w ? w->objectName() : QString();
+    };
+    BillFormArgs gatherArgs{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+    FrmGatherBill g(gatherArgs);
+    open(g);
+    // Up in the period box ends the walk there.
+    g.field(1)->setFocus();
+    QTest::keyClick(g.field(1), Qt::Key_Up);
+    EXPECT_EQ(focused(), S("txtField_1"));
+    // A name typed, then F4 and a card picked: the card stays, with its member.
+    g.partnerName()->setFocus();
+    QTest::keyClicks(g.partnerName()->lineEdit(), S("zz"));
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        a.Result = S("OK");
+        a.Pick1 = test::kCard;
+    });
+    QTest::keyClick(g.partnerName()->lineEdit(), Qt::Key_F4);
+    QTest::qWait(20);
+    EXPECT_EQ(g.field(9)->text() + u' ' + g.field(5)->text(), test::kCard + S(" M001"));
+    EXPECT_EQ(focused(), S("txtField_6"));
+    // 定位 asks a third across and half down the screen.
+    script.input(std::nullopt);
+    g.toolbarKey(S("定位"));
+    ASSERT_EQ(script.shownInputs.size(), 1);
+    EXPECT_EQ(script.shownInputs[0].place, QPointF(1.0 / 3, 0.5));
+
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    open(f);
+    // Enter from the period: (the hidden word list,) the word, the bill number; Up from the word
+    // goes back to the period.
+    f.field(1)->setFocus();
+    QTest::keyClick(f.field(1), Qt::Key_Return);
+    EXPECT_EQ(focused(), S("txtField_2"));
+    QTest::keyClick(f.field(2), Qt::Key_Return);
+    EXPECT_EQ(focused(), S("txtField_3"));
+    f.field(2)->setFocus();
+    QTest::keyClick(f.field(2), Qt::Key_Up);
+    EXPECT_EQ(focused(), S("txtField_1"));
+    // The type-list button carries the codes 0: Enter there goes to the serial number.
+    auto* typeButton = f.findChild<QPushButton*>(S("Cmd_4"));
+    typeButton->setFocus();
+    QTest::keyClick(typeButton, Qt::Key_Return);
+    EXPECT_EQ(focused(), S("txtField_0"));
+    // An unknown department refuses Enter: the focus stays in its box.
+    QComboBox* dept = combo(f, "Combo_3");
+    dept->setFocus();
+    script.message(S("没有此部门！"));
+    QTest::keyClicks(dept->lineEdit(), S("XX"));
+    QTest::keyClick(dept->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(focused(), S("Combo_3"));
+    EXPECT_TRUE(script.finished());
+}

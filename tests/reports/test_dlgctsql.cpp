@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QApplication>
 #include <QMenu>
@@ -163,7 +164,7 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     EXPECT_EQ(cell(w.conditionGrid(0), 1, 3), S("12.5"));
     EXPECT_EQ(cell(w.conditionGrid(1), 0, 4), S("AND"));  // stored empty: the last of its grid
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Title, 0), S("客户"));
-    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("是"));  // stored as "Yes"
+    EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
     EXPECT_EQ(cell(w.outputGrid(), DlgCtSQL::Total, 2), S("合计"));
 
     QTest::mouseClick(w.saveButton(), Qt::LeftButton);
@@ -190,7 +191,7 @@ TEST_P(QueryWizard, ADefinitionEnteredThroughTheGridsIsSavedAndReadBackEqual)
     QueryWizardArgs again = args();
     DlgCtSQL w2(again);
     EXPECT_EQ(w2.definition(), saved);
-    EXPECT_EQ(cell(w2.outputGrid(), DlgCtSQL::Display, 0), S("是"));
+    EXPECT_EQ(cell(w2.outputGrid(), DlgCtSQL::Display, 0), S("Yes"));
     EXPECT_EQ(w2.windowTitle(), S(" 会员消费  - 报表设置 | 报表ID：150"));
     QTest::mouseClick(w2.okButton(), Qt::LeftButton);
     EXPECT_EQ(again.Result, S("OK"));
@@ -402,7 +403,7 @@ TEST_P(QueryWizard, OutputCellKeys)
 
     // "Exp:" chosen titles the column "Exp:"; the expression is typed behind it.
     enter(out, DlgCtSQL::Field, 0, S("Exp:"));
-    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + u' ' + cell(out, DlgCtSQL::Display, 0), S("Exp: 是"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + u' ' + cell(out, DlgCtSQL::Display, 0), S("Exp: Yes"));
     field = qobject_cast<QComboBox*>(open(DlgCtSQL::Field, 0));
     ASSERT_TRUE(field);
     field->lineEdit()->end(false);
@@ -426,25 +427,25 @@ TEST_P(QueryWizard, OutputCellKeys)
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), QString());
 
     // The shown flag: letters and space set it, other keys do nothing, Backspace empties it; double
-    // clicks step 是, 数字, 否, 文本, 数字.
+    // clicks step Yes, 数字, No, 文本, 数字.
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
     auto* shown = qobject_cast<QLineEdit*>(open(DlgCtSQL::Display, 0));
     ASSERT_TRUE(shown);
     const struct {
         Qt::Key key;
         const char* text;
-    } keys[] = {{Qt::Key_N, "数字"}, {Qt::Key_X, "数字"}, {Qt::Key_C, "文本"}, {Qt::Key_Space, "否"}, {Qt::Key_Backspace, ""}};
+    } keys[] = {{Qt::Key_N, "数字"}, {Qt::Key_X, "数字"}, {Qt::Key_C, "文本"}, {Qt::Key_Space, "No"}, {Qt::Key_Backspace, ""}};
     for (const auto& k : keys) {
         QTest::keyClick(shown, k.key);
         EXPECT_EQ(shown->text(), S(k.text)) << k.text;
     }
-    shown->setText(S("是"));
+    shown->setText(S("Yes"));
     QStringList steps;
     for (int i = 0; i < 4; ++i) {
         QTest::mouseDClick(shown, Qt::LeftButton);
         steps << shown->text();
     }
-    EXPECT_EQ(steps.join(u' '), S("数字 否 文本 数字"));
+    EXPECT_EQ(steps.join(u' '), S("数字 No 文本 数字"));
     QTest::keyClick(shown, Qt::Key_Delete);
     out->setCurrentItem(nullptr);
     EXPECT_EQ(cell(out, DlgCtSQL::Display, 0), QString());  // an emptied flag hides the column
@@ -475,6 +476,50 @@ TEST_P(QueryWizard, OutputCellKeys)
     QTest::keyClicks(rule, S(">1"));
     EXPECT_EQ(rule->text(), QString());
     out->setCurrentItem(nullptr);
+}
+
+// The output grid as set up: 1300-twip columns of centred cells, the bands of colour on 标题, 汇总,
+// 显示 and 准则; a column button moves the column without opening an editor, and a column moved out
+// of sight becomes the leftmost one shown; Backspace in 汇总 leaves the criterion, "(无)" empties it.
+TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    EXPECT_EQ(out->columnWidth(0), 87);
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    EXPECT_EQ(out->item(DlgCtSQL::Title, 0)->textAlignment(), int(Qt::AlignCenter));
+    const auto band = [out](int row) {  // the colour painted in an empty cell of the row
+        const QRect cellRect = out->visualRect(out->model()->index(row, 3));
+        return out->viewport()->grab().toImage().pixelColor(cellRect.topLeft() + QPoint(3, 3)).name();
+    };
+    for (int row : {int(DlgCtSQL::Title), int(DlgCtSQL::Aggregate), int(DlgCtSQL::Display), int(DlgCtSQL::GroupRule)})
+        EXPECT_EQ(band(row), S("#dbdffd")) << row;
+    for (int row : {int(DlgCtSQL::Field), int(DlgCtSQL::Sort), int(DlgCtSQL::Total)}) EXPECT_EQ(band(row), S("#ffffff")) << row;
+
+    // The criterion stays when 汇总 is emptied by Backspace; "(无)" empties it.
+    enter(out, DlgCtSQL::Aggregate, 0, S("求和"));
+    enter(out, DlgCtSQL::GroupRule, 0, S(">100"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Aggregate, 0)).center());
+    QApplication::focusWidget() ? QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace) : void();
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Aggregate, 0) + u'|' + cell(out, DlgCtSQL::GroupRule, 0), S("|>100"));
+    enter(out, DlgCtSQL::Aggregate, 0, S("求和"));
+    enter(out, DlgCtSQL::Aggregate, 0, S("(无)"));
+    EXPECT_EQ(cell(out, DlgCtSQL::Aggregate, 0) + u'|' + cell(out, DlgCtSQL::GroupRule, 0), S("|"));
+
+    // |< on the first column does nothing; >| moves it last, scrolled to the left edge, no editor open.
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 0)).center());
+    QTest::mouseClick(w.moveButton(3), Qt::LeftButton);
+    int editors = 0;
+    for (QWidget* e : out->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) editors += e->isVisible();
+    EXPECT_EQ(editors, 0);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 28), S("消费金额"));
+    EXPECT_EQ(out->horizontalHeaderItem(28)->text(), S("←29→"));
+    // the last column as far left as the grid scrolls
+    const int first = out->columnAt(0);
+    EXPECT_TRUE(first == 28 || (first > 0 && out->horizontalScrollBar()->value() == out->horizontalScrollBar()->maximum())) << first;
 }
 
 // Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
