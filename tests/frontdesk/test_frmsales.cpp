@@ -2221,3 +2221,18 @@ TEST_P(SalesForm, AnUnknownSalespersonIsToldUnderTheProgramsTitle)
     EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
 }
 
+
+// 指定单号 asks for the number a third across and half down the screen.
+TEST_P(SalesForm, TheBillNumberIsAskedAThirdAcrossAndHalfDownTheScreen)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    script.input(std::nullopt);
+    form.command(QStringLiteral("指定单号"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownInputs.size(), 1);
+    EXPECT_EQ(script.shownInputs[0].title, QStringLiteral("查找指定销售单"));
+    EXPECT_EQ(script.shownInputs[0].place, QPointF(1.0 / 3, 0.5));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+}
