@@ -132,10 +132,12 @@ bool FrmSales::openByMode(QString& error)
     if (browsing() || !reverseWord_.isEmpty()) {
         const QString group = reverseWord_.isEmpty() ? args_.Group : QStringLiteral("消费");
         if (args_.Num.isEmpty()) {
-            // Without a number the first bill of the period, or an empty form (which no return takes over).
+            // Without a number the first bill of the period; with none, an empty form, which a reverse
+            // mode turns into an empty return bill.
             if (openForBrowse(args_.Period, group, args_.Num, false, {}, false) == BrowseOpened::NoBills) {
                 clearBill();
-                return true;
+                endLineEdit();
+                if (reverseWord_.isEmpty()) return true;
             }
         } else {
             // A sales bill's number is its workstation's text: the bill of the word and that text.

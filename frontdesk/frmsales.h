@@ -292,6 +292,9 @@ private:
     Decimal cardMoney_;
     // The editor's item as the goods lookup found it.
     std::optional<SalesLine> editorItem_;
+    // What the lookup read for the editor's line and the line keeps beside it: the list and member
+    // prices, the share credited to a stored-value card and the item's discount state, as texts.
+    SalesBillLine editorTexts_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     QString lineMode_ = QStringLiteral("浏览");
     int storageHome_ = -1;     // the workstation's warehouse in the list; -1 when it has none there

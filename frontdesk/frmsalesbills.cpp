@@ -333,6 +333,7 @@ void FrmSales::showBill()
         cells[CMovedTo] = source.movedTo;
         cells[CWaiter] = l.waiter;
         cells[CWaiterMoney] = money(l.waiterMoney);
+        cells[CConsumeRate] = source.consumeRateText;
         cells[CRateFlag] = source.rebateFlagText.value_or(l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
         cells[CTechnicianRule] = l.technicianRule.toString();
         cells[CWaiterRule] = l.waiterRule.toString();

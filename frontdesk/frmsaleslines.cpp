@@ -91,6 +91,10 @@ bool FrmSales::findGoods(const QString& codeText)
         editorItem_.reset();
         for (QLineEdit* e : {code_, goodsName_, price_, lineRate_, linePoints_}) e->clear();
         lowestPrice_ = Decimal();
+        // The item's discount state stays as it was.
+        editorTexts_.listPriceText.clear();
+        editorTexts_.memberPriceText.clear();
+        editorTexts_.consumeRateText.clear();
     };
     if (code.isEmpty()) {
         clear();
@@ -101,7 +105,7 @@ bool FrmSales::findGoods(const QString& codeText)
         Connection& c = use.connection();
         const QString sql = QStringLiteral(
             "SELECT FIncode, FName, FUnit, FSnprc, FSnprcCard, FSnprcLow, FAvgInprc, FInprc, FStockFlag, FEditSnprcFlag, "
-            "FMarkExp, FRebateFlag, FRebateExp, FRebateLowSet, FJSMoney, FFWSMoney FROM Goods_Stock WHERE ");
+            "FMarkExp, FRebateFlag, FRebateExp, FRebateLowSet, FJSMoney, FFWSMoney, FConsumeAddRate FROM Goods_Stock WHERE ");
         Recordset rs = c.query(sql + QStringLiteral("FIncode = ?"), {code});
         if (rs.isEmpty()) rs = c.query(sql + QStringLiteral("FBarCode = ?"), {code});
         if (rs.isEmpty()) {
@@ -123,7 +127,8 @@ bool FrmSales::findGoods(const QString& codeText)
         const SalesRules& rules = draft_.calc.rules;
         if (rules.markOption == QStringLiteral("整单积分")) l.pointsFormula = rules.markExp;
         else if (rules.markOption == QStringLiteral("单品积分")) l.pointsFormula = rs.text(QStringLiteral("FMarkExp"));
-        l.discountEnabled = rs.text(QStringLiteral("FRebateFlag")).trimmed() == QStringLiteral("启用");
+        const QString rebateFlag = rs.text(QStringLiteral("FRebateFlag"));
+        l.discountEnabled = rebateFlag.trimmed() == QStringLiteral("启用");
         l.discountFormula = QStringLiteral("100");
         if (rules.rebateOption == QStringLiteral("整单折扣")) l.discountFormula = rules.rebateExp;
         else if (rules.rebateOption == QStringLiteral("单品折扣")) l.discountFormula = rs.text(QStringLiteral("FRebateExp"));
@@ -132,6 +137,16 @@ bool FrmSales::findGoods(const QString& codeText)
         l.waiterRule = rs.decimal(QStringLiteral("FFWSMoney"));
         lowestPrice_ = rs.decimal(QStringLiteral("FSnprcLow"));
         l.lowestPrice = lowestPrice_;
+        editorTexts_.listPriceText = rs.decimal(QStringLiteral("FSnprc")).toString();
+        editorTexts_.memberPriceText = rs.decimal(QStringLiteral("FSnprcCard")).toString();
+        editorTexts_.rebateFlagText = rebateFlag;
+        // The share credited to a stored-value card: the bill's under 整单计算, the item's under 单品计算.
+        const QString creditOption = setting("FConsumeAddOption");
+        editorTexts_.consumeRateText = QStringLiteral("0");
+        if (creditOption == QStringLiteral("整单计算"))
+            editorTexts_.consumeRateText = Decimal::fromVariant(GetAisSetting(QStringLiteral("FConsumeAddRate"))).toString();
+        else if (creditOption == QStringLiteral("单品计算"))
+            editorTexts_.consumeRateText = rs.decimal(QStringLiteral("FConsumeAddRate")).toString();
         code_->setText(l.code);
         goodsName_->setText(l.name);
         // The price in the number format: its decimals, halves away from zero.
@@ -188,15 +203,22 @@ bool FrmSales::commitEditor()
         l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
+        auto keepTexts = [this](SalesBillLine& s) {
+            s.note = lineNote_->text();
+            s.listPriceText = editorTexts_.listPriceText;
+            s.memberPriceText = editorTexts_.memberPriceText;
+            s.consumeRateText = editorTexts_.consumeRateText;
+            s.rebateFlagText = editorTexts_.rebateFlagText;
+        };
         if (lineMode_ == u"修改" && editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
             draft_.calc.lines[editRow_] = l;
-            draft_.lineSources[editRow_].note = lineNote_->text();
+            keepTexts(draft_.lineSources[editRow_]);
             draft_.lineSources[editRow_].stored = false;
             recalc();
         } else {
             addLine(l);
             draft_.lineSources.resize(draft_.calc.lines.size());
-            draft_.lineSources.last().note = lineNote_->text();
+            keepTexts(draft_.lineSources.last());
             showBill();
         }
     } catch (const DecimalRangeError&) {
@@ -214,6 +236,7 @@ bool FrmSales::beginEditLine()
     lineMode_ = QStringLiteral("修改");
     editRow_ = row;
     editorItem_ = draft_.calc.lines[row];
+    editorTexts_ = draft_.lineSources.value(row);
     applyLineMode();
     lockDetail(false);
     focusByCode(100);
@@ -233,6 +256,7 @@ void FrmSales::beginAddLine()
     }
     applyLineMode();
     editorItem_.reset();
+    editorTexts_ = SalesBillLine();
     lowestPrice_ = Decimal();
     for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
     qty_->setText(QStringLiteral("1"));
@@ -269,9 +293,11 @@ bool FrmSales::showLine(int row)
     lineRate_->setText(rate.remove(u'%'));
     if (row < draft_.calc.lines.size()) {
         editorItem_ = draft_.calc.lines[row];
+        editorTexts_ = draft_.lineSources.value(row);
         lowestPrice_ = editorItem_->lowestPrice;
     } else {
         editorItem_.reset();
+        editorTexts_ = SalesBillLine();
     }
     for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
     return true;

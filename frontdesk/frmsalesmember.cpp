@@ -95,7 +95,7 @@ bool FrmSales::findPos(const QString& posNo)
         AisUse use(false);
         const std::optional<Workstation> w = FindWorkstation(use.connection(), posNo);
         if (!w) {
-            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"), G().ProductName);
+            if (!posNo.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此工作端不存在！"));  // under the program's own title
             pos_->clear();
             return false;
         }
@@ -120,7 +120,7 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
                                 : QStringLiteral("SELECT FNo, FName FROM MMEmployee WHERE FNo = ?");
         const Recordset rs = use.connection().query(sql, {value.trimmed()});
         if (rs.isEmpty()) {
-            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"), G().ProductName);
+            if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"));  // under the program's own title
             employeeNo_->clear();
             employee_->setCurrentIndex(0);
             return false;

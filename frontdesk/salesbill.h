@@ -43,6 +43,7 @@ struct SalesBillLine {
     // item's discount state as stored (none: the line's own state).
     QString listPriceText, memberPriceText, lowestPriceText;
     std::optional<QString> rebateFlagText;
+    QString consumeRateText;  // a counter line's share credited to a stored-value card, as its item gave it
 };
 
 // A desk settled by the bill, as it stood on the board: a reverse checkout puts it back so.

@@ -663,6 +663,8 @@ TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
         {"现金额", nullptr, "-10", "结算金额方向与合计金额不符，请重新输入。", "", true},
         {"折扣", nullptr, "70", "指定折扣率超过最低折扣！", "80", true},
         {"数量", nullptr, "999999999999999", "销货数量超出范围。", "", true},
+        {"积分值", nullptr, "-900000000000001", "积分值超出范围。", "", true},
+        {"单价", nullptr, "900000000000001", "销售单价超出范围。", "", true},
         {"编码", nullptr, "NOPE", "此商品编码不存在！", "", true},
         {"业务员编号", nullptr, "E99", "此员工不存在！", "", true},
         {"单价", nullptr, "50", "销售单价不得低于最低价格！", "60", true},
@@ -2142,3 +2144,95 @@ TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
 }
 
 SALON_ENGINE_TESTS(SalesForm);
+
+// A counter line keeps what the goods lookup read for it: the list and member prices, the share credited
+// to a stored-value card by the credit option, and the item's discount state as the item holds it. Only
+// "启用" takes the bill's rate; a line changed keeps them all.
+TEST_P(SalesForm, ACounterLineKeepsItsItemsPricesCreditRateAndDiscountState)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesAddDetailOpt"), QStringLiteral("步骤确认添加")));
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprcCard = 70, FConsumeAddRate = 0.3, FRebateFlag = '' "
+                              "WHERE FIncode = 'C01'"));
+        c.exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprcCard = 10, FConsumeAddRate = 0.6 WHERE FIncode = 'S01'"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FConsumeAddRate = 0.5, FRebateLowSet = 50"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    const struct {
+        const char* option;
+        const char* haircut;  // column 31 of each line
+        const char* shampoo;
+    } cases[] = {{"单品计算", "0.3", "0.6"}, {"整单计算", "0.5", "0.5"}, {"不计算", "0", "0"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.option);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FConsumeAddOption"), QString::fromUtf8(k.option)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "1");
+        enterLine(form, "S01", "2");
+        QLineEdit* rate = box(form, "折扣");
+        rate->setFocus();
+        type(rate, QStringLiteral("90"));
+        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+        auto cells = [grid](int row) {
+            QStringList out;
+            for (int column : {10, 11, 31, 32, 14}) out << grid->item(row, column)->text();
+            return out;
+        };
+        EXPECT_EQ(cells(0), (QStringList{"88", "70", QString::fromUtf8(k.haircut), "", "100%"}));
+        EXPECT_EQ(cells(1), (QStringList{"12.5", "10", QString::fromUtf8(k.shampoo), "启用", "90%"}));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("110.50"));
+        // The haircut changed: its quantity 2, and it keeps what its item gave it.
+        form.command(QStringLiteral("取消"));
+        grid->setFocus();
+        grid->setCurrentCell(0, 1);
+        QTest::keyClick(grid, Qt::Key_F8);
+        box(form, "数量")->setText(QStringLiteral("2"));
+        form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+        EXPECT_EQ(cells(0), (QStringList{"88", "70", QString::fromUtf8(k.haircut), "", "100%"}));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("198.50"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// A salesperson number that is not on file is told under the program's own title.
+TEST_P(SalesForm, AnUnknownSalespersonIsToldUnderTheProgramsTitle)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesEmployeeOption"), QStringLiteral("输入编号")));
+    const QString programTitle = ui::defaultTitle();
+    ui::setDefaultTitle(QStringLiteral("Lumadesk"));
+    G().ProductName = QStringLiteral("行业管理软件");
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* no = box(form, "业务员编号");
+    no->setFocus();
+    script.message(QStringLiteral("此员工不存在！"));
+    type(no, QStringLiteral("X9"));
+    ui::setDefaultTitle(programTitle);
+    EXPECT_TRUE(script.finished());
+    ASSERT_FALSE(script.shownMessages.isEmpty());
+    EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("Lumadesk"));
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+}
+
+
+// 指定单号 asks for the number a third across and half down the screen.
+TEST_P(SalesForm, TheBillNumberIsAskedAThirdAcrossAndHalfDownTheScreen)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    script.input(std::nullopt);
+    form.command(QStringLiteral("指定单号"));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownInputs.size(), 1);
+    EXPECT_EQ(script.shownInputs[0].title, QStringLiteral("查找指定销售单"));
+    EXPECT_EQ(script.shownInputs[0].place, QPointF(1.0 / 3, 0.5));
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+}

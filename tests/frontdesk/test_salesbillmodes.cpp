@@ -89,21 +89,28 @@ TEST_P(SalesBillModes, AFailedReadOfTheListsRefusesTheLoad)
     EXPECT_EQ(script.shownMessages[0].title, S("销售单"));
 }
 
-// A reverse checkout given no number takes the period's first checkout bill over as the return.
+// A reverse checkout given no number takes the period's first checkout bill over as the return; with
+// no checkout bill in the period it starts an empty return bill.
 TEST_P(SalesBillModes, AReverseCheckoutWithoutANumberTakesTheFirstCheckoutBill)
 {
     storeBill("外卖", "W-1");
-    storeBill("消费", "X-1");
-    SalesFormArgs args;
-    args.Mode = S("反结帐");
-    args.BillName = S("顾客消费退单");
-    args.Period = S("202612");
-    test::DialogScript script;
-    FrmSales form(args, RealSalesSeams());
-    EXPECT_EQ(form.mode(), S("开单"));
-    EXPECT_EQ(box(form, "单据字")->text(), S("退消"));
-    EXPECT_EQ(form.draft().reversedNumber, S("X-1"));
-    EXPECT_TRUE(script.finished());
+    for (const char* stored : {"", "X-1"}) {
+        SCOPED_TRACE(stored);
+        if (*stored) storeBill("消费", stored);
+        SalesFormArgs args;
+        args.Mode = S("反结帐");
+        args.BillName = S("顾客消费退单");
+        args.Period = S("202612");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        EXPECT_EQ(form.mode(), S("开单"));
+        EXPECT_EQ(form.windowTitle(), S("顾客消费退单 - 开单"));
+        EXPECT_EQ(box(form, "单据字")->text(), S("退消"));
+        EXPECT_FALSE(box(form, "单据号")->text().isEmpty());
+        EXPECT_EQ(form.draft().reversedNumber, S(stored));
+        EXPECT_EQ(form.draft().calc.lines.isEmpty(), !*stored);
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 // The period button of a browsing sales bill shows the first bill of its own word in the period
