@@ -106,7 +106,7 @@ BillSaveResult runOnce(Connection& c, qint64 period, const QStringList& billType
             result.ok = true;
             return result;
         } catch (const DbError& e) {
-            save.fail(QStringLiteral("提交单据失败！") + kCrLf + e.description());
+            save.fail((save.commitStep().isEmpty() ? QStringLiteral("提交单据失败！") : save.commitStep()) + kCrLf + e.description());
         }
     }
     c.rollback();  // never throws; nothing when the commit already rolled back

@@ -453,6 +453,26 @@ void LineBillForm::applyKind(const LineBillKind& k)
         goods(0)->setMinimumWidth(100);
         for (const auto& [box, width] : {std::pair{0, 64}, {1, 56}, {3, 64}, {4, 84}}) field(box)->setFixedWidth(width);
         setFixedSize(k.fixedSize);
+        const Qt::WindowFlags fixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (windowFlags() != fixed && !isVisible()) setWindowFlags(fixed);
+    }
+    if (k.ownColours) {
+        QPalette window = palette();
+        window.setColor(QPalette::Window, fromBgr(0xEEFFFD));
+        setPalette(window);
+        setAutoFillBackground(true);
+        const QString totalRow = QStringLiteral("background: #ffffc0;");
+        labels_.value(QStringLiteral("Label1_1"))->setStyleSheet(QStringLiteral("QLabel { ") + totalRow + QStringLiteral(" }"));
+        labels_.value(QStringLiteral("Label1_1"))->setAutoFillBackground(true);
+        field(6)->setStyleSheet(QStringLiteral("QLineEdit { ") + totalRow + QStringLiteral(" border: none; }"));
+        QFont bold = field(6)->font();
+        bold.setBold(true);
+        field(6)->setFont(bold);
+        field(12)->setFrame(false);
+        QFont underlined = field(12)->font();
+        underlined.setUnderline(true);
+        field(12)->setFont(underlined);
+        goods(0)->setFrame(false);
     }
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);

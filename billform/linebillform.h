@@ -131,8 +131,12 @@ struct LineBillKind {
     // Delete released on the grid removes the current line also while a stored bill is browsed
     // (from the display only); else only in a new bill.
     bool deleteKeyWhileBrowsing = true;
-    // The window's fixed size in pixels; none: a resizable window of the form's own size.
+    // The window's fixed size in pixels, without minimise and maximise buttons; none: a resizable
+    // window of the form's own size.
     QSize fixedSize;
+    // The window's own colours: the window on &H00EEFFFD, the total row on &H00C0FFFF with the total
+    // bold, the maker's box underlined and the goods name without a border; else the platform's.
+    bool ownColours = false;
     // The kind's own focus codes over those of its family.
     QList<LineFocusCode> focusCodes;
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"

@@ -135,6 +135,7 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.escFocus = -1;
     d.linesMissingFocus = 100;
     d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
+    d.ownColours = true;
     return d;
 }
 
@@ -177,6 +178,7 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.goodsMissingTitle = S("查找商品");
     d.abandonQuestion = S("放弃正在编辑");
     d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
+    d.ownColours = true;
     return d;
 }
 

@@ -1374,3 +1374,27 @@ TEST_P(StockBillForms, Screenshots)
 }
 
 SALON_ENGINE_TESTS(StockBillForms);
+
+// The transfer and requisition windows wear their own colours: the window on &H00EEFFFD, the total
+// bold on the total row's &H00C0FFFF, the maker's box underlined without a border, the goods name
+// without one; fixed, without minimise and maximise buttons.
+TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnColours)
+{
+    for (const char* bill : {"调拨单", "领料单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0xFD, 0xFF, 0xEE));
+        EXPECT_TRUE(f.field(6)->font().bold());
+        EXPECT_TRUE(f.field(6)->styleSheet().contains(S("#ffffc0")));
+        EXPECT_TRUE(f.findChild<QLabel*>(S("Label1_1"))->styleSheet().contains(S("#ffffc0")));
+        EXPECT_FALSE(f.field(12)->hasFrame());
+        EXPECT_TRUE(f.field(12)->font().underline());
+        EXPECT_FALSE(f.goods(0)->hasFrame());
+        EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(f.size(), QSize(685, 402));
+    }
+}
