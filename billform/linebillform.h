@@ -165,6 +165,10 @@ struct LineBillKind {
 struct LineBillKinds {
     std::function<std::optional<LineBillKind>(const QString& billName)> byName;
     std::function<std::optional<LineBillKind>(const QString& word)> byWord;
+    // The form's own right, asked before the bill name is read (none: only the kind's), and whether
+    // the name is taken as given, blanks and all.
+    std::optional<KindRight> formRight;
+    bool nameAsGiven = false;
 };
 
 namespace LineMode {
@@ -244,6 +248,8 @@ protected:
     QString wordCondition(const QString& word, QVariantList& binds) const override;
     bool describesQueryErrors(bool navigation) const override;
     std::optional<KindRight> takeKind(const QString& billName) override;
+    std::optional<KindRight> formRight() const override { return kinds_.formRight; }
+    bool billNameAsGiven() const override { return kinds_.nameAsGiven; }
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override;
     QString loadErrorText(const QString& error) const override;

@@ -184,7 +184,12 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
 
 cards::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
 cards::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
-cards::LineBillKinds TransferKinds() { return {TransferBillKind, TransferBillKind}; }
+cards::LineBillKinds TransferKinds()
+{
+    // The transfer form asks its right first and then takes its one bill name exactly as given.
+    const auto byName = [](const QString& name) { return name == u"调拨单" ? TransferBillKind(name) : std::nullopt; };
+    return {byName, TransferBillKind, cards::KindRight{S("CKDB"), S("仓库调拨")}, true};
+}
 cards::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
 
 cards::LineBillKinds StockBillKindsOf(const QString& billName)

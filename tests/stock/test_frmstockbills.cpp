@@ -1398,3 +1398,39 @@ TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnColours)
         EXPECT_EQ(f.size(), QSize(685, 402));
     }
 }
+
+// The transfer form asks its right before it reads the bill name and takes only "调拨单" as given;
+// the requisition form reads the name trimmed and then asks the right of its kind.
+TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
+{
+    struct Case {
+        const char* name;
+        const char* rights;
+        const char* refusal;  // "" loads
+    };
+    const Case cases[] = {
+        {" 调拨单", "ALL=T", "制定单据名称错误！"},
+        {"调", "ALL=T", "制定单据名称错误！"},
+        {"调拨", "LL=T", "您无“仓库调拨”权限！"},
+        {"调拨单", "CKDB=T", ""},
+        {" 领料单 ", "LL=T", ""},
+        {"领料", "CKDB=T", "制定单据名称错误！"},
+        {"退料单", "LL=T", "您无“退料”权限！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        G().OperatorRights = S(k.rights);
+        test::DialogScript script;
+        if (*k.refusal) script.message(S(k.refusal));
+        BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
+        const bool transfer = QString(S(k.name)).contains(u'调');
+        LineBillForm f(args, transfer ? stock::TransferKinds() : stock::RequisitionKinds());
+        f.load();
+        EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
+        EXPECT_TRUE(script.finished());
+        if (*k.refusal) {
+            ASSERT_EQ(script.shownMessages.size(), 1);
+            EXPECT_EQ(script.shownMessages[0].text, S(k.refusal) + S("\r\n"));
+        }
+    }
+}
