@@ -524,8 +524,14 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                                      : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
                                                                    k.priceHeader, S("数量"), S("金额"), S("备注")};
     grid_->setHorizontalHeaderLabels(heads);
-    const QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
-                                            : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
+                                      : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    if (!k.headBlanks.isEmpty()) {
+        const QFontMetrics heading = grid_->horizontalHeader()->fontMetrics();
+        widths.clear();
+        for (int c = 0; c < heads.size(); ++c)
+            widths << heading.horizontalAdvance(heads[c] + QString(k.headBlanks.value(c), u' ')) + 12;
+    }
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnHidden(c, c >= widths.size());
         if (c < widths.size()) grid_->setColumnWidth(c, widths[c]);

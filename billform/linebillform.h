@@ -96,6 +96,9 @@ struct LineBillKind {
     // up, the new cost typed, the amount (new - old) x quantity; else price, quantity and amount.
     bool revaluation = false;
     QStringList gridHeads;         // the shown columns' headings; none: the priced bills' own
+    // The blanks that follow each heading in the grid's format: a column is as wide as its heading
+    // with them; none: the form's own widths.
+    QList<int> headBlanks;
     bool zeroQuantity = false;     // a line of quantity 0 is taken
     bool oneLinePerGoods = false;  // a goods stands once on a bill ("商品编码已经存在！")
     QString amountColumn = QStringLiteral("FIamt");  // the total and the lines' amount of a shown bill

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1375,12 +1376,14 @@ TEST_P(StockBillForms, Screenshots)
 
 SALON_ENGINE_TESTS(StockBillForms);
 
-// The transfer and requisition windows wear their own colours: the window on &H00EEFFFD, the total
+// The transfer and requisition windows wear their own look: the window on &H00EEFFFD, the total
 // bold on the total row's &H00C0FFFF, the maker's box underlined without a border, the goods name
-// without one; fixed, without minimise and maximise buttons.
-TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnColours)
+// without one; fixed, without minimise and maximise buttons; each grid column as wide as its heading
+// with the blanks that follow it (the last filling what is left), so that the eight columns fit the
+// window without a scroll bar.
+TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnLook)
 {
-    for (const char* bill : {"调拨单", "领料单"}) {
+    for (const char* bill : {"调拨单", "退料单"}) {
         SCOPED_TRACE(bill);
         test::DialogScript script;
         BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
@@ -1396,6 +1399,21 @@ TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnColours)
         EXPECT_FALSE(f.goods(0)->hasFrame());
         EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(f.size(), QSize(685, 402));
+
+        const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
+        const QList<std::pair<const char*, int>> heads = {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0},
+                                                          {"成本单价", 3}, {"数量", 7}, {"金额", 9}, {"备注", 18}};
+        int sum = 0;
+        for (int c = 0; c < heads.size(); ++c) {
+            EXPECT_EQ(f.grid()->horizontalHeaderItem(c)->text(), S(heads[c].first));
+            const int text = heading.horizontalAdvance(S(heads[c].first) + QString(heads[c].second, u' '));
+            EXPECT_GE(f.grid()->columnWidth(c), text);
+            if (c < heads.size() - 1) {
+                EXPECT_LE(f.grid()->columnWidth(c), text + 16);
+            }
+            sum += f.grid()->columnWidth(c);
+        }
+        EXPECT_LE(sum, f.grid()->viewport()->width());
     }
 }
 
