@@ -48,8 +48,12 @@ void BillFormBase::loadBill(OpenerTexts texts)
             error = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
             return false;
         }
+        if (const std::optional<KindRight> form = formRight(); form && !HasRight(form->code, G().OperatorRights)) {
+            error = NoRightText(form->name);
+            return false;
+        }
         texts.mode = texts.mode.trimmed().toUpper();
-        texts.billName = texts.billName.trimmed();
+        if (!billNameAsGiven()) texts.billName = texts.billName.trimmed();
         for (QString* t : std::as_const(texts.others)) *t = t->trimmed();
         const std::optional<KindRight> right = takeKind(texts.billName);
         if (!right) {

@@ -159,6 +159,10 @@ protected:
     // The kind of a bill name, kept by the form, and the right it asks for; none for a name the form
     // does not serve.
     virtual std::optional<KindRight> takeKind(const QString& billName) = 0;
+    // The right a form asks for before it reads the bill name (none: only the kind's, after the name),
+    // and whether it reads the name as given, blanks and all.
+    virtual std::optional<KindRight> formRight() const { return std::nullopt; }
+    virtual bool billNameAsGiven() const { return false; }
     // The form's own steps of the load; false refuses it, with its text in `error` ("" when told).
     virtual bool loadForm(QString& error) = 0;
     virtual QString loadErrorTitle() const { return windowTitle(); }

@@ -129,9 +129,13 @@ BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& bill
         save.reset();  // a retry that fails to begin owes nothing to this attempt
         return failure;
     };
-    texts.commitRefused = [](const QString& detail) { return QStringLiteral("提交单据失败！") + kCrLf + detail; };
+    QString commitStep;  // the step a refused commit is told under: the body's own, or the save's
+    texts.commitRefused = [&](const QString& detail) {
+        return (commitStep.isEmpty() ? QStringLiteral("提交单据失败！") : commitStep) + kCrLf + detail;
+    };
     const PostingOutcome out = RunPosting(c, true, [&](QString& failure) {
         save.emplace(c);
+        commitStep.clear();
         result = BillSaveResult{};
         bool ok = false;
         if (const QString closed = ClaimPeriod(c, period); !closed.isEmpty()) {
@@ -141,6 +145,7 @@ BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& bill
             ok = body(*save, result);
         }
         failure = save->failure();
+        commitStep = save->commitStep();
         save.reset();
         return ok;
     }, texts);

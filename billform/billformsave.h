@@ -48,10 +48,14 @@ public:
     bool fail(const QString& message);
 
     const QString& failure() const { return failure_; }
+    // The step a failed commit is told under (none: "提交单据失败！").
+    void setCommitStep(const QString& failureText) { commitStep_ = failureText; }
+    const QString& commitStep() const { return commitStep_; }
 
 private:
     Connection& c_;
     QString failure_;
+    QString commitStep_;
 };
 
 // How a posting ended: its failure ("" only when it succeeded, or when a body failed without a word).

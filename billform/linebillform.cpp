@@ -453,6 +453,26 @@ void LineBillForm::applyKind(const LineBillKind& k)
         goods(0)->setMinimumWidth(100);
         for (const auto& [box, width] : {std::pair{0, 64}, {1, 56}, {3, 64}, {4, 84}}) field(box)->setFixedWidth(width);
         setFixedSize(k.fixedSize);
+        const Qt::WindowFlags fixed = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (windowFlags() != fixed && !isVisible()) setWindowFlags(fixed);
+    }
+    if (k.ownColours) {
+        QPalette window = palette();
+        window.setColor(QPalette::Window, fromBgr(0xEEFFFD));
+        setPalette(window);
+        setAutoFillBackground(true);
+        const QString totalRow = QStringLiteral("background: #ffffc0;");
+        labels_.value(QStringLiteral("Label1_1"))->setStyleSheet(QStringLiteral("QLabel { ") + totalRow + QStringLiteral(" }"));
+        labels_.value(QStringLiteral("Label1_1"))->setAutoFillBackground(true);
+        field(6)->setStyleSheet(QStringLiteral("QLineEdit { ") + totalRow + QStringLiteral(" border: none; }"));
+        QFont bold = field(6)->font();
+        bold.setBold(true);
+        field(6)->setFont(bold);
+        field(12)->setFrame(false);
+        QFont underlined = field(12)->font();
+        underlined.setUnderline(true);
+        field(12)->setFont(underlined);
+        goods(0)->setFrame(false);
     }
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
@@ -504,8 +524,14 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                                      : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
                                                                    k.priceHeader, S("数量"), S("金额"), S("备注")};
     grid_->setHorizontalHeaderLabels(heads);
-    const QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
-                                            : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
+                                      : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    if (!k.headBlanks.isEmpty()) {
+        const QFontMetrics heading = grid_->horizontalHeader()->fontMetrics();
+        widths.clear();
+        for (int c = 0; c < heads.size(); ++c)
+            widths << heading.horizontalAdvance(heads[c] + QString(k.headBlanks.value(c), u' ')) + 12;
+    }
     for (int c = 0; c < kColumns; ++c) {
         grid_->setColumnHidden(c, c >= widths.size());
         if (c < widths.size()) grid_->setColumnWidth(c, widths[c]);

@@ -96,6 +96,9 @@ struct LineBillKind {
     // up, the new cost typed, the amount (new - old) x quantity; else price, quantity and amount.
     bool revaluation = false;
     QStringList gridHeads;         // the shown columns' headings; none: the priced bills' own
+    // The blanks that follow each heading in the grid's format: a column is as wide as its heading
+    // with them; none: the form's own widths.
+    QList<int> headBlanks;
     bool zeroQuantity = false;     // a line of quantity 0 is taken
     bool oneLinePerGoods = false;  // a goods stands once on a bill ("商品编码已经存在！")
     QString amountColumn = QStringLiteral("FIamt");  // the total and the lines' amount of a shown bill
@@ -131,8 +134,12 @@ struct LineBillKind {
     // Delete released on the grid removes the current line also while a stored bill is browsed
     // (from the display only); else only in a new bill.
     bool deleteKeyWhileBrowsing = true;
-    // The window's fixed size in pixels; none: a resizable window of the form's own size.
+    // The window's fixed size in pixels, without minimise and maximise buttons; none: a resizable
+    // window of the form's own size.
     QSize fixedSize;
+    // The window's own colours: the window on &H00EEFFFD, the total row on &H00C0FFFF with the total
+    // bold, the maker's box underlined and the goods name without a border; else the platform's.
+    bool ownColours = false;
     // The kind's own focus codes over those of its family.
     QList<LineFocusCode> focusCodes;
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"
@@ -161,6 +168,10 @@ struct LineBillKind {
 struct LineBillKinds {
     std::function<std::optional<LineBillKind>(const QString& billName)> byName;
     std::function<std::optional<LineBillKind>(const QString& word)> byWord;
+    // The form's own right, asked before the bill name is read (none: only the kind's), and whether
+    // the name is taken as given, blanks and all.
+    std::optional<KindRight> formRight;
+    bool nameAsGiven = false;
 };
 
 namespace LineMode {
@@ -240,6 +251,8 @@ protected:
     QString wordCondition(const QString& word, QVariantList& binds) const override;
     bool describesQueryErrors(bool navigation) const override;
     std::optional<KindRight> takeKind(const QString& billName) override;
+    std::optional<KindRight> formRight() const override { return kinds_.formRight; }
+    bool billNameAsGiven() const override { return kinds_.nameAsGiven; }
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override;
     QString loadErrorText(const QString& error) const override;

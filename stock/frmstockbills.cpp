@@ -48,6 +48,24 @@ void CostPriced(cards::LineBillKind& d)
     d.goodsListKind = S("Stock");
 }
 
+// What the transfer and requisition windows share: lines at the goods' cost, 7 rows of their own
+// columns, a fixed window in its own colours, no 系统设置 or 取消, and Esc and an empty bill's
+// refusal as these forms have them.
+namespace {
+void MovesInside(cards::LineBillKind& d)
+{
+    CostPriced(d);
+    d.minRows = 7;
+    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    d.headBlanks = {0, 4, 23, 0, 3, 7, 9, 18};
+    d.settingsButton = d.cancelButton = false;
+    d.escFocus = -1;
+    d.linesMissingFocus = 100;
+    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
+    d.ownColours = true;
+}
+} // namespace
+
 std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
 {
     int sign = 0;
@@ -124,17 +142,11 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     d.storageLabel = S("调入仓：");
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");
-    CostPriced(d);
-    d.minRows = 7;
-    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    MovesInside(d);
     d.qtyRangeText = S("调拨数量超出范围。");
     d.lineRefusalSelects = false;
     d.keypadPlusCommits = false;
     d.closedText = S("本帐套为往年数据，不能进行调拨操作。");
-    d.settingsButton = d.cancelButton = false;
-    d.escFocus = -1;
-    d.linesMissingFocus = 100;
-    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
 }
 
@@ -156,16 +168,11 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.personLabel = sign > 0 ? S("领料人：") : S("退料人：");
     d.personColumn = S("FEmployee");
     d.personMissing = S("领料人未指定！");
-    CostPriced(d);
-    d.minRows = 7;
-    d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
+    MovesInside(d);
     d.plainPrice = true;
     d.closedText = S("本帐套为往年数据，不能进行领料操作。");
     d.fixedFields = {0, 1, 6, 12, 13, 14};  // the word is typed
-    d.settingsButton = d.cancelButton = false;
     d.lineRefusalTitle.clear();
-    d.escFocus = -1;
-    d.linesMissingFocus = 100;
     d.serialMissing = S("单据流水号未指定！");
     d.codeMissing = S("没有指定领料项！");
     d.focusSelectsText = false;
@@ -176,13 +183,17 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     d.goodsMissing = S("此商品编码不存在！");
     d.goodsMissingTitle = S("查找商品");
     d.abandonQuestion = S("放弃正在编辑");
-    d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
 }
 
 cards::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
 cards::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
-cards::LineBillKinds TransferKinds() { return {TransferBillKind, TransferBillKind}; }
+cards::LineBillKinds TransferKinds()
+{
+    // The transfer form asks its right first and then takes its one bill name exactly as given.
+    const auto byName = [](const QString& name) { return name == u"调拨单" ? TransferBillKind(name) : std::nullopt; };
+    return {byName, TransferBillKind, cards::KindRight{S("CKDB"), S("仓库调拨")}, true};
+}
 cards::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
 
 cards::LineBillKinds StockBillKindsOf(const QString& billName)

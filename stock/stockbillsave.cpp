@@ -255,7 +255,8 @@ bool StockBillSteps::lines()
                                                   .lastPrice = kind.stockSign > 0 ? std::optional<Decimal>(l.price) : std::nullopt,
                                                   .goodsMark = l.goodsMark,
                                                   .costPrice = kind.stockSign < 0 ? std::optional<Decimal>(l.price) : std::nullopt});
-        if (!kind.goodsMissing.isEmpty() && e == S("库存商品编码不存在！")) e = kind.goodsMissing;
+        // A goods without a stock row is the whole first line; the second stays empty.
+        if (e == S("库存商品编码不存在！")) e = (kind.goodsMissing.isEmpty() ? e : kind.goodsMissing) + kCrLf;
         if (!e.isEmpty()) return save.fail(e);
         step(S("line ") + QString::number(i + 1));
         if (!save.step(lineFailure, DuplicateBillText(word, numberText), [&] {
@@ -274,6 +275,8 @@ bool StockBillSteps::lines()
             }))
             return false;
     }
+    // A bill that names its line step is told under it when the commit fails.
+    if (!kind.lineFailure.isEmpty()) save.setCommitStep(lineFailure);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1374,3 +1375,80 @@ TEST_P(StockBillForms, Screenshots)
 }
 
 SALON_ENGINE_TESTS(StockBillForms);
+
+// The transfer and requisition windows wear their own look: the window on &H00EEFFFD, the total
+// bold on the total row's &H00C0FFFF, the maker's box underlined without a border, the goods name
+// without one; fixed, without minimise and maximise buttons; each grid column as wide as its heading
+// with the blanks that follow it (the last filling what is left), so that the eight columns fit the
+// window without a scroll bar.
+TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnLook)
+{
+    for (const char* bill : {"调拨单", "退料单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0xFD, 0xFF, 0xEE));
+        EXPECT_TRUE(f.field(6)->font().bold());
+        EXPECT_TRUE(f.field(6)->styleSheet().contains(S("#ffffc0")));
+        EXPECT_TRUE(f.findChild<QLabel*>(S("Label1_1"))->styleSheet().contains(S("#ffffc0")));
+        EXPECT_FALSE(f.field(12)->hasFrame());
+        EXPECT_TRUE(f.field(12)->font().underline());
+        EXPECT_FALSE(f.goods(0)->hasFrame());
+        EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(f.size(), QSize(685, 402));
+
+        const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
+        const QList<std::pair<const char*, int>> heads = {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0},
+                                                          {"成本单价", 3}, {"数量", 7}, {"金额", 9}, {"备注", 18}};
+        int sum = 0;
+        for (int c = 0; c < heads.size(); ++c) {
+            EXPECT_EQ(f.grid()->horizontalHeaderItem(c)->text(), S(heads[c].first));
+            const int text = heading.horizontalAdvance(S(heads[c].first) + QString(heads[c].second, u' '));
+            EXPECT_GE(f.grid()->columnWidth(c), text);
+            if (c < heads.size() - 1) {
+                EXPECT_LE(f.grid()->columnWidth(c), text + 16);
+            }
+            sum += f.grid()->columnWidth(c);
+        }
+        EXPECT_LE(sum, f.grid()->viewport()->width());
+    }
+}
+
+// The transfer form asks its right before it reads the bill name and takes only "调拨单" as given;
+// the requisition form reads the name trimmed and then asks the right of its kind.
+TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
+{
+    struct Case {
+        const char* name;
+        const char* rights;
+        const char* refusal;  // "" loads
+    };
+    const Case cases[] = {
+        {" 调拨单", "ALL=T", "制定单据名称错误！"},
+        {"调", "ALL=T", "制定单据名称错误！"},
+        {"调拨", "LL=T", "您无“仓库调拨”权限！"},
+        {"调拨单", "CKDB=T", ""},
+        {" 领料单 ", "LL=T", ""},
+        {"领料", "CKDB=T", "制定单据名称错误！"},
+        {"退料单", "LL=T", "您无“退料”权限！"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        G().OperatorRights = S(k.rights);
+        test::DialogScript script;
+        if (*k.refusal) script.message(S(k.refusal));
+        BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
+        const bool transfer = QString(S(k.name)).contains(u'调');
+        LineBillForm f(args, transfer ? stock::TransferKinds() : stock::RequisitionKinds());
+        f.load();
+        EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
+        EXPECT_TRUE(script.finished());
+        if (*k.refusal) {
+            ASSERT_EQ(script.shownMessages.size(), 1);
+            EXPECT_EQ(script.shownMessages[0].text, S(k.refusal) + S("\r\n"));
+        }
+    }
+}

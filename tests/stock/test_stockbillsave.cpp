@@ -433,16 +433,17 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
         StockBillKind kind;
         StockBill bill;
         const char* message;
+        bool onlyLine = false;  // the message is the whole first line, the second stays empty
     };
     const Case cases[] = {
         {"transfer without lines", TransferKind(), transfer({}), "没有调拨明细！"},
         {"transfer into its own warehouse", TransferKind(), transfer({Line("G1", "x", "1", "1")}, "001", "001"),
          "不能在同一个仓库中调拨商品！"},
         {"transfer goods missing at line 2", TransferKind(), transfer({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}),
-         "库存商品编码不存在！"},
+         "库存商品编码不存在！", true},
         {"requisition without lines", RequisitionKind(1), requisition({}), "没有领料明细！"},
         {"requisition goods missing at line 2", RequisitionKind(1),
-         requisition({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}), "商品编码不存在！"},
+         requisition({Line("G1", "x", "1", "1"), Line("G9", "z", "1", "1")}), "商品编码不存在！", true},
         // A text longer than its column: one engine would refuse it, the other keep it.
         {"requisition checker too long", RequisitionKind(1),
          [&] {
@@ -474,9 +475,34 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
         const auto r = save(k.kind, k.bill);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message.section(S("\r\n"), 0, 0), S(k.message));
+        if (k.onlyLine) {
+            EXPECT_EQ(r.message, S(k.message) + S("\r\n"));
+        }
         EXPECT_EQ(footprint(), before);
         EXPECT_FALSE(c().inTransaction());
     }
+}
+
+// A commit the database refuses is told under the step in force then, the line rows' own, and
+// leaves nothing. Only PostgreSQL checks a constraint at the commit that a test can add to a table.
+TEST_P(MovingStock, ARefusedCommitIsToldUnderTheLinesStep)
+{
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "a constraint checked at the commit: PostgreSQL only";
+    c().exec(S("CREATE FUNCTION refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$"));
+    for (const char* table : {"ICDiaoboDetail", "ICLingDetail"})
+        c().exec(S("CREATE CONSTRAINT TRIGGER refuse_at_commit AFTER INSERT ON ") + S(table)
+                 + S(" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_at_commit()"));
+    const auto moved = save(TransferKind(), transfer({Line("G1", "x", "2.5", "1")}));
+    EXPECT_FALSE(moved.ok);
+    EXPECT_TRUE(moved.message.startsWith(S("更新库存调拨明细表失败！\r\n"))) << moved.message.toStdString();
+    EXPECT_TRUE(moved.message.contains(S("refused at commit"))) << moved.message.toStdString();
+    const auto taken = save(RequisitionKind(1), requisition({Line("G1", "x", "2.5", "1")}));
+    EXPECT_FALSE(taken.ok);
+    EXPECT_TRUE(taken.message.startsWith(S("更新领料明细表失败！\r\n"))) << taken.message.toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ICDiaoBo") + rows("SELECT COUNT(*) FROM ICLing")
+                  + rows("SELECT FQty, FIamt FROM ICStorage ORDER BY FStorageNo"),
+              (QStringList{S("0"), S("0"), S("10|25")}));
 }
 
 // Two workstations each transfer one unit from 001 to 002 100 times while a third requisitions
