@@ -555,7 +555,6 @@ DbFileResult BackupDbFile(const ConnectionInfo& database, const QString& backupF
         const auto chosen = askBackupFile(sqlite ? source.completeBaseName() : database.database);
         if (!chosen) return {kCancel, {}};
         backup = *chosen;
-        if (QFileInfo(backup).suffix().compare(u"bk", Qt::CaseInsensitive) != 0) backup += QStringLiteral(".bk");
     }
     const QFileInfo target(backup);
     if (target.isDir()) return shownError(QStringLiteral("未指定目标备份数据库文件名，请指定一文件名。"), title);

@@ -73,12 +73,16 @@ QString acceptedPart(QWidget* w, const QString& text)
 }
 
 // The key filter's code of a key press; -1 for the keys it leaves alone (caret movement, deleting,
-// shortcuts other than paste), -2 for several characters at once.
+// Ctrl with other than a letter), -2 for several characters at once. Ctrl with a letter is that
+// letter's control code (Ctrl+C 3, Ctrl+X 24, Ctrl+Z 26), judged like any typed character.
 int keyCodeOf(const QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Paste)) return KeyPaste;
     if (e->key() == Qt::Key_Backspace) return KeyBackspace;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return KeyEnter;
+    if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::ControlModifier
+        && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        return e->key() - Qt::Key_A + 1;
     if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return -1;
     const QList<uint> chars = e->text().toUcs4();
     if (chars.isEmpty() || chars.first() < 32 || chars.first() == 127) return -1;

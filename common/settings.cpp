@@ -168,7 +168,7 @@ bool SetAisSetting(const QString& column, QVariant& value, const QString& op)
             const QVariant raised = ApplyToAisSetting(c, name, entry.type, oper, value);
             // No settings row, or a Null the operator cannot work on: nothing was computed.
             if (raised.isNull() || !raised.isValid()) {
-                showCritical(QStringLiteral("更新帐套设置表失败！"));
+                showCritical(QStringLiteral("更新帐套设置表失败！\r\n"));
                 return false;
             }
             value = raised;

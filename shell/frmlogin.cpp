@@ -52,7 +52,8 @@ frmLogin::frmLogin(LoginArgsRecord& args, QWidget* parent) : QDialog(parent), ar
         txt_[i] = new QLineEdit(this);
         txt_[i]->setObjectName(QStringLiteral("txtField_%1").arg(i));
         txt_[i]->setGeometry(128, 24 + 36 * i, 180, 24);
-        InstallEntryField(txt_[i], {}, i == 2 ? QStringLiteral("6") : QString());
+        // The key filter alone (no highlight): its byte limits are those of the boxes' lengths.
+        InstallKeyFilter(txt_[i], i == 2 ? QStringLiteral("6") : QString(), i == 0 ? 4 : i == 1 ? 12 : 0);
         connect(txt_[i], &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
     }
     txt_[0]->setMaxLength(4);
@@ -106,7 +107,10 @@ bool frmLogin::load()
         txt_[0]->move(txt_[0]->pos() + QPoint(0, 7));
         lab_[1]->move(lab_[1]->pos() + QPoint(0, 13));
         txt_[1]->move(txt_[1]->pos() + QPoint(0, 13));
-        if (mode_ == LoginMode::BackOffice) txt_[0]->setMaxLength(10);
+        if (mode_ == LoginMode::BackOffice) {
+            txt_[0]->setMaxLength(10);
+            setMaxBytes(txt_[0], 10);
+        }
         else help_->clear();
     }
 

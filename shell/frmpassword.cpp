@@ -43,7 +43,8 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
         txt_[i] = new QLineEdit;
         txt_[i]->setObjectName(QStringLiteral("txtField_%1").arg(i));
         txt_[i]->setEchoMode(QLineEdit::Password);
-        InstallEntryField(txt_[i], {}, {}, PasswordBoxLength);  // bytes: a Chinese character counts two
+        // No highlight and no key rule: only the length, in bytes (a Chinese character counts two).
+        InstallKeyFilter(txt_[i], {}, PasswordBoxLength);
     }
 
     pic0_ = new QWidget(this);

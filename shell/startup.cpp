@@ -58,8 +58,8 @@ bool takeInstanceLock(const ProgramProfile& profile)
     return true;
 }
 
-// Reads the workstation settings again after the connection settings.
-bool rereadWorkstation()
+// Reads the workstation settings again after the connection settings; `step` names a failed read.
+bool rereadWorkstation(const QString& step)
 {
     PosSetRow row;
     const PosConfigUse use = UsePosConfig([&](Connection& c) { row = ReadPosSetRow(c); }, true);
@@ -69,7 +69,7 @@ bool rereadWorkstation()
         return false;
     }
     if (use.stage == PosConfigUse::Failed) {
-        showStartupError(QStringLiteral("读取工作端设置数据库失败。"), use.error);
+        showStartupError(step, use.error);
         return false;
     }
     ApplyPosSet(row);
@@ -123,10 +123,11 @@ bool RunStartup()
     g.DeskWord = g.DeskWordSetting;
     UpdateProductKey();
 
+    // The step text of a run-time error: none until the workstation settings are read again after
+    // the connection settings, that step's from then on.
     QString step;
     try {
         for (int pass = 0; pass < 2; ++pass) {
-            step.clear();
             if (!g.ConfiguredDatabase.isEmpty()) g.AisDatabaseName = g.ConfiguredDatabase;
             g.AisCaption = AisCaptionFor(g.ProductName);
 
@@ -141,12 +142,10 @@ bool RunStartup()
                     SetOperator(args.OperatorName, args.OperatorNo, args.Rights, args.StoredPassword, args.FloatCash,
                                 args.ShiftId);
                     g.StorageNo = args.StorageNo;
-                    step = QStringLiteral("调入帐套设置信息失败！");
                     if (!LoadAisSettings()) {
-                        showStartupError(step);
+                        showStartupError(QStringLiteral("调入帐套设置信息失败！"));
                         return false;
                     }
-                    step.clear();
                     BuildFunctionCatalogue();
                     BuildMenuCatalogue();
                     LoadReportSchemes();
@@ -173,7 +172,8 @@ bool RunStartup()
                 showStartupError(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
                 return false;
             }
-            if (!rereadWorkstation()) return false;
+            step = QStringLiteral("读取工作端设置数据库失败。");
+            if (!rereadWorkstation(step)) return false;
         }
     } catch (const std::exception& e) {
         showStartupError(step, describe(e));

@@ -269,11 +269,11 @@ TEST_P(Backup, QuestionsAndChecksOfTheBackup)
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("建立文件夹失败！\r\n"))) << r.error.toStdString();
         EXPECT_EQ(s.shownMessages.size(), 1);
     }
-    {   // Without a file the save dialog asks, starting in the backup folder; the name gets ".bk".
+    {   // Without a file the save dialog asks, starting in the backup folder; the name is taken as chosen.
         DialogScript s;
         s.saveFile(folder + QStringLiteral("/chosen"));
         const DbFileResult r = BackupDbFile(accountSet_, QString());
-        EXPECT_EQ(r.word, folder + QStringLiteral("/chosen.bk"));
+        EXPECT_EQ(r.word, folder + QStringLiteral("/chosen"));
         EXPECT_TRUE(QFileInfo(r.word).size() > 0);
         ASSERT_EQ(s.shownFileDialogs.size(), 1);
         const QString base = engine() == Engine::SQLite ? QStringLiteral("ais") : accountSet_.database;

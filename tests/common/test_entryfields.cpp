@@ -100,6 +100,34 @@ TEST(EntryFieldKeys, SelectionBackspaceAndPaste)
     }
 }
 
+TEST(EntryFieldKeys, CtrlLettersAreTypedCodes)
+{
+    // Ctrl with a letter types its control code (Ctrl+X 24, Ctrl+Z 26): a number or date field
+    // swallows it, as every key that is not its own.
+    for (const char* tag : {"6", "7", "-3"}) {
+        SCOPED_TRACE(tag);
+        QLineEdit n;
+        InstallEntryField(&n, QString(), QString::fromLatin1(tag));
+        type(&n, QStringLiteral("12"));
+        n.selectAll();
+        QTest::keyClick(&n, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(n.text(), QStringLiteral("12"));
+        n.deselect();
+        QTest::keyClick(&n, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(n.text(), QStringLiteral("12"));
+    }
+    // A text field lets them through: a selection is cut, and a full field without one refuses
+    // them as one more byte.
+    QLineEdit t;
+    InstallEntryField(&t, QString(), QStringLiteral("202"), 3);
+    type(&t, QStringLiteral("abc"));
+    QTest::keyClick(&t, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(t.text(), QStringLiteral("abc"));
+    t.selectAll();
+    QTest::keyClick(&t, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(t.text(), QString());
+}
+
 TEST(EntryFieldKeys, ForbiddenCharactersOfTextFields)
 {
     QLineEdit edit;

@@ -236,6 +236,9 @@ TEST_P(AisSettings, OperatorAppliesToEveryNumericColumn)
         v = 1;
         EXPECT_FALSE(SetAisSetting(S("FClientSN"), v, S("+")));
         EXPECT_TRUE(script.finished());
+        // The failure's form: the message, CR LF and the (here empty) description.
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].text, S("更新帐套设置表失败！\r\n"));
         EXPECT_EQ(GetAisSetting(S("FClientSN")).toLongLong(), 8);
     }
     EXPECT_EQ(AisConnectionUses(), 0);

@@ -2,6 +2,8 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "entryfields.h"
+#include "formdriving.h"
 #include "frmlogin.h"
 #include "globals.h"
 #include "installation.h"
@@ -254,6 +256,30 @@ TEST_P(Login, ShiftOpenedMeanwhileIsNotOpenedTwice)
     EXPECT_EQ(late.Mode, QStringLiteral("OK"));
     EXPECT_EQ(late.ShiftId, first.ShiftId);
     EXPECT_EQ(late.FloatCash, QStringLiteral("5"));
+}
+
+TEST_P(Login, BoxesCountBytesAndAreNotHighlighted)
+{
+    const struct {
+        QString mode;
+        int numberBytes;
+    } cases[] = {{LoginMode::FrontDesk, 4}, {LoginMode::Authorize, 4}, {LoginMode::BackOffice, 10}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode.toStdString());
+        LoginArgsRecord args;
+        args.Mode = k.mode;
+        frmLogin dlg(args);
+        test::ShowActive(dlg);
+        // A Chinese character counts two bytes: "12" then a character fills four.
+        EXPECT_EQ(test::TypedInto(box(dlg, 0), test::LongChineseText()), test::LongChineseText().left(k.numberBytes / 2));
+        EXPECT_EQ(test::TypedInto(box(dlg, 0), QStringLiteral("12") + test::LongChineseText()),
+                  QStringLiteral("12") + test::LongChineseText().left((k.numberBytes - 2) / 2));
+        EXPECT_EQ(test::TypedInto(box(dlg, 1), test::LongChineseText()), test::LongChineseText().left(6));
+        // The login highlights no box: only the key filter works on them.
+        EXPECT_NE(box(dlg, 1)->palette().color(QPalette::Base), FocusBackColor());
+        box(dlg, 0)->setFocus();
+        EXPECT_NE(box(dlg, 0)->palette().color(QPalette::Base), FocusBackColor());
+    }
 }
 
 TEST_P(Login, FieldChecksOnLeavingABox)

@@ -80,7 +80,7 @@ TEST(PasswordDialogConfirm, ComparesWithTheStoredHash)
     EXPECT_EQ(run(args, [](QDialog& d) { QTest::keyClick(box(d, 0), Qt::Key_Escape); }), QStringLiteral("CANCEL"));
 }
 
-TEST(PasswordDialogConfirm, BoxesCountBytesAndShowTheirFocus)
+TEST(PasswordDialogConfirm, BoxesCountBytesAndAreNotHighlighted)
 {
     QTemporaryDir home;
     setInstallationFolder(home.path());
@@ -90,7 +90,8 @@ TEST(PasswordDialogConfirm, BoxesCountBytesAndShowTheirFocus)
         test::ShowActive(d);
         // Twelve bytes: six Chinese characters, as many letters as the login takes.
         EXPECT_EQ(test::TypedInto(box(d, 0), test::LongChineseText()), test::LongChineseText().left(6));
-        EXPECT_EQ(box(d, 0)->palette().color(QPalette::Base), FocusBackColor());
+        // The dialog filters no key beyond the length and highlights no box.
+        EXPECT_NE(box(d, 0)->palette().color(QPalette::Base), FocusBackColor());
         // An input method's commit keeps the characters that still fit: ten bytes leave room for one
         // Chinese character and then a letter.
         box(d, 0)->setText(QStringLiteral("abcdefghij"));

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace salon;
 
@@ -193,6 +194,23 @@ TEST_P(Startup, EndsWithoutAMainWindow)
              Profile().openConnectionSettings = [] { return QStringLiteral("ERROR"); };
              s.message(QStringLiteral("没有完成连接数据库设置，程序将退出！"));
          }, 0, true, {QStringLiteral("没有完成连接数据库设置，程序将退出！\r\n")}},
+        {"an error after the first pass's login names no step",
+         [](Startup&, test::DialogScript& s) {
+             Profile().createMainForm = []() -> QWidget* { throw std::runtime_error("main window failed"); };
+             s.form(enter(QStringLiteral("admin"), QString()));
+             s.message(QStringLiteral("main window failed"));
+         }, 0, true, {QStringLiteral("\r\nmain window failed")}},
+        {"an error of the second pass names the re-read of the workstation settings",
+         [](Startup& t, test::DialogScript& s) {
+             ASSERT_EQ(UpdatePosSet(t.databaseSetting(false)), QString());
+             Profile().openConnectionSettings = [&t] {
+                 EXPECT_EQ(UpdatePosSet(t.databaseSetting(true)), QString());
+                 return QStringLiteral("OK");
+             };
+             Profile().createMainForm = []() -> QWidget* { throw std::runtime_error("main window failed"); };
+             s.form(enter(QStringLiteral("admin"), QString()));
+             s.message(QStringLiteral("main window failed"));
+         }, 0, true, {QStringLiteral("读取工作端设置数据库失败。\r\nmain window failed")}},
         {"account-set settings without a row",
          [this](Startup&, test::DialogScript& s) {
              Connection c;
@@ -210,6 +228,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
              s.message(QStringLiteral("读取工作端设置信息失败。"));
          }, 0},
     };
+    const auto mainForm = Profile().createMainForm;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settingsShown = 0;
@@ -231,6 +250,7 @@ TEST_P(Startup, EndsWithoutAMainWindow)
             ++settingsShown;
             return QString();
         };
+        Profile().createMainForm = mainForm;
         if (HasFatalFailure()) return;
     }
 }
