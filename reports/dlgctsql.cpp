@@ -227,22 +227,28 @@ void ConditionValueEditor::modeChosen()
     for (int i = 0; i < 2; ++i) {
         const QString end = range() ? ends.value(i) : (i == 0 ? text : QString());
         if (boxes_[i]) boxes_[i]->setText(end);
-        if (pickers_[i]) showInPickers(i, end);
+        if (pickers_[i]) showInPickers(i, end);  // the defaults always read
     }
 }
 
-void ConditionValueEditor::showInPickers(int i, const QString& text)
+bool ConditionValueEditor::showInPickers(int i, const QString& text)
 {
-    // A date and time: the date before the blank, the time after it.
+    // A date reads "yyyy-mm-dd", a time "hh:mm", a date and time both, the time 00:00 when it is
+    // left out.
     const QString t = text.trimmed();
-    const qsizetype blank = timePickers_[i] ? t.indexOf(u' ') : -1;
-    const QString parts[2] = {blank >= 0 ? t.left(blank) : t, blank >= 0 ? t.mid(blank + 1).trimmed() : QString()};
-    QDateTimeEdit* const shown[2] = {pickers_[i], timePickers_[i]};
-    for (int k = 0; k < 2; ++k) {
-        if (!shown[k] || (k == 1 && blank < 0)) continue;
-        const QDateTime when = QDateTime::fromString(parts[k], shown[k]->displayFormat());
-        if (when.isValid()) shown[k]->setDateTime(when);
+    QDateTime when;
+    if (timePickers_[i]) {
+        for (const char* format : {"yyyy-M-d H:m", "yyyy-M-d H:m:s", "yyyy-M-d"})
+            if (!when.isValid()) when = QDateTime::fromString(t, QString::fromLatin1(format));
+    } else if (kind_.startsWith(S("日期"))) {
+        when = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-M-d")), QTime(0, 0));
+    } else if (const QTime time = QTime::fromString(t, QStringLiteral("H:m")); time.isValid()) {
+        when = QDateTime(QDate::currentDate(), time);
     }
+    if (!when.isValid()) return false;
+    pickers_[i]->setDateTime(when);
+    if (timePickers_[i]) timePickers_[i]->setDateTime(when);
+    return true;
 }
 
 QString ConditionValueEditor::pickedText(int i) const
@@ -252,7 +258,7 @@ QString ConditionValueEditor::pickedText(int i) const
     return date + u' ' + timePickers_[i]->dateTime().toString(timePickers_[i]->displayFormat());
 }
 
-void ConditionValueEditor::setValue(const QString& text)
+QString ConditionValueEditor::setValue(const QString& text)
 {
     const int at = mode_->findText(text);
     if (at < 0 && mode_->findText(S("<指定>")) < 0) {
@@ -262,21 +268,28 @@ void ConditionValueEditor::setValue(const QString& text)
         mode_->setCurrentIndex(-1);
         mode_->setEditText(text);
         modeChosen();
-        return;
+        return {};
     }
     if (at >= 0) {
         mode_->setCurrentIndex(at);
         modeChosen();
-        return;
+        return {};
     }
     mode_->setCurrentIndex(mode_->findText(S("<指定>")));
     modeChosen();
+    if (pickers()) {
+        // The pickers read the first (and for a range the last) 10 characters of a date, 5 of a
+        // time, 16 of a date and time; a single date and time reads the whole text.
+        const int n = timePickers_[0] ? 16 : kind_.startsWith(S("日期")) ? 10 : 5;
+        const QString ends[2] = {timePickers_[0] && !range() ? text : text.left(n), text.right(n)};
+        for (int i = 0; i < (range() ? 2 : 1); ++i)
+            if (!showInPickers(i, ends[i])) return S("“%1”不是有效的日期或时间。").arg(ends[i]);
+        return {};
+    }
     const int sep = int(text.indexOf(S(" 至 ")));
     const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
-    for (int i = 0; i < 2; ++i) {
-        if (boxes_[i]) boxes_[i]->setText(ends[i]);
-        if (pickers_[i]) showInPickers(i, ends[i]);
-    }
+    for (int i = 0; i < 2; ++i) boxes_[i]->setText(ends[i]);
+    return {};
 }
 
 QString ConditionValueEditor::value() const
@@ -297,10 +310,11 @@ QString ConditionValueEditor::value() const
 
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
-// The value's mode list steps with Left and Right and ignores every other key but those that open
-// its list (F4, Alt+Down). The value boxes take the characters of their type. Enter and Tab hand
-// the value to the cell and move on to the next cell, Shift+Tab to the one before, each opening
-// its editor.
+// A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
+// and takes no other key, Enter and those that would open it included: the mouse opens it. The
+// value boxes take the characters of their type. Tab hands the value to the cell and moves on to
+// the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
+// a value's list.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
 const char* const kFixedList = "salonFixedList";
@@ -320,6 +334,11 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        auto* fixedList = qobject_cast<QComboBox*>(editor_);
+        if (fixedList && !fixedList->property(kFixedList).toBool()) fixedList = nullptr;
+        QComboBox* valueList = combo && qobject_cast<ConditionValueEditor*>(editor_) ? combo : fixedList;
+        if (valueList && (k == Qt::Key_Return || k == Qt::Key_Enter)) return true;
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
@@ -327,27 +346,13 @@ protected:
             return true;
         }
         if (k == Qt::Key_Escape) return false;
-        auto* combo = qobject_cast<QComboBox*>(watched);
-        const bool opens = k == Qt::Key_F4 || (k == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
-        if (combo && qobject_cast<ConditionValueEditor*>(editor_)) {
-            // The mode list of a value panel.
-            if (opens) return false;
+        if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
-                const int at = std::clamp(combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, combo->count() - 1);
-                if (at != combo->currentIndex()) {
-                    combo->setCurrentIndex(at);
-                    Q_EMIT combo->activated(at);
+                const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
+                if (at != valueList->currentIndex()) {
+                    valueList->setCurrentIndex(at);
+                    Q_EMIT valueList->activated(at);
                 }
-            }
-            return true;
-        }
-        if (auto* list = qobject_cast<QComboBox*>(editor_); list && list->property(kFixedList).toBool()) {
-            // The permission and maker lists step with Left and Right and take no other key.
-            if (opens) return false;
-            if (k == Qt::Key_Left || k == Qt::Key_Right) {
-                const int at = std::clamp(list->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
-                list->setCurrentIndex(at);
-                Q_EMIT list->activated(at);
             }
             return true;
         }
@@ -498,6 +503,7 @@ public:
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             if (auto* editor = qobject_cast<QWidget*>(object); editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
@@ -602,7 +608,9 @@ public:
     {
         const QString text = index.data().toString();
         if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
-            panel->setValue(text);
+            // A text the pickers cannot read leaves them as far as they were filled.
+            if (const QString fault = panel->setValue(text); !fault.isEmpty())
+                ui::MsgBox(S("调入条件值列表失败！\n") + fault, ui::Buttons::Ok, ui::Icon::Information, kTitle);
             return;
         }
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
@@ -1245,6 +1253,9 @@ bool DlgCtSQL::saveDefinition(int id)
         // runs, and refuses there what it cannot read. Every text must fit its column, alike on
         // both engines.
         if (const auto refused = RefuseUnstorableDefinitionText(use.connection(), d)) {
+            // A text too long for its column fails the write as the database would; a text that no
+            // engine stores alike (a NUL, a lone surrogate) is refused naming its cell.
+            if (refused->tooLong) throw DbError(refused->message);
             ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Information, kTitle);
             if (refused->column >= 0) {
                 output_->setCurrentCell(refused->part, refused->column);
@@ -1279,7 +1290,9 @@ void DlgCtSQL::confirm()
 
 void DlgCtSQL::importDefinition()
 {
-    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"), S("指定导入报表ID"));
+    // The box stands with its corner at a third of the screen's width and height.
+    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"), S("指定导入报表ID"), {},
+                                     false, QPointF(1.0 / 3, 1.0 / 3));
     if (!answer || answer->trimmed().isEmpty()) return;
     try {
         AisUse use(false);
