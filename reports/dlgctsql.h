@@ -183,6 +183,7 @@ private:
     StoredSize titleHeight_;
     QVector<StoredSize> widths_;  // by output column, moved with its column
 
+    QWidget* band_ = nullptr;  // the upper band: title, table, buttons and condition grids
     QLineEdit* title_ = nullptr;
     QComboBox* table_ = nullptr;
     QToolButton *import_ = nullptr, *settings_ = nullptr;

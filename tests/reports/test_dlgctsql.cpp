@@ -1060,6 +1060,67 @@ SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
 // boxes and pickers by its kind word.
+// The wizard is a fixed dialog without minimise or maximise button, its controls at their places;
+// condition entry cuts off the lower band and lets the general grid take both grids' place, and
+// 显示 and 隐藏 move it back and forth.
+TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
+{
+    const auto px = [](int twips) { return int(std::lround(twips / 15.0)); };
+    const auto lower = [&](int l, int t, int wd, int h) { return QRect(px(l), px(t), px(wd), px(h)); };
+    const auto upper = [&](int l, int t, int wd, int h) { return lower(l, t, wd, h).translated(px(75), px(15)); };
+    const auto placeOf = [](QWidget* dialog, QWidget* c) { return QRect(c->mapTo(dialog, QPoint()), c->size()); };
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    EXPECT_EQ(w.size(), QSize(px(9435), px(5670)));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const struct {
+        QWidget* control;
+        QRect place;
+    } design[] = {
+        {w.titleBox(), upper(630, 75, 2415, 300)},
+        {w.importButton(), upper(3090, 75, 315, 300)},
+        {w.tableBox(), upper(4275, 90, 1530, 300)},
+        {w.saveButton(), upper(6420, 60, 780, 345)},
+        {w.okButton(), upper(7380, 60, 780, 345)},
+        {w.cancelButton(), upper(8325, 60, 780, 345)},
+        {w.conditionGrid(0), upper(60, 510, 8160, 1245)},
+        {w.deleteButton(0), upper(8355, 645, 735, 285)},
+        {w.insertButton(0), upper(8355, 1050, 735, 285)},
+        {w.conditionGrid(1), upper(60, 1785, 8160, 945)},
+        {w.deleteButton(1), upper(8355, 1965, 735, 285)},
+        {w.insertButton(1), upper(8355, 2370, 735, 285)},
+        {w.moveButton(0), lower(1935, 2925, 345, 260)},
+        {w.moveButton(1), lower(2370, 2925, 345, 260)},
+        {w.moveButton(2), lower(2835, 2925, 345, 260)},
+        {w.moveButton(3), lower(3270, 2925, 345, 260)},
+        {w.settingsButton(), lower(5190, 2895, 390, 300)},
+        {w.outputGrid(), lower(75, 3225, 9285, 2325)},
+    };
+    for (const auto& d : design) EXPECT_EQ(placeOf(&w, d.control), d.place) << d.control->objectName().toStdString();
+    EXPECT_FALSE(w.showBasicButton()->isVisible());
+
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    EXPECT_EQ(entry.size(), QSize(px(9435), px(3315)));
+    EXPECT_EQ(entry.minimumSize(), entry.maximumSize());
+    const auto expectPlaces = [&](const QRect& grid, int deleteTop, int insertTop) {
+        EXPECT_EQ(placeOf(&entry, entry.conditionGrid(1)), grid);
+        EXPECT_EQ(placeOf(&entry, entry.deleteButton(1)), upper(8355, deleteTop, 735, 285));
+        EXPECT_EQ(placeOf(&entry, entry.insertButton(1)), upper(8355, insertTop, 735, 285));
+        EXPECT_EQ(placeOf(&entry, entry.showBasicButton()), upper(8355, 1545, 735, 285));
+    };
+    expectPlaces(upper(60, 510, 8160, 1245 + 945 - 50), 645, 1050);
+    QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+    EXPECT_EQ(placeOf(&entry, entry.conditionGrid(0)), upper(60, 510, 8160, 1245));
+    expectPlaces(upper(60, 1785, 8160, 945), 1965, 2370);
+    QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+    expectPlaces(upper(60, 510, 8160, 1245 + 945), 645, 1050);
+}
+
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right;
 // every other key does nothing, Enter and the keys that would open the list included. Tab leaves it,
 // handing the value to the cell.
