@@ -162,7 +162,8 @@ std::optional<DefinitionTextRefused> RefuseUnstorableDefinitionText(Connection& 
     }
     const std::optional<TextRefused> refused = RefuseUnstorableText(c, S("OUTINI"), texts);
     if (!refused) return std::nullopt;
-    return DefinitionTextRefused{refused->message, places[refused->index].first, places[refused->index].second};
+    return DefinitionTextRefused{refused->message, places[refused->index].first, places[refused->index].second,
+                                 TextRefusal(texts[refused->index].text).isEmpty()};
 }
 
 void WriteReportDefinition(Connection& c, int id, const ReportDefinition& d)

@@ -73,6 +73,7 @@ struct DefinitionTextRefused {
     QString message;
     int column = -1;
     int part = -1;
+    bool tooLong = false;  // refused only for its length
 };
 // The first text of the definition, as WriteReportDefinition stores it, that cannot be stored, or
 // nullopt. Throws DbError.

@@ -15,9 +15,9 @@
 #include "formutilities.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QDate>
 #include <QDateTimeEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,10 +29,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace salon::reports {
 
@@ -213,22 +213,28 @@ void ConditionValueEditor::modeChosen()
     for (int i = 0; i < 2; ++i) {
         const QString end = range() ? ends.value(i) : (i == 0 ? text : QString());
         if (boxes_[i]) boxes_[i]->setText(end);
-        if (pickers_[i]) showInPickers(i, end);
+        if (pickers_[i]) showInPickers(i, end);  // the defaults always read
     }
 }
 
-void ConditionValueEditor::showInPickers(int i, const QString& text)
+bool ConditionValueEditor::showInPickers(int i, const QString& text)
 {
-    // A date and time: the date before the blank, the time after it.
+    // A date reads "yyyy-mm-dd", a time "hh:mm", a date and time both, the time 00:00 when it is
+    // left out.
     const QString t = text.trimmed();
-    const qsizetype blank = timePickers_[i] ? t.indexOf(u' ') : -1;
-    const QString parts[2] = {blank >= 0 ? t.left(blank) : t, blank >= 0 ? t.mid(blank + 1).trimmed() : QString()};
-    QDateTimeEdit* const shown[2] = {pickers_[i], timePickers_[i]};
-    for (int k = 0; k < 2; ++k) {
-        if (!shown[k] || (k == 1 && blank < 0)) continue;
-        const QDateTime when = QDateTime::fromString(parts[k], shown[k]->displayFormat());
-        if (when.isValid()) shown[k]->setDateTime(when);
+    QDateTime when;
+    if (timePickers_[i]) {
+        for (const char* format : {"yyyy-M-d H:m", "yyyy-M-d H:m:s", "yyyy-M-d"})
+            if (!when.isValid()) when = QDateTime::fromString(t, QString::fromLatin1(format));
+    } else if (kind_.startsWith(S("日期"))) {
+        when = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-M-d")), QTime(0, 0));
+    } else if (const QTime time = QTime::fromString(t, QStringLiteral("H:m")); time.isValid()) {
+        when = QDateTime(QDate::currentDate(), time);
     }
+    if (!when.isValid()) return false;
+    pickers_[i]->setDateTime(when);
+    if (timePickers_[i]) timePickers_[i]->setDateTime(when);
+    return true;
 }
 
 QString ConditionValueEditor::pickedText(int i) const
@@ -238,7 +244,7 @@ QString ConditionValueEditor::pickedText(int i) const
     return date + u' ' + timePickers_[i]->dateTime().toString(timePickers_[i]->displayFormat());
 }
 
-void ConditionValueEditor::setValue(const QString& text)
+QString ConditionValueEditor::setValue(const QString& text)
 {
     const int at = mode_->findText(text);
     if (at < 0 && mode_->findText(S("<指定>")) < 0) {
@@ -248,21 +254,28 @@ void ConditionValueEditor::setValue(const QString& text)
         mode_->setCurrentIndex(-1);
         mode_->setEditText(text);
         modeChosen();
-        return;
+        return {};
     }
     if (at >= 0) {
         mode_->setCurrentIndex(at);
         modeChosen();
-        return;
+        return {};
     }
     mode_->setCurrentIndex(mode_->findText(S("<指定>")));
     modeChosen();
+    if (pickers()) {
+        // The pickers read the first (and for a range the last) 10 characters of a date, 5 of a
+        // time, 16 of a date and time; a single date and time reads the whole text.
+        const int n = timePickers_[0] ? 16 : kind_.startsWith(S("日期")) ? 10 : 5;
+        const QString ends[2] = {timePickers_[0] && !range() ? text : text.left(n), text.right(n)};
+        for (int i = 0; i < (range() ? 2 : 1); ++i)
+            if (!showInPickers(i, ends[i])) return S("“%1”不是有效的日期或时间。").arg(ends[i]);
+        return {};
+    }
     const int sep = int(text.indexOf(S(" 至 ")));
     const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
-    for (int i = 0; i < 2; ++i) {
-        if (boxes_[i]) boxes_[i]->setText(ends[i]);
-        if (pickers_[i]) showInPickers(i, ends[i]);
-    }
+    for (int i = 0; i < 2; ++i) boxes_[i]->setText(ends[i]);
+    return {};
 }
 
 QString ConditionValueEditor::value() const
@@ -283,10 +296,11 @@ QString ConditionValueEditor::value() const
 
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
-// The value's mode list steps with Left and Right and ignores every other key but those that open
-// its list (F4, Alt+Down). The value boxes take the characters of their type. Enter and Tab hand
-// the value to the cell and move on to the next cell, Shift+Tab to the one before, each opening
-// its editor.
+// A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
+// and takes no other key, Enter and those that would open it included: the mouse opens it. The
+// value boxes take the characters of their type. Tab hands the value to the cell and moves on to
+// the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
+// a value's list.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
 const char* const kFixedList = "salonFixedList";
@@ -306,6 +320,11 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        auto* fixedList = qobject_cast<QComboBox*>(editor_);
+        if (fixedList && !fixedList->property(kFixedList).toBool()) fixedList = nullptr;
+        QComboBox* valueList = combo && qobject_cast<ConditionValueEditor*>(editor_) ? combo : fixedList;
+        if (valueList && (k == Qt::Key_Return || k == Qt::Key_Enter)) return true;
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
@@ -313,27 +332,13 @@ protected:
             return true;
         }
         if (k == Qt::Key_Escape) return false;
-        auto* combo = qobject_cast<QComboBox*>(watched);
-        const bool opens = k == Qt::Key_F4 || (k == Qt::Key_Down && key->modifiers() & Qt::AltModifier);
-        if (combo && qobject_cast<ConditionValueEditor*>(editor_)) {
-            // The mode list of a value panel.
-            if (opens) return false;
+        if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
-                const int at = std::clamp(combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, combo->count() - 1);
-                if (at != combo->currentIndex()) {
-                    combo->setCurrentIndex(at);
-                    Q_EMIT combo->activated(at);
+                const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
+                if (at != valueList->currentIndex()) {
+                    valueList->setCurrentIndex(at);
+                    Q_EMIT valueList->activated(at);
                 }
-            }
-            return true;
-        }
-        if (auto* list = qobject_cast<QComboBox*>(editor_); list && list->property(kFixedList).toBool()) {
-            // The permission and maker lists step with Left and Right and take no other key.
-            if (opens) return false;
-            if (k == Qt::Key_Left || k == Qt::Key_Right) {
-                const int at = std::clamp(list->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
-                list->setCurrentIndex(at);
-                Q_EMIT list->activated(at);
             }
             return true;
         }
@@ -484,6 +489,7 @@ public:
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             if (auto* editor = qobject_cast<QWidget*>(object); editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
@@ -595,7 +601,9 @@ public:
     {
         const QString text = index.data().toString();
         if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) {
-            panel->setValue(text);
+            // A text the pickers cannot read leaves them as far as they were filled.
+            if (const QString fault = panel->setValue(text); !fault.isEmpty())
+                ui::MsgBox(S("调入条件值列表失败！\n") + fault, ui::Buttons::Ok, ui::Icon::Information, kTitle);
             return;
         }
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
@@ -636,8 +644,9 @@ private:
 DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), args_(args)
 {
     setObjectName(QStringLiteral("dlgCtSQL"));
-    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    // A fixed dialog without minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(kTitle);
     build();
     load();
@@ -645,41 +654,67 @@ DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), ar
 
 DlgCtSQL::~DlgCtSQL() { args_.Mode.clear(); }
 
+namespace {
+
+// Places are kept in twips, 15 to a pixel.
+int px(int twips) { return int(std::lround(twips / 15.0)); }
+void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
+QLabel* label(QWidget* parent, const char* text, int left, int top)
+{
+    auto* l = new QLabel(S(text), parent);
+    l->move(px(left), px(top));
+    l->adjustSize();
+    return l;
+}
+// A picture button: the style's picture, its meaning in the tool tip.
+QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setAutoRaise(false);
+    return b;
+}
+
+// The upper band's container, the places of the condition grids and their buttons.
+constexpr int kBandLeft = 75, kBandTop = 15, kBandWidth = 9270, kBandHeight = 2850;
+constexpr int kGridLeft = 60, kGridWidth = 8160, kButtonLeft = 8355, kButtonWidth = 735, kButtonHeight = 285;
+constexpr int kBasicTop = 510, kBasicHeight = 1245, kGeneralTop = 1785, kGeneralHeight = 945;
+constexpr int kDeleteTops[2] = {645, 1965}, kInsertTops[2] = {1050, 2370};
+constexpr int kFormWidth = 9435, kFormHeight = 5670;
+
+} // namespace
+
 void DlgCtSQL::build()
 {
-    title_ = new QLineEdit(this);
-    import_ = new QToolButton(this);
-    import_->setText(S("导入"));
+    band_ = new QWidget(this);
+    place(band_, kBandLeft, kBandTop, kBandWidth, kBandHeight);
+    label(band_, "标题：", 90, 120);
+    title_ = new QLineEdit(band_);
+    place(title_, 630, 75, 2415, 300);
+    import_ = pictureButton(band_, QStyle::SP_DialogOpenButton);
     import_->setToolTip(S("导入报表设置"));
-    tableLabel_ = new QLabel(S("查询表："), this);
-    table_ = new QComboBox(this);
-    table_->setMinimumWidth(120);
+    place(import_, 3090, 75, 315, 300);
+    tableLabel_ = label(band_, "查询表：", 3570, 135);
+    table_ = new QComboBox(band_);
+    place(table_, 4275, 90, 1530, 300);
     table_->installEventFilter(new NoTyping(table_));
-    save_ = new QPushButton(S("保存"), this);
+    save_ = new QPushButton(S("保存"), band_);
     save_->setToolTip(S("保存报表设置"));
-    ok_ = new QPushButton(S("确定"), this);
+    place(save_, 6420, 60, 780, 345);
+    ok_ = new QPushButton(S("确定"), band_);
     ok_->setToolTip(S("完成报表设置并退出"));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(S("取消"), this);
+    place(ok_, 7380, 60, 780, 345);
+    cancel_ = new QPushButton(S("取消"), band_);
     cancel_->setToolTip(S("取消报表设置并退出"));
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(S("标题："), this));
-    top->addWidget(title_, 1);
-    top->addWidget(import_);
-    top->addSpacing(12);
-    top->addWidget(tableLabel_);
-    top->addWidget(table_);
-    top->addSpacing(12);
-    top->addWidget(save_);
-    top->addWidget(ok_);
-    top->addWidget(cancel_);
+    place(cancel_, 8325, 60, 780, 345);
 
-    auto* conditionsBox = new QGridLayout;
     const char* tips[2] = {"基本条件区域", "一般条件区域"};
     const char* names[2] = {"基本条件", "条件"};
     for (int i = 0; i < 2; ++i) {
-        QTableWidget* g = conditions_[i] = new QTableWidget(0, CondColumns, this);
+        QTableWidget* g = conditions_[i] = new QTableWidget(0, CondColumns, band_);
         g->setObjectName(QStringLiteral("FlexGrid1_%1").arg(i));
+        place(g, kGridLeft, i == 0 ? kBasicTop : kGeneralTop, kGridWidth, i == 0 ? kBasicHeight : kGeneralHeight);
         g->setToolTip(S(tips[i]));
         g->setHorizontalHeaderLabels({QString(), S("条件项"), S("比较关系"), S("条件值"), S("逻辑")});
         g->verticalHeader()->hide();
@@ -692,55 +727,44 @@ void DlgCtSQL::build()
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));
         g->verticalHeader()->setDefaultSectionSize(22);
-        g->setMinimumHeight(110);
-        g->setMaximumHeight(130);  // condition entry lets the general grid grow
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
         // A scroll closes the open editor, its value written back; none follows the scrolled cell.
         connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
         connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
-        insert_[i] = new QPushButton(S("插入"), this);
-        insert_[i]->setToolTip(S(names[i]) + S(" - 插入一行条件"));
-        delete_[i] = new QPushButton(S("删除"), this);
+        delete_[i] = new QPushButton(S("删除"), band_);
         delete_[i]->setToolTip(S(names[i]) + S(" - 删除本行条件"));
+        place(delete_[i], kButtonLeft, kDeleteTops[i], kButtonWidth, kButtonHeight);
+        insert_[i] = new QPushButton(S("插入"), band_);
+        insert_[i]->setToolTip(S(names[i]) + S(" - 插入一行条件"));
+        place(insert_[i], kButtonLeft, kInsertTops[i], kButtonWidth, kButtonHeight);
         connect(insert_[i], &QPushButton::clicked, this, [this, i] { insertCondition(i); });
         connect(delete_[i], &QPushButton::clicked, this, [this, i] { deleteCondition(i); });
-        auto* side = new QVBoxLayout;
-        side->addWidget(delete_[i]);
-        side->addWidget(insert_[i]);
-        if (i == 1) {  // beside the general grid, which stands alone in condition entry
-            showBasic_ = new QPushButton(S("显示"), this);
-            showBasic_->setToolTip(S("显示‘基本条件’框"));
-            showBasic_->hide();
-            connect(showBasic_, &QPushButton::clicked, this, [this] { toggleBasic(); });
-            side->addWidget(showBasic_);
-        }
-        conditionsBox->addWidget(g, i, 0);
-        conditionsBox->addLayout(side, i, 1, Qt::AlignTop);
     }
+    showBasic_ = new QPushButton(S("显示"), band_);
+    showBasic_->setToolTip(S("显示‘基本条件’框"));
+    place(showBasic_, kButtonLeft, 1545, kButtonWidth, kButtonHeight);
+    showBasic_->hide();
+    connect(showBasic_, &QPushButton::clicked, this, [this] { toggleBasic(); });
 
-    outputLabel_ = new QLabel(S("定义查询输出表结构："), this);
+    outputLabel_ = label(this, "定义查询输出表结构：", 75, 2970);
     const char* moveTips[4] = {"调整字段排在第一个", "调整字段排在前一个", "调整字段排在下一个", "调整字段排在最后"};
-    const char* moveTexts[4] = {"|<", "<", ">", ">|"};
-    auto* outputBar = new QHBoxLayout;
-    outputBar->addWidget(outputLabel_);
+    const QStyle::StandardPixmap movePictures[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight,
+                                                    QStyle::SP_MediaSkipForward};
+    const int moveLefts[4] = {1935, 2370, 2835, 3270};
     for (int i = 0; i < 4; ++i) {
-        move_[i] = new QToolButton(this);
-        move_[i]->setText(QString::fromLatin1(moveTexts[i]));
+        move_[i] = pictureButton(this, movePictures[i]);
         move_[i]->setToolTip(S(moveTips[i]));
+        place(move_[i], moveLefts[i], 2925, 345, 260);
         connect(move_[i], &QToolButton::clicked, this, [this, i] { moveColumn(i); });
-        outputBar->addWidget(move_[i]);
     }
-    outputBar->addSpacing(20);
-    settingsLabel_ = new QLabel(S("其它设置："), this);
-    settings_ = new QToolButton(this);
-    settings_->setText(S("设置"));
+    settingsLabel_ = label(this, "其它设置：", 4290, 2955);
+    settings_ = pictureButton(this, QStyle::SP_FileDialogDetailedView);
+    place(settings_, 5190, 2895, 390, 300);
     connect(settings_, &QToolButton::clicked, this, [this] { editSettings(); });
-    outputBar->addWidget(settingsLabel_);
-    outputBar->addWidget(settings_);
-    outputBar->addStretch();
 
     output_ = new QTableWidget(OutputRows, OutputColumns, this);
     output_->setObjectName(QStringLiteral("FlexGrid2"));
+    place(output_, 75, 3225, 9285, 2325);
     output_->setVerticalHeaderLabels({S("标题"), S("字段"), S("汇总"), S("排序"), S("显示"), S("合计"), S("准则")});
     // Bands of &HFDDFDB on 标题, 汇总, 显示 and 准则 (the even rows counted from 0), white between.
     output_->setAlternatingRowColors(true);
@@ -761,13 +785,7 @@ void DlgCtSQL::build()
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
-    output_->setMinimumHeight(output_->horizontalHeader()->sizeHint().height() + OutputRows * 22 + 24);
-
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(top);
-    all->addLayout(conditionsBox);
-    all->addLayout(outputBar);
-    all->addWidget(output_, 1);
+    band_->raise();
 
     connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveDefinition(saveId_); });
@@ -777,7 +795,7 @@ void DlgCtSQL::build()
     });
     connect(import_, &QToolButton::clicked, this, [this] { importDefinition(); });
     connect(table_, &QComboBox::activated, this, [this] { tableChosen(); });
-    resize(880, 600);
+    setFixedSize(px(kFormWidth), px(kFormHeight));
 }
 
 void DlgCtSQL::load()
@@ -805,8 +823,12 @@ void DlgCtSQL::load()
                                                           delete_[0]})
             w->hide();
         showBasic_->show();
-        conditions_[1]->setMaximumHeight(QWIDGETSIZE_MAX);
-        resize(width(), 320);
+        // The general grid takes both grids' place, the lower band is cut off.
+        place(conditions_[1], kGridLeft, kBasicTop, kGridWidth, kBasicHeight + kGeneralHeight - 50);
+        delete_[1]->move(delete_[1]->x(), delete_[0]->y());
+        insert_[1]->move(insert_[1]->x(), insert_[0]->y());
+        band_->resize(band_->width(), px(kBandHeight - 70));
+        setFixedSize(px(kFormWidth), px(kBandTop + kBandHeight + 450));
         return;
     }
     if (!HasRight(QStringLiteral("SJBB"), G().OperatorRights)) {
@@ -1016,6 +1038,12 @@ void DlgCtSQL::toggleBasic()
 {
     const bool show = conditions_[0]->isHidden();
     for (QWidget* w : std::initializer_list<QWidget*>{conditions_[0], insert_[0], delete_[0]}) w->setVisible(show);
+    // Shown, the basic box puts the general grid and its buttons back in their places; hidden, the
+    // general grid takes both grids' place and its buttons the basic ones'.
+    if (show) place(conditions_[1], kGridLeft, kGeneralTop, kGridWidth, kGeneralHeight);
+    else place(conditions_[1], kGridLeft, kBasicTop, kGridWidth, kBasicHeight + kGeneralHeight);
+    delete_[1]->move(delete_[1]->x(), px(kDeleteTops[show ? 1 : 0]));
+    insert_[1]->move(insert_[1]->x(), px(kInsertTops[show ? 1 : 0]));
     // The basic grid's header serves both grids while it shows.
     conditions_[1]->horizontalHeader()->setVisible(!show);
     showBasic_->setText(show ? S("隐藏") : S("显示"));
@@ -1250,6 +1278,9 @@ bool DlgCtSQL::saveDefinition(int id)
         // runs, and refuses there what it cannot read. Every text must fit its column, alike on
         // both engines.
         if (const auto refused = RefuseUnstorableDefinitionText(use.connection(), d)) {
+            // A text too long for its column fails the write as the database would; a text that no
+            // engine stores alike (a NUL, a lone surrogate) is refused naming its cell.
+            if (refused->tooLong) throw DbError(refused->message);
             ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Information, kTitle);
             if (refused->column >= 0) {
                 output_->setCurrentCell(refused->part, refused->column);
@@ -1284,7 +1315,9 @@ void DlgCtSQL::confirm()
 
 void DlgCtSQL::importDefinition()
 {
-    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"), S("指定导入报表ID"));
+    // The box stands with its corner at a third of the screen's width and height.
+    const auto answer = ui::InputBox(S("\r\n 请在下面的输入框中输入要导入的报表ID。\r\n\n（注意：报表ID为有效数字）"), S("指定导入报表ID"), {},
+                                     false, QPointF(1.0 / 3, 1.0 / 3));
     if (!answer || answer->trimmed().isEmpty()) return;
     try {
         AisUse use(false);

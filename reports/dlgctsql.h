@@ -59,7 +59,8 @@ public:
     QToolButton* periodButton(int i) const { return periodButtons_[i]; }
     const QString& kind() const { return kind_; }
     // Shows a value text: one of the modes, or "<指定>" with the text in the boxes or pickers.
-    void setValue(const QString& text);
+    // Answers why the pickers could not read it ("" when they could).
+    QString setValue(const QString& text);
     // The value text the editor makes.
     QString value() const;
 
@@ -76,7 +77,7 @@ private:
     bool range() const;
     bool pickers() const;
     // The text of side i into its pickers, and the text they make.
-    void showInPickers(int i, const QString& text);
+    bool showInPickers(int i, const QString& text);
     QString pickedText(int i) const;
 
     QString kind_;
@@ -182,6 +183,7 @@ private:
     StoredSize titleHeight_;
     QVector<StoredSize> widths_;  // by output column, moved with its column
 
+    QWidget* band_ = nullptr;  // the upper band: title, table, buttons and condition grids
     QLineEdit* title_ = nullptr;
     QComboBox* table_ = nullptr;
     QToolButton *import_ = nullptr, *settings_ = nullptr;

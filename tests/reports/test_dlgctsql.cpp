@@ -240,16 +240,15 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
     }
     EXPECT_EQ(stored(150), before);
 
-    // A text that translates but that its column cannot hold is refused alike on both engines,
-    // naming its cell, which takes the focus.
+    // A text that its column cannot hold fails the write alike on both engines.
     const QString longSum = S("[消费金额]") + S("+1").repeated(130);
     const struct {
         int row, column;
         QString text;
         QString message;
     } unstorable[] = {
-        {DlgCtSQL::Field, 1, S("Exp:") + longSum, S("［第2列字段］文本长度不能超过255个字符（现有%1个）。").arg(longSum.size() + 4)},
-        {DlgCtSQL::GroupRule, 2, S(">1") + S("+1").repeated(50), S("［第3列准则］文本长度不能超过100个字符（现有102个）。")},
+        {DlgCtSQL::Field, 1, S("Exp:") + longSum, S("程序在打开OUTINI表时发生错误。")},
+        {DlgCtSQL::GroupRule, 2, S(">1") + S("+1").repeated(50), S("程序在打开OUTINI表时发生错误。")},
     };
     for (const auto& r : unstorable) {
         enter(w.outputGrid(), DlgCtSQL::Field, 1, S("Exp:[消费金额]*3"));
@@ -258,9 +257,10 @@ TEST_P(QueryWizard, AFailedWriteOrARefusedExpressionKeepsThePreviousDefinition)
         script.message(r.message);
         QTest::mouseClick(w.saveButton(), Qt::LeftButton);
         EXPECT_TRUE(script.finished()) << r.message.toStdString();
-        EXPECT_EQ(w.outputGrid()->currentRow(), r.row);
-        EXPECT_EQ(w.outputGrid()->currentColumn(), r.column);
-        w.outputGrid()->setCurrentItem(nullptr);
+        EXPECT_EQ(script.shownMessages.last().text, r.message);
+        EXPECT_EQ(script.shownMessages.last().title, S("查询导向"));
+        EXPECT_EQ(w.outputGrid()->currentRow(), -1);
+        enter(w.outputGrid(), DlgCtSQL::Title, 1, S("双倍"));
     }
     EXPECT_EQ(stored(150), before);
 
@@ -612,6 +612,9 @@ TEST_P(QueryWizard, ModesRightImportAndTableChange)
     script.input(S("1406")).message(S("指定的报表不存在！")).input(S(" 1405 "));
     for (int i = 0; i < 4; ++i) QTest::mouseClick(w.importButton(), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
+    // The box stands with its corner at a third of the screen's width and height.
+    ASSERT_EQ(script.shownInputs.size(), 4);
+    for (const ui::InputRequest& r : script.shownInputs) EXPECT_EQ(r.place, std::optional(QPointF(1.0 / 3, 1.0 / 3)));
     EXPECT_EQ(w.titleBox()->text(), S("导入的"));
     EXPECT_EQ(w.tableBox()->currentText(), S("应收帐款"));
     EXPECT_EQ(w.windowTitle(), S("导入的 - 报表设置 | 报表ID：1405"));
@@ -1102,6 +1105,173 @@ SALON_ENGINE_TESTS(QueryWizard);
 
 // The value editor of a condition cell: a special value, or one of the user's own made from its
 // boxes and pickers by its kind word.
+// The wizard is a fixed dialog without minimise or maximise button, its controls at their places;
+// condition entry cuts off the lower band and lets the general grid take both grids' place, and
+// 显示 and 隐藏 move it back and forth.
+TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
+{
+    const auto px = [](int twips) { return int(std::lround(twips / 15.0)); };
+    const auto lower = [&](int l, int t, int wd, int h) { return QRect(px(l), px(t), px(wd), px(h)); };
+    const auto upper = [&](int l, int t, int wd, int h) { return lower(l, t, wd, h).translated(px(75), px(15)); };
+    const auto placeOf = [](QWidget* dialog, QWidget* c) { return QRect(c->mapTo(dialog, QPoint()), c->size()); };
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    EXPECT_EQ(w.size(), QSize(px(9435), px(5670)));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const struct {
+        QWidget* control;
+        QRect place;
+    } design[] = {
+        {w.titleBox(), upper(630, 75, 2415, 300)},
+        {w.importButton(), upper(3090, 75, 315, 300)},
+        {w.tableBox(), upper(4275, 90, 1530, 300)},
+        {w.saveButton(), upper(6420, 60, 780, 345)},
+        {w.okButton(), upper(7380, 60, 780, 345)},
+        {w.cancelButton(), upper(8325, 60, 780, 345)},
+        {w.conditionGrid(0), upper(60, 510, 8160, 1245)},
+        {w.deleteButton(0), upper(8355, 645, 735, 285)},
+        {w.insertButton(0), upper(8355, 1050, 735, 285)},
+        {w.conditionGrid(1), upper(60, 1785, 8160, 945)},
+        {w.deleteButton(1), upper(8355, 1965, 735, 285)},
+        {w.insertButton(1), upper(8355, 2370, 735, 285)},
+        {w.moveButton(0), lower(1935, 2925, 345, 260)},
+        {w.moveButton(1), lower(2370, 2925, 345, 260)},
+        {w.moveButton(2), lower(2835, 2925, 345, 260)},
+        {w.moveButton(3), lower(3270, 2925, 345, 260)},
+        {w.settingsButton(), lower(5190, 2895, 390, 300)},
+        {w.outputGrid(), lower(75, 3225, 9285, 2325)},
+    };
+    for (const auto& d : design) EXPECT_EQ(placeOf(&w, d.control), d.place) << d.control->objectName().toStdString();
+    EXPECT_FALSE(w.showBasicButton()->isVisible());
+
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    EXPECT_EQ(entry.size(), QSize(px(9435), px(3315)));
+    EXPECT_EQ(entry.minimumSize(), entry.maximumSize());
+    const auto expectPlaces = [&](const QRect& grid, int deleteTop, int insertTop) {
+        EXPECT_EQ(placeOf(&entry, entry.conditionGrid(1)), grid);
+        EXPECT_EQ(placeOf(&entry, entry.deleteButton(1)), upper(8355, deleteTop, 735, 285));
+        EXPECT_EQ(placeOf(&entry, entry.insertButton(1)), upper(8355, insertTop, 735, 285));
+        EXPECT_EQ(placeOf(&entry, entry.showBasicButton()), upper(8355, 1545, 735, 285));
+    };
+    expectPlaces(upper(60, 510, 8160, 1245 + 945 - 50), 645, 1050);
+    QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+    EXPECT_EQ(placeOf(&entry, entry.conditionGrid(0)), upper(60, 510, 8160, 1245));
+    expectPlaces(upper(60, 1785, 8160, 945), 1965, 2370);
+    QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+    expectPlaces(upper(60, 510, 8160, 1245 + 945), 645, 1050);
+}
+
+// A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right;
+// every other key does nothing, Enter and the keys that would open the list included. Tab leaves it,
+// handing the value to the cell.
+TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("充值"), S("FRecharge"), 11, false, 9003});
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("键"), 0, S("SALES"), {}, {},
+                                               {{S("消费金额"), S(">"), S("<全部>"), S("AND")}, {S("充值"), S("="), S("允许"), {}}},
+                                               {},
+                                               {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const struct {
+        int row;
+        QString stepped;
+    } lists[] = {{0, S("<空值>")}, {1, S("禁止")}};
+    for (const auto& l : lists) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(l.row, 3)).center());
+        auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_TRUE(list) << l.row;
+        const int at = list->currentIndex();
+        for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F4, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space,
+                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+            QTest::keyClick(list, k);
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(list->currentIndex(), at) << l.row;
+        EXPECT_FALSE(list->view()->isVisible()) << l.row;
+        EXPECT_TRUE(openEditor(g)) << l.row;
+        EXPECT_EQ(g->currentColumn(), 3) << l.row;
+        QTest::keyClick(list, Qt::Key_Right);
+        EXPECT_EQ(list->currentText(), l.stepped);
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_EQ(cell(g, l.row, 3), l.stepped);
+    }
+}
+
+// A date or time cell fills its pickers from the first (and for a range the last) 10, 5 or 16
+// characters of its text; a text the pickers cannot read is reported, the panel filled as far as
+// it got.
+TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("开单日期"), S("FOpenDate"), 7, false, 9004});
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("开单时刻"), S("FOpenTime"), 134, false, 9005});
+    const struct {
+        QString field, symbol, value;
+        QString from, to;  // the pickers' texts after the cell is entered
+        bool refused;
+    } cases[] = {
+        {S("开单日期"), S("="), S("2007-05-01 09:30"), S("2007-05-01"), {}, false},
+        {S("开单日期"), S("范围"), S("2007-05-01 至 2007-05-31"), S("2007-05-01"), S("2007-05-31"), false},
+        {S("开单时刻"), S("="), S("09:30:15"), S("09:30"), {}, false},
+        {S("开单时刻"), S("范围"), S("08:00 至 23:00"), S("08:00"), S("23:00"), false},
+        {S("结帐时间"), S("="), S("2007-05-01 09:30"), S("2007-05-01 09:30"), {}, false},
+        {S("结帐时间"), S("范围"), S("2007-05-01 08:00 至 2007-05-31 23:00"), S("2007-05-01 08:00"), S("2007-05-31 23:00"), false},
+        {S("开单日期"), S("="), S("abc"), {}, {}, true},
+        {S("开单时刻"), S("范围"), S("08:00 至 2x:00"), S("08:00"), {}, true},
+    };
+    QVector<DefinitionCondition> rows;
+    for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("日期"), 0, S("SALES"), {}, {}, {}, rows, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const auto shown = [](ConditionValueEditor* p, int i) {
+        return p->picker(i)->text() + (p->timePicker(i) ? S(" ") + p->timePicker(i)->text() : QString());
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        DialogScript script;
+        if (c.refused) script.message(S("调入条件值列表失败！"));
+        g->setCurrentItem(nullptr);
+        g->scrollTo(g->model()->index(r, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << r;
+        EXPECT_TRUE(script.finished()) << r;
+        if (c.refused) {
+            ASSERT_FALSE(script.shownMessages.isEmpty()) << r;
+            EXPECT_TRUE(script.shownMessages.last().text.startsWith(S("调入条件值列表失败！\n"))) << r;
+            EXPECT_EQ(script.shownMessages.last().title, S("查询导向"));
+        }
+        if (!c.from.isEmpty()) {
+            EXPECT_EQ(shown(panel, 0), c.from) << r;
+        }
+        if (!c.to.isEmpty()) {
+            EXPECT_EQ(shown(panel, 1), c.to) << r;
+        }
+    }
+    g->setCurrentItem(nullptr);
+}
+
 TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)
 {
     ConditionValueEditor e(S("是否"), {S("<全部>"), S("是"), S("否")}, nullptr);
