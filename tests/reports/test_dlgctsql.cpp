@@ -491,6 +491,7 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
     EXPECT_EQ(out->item(DlgCtSQL::Title, 0)->textAlignment(), int(Qt::AlignCenter));
     const auto band = [out](int row) {  // the colour painted in an empty cell of the row
+        out->scrollTo(out->model()->index(row, 3));
         const QRect cellRect = out->visualRect(out->model()->index(row, 3));
         return out->viewport()->grab().toImage().pixelColor(cellRect.topLeft() + QPoint(3, 3)).name();
     };
