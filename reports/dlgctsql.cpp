@@ -697,6 +697,8 @@ void DlgCtSQL::build()
     tableLabel_ = label(band_, "查询表：", 3570, 135);
     table_ = new QComboBox(band_);
     place(table_, 4275, 90, 1530, 300);
+    // Where this platform's font draws the caption wider than its place, it ends just before the list.
+    if (tableLabel_->geometry().right() >= table_->x()) tableLabel_->move(table_->x() - 1 - tableLabel_->width(), tableLabel_->y());
     table_->installEventFilter(new NoTyping(table_));
     save_ = new QPushButton(S("保存"), band_);
     save_->setToolTip(S("保存报表设置"));
