@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -171,6 +172,8 @@ QToolBar* BillFormBase::makeToolbar(const QString& namePrefix)
     toolbar_->setObjectName(QStringLiteral("ToolBar"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar_->setIconSize(QSize(16, 16));
+    // The buttons stand close to the toolbar's edges, so that the fixed windows keep their room.
+    toolbar_->layout()->setContentsMargins(1, 1, 1, 1);
     toolbarPrefix_ = namePrefix;
     return toolbar_;
 }
