@@ -327,6 +327,8 @@ ToolbarButton BillForm::toolbarButton(const QString& key) const
         {QStringLiteral("关闭"), QStringLiteral("关闭")}};
     // The card value bills' print key carries blanks and names the top-up bill on all three forms.
     if (key == u"打印" && isCardValueBill()) return {key, QStringLiteral(" 打印 "), QStringLiteral("打印充值单"), {}};
+    // Their 设置 (the card options) shows the picture of a new page.
+    if (key == u"设置" && isCardValueBill()) return {key, key, tips.value(key), {}, QStringLiteral("new")};
     return {key, key == u"钱箱" ? QStringLiteral(" 钱箱 ") : key, tips.value(key, key), {}};
 }
 

@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -35,6 +37,35 @@ QString BrowsePeriod(const QString& period)
 QString MissingBillText(const QString& word, const QString& number, const QString& name)
 {
     return QStringLiteral("'") + word + QStringLiteral("-") + number + QStringLiteral("'号") + name + QStringLiteral("不存在！");
+}
+
+QString ToolbarImageKey(const QString& key)
+{
+    static const QHash<QString, QString> images{
+        {QStringLiteral("上一张"), QStringLiteral("back")},   {QStringLiteral("下一张"), QStringLiteral("next")},
+        {QStringLiteral("首张单"), QStringLiteral("top")},    {QStringLiteral("末张单"), QStringLiteral("end")},
+        {QStringLiteral("定位"), QStringLiteral("locate")},   {QStringLiteral("调阅"), QStringLiteral("locate")},
+        {QStringLiteral("引入单据"), QStringLiteral("locate")}, {QStringLiteral("往来帐"), QStringLiteral("locate")},
+        {QStringLiteral("保存"), QStringLiteral("save")},     {QStringLiteral("打印"), QStringLiteral("printer")},
+        {QStringLiteral("页面"), QStringLiteral("page")},     {QStringLiteral("钱箱"), QStringLiteral("open")},
+        {QStringLiteral("设置"), QStringLiteral("copy")},     {QStringLiteral("类型"), QStringLiteral("copy")},
+        {QStringLiteral("积分显示"), QStringLiteral("sql")},  {QStringLiteral("增加"), QStringLiteral("new")},
+        {QStringLiteral("修改"), QStringLiteral("edit")},     {QStringLiteral("删除"), QStringLiteral("del")},
+        {QStringLiteral("取消"), QStringLiteral("undo")},     {QStringLiteral("帮助"), QStringLiteral("help")},
+        {QStringLiteral("关闭"), QStringLiteral("close")}};
+    return images.value(key);
+}
+
+QIcon ToolbarIcon(const QString& imageKey)
+{
+    if (imageKey.isEmpty()) return {};
+    const QString file = QStringLiteral(":/toolbar/") + imageKey + QStringLiteral(".xpm");
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
+QString SaveButtonImageKey(const QString& caption)
+{
+    return caption == u"开单" ? QStringLiteral("new") : QStringLiteral("save");
 }
 
 BillFormBase::BillFormBase(QWidget* parent) : QDialog(parent) {}
@@ -143,7 +174,10 @@ QToolBar* BillFormBase::makeToolbar(const QString& namePrefix)
 {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("ToolBar"));
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setIconSize(QSize(16, 16));
+    // The buttons stand close to the toolbar's edges, so that the fixed windows keep their room.
+    toolbar_->layout()->setContentsMargins(1, 1, 1, 1);
     toolbarPrefix_ = namePrefix;
     return toolbar_;
 }
@@ -160,6 +194,18 @@ void BillFormBase::buildToolbar(const QList<ToolbarButton>& buttons)
         a->setObjectName(toolbarPrefix_ + button.key);
         a->setData(button.key);
         a->setToolTip(button.tip);
+        const QString image = button.image.value_or(ToolbarImageKey(button.key));
+        a->setIcon(ToolbarIcon(image));
+        a->setProperty("imageKey", image);
+        if (button.key == u"保存") {
+            // The save button reads "开单" while a stored bill shows: its picture goes with the caption.
+            connect(a, &QAction::changed, this, [a] {
+                const QString face = SaveButtonImageKey(a->text());
+                if (a->property("imageKey").toString() == face) return;
+                a->setProperty("imageKey", face);
+                a->setIcon(ToolbarIcon(face));
+            });
+        }
         const QString key = button.key;
         connect(a, &QAction::triggered, this, [this, key] { toolbarPressed(key); });
         if (button.menu.isEmpty()) continue;

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -47,14 +48,27 @@ struct BillMove {
     int serial = 0;
 };
 
-// A button of a bill form's toolbar by its key ("|" a separator), with its caption and tip and the
-// entries of its menu, if it has one: (caption, key) pairs, caption "-" a separator.
+// A button of a bill form's toolbar by its key ("|" a separator), with its caption and tip, the
+// entries of its menu, if it has one: (caption, key) pairs, caption "-" a separator, and its picture:
+// an image key of the toolbar's pictures, "" for none; by default the picture of its key
+// (ToolbarImageKey).
 struct ToolbarButton {
     QString key;
     QString caption;
     QString tip;
     QList<std::pair<QString, QString>> menu;
+    std::optional<QString> image = std::nullopt;
 };
+
+// The image key a toolbar button of `key` shows unless its form names another: "上一张" "back",
+// "下一张" "next", "定位" "locate", "保存" "save", "打印" "printer", "钱箱" "open", "设置" "copy",
+// "增加" "new", and so on; "" for a key without one.
+QString ToolbarImageKey(const QString& key);
+// The picture of an image key (a null icon for "" or a key without a picture).
+QIcon ToolbarIcon(const QString& imageKey);
+// The save button's image key for its caption: "new" while it reads "开单" (it starts a new bill),
+// else "save".
+QString SaveButtonImageKey(const QString& caption);
 
 // The period a browse opening looks in: "*" (every period) for "" and "*", else the text of its
 // number.
@@ -179,11 +193,14 @@ protected:
     BrowseOpened openForBrowse(QString& period, const QString& word, QString& number, bool numberAsked, const QString& serial,
                                bool firstBillFirst);
 
-    // The toolbar ("ToolBar", captions only), its buttons named by their keys behind `namePrefix`.
+    // The toolbar ("ToolBar"): each button shows its picture with its caption beneath; the buttons
+    // are named by their keys behind `namePrefix`.
     QToolBar* makeToolbar(const QString& namePrefix = {});
     QToolBar* toolbar() const { return toolbar_; }
     // Fills the toolbar with `buttons` in their order. A button runs toolbarPressed(), an entry of its
-    // menu (named "menu_" + its key) menuKey().
+    // menu (named "menu_" + its key) menuKey(). The save button's picture follows its caption
+    // (SaveButtonImageKey) whenever the form changes it. A button's action keeps the image key it
+    // shows in its property "imageKey".
     void buildToolbar(const QList<ToolbarButton>& buttons);
     // A button pressed (by default its command), an entry of a button's menu chosen (by default the
     // command of its key).

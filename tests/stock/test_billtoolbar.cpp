@@ -1,0 +1,70 @@
+// The pictures of the line-editing bills' toolbar: each button's own, its caption beneath, and the
+// save button's picture going with its caption as the form turns from a new bill to browsing.
+#include "dialogscript.h"
+#include "formdriving.h"
+#include "toolbarpictures.h"
+#include "linebillform.h"
+#include "frmstockbills.h"
+#include "frmstocktaking.h"
+#include "stockformfixture.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace salon;
+using namespace salon::cards;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+class LineBillToolbar : public test::StockFormTest {};
+
+SALON_ENGINE_TESTS(LineBillToolbar);
+
+TEST_P(LineBillToolbar, EachButtonShowsItsPictureAndTheSavePictureFollowsTheMode)
+{
+    test::DialogScript script;
+    for (const char* bill : {"进货单", "调拨单", "盘点单"}) {
+        SCOPED_TRACE(bill);
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        const LineBillKinds kinds = S(bill) == u"盘点单" ? stock::StocktakingKinds() : stock::StockBillKindsOf(S(bill));
+        LineBillForm f(args, kinds);
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        test::ShowActive(f);
+        const QSize size = f.size();
+        const auto* bar = f.findChild<QToolBar*>(S("ToolBar"));
+        ASSERT_TRUE(bar);
+        const QList<std::pair<const char*, const char*>> pictures = {
+            {"上一张", "back"}, {"下一张", "next"}, {"定位", "locate"}, {"保存", "save"}, {"打印", "printer"},
+            {"增加", "new"},    {"修改", "edit"},   {"删除", "del"},    {"取消", "undo"}, {"设置", "copy"},
+            {"关闭", "close"}};
+        for (const auto& [key, image] : pictures) {
+            const QAction* a = f.toolbarAction(S(key));
+            ASSERT_TRUE(a) << key;
+            EXPECT_TRUE(test::ShowsPicture(a, image)) << key;
+            const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(const_cast<QAction*>(a)));
+            ASSERT_TRUE(button) << key;
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << key;
+        }
+        EXPECT_TRUE(f.toolbarAction(S("调阅"))->icon().isNull());
+
+        // Browsing (even where no bill is found) the save button reads 开单 with the new-bill picture;
+        // pressed, a new bill starts and it saves again with its own.
+        QAction* save = f.toolbarAction(S("保存"));
+        f.toolbarAction(S("上一张"))->trigger();
+        ASSERT_EQ(args.Mode, BillFormMode::Browse);
+        EXPECT_EQ(save->text(), S("开单"));
+        EXPECT_TRUE(test::ShowsPicture(save, "new"));
+        save->trigger();
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        EXPECT_EQ(save->text(), S("保存(F2)"));
+        EXPECT_TRUE(test::ShowsPicture(save, "save"));
+        EXPECT_EQ(f.size(), size);
+    }
+    EXPECT_TRUE(script.finished());
+}
