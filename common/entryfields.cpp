@@ -198,6 +198,8 @@ bool isIntegerTag(const QString& tag)
 QColor fromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 QColor FocusBackColor() { return fromBgr(0xE6BB9B); }
 
+QString PasswordEchoStyle() { return QStringLiteral("QLineEdit { lineedit-password-character: 42; }"); }
+
 QString DataField(const QWidget* field) { return field->property(PropDataField).toString(); }
 void setDataField(QWidget* field, const QString& column) { field->setProperty(PropDataField, column); }
 QString FieldTag(const QWidget* field) { return field->property(PropTag).toString(); }

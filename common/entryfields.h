@@ -31,6 +31,8 @@ bool isIntegerTag(const QString& tag);
 QColor fromBgr(quint32 bgr);
 // The background of the field that has the focus (&HE6BB9B).
 QColor FocusBackColor();
+// The style sheet of a password box: each character shows as "*".
+QString PasswordEchoStyle();
 
 // The rules of an entry field, kept on its widget.
 QString DataField(const QWidget* field);

@@ -59,6 +59,7 @@ frmLogin::frmLogin(LoginArgsRecord& args, QWidget* parent) : QDialog(parent), ar
     txt_[0]->setMaxLength(4);
     txt_[1]->setMaxLength(12);
     txt_[1]->setEchoMode(QLineEdit::Password);
+    txt_[1]->setStyleSheet(PasswordEchoStyle());
     txt_[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     help_ = new QLabel(QStringLiteral("系统管理员请用 ADMIN 登录"), this);

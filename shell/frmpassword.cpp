@@ -43,6 +43,7 @@ frmPassWord::frmPassWord(PasswordArgs& args, QWidget* parent) : QDialog(parent),
         txt_[i] = new QLineEdit;
         txt_[i]->setObjectName(QStringLiteral("txtField_%1").arg(i));
         txt_[i]->setEchoMode(QLineEdit::Password);
+        txt_[i]->setStyleSheet(PasswordEchoStyle());
         // No highlight and no key rule: only the length, in bytes (a Chinese character counts two).
         InstallKeyFilter(txt_[i], {}, PasswordBoxLength);
     }

@@ -275,6 +275,7 @@ TEST_P(Login, BoxesCountBytesAndAreNotHighlighted)
         EXPECT_EQ(test::TypedInto(box(dlg, 0), QStringLiteral("12") + test::LongChineseText()),
                   QStringLiteral("12") + test::LongChineseText().left((k.numberBytes - 2) / 2));
         EXPECT_EQ(test::TypedInto(box(dlg, 1), test::LongChineseText()), test::LongChineseText().left(6));
+        EXPECT_EQ(box(dlg, 1)->displayText(), QStringLiteral("******"));  // each character shows as "*"
         // The login highlights no box: only the key filter works on them.
         EXPECT_NE(box(dlg, 1)->palette().color(QPalette::Base), FocusBackColor());
         box(dlg, 0)->setFocus();

@@ -90,6 +90,7 @@ TEST(PasswordDialogConfirm, BoxesCountBytesAndAreNotHighlighted)
         test::ShowActive(d);
         // Twelve bytes: six Chinese characters, as many letters as the login takes.
         EXPECT_EQ(test::TypedInto(box(d, 0), test::LongChineseText()), test::LongChineseText().left(6));
+        EXPECT_EQ(box(d, 0)->displayText(), QStringLiteral("******"));  // each character shows as "*"
         // The dialog filters no key beyond the length and highlights no box.
         EXPECT_NE(box(d, 0)->palette().color(QPalette::Base), FocusBackColor());
         // An input method's commit keeps the characters that still fit: ten bytes leave room for one
