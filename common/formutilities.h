@@ -15,6 +15,9 @@ class QWidget;
 
 namespace salon {
 
+// A design measure in twips as pixels (15 twips to a pixel), to the nearest pixel.
+constexpr int TwipsToPixels(int twips) { return (twips * 2 + (twips < 0 ? -15 : 15)) / 30; }
+
 // The mouse pointer of a form while it works.
 enum class MousePointer { Default = 0, Hourglass = 11 };
 // The main window's status panel that SetStatusText writes (the main window registers it).

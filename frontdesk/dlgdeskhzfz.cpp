@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "shift.h"
 #include "uiseam.h"
+#include "formutilities.h"
 
 #include <QFont>
 #include <QFrame>
@@ -49,8 +50,6 @@ constexpr int kChosenWidth = 3000;
 constexpr int kPanelWidth = 1800, kPanelHeight = 1320;
 constexpr int kEntryFrameWidth = 1800, kEntryFrameHeight = 1500;
 constexpr int kRefreshTop = 4200;
-
-constexpr int Px(int twips) { return (twips * 2 + 15) / 30; }  // to the nearest pixel
 
 } // namespace
 
@@ -133,7 +132,7 @@ bool DlgDeskHZFZ::load()
     // The borderless frame of the number and its two buttons.
     entryFrame_ = new QFrame(this);
     entryFrame_->setObjectName(QStringLiteral("EntryFrame"));
-    entryFrame_->resize(Px(kEntryFrameWidth), Px(kEntryFrameHeight));
+    entryFrame_->resize(TwipsToPixels(kEntryFrameWidth), TwipsToPixels(kEntryFrameHeight));
     auto* numberCaption = new QLabel(d + QStringLiteral("号码："), entryFrame_);
     numberCaption->setObjectName(QStringLiteral("Labtmp_7"));
     numberCaption->setGeometry(0, 0, entryFrame_->width(), 20);
@@ -169,7 +168,7 @@ bool DlgDeskHZFZ::load()
     // The counts panel: the desk's state in head counts.
     auto* countsPanel = new QFrame(this);
     countsPanel->setObjectName(QStringLiteral("PicSts"));
-    countsPanel->resize(Px(kPanelWidth), Px(kPanelHeight));
+    countsPanel->resize(TwipsToPixels(kPanelWidth), TwipsToPixels(kPanelHeight));
     countsPanel->setFrameShape(QFrame::StyledPanel);
     auto* cl = new QGridLayout(countsPanel);
     auto* countsTitle = new QLabel(d + QStringLiteral("状态"), countsPanel);
@@ -329,16 +328,16 @@ void DlgDeskHZFZ::placeControls()
     // below; the panel stands 100 inside its right edge, the chosen list 200 left of the panel and
     // down to 50 above the strip's bottom, the candidates from their left to 400 before the chosen
     // list's left position; the frame centred 200 under the panel, the refresh button at its left.
-    const int left = Px(kStripLeft), top = Px(kStripTop);
-    strip_->setGeometry(left, top, width() - 2 * left, height() - top - Px(150));
+    const int left = TwipsToPixels(kStripLeft), top = TwipsToPixels(kStripTop);
+    strip_->setGeometry(left, top, width() - 2 * left, height() - top - TwipsToPixels(150));
     const int right = strip_->x() + strip_->width(), bottom = strip_->y() + strip_->height();
-    const int listTop = Px(kListTop), listHeight = std::max(0, bottom - Px(50) - listTop);
-    panel_->move(right - Px(100) - panel_->width(), listTop);
-    chosen_->setGeometry(panel_->x() - Px(200) - Px(kChosenWidth), listTop, Px(kChosenWidth), listHeight);
-    caption_->setGeometry(chosen_->x(), Px(kCaptionTop), chosen_->width(), listTop - Px(kCaptionTop));
-    candidates_->setGeometry(Px(kListLeft), listTop, std::max(0, chosen_->x() - Px(400)), listHeight);
-    entryFrame_->move(panel_->x() + (panel_->width() - entryFrame_->width()) / 2, panel_->y() + panel_->height() + Px(200));
-    refresh_->move(entryFrame_->x(), Px(kRefreshTop));
+    const int listTop = TwipsToPixels(kListTop), listHeight = std::max(0, bottom - TwipsToPixels(50) - listTop);
+    panel_->move(right - TwipsToPixels(100) - panel_->width(), listTop);
+    chosen_->setGeometry(panel_->x() - TwipsToPixels(200) - TwipsToPixels(kChosenWidth), listTop, TwipsToPixels(kChosenWidth), listHeight);
+    caption_->setGeometry(chosen_->x(), TwipsToPixels(kCaptionTop), chosen_->width(), listTop - TwipsToPixels(kCaptionTop));
+    candidates_->setGeometry(TwipsToPixels(kListLeft), listTop, std::max(0, chosen_->x() - TwipsToPixels(400)), listHeight);
+    entryFrame_->move(panel_->x() + (panel_->width() - entryFrame_->width()) / 2, panel_->y() + panel_->height() + TwipsToPixels(200));
+    refresh_->move(entryFrame_->x(), TwipsToPixels(kRefreshTop));
 }
 
 void DlgDeskHZFZ::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,7 @@
 #include "params.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "formutilities.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,8 +48,6 @@ constexpr int kHeadingTop = 600;                 // the kept list's heading
 constexpr int kKeptWidth = 3600;
 constexpr int kPanelWidth = 1800, kPanelHeight = 1320;
 constexpr int kFrameWidth = 1800, kFrameHeight = 1800;
-
-constexpr int Px(int twips) { return (twips * 2 + 15) / 30; }  // to the nearest pixel
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -144,13 +143,13 @@ void dlgSltJZDesk::buildWindow()
     kept_->setObjectName(QStringLiteral("HFG2"));
     kept_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kept_->verticalHeader()->hide();
-    kept_->resize(Px(kKeptWidth), kept_->height());
+    kept_->resize(TwipsToPixels(kKeptWidth), kept_->height());
 
     // The status panel: the desk's state, the occupied tags and the chosen ones.
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("PicSts"));
     panel_->setFrameShape(QFrame::StyledPanel);
-    panel_->resize(Px(kPanelWidth), Px(kPanelHeight));
+    panel_->resize(TwipsToPixels(kPanelWidth), TwipsToPixels(kPanelHeight));
     auto* counts = new QGridLayout(panel_);
     auto* status = new QLabel(panel_);
     status->setObjectName(QStringLiteral("LabTmp_0"));
@@ -170,7 +169,7 @@ void dlgSltJZDesk::buildWindow()
     // Frame1: the number's label and box, then 选择组- and 结帐+ side by side, 取消 under them.
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
-    frame_->resize(Px(kFrameWidth), Px(kFrameHeight));
+    frame_->resize(TwipsToPixels(kFrameWidth), TwipsToPixels(kFrameHeight));
     const int w = frame_->width();
     auto* numberLabel = new QLabel(frame_);
     numberLabel->setObjectName(QStringLiteral("LabTmp_7"));
@@ -215,7 +214,7 @@ void dlgSltJZDesk::buildWindow()
         refresh();
     });
     connect(kept_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleKeep(row); });
-    resize(Px(kWindowWidth), Px(kWindowHeight));
+    resize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
     placeControls();
     // The keypad's plus and minus reach the form wherever the focus is; the entry box sees its own
     // keys first, after its key filter was installed above.
@@ -230,16 +229,16 @@ void dlgSltJZDesk::placeControls()
     // below. On it: the panel 100 inside its right edge at the lists' top; the kept list 200 left of
     // the panel, its heading above it; the tag list up to 400 before the kept list; both lists down
     // to 50 above the strip's bottom; Frame1 centred 200 under the panel, 刷新 at its left below it.
-    const int left = Px(kStripLeft), top = Px(kStripTop);
-    strip_->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top - Px(150)));
+    const int left = TwipsToPixels(kStripLeft), top = TwipsToPixels(kStripTop);
+    strip_->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top - TwipsToPixels(150)));
     const int right = strip_->x() + strip_->width(), bottom = strip_->y() + strip_->height();
-    const int listTop = Px(kListTop), listHeight = std::max(0, bottom - Px(50) - listTop);
-    panel_->move(right - Px(100) - panel_->width(), listTop);
-    kept_->setGeometry(panel_->x() - Px(200) - kept_->width(), listTop, kept_->width(), listHeight);
-    heading_->setGeometry(kept_->x(), Px(kHeadingTop), kept_->width(), listTop - Px(kHeadingTop));
-    list_->setGeometry(Px(kListLeft), listTop, std::max(0, kept_->x() - Px(400)), listHeight);
-    frame_->move(panel_->x() + (panel_->width() - frame_->width()) / 2, panel_->y() + panel_->height() + Px(200));
-    refresh_->move(frame_->x(), frame_->y() + frame_->height() + Px(200));
+    const int listTop = TwipsToPixels(kListTop), listHeight = std::max(0, bottom - TwipsToPixels(50) - listTop);
+    panel_->move(right - TwipsToPixels(100) - panel_->width(), listTop);
+    kept_->setGeometry(panel_->x() - TwipsToPixels(200) - kept_->width(), listTop, kept_->width(), listHeight);
+    heading_->setGeometry(kept_->x(), TwipsToPixels(kHeadingTop), kept_->width(), listTop - TwipsToPixels(kHeadingTop));
+    list_->setGeometry(TwipsToPixels(kListLeft), listTop, std::max(0, kept_->x() - TwipsToPixels(400)), listHeight);
+    frame_->move(panel_->x() + (panel_->width() - frame_->width()) / 2, panel_->y() + panel_->height() + TwipsToPixels(200));
+    refresh_->move(frame_->x(), frame_->y() + frame_->height() + TwipsToPixels(200));
 }
 
 void dlgSltJZDesk::resizeEvent(QResizeEvent* event)

@@ -657,7 +657,7 @@ DlgCtSQL::~DlgCtSQL() { args_.Mode.clear(); }
 namespace {
 
 // Places are kept in twips, 15 to a pixel.
-int px(int twips) { return int(std::lround(twips / 15.0)); }
+int px(int twips) { return TwipsToPixels(twips); }
 void place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 QLabel* label(QWidget* parent, const char* text, int left, int top)
 {
