@@ -7,7 +7,6 @@
 #include "dlgaisinfo.h"
 #include "dlgendperiod.h"
 #include "globals.h"
-#include "installation.h"
 #include "mainform.h"
 #include "objectscripts.h"
 #include "params.h"

@@ -3,7 +3,6 @@
 #include "aisconnection.h"
 #include "cipher.h"
 #include "globals.h"
-#include "installation.h"
 #include "posconfig.h"
 #include "params.h"
 #include "uiseam.h"
