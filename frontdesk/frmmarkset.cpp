@@ -8,15 +8,18 @@
 #include "params.h"
 #include "reportwindow.h"
 #include "settings.h"
+#include "formutilities.h"
 #include "uiseam.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -58,6 +61,8 @@ bool editInDialog(const QString& kind, QVector<StandardSlot>& slots, QWidget* pa
     QDialog d(parent);
     d.setObjectName(QStringLiteral("dlgStandardEdit"));
     d.setWindowTitle(kind);
+    // The edit stands 1900 twips right of and 1750 twips below the window's corner.
+    if (parent) d.move(parent->window()->pos() + QPoint(TwipsToPixels(1900), TwipsToPixels(1750)));
     auto* grid = new QGridLayout(&d);
     QVector<QWidget*> editors;
     for (int i = 0; i < slots.size(); ++i) {
@@ -82,6 +87,10 @@ bool editInDialog(const QString& kind, QVector<StandardSlot>& slots, QWidget* pa
         }
         grid->addWidget(editor, i, 1);
         if (s.percent) grid->addWidget(new QLabel(QStringLiteral("％"), &d), i, 2);
+        if (s.hidden) {
+            label->hide();
+            editor->hide();
+        }
         editors.append(editor);
     }
     auto* ok = new QPushButton(QStringLiteral("确定"), &d);
@@ -130,9 +139,9 @@ frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(paren
 {
     buildControls();
     args_.Result.clear();
-    bool ok = false;
-    const int page = args_.Page.trimmed().toInt(&ok);
-    if (!ok || page < 1 || page > 6) args_.Page = QStringLiteral("1");
+    // The page's numeric value is the number its text begins with ("2abc" opens the second tab).
+    const Decimal page = Decimal::leadingNumber(args_.Page);
+    if (page < Decimal::fromInt(1) || page > Decimal::fromInt(6)) args_.Page = QStringLiteral("1");
     use_ = std::make_unique<AisUse>(true);
     if (!use_->ok()) {
         args_.Result = QStringLiteral("ERROR");
@@ -159,7 +168,7 @@ frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(paren
         return;
     }
     cbo_[0]->setCurrentIndex(-1);
-    if (!loadTab(args_.Page.toInt(), true)) args_.Result = QStringLiteral("ERROR");
+    if (!loadTab(int(Decimal::leadingNumber(args_.Page).roundedHalfEven(0).truncated()), true)) args_.Result = QStringLiteral("ERROR");
 }
 
 frmMarkSet::~frmMarkSet() = default;
@@ -168,10 +177,12 @@ void frmMarkSet::buildControls()
 {
     setObjectName(QStringLiteral("frmMarkSet"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(640, 360);
+    // A fixed 9000 × 4920 twips, centred on the screen.
+    setFixedSize(TwipsToPixels(9000), TwipsToPixels(4920));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
-    tabs_->setGeometry(8, 8, 624, 28);
+    tabs_->setGeometry(8, 8, 584, 28);
     tabs_->setFocusPolicy(Qt::NoFocus);
     for (const char* c : kTabCaptions) tabs_->addTab(QString::fromUtf8(c));
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int i) {
@@ -183,10 +194,10 @@ void frmMarkSet::buildControls()
     const char* labels[2] = {"大类：", "小类："};
     for (int i = 0; i < 2; ++i) {
         cboLabel_[i] = new QLabel(QString::fromUtf8(labels[i]), this);
-        cboLabel_[i]->setGeometry(230 + i * 200, 42, 40, 22);
+        cboLabel_[i]->setGeometry(210 + i * 190, 42, 40, 22);
         cbo_[i] = new QComboBox(this);
         cbo_[i]->setObjectName(QStringLiteral("Cbo_%1").arg(i));
-        cbo_[i]->setGeometry(270 + i * 200, 40, 150, 24);
+        cbo_[i]->setGeometry(250 + i * 190, 40, 140, 24);
         cbo_[i]->installEventFilter(this);
     }
     connect(cbo_[0], &QComboBox::activated, this, [this] { classPicked(); });
@@ -198,7 +209,11 @@ void frmMarkSet::buildControls()
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("HFG"));
-    grid_->setGeometry(10, 70, 520, 280);
+    grid_->setGeometry(10, 70, 486, 248);
+    // Nine rows show, with room for the heading and a little more.
+    grid_->verticalHeader()->setMinimumSectionSize(grid_->height() / (kVisibleRows + 2));
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->height() / (kVisibleRows + 2));
+    grid_->horizontalHeader()->setFixedHeight(grid_->height() / (kVisibleRows + 2));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -212,7 +227,7 @@ void frmMarkSet::buildControls()
     for (int i = 0; i < 4; ++i) {
         made[i] = new QPushButton(QString::fromUtf8(buttons[i].second), this);
         made[i]->setObjectName(QString::fromUtf8(buttons[i].first));
-        made[i]->setGeometry(540, 70 + i * 40, 90, 30);
+        made[i]->setGeometry(504, 70 + i * 40, 88, 30);
         made[i]->setAutoDefault(false);
     }
     cmdClose_ = made[0];
@@ -371,7 +386,7 @@ void frmMarkSet::fillGeneral(int tab)
     dataRows_ = int(rows.size());
 }
 
-bool frmMarkSet::fillTable(const QString& where, const QVariantList& binds, bool ordered)
+bool frmMarkSet::fillTable(const QString& where, const QVariantList& binds, bool ordered, bool filtering)
 {
     QStringList fields;
     for (const Column& c : columns_) fields << c.source;
@@ -383,8 +398,9 @@ bool frmMarkSet::fillTable(const QString& where, const QVariantList& binds, bool
                                                                                     : QString()),
                                    binds);
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + tabCaption(tab_) + QStringLiteral("表失败！") + kCrLf + e.description(),
-                   ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        // A filter names only what failed; loading a tab gives the database's text too.
+        const QString context = QStringLiteral("打开") + tabCaption(tab_) + QStringLiteral("表失败！");
+        ui::MsgBox(filtering ? context : context + kCrLf + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         return false;
     }
     grid_->setRowCount(rs.rowCount());
@@ -401,8 +417,8 @@ bool frmMarkSet::fillTable(const QString& where, const QVariantList& binds, bool
 void frmMarkSet::formatGrid()
 {
     if (dataRows_ < kVisibleRows) {
-        // Empty rows pad a short list.
-        grid_->setRowCount(dataRows_ + 10);
+        // Empty rows pad a short list to ten rows below the heading.
+        grid_->setRowCount(10);
         for (int r = dataRows_; r < grid_->rowCount(); ++r)
             for (int c = 0; c < columns_.size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(QString()));
     }
@@ -418,6 +434,7 @@ void frmMarkSet::classPicked()
     try {
         cbo_[1]->addItems(GoodsSubclasses(AisConnection(), cbo_[0]->currentText().trimmed()));
     } catch (const DbError&) {
+        // The sub-classes stay empty; the filter that follows reports a table that cannot be read.
     }
     cbo_[1]->setCurrentIndex(cbo_[1]->findText(remembered));
     filter();
@@ -437,7 +454,7 @@ void frmMarkSet::filter()
             binds << sub;
         }
     }
-    if (fillTable(where, binds, false)) formatGrid();
+    if (fillTable(where, binds, false, true)) formatGrid();
 }
 
 QVector<StandardSlot> frmMarkSet::slotsOfRow(int row) const
@@ -453,6 +470,13 @@ QVector<StandardSlot> frmMarkSet::slotsOfRow(int row) const
         if (src == u"FMarkFlag" || src == u"FRebateFlag") s.words = words({"启用", "禁用"});
         if (src == u"FMarkLevel" || src == u"FRebateLevel") s.words = levelWords.split(u',');
         s.percent = columns_[c].update == u"N";
+        if (s.percent) s.caption = QStringLiteral("折扣最低：");
+        // The property's number travels with the edit unseen; a single goods is named by its code,
+        // name and unit, and its level reads as the standard it follows.
+        if (src == u"FGoodsPropertyNo") s.hidden = true;
+        if (src == u"FIncode") s.caption = QStringLiteral("编号：");
+        if (src == u"FName") s.caption = QStringLiteral("名称：");
+        if (src == u"FMarkLevel" || src == u"FRebateLevel") s.caption = QStringLiteral("启用标准：");
         if (tab_ <= 2 && c == 2) {
             const QString item = grid_->item(row, 1)->text();
             s.words = wordsOfItem(item);
@@ -537,6 +561,11 @@ bool frmMarkSet::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        // The next tab, whichever control has the focus (the grid would move its cell).
+        selectTab(tab_ % 6 + 1);
+        return true;
+    }
     if (watched == grid_) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && grid_->currentRow() >= 0 && grid_->currentRow() < dataRows_) {
             cmdClose_->click();

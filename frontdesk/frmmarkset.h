@@ -39,6 +39,7 @@ struct StandardSlot {
     QStringList words;    // a list of these words instead of a text box
     int maxLength = 255;
     bool percent = false;  // a lowest-discount percent: 0 to 100
+    bool hidden = false;   // carried through the edit, not shown
 };
 
 // Edits the slots of one row; true when confirmed. The default is a small dialog ("dlgStandardEdit":
@@ -75,7 +76,7 @@ private:
     bool loadTab(int tab, bool loading);
     void setColumns(const QVector<Column>& columns);
     void fillGeneral(int tab);
-    bool fillTable(const QString& where, const QVariantList& binds, bool ordered);
+    bool fillTable(const QString& where, const QVariantList& binds, bool ordered, bool filtering = false);
     void formatGrid();
     void classPicked();
     void filter();

@@ -299,6 +299,76 @@ TEST_P(Standards, PrintOpensTheReportOfTheTab)
         }
 }
 
+// The window is a fixed 9000 × 4920 twips; a short list is padded to ten rows, the page is read
+// as the number it begins with, and Ctrl+Tab moves on from the grid as from anywhere else.
+TEST_P(Standards, AShortListFillsTenRowsAndCtrlTabLeavesTheGrid)
+{
+    goods();
+    MarkSetArgsRecord args{QStringLiteral("积分"), QString(), QStringLiteral("5abc")};
+    frmMarkSet w(args);
+    EXPECT_EQ(w.size(), QSize(600, 328));
+    EXPECT_EQ(args.Page, QStringLiteral("5abc"));
+    EXPECT_EQ(w.currentTab(), 5);
+    w.selectTab(6);
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("HFG"));
+    EXPECT_EQ(w.dataRows(), 3);
+    EXPECT_EQ(grid->rowCount(), 10);
+    w.show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.currentTab(), 1);
+}
+
+// The edit of a row shows what the row is: a single goods by 编号, 名称 and 单位, its level as
+// 启用标准, the lowest discount as 折扣最低; a goods property's number is carried but not shown.
+TEST_P(Standards, TheEditNamesTheRowsValuesAndHidesThePropertyNumber)
+{
+    goods();
+    exec(QStringLiteral("INSERT INTO MMGoodsProperty (FGoodsPropertyNo, FGoodsProperty) VALUES (7, '服务')"));
+    struct Case {
+        const char* page;
+        QStringList captions;  // the shown slots' captions, in order
+    };
+    const Case cases[] = {
+        {"6", {"编号：", "名称：", "单位：", "启用标志：", "启用标准：", "折扣表达式：", "折扣最低："}},
+        {"3", {"属性：", "折扣表达式：", "折扣最低："}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QString::fromUtf8(c.page)};
+        frmMarkSet w(args);
+        w.show();
+        goTo(w, 0);
+        DialogScript s;
+        s.form([&](QDialog& d) {
+            QStringList shown;
+            for (int i = 0; auto* label = d.findChild<QLabel*>(QStringLiteral("lblValue_%1").arg(i)); ++i)
+                if (!label->isHidden()) shown << label->text();
+            EXPECT_EQ(shown, c.captions);
+            EXPECT_EQ(d.pos(), w.pos() + QPoint(127, 117));  // 1900 and 1750 twips from the window's corner
+            return QDialog::Rejected;
+        });
+        w.editCurrent();
+        EXPECT_TRUE(s.finished());
+    }
+}
+
+// A filter that cannot read its table names only what failed and leaves the window open.
+TEST_P(Standards, AFailedFilterNamesItsTableAlone)
+{
+    goods();
+    MarkSetArgsRecord args{QStringLiteral("积分"), QString(), QStringLiteral("6")};
+    frmMarkSet w(args);
+    w.show();
+    exec(QStringLiteral("DROP VIEW GOODS_MARK"));
+    DialogScript s;
+    s.message(QStringLiteral("打开单品级标准表失败！"));
+    QTest::keyClick(w.findChild<QComboBox*>(QStringLiteral("Cbo_0")), Qt::Key_Delete);
+    ASSERT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).text, QStringLiteral("打开单品级标准表失败！"));
+    EXPECT_TRUE(w.isVisible());
+}
+
 SALON_ENGINE_TESTS(Standards);
 
 // Writes the standards window's picture when SALON_SCREENSHOTS names a folder.
