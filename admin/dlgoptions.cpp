@@ -528,11 +528,12 @@ bool dlgOptions::load(QString* failure)
 {
     use_ = std::make_unique<AisUse>(false);
     if (!use_->ok()) {
-        *failure = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error();
+        // A failure that raised no database error ends with the line break of the empty error text.
+        *failure = QStringLiteral("打开帐套数据库失败！\r\n") + use_->error() + QStringLiteral("\r\n");
         return false;
     }
     if (!HasRight(QStringLiteral("XTSZ"), G().OperatorRights)) {
-        *failure = NoRightText(QStringLiteral("系统设置"));
+        *failure = NoRightText(QStringLiteral("系统设置")) + QStringLiteral("\r\n");
         return false;
     }
     args_.Page = args_.Page.trimmed();
@@ -599,7 +600,7 @@ bool dlgOptions::load(QString* failure)
     for (QWidget* e : std::as_const(editors_))
         if (qobject_cast<QLineEdit*>(e) && !DataField(e).isEmpty()) bound << e;
     if (const QString error = BindFieldTypes(AisConnection(), QStringLiteral("MMAisSet"), bound, false); !error.isEmpty()) {
-        *failure = error;
+        *failure = error + QStringLiteral("\r\n");
         return false;
     }
     applyPointsRule();

@@ -506,6 +506,8 @@ TEST_P(Options, CommandWordsRightsAndThePasswordButton)
     EXPECT_EQ(DispatchCommand(QStringLiteral("选项")), DispatchOutcome::Done);
     EXPECT_EQ(OptionsArgs().Result, QStringLiteral("ERROR"));
     EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("选项设置"));
+    // A refusal that no database error raised ends with the line break of the empty error text.
+    EXPECT_EQ(s.shownMessages.value(0).text, QStringLiteral("您无“系统设置”权限！\r\n"));
 }
 
 // The options stand in the frames of their pages; the station, the currency format, the switches
