@@ -218,8 +218,11 @@ bool dlgPowerSet::load()
         return false;
     }
     closedPeriod_ = variantBoolean(GetAisSetting(QStringLiteral("FClosingFlag")));
+    // Browsing, with no operator chosen: every box unticked and both lists empty.
     setRightsReadOnly(true);
-    showOperatorRights();
+    for (QCheckBox* b : boxes_) b->setChecked(false);
+    pos_->setCurrentIndex(-1);
+    server_->setCurrentIndex(-1);
     bool ok = false;
     const int page = args_.Page.toInt(&ok);
     if (!ok || page < 1 || page > RightsTabs().size()) args_.Page = QStringLiteral("1");
@@ -277,14 +280,8 @@ void dlgPowerSet::showOperatorRights()
     const QString stored = txtOperator_[2]->text();
     for (auto it = values_.begin(); it != values_.end(); ++it) it.value() = GetParam(stored, it.key(), QStringLiteral("F"), QStringLiteral(","));
     for (QCheckBox* b : boxes_) b->setChecked(values_.value(b->property("code").toString()) == u"T");
-    if (txtOperator_[0]->text().isEmpty() && stored.isEmpty() && txtOperator_[1]->text().isEmpty()) {
-        // No operator chosen: both lists empty.
-        pos_->setCurrentIndex(-1);
-        server_->setCurrentIndex(-1);
-    } else {
-        pos_->setCurrentText(values_.value(QStringLiteral("POS")) == u"T" ? kAllow : kDeny);
-        server_->setCurrentText(values_.value(QStringLiteral("SERVER")) == u"T" ? kAllow : kDeny);
-    }
+    pos_->setCurrentText(values_.value(QStringLiteral("POS")) == u"T" ? kAllow : kDeny);
+    server_->setCurrentText(values_.value(QStringLiteral("SERVER")) == u"T" ? kAllow : kDeny);
     codeChanged_ = false;
 }
 

@@ -204,6 +204,20 @@ TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
         EXPECT_FALSE(d.editing());
         EXPECT_TRUE(s.finished());
     }
+    {
+        // The editor opens with both lists empty; an operator emptied from the code box again
+        // leaves every box unticked and both lists on 不允许.
+        RightsArgsRecord args;
+        dlgPowerSet d(args);
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentIndex(), -1);
+        choose(d, QStringLiteral("0002"));
+        code(d)->selectAll();
+        QTest::keyClick(code(d), Qt::Key_Backspace);
+        QTest::keyClick(code(d), Qt::Key_Return);
+        EXPECT_FALSE(boxOf(d, QStringLiteral("ALL"))->isChecked());
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentText(), QStringLiteral("不允许"));
+        EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentText(), QStringLiteral("不允许"));
+    }
     // A closed period keeps every box locked, also while editing; 全选 changes nothing.
     exec(QStringLiteral("UPDATE MMAisSet SET FClosingFlag = ?"), {true});
     ASSERT_TRUE(LoadAisSettings());
