@@ -346,7 +346,7 @@ void dlgPowerSet::modifyOrSave()
         setRightsReadOnly(false);
         return;
     }
-    const QString rights = BuildRightsString(values_, txtOperator_[2]->text());
+    const QString rights = BuildRightsString(values_);
     const QString error = SaveOperatorRights(AisConnection(), txtOperator_[0]->text().trimmed(), rights);
     if (!error.isEmpty()) {
         showError(QStringLiteral("更新系统操作员权限失败！"), error);

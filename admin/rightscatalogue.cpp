@@ -174,30 +174,11 @@ int ReportIdOfCode(const QString& code)
     return ok ? id : -1;
 }
 
-QString BuildRightsString(const QMap<QString, QString>& values, const QString& storedRights)
+QString BuildRightsString(const QMap<QString, QString>& values)
 {
     QStringList items;
     for (const QString& code : RightCodes())
         if (values.value(code) == u"T") items << code + QStringLiteral("=T");
-    QStringList stored;
-    const int count = SplitText(storedRights, stored, QStringLiteral(","));
-    QStringList kept;
-    for (int i = 1; i <= count; ++i) {
-        const QString item = stored[i].trimmed();
-        const qsizetype eq = item.indexOf(u'=');
-        if (eq <= 0) continue;
-        const QString code = item.left(eq).trimmed();
-        if (item.mid(eq + 1).trimmed() != u"T") continue;
-        bool known = false;
-        for (const QString& c : RightCodes())
-            if (c.compare(code, Qt::CaseInsensitive) == 0) known = true;
-        if (known) continue;
-        bool seen = false;
-        for (const QString& k : kept)
-            if (k.compare(code, Qt::CaseInsensitive) == 0) seen = true;
-        if (!seen) kept << code;
-    }
-    for (const QString& code : kept) items << code + QStringLiteral("=T");
     return items.join(u',');
 }
 

@@ -51,10 +51,9 @@ const QStringList& CodesWithoutBox();
 // The report id of a code "RP" + digits; -1 for any other code.
 int ReportIdOfCode(const QString& code);
 
-// The rights string to store: every catalogue code whose value is exactly "T", in catalogue order;
-// then every item of the stored string that the catalogue does not know and that grants its code,
-// in its stored order, so a right the editor has no box for is never lost by a save.
-QString BuildRightsString(const QMap<QString, QString>& values, const QString& storedRights);
+// The rights string to store: every catalogue code whose value is exactly "T", in catalogue order.
+// A code of the stored string that has no box is not kept: such rights are held through ALL=T.
+QString BuildRightsString(const QMap<QString, QString>& values);
 
 // Writes an operator's rights string (column 权限 of MMEmployee, the operator row of that code).
 // Returns "" or the failure's description.

@@ -102,7 +102,7 @@ TEST_P(RightsEditor, RefusesWithoutTheRightAndNormalisesThePage)
     }
 }
 
-TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
+TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndDropsRightsWithoutABox)
 {
     exec(QStringLiteral("DELETE FROM OUTINI WHERE ID BETWEEN 100 AND 420"));  // the labels of this test's rows only
     exec(QStringLiteral("INSERT INTO OUTINI (ID, Node, Example) VALUES (110, '方案', '进货明细')"));
@@ -154,9 +154,9 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndKeepsRightsWithoutABox)
     EXPECT_FALSE(d.editing());
 
     const QString saved = storedRights("0001");
-    // XFZD (a hidden box on a page not touched) stays; RK and KJF, which have no box, stay too.
+    // XFZD (a hidden box on a page not touched) stays; RK and KJF, which have no box, are dropped.
     EXPECT_EQ(saved.toStdString(), "POS=T,SERVER=T,JJKCTX=T,XFZD=T,JH=T,SRTX=T,XTMMXG=T,QDQX=T,ZKQX=T,RYML=T,BF=T,QXSZ=T,"
-                                   "ZT-INIT=T,ZTSX=T,XTSZ=T,SJBB=T,QMJZ=T,SJYSZ=T,QYZT=T,YMSZ=T,RK=T,KJF=T");
+                                   "ZT-INIT=T,ZTSX=T,XTSZ=T,SJBB=T,QMJZ=T,SJYSZ=T,QYZT=T,YMSZ=T");
     EXPECT_FALSE(HasRight(QStringLiteral("SP"), saved));
     EXPECT_FALSE(HasRight(QStringLiteral("HF"), saved));
 
@@ -282,7 +282,8 @@ TEST_P(RightsEditor, GrantedRightsShowInTheCatalogueAtTheNextLogin)
     const QStringList after = loginAndCatalogue();
     EXPECT_TRUE(after.contains(QStringLiteral("进货开单")));
     EXPECT_FALSE(after.contains(QStringLiteral("商\u3000\u3000品")));
-    EXPECT_TRUE(after.contains(QStringLiteral("积分增减单")));
+    // KJF has no box: an editor's save drops it, and the bill is held only through ALL=T.
+    EXPECT_FALSE(after.contains(QStringLiteral("积分增减单")));
 }
 
 SALON_ENGINE_TESTS(RightsEditor);

@@ -24,7 +24,7 @@ TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringGrantsEachCodeOn
     for (const QString& c : codes) all.insert(c, QStringLiteral("T"));
     QStringList expected;
     for (const QString& c : codes) expected << c + QStringLiteral("=T");
-    EXPECT_EQ(BuildRightsString(all, {}), expected.join(u','));
+    EXPECT_EQ(BuildRightsString(all), expected.join(u','));
 
     // Each code but the two run rights has a box; every box names a catalogue code.
     QSet<QString> boxed;
@@ -37,26 +37,24 @@ TEST(RightsCatalogue, EveryCodeOnceEveryBoxKnownAndTheFullStringGrantsEachCodeOn
     for (const QString& c : CodesWithoutBox()) EXPECT_LT(RightCodePosition(c), 0) << c.toStdString();
 }
 
-TEST(RightsCatalogue, TheSavedStringFollowsTheCatalogueAndKeepsHeldCodesWithoutABox)
+TEST(RightsCatalogue, TheSavedStringFollowsTheCatalogueAlone)
 {
     struct Case {
         const char* values;  // catalogue codes granted in the editor
-        const char* stored;
         const char* saved;
     };
     const Case cases[] = {
-        {"ALL", "ALL=T", "ALL=T"},
-        // Catalogue order, not the stored order; values other than T are not grants.
-        {"JH,SP,SP-查看", "SP-查看=T,JH=T,SP=T", "SP=T,JH=T,SP-查看=T"},
-        // Rights the editor has no box for survive the save; a withheld one is not invented.
-        {"JH", "RK=T,JH=T,RKTR=T,KJF=F,KXG=T,rk=T", "JH=T,RK=T,RKTR=T,KXG=T"},
-        {"", "KJF=T", "KJF=T"},
-        {"", "", ""},
+        {"ALL", "ALL=T"},
+        // Catalogue order, not the order the codes were granted in.
+        {"JH,SP,SP-查看", "SP=T,JH=T,SP-查看=T"},
+        // A code without a box has no value of its own and is never written.
+        {"JH,RK,KJF", "JH=T"},
+        {"", ""},
     };
     for (const Case& c : cases) {
         QMap<QString, QString> values;
         for (const QString& code : RightCodes()) values.insert(code, QStringLiteral("F"));
         for (const QString& code : QString::fromUtf8(c.values).split(u',', Qt::SkipEmptyParts)) values[code] = QStringLiteral("T");
-        EXPECT_EQ(BuildRightsString(values, QString::fromUtf8(c.stored)), QString::fromUtf8(c.saved)) << c.stored;
+        EXPECT_EQ(BuildRightsString(values), QString::fromUtf8(c.saved)) << c.values;
     }
 }
