@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 
 namespace salon {
 
@@ -63,6 +65,12 @@ int PeriodPopupMenu(const QString& action, std::unique_ptr<QMenu>& menu, int dx,
     // The settings are read only when the menu is to be built.
     const PeriodRange periods = action == u"弹出" && !menu ? AisPeriodRange() : PeriodRange();
     return PeriodPopupMenu(action, menu, dx, dy, withAll, periods);
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    if (const QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen())
+        window.move(s->availableGeometry().center() - window.rect().center());
 }
 
 void MaskedBlit(QPainter& destination, const QPixmap& bitmap, const QColor& transparent, int x, int y, int width,

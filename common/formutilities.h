@@ -18,6 +18,9 @@ namespace salon {
 // A design measure in twips as pixels (15 twips to a pixel), to the nearest pixel.
 constexpr int TwipsToPixels(int twips) { return (twips * 2 + (twips < 0 ? -15 : 15)) / 30; }
 
+// Puts a window in the middle of the screen it stands on (the primary screen before it is shown).
+void CentreOnScreen(QWidget& window);
+
 // The mouse pointer of a form while it works.
 enum class MousePointer { Default = 0, Hourglass = 11 };
 // The main window's status panel that SetStatusText writes (the main window registers it).

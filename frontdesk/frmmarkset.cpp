@@ -12,14 +12,12 @@
 #include "uiseam.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -179,7 +177,7 @@ void frmMarkSet::buildControls()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // A fixed 9000 × 4920 twips, centred on the screen.
     setFixedSize(TwipsToPixels(9000), TwipsToPixels(4920));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
     tabs_->setGeometry(8, 8, 584, 28);

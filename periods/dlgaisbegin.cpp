@@ -6,6 +6,7 @@
 #include "dispatcher.h"
 #include "dlgaisinit.h"
 #include "entryfields.h"
+#include "formutilities.h"
 #include "catalog.h"
 #include "globals.h"
 #include "isodate.h"
@@ -69,6 +70,13 @@ dlgAisBegin::dlgAisBegin(QWidget* parent) : QDialog(parent)
 void dlgAisBegin::build()
 {
     auto* top = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    // The wizard's picture on the left, the pages in one place beside it.
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setFixedWidth(110);
+    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5d8a, stop:1 #9cc3e6);"));
+    body->addWidget(picture);
     pages_ = new QStackedWidget(this);
     const auto page = [this](int n) {
         auto* w = new QWidget(pages_);
@@ -146,7 +154,8 @@ void dlgAisBegin::build()
     confirmLayout->addWidget(label("您已经回答了启用帐套的有关问题，单击“完成”将启用新帐套。", confirm));
     confirmLayout->addStretch();
 
-    top->addWidget(pages_, 1);
+    body->addWidget(pages_, 1);
+    top->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     back_ = new QPushButton(QStringLiteral("上一步(&P)"), this);
@@ -163,7 +172,8 @@ void dlgAisBegin::build()
         ++index;
     }
     top->addLayout(buttons);
-    resize(480, 300);
+    setFixedSize(560, 300);
+    CentreOnScreen(*this);
 }
 
 int dlgAisBegin::page() const { return pages_->currentIndex() + 1; }
@@ -241,7 +251,8 @@ void dlgAisBegin::finish()
     AisUse use(false);
     QString failure;
     if (!use.ok()) {
-        failure = QStringLiteral("打开帐套数据库失败！") + kCrLf + use.error();
+        // The open's own text, then the (empty) description of a pending error.
+        failure = QStringLiteral("打开帐套数据库失败！") + kCrLf + use.error() + kCrLf;
     } else {
         failure = StartAccountSet(use.connection(), {year_->value(), period_->value(), count_->value(), IsoDate(date_->text())});
     }

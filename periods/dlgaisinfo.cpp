@@ -2,6 +2,7 @@
 
 #include "aiscalendar.h"
 #include "aisconnection.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "params.h"
 #include "settings.h"
@@ -117,7 +118,8 @@ void dlgAisInfo::build()
     top->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(520, 330);
+    setFixedSize(520, 330);
+    CentreOnScreen(*this);
 }
 
 QString dlgAisInfo::load(QString& pending)

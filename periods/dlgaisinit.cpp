@@ -223,7 +223,8 @@ void dlgAisInit::build()
     }
     cmd_[1]->setDefault(true);
     top->addLayout(buttons);
-    resize(560, 360);
+    setFixedSize(560, 360);
+    CentreOnScreen(*this);
 }
 
 void dlgAisInit::showPage(int n)

@@ -2,6 +2,7 @@
 
 #include "aiscalendar.h"
 #include "aisconnection.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "mainform.h"
 #include "params.h"
@@ -108,7 +109,8 @@ void dlgEndPeriod::build()
     top->addLayout(body, 1);
     connect(start_, &QPushButton::clicked, this, [this] { CloseCurrentPeriod(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    resize(480, 250);
+    setFixedSize(480, 250);
+    CentreOnScreen(*this);
 }
 
 void dlgEndPeriod::CloseCurrentPeriod()

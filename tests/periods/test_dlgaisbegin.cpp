@@ -32,6 +32,10 @@ TEST_P(AccountSetStartWizard, TheWizardChecksTheDateAndStartsFromTheNavigationPa
         auto* year = static_cast<QSpinBox*>(find("SpinYear"));
         auto* period = static_cast<QSpinBox*>(find("SpinPeriod"));
         EXPECT_EQ(w.page(), 1);
+        // A fixed dialog with its picture on the left.
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_TRUE(find("Image1"));
+        if (!find("Image1")) return d.result();
         bool hint = false;
         for (QLabel* l : d.findChildren<QLabel*>()) hint = hint || l->text() == S("按继续按钮开始准备启用新帐套。");
         EXPECT_TRUE(hint);
