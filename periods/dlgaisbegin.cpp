@@ -72,11 +72,7 @@ void dlgAisBegin::build()
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     // The wizard's picture on the left, the pages in one place beside it.
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setFixedWidth(110);
-    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5d8a, stop:1 #9cc3e6);"));
-    body->addWidget(picture);
+    body->addWidget(WizardPicture(this, 110));
     pages_ = new QStackedWidget(this);
     const auto page = [this](int n) {
         auto* w = new QWidget(pages_);

@@ -86,15 +86,20 @@ dlgAisInit::dlgAisInit(QWidget* parent) : QDialog(parent)
     showPage(0);
 }
 
+QLabel* WizardPicture(QWidget* parent, int width)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setFixedWidth(width);
+    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5d8a, stop:1 #9cc3e6);"));
+    return picture;
+}
+
 void dlgAisInit::build()
 {
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setFixedWidth(130);
-    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5d8a, stop:1 #9cc3e6);"));
-    body->addWidget(picture);
+    body->addWidget(WizardPicture(this, 130));
     pages_ = new QStackedWidget(this);
     body->addWidget(pages_, 1);
     top->addLayout(body, 1);

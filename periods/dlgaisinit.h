@@ -28,6 +28,9 @@ AisInitArgsRecord& AisInitArgs();
 // Controls (object names): Frame_0 .. Frame_3 (pages), Cmd_0 .. Cmd_2 (back, next/finish, cancel),
 // OptDO_0 .. OptDO_2 (operations), Lab_3 (the operation's description), Pic2_0 (period view) with
 // txtYear, txtPeriod and Chk2_0 .. Chk2_5, Pic2_1 (master-data view) with ChkJCZL_0 .. ChkJCZL_9.
+// The picture down the left side of the account-set wizards and dialogs.
+QLabel* WizardPicture(QWidget* parent, int width);
+
 class dlgAisInit : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "dlgendperiod.h"
 
+#include "dlgaisinit.h"
+
 #include "aiscalendar.h"
 #include "aisconnection.h"
 #include "formutilities.h"
@@ -60,11 +62,7 @@ bool dlgEndPeriod::refuse(const QString& text)
 void dlgEndPeriod::build()
 {
     auto* top = new QHBoxLayout(this);
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setFixedWidth(110);
-    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f5d8a, stop:1 #9cc3e6);"));
-    top->addWidget(picture);
+    top->addWidget(WizardPicture(this, 110));
 
     auto* body = new QVBoxLayout;
     auto* warning = new QLabel(QStringLiteral("注意：在结帐之前，请认真检查一下本期数据是否已经准确输入及打印。结帐之后，数据不能再修改！！！"), this);
