@@ -54,7 +54,8 @@ dlgEndPeriod::dlgEndPeriod(QWidget* parent) : QDialog(parent)
 
 bool dlgEndPeriod::refuse(const QString& text)
 {
-    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, kRefusalTitle);
+    // The refusal, then a line feed and a carriage return before the (empty) pending error.
+    ui::MsgBox(text + QStringLiteral("\n\r"), ui::Buttons::Ok, ui::Icon::Critical, kRefusalTitle);
     EndPeriodArgs().Result = QStringLiteral("ERROR");
     return true;
 }

@@ -111,6 +111,8 @@ TEST_P(PeriodClosingDialog, TheDialogRefusesBeforeItIsShown)
         EXPECT_EQ(OpenEndPeriod(), S("ERROR"));
         EXPECT_TRUE(s.finished());
         EXPECT_EQ(s.shownMessages.value(0).title, S("本期结帐导向"));
+        // A line feed and a carriage return, in this order, close the text (no error is pending).
+        EXPECT_EQ(s.shownMessages.value(0).text, S(k.refusal) + S("\n\r"));
         if (*k.sql) {
             c().exec(S("UPDATE MMAisSet SET FClosingFlag = FALSE, FInitFlag = TRUE, FCurrPeriod = 202612, FCurrYear = 2026, "
                        "FPeriodsPerYear = 12"));
