@@ -73,7 +73,7 @@ dlgAisInit::dlgAisInit(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("帐务数据初始化 - 导向"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     if (!HasRight(QStringLiteral("ZT-INIT"), G().OperatorRights)) {
-        ui::MsgBox(NoRightText(kTitle), ui::Buttons::Ok, ui::Icon::Critical, kTitle);
+        ui::MsgBox(NoRightText(kTitle) + kCrLf, ui::Buttons::Ok, ui::Icon::Critical, kTitle);
         AisInitArgs().Mode = QStringLiteral("ERROR");
         return;
     }

@@ -115,6 +115,7 @@ TEST_P(AccountDataInitWizard, TheWizardNavigatesAndOffersWhatTheSetAllows)
     s.message(S("您无“帐务数据初始化”权限！"));
     EXPECT_EQ(OpenAisInit(), S("ERROR"));
     EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().text, S("您无“帐务数据初始化”权限！\r\n"));
 }
 
 // The rebuild through the wizard with the boxes as they stand at start (warehouses, workstations).
