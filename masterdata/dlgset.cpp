@@ -408,7 +408,8 @@ void dlgSet_Dlg::applySlot(const SlotSpec& s)
     switch (s.lock) {
     case Lock::Frame: b->setReadOnly(browse && s.slot > 0); break;
     case Lock::Always: b->setReadOnly(true); break;
-    case Lock::FlagY: b->setReadOnly(browse || args_.Flag == u"Y"); break;
+    case Lock::FlagY: b->setReadOnly(args_.Flag == u"Y"); break;
+    case Lock::FlagYOrBrowse: b->setReadOnly(browse || args_.Flag == u"Y"); break;
     }
     if (s.grey) {
         QPalette p = b->palette();

@@ -78,6 +78,23 @@ TEST_P(RecordDialog, BrowseShowsOnlyAndReturnsCancel)
         d.close();  // the close box
     }), QStringLiteral("CANCEL"));
     EXPECT_EQ(a.value(0), QStringLiteral("S01"));
+
+    // While browsing, a code that its record's flag locks is open for a record not in use (the
+    // member's number too); the staff and the package deals lock theirs in browse as well.
+    const struct {
+        const char* kind;
+        int slot;
+        bool lockedInBrowse;
+    } codes[] = {{"MMCUST", 0, false},      {"MMCARDTYPE", 0, false},     {"MMVIP", 2, false},       {"MMCLIENT", 0, false},
+                 {"MMGOODSITEM", 0, false}, {"POS", 0, false},            {"MMDESKPROPERTY", 1, false}, {"MMBILLGROUP", 0, false},
+                 {"GY_JS", 0, true},        {"MMEMPLOYEE", 0, true},      {"MMTP", 0, true}};
+    for (const QString& flag : {QStringLiteral("N"), QStringLiteral("Y")})
+        for (const auto& c : codes) {
+            RecordDialogArgs b = args(QString::fromUtf8(c.kind), RecordDialogMode::Browse, {"A", "B", "C"}, flag);
+            open(b, [&](dlgSet_Dlg& d) {
+                EXPECT_EQ(d.box(c.slot)->isReadOnly(), c.lockedInBrowse || flag == u"Y") << c.kind << " flag " << flag.toStdString();
+            }, {}, false);
+        }
 }
 
 TEST_P(RecordDialog, KeyFilterByFieldType)
