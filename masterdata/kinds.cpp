@@ -354,8 +354,14 @@ KindSpec memberKind(bool member)
     sex.enter = at(9);
     OverSpec level = list(Widget::Cbo, 2, at(10), 0);
     level.enter = at(11);
-    // The whole level code is kept (codes of more than one character included).
-    level.source.reader = MemberLevels;
+    // The whole level code is kept (codes of more than one character included). The member kind
+    // lists the levels in the table's own order, the client kind by code.
+    if (member) {
+        level.source.sql = QStringLiteral("SELECT * FROM MMVipLevel");
+        level.source.textColumn = QStringLiteral("FLevelName");
+    } else {
+        level.source.reader = MemberLevels;
+    }
     level.source.codeColumn = QStringLiteral("FLevel");
     level.select = Select::MatchCode;
     level.matchSlot = at(17);

@@ -413,9 +413,12 @@ TEST_P(RecordDialog, MemberLevelsTakeTheirWholeCode)
     EXPECT_EQ(client.value(7), QStringLiteral("女"));
     EXPECT_EQ(client.value(13), QStringLiteral("3"));
 
-    // Member kind: a two-character code is kept whole; a member is added without a card.
+    // Member kind: the levels in the table's own order; a two-character code is kept whole; a
+    // member is added without a card.
     RecordDialogArgs member = args(QStringLiteral("MMVIP"), RecordDialogMode::Add);
     EXPECT_EQ(open(member, [&](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.cbo(2)->itemText(0), QStringLiteral("2|B"));
+        EXPECT_EQ(d.cbo(2)->itemText(2), QStringLiteral("12|C"));
         EXPECT_TRUE(d.box(0)->isReadOnly());
         EXPECT_FALSE(d.box(2)->isReadOnly());
         EXPECT_EQ(d.cbo(2)->currentIndex(), -1);
