@@ -408,7 +408,8 @@ void dlgSet_Dlg::applySlot(const SlotSpec& s)
     switch (s.lock) {
     case Lock::Frame: b->setReadOnly(browse && s.slot > 0); break;
     case Lock::Always: b->setReadOnly(true); break;
-    case Lock::FlagY: b->setReadOnly(browse || args_.Flag == u"Y"); break;
+    case Lock::FlagY: b->setReadOnly(args_.Flag == u"Y"); break;
+    case Lock::FlagYOrBrowse: b->setReadOnly(browse || args_.Flag == u"Y"); break;
     }
     if (s.grey) {
         QPalette p = b->palette();
@@ -837,7 +838,16 @@ void dlgSet_Dlg::done(int r)
 
 bool dlgSet_Dlg::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) FocusSlot(0);
+    // Becoming the active window puts the focus on the first slot; coming back from a window
+    // opened over the dialog (a message box, the goods picker) keeps it where the dialog put it.
+    if (e->type() == QEvent::WindowDeactivate) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        underOwnWindow_ = modal && modal != this;
+    }
+    if (e->type() == QEvent::WindowActivate) {
+        if (!underOwnWindow_) FocusSlot(0);
+        underOwnWindow_ = false;
+    }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F3) {

@@ -143,6 +143,7 @@ private:
     int nextLabel_ = 0;
     bool passwordEdited_ = false;
     bool settingBack_ = false;
+    bool underOwnWindow_ = false;  // deactivated by a window opened over the dialog
     QString lookedUpCode_;  // the goods code the package line holds from its last lookup
 };
 

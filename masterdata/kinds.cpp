@@ -354,8 +354,14 @@ KindSpec memberKind(bool member)
     sex.enter = at(9);
     OverSpec level = list(Widget::Cbo, 2, at(10), 0);
     level.enter = at(11);
-    // The whole level code is kept (codes of more than one character included).
-    level.source.reader = MemberLevels;
+    // The whole level code is kept (codes of more than one character included). The member kind
+    // lists the levels in the table's own order, the client kind by code.
+    if (member) {
+        level.source.sql = QStringLiteral("SELECT * FROM MMVipLevel");
+        level.source.textColumn = QStringLiteral("FLevelName");
+    } else {
+        level.source.reader = MemberLevels;
+    }
     level.source.codeColumn = QStringLiteral("FLevel");
     level.select = Select::MatchCode;
     level.matchSlot = at(17);
@@ -448,8 +454,7 @@ QVector<KindSpec> simpleKinds()
     words_.required = {{0, Empty}, {1, Empty}};
     words_.finish = [](dlgSet_Dlg& d) {
         // A reserved word of the system keeps its name and bill type.
-        const bool reserved = d.args().value(4).contains(QStringLiteral("保留")) || d.args().Flag == u"Y" ||
-                              d.mode() == RecordDialogMode::Browse;
+        const bool reserved = d.args().value(4).contains(QStringLiteral("保留")) || d.args().Flag == u"Y";
         d.box(0)->setReadOnly(reserved);
         d.cbo(0)->locked = reserved;
     };
@@ -497,7 +502,7 @@ KindSpec staffKind(const char* word, const char* job, StaffLayout layout = Staff
     shape(k, {.gap = 250, .offset = 4700, .form = QSize(9500, 5000), .frame = QPoint(5000, 4000), .cancel = 500});
     int i = 0;
     // One slot a statement: the index counts up in the order the slots are added.
-    k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagY);
+    k.slots << locked(text(i++, "编号：", 4, 5), Lock::FlagYOrBrowse);
     k.slots << text(i++, "姓名：", 10, 11);
     if (!op) k.slots << text(i++, "别名：", 20, 20);
     k.slots << text(i++, "分机号码：", 20, 20);
@@ -539,7 +544,7 @@ KindSpec packageKind()
     KindSpec k = simple("MMTP", 5);
     k.rowGap = 250;
     k.forbidden = QStringLiteral("',=、");
-    k.slots = {locked(text(0, "编号：", 8, 10), Lock::FlagY), text(1, "名称：", 20, 20),
+    k.slots = {locked(text(0, "编号：", 8, 10), Lock::FlagYOrBrowse), text(1, "名称：", 20, 20),
                enter(locked(typed(2, "合计金额：", TagAmount, 10, 10, true), Lock::Always, true), CodeCbo + 0),
                covered(text(3, "状态：", 4, 5)), typed(4, "排序：", TagInteger, 0, 8, true)};
     OverSpec state = list(Widget::Cbo, 0, 3, 10, words({"启用", "禁用"}));

@@ -32,7 +32,8 @@ inline const QString TagDigits = QStringLiteral("-3");
 enum class Lock {
     Frame,   // read-only while browsing (slots after the first)
     Always,  // read-only in every mode
-    FlagY,   // read-only for a record in use (Flag "Y") and while browsing
+    FlagY,   // read-only for a record in use (Flag "Y"), in every mode
+    FlagYOrBrowse,  // read-only for a record in use and while browsing
 };
 
 enum class Fill {

@@ -78,6 +78,23 @@ TEST_P(RecordDialog, BrowseShowsOnlyAndReturnsCancel)
         d.close();  // the close box
     }), QStringLiteral("CANCEL"));
     EXPECT_EQ(a.value(0), QStringLiteral("S01"));
+
+    // While browsing, a code that its record's flag locks is open for a record not in use (the
+    // member's number too); the staff and the package deals lock theirs in browse as well.
+    const struct {
+        const char* kind;
+        int slot;
+        bool lockedInBrowse;
+    } codes[] = {{"MMCUST", 0, false},      {"MMCARDTYPE", 0, false},     {"MMVIP", 2, false},       {"MMCLIENT", 0, false},
+                 {"MMGOODSITEM", 0, false}, {"POS", 0, false},            {"MMDESKPROPERTY", 1, false}, {"MMBILLGROUP", 0, false},
+                 {"GY_JS", 0, true},        {"MMEMPLOYEE", 0, true},      {"MMTP", 0, true}};
+    for (const QString& flag : {QStringLiteral("N"), QStringLiteral("Y")})
+        for (const auto& c : codes) {
+            RecordDialogArgs b = args(QString::fromUtf8(c.kind), RecordDialogMode::Browse, {"A", "B", "C"}, flag);
+            open(b, [&](dlgSet_Dlg& d) {
+                EXPECT_EQ(d.box(c.slot)->isReadOnly(), c.lockedInBrowse || flag == u"Y") << c.kind << " flag " << flag.toStdString();
+            }, {}, false);
+        }
 }
 
 TEST_P(RecordDialog, KeyFilterByFieldType)
@@ -396,9 +413,12 @@ TEST_P(RecordDialog, MemberLevelsTakeTheirWholeCode)
     EXPECT_EQ(client.value(7), QStringLiteral("女"));
     EXPECT_EQ(client.value(13), QStringLiteral("3"));
 
-    // Member kind: a two-character code is kept whole; a member is added without a card.
+    // Member kind: the levels in the table's own order; a two-character code is kept whole; a
+    // member is added without a card.
     RecordDialogArgs member = args(QStringLiteral("MMVIP"), RecordDialogMode::Add);
     EXPECT_EQ(open(member, [&](dlgSet_Dlg& d) {
+        EXPECT_EQ(d.cbo(2)->itemText(0), QStringLiteral("2|B"));
+        EXPECT_EQ(d.cbo(2)->itemText(2), QStringLiteral("12|C"));
         EXPECT_TRUE(d.box(0)->isReadOnly());
         EXPECT_FALSE(d.box(2)->isReadOnly());
         EXPECT_EQ(d.cbo(2)->currentIndex(), -1);

@@ -221,6 +221,33 @@ TEST_P(GoodsRecordDialog, GoodsPickerFillsTheLine)
     EXPECT_EQ(a.value(1), QStringLiteral("洗发"));
 }
 
+// Coming back from a window of its own (the picker, a message box), the dialog keeps the focus
+// where it put it: the picked line's price. Becoming active from elsewhere puts it on the code.
+TEST_P(GoodsRecordDialog, TheFocusStaysWhereTheDialogPutItAfterItsOwnWindows)
+{
+    QWidget* owner = nullptr;
+    SetGoodsPicker([&](const QString&) -> std::optional<QString> {
+        QDialog picker(owner);
+        picker.setWindowModality(Qt::ApplicationModal);
+        picker.show();
+        QApplication::setActiveWindow(&picker);  // as the window manager does
+        picker.hide();
+        return QStringLiteral("0001");
+    });
+    RecordDialogArgs a = args(QStringLiteral("MMTPDETAIL"), RecordDialogMode::Add);
+    open(a, [&](dlgSet_Dlg& d) {
+        owner = &d;
+        QTest::keyClick(d.box(0), Qt::Key_F3);
+        QApplication::setActiveWindow(&d);  // the picker closed: the dialog is active again
+        EXPECT_EQ(focused(), d.box(5));
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QApplication::setActiveWindow(&d);
+        EXPECT_EQ(focused(), d.box(0));
+    }, {}, false);
+}
+
 TEST_P(GoodsRecordDialog, GoodsListWindowIsThePicker)
 {
     RecordDialogArgs a = args(QStringLiteral("MMTPDETAIL"), RecordDialogMode::Add);
