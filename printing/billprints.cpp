@@ -98,11 +98,11 @@ bool readBill(CashBill bill, int serial, bool single, Recordset& row)
                                     QStringLiteral(" WHERE FSerialNum = ?"),
                                 {serial});
     if (row.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("该单不存在！"), TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
         return false;
     }
     if (single && row.rowCount() > 1) {
-        ui::ShowCritical(QStringLiteral("存在多个相同的单据"), TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("存在多个相同的单据")), TitleBox);
         return false;
     }
     row.moveFirst();
@@ -406,6 +406,8 @@ bool runCashPrint(CashBill bill, int serial, const QString& settingsText, BackEn
     try {
         Recordset row;
         if (!readBill(bill, serial, single, row)) return false;
+        // The page print looks for a printer itself before it sets one up.
+        if (single && !PagePrinterReady(options)) return false;
         job = PrintJob::begin(backEnd, settingsText, QString(), options);
         if (!job) return false;
         stage = QString::fromUtf8(m.printFailure);

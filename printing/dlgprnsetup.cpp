@@ -364,7 +364,9 @@ void DlgPrnSetup::load()
             lists_[0]->setCurrentIndex(i);
             setBoxText(PrinterBox, lists_[0]->itemText(i));
         }
-    for (int i = 2; i < 15; ++i) lists_[i]->setCurrentIndex(lists_[i]->findText(boxText(ListBox[i]), Qt::MatchExactly));
+    // Only an entry of exactly the box's text is chosen ("58MM" chooses none and stays as it is).
+    for (int i = 2; i < 15; ++i)
+        lists_[i]->setCurrentIndex(lists_[i]->findText(boxText(ListBox[i]), Qt::MatchExactly | Qt::MatchCaseSensitive));
 
     if (numberOf(boxText(PaperBox)) == CustomPaperCode) {
         customWidth_ = numberOf(boxText(WidthBox));

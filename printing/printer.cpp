@@ -183,7 +183,7 @@ bool printDocument(const PageDocument& document, const JobOptions& options, QStr
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         // The printers went away while the job was made: the end of the job says so.
-        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("结束打印"));
+        ui::ShowCritical(PrintFailureText(QStringLiteral("系统未安装打印机！")), QStringLiteral("结束打印"));
         error.clear();
         return false;
     }
@@ -646,10 +646,9 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
 {
     // A job for the printer begins only where a printer is installed (a receipt printer of this
     // workstation counts for the line back end, which says so itself). Previews and files need none.
-    if (options.output == PageOutput::Printer && !PrintCapture::current() && backEnd != BackEnd::Line
-        && QPrinterInfo::availablePrinterNames().isEmpty()
+    if (backEnd != BackEnd::Line && options.output == PageOutput::Printer && !PrinterInstalled()
         && (backEnd == BackEnd::Page || !ParseLineTarget(WorkstationPrinters::load().receiptPrinter))) {
-        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("初始化打印"));
+        ui::ShowCritical(PrintFailureText(QStringLiteral("系统未安装打印机！")), QStringLiteral("初始化打印"));
         return nullptr;
     }
     std::unique_ptr<PrintJob> job(new PrintJob);
@@ -661,7 +660,7 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
         job->target_ = resolveLineTarget(GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord), error);
         if (!error.isEmpty()) {
             // The reason is a returned status, so the error description after it is empty.
-            ui::ShowCritical(error + QStringLiteral("\n\r"), QStringLiteral("初始化打印"));
+            ui::ShowCritical(PrintFailureText(error), QStringLiteral("初始化打印"));
             return nullptr;
         }
     } else if (backEnd == BackEnd::Page) {
@@ -900,11 +899,23 @@ void PrintJob::abandon()
     }
 }
 
+QString PrintFailureText(const QString& message, const QString& description)
+{
+    return message + QStringLiteral("\n\r") + description;
+}
+
+bool PagePrinterReady(const JobOptions& options)
+{
+    if (options.output != PageOutput::Printer || PrinterInstalled()) return true;
+    ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
+    return false;
+}
+
 void ReportPrintFailure(PrintJob* job, const QString& stage, const std::exception& error)
 {
     if (job) job->abandon();
     const auto* db = dynamic_cast<const DbError*>(&error);
-    ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(error.what())),
+    ui::ShowCritical(PrintFailureText(stage, db ? db->description() : QString::fromUtf8(error.what())),
                      QStringLiteral("打印单据"));
 }
 

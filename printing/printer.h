@@ -316,6 +316,14 @@ private:
     bool ended_ = false;
 };
 
+// A print failure as the prints say it: the message, a line feed, a carriage return and the error's
+// description (empty for a failure the print finds itself).
+QString PrintFailureText(const QString& message, const QString& description = {});
+
+// The page prints of the bills look for a printer before they set it up: without one they say
+// "系统未安装打印机！" (titled "设置打印机") and answer false. Previews and files need none.
+bool PagePrinterReady(const JobOptions& options = {});
+
 // The failure of a bill print: a job begun still sends what was laid out, then the stage reached
 // and the error are shown (titled "打印单据").
 void ReportPrintFailure(PrintJob* job, const QString& stage, const std::exception& error);

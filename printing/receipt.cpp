@@ -13,9 +13,6 @@ namespace {
 
 const QString AddOrder = QStringLiteral("加单单");
 const QString TitleBox = QStringLiteral("打印单据");
-// What follows a receipt's own failure in its box: a line feed, a carriage return and the error's
-// description, which is empty for the failures the receipt finds itself.
-const QString ReceiptFailureTail = QStringLiteral("\n\r");
 
 // The measures of one print style.
 struct Style {
@@ -525,7 +522,7 @@ std::optional<SalesReceipt> LoadSalesReceipt(const QString& kind, const QString&
     }
     const Recordset head = c.query(QStringLiteral("SELECT * FROM Sales WHERE FNum = ?"), {number});
     if (head.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("该单不存在！") + ReceiptFailureTail, TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
         return std::nullopt;
     }
     SalesReceiptHead& h = r.head;
@@ -571,7 +568,7 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
                                 settings.value(QStringLiteral("单品技师")) == u"打印");
     if (!layout) {
         job->end();
-        ui::ShowCritical(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！") + ReceiptFailureTail, TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！")), TitleBox);
         return false;
     }
     ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();

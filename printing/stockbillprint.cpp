@@ -239,7 +239,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                            QStringLiteral(" WHERE FSerialNum = ?"),
                                        {serial});
         if (head.isEmpty()) {
-            ui::ShowCritical(QStringLiteral("该单不存在！"), TitleBox);
+            ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
             return false;
         }
         stage = QStringLiteral("打开") + type + QStringLiteral("明细表失败！");
@@ -249,6 +249,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                    head.text(QStringLiteral("FNum"))});
         const int pages = rowsPerPage > 0 ? GetPageCount(lines.rowCount(), rowsPerPage) : 1;
         StockBillPage layout(*kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
+        if (!PagePrinterReady(options)) return false;
         lines.moveFirst();
         // Every page goes to the printer as a job of its own; a preview or a file holds them all.
         const bool jobPerPage = options.output == PageOutput::Printer;

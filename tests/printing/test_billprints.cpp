@@ -173,19 +173,34 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
     EXPECT_TRUE(capture.pageJobs.isEmpty());
     EXPECT_TRUE(capture.rawJobs.isEmpty());
     EXPECT_TRUE(script.finished());
+    // Each message is followed by a line feed and a carriage return (and an empty description).
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[0].text, u"该单不存在！\n\r"_s);
+    EXPECT_EQ(script.shownMessages[1].text, u"存在多个相同的单据\n\r"_s);
+    EXPECT_EQ(script.shownMessages[2].text, u"该单不存在！\n\r"_s);
 }
 
-// On a machine without a printer a page print stops as its job begins, in the job's own words.
-TEST_P(CashBillPrints, WithoutAPrinterThePageJobDoesNotBegin)
+// Without a printer the page print says so before it sets one up; the receipt's job says so as it
+// begins, in the job's words.
+TEST_P(CashBillPrints, WithoutAPrinterNothingPrints)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    PrintCapture capture;
+    SetPrinterInstalledAnswer(false);
+    struct Reset {
+        ~Reset() { SetPrinterInstalledAnswer({}); }
+    } reset;
     test::DialogScript script;
-    script.message(u"系统未安装打印机！"_s);
+    script.message(u"系统未安装打印机！"_s).message(u"系统未安装打印机！"_s);
     EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 4, {}));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Payment, 4, {}, u"P"_s));
     EXPECT_TRUE(script.finished());
-    ASSERT_EQ(script.shownMessages.size(), 1);
-    EXPECT_EQ(script.shownMessages[0].title, u"初始化打印"_s);
+    ASSERT_EQ(script.shownMessages.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].text, u"系统未安装打印机！"_s);
+    EXPECT_EQ(script.shownMessages[0].title, u"设置打印机"_s);
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages[1].text, u"系统未安装打印机！\n\r"_s);
+    EXPECT_EQ(script.shownMessages[1].title, u"初始化打印"_s);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
