@@ -430,10 +430,11 @@ bool PrintCashBillPage(CashBill bill, int serial, const QString& settingsText, c
 bool PrintCashBillLine(CashBill bill, int serial, const QString& settingsText, const QString& backEnd,
                        const JobOptions& options)
 {
+    // Any other back end reads the bill and prints nothing.
     const BackEnd be = BackEndOf(backEnd);
-    if (be == BackEnd::None) return true;
     return runCashPrint(bill, serial, settingsText, be, false, options,
                         [&](PrintJob& job, const Recordset& row, const PrintSettings& s) {
+                            if (job.backEnd() == BackEnd::None) return;
                             int lineWidth = 30;
                             if (job.isPage()) {
                                 job.setFont(fontOf(s, "YBT2", "YBT3"));

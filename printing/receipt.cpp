@@ -560,7 +560,6 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
                   const QString& style, const ReceiptContext& context, const JobOptions& options)
 {
     const BackEnd be = BackEndOf(backEnd);
-    if (be == BackEnd::None) return true;
     const PrintSettings settings(settingsText, KeyDefaults::ReceiptPrint);
     std::unique_ptr<PrintJob> job = PrintJob::begin(be, settingsText, receipt.kind, options);
     if (!job) return false;
@@ -571,7 +570,8 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
         ui::ShowCritical(PrintFailureText(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！")), TitleBox);
         return false;
     }
-    ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();
+    // Any other back end begins no page.
+    if (be != BackEnd::None) ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();
     return job->end();
 }
 

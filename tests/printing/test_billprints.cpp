@@ -163,18 +163,19 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
 
     db().exec(u"INSERT INTO Gathering (FSerialNum, FGroup) VALUES (2, '现金')"_s);
     test::DialogScript script;
-    script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s);
+    script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s).message(u"该单不存在！"_s);
     PrintCapture capture;
     EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 99, {}));
     EXPECT_FALSE(PrintCashBillPage(CashBill::Gathering, 2, {}));
     EXPECT_FALSE(PrintCashBillLine(CashBill::CardAdd, 99, {}, u"L"_s));
-    // The back end is compared exactly: "l" prints nothing and says nothing.
+    // The back end is compared exactly: "l" reads the bill and prints nothing.
     EXPECT_TRUE(PrintCashBillLine(CashBill::Gathering, 2, {}, u"l"_s));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Gathering, 99, {}, u"l"_s));
     EXPECT_TRUE(capture.pageJobs.isEmpty());
     EXPECT_TRUE(capture.rawJobs.isEmpty());
     EXPECT_TRUE(script.finished());
     // Each message is followed by a line feed and a carriage return (and an empty description).
-    ASSERT_EQ(script.shownMessages.size(), 3);
+    ASSERT_EQ(script.shownMessages.size(), 4);
     EXPECT_EQ(script.shownMessages[0].text, u"该单不存在！\n\r"_s);
     EXPECT_EQ(script.shownMessages[1].text, u"存在多个相同的单据\n\r"_s);
     EXPECT_EQ(script.shownMessages[2].text, u"该单不存在！\n\r"_s);

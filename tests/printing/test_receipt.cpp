@@ -240,6 +240,13 @@ TEST_F(ReceiptTest, CopiesFeedAndUnknownStyle)
     EXPECT_EQ(script.shownMessages.value(0).text, u"指定的单据打印样式‘158mm’不存在！\n\r"_s);  // then the (empty) error
     ASSERT_EQ(capture.rawJobs.size(), 1);
     EXPECT_TRUE(capture.rawJobs[0].bytes.isEmpty());
+    // Another back end (a hand-typed "l") prints nothing, but the style is still checked.
+    script.message(u"指定的单据打印样式‘158mm’不存在！"_s);
+    EXPECT_FALSE(PrintReceipt(bill, QString(), u"l"_s, u"158mm"_s, test::FixtureContext()));
+    EXPECT_TRUE(PrintReceipt(bill, QString(), u"l"_s, u"58mm"_s, test::FixtureContext()));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 TEST_F(ReceiptTest, ReturnWithoutDeskListGroupsByRegisteredDeskOn120mm)
