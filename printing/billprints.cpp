@@ -392,8 +392,9 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     job.textAt(QString(), 0, true);
     for (const QString& part : SliceColumns(setting("FSalesPrintFootNote"), 30)) line(part);
     job.textAt(QString(), 0, true);
+    // A copy on the page printer is a document of its own.
     if (job.isLine()) job.writeRaw(QByteArray("\r\n").repeated(s.whole(QStringLiteral("KHS")) + 1));
-    else job.endPage();
+    else job.endDocument();
 }
 
 // Reads the bill, starts the job and lays it out; a failure names the stage it reached.

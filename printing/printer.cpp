@@ -833,26 +833,55 @@ void PrintJob::endPage()
     y_ = 0;
 }
 
-bool PrintJob::end()
+bool PrintJob::endDocument()
 {
-    if (ended_) return true;
-    ended_ = true;
+    if (!isPage()) return true;
+    endPage();
+    if (options_.output != PageOutput::Printer) return true;
+    sentDocuments_ = true;
+    return sendPages();
+}
+
+bool PrintJob::sendPages()
+{
+    if (!page_.isEmpty()) endPage();
+    if (refused_) {
+        document_.pages.clear();
+        return false;
+    }
     QString error;
     bool ok = true;
-    if (isLine()) {
-        ok = sendRaw(target_, title_, bytes_, error);
-    } else if (isPage()) {
-        if (!page_.isEmpty()) endPage();
-        PrintCapture* capture = PrintCapture::current();
-        if (capture && options_.output == PageOutput::Printer && !capture->failPageWith.isEmpty()) {
-            error = capture->failPageWith;
-            ok = false;
-        } else if (capture) {
-            capture->pageJobs.append(document_);
-        } else if (!document_.pages.isEmpty()) {
-            ok = printDocument(document_, options_, error);
-        }
+    PrintCapture* capture = PrintCapture::current();
+    if (capture && options_.output == PageOutput::Printer && !capture->failPageWith.isEmpty()) {
+        error = capture->failPageWith;
+        ok = false;
+    } else if (capture) {
+        capture->pageJobs.append(document_);
+    } else if (!document_.pages.isEmpty()) {
+        ok = printDocument(document_, options_, error);
     }
+    document_.pages.clear();
+    refused_ = !ok;
+    return report(ok, error);
+}
+
+bool PrintJob::end()
+{
+    if (ended_) return !refused_;
+    ended_ = true;
+    if (isPage()) {
+        // Pages sent one by one leave nothing to send unless some were laid out since.
+        if (sentDocuments_ && page_.isEmpty() && document_.pages.isEmpty()) return !refused_;
+        return sendPages();
+    }
+    QString error;
+    bool ok = true;
+    if (isLine()) ok = sendRaw(target_, title_, bytes_, error);
+    return report(ok, error);
+}
+
+bool PrintJob::report(bool ok, const QString& error)
+{
     failure_ = ok ? QString() : error;
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
@@ -892,7 +921,7 @@ void PrintJob::abandon()
     ended_ = true;
     QString error;
     if (isLine()) sendRaw(target_, title_, bytes_, error);
-    else if (isPage()) {
+    else if (isPage() && !refused_) {
         if (!page_.isEmpty()) endPage();
         if (PrintCapture* capture = PrintCapture::current()) capture->pageJobs.append(document_);
         else if (!document_.pages.isEmpty()) printDocument(document_, options_, error);

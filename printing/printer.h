@@ -284,6 +284,9 @@ public:
     // further right.
     void centredLine(const QString& text, int width, int left = 0);
     void endPage();
+    // Page mode: ends the page and sends it to the printer as a document of its own (a preview or a
+    // file keeps the job's pages in one document). False once the printer refused (said once).
+    bool endDocument();
 
     // Ends the job: the raw bytes go to the printer, the pages to their output. False after the
     // failure was shown (titled "打印单据").
@@ -299,6 +302,9 @@ public:
 private:
     PrintJob() = default;
     double pageAdvance(double mm) const;
+    // Sends the pages laid out so far (page mode) and says a refusal; false then.
+    bool sendPages();
+    bool report(bool ok, const QString& error);
 
     BackEnd backEnd_ = BackEnd::None;
     QString title_;
@@ -314,6 +320,8 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool ended_ = false;
+    bool sentDocuments_ = false;  // endDocument sent pages already
+    bool refused_ = false;        // a document of the job was refused (and said)
 };
 
 // A print failure as the prints say it: the message, a line feed, a carriage return and the error's

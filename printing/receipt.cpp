@@ -131,7 +131,8 @@ private:
         footNote();
         job_.textAt(QString(), 0, true);
         if (job_.isPage()) {
-            job_.endPage();
+            // Each page goes to the printer as a document of its own.
+            job_.endDocument();
         } else {
             QString feed;
             for (int i = settings_.whole(QStringLiteral("KHS")) + 1; i > 0; --i) feed += QStringLiteral("\r\n");

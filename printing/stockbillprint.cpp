@@ -111,7 +111,8 @@ public:
         signatures();
         job_->writeText(QStringLiteral(" "));
         job_->newLine();
-        job_->endPage();
+        // Every page goes to the printer as a document of its own.
+        job_->endDocument();
     }
 
 private:
@@ -251,20 +252,10 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
         StockBillPage layout(*kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
         if (!PagePrinterReady(options)) return false;
         lines.moveFirst();
-        // Every page goes to the printer as a job of its own; a preview or a file holds them all.
-        const bool jobPerPage = options.output == PageOutput::Printer;
-        for (int i = 1; i <= pages; ++i) {
-            if (!job) {
-                job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
-                if (!job) return false;
-            }
-            layout.page(*job, i, pages, stage);
-            if (jobPerPage) {
-                if (!job->end()) return false;
-                job.reset();
-            }
-        }
-        return job ? job->end() : true;
+        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
+        if (!job) return false;
+        for (int i = 1; i <= pages; ++i) layout.page(*job, i, pages, stage);
+        return job->end();
     } catch (const std::exception& e) {
         ReportPrintFailure(job.get(), stage, e);
         return false;

@@ -212,19 +212,22 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(0).pageLines(0).value(0), u"丽人会员卡销售单"_s);
     ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, u"PL=L"_s));  // DR defaults to a receipt
     EXPECT_TRUE(test::Readable(capture.rawJobs.at(0).bytes).contains(u"会员卡减值单"_s));
-    // PL=P sends the receipt layout to the page printer, two copies as two pages.
+    // PL=P sends the receipt layout to the page printer, two copies as two documents of a page.
     ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"PL=P\r\nCOPIES=2"_s));
-    const PageDocument& receiptPages = capture.pageJobs.at(1);
-    ASSERT_EQ(receiptPages.pages.size(), 2);
-    EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
-    EXPECT_TRUE(receiptPages.pageLines(1).contains(u"现金款金额：￥100"_s));
+    ASSERT_EQ(capture.pageJobs.size(), 3);
+    for (int copy : {1, 2}) {
+        const PageDocument& receiptPage = capture.pageJobs.at(copy);
+        ASSERT_EQ(receiptPage.pages.size(), 1);
+        EXPECT_EQ(receiptPage.pageLines(0).value(0), u"丽人收款单"_s);
+        EXPECT_TRUE(receiptPage.pageLines(0).contains(u"现金款金额：￥100"_s));
+    }
 
     // The count and points bills print their own bills, not the stored-value bill of their serial.
     addCountAndPointsBills();
     ASSERT_TRUE(PrintCashBill(u"卡积分单"_s, 6, u"DR=普通"_s));
-    EXPECT_EQ(capture.pageJobs.at(2).pageLines(0).value(0), u"丽人积分卡增分单"_s);
+    EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人积分卡增分单"_s);
     ASSERT_TRUE(PrintCashBill(u"计次充减单"_s, 6, u"DR=普通"_s));
-    EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人计次卡充次单"_s);
+    EXPECT_EQ(capture.pageJobs.at(4).pageLines(0).value(0), u"丽人计次卡充次单"_s);
 
     test::DialogScript script;
     script.message(u"指定打印模式不存在！"_s).message(u"［进货单］没有打印格式！"_s).message(u"打印失败"_s);
