@@ -364,9 +364,7 @@ void DlgPrnSetup::load()
             lists_[0]->setCurrentIndex(i);
             setBoxText(PrinterBox, lists_[0]->itemText(i));
         }
-    // Only an entry of exactly the box's text is chosen ("58MM" chooses none and stays as it is).
-    for (int i = 2; i < 15; ++i)
-        lists_[i]->setCurrentIndex(lists_[i]->findText(boxText(ListBox[i]), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    for (int i = 2; i < 15; ++i) lists_[i]->setCurrentIndex(lists_[i]->findText(boxText(ListBox[i]), Qt::MatchExactly));
 
     if (numberOf(boxText(PaperBox)) == CustomPaperCode) {
         customWidth_ = numberOf(boxText(WidthBox));
