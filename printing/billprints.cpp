@@ -98,11 +98,11 @@ bool readBill(CashBill bill, int serial, bool single, Recordset& row)
                                     QStringLiteral(" WHERE FSerialNum = ?"),
                                 {serial});
     if (row.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("该单不存在！"), TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
         return false;
     }
     if (single && row.rowCount() > 1) {
-        ui::ShowCritical(QStringLiteral("存在多个相同的单据"), TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("存在多个相同的单据")), TitleBox);
         return false;
     }
     row.moveFirst();
@@ -392,8 +392,9 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     job.textAt(QString(), 0, true);
     for (const QString& part : SliceColumns(setting("FSalesPrintFootNote"), 30)) line(part);
     job.textAt(QString(), 0, true);
+    // A copy on the page printer is a document of its own.
     if (job.isLine()) job.writeRaw(QByteArray("\r\n").repeated(s.whole(QStringLiteral("KHS")) + 1));
-    else job.endPage();
+    else job.endDocument();
 }
 
 // Reads the bill, starts the job and lays it out; a failure names the stage it reached.
@@ -406,6 +407,8 @@ bool runCashPrint(CashBill bill, int serial, const QString& settingsText, BackEn
     try {
         Recordset row;
         if (!readBill(bill, serial, single, row)) return false;
+        // The page print looks for a printer itself before it sets one up.
+        if (single && !PagePrinterReady(options)) return false;
         job = PrintJob::begin(backEnd, settingsText, QString(), options);
         if (!job) return false;
         stage = QString::fromUtf8(m.printFailure);
@@ -428,10 +431,11 @@ bool PrintCashBillPage(CashBill bill, int serial, const QString& settingsText, c
 bool PrintCashBillLine(CashBill bill, int serial, const QString& settingsText, const QString& backEnd,
                        const JobOptions& options)
 {
+    // Any other back end reads the bill and prints nothing.
     const BackEnd be = BackEndOf(backEnd);
-    if (be == BackEnd::None) return true;
     return runCashPrint(bill, serial, settingsText, be, false, options,
                         [&](PrintJob& job, const Recordset& row, const PrintSettings& s) {
+                            if (job.backEnd() == BackEnd::None) return;
                             int lineWidth = 30;
                             if (job.isPage()) {
                                 job.setFont(fontOf(s, "YBT2", "YBT3"));

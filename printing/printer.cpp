@@ -183,7 +183,7 @@ bool printDocument(const PageDocument& document, const JobOptions& options, QStr
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         // The printers went away while the job was made: the end of the job says so.
-        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("结束打印"));
+        ui::ShowCritical(PrintFailureText(QStringLiteral("系统未安装打印机！")), QStringLiteral("结束打印"));
         error.clear();
         return false;
     }
@@ -646,10 +646,9 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
 {
     // A job for the printer begins only where a printer is installed (a receipt printer of this
     // workstation counts for the line back end, which says so itself). Previews and files need none.
-    if (options.output == PageOutput::Printer && !PrintCapture::current() && backEnd != BackEnd::Line
-        && QPrinterInfo::availablePrinterNames().isEmpty()
+    if (backEnd != BackEnd::Line && options.output == PageOutput::Printer && !PrinterInstalled()
         && (backEnd == BackEnd::Page || !ParseLineTarget(WorkstationPrinters::load().receiptPrinter))) {
-        ui::ShowCritical(QStringLiteral("系统未安装打印机！\n\r"), QStringLiteral("初始化打印"));
+        ui::ShowCritical(PrintFailureText(QStringLiteral("系统未安装打印机！")), QStringLiteral("初始化打印"));
         return nullptr;
     }
     std::unique_ptr<PrintJob> job(new PrintJob);
@@ -661,7 +660,7 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
         job->target_ = resolveLineTarget(GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord), error);
         if (!error.isEmpty()) {
             // The reason is a returned status, so the error description after it is empty.
-            ui::ShowCritical(error + QStringLiteral("\n\r"), QStringLiteral("初始化打印"));
+            ui::ShowCritical(PrintFailureText(error), QStringLiteral("初始化打印"));
             return nullptr;
         }
     } else if (backEnd == BackEnd::Page) {
@@ -834,26 +833,55 @@ void PrintJob::endPage()
     y_ = 0;
 }
 
-bool PrintJob::end()
+bool PrintJob::endDocument()
 {
-    if (ended_) return true;
-    ended_ = true;
+    if (!isPage()) return true;
+    endPage();
+    if (options_.output != PageOutput::Printer) return true;
+    sentDocuments_ = true;
+    return sendPages();
+}
+
+bool PrintJob::sendPages()
+{
+    if (!page_.isEmpty()) endPage();
+    if (refused_) {
+        document_.pages.clear();
+        return false;
+    }
     QString error;
     bool ok = true;
-    if (isLine()) {
-        ok = sendRaw(target_, title_, bytes_, error);
-    } else if (isPage()) {
-        if (!page_.isEmpty()) endPage();
-        PrintCapture* capture = PrintCapture::current();
-        if (capture && options_.output == PageOutput::Printer && !capture->failPageWith.isEmpty()) {
-            error = capture->failPageWith;
-            ok = false;
-        } else if (capture) {
-            capture->pageJobs.append(document_);
-        } else if (!document_.pages.isEmpty()) {
-            ok = printDocument(document_, options_, error);
-        }
+    PrintCapture* capture = PrintCapture::current();
+    if (capture && options_.output == PageOutput::Printer && !capture->failPageWith.isEmpty()) {
+        error = capture->failPageWith;
+        ok = false;
+    } else if (capture) {
+        capture->pageJobs.append(document_);
+    } else if (!document_.pages.isEmpty()) {
+        ok = printDocument(document_, options_, error);
     }
+    document_.pages.clear();
+    refused_ = !ok;
+    return report(ok, error);
+}
+
+bool PrintJob::end()
+{
+    if (ended_) return !refused_;
+    ended_ = true;
+    if (isPage()) {
+        // Pages sent one by one leave nothing to send unless some were laid out since.
+        if (sentDocuments_ && page_.isEmpty() && document_.pages.isEmpty()) return !refused_;
+        return sendPages();
+    }
+    QString error;
+    bool ok = true;
+    if (isLine()) ok = sendRaw(target_, title_, bytes_, error);
+    return report(ok, error);
+}
+
+bool PrintJob::report(bool ok, const QString& error)
+{
     failure_ = ok ? QString() : error;
     FailureSaidOnce* once = FailureSaidOnce::current();
     if (ok && once) once->printed();
@@ -893,18 +921,30 @@ void PrintJob::abandon()
     ended_ = true;
     QString error;
     if (isLine()) sendRaw(target_, title_, bytes_, error);
-    else if (isPage()) {
+    else if (isPage() && !refused_) {
         if (!page_.isEmpty()) endPage();
         if (PrintCapture* capture = PrintCapture::current()) capture->pageJobs.append(document_);
         else if (!document_.pages.isEmpty()) printDocument(document_, options_, error);
     }
 }
 
+QString PrintFailureText(const QString& message, const QString& description)
+{
+    return message + QStringLiteral("\n\r") + description;
+}
+
+bool PagePrinterReady(const JobOptions& options)
+{
+    if (options.output != PageOutput::Printer || PrinterInstalled()) return true;
+    ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
+    return false;
+}
+
 void ReportPrintFailure(PrintJob* job, const QString& stage, const std::exception& error)
 {
     if (job) job->abandon();
     const auto* db = dynamic_cast<const DbError*>(&error);
-    ui::ShowCritical(stage + u'\n' + (db ? db->description() : QString::fromUtf8(error.what())),
+    ui::ShowCritical(PrintFailureText(stage, db ? db->description() : QString::fromUtf8(error.what())),
                      QStringLiteral("打印单据"));
 }
 

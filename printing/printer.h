@@ -284,6 +284,9 @@ public:
     // further right.
     void centredLine(const QString& text, int width, int left = 0);
     void endPage();
+    // Page mode: ends the page and sends it to the printer as a document of its own (a preview or a
+    // file keeps the job's pages in one document). False once the printer refused (said once).
+    bool endDocument();
 
     // Ends the job: the raw bytes go to the printer, the pages to their output. False after the
     // failure was shown (titled "打印单据").
@@ -299,6 +302,9 @@ public:
 private:
     PrintJob() = default;
     double pageAdvance(double mm) const;
+    // Sends the pages laid out so far (page mode) and says a refusal; false then.
+    bool sendPages();
+    bool report(bool ok, const QString& error);
 
     BackEnd backEnd_ = BackEnd::None;
     QString title_;
@@ -314,7 +320,17 @@ private:
     int x_ = 0;
     int y_ = 0;
     bool ended_ = false;
+    bool sentDocuments_ = false;  // endDocument sent pages already
+    bool refused_ = false;        // a document of the job was refused (and said)
 };
+
+// A print failure as the prints say it: the message, a line feed, a carriage return and the error's
+// description (empty for a failure the print finds itself).
+QString PrintFailureText(const QString& message, const QString& description = {});
+
+// The page prints of the bills look for a printer before they set it up: without one they say
+// "系统未安装打印机！" (titled "设置打印机") and answer false. Previews and files need none.
+bool PagePrinterReady(const JobOptions& options = {});
 
 // The failure of a bill print: a job begun still sends what was laid out, then the stage reached
 // and the error are shown (titled "打印单据").

@@ -13,9 +13,6 @@ namespace {
 
 const QString AddOrder = QStringLiteral("加单单");
 const QString TitleBox = QStringLiteral("打印单据");
-// What follows a receipt's own failure in its box: a line feed, a carriage return and the error's
-// description, which is empty for the failures the receipt finds itself.
-const QString ReceiptFailureTail = QStringLiteral("\n\r");
 
 // The measures of one print style.
 struct Style {
@@ -134,7 +131,8 @@ private:
         footNote();
         job_.textAt(QString(), 0, true);
         if (job_.isPage()) {
-            job_.endPage();
+            // Each page goes to the printer as a document of its own.
+            job_.endDocument();
         } else {
             QString feed;
             for (int i = settings_.whole(QStringLiteral("KHS")) + 1; i > 0; --i) feed += QStringLiteral("\r\n");
@@ -525,7 +523,7 @@ std::optional<SalesReceipt> LoadSalesReceipt(const QString& kind, const QString&
     }
     const Recordset head = c.query(QStringLiteral("SELECT * FROM Sales WHERE FNum = ?"), {number});
     if (head.isEmpty()) {
-        ui::ShowCritical(QStringLiteral("该单不存在！") + ReceiptFailureTail, TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
         return std::nullopt;
     }
     SalesReceiptHead& h = r.head;
@@ -563,7 +561,6 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
                   const QString& style, const ReceiptContext& context, const JobOptions& options)
 {
     const BackEnd be = BackEndOf(backEnd);
-    if (be == BackEnd::None) return true;
     const PrintSettings settings(settingsText, KeyDefaults::ReceiptPrint);
     std::unique_ptr<PrintJob> job = PrintJob::begin(be, settingsText, receipt.kind, options);
     if (!job) return false;
@@ -571,10 +568,11 @@ bool PrintReceipt(const SalesReceipt& receipt, const QString& settingsText, cons
                                 settings.value(QStringLiteral("单品技师")) == u"打印");
     if (!layout) {
         job->end();
-        ui::ShowCritical(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！") + ReceiptFailureTail, TitleBox);
+        ui::ShowCritical(PrintFailureText(QStringLiteral("指定的单据打印样式‘") + style + QStringLiteral("’不存在！")), TitleBox);
         return false;
     }
-    ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();
+    // Any other back end begins no page.
+    if (be != BackEnd::None) ReceiptPrinter(receipt, settings, *job, *layout, style, context).print();
     return job->end();
 }
 

@@ -111,7 +111,8 @@ public:
         signatures();
         job_->writeText(QStringLiteral(" "));
         job_->newLine();
-        job_->endPage();
+        // Every page goes to the printer as a document of its own.
+        job_->endDocument();
     }
 
 private:
@@ -239,7 +240,7 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                            QStringLiteral(" WHERE FSerialNum = ?"),
                                        {serial});
         if (head.isEmpty()) {
-            ui::ShowCritical(QStringLiteral("该单不存在！"), TitleBox);
+            ui::ShowCritical(PrintFailureText(QStringLiteral("该单不存在！")), TitleBox);
             return false;
         }
         stage = QStringLiteral("打开") + type + QStringLiteral("明细表失败！");
@@ -249,21 +250,12 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
                                    head.text(QStringLiteral("FNum"))});
         const int pages = rowsPerPage > 0 ? GetPageCount(lines.rowCount(), rowsPerPage) : 1;
         StockBillPage layout(*kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
+        if (!PagePrinterReady(options)) return false;
         lines.moveFirst();
-        // Every page goes to the printer as a job of its own; a preview or a file holds them all.
-        const bool jobPerPage = options.output == PageOutput::Printer;
-        for (int i = 1; i <= pages; ++i) {
-            if (!job) {
-                job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
-                if (!job) return false;
-            }
-            layout.page(*job, i, pages, stage);
-            if (jobPerPage) {
-                if (!job->end()) return false;
-                job.reset();
-            }
-        }
-        return job ? job->end() : true;
+        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
+        if (!job) return false;
+        for (int i = 1; i <= pages; ++i) layout.page(*job, i, pages, stage);
+        return job->end();
     } catch (const std::exception& e) {
         ReportPrintFailure(job.get(), stage, e);
         return false;

@@ -163,29 +163,45 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
 
     db().exec(u"INSERT INTO Gathering (FSerialNum, FGroup) VALUES (2, '现金')"_s);
     test::DialogScript script;
-    script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s);
+    script.message(u"该单不存在！"_s).message(u"存在多个相同的单据"_s).message(u"该单不存在！"_s).message(u"该单不存在！"_s);
     PrintCapture capture;
     EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 99, {}));
     EXPECT_FALSE(PrintCashBillPage(CashBill::Gathering, 2, {}));
     EXPECT_FALSE(PrintCashBillLine(CashBill::CardAdd, 99, {}, u"L"_s));
-    // The back end is compared exactly: "l" prints nothing and says nothing.
+    // The back end is compared exactly: "l" reads the bill and prints nothing.
     EXPECT_TRUE(PrintCashBillLine(CashBill::Gathering, 2, {}, u"l"_s));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Gathering, 99, {}, u"l"_s));
     EXPECT_TRUE(capture.pageJobs.isEmpty());
     EXPECT_TRUE(capture.rawJobs.isEmpty());
     EXPECT_TRUE(script.finished());
+    // Each message is followed by a line feed and a carriage return (and an empty description).
+    ASSERT_EQ(script.shownMessages.size(), 4);
+    EXPECT_EQ(script.shownMessages[0].text, u"该单不存在！\n\r"_s);
+    EXPECT_EQ(script.shownMessages[1].text, u"存在多个相同的单据\n\r"_s);
+    EXPECT_EQ(script.shownMessages[2].text, u"该单不存在！\n\r"_s);
 }
 
-// On a machine without a printer a page print stops as its job begins, in the job's own words.
-TEST_P(CashBillPrints, WithoutAPrinterThePageJobDoesNotBegin)
+// Without a printer the page print says so before it sets one up; the receipt's job says so as it
+// begins, in the job's words.
+TEST_P(CashBillPrints, WithoutAPrinterNothingPrints)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    PrintCapture capture;
+    SetPrinterInstalledAnswer(false);
+    struct Reset {
+        ~Reset() { SetPrinterInstalledAnswer({}); }
+    } reset;
     test::DialogScript script;
-    script.message(u"系统未安装打印机！"_s);
+    script.message(u"系统未安装打印机！"_s).message(u"系统未安装打印机！"_s);
     EXPECT_FALSE(PrintCashBillPage(CashBill::Payment, 4, {}));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Payment, 4, {}, u"P"_s));
     EXPECT_TRUE(script.finished());
-    ASSERT_EQ(script.shownMessages.size(), 1);
-    EXPECT_EQ(script.shownMessages[0].title, u"初始化打印"_s);
+    ASSERT_EQ(script.shownMessages.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].text, u"系统未安装打印机！"_s);
+    EXPECT_EQ(script.shownMessages[0].title, u"设置打印机"_s);
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(script.shownMessages[1].text, u"系统未安装打印机！\n\r"_s);
+    EXPECT_EQ(script.shownMessages[1].title, u"初始化打印"_s);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
@@ -196,19 +212,22 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(0).pageLines(0).value(0), u"丽人会员卡销售单"_s);
     ASSERT_TRUE(PrintCashBill(u"卡充减单"_s, 6, u"PL=L"_s));  // DR defaults to a receipt
     EXPECT_TRUE(test::Readable(capture.rawJobs.at(0).bytes).contains(u"会员卡减值单"_s));
-    // PL=P sends the receipt layout to the page printer, two copies as two pages.
+    // PL=P sends the receipt layout to the page printer, two copies as two documents of a page.
     ASSERT_TRUE(PrintCashBill(u"收款单"_s, 2, u"PL=P\r\nCOPIES=2"_s));
-    const PageDocument& receiptPages = capture.pageJobs.at(1);
-    ASSERT_EQ(receiptPages.pages.size(), 2);
-    EXPECT_EQ(receiptPages.pageLines(1).value(0), u"丽人收款单"_s);
-    EXPECT_TRUE(receiptPages.pageLines(1).contains(u"现金款金额：￥100"_s));
+    ASSERT_EQ(capture.pageJobs.size(), 3);
+    for (int copy : {1, 2}) {
+        const PageDocument& receiptPage = capture.pageJobs.at(copy);
+        ASSERT_EQ(receiptPage.pages.size(), 1);
+        EXPECT_EQ(receiptPage.pageLines(0).value(0), u"丽人收款单"_s);
+        EXPECT_TRUE(receiptPage.pageLines(0).contains(u"现金款金额：￥100"_s));
+    }
 
     // The count and points bills print their own bills, not the stored-value bill of their serial.
     addCountAndPointsBills();
     ASSERT_TRUE(PrintCashBill(u"卡积分单"_s, 6, u"DR=普通"_s));
-    EXPECT_EQ(capture.pageJobs.at(2).pageLines(0).value(0), u"丽人积分卡增分单"_s);
+    EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人积分卡增分单"_s);
     ASSERT_TRUE(PrintCashBill(u"计次充减单"_s, 6, u"DR=普通"_s));
-    EXPECT_EQ(capture.pageJobs.at(3).pageLines(0).value(0), u"丽人计次卡充次单"_s);
+    EXPECT_EQ(capture.pageJobs.at(4).pageLines(0).value(0), u"丽人计次卡充次单"_s);
 
     test::DialogScript script;
     script.message(u"指定打印模式不存在！"_s).message(u"［进货单］没有打印格式！"_s).message(u"打印失败"_s);

@@ -240,6 +240,13 @@ TEST_F(ReceiptTest, CopiesFeedAndUnknownStyle)
     EXPECT_EQ(script.shownMessages.value(0).text, u"指定的单据打印样式‘158mm’不存在！\n\r"_s);  // then the (empty) error
     ASSERT_EQ(capture.rawJobs.size(), 1);
     EXPECT_TRUE(capture.rawJobs[0].bytes.isEmpty());
+    // Another back end (a hand-typed "l") prints nothing, but the style is still checked.
+    script.message(u"指定的单据打印样式‘158mm’不存在！"_s);
+    EXPECT_FALSE(PrintReceipt(bill, QString(), u"l"_s, u"158mm"_s, test::FixtureContext()));
+    EXPECT_TRUE(PrintReceipt(bill, QString(), u"l"_s, u"58mm"_s, test::FixtureContext()));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(capture.rawJobs.size(), 1);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 TEST_F(ReceiptTest, ReturnWithoutDeskListGroupsByRegisteredDeskOn120mm)
@@ -300,21 +307,38 @@ TEST_F(ReceiptTest, PageBackEndCutsPagesAndFillsTheLast)
     context.rowsPerPage = 10;
     PrintCapture capture;
     ASSERT_TRUE(PrintReceipt(r, u"对齐方式=两端对齐"_s, u"P"_s, u"75mm"_s, context));
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    const PageDocument& doc = capture.pageJobs[0];
-    ASSERT_EQ(doc.pages.size(), 3);
+    // Each page goes to the printer as a document of its own.
+    ASSERT_EQ(capture.pageJobs.size(), 3);
     for (int p = 0; p < 3; ++p) {
-        const QStringList lines = doc.pageLines(p);
+        ASSERT_EQ(capture.pageJobs[p].pages.size(), 1);
+        const QStringList lines = capture.pageJobs[p].pageLines(0);
         EXPECT_EQ(lines.value(0), u"丽人美发"_s);
         EXPECT_EQ(lines.value(1), u"销售单"_s);
         EXPECT_TRUE(lines.last().startsWith(u"谢谢惠顾"_s));
     }
-    EXPECT_TRUE(doc.pageLines(0).contains(u"打印时间:26-12-16 18:35   页码:1"_s));
-    EXPECT_TRUE(doc.pageLines(1).contains(u"打印时间:26-12-16 18:35   页码:2"_s));
-    const QStringList last = doc.pageLines(2);
+    EXPECT_TRUE(capture.pageJobs[0].pageLines(0).contains(u"打印时间:26-12-16 18:35   页码:1"_s));
+    EXPECT_TRUE(capture.pageJobs[1].pageLines(0).contains(u"打印时间:26-12-16 18:35   页码:2"_s));
+    const QStringList last = capture.pageJobs[2].pageLines(0);
     EXPECT_TRUE(last.contains(u"打印时间:26-12-16 18:35   页码:3"_s));
     EXPECT_EQ(last.filter(u"消费合计:"_s).size(), 1);
     EXPECT_EQ(last.filter(u"项目"_s).size(), 5);
+    {
+        // A preview keeps the pages in one document; a printer that refuses them is said once.
+        PrintCapture preview;
+        JobOptions shown;
+        shown.output = PageOutput::Preview;
+        ASSERT_TRUE(PrintReceipt(r, u"对齐方式=两端对齐"_s, u"P"_s, u"75mm"_s, context, shown));
+        ASSERT_EQ(preview.pageJobs.size(), 1);
+        EXPECT_EQ(preview.pageJobs[0].pages.size(), 3);
+        PrintCapture refused;
+        refused.failPageWith = u"printer offline"_s;
+        test::DialogScript script;
+        script.message(u"printer offline"_s);
+        EXPECT_FALSE(PrintReceipt(r, u"对齐方式=两端对齐"_s, u"P"_s, u"75mm"_s, context));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.size(), 1);
+        EXPECT_TRUE(refused.pageJobs.isEmpty());
+    }
 
     // A title font far wider than the receipt still moves on: one character a line.
     PrintCapture big;

@@ -118,6 +118,24 @@ TEST_P(StockBillPrint, MissingBillAndUnknownKind)
     EXPECT_FALSE(PrintStockBillPage(u"销售单"_s, 7, {}));
     EXPECT_FALSE(PrintStockBillPage(u"盘点单"_s, 7, {}));  // its view is gone from this account set
     EXPECT_TRUE(capture.pageJobs.isEmpty());
+    EXPECT_TRUE(script.finished());
+    // Each text is followed by a line feed, a carriage return and the error's description.
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[0].text, u"该单不存在！\n\r"_s);
+    EXPECT_TRUE(script.shownMessages[2].text.startsWith(u"打开盘点单表失败！\n\r"_s)) << script.shownMessages[2].text.toStdString();
+
+    // Without a printer the bill is read, then the print says so before it sets a printer up.
+    SetPrinterInstalledAnswer(false);
+    struct Reset {
+        ~Reset() { SetPrinterInstalledAnswer({}); }
+    } reset;
+    test::DialogScript none;
+    none.message(u"系统未安装打印机！"_s);
+    EXPECT_FALSE(PrintStockBillPage(u"进货退货单"_s, 7, {}));
+    EXPECT_TRUE(none.finished());
+    ASSERT_EQ(none.shownMessages.size(), 1);
+    EXPECT_EQ(none.shownMessages[0].title, u"设置打印机"_s);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 SALON_ENGINE_TESTS(StockBillPrint);
