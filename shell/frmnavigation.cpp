@@ -183,12 +183,14 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
 
     const QString picture = GetParamLine(variantText(GetAisSetting(QStringLiteral("FPARAS"))), QStringLiteral("背景图片"), {}).trimmed();
     if (!picture.isEmpty()) {
+        // The page's own picture, once from its top left corner, behind the board.
         const QPixmap own(picture);
         if (!own.isNull()) {
-            QPalette pal = palette();
-            pal.setBrush(QPalette::Window, own);
-            setPalette(pal);
-            setAutoFillBackground(true);
+            auto* back = new QLabel(this);
+            back->setObjectName(QStringLiteral("FormPicture"));
+            back->setPixmap(own);
+            back->setGeometry(QRect(QPoint(0, 0), own.size()));
+            back->lower();
         }
     }
     loading_ = false;

@@ -6,6 +6,7 @@
 #include "cipher.h"
 #include "installation.h"
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <QDir>
@@ -430,6 +431,27 @@ TEST_P(Navigation, TheLogoAndTheBoardPictureKeepTheirPixels)
     EXPECT_EQ(shown.pixel(139, 39), qRgb(255, 0, 0));
     EXPECT_NE(shown.pixel(145, 30), qRgb(255, 0, 0));
     EXPECT_EQ(shown.pixel(705, 105), qRgb(0, 0, 0));
+}
+
+// The picture of the line 背景图片 is the page's own background: drawn once from its top left corner
+// and around the board, not repeated over the page.
+TEST_P(Navigation, TheBackgroundPictureOfTheSettingsStandsOnceAtTheCorner)
+{
+    QTemporaryDir dir;
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 200, 0));
+    const QString file = dir.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(picture.save(file));
+    startAccountSet();
+    exec(QStringLiteral("UPDATE MMAisSet SET FPARAS = ?"), {QStringLiteral("背景图片=") + file});
+    login(QStringLiteral("ALL=T"));
+    open();
+    page->resize(1200, 800);
+    QCoreApplication::processEvents();
+    const QImage shown = page->grab().toImage();
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 200, 0));
+    EXPECT_NE(shown.pixel(30, 5), qRgb(0, 200, 0));
+    EXPECT_NE(shown.pixel(5, 30), qRgb(0, 200, 0));
 }
 
 // The design background of the custom layouts is not the default layout's picture 90.
