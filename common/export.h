@@ -10,7 +10,8 @@
 namespace salon {
 
 // Writes the rows into a new spreadsheet file: the captions in bold in row 1, the rows from row 2,
-// numbers as numbers and texts as texts; a report without rows gives its caption row alone.
+// numbers as numbers and texts as texts; a report without rows has no first row to copy from and
+// fails, writing nothing.
 // `captions` holds five entries per column, the caption of column k at 5 × k; a column without an
 // entry is captioned with its field name. `title` is not used. The file is written beside the
 // target and takes its place only when complete, so a failure leaves an existing file as it was.

@@ -64,19 +64,25 @@ DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent) : QDialog(parent)
 DlgDeskHZFZ::~DlgDeskHZFZ()
 {
     if (DeskGroupArgs().Result.isEmpty()) reject();
+    use_.reset();  // the use of the shared connection ends with the dialog
 }
 
 bool DlgDeskHZFZ::load()
 {
     const QString d = G().DeskWord;
     const QString mode = DeskGroupArgs().Mode;
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        ui::MsgBox(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        return false;
+    }
     if (!HasRight(QStringLiteral("JRTD"), G().OperatorRights)) {
         ui::MsgBox(NoRightText(QStringLiteral("合组/分组")) + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         return false;
     }
     setWindowTitle(mode);
     mark_ = DeskHold::NewDialogMark();
-    Connection& c = AisConnection();
+    Connection& c = use_->connection();
     if (mode == u"分组") {
         // A tag that cannot be read stops the dialog with its reason, never with a made-up mark.
         const QString tag = DeskGroupArgs().DeskNo.trimmed();
@@ -314,7 +320,7 @@ void DlgDeskHZFZ::RefreshCandidates()
 void DlgDeskHZFZ::RefreshGroupCounts()
 {
     try {
-        const DialogDeskCounts counts = CountDialogDesks(AisConnection(), mark_);
+        const DialogDeskCounts counts = CountDialogDesks(use_->connection(), mark_);
         counts_[0]->setText(QString::number(counts.all));
         counts_[1]->setText(QString::number(counts.held));
     } catch (const DbError& e) {
@@ -354,7 +360,7 @@ void DlgDeskHZFZ::showEvent(QShowEvent* event)
 
 void DlgDeskHZFZ::reloadCandidates()
 {
-    Connection& c = AisConnection();
+    Connection& c = use_->connection();
     const bool everyTag = tabKey_ == u"%全部%";
     const bool split = everyTag && DeskGroupArgs().Mode == u"分组";
     QString where;
@@ -419,7 +425,7 @@ bool DlgDeskHZFZ::toggle(const QString& typed)
 bool DlgDeskHZFZ::SelectGroupTag(const QString& typed, bool choose)
 {
     const QString tag = typed.trimmed();
-    Connection& c = AisConnection();
+    Connection& c = use_->connection();
     const QString title = QStringLiteral("合组/分组 - 选择") + G().DeskWord;
     const auto refuse = [&](const QString& text) {
         ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, title);
@@ -463,7 +469,7 @@ void DlgDeskHZFZ::pressOk()
     const QString mode = DeskGroupArgs().Mode;
     const QString groupMark = mode == u"合组" ? NewShiftId() : QString(QStringLiteral(""));
     try {
-        const int changed = FinishGrouping(AisConnection(), mark_, groupMark);
+        const int changed = FinishGrouping(use_->connection(), mark_, groupMark);
         DeskGroupArgs().Changed = QString::number(changed);
         DeskGroupArgs().GroupId = groupMark;
         DeskGroupArgs().Result = QStringLiteral("OK");
@@ -477,7 +483,7 @@ void DlgDeskHZFZ::reject()
 {
     if (DeskGroupArgs().Result == u"ERROR" || DeskGroupArgs().Result == u"OK") return QDialog::reject();
     try {
-        DeskHold(AisConnection()).releaseAllForDialog(mark_);
+        DeskHold(use_->connection()).releaseAllForDialog(mark_);
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("更新") + G().DeskWord + QStringLiteral("信息表失败，请稍后再重新操作。\r\n") + e.description(),
                    ui::Buttons::Ok, ui::Icon::Critical, windowTitle());

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,8 @@ class QTabWidget;
 class QTableWidget;
 
 namespace salon {
+
+class AisUse;
 
 struct DeskGroupArgsRecord {
     QString Mode;     // "合组" or "分组"
@@ -69,6 +72,7 @@ private:
     void showChosen(const Recordset& row, bool add);
     bool CommitTagEntry();
 
+    std::unique_ptr<AisUse> use_;  // the dialog's use of the shared connection, from loading to unloading
     int mark_ = 0;
     QString groupToSplit_;
     QString tabKey_ = QStringLiteral("%全部%");

@@ -676,8 +676,7 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
         if (icon.label->text() != desks[j].tag) {
             placesChanged = true;  // a label's width follows its text
             icon.label->setText(desks[j].tag);
-            icon.label->adjustSize();
-            icon.label->setMinimumWidth(std::min(kIconSize + kIconGapX - 4, icon.label->width() + 6));
+            icon.label->adjustSize();  // the tag is as large as its text
         }
     }
     while (icons_.size() > desks.size()) {
@@ -700,15 +699,20 @@ bool FrmPos::LoadDeskBoard(const QString& filterWord, const QString& action)
 
 namespace {
 
-// The cell of an icon: the picture, its gap and its label; and the cell with the gap to the next row.
-int IconLabelHeight() { return QFontMetrics(labelFont()).height() + 4; }
+// The cell of an icon: the picture, its gap and its label (as high as its text); and the cell with
+// the gap to the next row.
+int IconLabelHeight()
+{
+    QLabel tag(QStringLiteral("0"));
+    tag.setFont(labelFont());
+    return tag.sizeHint().height();
+}
 int IconCellHeight() { return kIconSize + kIconLabelGap + IconLabelHeight(); }
 
 } // namespace
 
 void FrmPos::ArrangeDeskIcons()
 {
-    const int labelHeight = IconLabelHeight();
     const int cellWidth = kIconSize + kIconGapX;
     const int cellHeight = IconCellHeight() + kIconGapY;
     for (int i = 0; i < icons_.size(); ++i) {
@@ -716,7 +720,6 @@ void FrmPos::ArrangeDeskIcons()
         const int top = kBoardOffset + r * cellHeight, left = kBoardOffset + col * cellWidth;
         Icon& icon = icons_[i];
         icon.picture->move(left, top);
-        icon.label->resize(icon.label->width(), labelHeight);
         icon.label->move(left + (kIconSize - icon.label->width()) / 2, top + kIconSize + kIconLabelGap);
         icon.picture->show();
         icon.label->show();
@@ -753,6 +756,11 @@ void FrmPos::setIconLook(int index, bool selected)
         }
     }
     icon.label->setPalette(p);
+    // The tag stays as large as its text, its border included, centred where it stood.
+    const QRect before = icon.label->geometry();
+    const QSize fitted = icon.label->sizeHint();
+    if (fitted != before.size())
+        icon.label->setGeometry(before.x() + (before.width() - fitted.width()) / 2, before.y(), fitted.width(), fitted.height());
 }
 
 void FrmPos::onIconPressed(int index)

@@ -117,10 +117,11 @@ bool frmLogin::load()
 
     const QString e = OpenDatabase(conn_, AisConnectionInfo(), false);
     if (!e.isEmpty()) {
+        // The step's line holds the connection's text; the description behind it is empty.
         if (mode_ == LoginMode::Authorize)
-            loadFailed(QStringLiteral("打开默认帐套数据库失败。\r\n") + e);
+            loadFailed(QStringLiteral("打开默认帐套数据库失败。\r\n") + e + kCrLf);
         else
-            loadFailed(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因：") + e);
+            loadFailed(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因：") + e + kCrLf);
         return false;
     }
     if (mode_ == LoginMode::FrontDesk) {

@@ -183,12 +183,14 @@ FrmMainFace::FrmMainFace(QWidget* parent) : QWidget(parent)
 
     const QString picture = GetParamLine(variantText(GetAisSetting(QStringLiteral("FPARAS"))), QStringLiteral("背景图片"), {}).trimmed();
     if (!picture.isEmpty()) {
+        // The page's own picture, once from its top left corner, behind the board.
         const QPixmap own(picture);
         if (!own.isNull()) {
-            QPalette pal = palette();
-            pal.setBrush(QPalette::Window, own);
-            setPalette(pal);
-            setAutoFillBackground(true);
+            auto* back = new QLabel(this);
+            back->setObjectName(QStringLiteral("FormPicture"));
+            back->setPixmap(own);
+            back->setGeometry(QRect(QPoint(0, 0), own.size()));
+            back->lower();
         }
     }
     loading_ = false;
@@ -697,27 +699,11 @@ void FrmMainFace::buttonMouseUp(int n, Qt::MouseButton button)
         if (button == Qt::LeftButton && MainForm()) MainForm()->subGNs(caption);
         return;
     }
-    // A report button stands for one report. A button for a range of reports (the report centre's
-    // "=400-417") reads as report 0, which no scheme holds: opening it, by the left button or the
-    // popup, opens the page's report centre with the schemes read anew instead.
-    bool single = false;
-    const int id = GetParam(tag, QStringLiteral("ID"), QStringLiteral("0"), sep).toInt(&single);
-    const auto openRange = [this] {
-        for (int k = 0; k < lblMain_.size(); ++k) {
-            if (lblMain_[k]->text() != kReportCentre) continue;
-            LoadReportSchemes();
-            selectGroup(k);
-            return;
-        }
-    };
-    if (button == Qt::LeftButton) {
-        if (single) OpenReport(QStringLiteral("BROWSER"), id);
-        else openRange();
-    } else if (button == Qt::RightButton) {
-        const QString command = fMenuRight2(kReportArea, NoOffset, NoOffset);
-        if (!single && command == kOpenReport) openRange();
-        else RunReportCommand(command, single ? id : 0);
-    }
+    // A report button opens its report; a button for a range of reports (the report centre's
+    // "=400-417") has an ID item without a leading number, which reads as report 0.
+    const int id = GetParam(tag, QStringLiteral("ID"), QStringLiteral("0"), sep).toInt();
+    if (button == Qt::LeftButton) OpenReport(QStringLiteral("BROWSER"), id);
+    else if (button == Qt::RightButton) RunReportCommand(fMenuRight2(kReportArea, NoOffset, NoOffset), id);
 }
 
 // The report area.

@@ -949,6 +949,36 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
 }
 
+// The grouping dialog holds a use of the shared connection from its loading to its unloading; an
+// account set that will not open stops it with the connection's text.
+TEST_P(DeskCommands, GroupingHoldsItsUseOfTheAccountSetAndStopsWhenItWillNotOpen)
+{
+    const int before = AisConnectionUses();
+    {
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ASSERT_EQ(DeskGroupArgs().Result, QString());
+        EXPECT_EQ(AisConnectionUses(), before + 1);
+        d.reject();
+    }
+    EXPECT_EQ(AisConnectionUses(), before);
+
+    const QString name = G().AisDatabaseName;
+    G().AisDatabaseName = engine() == Engine::SQLite ? QStringLiteral("missing.db") : QStringLiteral("salon_no_such_database");
+    {
+        DialogScript s;
+        s.message(QStringLiteral("打开帐套数据库失败！\r\n"));
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        EXPECT_TRUE(s.finished());
+        EXPECT_GT(s.shownMessages.value(0).text.size(), QStringLiteral("打开帐套数据库失败！\r\n").size()) << "the connection's text";
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
+    }
+    G().AisDatabaseName = name;
+    use_ = std::make_unique<AisUse>(false);  // the fixture's account set again
+    ASSERT_TRUE(use_->ok());
+}
+
 // The grouping dialog's lists and counts: the chosen list keeps one empty row, the count of the
 // chosen tags is every tag held, whatever the tab; a tag typed and not confirmed is taken when OK
 // is clicked; the refresh button says nothing of a list it cannot read.

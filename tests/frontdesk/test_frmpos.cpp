@@ -414,6 +414,12 @@ TEST_P(Board, TheColumnsLeaveTheBarsRoomAndTheBarsStepHalfACell)
     EXPECT_EQ(area->horizontalScrollBar()->pageStep(), 28);
     const int columns = board->boardColumns();
     const int pitch = board->findChild<QLabel*>(QStringLiteral("Img_%1").arg(columns + 1))->y() - first->y();
+    // The tag is as large as its text, under the icon with the label gap; a row is the icon, the
+    // gap, the tag and the row gap.
+    EXPECT_EQ(tag->size(), tag->sizeHint());
+    EXPECT_EQ(tag->y(), first->y() + 55 + 5);
+    EXPECT_EQ(tag->x() + tag->width() / 2, first->x() + 55 / 2);
+    EXPECT_EQ(pitch, 55 + 5 + tag->height() + 20);
     const int rows = (60 + columns - 1) / columns;
     EXPECT_EQ(area->widget()->height(), first->y() + rows * pitch);
     board->close();

@@ -387,12 +387,29 @@ TEST_P(Login, LoadFailuresAnswerError)
     }
     if (engine() == Engine::SQLite) G().AisDatabaseName = QStringLiteral("missing.db");
     else G().AisDatabaseName = QStringLiteral("salon_no_such_database");
-    test::DialogScript script;
-    script.message(QStringLiteral("打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！"));
-    LoginArgsRecord args;
-    args.Mode = LoginMode::BackOffice;
-    frmLogin dlg(args);
-    EXPECT_EQ(args.Mode, QStringLiteral("ERROR"));
+    // An account set that will not open: the step's line with the connection's text, then CR LF
+    // and the (empty) description, as every box of the dialog.
+    const struct {
+        const QString& mode;
+        const char* line;
+    } cases[] = {{LoginMode::BackOffice, "打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因："},
+                 {LoginMode::FrontDesk, "打开帐套数据库失败。请使用［连接数据库设置］程序重新配置！\r\n\r\n错误原因："},
+                 {LoginMode::Authorize, "打开默认帐套数据库失败。\r\n"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode.toStdString());
+        test::DialogScript script;
+        script.message(QString::fromUtf8(k.line));
+        LoginArgsRecord args;
+        args.Mode = k.mode;
+        frmLogin dlg(args);
+        EXPECT_EQ(args.Mode, QStringLiteral("ERROR"));
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        const QString text = script.shownMessages[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(k.line))) << text.toStdString();
+        EXPECT_GT(text.size(), QString::fromUtf8(k.line).size() + 2) << "the connection's text";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << text.toStdString();
+        EXPECT_EQ(script.shownMessages[0].title, G().ProductName);
+    }
 }
 
 SALON_ENGINE_TESTS(Login);

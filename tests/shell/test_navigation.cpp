@@ -6,6 +6,7 @@
 #include "cipher.h"
 #include "installation.h"
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <QDir>
@@ -120,20 +121,20 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     click(buttonName(QStringLiteral("收银查询")));
     EXPECT_EQ(recorder.sent, (QStringList{"前台查看", "报表中心|340"}));
 
-    // The report centre's button stands for the whole range "RP=400-417": it opens the report
-    // centre with the schemes as they are now, not report 0.
+    // The report centre's button stands for "RP=400-417", whose ID item reads as report 0: the left
+    // button opens report 0 and leaves the page as it is.
     recorder.sent.clear();
     page->clickGroup(groupIndex(QStringLiteral("报表中心")));
     EXPECT_EQ(page->buttonTags(), QStringList{QStringLiteral("类型=报表,ID==400-417")});
     EXPECT_EQ(page->reportSlotIds().value(0), 400);
     addReport(405, QStringLiteral("营业日报"));
     click(QStringLiteral("LblButton_1"));
-    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("报表中心|0")});
     EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
-    EXPECT_EQ(page->reportSlotIds().value(0), 405);
-    EXPECT_EQ(page->reportSlotCaptions().value(0), QStringLiteral("营业日报"));
+    EXPECT_EQ(page->reportSlotIds().value(0), 400);  // the page was not laid out again
+    recorder.sent.clear();
     // A right click offers the report popup for its id, 0: 删除报表 asks about report 0; 打开报表
-    // opens the report centre as the left click does.
+    // opens report 0 as the left click does.
     QStringList offered;
     QString choice = QStringLiteral("删除报表");
     FrmMainFace::setPopupChooser([&](const QStringList& items) {
@@ -149,7 +150,7 @@ TEST_P(Navigation, GroupsAndButtonsFollowTheOperatorsRights)
     EXPECT_EQ(offered, (QStringList{"打开报表", "设计报表", "删除报表"}));
     choice = QStringLiteral("打开报表");
     click(QStringLiteral("LblButton_1"), Qt::RightButton);
-    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("报表中心|0")});
     EXPECT_EQ(page->currentGroup(), groupIndex(QStringLiteral("报表中心")));
 
     // Fewer rights: only the groups granted, then 关闭.
@@ -430,6 +431,27 @@ TEST_P(Navigation, TheLogoAndTheBoardPictureKeepTheirPixels)
     EXPECT_EQ(shown.pixel(139, 39), qRgb(255, 0, 0));
     EXPECT_NE(shown.pixel(145, 30), qRgb(255, 0, 0));
     EXPECT_EQ(shown.pixel(705, 105), qRgb(0, 0, 0));
+}
+
+// The picture of the line 背景图片 is the page's own background: drawn once from its top left corner
+// and around the board, not repeated over the page.
+TEST_P(Navigation, TheBackgroundPictureOfTheSettingsStandsOnceAtTheCorner)
+{
+    QTemporaryDir dir;
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 200, 0));
+    const QString file = dir.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(picture.save(file));
+    startAccountSet();
+    exec(QStringLiteral("UPDATE MMAisSet SET FPARAS = ?"), {QStringLiteral("背景图片=") + file});
+    login(QStringLiteral("ALL=T"));
+    open();
+    page->resize(1200, 800);
+    QCoreApplication::processEvents();
+    const QImage shown = page->grab().toImage();
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 200, 0));
+    EXPECT_NE(shown.pixel(30, 5), qRgb(0, 200, 0));
+    EXPECT_NE(shown.pixel(5, 30), qRgb(0, 200, 0));
 }
 
 // The design background of the custom layouts is not the default layout's picture 90.
