@@ -330,8 +330,9 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                                               {bill.cardNo, bill.incode});
                 const Decimal count = signed_(s, bill.count);
                 const Decimal amount = signed_(s, bill.due);
+                // Each figure is rounded once, a half away from zero, from its exact value.
                 if (row.isEmpty()) {
-                    const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
+                    const Decimal price = *amount.dividedRounded(count, bill.decimalsPrice);
                     c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
                            {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
                     return;
@@ -339,8 +340,8 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                 const Decimal oldQty = row.decimal(S("FQty"));
                 Decimal price = row.decimal(S("FSnprc"));
                 const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
-                const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
-                if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
+                const Decimal total = amount.plusProductRounded(price, oldQty, bill.decimalsAmount);
+                if (!qty.isZero()) price = *total.dividedRounded(qty, bill.decimalsPrice);
                 // The row was read for update: the counts of other workstations wait for this one.
                 c.exec(S("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?"),
                        {(qty - oldQty).toVariant(), price.toVariant(), bill.cardNo, bill.incode});

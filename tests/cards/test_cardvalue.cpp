@@ -291,6 +291,29 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     EXPECT_EQ(count(S("ICCardCntAdd")), 6);
 }
 
+// The average price of the counts is rounded once, half away from zero, from the exact quotient:
+// 0.51 for 1.01 counts is 0.50 (0.504950...), not 0.51 by way of 0.5050. The value of the counts
+// left is rounded the same way from the exact product of the stored price and count.
+TEST_P(CardValue, TheAveragePriceOfCountsIsRoundedOnceFromTheExactValue)
+{
+    struct Step {
+        const char* word;
+        const char* count;
+        const char* due;
+        const char* qty;    // ICCardCnt afterwards
+        const char* price;
+    };
+    // 2 decimals everywhere; the second step: 0.50 × 1.01 + 1.01 = 1.515 → 1.52, over 2.02 counts.
+    const Step steps[] = {{"充", "1.01", "0.51", "1.01", "0.5"}, {"充", "1.01", "1.01", "2.02", "0.75"}};
+    for (const Step& k : steps) {
+        SCOPED_TRACE(std::string(k.word) + " " + k.count + " " + k.due);
+        const BillSaveResult r = PostCountBill(c(), counts(k.word, k.count, k.due, "0", "现金"));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D(k.qty));
+        EXPECT_EQ(money(S("SELECT FSnprc FROM ICCardCnt")), D(k.price));
+    }
+}
+
 TEST_P(CardValue, PointsAdjustment)
 {
     const Decimal points = ComputePoints(S("[应收金额]/10"), D("125"), false,
