@@ -155,6 +155,39 @@ TEST_P(PointsBillForm, RefusedCardsAndAFormulaErrorNotLookedAt)
     EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("1"));
 }
 
+// The points bill tells the refusals of its save, and a posting that failed, with the information
+// icon: without a word chosen (no start-up word) the save stops at the serial number.
+TEST_P(PointsBillForm, ItsSaveRefusalsAndFailuresAreToldAsInformation)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    FrmCardMark f(args);
+    f.load();
+    show(f);
+    script.message(S("单据流水号未指定！"));
+    f.button(3)->click();
+    chooseWord(f, "增");
+    script.message(S("会员卡号不能为空！"));
+    f.button(3)->click();
+    typeEnter(f.field(5), S("12345"));
+    {
+        // The card stops taking points after it was read.
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FSumMarkFlag = FALSE"));
+    }
+    script.message(S("存入会员卡表失败！"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    for (const ui::MessageRequest& m : std::as_const(script.shownMessages)) {
+        SCOPED_TRACE(m.text.toStdString());
+        EXPECT_EQ(m.icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(script.shownMessages[2].title, G().ProductName);
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("0"));
+}
+
 TEST_P(PointsBillForm, Screenshot)
 {
     const QString folder = test::ScreenshotFolder();
