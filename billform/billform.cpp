@@ -476,6 +476,9 @@ bool BillForm::loadForm(QString& error)
         LockHeader(true);
     }
     SetModeCaption();
+    // A card value bill that opens browsing (a stored bill, or no new bill allowed) is captioned
+    // with its label alone until a move or a new bill shows its state.
+    if (isCardValueBill() && state_ == EditState::Browse) setWindowTitle(kind_.label);
     return true;
 }
 

@@ -395,7 +395,8 @@ TEST_P(CardAddForm, AReportRowOpensItsCardBill)
     }
     EXPECT_TRUE(script.finished());
     const QString p = QString::number(period);
-    EXPECT_EQ(shown, QStringList({S("储值卡减值单 — 浏览|") + p + S("|减|7"), S("计次卡充减单 — 浏览|") + p + S("|充|8")}));
+    // Opened browsing, each is captioned with its label alone.
+    EXPECT_EQ(shown, QStringList({S("储值卡减值单|") + p + S("|减|7"), S("计次卡充减单|") + p + S("|充|8")}));
 }
 
 // A period chosen through the period button shows the first bill of the form's own word, though a

@@ -4,6 +4,7 @@
 #include "dialogscript.h"
 #include "frmcardmark.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
@@ -120,10 +121,14 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     FrmCardMark b(browse);
     b.load();
     ASSERT_EQ(browse.Mode, S("浏览"));
+    EXPECT_EQ(b.windowTitle(), S("积分卡增减单"));  // the label alone until a move
     EXPECT_EQ(b.field(8)->text(), S("20"));
     EXPECT_EQ(b.field(6)->text(), S("0"));
     EXPECT_EQ(b.field(12)->text(), S("-8"));
     EXPECT_EQ(b.findChild<QLineEdit*>(S("txtCard_4"))->text(), S("金卡"));
+    b.toolbarAction(S("首张单"))->trigger();
+    EXPECT_EQ(b.windowTitle(), S("积分卡增减单 — 浏览"));
+    EXPECT_EQ(b.field(2)->text(), S("减"));
 }
 
 TEST_P(PointsBillForm, RefusedCardsAndAFormulaErrorNotLookedAt)
