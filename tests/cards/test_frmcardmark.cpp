@@ -176,11 +176,11 @@ TEST_P(PointsBillForm, ItsSaveRefusalsAndFailuresAreToldAsInformation)
     f.button(3)->click();
     typeEnter(f.field(5), S("12345"));
     {
-        // The card stops taking points after it was read.
+        // The word's counters go after the preview: the numbering fails the posting.
         AisUse use(false);
-        use.connection().exec(S("UPDATE MMCard SET FSumMarkFlag = FALSE"));
+        use.connection().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '卡积分单' AND FGroup = '增'"));
     }
-    script.message(S("存入会员卡表失败！"));
+    script.message(QString());
     f.button(3)->click();
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(script.shownMessages.size(), 3);
