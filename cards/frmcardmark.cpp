@@ -193,7 +193,7 @@ std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
 {
     switch (index) {
     case 6:
-        box->setText(number(box->text()).toString(2));
+        box->setText(number(box->text()).roundedHalfUp(2).toString(2));  // "0.00": a half rounds up
         computePoints();
         return true;
     case 8:

@@ -83,6 +83,10 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     typeEnter(f.field(5), S("12345"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
     EXPECT_EQ(f.field(12)->text(), S("0"));
+    // The consumption is shown with two places, a half rounded up.
+    typeEnter(f.field(6), S("124.985"));
+    EXPECT_EQ(f.field(6)->text(), S("124.99"));
+    f.field(6)->setFocus();
     typeEnter(f.field(6), S("125"));
     EXPECT_EQ(f.field(6)->text(), S("125.00"));
     EXPECT_EQ(f.field(8)->text(), S("12"));
