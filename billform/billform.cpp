@@ -270,7 +270,7 @@ QLineEdit* BillForm::addOnAccountBox(QWidget* parent, QGridLayout* grid, int row
 
 bool BillForm::refuseBox(const QString& text, int focusCode)
 {
-    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical);
+    ui::MsgBox(text, ui::Buttons::Ok, saveMessageIcon());
     FocusByCode(focusCode);
     return false;
 }
@@ -476,6 +476,9 @@ bool BillForm::loadForm(QString& error)
         LockHeader(true);
     }
     SetModeCaption();
+    // A card value bill that opens browsing (a stored bill, or no new bill allowed) is captioned
+    // with its label alone until a move or a new bill shows its state.
+    if (isCardValueBill() && state_ == EditState::Browse) setWindowTitle(kind_.label);
     return true;
 }
 
@@ -646,7 +649,7 @@ bool BillForm::SaveBill()
                   {4, "单据日期未指定！", 4}};
     for (const auto& k : checks)
         if (field(k.index)->text().isEmpty()) {
-            ui::MsgBox(QString::fromUtf8(k.message), ui::Buttons::Ok, ui::Icon::Critical);
+            ui::MsgBox(QString::fromUtf8(k.message), ui::Buttons::Ok, saveMessageIcon());
             if (k.focus >= 0) FocusByCode(k.focus);
             return false;
         }
@@ -667,7 +670,7 @@ bool BillForm::SaveBill()
     }
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
     if (!r.ok) {
-        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+        ui::MsgBox(r.message, ui::Buttons::Ok, saveMessageIcon(), G().ProductName);
         return false;
     }
     return true;
@@ -707,12 +710,12 @@ bool BillForm::refuseUnstorableTexts()
     }
     try {
         if (const auto refused = RefuseUnstorableText(use_->connection(), kind_.table, texts)) {
-            ui::MsgBox(refused->message, ui::Buttons::Ok, ui::Icon::Critical);
+            ui::MsgBox(refused->message, ui::Buttons::Ok, saveMessageIcon());
             FocusByCode(indexes[refused->index]);
             return false;
         }
     } catch (const DbError& e) {
-        ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::MsgBox(e.description(), ui::Buttons::Ok, saveMessageIcon());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 // its body in its constructor and its rules through the virtual functions (the variation points).
 #include "billformbase.h"
 #include "billformsave.h"
+#include "boxes.h"
 #include "db.h"
 
 #include <QHash>
@@ -207,6 +208,9 @@ protected:
     // (which box and why) and the focus on it; false then.
     bool refuseUnstorableTexts();
     virtual QString saveStatusText() const { return QStringLiteral("正在进行保存操作，请稍等....."); }
+    // The icon of the save's refusals and of a failed posting (the points bill tells them as
+    // information).
+    virtual ui::Icon saveMessageIcon() const { return ui::Icon::Critical; }
     virtual BillSaveResult postBill() = 0;
     // V8: the toolbar's keys in order ("|" a separator), F1's text, and F3 and F4.
     virtual QStringList toolbarKeys() const;
@@ -251,7 +255,7 @@ protected:
     // The card boxes of `table` from a card row (CardColumnText).
     static void fillCardBoxes(const QHash<int, QLineEdit*>& boxes, std::span<const CardBox> table, const Recordset& card);
     static void setCodes(QWidget* control, int next, int prev);
-    // A check of the save that failed: its message (critical icon), the focus by code, false.
+    // A check of the save that failed: its message (saveMessageIcon), the focus by code, false.
     bool refuseBox(const QString& text, int focusCode);
     // Out of the tab order: LockHeader leaves it as it is.
     static void setTabless(QWidget* control, bool tabless = true);

@@ -27,26 +27,15 @@ int signOf(const QString& word, const char* plus, const char* minus)
 
 Decimal signed_(int sign, Decimal v) { return sign < 0 ? -v : v; }
 
-// The count or points update of a posting: one conditional UPDATE, its row count checked.
-bool updateCard(BillSave& save, CardValueKind kind, const QString& cardNo, const QString& set, const QVariantList& setBinds)
+// The count or points update of a posting: the card's balance raised by the signed value in the
+// statement itself. The card was checked when it was read; a card removed since changes no row.
+bool updateCard(BillSave& save, const QString& cardNo, const QString& set, const QVariantList& setBinds)
 {
-    Connection& c = save.connection();
-    int rows = 0;
-    if (!save.step(kCardFailure, {}, [&] {
-            QVariantList binds = setBinds;
-            binds << cardNo;
-            rows = c.exec(S("UPDATE MMCard SET ") + set + S(" WHERE FCardNo = ? AND ") + CardValueCondition(kind), binds);
-        }))
-        return false;
-    if (rows == 1) return true;
-    QString why;
-    try {
-        why = CheckCardForValueBill(c, cardNo, kind);
-        if (why.isEmpty()) why = S("会员卡［") + cardNo + S("］已经改变！");
-    } catch (const DbError& e) {
-        why = e.description();
-    }
-    return save.fail(kCardFailure + S("\r\n") + why);
+    return save.step(kCardFailure, {}, [&] {
+        QVariantList binds = setBinds;
+        binds << cardNo;
+        save.connection().exec(S("UPDATE MMCard SET ") + set + S(" WHERE FCardNo = ?"), binds);
+    });
 }
 
 // One receipt row of CAGathering for a card bill, numbered under its word.
@@ -88,19 +77,6 @@ const QStringList& SettlementWays()
 {
     static const QStringList ways = {S("现金"), S("储值卡"), S("现金券"), S("免单"), S("信用卡")};
     return ways;
-}
-
-QString CardValueCondition(CardValueKind kind)
-{
-    // Only points ask for a card in use; a stopped or withdrawn card of a member still takes value
-    // and counts.
-    const QString sold = S("FClientNo IS NOT NULL AND FClientNo <> ''");
-    switch (kind) {
-    case CardValueKind::StoredValue: return sold + S(" AND FAddFlag = TRUE");
-    case CardValueKind::Count: return sold + S(" AND FCountFlag = TRUE");
-    case CardValueKind::Points: return S("FCardState = '使用' AND FSumMarkFlag = TRUE");
-    }
-    return sold;
 }
 
 QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card, bool typeChecked)
@@ -275,7 +251,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                            &out.serial, &out.number))
             return false;
         // The remaining count has no lower bound: counts taken off may leave it below 0.
-        if (!updateCard(save, CardValueKind::Count, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
+        if (!updateCard(save, bill.cardNo, S("FCntRemain = COALESCE(FCntRemain, 0) + ?"),
                         {signed_(s, bill.count).toVariant()}))
             return false;
 
@@ -330,8 +306,9 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                                               {bill.cardNo, bill.incode});
                 const Decimal count = signed_(s, bill.count);
                 const Decimal amount = signed_(s, bill.due);
+                // Each figure is rounded once, a half away from zero, from its exact value.
                 if (row.isEmpty()) {
-                    const Decimal price = amount.dividedBy(count)->roundedHalfUp(bill.decimalsPrice);
+                    const Decimal price = *amount.dividedRounded(count, bill.decimalsPrice);
                     c.exec(S("INSERT INTO ICCardCnt (FCardNo, FIncode, FQty, FSnprc) VALUES (?, ?, ?, ?)"),
                            {bill.cardNo, bill.incode, count.toVariant(), price.toVariant()});
                     return;
@@ -339,8 +316,8 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
                 const Decimal oldQty = row.decimal(S("FQty"));
                 Decimal price = row.decimal(S("FSnprc"));
                 const Decimal qty = (oldQty + count).roundedHalfUp(bill.decimalsQty);
-                const Decimal total = (price * oldQty + amount).roundedHalfUp(bill.decimalsAmount);
-                if (!qty.isZero()) price = total.dividedBy(qty)->roundedHalfUp(bill.decimalsPrice);
+                const Decimal total = amount.plusProductRounded(price, oldQty, bill.decimalsAmount);
+                if (!qty.isZero()) price = *total.dividedRounded(qty, bill.decimalsPrice);
                 // The row was read for update: the counts of other workstations wait for this one.
                 c.exec(S("UPDATE ICCardCnt SET FQty = COALESCE(FQty, 0) + ?, FSnprc = ? WHERE FCardNo = ? AND FIncode = ?"),
                        {(qty - oldQty).toVariant(), price.toVariant(), bill.cardNo, bill.incode});
@@ -375,7 +352,7 @@ BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
                            &out.serial, &out.number))
             return false;
         // Points taken off may leave the card below 0.
-        return updateCard(save, CardValueKind::Points, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
+        return updateCard(save, bill.cardNo, S("FSumMark = COALESCE(FSumMark, 0) + ?"),
                           {signed_(s, bill.points).toVariant()});
     });
 }

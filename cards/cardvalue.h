@@ -5,10 +5,10 @@
 // transaction through BillSave: the bill row, the card's balances in MMCard and, for the money bills,
 // the receipt rows of CAGathering.
 //
-// A card's stored value moves through MoveCardMoney (cardmoney.h); its counts and points by one
-// conditional UPDATE that also checks the card (sold, or in use for points, of a type that allows the
-// bill), its row count checked, so a card removed or stopped since it was read refuses the bill
-// instead of storing it without a balance change.
+// A card's stored value moves through MoveCardMoney (cardmoney.h), never below what the card may
+// hold; its counts and points by adding the signed value in the UPDATE itself. The card's checks are
+// made when it is read into the bill, not again at the save: a card stopped since still takes the
+// bill, and one removed since leaves the bill stored without a balance change.
 #include "billformsave.h"
 #include "db.h"
 #include "decimal.h"
@@ -32,9 +32,6 @@ enum class CardValueKind { StoredValue, Count, Points };
 // top-up and deduction alike (FDecFlag is a discount-type flag that no card value bill consults).
 QString CheckCardForValueBill(Connection& c, const QString& cardNo, CardValueKind kind, Recordset* card = nullptr,
                               bool typeChecked = true);
-
-// The conditions a card row must meet for a bill of `kind`, as SQL on MMCard (no bound values).
-QString CardValueCondition(CardValueKind kind);
 
 // The refusals of a sale that takes more counts (of the item, when given) or points off a card than
 // it holds.

@@ -198,7 +198,7 @@ bool FrmCardAdd::ReadCard(const QString& cardNo)
     if (ok && word == u"减") ok = ConfirmCardPasswordWhereAsked(row.text(S("FPassWord")));
     if (ok) {
         fillCardBoxes(card_, kCardBoxes, row);
-        field(12)->setText(row.decimal(S("FMoney")).toString(2));
+        field(12)->setText(row.decimal(S("FMoney")).toString());
         field(7)->setText(row.isNull(S("FMaxMoney")) ? QString() : row.decimal(S("FMaxMoney")).toString());
     }
     ResetChanged();

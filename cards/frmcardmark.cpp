@@ -193,7 +193,7 @@ std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
 {
     switch (index) {
     case 6:
-        box->setText(number(box->text()).toString(2));
+        box->setText(number(box->text()).roundedHalfUp(2).toString(2));  // "0.00": a half rounds up
         computePoints();
         return true;
     case 8:
@@ -204,15 +204,7 @@ std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
     }
 }
 
-bool FrmCardMark::checkBody()
-{
-    if (field(5)->text().isEmpty()) {
-        ui::MsgBox(S("会员卡号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
-        FocusByCode(5);
-        return false;
-    }
-    return true;
-}
+bool FrmCardMark::checkBody() { return !field(5)->text().isEmpty() || refuseBox(S("会员卡号不能为空！"), 5); }
 
 BillSaveResult FrmCardMark::postBill()
 {

@@ -27,6 +27,7 @@ protected:
     std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;
     bool checkBody() override;
     BillSaveResult postBill() override;
+    ui::Icon saveMessageIcon() const override { return ui::Icon::Information; }
     QStringList toolbarKeys() const override;
     QString helpText() const override;
     void functionKey(int key) override;

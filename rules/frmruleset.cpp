@@ -207,9 +207,10 @@ void frmItemRuleSet::filter()
 {
     try {
         list({classes_->currentText().trimmed(), subs_->currentText().trimmed()});
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, windowTitle());
+    } catch (const DbError&) {
+        // A class's listing that fails says its step alone; the window stays open.
+        ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！"), ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
     }
 }
 

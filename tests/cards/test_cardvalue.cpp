@@ -280,15 +280,40 @@ TEST_P(CardValue, CountTopUpAndUseKeepTheAveragePrice)
     EXPECT_EQ(count(S("ICCardAdd")), 3);
 
     // A typed way without counters of its own fails at its receipt, with the counters' refusal as the
-    // whole message, and leaves nothing behind; a card without the count flag is refused.
+    // whole message, and leaves nothing behind. The card was checked when it was read: a card whose
+    // type lost the count flag since still takes the counts.
     const int bills = count(S("ICCardCntAdd"));
     const QString typed = PostCountBill(c(), counts("充", "1", "40", "40", "支付宝")).message;
     EXPECT_EQ(typed, S("单据类型［收款单］没有单据字［支付宝］！\r\n"));
     EXPECT_EQ(count(S("ICCardCntAdd")), bills);
     c().exec(S("UPDATE MMCard SET FCountFlag = FALSE"));
     const BillSaveResult flag = PostCountBill(c(), counts("充", "1", "40", "40", "现金"));
-    EXPECT_TRUE(flag.message.contains(S("被设置为不能计次！"))) << flag.message.toStdString();
-    EXPECT_EQ(count(S("ICCardCntAdd")), 6);
+    EXPECT_TRUE(flag.ok) << flag.message.toStdString();
+    EXPECT_EQ(count(S("ICCardCntAdd")), 7);
+    EXPECT_EQ(money(S("SELECT FCntRemain FROM MMCard WHERE FCardNo = ?"), {kCard}), D("-6"));
+}
+
+// The average price of the counts is rounded once, half away from zero, from the exact quotient:
+// 0.51 for 1.01 counts is 0.50 (0.504950...), not 0.51 by way of 0.5050. The value of the counts
+// left is rounded the same way from the exact product of the stored price and count.
+TEST_P(CardValue, TheAveragePriceOfCountsIsRoundedOnceFromTheExactValue)
+{
+    struct Step {
+        const char* word;
+        const char* count;
+        const char* due;
+        const char* qty;    // ICCardCnt afterwards
+        const char* price;
+    };
+    // 2 decimals everywhere; the second step: 0.50 × 1.01 + 1.01 = 1.515 → 1.52, over 2.02 counts.
+    const Step steps[] = {{"充", "1.01", "0.51", "1.01", "0.5"}, {"充", "1.01", "1.01", "2.02", "0.75"}};
+    for (const Step& k : steps) {
+        SCOPED_TRACE(std::string(k.word) + " " + k.count + " " + k.due);
+        const BillSaveResult r = PostCountBill(c(), counts(k.word, k.count, k.due, "0", "现金"));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(money(S("SELECT FQty FROM ICCardCnt")), D(k.qty));
+        EXPECT_EQ(money(S("SELECT FSnprc FROM ICCardCnt")), D(k.price));
+    }
 }
 
 TEST_P(CardValue, PointsAdjustment)
@@ -320,13 +345,15 @@ TEST_P(CardValue, PointsAdjustment)
     EXPECT_TRUE(stored.isNull(S("FCardMarkLevel")));
     EXPECT_EQ(stored.at(1, S("FNote")), QVariant(S("")));
 
-    // A card removed or stopped since it was read rolls the bill back.
-    add.cardNo = S("0000000404");
-    EXPECT_TRUE(PostPointsBill(c(), add).message.contains(S("此卡没有初始化！")));
-    c().exec(S("UPDATE MMCard SET FSumMarkFlag = TRUE WHERE FCardNo = '0000000077'"));
+    // The card was checked when it was read: one stopped since still takes the points, and one
+    // removed since leaves the bill stored without a balance to change.
+    c().exec(S("UPDATE MMCard SET FSumMarkFlag = TRUE, FSumMark = 0 WHERE FCardNo = '0000000077'"));
     add.cardNo = S("0000000077");
-    EXPECT_TRUE(PostPointsBill(c(), add).message.contains(S("不能进行积分！")));
-    EXPECT_EQ(count(S("ICCardMark")), 2);
+    EXPECT_TRUE(PostPointsBill(c(), add).ok);
+    EXPECT_EQ(money(S("SELECT FSumMark FROM MMCard WHERE FCardNo = ?"), {add.cardNo}), D("12.5"));
+    add.cardNo = S("0000000404");
+    EXPECT_TRUE(PostPointsBill(c(), add).ok);
+    EXPECT_EQ(count(S("ICCardMark")), 4);
 }
 
 TEST(CardValuePoints, ComputedPoints)

@@ -54,7 +54,7 @@ TEST_P(CardAddForm, TopUpWithTheRebateFromCardToPosting)
     typeEnter(f.field(5), S("12345"));
     EXPECT_EQ(f.field(5)->text(), S("0000012345"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
-    EXPECT_EQ(f.field(12)->text(), S("100.00"));
+    EXPECT_EQ(f.field(12)->text(), S("100"));
     typeEnter(f.field(11), S("200"));
     EXPECT_EQ(f.field(13)->text(), S("90"));
     EXPECT_EQ(f.field(6)->text(), S("220.00"));
@@ -197,7 +197,7 @@ TEST_P(CardAddForm, ADeductionAsksTheCardPasswordPerTheSetting)
         }
         typeEnter(f.field(5), S("12345"));
         EXPECT_EQ(f.field(5)->text(), k.read ? S("0000012345") : QString());
-        EXPECT_EQ(f.field(12)->text(), k.read ? S("100.00") : QString());
+        EXPECT_EQ(f.field(12)->text(), k.read ? S("100") : QString());
         EXPECT_EQ(script.shownForms.size(), k.typed.size());
         EXPECT_TRUE(script.finished());
     }
@@ -395,7 +395,8 @@ TEST_P(CardAddForm, AReportRowOpensItsCardBill)
     }
     EXPECT_TRUE(script.finished());
     const QString p = QString::number(period);
-    EXPECT_EQ(shown, QStringList({S("储值卡减值单 — 浏览|") + p + S("|减|7"), S("计次卡充减单 — 浏览|") + p + S("|充|8")}));
+    // Opened browsing, each is captioned with its label alone.
+    EXPECT_EQ(shown, QStringList({S("储值卡减值单|") + p + S("|减|7"), S("计次卡充减单|") + p + S("|充|8")}));
 }
 
 // A period chosen through the period button shows the first bill of the form's own word, though a

@@ -4,6 +4,7 @@
 #include "dialogscript.h"
 #include "frmcardmark.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QTest>
@@ -82,6 +83,10 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     typeEnter(f.field(5), S("12345"));
     EXPECT_EQ(f.findChild<QLineEdit*>(S("txtCard_1"))->text(), S("张三"));
     EXPECT_EQ(f.field(12)->text(), S("0"));
+    // The consumption is shown with two places, a half rounded up.
+    typeEnter(f.field(6), S("124.985"));
+    EXPECT_EQ(f.field(6)->text(), S("124.99"));
+    f.field(6)->setFocus();
     typeEnter(f.field(6), S("125"));
     EXPECT_EQ(f.field(6)->text(), S("125.00"));
     EXPECT_EQ(f.field(8)->text(), S("12"));
@@ -120,10 +125,14 @@ TEST_P(PointsBillForm, PointsComputedAddedThenTakenOff)
     FrmCardMark b(browse);
     b.load();
     ASSERT_EQ(browse.Mode, S("浏览"));
+    EXPECT_EQ(b.windowTitle(), S("积分卡增减单"));  // the label alone until a move
     EXPECT_EQ(b.field(8)->text(), S("20"));
     EXPECT_EQ(b.field(6)->text(), S("0"));
     EXPECT_EQ(b.field(12)->text(), S("-8"));
     EXPECT_EQ(b.findChild<QLineEdit*>(S("txtCard_4"))->text(), S("金卡"));
+    b.toolbarAction(S("首张单"))->trigger();
+    EXPECT_EQ(b.windowTitle(), S("积分卡增减单 — 浏览"));
+    EXPECT_EQ(b.field(2)->text(), S("减"));
 }
 
 TEST_P(PointsBillForm, RefusedCardsAndAFormulaErrorNotLookedAt)
@@ -153,6 +162,39 @@ TEST_P(PointsBillForm, RefusedCardsAndAFormulaErrorNotLookedAt)
     EXPECT_TRUE(f.SaveBill());
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("1"));
+}
+
+// The points bill tells the refusals of its save, and a posting that failed, with the information
+// icon: without a word chosen (no start-up word) the save stops at the serial number.
+TEST_P(PointsBillForm, ItsSaveRefusalsAndFailuresAreToldAsInformation)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    FrmCardMark f(args);
+    f.load();
+    show(f);
+    script.message(S("单据流水号未指定！"));
+    f.button(3)->click();
+    chooseWord(f, "增");
+    script.message(S("会员卡号不能为空！"));
+    f.button(3)->click();
+    typeEnter(f.field(5), S("12345"));
+    {
+        // The word's counters go after the preview: the numbering fails the posting.
+        AisUse use(false);
+        use.connection().exec(S("DELETE FROM MMBillGroup WHERE FBillType = '卡积分单' AND FGroup = '增'"));
+    }
+    script.message(QString());
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    for (const ui::MessageRequest& m : std::as_const(script.shownMessages)) {
+        SCOPED_TRACE(m.text.toStdString());
+        EXPECT_EQ(m.icon, ui::Icon::Information);
+    }
+    EXPECT_EQ(script.shownMessages[2].title, G().ProductName);
+    EXPECT_EQ(f.editState(), EditState::Add);
+    EXPECT_EQ(stored(S("SELECT COUNT(*) FROM ICCardMark")), S("0"));
 }
 
 TEST_P(PointsBillForm, Screenshot)

@@ -297,6 +297,31 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
     EXPECT_EQ(value(QStringLiteral("SELECT FRebateLowSet FROM ICGoods_Stock WHERE FIncode = '0003'")).toDouble(), 0.0);
 }
 
+// A listing of a class that fails says its step alone and leaves the window open.
+TEST_P(RuleWindows, AFailedListingSaysItsStepAlone)
+{
+    test::DialogScript script;
+    bool open = false;
+    script.form([&](QDialog& form) {
+        form.show();
+        exec(QStringLiteral("ALTER TABLE ICGoods_Stock RENAME TO ICGoods_Stock_gone"));
+        auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+        classes->setCurrentIndex(classes->findText(QStringLiteral("男发")));
+        Q_EMIT classes->activated(classes->currentIndex());
+        exec(QStringLiteral("ALTER TABLE ICGoods_Stock_gone RENAME TO ICGoods_Stock"));
+        open = form.isVisible();
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.message(QStringLiteral("打开品项折扣详细设置表失败！"));
+    OpenItemRules(ItemRuleKind::Rebate);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(open);
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("打开品项折扣详细设置表失败！"));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
+}
+
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
 {
     test::DialogScript script;
