@@ -603,13 +603,12 @@ bool BillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-// The card value bills have no check boxes: codes from 800 name no kind of control.
-QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, isCardValueBill() ? 800 : 900); }
+QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, noControlKindFrom()); }
 
 void BillForm::KeyNav(QWidget* control, const QString& direction)
 {
     if (!control || !ValidateField(control)) return;
-    FollowFocusCodes(this, control, direction, isCardValueBill() ? 800 : 900);
+    FollowFocusCodes(this, control, direction, noControlKindFrom());
 }
 
 void BillForm::PrintBill()
@@ -845,6 +844,8 @@ bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
         KeyNav(control, QStringLiteral("ENTER"));
         return true;
     case Qt::Key_F12:
+        // A form without a drawer button leaves the key to its box.
+        if (!toolbarAction(QStringLiteral("钱箱"))) return false;
         toolbarKey(QStringLiteral("钱箱"));
         return true;
     default:

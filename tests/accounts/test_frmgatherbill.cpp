@@ -1036,3 +1036,42 @@ TEST_P(AccountForms, HeaderWalkDepartmentCheckAndACardPickedAfterATypedName)
     EXPECT_EQ(focused(), S("Combo_3"));
     EXPECT_TRUE(script.finished());
 }
+
+// A key the form does not take goes on to the box: the income form has no drawer, so F12 is not
+// its key. A focus code from 800 names no kind of control on these forms.
+TEST_P(AccountForms, KeysTheFormDoesNotTakeAndCodesOfNoControlKind)
+{
+    struct KeysSeen : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(e)->key();
+            return false;
+        }
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    open(f);
+    // What a box leaves unused goes up to its window.
+    KeysSeen seen;
+    f.installEventFilter(&seen);
+    f.field(7)->setFocus();
+    QTest::keyClick(f.field(7), Qt::Key_F12);
+    QTest::keyClick(f.field(7), Qt::Key_F2);
+    EXPECT_EQ(seen.keys, QList<int>{Qt::Key_F12});
+
+    BillFormArgs gatherArgs{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+    FrmGatherBill g(gatherArgs);
+    open(g);
+    g.field(6)->setFocus();
+    for (int code : {800, 850, 900}) {
+        script.message(S("不存在该控件种类!"));
+        EXPECT_EQ(g.FocusByCode(code), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), g.field(6)) << code;
+    }
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::None);
+    EXPECT_EQ(script.shownMessages[1].buttons, ui::Buttons::Ok);
+}
