@@ -844,8 +844,9 @@ bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
         KeyNav(control, QStringLiteral("ENTER"));
         return true;
     case Qt::Key_F12:
-        // A form without a drawer button leaves the key to its box.
-        if (!toolbarAction(QStringLiteral("钱箱"))) return false;
+        // The card value bills take the key whether or not their drawer is shown; another form
+        // without a drawer button leaves it to its box.
+        if (!isCardValueBill() && !toolbarAction(QStringLiteral("钱箱"))) return false;
         toolbarKey(QStringLiteral("钱箱"));
         return true;
     default:

@@ -5,6 +5,8 @@
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "formdriving.h"
+#include "frmcardinit.h"
+#include "frmcardmark.h"
 #include "frmgatherbill.h"
 #include "frmpaymentbill.h"
 #include "printer.h"
@@ -1049,17 +1051,27 @@ TEST_P(AccountForms, KeysTheFormDoesNotTakeAndCodesOfNoControlKind)
             return false;
         }
     };
+    // What a box leaves unused goes up to its window: the keys its window sees of those pressed
+    // in the box that has the focus.
+    const auto keysPassedOn = [](BillForm& form, QList<int> pressed) {
+        open(form);
+        KeysSeen seen;
+        form.installEventFilter(&seen);
+        for (int key : pressed) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        return seen.keys;
+    };
     test::DialogScript script;
     BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
     FrmPaymentBill f(args);
-    open(f);
-    // What a box leaves unused goes up to its window.
-    KeysSeen seen;
-    f.installEventFilter(&seen);
-    f.field(7)->setFocus();
-    QTest::keyClick(f.field(7), Qt::Key_F12);
-    QTest::keyClick(f.field(7), Qt::Key_F2);
-    EXPECT_EQ(seen.keys, QList<int>{Qt::Key_F12});
+    EXPECT_EQ(keysPassedOn(f, {Qt::Key_F12, Qt::Key_F2}), QList<int>{Qt::Key_F12});
+    // The same on the card initialisation bill; the points bill, a card value bill, takes F12 though
+    // its drawer stays hidden.
+    BillFormArgs initArgs{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    cards::FrmCardInit init(initArgs);
+    EXPECT_EQ(keysPassedOn(init, {Qt::Key_F12}), QList<int>{Qt::Key_F12});
+    BillFormArgs markArgs{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    cards::FrmCardMark mark(markArgs);
+    EXPECT_TRUE(keysPassedOn(mark, {Qt::Key_F12}).isEmpty());
 
     BillFormArgs gatherArgs{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
     FrmGatherBill g(gatherArgs);
