@@ -32,6 +32,8 @@ public:
     virtual void partnerButton() = 0;
 
     void SetModeCaption() override;
+    // The two forms have no check boxes: a code from 800 names no kind of control.
+    int noControlKindFrom() const override { return 800; }
     // Clears the name box's change flag with the boxes'.
     void ResetChanged() override;
     void toolbarKey(const QString& key) override;

@@ -606,13 +606,12 @@ bool BillForm::ValidateField(QWidget* control)
     return ok;
 }
 
-// The card value bills have no check boxes: codes from 800 name no kind of control.
-QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, isCardValueBill() ? 800 : 900); }
+QWidget* BillForm::FocusByCode(int code) { return FocusControlByCode(this, code, noControlKindFrom()); }
 
 void BillForm::KeyNav(QWidget* control, const QString& direction)
 {
     if (!control || !ValidateField(control)) return;
-    FollowFocusCodes(this, control, direction, isCardValueBill() ? 800 : 900);
+    FollowFocusCodes(this, control, direction, noControlKindFrom());
 }
 
 void BillForm::PrintBill()
@@ -848,6 +847,9 @@ bool BillForm::keyPreview(QWidget* control, QKeyEvent* e)
         KeyNav(control, QStringLiteral("ENTER"));
         return true;
     case Qt::Key_F12:
+        // The card value bills take the key whether or not their drawer is shown; another form
+        // without a drawer button leaves it to its box.
+        if (!isCardValueBill() && !toolbarAction(QStringLiteral("钱箱"))) return false;
         toolbarKey(QStringLiteral("钱箱"));
         return true;
     default:

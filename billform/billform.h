@@ -124,6 +124,9 @@ public:
     virtual void ResetChanged();
     bool ValidateField(QWidget* control);
     QWidget* FocusByCode(int code);
+    // The first focus code that names no kind of control: the card value bills have no check
+    // boxes, so theirs end at 800.
+    virtual int noControlKindFrom() const { return isCardValueBill() ? 800 : 900; }
     void KeyNav(QWidget* control, const QString& direction);
     void PrintBill();
     bool SaveBill();

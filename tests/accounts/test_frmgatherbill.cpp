@@ -5,6 +5,8 @@
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "formdriving.h"
+#include "frmcardinit.h"
+#include "frmcardmark.h"
 #include "frmgatherbill.h"
 #include "frmpaymentbill.h"
 #include "printer.h"
@@ -1035,4 +1037,53 @@ TEST_P(AccountForms, HeaderWalkDepartmentCheckAndACardPickedAfterATypedName)
     QApplication::processEvents();
     EXPECT_EQ(focused(), S("Combo_3"));
     EXPECT_TRUE(script.finished());
+}
+
+// A key the form does not take goes on to the box: the income form has no drawer, so F12 is not
+// its key. A focus code from 800 names no kind of control on these forms.
+TEST_P(AccountForms, KeysTheFormDoesNotTakeAndCodesOfNoControlKind)
+{
+    struct KeysSeen : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(e)->key();
+            return false;
+        }
+    };
+    // What a box leaves unused goes up to its window: the keys its window sees of those pressed
+    // in the box that has the focus.
+    const auto keysPassedOn = [](BillForm& form, QList<int> pressed) {
+        open(form);
+        KeysSeen seen;
+        form.installEventFilter(&seen);
+        for (int key : pressed) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        return seen.keys;
+    };
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("其他收入单")};
+    FrmPaymentBill f(args);
+    EXPECT_EQ(keysPassedOn(f, {Qt::Key_F12, Qt::Key_F2}), QList<int>{Qt::Key_F12});
+    // The same on the card initialisation bill; the points bill, a card value bill, takes F12 though
+    // its drawer stays hidden.
+    BillFormArgs initArgs{S("开单"), {}, {}, S("202612"), {}, S("初始化单")};
+    cards::FrmCardInit init(initArgs);
+    EXPECT_EQ(keysPassedOn(init, {Qt::Key_F12}), QList<int>{Qt::Key_F12});
+    BillFormArgs markArgs{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    cards::FrmCardMark mark(markArgs);
+    EXPECT_TRUE(keysPassedOn(mark, {Qt::Key_F12}).isEmpty());
+
+    BillFormArgs gatherArgs{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+    FrmGatherBill g(gatherArgs);
+    open(g);
+    g.field(6)->setFocus();
+    for (int code : {800, 850, 900}) {
+        script.message(S("不存在该控件种类!"));
+        EXPECT_EQ(g.FocusByCode(code), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), g.field(6)) << code;
+    }
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::None);
+    EXPECT_EQ(script.shownMessages[1].buttons, ui::Buttons::Ok);
 }
