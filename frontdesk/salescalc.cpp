@@ -44,6 +44,8 @@ private:
         auto num = [&](Decimal d) { Ret = d.toString(); No = QStringLiteral("number"); };
         auto str = [&](const QString& s) { Ret = s.toUpper(); No = QStringLiteral("string"); };
         auto flag = [](bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+        // The card's flags are empty while the bill shows no card.
+        auto cardFlag = [&](bool b) { return c.cardNo.isEmpty() ? QString() : flag(b); };
         const SalesLine& l = line ? *line : bill_.formulaLine;
         const QString n = No;
         Ret.clear();
@@ -58,9 +60,9 @@ private:
         else if (n == QStringLiteral("会员卡号")) str(c.cardNo);
         else if (n == QStringLiteral("卡类型")) str(c.type);
         else if (n == QStringLiteral("卡储值标志")) str(c.addFlag);
-        else if (n == QStringLiteral("卡积分标志")) str(flag(c.earnsPoints));
+        else if (n == QStringLiteral("卡积分标志")) str(cardFlag(c.earnsPoints));
         else if (n == QStringLiteral("卡折扣标志")) str(c.rebateFlag);
-        else if (n == QStringLiteral("卡计次标志")) str(flag(c.countCard));
+        else if (n == QStringLiteral("卡计次标志")) str(cardFlag(c.countCard));
         else if (n == QStringLiteral("卡消费储值标志")) str(c.consumeAddFlag);
         else if (n == QStringLiteral("单品数量")) num(l.qty);
         else if (n == QStringLiteral("单品金额")) num(l.amount);

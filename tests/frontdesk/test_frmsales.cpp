@@ -1829,6 +1829,42 @@ TEST_P(SalesForm, AFormulaDividingByZeroReadsZero)
     EXPECT_TRUE(script.finished());
 }
 
+// The card names of a discount formula answer the card on the bill: its type by name, and its flags
+// empty while no card is read. The rate the formula gives reaches the line.
+TEST_P(SalesForm, AFormulaTestsTheCardsTypeByNameAndItsFlagsAreEmptyWithoutACard)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMarkFlag) VALUES "
+                              "('0001', 'M1', '01', '使用', 0, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FRebateRule = '自动计算', FRebateLowSet = 0, "
+                              "FRebateExp = ?"),
+               {QStringLiteral("IIF([卡类型] = '金卡', 80, IIF([卡积分标志] = '' AND [卡计次标志] = '', 90, 100))")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    const struct {
+        const char* card;
+        const char* rate;
+        const char* due;
+    } cases[] = {{"0001", "80", "70.40"}, {"", "90", "79.20"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.card);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+        enterLine(form, "C01", "1");
+        ASSERT_EQ(form.draft().calc.lines.size(), 1);
+        EXPECT_EQ(form.draft().calc.lines[0].rate, dec(k.rate));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QString::fromUtf8(k.due));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 // With "编码自动添加" an emptied quantity reads as 0: the code passes without a word and Enter goes
 // on to the quantity. A card payment that passes keeps the text typed; one cut to the bill takes
 // the text of the bill's total, one cut to the balance the text of the card's balance.
