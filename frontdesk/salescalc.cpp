@@ -69,7 +69,7 @@ private:
         else if (n == QStringLiteral("单品编码")) str(l.code);
         else if (n == QStringLiteral("单品名称")) str(l.name);
         else if (n == QStringLiteral("单品积分")) num(l.points);
-        else if (n == QStringLiteral("单品库存商品标志")) str(flag(l.stockGoods));
+        else if (n == QStringLiteral("单品库存商品标志")) str(l.code.isEmpty() ? QString() : flag(l.stockGoods));  // no line yet: empty
     }
     const SalesBillCalc& bill_;
     CompStr comp_;

@@ -1865,6 +1865,32 @@ TEST_P(SalesForm, AFormulaTestsTheCardsTypeByNameAndItsFlagsAreEmptyWithoutACard
     }
 }
 
+// Before any line has been worked out a line's stock flag answers empty: a whole-bill points
+// formula that tests it gives its points on a bill without lines.
+TEST_P(SalesForm, ALinesStockFlagIsEmptyBeforeAnyLine)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
+        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FSumMarkFlag) VALUES "
+                              "('0001', 'M1', '使用', 0, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FMarkRule = '自动计算', FMarkOption = '整单积分', "
+                              "FMarkExp = ?"),
+               {QStringLiteral("IIF([单品库存商品标志] = '', 5, 0) + [应收金额] * 0")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    type(box(form, "会员卡号"), QStringLiteral("0001"));
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("5.00"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("0.00"));
+    EXPECT_TRUE(script.finished());
+}
+
 // With "编码自动添加" an emptied quantity reads as 0: the code passes without a word and Enter goes
 // on to the quantity. A card payment that passes keeps the text typed; one cut to the bill takes
 // the text of the bill's total, one cut to the balance the text of the card's balance.
