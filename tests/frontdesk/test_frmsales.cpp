@@ -1833,13 +1833,12 @@ TEST_P(SalesForm, AFormulaDividingByZeroReadsZero)
 // empty while no card is read. The rate the formula gives reaches the line.
 TEST_P(SalesForm, AFormulaTestsTheCardsTypeByNameAndItsFlagsAreEmptyWithoutACard)
 {
+    addMember("('0001', 'M1', '使用', 0, TRUE, '')");
     {
         AisUse use(false);
         Connection& c = use.connection();
         c.exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"));
-        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
-        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardTypeNo, FCardState, FMoney, FSumMarkFlag) VALUES "
-                              "('0001', 'M1', '01', '使用', 0, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMCard SET FCardTypeNo = '01', FSumMarkFlag = TRUE"));
         c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FRebateRule = '自动计算', FRebateLowSet = 0, "
                               "FRebateExp = ?"),
                {QStringLiteral("IIF([卡类型] = '金卡', 80, IIF([卡积分标志] = '' AND [卡计次标志] = '', 90, 100))")});
@@ -1869,12 +1868,11 @@ TEST_P(SalesForm, AFormulaTestsTheCardsTypeByNameAndItsFlagsAreEmptyWithoutACard
 // formula that tests it gives its points on a bill without lines.
 TEST_P(SalesForm, ALinesStockFlagIsEmptyBeforeAnyLine)
 {
+    addMember("('0001', 'M1', '使用', 0, TRUE, '')");
     {
         AisUse use(false);
         Connection& c = use.connection();
-        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三')"));
-        c.exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo, FCardState, FMoney, FSumMarkFlag) VALUES "
-                              "('0001', 'M1', '使用', 0, TRUE)"));
+        c.exec(QStringLiteral("UPDATE MMCard SET FSumMarkFlag = TRUE"));
         c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FMarkRule = '自动计算', FMarkOption = '整单积分', "
                               "FMarkExp = ?"),
                {QStringLiteral("IIF([单品库存商品标志] = '', 5, 0) + [应收金额] * 0")});
