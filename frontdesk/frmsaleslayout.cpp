@@ -367,7 +367,8 @@ void FrmSales::buildTotals(QVBoxLayout* top)
     pointsCaption_->setObjectName(QStringLiteral("LabCurrMark"));
     points_->setParent(barLabels_[7]);
     totalsBar_->setFixedHeight(before_->sizeHint().height() + 6);
-    addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    rateCaption_ = addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    rateCaption_->setObjectName(QStringLiteral("Label_7"));
     addPair(totals, row, col, QStringLiteral("折后额："), after_);
     addPair(totals, row, col, QStringLiteral("计次额："), count_);
     totals->addWidget(waiverBox_, row, col++);

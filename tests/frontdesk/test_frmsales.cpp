@@ -1399,6 +1399,7 @@ TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
         FrmSales form(args, seams());
         EXPECT_EQ(box(form, "单价")->isReadOnly(), k.priceFixed);
         EXPECT_EQ(box(form, "折扣")->isEnabled(), k.rateEnabled);
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label_7"))->isEnabled(), k.rateEnabled);
         EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
         EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
     }

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -907,6 +908,7 @@ TEST_P(SalesFormPosting, AStoredBillIsShownAsItWasStored)
     auto* rate = form.findChild<QLineEdit*>(S("折扣"));
     EXPECT_EQ(rate->text(), QString());
     EXPECT_FALSE(rate->isEnabled());
+    EXPECT_FALSE(form.findChild<QLabel*>(S("Label_7"))->isEnabled());
     EXPECT_EQ(form.findChild<QLineEdit*>(S("单价"))->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(script.finished());
 }
