@@ -384,9 +384,25 @@ void FrmSales::buildTotals(QVBoxLayout* top)
         amounts_[w] = addBox(WayBoxes[w], WayCodes[w], true);
         amounts_[w]->setObjectName(QString::fromUtf8(WayBoxes[w]) + QStringLiteral("额"));
         if (kind_.sign < 0) amounts_[w]->setStyleSheet(QStringLiteral("color: red"));
+        connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
+        if (w == PayVoucher) continue;  // kept out of sight with the member number (below)
         totals->addWidget(ways_[w], row, col++);
         totals->addWidget(amounts_[w], row, col++);
-        connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
+    }
+    // The voucher is not offered on the form: its box and amount stand in the holder out of sight
+    // left of the form, beside the member number, where no Enter leads.
+    if (auto* holder = findChild<QWidget*>(QStringLiteral("Picture1"))) {
+        QCheckBox* voucher = ways_[PayVoucher];
+        QLineEdit* voucherAmount = amounts_[PayVoucher];
+        const int height = clientNo_->height();
+        voucher->setParent(holder);
+        voucher->setFocusPolicy(Qt::ClickFocus);
+        voucherAmount->setFocusPolicy(Qt::ClickFocus);
+        voucher->setGeometry(clientNo_->width() + 8, 0, voucher->sizeHint().width(), height);
+        voucherAmount->setParent(holder);
+        voucherAmount->setGeometry(voucher->geometry().right() + 8, 0, 120, height);
+        const int width = voucherAmount->geometry().right() + 1;
+        holder->setGeometry(-width - 2, 0, width, height);
     }
     change_ = addBox("找零", 17, true);
     // The change in red on the button face.

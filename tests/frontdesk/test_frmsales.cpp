@@ -622,9 +622,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("折扣")));
 
     if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
-        form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
-        typeAmount(form, "现金券", "20");
-        typeAmount(form, "现金", "70");
+        typeAmount(form, "现金", "100");
         form.resize(1024, 640);
         form.show();
         QTest::qWait(50);
@@ -2201,6 +2199,26 @@ TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
     QTest::keyClicks(member, QStringLiteral("M1"));
     QTest::keyClick(member, Qt::Key_Return);
     EXPECT_EQ(form.text(QStringLiteral("会员名称")), QStringLiteral("张三"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The form offers five payment ways; the voucher's box and amount stand out of sight with the member
+// number, where Tab does not reach them.
+TEST_P(SalesForm, TheVoucherIsKeptOutOfSightWithTheMemberNumber)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto inSight = [&form](const QWidget* w) { return form.rect().intersects(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())); };
+    for (const char* way : {"储值卡", "现金", "记帐", "免单", "信用卡"}) {
+        EXPECT_TRUE(inSight(form.findChild<QCheckBox*>(QString::fromUtf8(way)))) << way;
+        EXPECT_TRUE(inSight(box(form, (std::string(way) + "额").c_str()))) << way;
+    }
+    auto* voucher = form.findChild<QCheckBox*>(QStringLiteral("现金券"));
+    EXPECT_FALSE(inSight(voucher));
+    EXPECT_FALSE(inSight(box(form, "现金券额")));
+    EXPECT_EQ(voucher->focusPolicy(), Qt::ClickFocus);
     EXPECT_TRUE(script.finished());
 }
 
