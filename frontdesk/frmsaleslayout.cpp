@@ -170,7 +170,7 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
-    addPair(head, row, col, QStringLiteral("期间："), period_);
+    addPair(head, row, col, QStringLiteral("期  间："), period_);
     head->addWidget(periodChoice, row, col++);
     addPair(head, row, col, QStringLiteral("单字："), word_);
     addPair(head, row, col, QStringLiteral("单据号："), billNo_);

@@ -1679,6 +1679,11 @@ TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
         EXPECT_TRUE(box(form, p.box)->isVisible()) << p.box;
         EXPECT_EQ(box(form, p.box)->text(), QString::fromUtf8(p.text)) << p.box;
     }
+    // The header's captions as they stand on the bill.
+    QStringList captions;
+    for (const QLabel* l : form.findChildren<QLabel*>()) captions << l->text();
+    for (const char* caption : {"期  间：", "单字：", "单据号：", "时  间：", "操作员：", "工作端：", "存货仓："})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
     type(box(form, "编码"), QStringLiteral("S01"));
     for (const char* amount : {"应收额", "折后额", "现金额", "找零"}) box(form, amount)->setText(QStringLiteral("123456789.00"));
     EXPECT_EQ(test::ClippedTexts(form, true), QStringList());
