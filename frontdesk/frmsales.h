@@ -330,6 +330,7 @@ private:
     QComboBox* clientName_ = nullptr;
     QLineEdit* code_ = nullptr;
     QLineEdit* goodsName_ = nullptr;
+    QLineEdit* goodsUnit_ = nullptr;
     QLineEdit* qty_ = nullptr;
     QLineEdit* price_ = nullptr;
     QLineEdit* lineNote_ = nullptr;

@@ -246,6 +246,7 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     code_ = addBox("编码", 100, false);
     code_->setToolTip(QStringLiteral("F3 - 查找商品资料"));
     goodsName_ = addBox("名称", 400, true);
+    goodsUnit_ = addBox("单位", 401, true);
     price_ = addBox("单价", 101, false);
     qty_ = addBox("数量", 102, false);
     lineNote_ = addBox("明细备注", 103, false);
@@ -262,10 +263,13 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     codes_.insert(702, picker_);
     // Room for a long item name.
     goodsName_->setMinimumWidth(goodsName_->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))) + 16);
+    goodsUnit_->setFixedWidth(goodsUnit_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 16);
+    goodsUnit_->setFocusPolicy(Qt::NoFocus);
     editor->addWidget(new QLabel(QStringLiteral("编码(F3)："), this));
     editor->addWidget(code_);
     editor->addWidget(picker_);
     editor->addWidget(goodsName_, 2);
+    editor->addWidget(goodsUnit_);
     editor->addWidget(new QLabel(QStringLiteral("单价："), this));
     editor->addWidget(price_);
     editor->addWidget(new QLabel(QStringLiteral("数量："), this));

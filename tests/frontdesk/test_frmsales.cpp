@@ -720,6 +720,9 @@ TEST_P(SalesForm, TheMemberPriceWithACardThatGrantsDiscounts)
         if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
         type(box(form, "编码"), QStringLiteral("C01"));
         EXPECT_EQ(box(form, "单价")->text(), QString::fromUtf8(k.price));
+        QLineEdit* unit = box(form, "单位");  // beside the name
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->text(), QStringLiteral("次"));
         EXPECT_TRUE(script.finished());
     }
 }
@@ -1685,6 +1688,8 @@ TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
     for (const char* caption : {"期  间：", "单字：", "单据号：", "时  间：", "操作员：", "工作端：", "存货仓："})
         EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
     type(box(form, "编码"), QStringLiteral("S01"));
+    ASSERT_NE(box(form, "单位"), nullptr);
+    EXPECT_TRUE(box(form, "单位")->isVisible());  // the item's unit beside its name in the line editor
     for (const char* amount : {"应收额", "折后额", "现金额", "找零"}) box(form, amount)->setText(QStringLiteral("123456789.00"));
     EXPECT_EQ(test::ClippedTexts(form, true), QStringList());
     EXPECT_TRUE(script.finished());
