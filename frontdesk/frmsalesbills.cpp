@@ -113,7 +113,7 @@ void FrmSales::clearBill()
     editorItem_.reset();
     editRow_ = -1;
     lineNumbers_.clear();
-    for (QLineEdit* e : {date_, operator_, pos_, card_, clientNo_, code_, goodsName_, price_, qty_, lineNote_, lineRate_,
+    for (QLineEdit* e : {date_, operator_, pos_, card_, clientNo_, code_, goodsName_, goodsUnit_, price_, qty_, lineNote_, lineRate_,
                          linePoints_, employeeNo_, sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_,
                          cardCount_, cardVisits_, cardSpent_, cardToppedUp_, memberName_, introducer_})
         e->clear();

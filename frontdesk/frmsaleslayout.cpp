@@ -170,7 +170,7 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     codes_.insert(504, storage_);
     codeOf_.insert(storage_, 504);
     storage_->installEventFilter(this);
-    addPair(head, row, col, QStringLiteral("期间："), period_);
+    addPair(head, row, col, QStringLiteral("期  间："), period_);
     head->addWidget(periodChoice, row, col++);
     addPair(head, row, col, QStringLiteral("单字："), word_);
     addPair(head, row, col, QStringLiteral("单据号："), billNo_);
@@ -246,6 +246,7 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     code_ = addBox("编码", 100, false);
     code_->setToolTip(QStringLiteral("F3 - 查找商品资料"));
     goodsName_ = addBox("名称", 400, true);
+    goodsUnit_ = addBox("单位", 401, true);
     price_ = addBox("单价", 101, false);
     qty_ = addBox("数量", 102, false);
     lineNote_ = addBox("明细备注", 103, false);
@@ -262,10 +263,13 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     codes_.insert(702, picker_);
     // Room for a long item name.
     goodsName_->setMinimumWidth(goodsName_->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))) + 16);
+    goodsUnit_->setFixedWidth(goodsUnit_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 16);
+    goodsUnit_->setFocusPolicy(Qt::NoFocus);
     editor->addWidget(new QLabel(QStringLiteral("编码(F3)："), this));
     editor->addWidget(code_);
     editor->addWidget(picker_);
     editor->addWidget(goodsName_, 2);
+    editor->addWidget(goodsUnit_);
     editor->addWidget(new QLabel(QStringLiteral("单价："), this));
     editor->addWidget(price_);
     editor->addWidget(new QLabel(QStringLiteral("数量："), this));
@@ -367,7 +371,8 @@ void FrmSales::buildTotals(QVBoxLayout* top)
     pointsCaption_->setObjectName(QStringLiteral("LabCurrMark"));
     points_->setParent(barLabels_[7]);
     totalsBar_->setFixedHeight(before_->sizeHint().height() + 6);
-    addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    rateCaption_ = addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    rateCaption_->setObjectName(QStringLiteral("Label_7"));
     addPair(totals, row, col, QStringLiteral("折后额："), after_);
     addPair(totals, row, col, QStringLiteral("计次额："), count_);
     totals->addWidget(waiverBox_, row, col++);
@@ -383,9 +388,25 @@ void FrmSales::buildTotals(QVBoxLayout* top)
         amounts_[w] = addBox(WayBoxes[w], WayCodes[w], true);
         amounts_[w]->setObjectName(QString::fromUtf8(WayBoxes[w]) + QStringLiteral("额"));
         if (kind_.sign < 0) amounts_[w]->setStyleSheet(QStringLiteral("color: red"));
+        connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
+        if (w == PayVoucher) continue;  // kept out of sight with the member number (below)
         totals->addWidget(ways_[w], row, col++);
         totals->addWidget(amounts_[w], row, col++);
-        connect(ways_[w], &QCheckBox::clicked, this, [this, w] { onWayClicked(w); });
+    }
+    // The voucher is not offered on the form: its box and amount stand in the holder out of sight
+    // left of the form, beside the member number, where no Enter leads.
+    if (auto* holder = findChild<QWidget*>(QStringLiteral("Picture1"))) {
+        QCheckBox* voucher = ways_[PayVoucher];
+        QLineEdit* voucherAmount = amounts_[PayVoucher];
+        const int height = clientNo_->height();
+        voucher->setParent(holder);
+        voucher->setFocusPolicy(Qt::ClickFocus);
+        voucherAmount->setFocusPolicy(Qt::ClickFocus);
+        voucher->setGeometry(clientNo_->width() + 8, 0, voucher->sizeHint().width(), height);
+        voucherAmount->setParent(holder);
+        voucherAmount->setGeometry(voucher->geometry().right() + 8, 0, 120, height);
+        const int width = voucherAmount->geometry().right() + 1;
+        holder->setGeometry(-width - 2, 0, width, height);
     }
     change_ = addBox("找零", 17, true);
     // The change in red on the button face.

@@ -89,7 +89,7 @@ bool FrmSales::findGoods(const QString& codeText)
     code = code.trimmed();
     auto clear = [this] {
         editorItem_.reset();
-        for (QLineEdit* e : {code_, goodsName_, price_, lineRate_, linePoints_}) e->clear();
+        for (QLineEdit* e : {code_, goodsName_, goodsUnit_, price_, lineRate_, linePoints_}) e->clear();
         lowestPrice_ = Decimal();
         // The item's discount state stays as it was.
         editorTexts_.listPriceText.clear();
@@ -149,6 +149,7 @@ bool FrmSales::findGoods(const QString& codeText)
             editorTexts_.consumeRateText = rs.decimal(QStringLiteral("FConsumeAddRate")).toString();
         code_->setText(l.code);
         goodsName_->setText(l.name);
+        goodsUnit_->setText(l.unit);
         // The price in the number format: its decimals, halves away from zero.
         const int pricePlaces = settingInt("FDecimalSnprc");
         price_->setText(l.price.roundedHalfUp(pricePlaces).toString(pricePlaces));
@@ -258,7 +259,7 @@ void FrmSales::beginAddLine()
     editorItem_.reset();
     editorTexts_ = SalesBillLine();
     lowestPrice_ = Decimal();
-    for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
+    for (QLineEdit* e : {code_, goodsName_, goodsUnit_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
     qty_->setText(QStringLiteral("1"));
     lockDetail(false);
     setToolbarState();
@@ -286,7 +287,7 @@ bool FrmSales::showLine(int row)
     }
     if (QTableWidgetItem* item = grid_->item(row, CDesk)) grid_->scrollToItem(item);
     auto cell = [this, row](int column) { return grid_->item(row, column) ? grid_->item(row, column)->text() : QString(); };
-    const std::pair<QLineEdit*, int> shown[] = {{code_, CCode},  {goodsName_, CName}, {price_, CPrice},  {qty_, CQty},
+    const std::pair<QLineEdit*, int> shown[] = {{code_, CCode},  {goodsName_, CName}, {goodsUnit_, CUnit}, {price_, CPrice},  {qty_, CQty},
                                                 {lineNote_, CNote}, {linePoints_, CPoints}};
     for (const auto& [box, column] : shown) box->setText(cell(column));
     QString rate = cell(CRate);

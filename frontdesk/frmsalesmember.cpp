@@ -190,7 +190,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         SalesCardInfo& c = draft_.calc.card;
         c = SalesCardInfo{};
         c.cardNo = row.text(QStringLiteral("FCardNo"));
-        c.type = row.text(QStringLiteral("FCardTypeNo"));
+        c.type = row.text(QStringLiteral("FCardType"));
         c.earnsPoints = row.boolean(QStringLiteral("FSumMarkFlag"));
         c.countCard = row.boolean(QStringLiteral("FCountFlag"));
         c.addFlag = row.boolean(QStringLiteral("FAddFlag")) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -205,7 +205,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         draft_.cardNo = c.cardNo;
         card_->setText(c.cardNo);
         card_->setModified(false);
-        cardType_->setText(row.text(QStringLiteral("FCardType")));
+        cardType_->setText(c.type);
         // A stored bill shows the balance and points it stored; a new bill the card's own.
         if (editing()) {
             cardMoneyBox_->setText(cardMoney_.toString());

@@ -104,7 +104,14 @@ FrmSales::Printer SalesReceiptPrinter()
 bool FrmSales::printAgain(const print::JobOptions& options)
 {
     if (!saved_ && !browsing()) return false;
-    return seams_.print ? seams_.print(draft_, printSettings(), options) : true;
+    if (!seams_.print) return true;
+    // A stored bill opened here prints without the list of its desks; a checkout just saved lists them.
+    if (browsing()) {
+        SalesDraft stored = draft_;
+        stored.lineDesks.clear();
+        return seams_.print(stored, printSettings(), options);
+    }
+    return seams_.print(draft_, printSettings(), options);
 }
 
 } // namespace salon

@@ -44,6 +44,8 @@ private:
         auto num = [&](Decimal d) { Ret = d.toString(); No = QStringLiteral("number"); };
         auto str = [&](const QString& s) { Ret = s.toUpper(); No = QStringLiteral("string"); };
         auto flag = [](bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); };
+        // The card's flags are empty while the bill shows no card.
+        auto cardFlag = [&](bool b) { return c.cardNo.isEmpty() ? QString() : flag(b); };
         const SalesLine& l = line ? *line : bill_.formulaLine;
         const QString n = No;
         Ret.clear();
@@ -58,16 +60,16 @@ private:
         else if (n == QStringLiteral("会员卡号")) str(c.cardNo);
         else if (n == QStringLiteral("卡类型")) str(c.type);
         else if (n == QStringLiteral("卡储值标志")) str(c.addFlag);
-        else if (n == QStringLiteral("卡积分标志")) str(flag(c.earnsPoints));
+        else if (n == QStringLiteral("卡积分标志")) str(cardFlag(c.earnsPoints));
         else if (n == QStringLiteral("卡折扣标志")) str(c.rebateFlag);
-        else if (n == QStringLiteral("卡计次标志")) str(flag(c.countCard));
+        else if (n == QStringLiteral("卡计次标志")) str(cardFlag(c.countCard));
         else if (n == QStringLiteral("卡消费储值标志")) str(c.consumeAddFlag);
         else if (n == QStringLiteral("单品数量")) num(l.qty);
         else if (n == QStringLiteral("单品金额")) num(l.amount);
         else if (n == QStringLiteral("单品编码")) str(l.code);
         else if (n == QStringLiteral("单品名称")) str(l.name);
         else if (n == QStringLiteral("单品积分")) num(l.points);
-        else if (n == QStringLiteral("单品库存商品标志")) str(flag(l.stockGoods));
+        else if (n == QStringLiteral("单品库存商品标志")) str(l.code.isEmpty() ? QString() : flag(l.stockGoods));  // no line yet: empty
     }
     const SalesBillCalc& bill_;
     CompStr comp_;

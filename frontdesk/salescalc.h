@@ -97,7 +97,8 @@ Decimal AutomaticRoundOff(const SalesRules& rules, Decimal roundedFrom);
 
 // The card shown in the bill header.
 struct SalesCardInfo {
-    QString cardNo, type;
+    QString cardNo;
+    QString type;  // the card type's name (FCardType)
     bool earnsPoints = false, countCard = false;
     QString addFlag, rebateFlag, consumeAddFlag;
     Decimal points, totalCount, totalConsume;

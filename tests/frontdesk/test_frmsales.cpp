@@ -622,9 +622,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_EQ(QApplication::focusWidget(), form.findChild<QLineEdit*>(QStringLiteral("折扣")));
 
     if (const char* dir = std::getenv("SALON_SCREENSHOTS"); dir && engine() == Engine::SQLite) {
-        form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
-        typeAmount(form, "现金券", "20");
-        typeAmount(form, "现金", "70");
+        typeAmount(form, "现金", "100");
         form.resize(1024, 640);
         form.show();
         QTest::qWait(50);
@@ -722,6 +720,9 @@ TEST_P(SalesForm, TheMemberPriceWithACardThatGrantsDiscounts)
         if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
         type(box(form, "编码"), QStringLiteral("C01"));
         EXPECT_EQ(box(form, "单价")->text(), QString::fromUtf8(k.price));
+        QLineEdit* unit = box(form, "单位");  // beside the name
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->text(), QStringLiteral("次"));
         EXPECT_TRUE(script.finished());
     }
 }
@@ -1399,6 +1400,7 @@ TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
         FrmSales form(args, seams());
         EXPECT_EQ(box(form, "单价")->isReadOnly(), k.priceFixed);
         EXPECT_EQ(box(form, "折扣")->isEnabled(), k.rateEnabled);
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label_7"))->isEnabled(), k.rateEnabled);
         EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
         EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
     }
@@ -1680,7 +1682,14 @@ TEST_P(SalesForm, TheFormKeepsItsSizeAndShowsTheCardPanel)
         EXPECT_TRUE(box(form, p.box)->isVisible()) << p.box;
         EXPECT_EQ(box(form, p.box)->text(), QString::fromUtf8(p.text)) << p.box;
     }
+    // The header's captions as they stand on the bill.
+    QStringList captions;
+    for (const QLabel* l : form.findChildren<QLabel*>()) captions << l->text();
+    for (const char* caption : {"期  间：", "单字：", "单据号：", "时  间：", "操作员：", "工作端：", "存货仓："})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
     type(box(form, "编码"), QStringLiteral("S01"));
+    ASSERT_NE(box(form, "单位"), nullptr);
+    EXPECT_TRUE(box(form, "单位")->isVisible());  // the item's unit beside its name in the line editor
     for (const char* amount : {"应收额", "折后额", "现金额", "找零"}) box(form, amount)->setText(QStringLiteral("123456789.00"));
     EXPECT_EQ(test::ClippedTexts(form, true), QStringList());
     EXPECT_TRUE(script.finished());
@@ -1826,6 +1835,66 @@ TEST_P(SalesForm, AFormulaDividingByZeroReadsZero)
     enterLine(form, "C01", "1");
     EXPECT_EQ(form.draft().calc.billRate, dec("90"));
     EXPECT_EQ(form.draft().calc.afterDiscount, dec("79.2"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The card names of a discount formula answer the card on the bill: its type by name, and its flags
+// empty while no card is read. The rate the formula gives reaches the line.
+TEST_P(SalesForm, AFormulaTestsTheCardsTypeByNameAndItsFlagsAreEmptyWithoutACard)
+{
+    addMember("('0001', 'M1', '使用', 0, TRUE, '')");
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType) VALUES ('01', '金卡')"));
+        c.exec(QStringLiteral("UPDATE MMCard SET FCardTypeNo = '01', FSumMarkFlag = TRUE"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FRebateRule = '自动计算', FRebateLowSet = 0, "
+                              "FRebateExp = ?"),
+               {QStringLiteral("IIF([卡类型] = '金卡', 80, IIF([卡积分标志] = '' AND [卡计次标志] = '', 90, 100))")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    const struct {
+        const char* card;
+        const char* rate;
+        const char* due;
+    } cases[] = {{"0001", "80", "70.40"}, {"", "90", "79.20"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.card);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        if (*k.card) type(box(form, "会员卡号"), QString::fromUtf8(k.card));
+        enterLine(form, "C01", "1");
+        ASSERT_EQ(form.draft().calc.lines.size(), 1);
+        EXPECT_EQ(form.draft().calc.lines[0].rate, dec(k.rate));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QString::fromUtf8(k.due));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// Before any line has been worked out a line's stock flag answers empty: a whole-bill points
+// formula that tests it gives its points on a bill without lines.
+TEST_P(SalesForm, ALinesStockFlagIsEmptyBeforeAnyLine)
+{
+    addMember("('0001', 'M1', '使用', 0, TRUE, '')");
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE MMCard SET FSumMarkFlag = TRUE"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET 读卡规则 = '允许键盘输入', FMarkRule = '自动计算', FMarkOption = '整单积分', "
+                              "FMarkExp = ?"),
+               {QStringLiteral("IIF([单品库存商品标志] = '', 5, 0) + [应收金额] * 0")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    type(box(form, "会员卡号"), QStringLiteral("0001"));
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("5.00"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(form.text(QStringLiteral("本次积分")), QStringLiteral("0.00"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -2140,6 +2209,26 @@ TEST_P(SalesForm, WithCardsOffANewBillFocusesTheMemberNumberOutOfSight)
     QTest::keyClicks(member, QStringLiteral("M1"));
     QTest::keyClick(member, Qt::Key_Return);
     EXPECT_EQ(form.text(QStringLiteral("会员名称")), QStringLiteral("张三"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The form offers five payment ways; the voucher's box and amount stand out of sight with the member
+// number, where Tab does not reach them.
+TEST_P(SalesForm, TheVoucherIsKeptOutOfSightWithTheMemberNumber)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto inSight = [&form](const QWidget* w) { return form.rect().intersects(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())); };
+    for (const char* way : {"储值卡", "现金", "记帐", "免单", "信用卡"}) {
+        EXPECT_TRUE(inSight(form.findChild<QCheckBox*>(QString::fromUtf8(way)))) << way;
+        EXPECT_TRUE(inSight(box(form, (std::string(way) + "额").c_str()))) << way;
+    }
+    auto* voucher = form.findChild<QCheckBox*>(QStringLiteral("现金券"));
+    EXPECT_FALSE(inSight(voucher));
+    EXPECT_FALSE(inSight(box(form, "现金券额")));
+    EXPECT_EQ(voucher->focusPolicy(), Qt::ClickFocus);
     EXPECT_TRUE(script.finished());
 }
 

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -411,6 +412,21 @@ TEST_P(SalesFormPosting, EverySavePrintsItsReceiptUnderPrintAfterSave)
     const QString text = QStringDecoder("GB18030").decode(capture.rawJobs[1].bytes);
     EXPECT_TRUE(text.contains(loaded)) << text.toStdString();
     EXPECT_TRUE(text.contains(S("148.00"))) << text.toStdString();
+    // The checkout's receipt lists its desk with the time its guest came; the stored bill printed
+    // again from a browse lists no desks, so its desk stands without that time.
+    const QString came = S("来客时间:") + c().scalar(S("SELECT 开台时间 FROM ICSalesDesk")).toString().mid(11, 5);
+    EXPECT_TRUE(text.contains(came)) << text.toStdString();
+    SalesFormArgs browse;
+    browse.Mode = S("浏览");
+    browse.BillName = S("顾客结帐单");
+    browse.Num = loaded;
+    FrmSales stored(browse, RealSalesSeams());
+    stored.command(S("打印"));
+    ASSERT_EQ(capture.rawJobs.size(), 3);
+    const QString again = QStringDecoder("GB18030").decode(capture.rawJobs[2].bytes);
+    EXPECT_TRUE(again.contains(loaded)) << again.toStdString();
+    EXPECT_TRUE(again.contains(S("来客时间:"))) << again.toStdString();
+    EXPECT_FALSE(again.contains(came)) << again.toStdString();
 }
 
 // 打印 on a new bill saves it first; a printer that fails then says so under the form's caption and
@@ -907,6 +923,7 @@ TEST_P(SalesFormPosting, AStoredBillIsShownAsItWasStored)
     auto* rate = form.findChild<QLineEdit*>(S("折扣"));
     EXPECT_EQ(rate->text(), QString());
     EXPECT_FALSE(rate->isEnabled());
+    EXPECT_FALSE(form.findChild<QLabel*>(S("Label_7"))->isEnabled());
     EXPECT_EQ(form.findChild<QLineEdit*>(S("单价"))->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(script.finished());
 }
