@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -149,6 +150,10 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_EQ(w.windowTitle(), S("商品进销存汇总表"));
         EXPECT_EQ(w.titleLabel()->text(), S("全部仓库(第202612期)进销存汇总表"));
         EXPECT_EQ(filledRows(w), 4);
+        // Only the export (and the PDF output) explains itself in a tip.
+        for (const auto& [caption, tip] : {std::pair{"查找", ""}, {"刷新", ""}, {"过滤", ""}, {"预览", ""}, {"打印", ""},
+                                           {"页面", ""}, {"导出", "导出到EXCEL"}, {"关闭", ""}})
+            EXPECT_EQ(w.button(S(caption))->toolTip(), S(tip)) << caption;
         // A window taller than the summary shows empty rows down to the bottom; a smaller one keeps
         // every summary row.
         w.show();
@@ -248,6 +253,11 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     args.Period = S("202611");
     dlgSelect d(args);
     ASSERT_TRUE(d.load());
+    // A fixed dialog of 5715 x 4215 twips in which every control fits.
+    EXPECT_EQ(d.size(), QSize(381, 281));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    EXPECT_LE(d.layout()->minimumSize().height(), 281);
+    EXPECT_LE(d.layout()->minimumSize().width(), 381);
     EXPECT_EQ(d.storageList()->currentText(), S("001|总仓"));
     EXPECT_TRUE(d.option(2)->isChecked());
     EXPECT_TRUE(d.classBox()->isEnabled());
