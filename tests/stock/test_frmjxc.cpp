@@ -424,7 +424,7 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
     EXPECT_FALSE(text.contains(S("本期调拨")));
 }
 
-// The preview opens inside the screen, frame included, also where the program's main window covers
+// The preview, titled 报表打印, opens inside the screen, frame included, also where the program's main window covers
 // it and the preview is taller than the screen: it is made smaller and stands in the free area.
 TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
 {
@@ -441,6 +441,7 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
         answerPrintSetup(script, true);
         script.form([&](QDialog& preview) {
             EXPECT_EQ(preview.objectName(), S("PagePreview"));
+            EXPECT_EQ(preview.windowTitle(), S("报表打印"));
             preview.show();
             QCoreApplication::processEvents();
             shown = preview.frameGeometry();
