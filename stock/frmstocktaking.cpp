@@ -83,8 +83,18 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
     return d;
 }
 
-cards::LineBillKinds StocktakingKinds() { return {StocktakingBillKind, StocktakingBillKind}; }
-cards::LineBillKinds PriceAdjustmentKinds() { return {PriceAdjustmentBillKind, PriceAdjustmentBillKind}; }
+// Each form takes its one bill name exactly as given. The stocktaking form asks its right before it
+// reads the name; the price adjustment reads the name first.
+cards::LineBillKinds StocktakingKinds()
+{
+    const auto byName = [](const QString& name) { return name == u"盘点单" ? StocktakingBillKind(name) : std::nullopt; };
+    return {byName, StocktakingBillKind, cards::KindRight{S("CKPD"), S("仓库盘点")}, true};
+}
+cards::LineBillKinds PriceAdjustmentKinds()
+{
+    const auto byName = [](const QString& name) { return name == u"调价单" ? PriceAdjustmentBillKind(name) : std::nullopt; };
+    return {byName, PriceAdjustmentBillKind, std::nullopt, true};
+}
 
 void OpenStocktakingBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                          const QString& period)

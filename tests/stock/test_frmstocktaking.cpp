@@ -438,6 +438,29 @@ TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
     o.load();
     EXPECT_EQ(other.Mode, S("ERROR"));
 
+    // Each form takes only its own bill name, as given; the stocktaking asks its right first, the
+    // price adjustment reads the name first.
+    const struct {
+        const char* rights;
+        const char* name;
+        bool stocktaking;
+        const char* said;
+    } names[] = {{"ALL=T", "盘点", true, "制定单据名称错误！"},
+                 {"ALL=T", " 盘点单", true, "制定单据名称错误！"},
+                 {"CHTJ=T", "调价单", true, "您无“仓库盘点”权限！"},
+                 {"ALL=T", "调价", false, "制定单据名称错误！"},
+                 {"CKPD=T", "调价单 ", false, "制定单据名称错误！"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        G().OperatorRights = S(n.rights);
+        BillFormArgs wrong = MakeBillFormArgs(S(n.name), BillFormMode::New, {}, {}, {});
+        LineBillForm w(wrong, n.stocktaking ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        script.message(S(n.said));
+        w.load();
+        EXPECT_EQ(wrong.Mode, S("ERROR"));
+        EXPECT_EQ(script.shownMessages.last().title, S(n.name));
+    }
+
     G().OperatorRights = QStringLiteral("ALL=T");
     ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
     for (const char* bill : {"盘点单", "调价单"}) {
