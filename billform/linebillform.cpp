@@ -472,8 +472,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
         QFont underlined = field(12)->font();
         underlined.setUnderline(true);
         field(12)->setFont(underlined);
-        goods(0)->setFrame(false);
     }
+    goods(0)->setFrame(!k.ownColours && !k.goodsNameBorderless);
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
     detail(2)->setProperty(kTabless, k.revaluation);

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -472,6 +473,42 @@ TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
         EXPECT_EQ(c.field(0)->text(), QString());
     }
     EXPECT_TRUE(script.finished());
+}
+
+// Both windows: the goods name beside the code without a border; each grid column as wide as its
+// heading with the blanks that follow it, so that every shown column fits without a scroll bar.
+TEST_P(StocktakingForms, TheGridColumnsFitAndTheGoodsNameHasNoBorder)
+{
+    const struct {
+        const char* bill;
+        QList<std::pair<const char*, int>> heads;
+    } forms[] = {{"盘点单",
+                  {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0}, {"成本单价", 3}, {"盈亏数量", 3}, {"金额", 9}, {"备注", 18}}},
+                 {"调价单",
+                  {{"NO.", 0}, {"编码", 4}, {"名称", 21}, {"单位", 2}, {"数量", 4}, {"原加权价", 3}, {"新加权价", 3},
+                   {"调价金额", 5}, {"备注", 14}}}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(form.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, S(form.bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        EXPECT_FALSE(f.goods(0)->hasFrame());
+        const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
+        int sum = 0;
+        for (int c = 0; c < form.heads.size(); ++c) {
+            EXPECT_EQ(f.grid()->horizontalHeaderItem(c)->text(), S(form.heads[c].first));
+            const int text = heading.horizontalAdvance(S(form.heads[c].first) + QString(form.heads[c].second, u' '));
+            EXPECT_GE(f.grid()->columnWidth(c), text) << c;
+            if (c < form.heads.size() - 1) {
+                EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
+            }
+            sum += f.grid()->columnWidth(c);
+        }
+        EXPECT_LE(sum, f.grid()->viewport()->width());
+        EXPECT_TRUE(f.grid()->isColumnHidden(int(form.heads.size())));
+    }
 }
 
 TEST_P(StocktakingForms, Screenshots)
