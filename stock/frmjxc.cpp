@@ -342,7 +342,8 @@ void frmJXC::runCommand(const QString& caption)
 void frmJXC::findGoods()
 {
     const std::optional<QString> answer =
-        ui::InputBox(S("\r\n 请在下面的输入框中输入编号。\r\n\n（注意：编号为8位长度的字符）"), S("按编号查找指定商品"));
+        ui::InputBox(S("\r\n 请在下面的输入框中输入编号。\r\n\n（注意：编号为8位长度的字符）"), S("按编号查找指定商品"), {},
+                     false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
     if (!answer || answer->trimmed().isEmpty()) return;
     const int row = findGoodsRow(*answer);
     if (row < 0) {

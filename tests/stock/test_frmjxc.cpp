@@ -176,9 +176,12 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
                                                  {0, 10, "本期调拨"}, {0, 21, "本期结存"}, {1, 21, "金额"}})
             EXPECT_EQ(w.headerText(row, column), S(text)) << row << "," << column;
 
-        // 查找: blanks and letter case do not matter; exactly one row bears the marker.
+        // 查找, its box a third across and half down: blanks and letter case do not matter; exactly one
+        // row bears the marker.
         script.input(S(" g3 "));
         w.button(S("查找"))->click();
+        EXPECT_EQ(script.shownInputs.last().title, S("按编号查找指定商品"));
+        EXPECT_EQ(script.shownInputs.last().place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));
         EXPECT_EQ(w.grid()->currentRow(), 2);
         int marked = 0;
         for (int r = 0; r < w.grid()->rowCount(); ++r) marked += w.grid()->item(r, 0) && w.grid()->item(r, 0)->text() == S(" >> ");
