@@ -28,7 +28,7 @@ cards::LineBillKind stocktakingShared(const StockBillKind& k)
     d.lineRefusalTitle.clear();
     d.minRows = 7;
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
-    d.goodsNameBorderless = true;
+    d.plainDisplays = true;
     return d;
 }
 

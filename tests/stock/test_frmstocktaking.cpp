@@ -475,9 +475,10 @@ TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
     EXPECT_TRUE(script.finished());
 }
 
-// Both windows: the goods name beside the code without a border; each grid column as wide as its
-// heading with the blanks that follow it, so that every shown column fits without a scroll bar.
-TEST_P(StocktakingForms, TheGridColumnsFitAndTheGoodsNameHasNoBorder)
+// Both windows: the goods name beside the code and the maker without a border, the total in bold;
+// each grid column as wide as its heading with the blanks that follow it, so that every shown
+// column fits without a scroll bar.
+TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
 {
     const struct {
         const char* bill;
@@ -495,6 +496,9 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheGoodsNameHasNoBorder)
         f.load();
         test::ShowActive(f);
         EXPECT_FALSE(f.goods(0)->hasFrame());
+        EXPECT_FALSE(f.field(12)->hasFrame());
+        EXPECT_EQ(f.field(12)->text(), S("小王"));
+        EXPECT_TRUE(f.field(6)->font().bold());
         const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
         int sum = 0;
         for (int c = 0; c < form.heads.size(); ++c) {
