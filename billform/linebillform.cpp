@@ -465,15 +465,16 @@ void LineBillForm::applyKind(const LineBillKind& k)
         labels_.value(QStringLiteral("Label1_1"))->setStyleSheet(QStringLiteral("QLabel { ") + totalRow + QStringLiteral(" }"));
         labels_.value(QStringLiteral("Label1_1"))->setAutoFillBackground(true);
         field(6)->setStyleSheet(QStringLiteral("QLineEdit { ") + totalRow + QStringLiteral(" border: none; }"));
-        QFont bold = field(6)->font();
-        bold.setBold(true);
-        field(6)->setFont(bold);
-        field(12)->setFrame(false);
         QFont underlined = field(12)->font();
         underlined.setUnderline(true);
         field(12)->setFont(underlined);
-        goods(0)->setFrame(false);
     }
+    const bool plain = k.ownColours || k.plainDisplays;
+    QFont total = field(6)->font();
+    total.setBold(plain);
+    field(6)->setFont(total);
+    field(12)->setFrame(!plain);
+    goods(0)->setFrame(!plain);
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
     detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
     detail(2)->setProperty(kTabless, k.revaluation);

@@ -140,6 +140,9 @@ struct LineBillKind {
     // The window's own colours: the window on &H00EEFFFD, the total row on &H00C0FFFF with the total
     // bold, the maker's box underlined and the goods name without a border; else the platform's.
     bool ownColours = false;
+    // The boxes that only show, the goods name and the maker, without a border and the total in bold
+    // (so too with the kind's own colours).
+    bool plainDisplays = false;
     // The kind's own focus codes over those of its family.
     QList<LineFocusCode> focusCodes;
     QString abandonQuestion = QStringLiteral("放弃本");  // + bill name + "的保存吗？"

@@ -275,6 +275,7 @@ bool LineBillForm::FindGoods(const QString& code)
 {
     const QString c = code.trimmed();
     bool found = true;
+    const QString newCostBefore = detail(4)->text();
     const auto empty = [this] {
         for (int i : {0, 1}) detail(i)->clear();
         if (kind_.revaluation)
@@ -318,7 +319,10 @@ bool LineBillForm::FindGoods(const QString& code)
             return false;
         }
     }
-    for (int i : {0, 1, 4}) setChanged(detail(i), false);
+    // The code and the cost (the quantity) count as unchanged; a new cost the lookup wrote is checked
+    // when it is left, as after typing (the code's own check clears it again).
+    for (int i : {0, 1}) setChanged(detail(i), false);
+    if (detail(4)->text() != newCostBefore) setChanged(detail(4), true);
     return found;
 }
 

@@ -178,6 +178,7 @@ bool printDocument(const PageDocument& document, const JobOptions& options, QStr
     if (options.output == PageOutput::Pdf) return WritePdf(document, options.pdfFile, error);
     if (options.output == PageOutput::Preview) {
         PagePreviewDialog preview(document);
+        if (!options.previewTitle.isEmpty()) preview.setWindowTitle(options.previewTitle);
         ui::ShowModal(preview);
         return true;
     }

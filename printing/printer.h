@@ -157,6 +157,8 @@ enum class PageOutput { Printer, Preview, Pdf };
 struct JobOptions {
     PageOutput output = PageOutput::Printer;
     QString pdfFile;  // for PageOutput::Pdf
+    // The preview window's title; none: the document's title.
+    QString previewTitle;
     // What a failure says before its cause, and its title; empty: the bill prints' words.
     QString failureText;
     QString failureTitle;

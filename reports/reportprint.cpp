@@ -98,7 +98,9 @@ std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QS
     // The report window says a failure in its own words.
     options.failureSay = print::JobOptions::FailureSay::ByCaller;
     if (mode == u"预览") {
+        // The report design's own preview window.
         options.output = print::PageOutput::Preview;
+        options.previewTitle = QStringLiteral("报表打印");
     } else if (mode == u"PDF") {
         const std::optional<QString> file =
             ui::SaveFileName(QStringLiteral("另存为"), FileNameOfTitle(title) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));

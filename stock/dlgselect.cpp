@@ -55,7 +55,10 @@ dlgSelect::~dlgSelect() { PeriodPopupMenu(QStringLiteral("释放"), periodMenu_,
 
 void dlgSelect::build()
 {
+    // The rows stand close, so that every control fits the dialog's fixed 5715 x 4215 twips.
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(9, 6, 9, 6);
+    root->setSpacing(2);
     auto* heading = new QLabel(S("定义汇总范围："), this);
     heading->setObjectName(QStringLiteral("Label8"));
     QFont underlined = heading->font();
@@ -65,6 +68,7 @@ void dlgSelect::build()
 
     auto* grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 24);
+    grid->setVerticalSpacing(1);
     int row = 0;
     const auto label = [&](const char* text, int column = 1) {
         auto* l = new QLabel(S(text), this);
@@ -153,7 +157,7 @@ void dlgSelect::build()
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     root->addLayout(buttons);
-    resize(381, 300);
+    setFixedSize(TwipsToPixels(5715), TwipsToPixels(4215));
 }
 
 bool dlgSelect::load()

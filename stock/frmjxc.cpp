@@ -157,8 +157,8 @@ void frmJXC::build()
     buttons->addWidget(name);
     buttons->addStretch();
     const std::pair<const char*, const char*> commands[] = {
-        {"查找", "按编号查找商品"}, {"刷新", "重新汇总"}, {"过滤", "选择汇总范围"}, {"预览", "打印预览"}, {"打印", "打印报表"},
-        {"PDF", "报表输出为PDF文件"}, {"页面", "打印页面设置"}, {"导出", "导出到EXCEL"}, {"关闭", "关闭"}};
+        {"查找", ""}, {"刷新", ""}, {"过滤", ""}, {"预览", ""}, {"打印", ""}, {"PDF", "报表输出为PDF文件"},
+        {"页面", ""}, {"导出", "导出到EXCEL"}, {"关闭", ""}};
     for (const auto& [caption, tip] : commands) {
         auto* b = new QPushButton(S(caption), bar);
         b->setObjectName(QStringLiteral("Cmd_") + S(caption));
@@ -342,7 +342,8 @@ void frmJXC::runCommand(const QString& caption)
 void frmJXC::findGoods()
 {
     const std::optional<QString> answer =
-        ui::InputBox(S("\r\n 请在下面的输入框中输入编号。\r\n\n（注意：编号为8位长度的字符）"), S("按编号查找指定商品"));
+        ui::InputBox(S("\r\n 请在下面的输入框中输入编号。\r\n\n（注意：编号为8位长度的字符）"), S("按编号查找指定商品"), {},
+                     false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
     if (!answer || answer->trimmed().isEmpty()) return;
     const int row = findGoodsRow(*answer);
     if (row < 0) {

@@ -28,6 +28,7 @@ cards::LineBillKind stocktakingShared(const StockBillKind& k)
     d.lineRefusalTitle.clear();
     d.minRows = 7;
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
+    d.plainDisplays = true;
     return d;
 }
 
@@ -47,6 +48,7 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
     d.qtyLabel = S("盈亏数量");
     d.qtyRangeText = S("盘点数量超出范围。");
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
+    d.headBlanks = {0, 4, 23, 0, 3, 3, 9, 18};
     d.zeroQuantity = true;
     d.plainPrice = true;  // a stored cost shows as stored
     d.amountColumn = S("FInIamt");
@@ -72,6 +74,7 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
     d.revaluation = true;
     d.fixedSize = QSize(685, 375);  // 10275 x 5625 twips
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("单位"), S("数量"), S("原加权价"), S("新加权价"), S("调价金额"), S("备注")};
+    d.headBlanks = {0, 4, 21, 2, 4, 3, 3, 5, 14};
     d.oneLinePerGoods = true;
     d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行调价操作。");
@@ -83,8 +86,18 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
     return d;
 }
 
-cards::LineBillKinds StocktakingKinds() { return {StocktakingBillKind, StocktakingBillKind}; }
-cards::LineBillKinds PriceAdjustmentKinds() { return {PriceAdjustmentBillKind, PriceAdjustmentBillKind}; }
+// Each form takes its one bill name exactly as given. The stocktaking form asks its right before it
+// reads the name; the price adjustment reads the name first.
+cards::LineBillKinds StocktakingKinds()
+{
+    const auto byName = [](const QString& name) { return name == u"盘点单" ? StocktakingBillKind(name) : std::nullopt; };
+    return {byName, StocktakingBillKind, cards::KindRight{S("CKPD"), S("仓库盘点")}, true};
+}
+cards::LineBillKinds PriceAdjustmentKinds()
+{
+    const auto byName = [](const QString& name) { return name == u"调价单" ? PriceAdjustmentBillKind(name) : std::nullopt; };
+    return {byName, PriceAdjustmentBillKind, std::nullopt, true};
+}
 
 void OpenStocktakingBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                          const QString& period)

@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -149,6 +150,10 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
         EXPECT_EQ(w.windowTitle(), S("商品进销存汇总表"));
         EXPECT_EQ(w.titleLabel()->text(), S("全部仓库(第202612期)进销存汇总表"));
         EXPECT_EQ(filledRows(w), 4);
+        // Only the export (and the PDF output) explains itself in a tip.
+        for (const auto& [caption, tip] : {std::pair{"查找", ""}, {"刷新", ""}, {"过滤", ""}, {"预览", ""}, {"打印", ""},
+                                           {"页面", ""}, {"导出", "导出到EXCEL"}, {"关闭", ""}})
+            EXPECT_EQ(w.button(S(caption))->toolTip(), S(tip)) << caption;
         // A window taller than the summary shows empty rows down to the bottom; a smaller one keeps
         // every summary row.
         w.show();
@@ -171,9 +176,12 @@ TEST_P(StockSummaryWindow, TheWindowShowsTheRangeChosen)
                                                  {0, 10, "本期调拨"}, {0, 21, "本期结存"}, {1, 21, "金额"}})
             EXPECT_EQ(w.headerText(row, column), S(text)) << row << "," << column;
 
-        // 查找: blanks and letter case do not matter; exactly one row bears the marker.
+        // 查找, its box a third across and half down: blanks and letter case do not matter; exactly one
+        // row bears the marker.
         script.input(S(" g3 "));
         w.button(S("查找"))->click();
+        EXPECT_EQ(script.shownInputs.last().title, S("按编号查找指定商品"));
+        EXPECT_EQ(script.shownInputs.last().place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));
         EXPECT_EQ(w.grid()->currentRow(), 2);
         int marked = 0;
         for (int r = 0; r < w.grid()->rowCount(); ++r) marked += w.grid()->item(r, 0) && w.grid()->item(r, 0)->text() == S(" >> ");
@@ -248,6 +256,11 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     args.Period = S("202611");
     dlgSelect d(args);
     ASSERT_TRUE(d.load());
+    // A fixed dialog of 5715 x 4215 twips in which every control fits.
+    EXPECT_EQ(d.size(), QSize(381, 281));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    EXPECT_LE(d.layout()->minimumSize().height(), 281);
+    EXPECT_LE(d.layout()->minimumSize().width(), 381);
     EXPECT_EQ(d.storageList()->currentText(), S("001|总仓"));
     EXPECT_TRUE(d.option(2)->isChecked());
     EXPECT_TRUE(d.classBox()->isEnabled());
@@ -414,7 +427,7 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
     EXPECT_FALSE(text.contains(S("本期调拨")));
 }
 
-// The preview opens inside the screen, frame included, also where the program's main window covers
+// The preview, titled 报表打印, opens inside the screen, frame included, also where the program's main window covers
 // it and the preview is taller than the screen: it is made smaller and stands in the free area.
 TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
 {
@@ -431,6 +444,7 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
         answerPrintSetup(script, true);
         script.form([&](QDialog& preview) {
             EXPECT_EQ(preview.objectName(), S("PagePreview"));
+            EXPECT_EQ(preview.windowTitle(), S("报表打印"));
             preview.show();
             QCoreApplication::processEvents();
             shown = preview.frameGeometry();

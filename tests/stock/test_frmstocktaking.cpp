@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -438,6 +439,29 @@ TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
     o.load();
     EXPECT_EQ(other.Mode, S("ERROR"));
 
+    // Each form takes only its own bill name, as given; the stocktaking asks its right first, the
+    // price adjustment reads the name first.
+    const struct {
+        const char* rights;
+        const char* name;
+        bool stocktaking;
+        const char* said;
+    } names[] = {{"ALL=T", "盘点", true, "制定单据名称错误！"},
+                 {"ALL=T", " 盘点单", true, "制定单据名称错误！"},
+                 {"CHTJ=T", "调价单", true, "您无“仓库盘点”权限！"},
+                 {"ALL=T", "调价", false, "制定单据名称错误！"},
+                 {"CKPD=T", "调价单 ", false, "制定单据名称错误！"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        G().OperatorRights = S(n.rights);
+        BillFormArgs wrong = MakeBillFormArgs(S(n.name), BillFormMode::New, {}, {}, {});
+        LineBillForm w(wrong, n.stocktaking ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        script.message(S(n.said));
+        w.load();
+        EXPECT_EQ(wrong.Mode, S("ERROR"));
+        EXPECT_EQ(script.shownMessages.last().title, S(n.name));
+    }
+
     G().OperatorRights = QStringLiteral("ALL=T");
     ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
     for (const char* bill : {"盘点单", "调价单"}) {
@@ -449,6 +473,46 @@ TEST_P(StocktakingForms, CommandsRightsAndClosedYear)
         EXPECT_EQ(c.field(0)->text(), QString());
     }
     EXPECT_TRUE(script.finished());
+}
+
+// Both windows: the goods name beside the code and the maker without a border, the total in bold;
+// each grid column as wide as its heading with the blanks that follow it, so that every shown
+// column fits without a scroll bar.
+TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
+{
+    const struct {
+        const char* bill;
+        QList<std::pair<const char*, int>> heads;
+    } forms[] = {{"盘点单",
+                  {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0}, {"成本单价", 3}, {"盈亏数量", 3}, {"金额", 9}, {"备注", 18}}},
+                 {"调价单",
+                  {{"NO.", 0}, {"编码", 4}, {"名称", 21}, {"单位", 2}, {"数量", 4}, {"原加权价", 3}, {"新加权价", 3},
+                   {"调价金额", 5}, {"备注", 14}}}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(form.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, S(form.bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        EXPECT_FALSE(f.goods(0)->hasFrame());
+        EXPECT_FALSE(f.field(12)->hasFrame());
+        EXPECT_EQ(f.field(12)->text(), S("小王"));
+        EXPECT_TRUE(f.field(6)->font().bold());
+        const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
+        int sum = 0;
+        for (int c = 0; c < form.heads.size(); ++c) {
+            EXPECT_EQ(f.grid()->horizontalHeaderItem(c)->text(), S(form.heads[c].first));
+            const int text = heading.horizontalAdvance(S(form.heads[c].first) + QString(form.heads[c].second, u' '));
+            EXPECT_GE(f.grid()->columnWidth(c), text) << c;
+            if (c < form.heads.size() - 1) {
+                EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
+            }
+            sum += f.grid()->columnWidth(c);
+        }
+        EXPECT_LE(sum, f.grid()->viewport()->width());
+        EXPECT_TRUE(f.grid()->isColumnHidden(int(form.heads.size())));
+    }
 }
 
 TEST_P(StocktakingForms, Screenshots)

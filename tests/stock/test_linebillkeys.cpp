@@ -325,7 +325,8 @@ TEST_P(LineBillKeys, TransferRequisitionAndStocktakingWindowsAreFixedAtTheirSize
 }
 
 // The price adjustment: a fixed window of 10275 x 5625 twips; a new cost left as looked up shows as
-// its box holds it; every warehouse row takes its quantity at the new cost alike on both engines.
+// its box holds it, one the picker filled is rounded as it is left; every warehouse row takes its
+// quantity at the new cost alike on both engines.
 TEST_P(LineBillKeys, PriceAdjustmentWindowCostAndWarehouseValues)
 {
     ASSERT_TRUE(SetAisSetting(S("FDecimalAvgPrc"), 4));
@@ -345,6 +346,15 @@ TEST_P(LineBillKeys, PriceAdjustmentWindowCostAndWarehouseValues)
     f->cmd(1)->click();
     ASSERT_EQ(f->lineCount(), 1);
     EXPECT_EQ(f->grid()->item(0, 6)->text(), S("2.5"));
+    // One the goods picker filled is taken to the cost's places as it is left.
+    CardServices().listGoodsPicker = [](const QString&, const QString&, const QString&) {
+        return PickedGoods{S("G2"), S("护发素")};
+    };
+    f->cmd(2)->click();
+    CardServices().listGoodsPicker = {};
+    ASSERT_EQ(QApplication::focusWidget(), f->detail(4));
+    QTest::keyClick(f->detail(4), Qt::Key_Return);
+    EXPECT_EQ(f->detail(4)->text(), S("2.5000"));
     typeEnter(f->detail(0), S("G3"));
     typeEnter(f->detail(4), S("0.0033"));
     f->cmd(1)->click();
