@@ -464,11 +464,16 @@ void dlgGoods_Dlg::focusByCode(int code)
     target->setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(target); box && !box->isReadOnly())
         box->selectAll();
-    if (target == grid_ && grid_->rowCount() > 0) {
-        grid_->setCurrentCell(0, 2);
-        if (args_.Flag != u"Y")
-            grid_->editItem(grid_->item(0, 2));
-    }
+    if (target == grid_ && grid_->rowCount() > 0)
+        enterWarehouseRow(0);
+}
+
+void dlgGoods_Dlg::enterWarehouseRow(int row)
+{
+    grid_->setFocus();
+    grid_->setCurrentCell(row, 2);
+    if (args_.Flag != u"Y")
+        grid_->editItem(grid_->item(row, 2));
 }
 
 bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
@@ -490,8 +495,28 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
+    if (watched == cboClass_ || watched == cboSubClass_) {
+        // No character is typed into the class lists: Backspace and Delete empty them (an empty class
+        // empties its sub-class list too), Left and Right step through them.
+        auto* combo = static_cast<QComboBox*>(watched);
+        if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+            combo->setCurrentIndex(0);
+            return true;
+        }
+        if (k == Qt::Key_Left || k == Qt::Key_Right) {
+            combo->setCurrentIndex(qBound(0, combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), combo->count() - 1));
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            return true;
+    }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);
+    // Up from a button goes to the last warehouse row, when there is one.
+    if (qobject_cast<QPushButton*>(watched) && k == Qt::Key_Up && grid_->rowCount() > 0) {
+        enterWarehouseRow(grid_->rowCount() - 1);
+        return true;
+    }
     if (auto* box = qobject_cast<QLineEdit*>(watched)) {
         const int i = int(fields_.indexOf(box));
         if (!FormatNumericField(i))

@@ -465,7 +465,8 @@ void dlgGoods::Delete()
 void dlgGoods::Find()
 {
     const std::optional<QString> answer = ui::InputBox(
-        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"));
+        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"), {},
+        false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
     if (!answer || answer->trimmed().isEmpty())
         return;
     const int row = grid_->findRow(answer->trimmed(), 1);
@@ -485,6 +486,14 @@ void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     active_ = pos();
+}
+
+bool dlgGoods::event(QEvent* event)
+{
+    // The record dialogs stand by where the window was when it last became active.
+    if (event->type() == QEvent::WindowActivate)
+        active_ = pos();
+    return ListWindow::event(event);
 }
 
 void dlgGoods::done(int r)

@@ -101,13 +101,12 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         if (grid_->isDataRow(grid_->currentRow()))
             closeWith(true);
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (mode_.trimmed() == kPick) {
-            if (grid_->isDataRow(row))
-                closeWith(true);
-        } else {
+    // A picker closes on a double-click wherever it falls (a row that holds no data hands back "").
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (mode_.trimmed() == kPick)
+            closeWith(true);
+        else
             Edit();
-        }
     });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toStringList().value(0);
@@ -448,8 +447,10 @@ void dlgSet::Delete()
         if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return;
     }
+    // The box stands a third across and half down the screen.
     const std::optional<QString> answer = ui::InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定您要删除此") +
-                                                       kind_.title + QStringLiteral("设置。"));
+                                                           kind_.title + QStringLiteral("设置。"),
+                                                       {}, {}, false, QPointF(1.0 / 3, 0.5));
     if (!answer || answer->trimmed().toUpper() != u"YES")
         return;
     const SaveResult r = DeleteMasterRecord(use_->connection(), kind_, cells);

@@ -324,6 +324,8 @@ TEST_P(GoodsList, PickerFindAndFilter)
         script.input(QStringLiteral(" SP002 ")).input(QStringLiteral("XX")).message(QStringLiteral("指定的编码不存在。"));
         w.Find();
         w.Find();
+        ASSERT_EQ(script.shownInputs.size(), 2);
+        EXPECT_EQ(script.shownInputs[0].place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));  // a third across, half down
         EXPECT_EQ(w.grid()->currentRow(), 1);
         QTest::keyClick(w.grid(), Qt::Key_Return);
         EXPECT_EQ(a.Code + a.Name, QStringLiteral("SP002洗发水"));
@@ -495,4 +497,61 @@ TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
     d.warehouses()->setFocus();
     QTest::keyClick(d.warehouses(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+    // Up from a button goes to the last warehouse's quantity.
+    for (const char* name : {"Cmd_0", "Cmd_1"}) {
+        auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Up);
+        EXPECT_EQ(d.warehouses()->currentRow(), d.warehouses()->rowCount() - 1) << name;
+        EXPECT_EQ(d.warehouses()->currentColumn(), 2) << name;
+    }
+}
+
+// No character is typed into the class lists: Backspace and Delete empty them, an emptied class
+// empties the sub-class too, Left and Right step through the list.
+TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
+{
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '面膜', '护肤')"));
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("护肤");
+    a.Values[4] = QStringLiteral("面膜");
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
+    auto* subclasses = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
+    classes->setFocus();
+    QTest::keyClicks(classes, QStringLiteral("m"));
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    QTest::keyClick(classes, Qt::Key_Right);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
+    EXPECT_EQ(d.field(3)->text(), QStringLiteral("美发"));
+    QTest::keyClick(classes, Qt::Key_Left);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    subclasses->setCurrentText(QStringLiteral("面膜"));
+    ASSERT_EQ(d.field(4)->text(), QStringLiteral("面膜"));
+    QTest::keyClick(subclasses, Qt::Key_Delete);
+    EXPECT_EQ(d.field(4)->text(), QString());
+    subclasses->setCurrentText(QStringLiteral("面膜"));
+    QTest::keyClick(classes, Qt::Key_Backspace);
+    EXPECT_EQ(d.field(3)->text() + d.field(4)->text() + subclasses->currentText(), QString());
+    EXPECT_EQ(subclasses->count(), 1);  // only the empty entry
+}
+
+// The record dialogs stand by where the window was when it last became active.
+TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
+{
+    GoodsListArgs& a = args("MMServices");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.move(w.pos() + QPoint(40, 60));
+    QApplication::processEvents();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    answer(std::nullopt);
+    w.Add();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].Top, QString::number(w.y() * 15 + 1350));
+    EXPECT_EQ(seen[0].Left, QString::number(w.x() * 15 + 2700));
 }

@@ -168,6 +168,9 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_EQ(w.grid()->rowCount(), 9);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("1"));
     EXPECT_EQ(a.Result, QStringLiteral("UPDATEEDITDEL"));
+    // The typed confirmation stands a third across and half down the screen.
+    ASSERT_EQ(script.shownInputs.size(), 2);
+    EXPECT_EQ(script.shownInputs[0].place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));
 
     // A refresh counts the rows read again.
     exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('009', '外仓'), ('010', '新仓')"));
@@ -238,6 +241,19 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
         button(w, "cmdClose")->click();
         EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
         EXPECT_EQ(a.Pick1, QString());
+    }
+    {
+        // A double-click closes the picker also on a filler row, which hands back nothing.
+        MasterListArgs& a = args("MMStorage", "获取编码", "001");
+        dlgSet w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect filler = w.grid()->visualItemRect(w.grid()->item(4, 1));
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, filler.center());
+        QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, filler.center());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QString());
     }
 }
 
