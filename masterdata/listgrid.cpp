@@ -52,12 +52,10 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     setColumnCount(int(map.size()));
     align_.clear();
     places_.clear();
-    flags_.clear();
     for (const FieldMapRow& r : map) {
         const int places = placesByColumn_.value(r.column.toUpper(), -1);
         align_.append(alignmentOf(r, places >= 0));
         places_.append(places);
-        flags_.append(r.role == u"L");
     }
     for (int i = 0; i < map.size(); ++i) {
         auto* head = new QTableWidgetItem(map[i].caption);
@@ -111,13 +109,9 @@ void ListGrid::setCells(int row, const QStringList& values)
         if (number) {
             it->setData(Qt::UserRole, value);
             it->setText(number->toString(places));
-        } else if (flags_.value(c)) {
-            // A flag keeps its word for the record dialog and shows the system's own.
-            it->setData(Qt::UserRole, value);
-            const QString word = value.trimmed();
-            const bool yes = word.compare(u"Yes", Qt::CaseInsensitive) == 0 || word.compare(u"True", Qt::CaseInsensitive) == 0;
-            it->setText(yes ? QStringLiteral("是") : QStringLiteral("否"));
         } else {
+            // Any other cell shows its text as read: a yes/no column "Yes" or nothing, the word the record
+            // dialog is handed.
             it->setData(Qt::UserRole, QVariant());
             it->setText(value);
         }

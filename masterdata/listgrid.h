@@ -56,7 +56,6 @@ private:
     void pad();
     QVector<Qt::Alignment> align_;
     QVector<int> places_;  // per column: decimals shown, or -1
-    QVector<bool> flags_;  // per column: a flag, read as "Yes" or "", shown as 是 or 否
     QHash<QString, int> placesByColumn_;
     int records_ = 0;
     int visibleRows_ = 9;

@@ -180,9 +180,8 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_TRUE(w.grid()->isDataRow(w.grid()->currentRow()));
 }
 
-// A flag column shows the system's words 是 and 否; the record dialog is still handed the flag's
-// word.
-TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
+// A yes/no column shows "Yes" or nothing, the word the record dialog is handed.
+TEST_P(MasterList, FlagColumnsShowYesOrNothing)
 {
     exec(QStringLiteral("DELETE FROM MMCardType"));
     exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag, FSumMarkFlag) VALUES ('01', '储值卡', TRUE, FALSE)"));
@@ -197,8 +196,8 @@ TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
     const int stored = column(QStringLiteral("储值")), points = column(QStringLiteral("积分"));
     ASSERT_GE(stored, 0);
     ASSERT_GE(points, 0);
-    EXPECT_EQ(w.grid()->item(0, stored)->text(), QStringLiteral("是"));
-    EXPECT_EQ(w.grid()->item(0, points)->text(), QStringLiteral("否"));
+    EXPECT_EQ(w.grid()->item(0, stored)->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(w.grid()->item(0, points)->text(), QString());
     EXPECT_EQ(w.grid()->cells(0).value(stored), QStringLiteral("Yes"));
     EXPECT_EQ(w.grid()->cells(0).value(points), QString());
     screenshot(w, QStringLiteral("card-types.png"), w.size());
