@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +41,40 @@ const QVector<int> kShown = {0, 1, 2, 5, 6, 7, 8, 14, 15, 16, 19, 24, 25, 26};
 const QHash<int, int> kMaxBytes = {{0, 8}, {1, 30}, {2, 10}, {19, 20}, {24, 30}, {25, 30}, {26, 30}};
 
 Decimal number(const QLineEdit* box) { return NumberFieldValue(box->text()); }
+
+// The editor of a warehouse quantity: right-aligned, at most 8 characters, keys filtered as in a
+// number box; Enter, Up and Down go to the dialog, which walks the warehouses with them.
+class QuantityEditor : public QStyledItemDelegate {
+public:
+    QuantityEditor(QObject* keys, QObject* parent) : QStyledItemDelegate(parent), keys_(keys) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("txtValue"));
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->setMaxLength(8);
+        InstallEntryField(editor, {}, QString::number(FieldType::Numeric));
+        return editor;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int k = key->key();
+            if (!(key->modifiers() & Qt::ShiftModifier) &&
+                (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down))
+                return keys_->eventFilter(watched, event);
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text().trimmed());
+    }
+
+private:
+    QObject* keys_;
+};
 
 } // namespace
 
@@ -89,6 +124,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     grid_->verticalHeader()->hide();
     grid_->setColumnHidden(0, true);
     grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setItemDelegateForColumn(2, new QuantityEditor(this, grid_));
     cmdSave_ = new QPushButton(this);
     cmdSave_->setObjectName(QStringLiteral("Cmd_0"));
     cmdClose_ = new QPushButton(QStringLiteral("关闭"), this);
@@ -483,6 +519,28 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == grid_->viewport()) {
+        // The quantity editor: Enter and Down go to the next warehouse (from the last one to the save
+        // button), Up to the one before (from the first one to the amount); leaving commits it.
+        if (key->modifiers() & Qt::ShiftModifier)
+            return QDialog::eventFilter(watched, event);
+        const int row = grid_->currentRow(), last = grid_->rowCount() - 1;
+        if (enter || k == Qt::Key_Down) {
+            if (row < last)
+                enterWarehouseRow(row + 1);
+            else if (cmdSave_->isEnabled())
+                cmdSave_->setFocus();
+            return true;
+        }
+        if (k == Qt::Key_Up) {
+            if (row > 0)
+                enterWarehouseRow(row - 1);
+            else
+                fields_[15]->setFocus();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == grid_) {
         const int row = grid_->currentRow();
         if ((enter || k == Qt::Key_Down) && row == grid_->rowCount() - 1 && cmdSave_->isEnabled()) {

@@ -555,3 +555,38 @@ TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
     EXPECT_EQ(seen[0].Top, QString::number(w.y() * 15 + 1350));
     EXPECT_EQ(seen[0].Left, QString::number(w.x() * 15 + 2700));
 }
+
+// Quantities typed into the warehouse grid as a user types them: Enter commits and goes down, on
+// the last warehouse it goes to the save button; Up on the first goes back to the amount. The
+// editor takes at most 8 characters, right-aligned.
+TEST_P(GoodsList, RecordDialogWarehouseQuantitiesAreTypedRowByRow)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    type(d, 5, QStringLiteral("2"));
+    d.field(15)->setFocus();
+    QTest::keyClick(d.field(15), Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 8);
+    EXPECT_TRUE(editor->alignment() & Qt::AlignRight);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.warehouses()->currentRow(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Cmd_0"));
+    EXPECT_EQ(d.warehouses()->item(0, 2)->text() + u'/' + d.warehouses()->item(1, 2)->text(), QStringLiteral("3/4.5"));
+    EXPECT_EQ(d.field(14)->text(), QStringLiteral("7.50"));
+    EXPECT_EQ(d.field(15)->text(), QStringLiteral("15.00"));
+    // Up walks back through the warehouses to the amount.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+}
