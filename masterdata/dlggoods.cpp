@@ -125,6 +125,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     grid_->setColumnHidden(0, true);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setItemDelegateForColumn(2, new QuantityEditor(this, grid_));
+    grid_->setTabKeyNavigation(false);  // one stop of the Tab walk
     cmdSave_ = new QPushButton(this);
     cmdSave_->setObjectName(QStringLiteral("Cmd_0"));
     cmdClose_ = new QPushButton(QStringLiteral("关闭"), this);
@@ -259,7 +260,12 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
             {fields_[8], {5, 7}},      {fields_[5], {16, 8}},       {fields_[16], {14, 5}},
             {fields_[14], {15, 16}},   {fields_[15], {300, 14}},    {cmdSave_, {0, 300}},
             {cmdClose_, {-1, 200}}};
-    setTabOrder(fields_[15], grid_);
+    // Tab runs down the left column, then the prices and stock, the warehouses and the buttons.
+    QWidget* tabOrder[] = {fields_[0],  fields_[1],  fields_[19], fields_[2],  cboClass_, cboSubClass_, fields_[24], fields_[25],
+                           fields_[26], fields_[6],  fields_[7],  fields_[8],  fields_[5], fields_[16],  fields_[14], fields_[15],
+                           grid_,       cmdSave_,    cmdClose_,   cmdClass,    cmdSubClass, chkEditPrice_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     fields_[0]->setFocus();
 }
 

@@ -490,6 +490,16 @@ TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
                                  QStringLiteral("CboField_0"), QStringLiteral("CboField_1")}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("CboField_0"));
+    // Tab takes the left column, then prices and stock, the warehouses, the buttons and 时价.
+    d.field(0)->setFocus();
+    QStringList tabs;
+    for (int i = 0; i < 21; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabs.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(tabs.join(u' '), QStringLiteral("txtField_1 txtField_19 txtField_2 CboField_0 CboField_1 txtField_24 txtField_25 "
+                                              "txtField_26 txtField_6 txtField_7 txtField_8 txtField_5 txtField_16 txtField_14 "
+                                              "txtField_15 FlexGrid_0 Cmd_0 Cmd_1 Cmd_2 Cmd_3 ChkField_2"));
     // From the amount, Enter goes into the warehouse grid; Up on its first row comes back.
     d.field(15)->setFocus();
     QTest::keyClick(d.field(15), Qt::Key_Return);
