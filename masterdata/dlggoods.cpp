@@ -463,6 +463,8 @@ void dlgGoods_Dlg::Save()
 void dlgGoods_Dlg::openClassList(bool subClasses)
 {
     MasterListArgs& list = OpenMasterList(subClasses ? QStringLiteral("MMClass2") : QStringLiteral("MMClass1"), QString(), this);
+    // Back from the class list, the code box has the focus, as whenever the dialog becomes active.
+    focusByCode(0);
     if (!list.Result.contains(u"UPDATE"))
         return;
     classesEdited_ = true;

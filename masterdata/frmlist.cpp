@@ -493,9 +493,10 @@ void dlgSet::showEvent(QShowEvent* event)
 
 void dlgSet::done(int r)
 {
-    if (!unloaded_ && !args_.Result.contains(u"ERROR")) {
+    if (!unloaded_) {
         unloaded_ = true;
-        // The current row goes back however the window closes; a row that holds no data gives "".
+        // The current row goes back however the window closes, also after a failed load; a row that
+        // holds no data gives "".
         const int row = grid_->currentRow();
         const bool pick = grid_->isDataRow(row);
         const QStringList cells = pick ? grid_->cells(row) : QStringList();

@@ -457,6 +457,8 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
     GoodsDialogArgs a = newItem();
     a.Values[3] = QStringLiteral("护肤");
     dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
     answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
     answer(std::nullopt);
     test::DialogScript script;
@@ -465,8 +467,11 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
         list.reject();
         return int(QDialog::Rejected);
     });
-    d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+    auto* classButton = d.findChild<QPushButton*>(QStringLiteral("Cmd_2"));
+    classButton->setFocus();
+    classButton->click();
     EXPECT_TRUE(script.finished());
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));  // back from the list, the code box has the focus
     auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
     EXPECT_GE(classes->findText(QStringLiteral("彩妆")), 0);
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));

@@ -261,9 +261,13 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
     {
         test::DialogScript script;
         script.message(QStringLiteral("指定数据表不存在！"));
-        MasterListArgs& a = args("MMFactory");
-        dlgSet w(a);
-        EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+        MasterListArgs& a = args("MMFactory", "获取编码", "X1");
+        {
+            dlgSet w(a);
+            EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+        }
+        // The Pick fields are written at unload whatever the result: a list that failed hands back "".
+        EXPECT_EQ(a.Pick1 + a.Pick2 + a.Pick3 + a.Pick4, QString());
     }
     G().OperatorRights = QStringLiteral("CK=T");
     {
