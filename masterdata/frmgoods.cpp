@@ -305,9 +305,10 @@ void dlgGoods::Filter()
     try {
         grid_->setColumnPlaces(goodsColumnPlaces());
         grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, windowTitle());
+    } catch (const DbError&) {
+        // The filter's failure names its step alone.
+        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！"), ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
         reject();
     }
 }

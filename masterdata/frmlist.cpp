@@ -217,7 +217,7 @@ void dlgSet::applyKind(const QString& word)
 {
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();
-    QString text;
+    QString text, description;  // the step's text; the database's reason
     bool refused = false;
     if (!found) {
         text = QStringLiteral("指定数据表不存在！");
@@ -239,12 +239,13 @@ void dlgSet::applyKind(const QString& word)
                 tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
-            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！\r\n") + e.description();
+            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
+            description = e.description();
             refused = true;
         }
     }
     if (refused) {
-        ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        ui::MsgBox(text + QStringLiteral("\r\n") + description, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         if (loading_)
             args_.Result = QStringLiteral("ERROR");
         else

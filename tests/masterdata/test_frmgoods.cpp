@@ -364,6 +364,21 @@ TEST_P(GoodsList, PickerFindAndFilter)
 
     cls->setCurrentText(QString());
     w.Filter();
+    {
+        // A failing filter names its step alone and closes the window.
+        GoodsListArgs& b = args("MMGoodsItem");
+        dlgGoods failing(b);
+        failing.show();
+        exec(QStringLiteral("DROP VIEW MMGoodsItem"));
+        test::DialogScript script;
+        script.message(QStringLiteral("打开商品项目表失败！"));
+        failing.Filter();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("打开商品项目表失败！"));
+        EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+        EXPECT_FALSE(failing.isVisible());
+    }
     w.resize(900, 520);
     w.show();
     QCoreApplication::processEvents();

@@ -268,6 +268,15 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         }
         // The Pick fields are written at unload whatever the result: a list that failed hands back "".
         EXPECT_EQ(a.Pick1 + a.Pick2 + a.Pick3 + a.Pick4, QString());
+        // A list query that fails: the step, a line break and the database's reason.
+        exec(QStringLiteral("DROP VIEW POS"));
+        script.message(QStringLiteral("打开工作端表失败！\r\n"));
+        MasterListArgs& b = args("Pos");
+        dlgSet pos(b);
+        EXPECT_EQ(b.Result, QStringLiteral("ERROR"));
+        ASSERT_EQ(script.shownMessages.size(), 2);
+        EXPECT_FALSE(script.shownMessages[1].text.endsWith(QStringLiteral("\r\n")));
+        EXPECT_GT(script.shownMessages[1].text.size(), QStringLiteral("打开工作端表失败！\r\n").size());
     }
     G().OperatorRights = QStringLiteral("CK=T");
     {
