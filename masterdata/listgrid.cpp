@@ -194,6 +194,16 @@ QStringList ListGrid::captions() const
     return out;
 }
 
+void ListGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (rowHeight > 0 && viewport()->height() > 0) {
+        visibleRows_ = viewport()->height() / rowHeight;  // whole rows: a short list needs no scroll bar
+        pad();
+    }
+}
+
 void ListGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -51,6 +51,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The rows that fit follow the grid's height, so a short list stays padded with filler rows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void pad();

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -464,4 +465,23 @@ TEST_P(MasterList, TheBirthdayListShowsAMemberInTheMembersRecord)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(title, QStringLiteral("会员管理 - 浏览"));
     EXPECT_EQ(name, QStringLiteral("寿星"));
+}
+
+// Filler rows follow the window's height: a taller window shows more of them, a short list never
+// leaves blank space below its rows.
+TEST_P(MasterList, AShortListStaysPaddedAsTheWindowGrows)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto fits = [&] { return w.grid()->viewport()->height() / w.grid()->verticalHeader()->defaultSectionSize(); };
+    w.resize(w.width(), w.height() + 300);
+    QApplication::processEvents();
+    EXPECT_GE(w.grid()->rowCount(), fits());
+    EXPECT_GT(w.grid()->rowCount(), 9);
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    QTest::keyClick(w.grid(), Qt::Key_End);  // a filler row holds no data
+    EXPECT_FALSE(w.grid()->isDataRow(w.grid()->rowCount() - 1));
 }
