@@ -224,7 +224,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         return;
     const int row = grid_->findRow(args_.Code, 1);
     if (row >= 0)
-        grid_->selectRecord(row);
+        grid_->selectRecord(row, true);  // the opener's row first in view
     else
         grid_->setCurrentCell(-1, -1);
     args_.Code.clear();
@@ -475,7 +475,7 @@ void dlgGoods::Find()
         ui::MsgBox(QStringLiteral("指定的编码不存在。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
         return;
     }
-    grid_->selectRecord(row);
+    grid_->selectRecord(row, true);  // the found row first in view
     grid_->setFocus();
 }
 

@@ -312,7 +312,7 @@ void dlgSet::Refresh()
     } catch (const DbError&) {
     }
     if (first >= 0 && first < grid_->rowCount())
-        grid_->scrollToItem(grid_->item(first, 0), QAbstractItemView::PositionAtTop);
+        grid_->scrollToItem(grid_->item(first, 1), QAbstractItemView::PositionAtTop);  // column 0 is hidden
     RefreshCountTable();
 }
 

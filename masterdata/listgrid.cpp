@@ -178,12 +178,13 @@ int ListGrid::findKey(const QStringList& key, const QVector<int>& columns) const
     return -1;
 }
 
-void ListGrid::selectRecord(int row)
+void ListGrid::selectRecord(int row, bool atTop)
 {
-    setCurrentCell(row, qMax(0, columnCount() > 1 ? 1 : 0));
+    const int column = qMax(0, columnCount() > 1 ? 1 : 0);  // column 0, the mark, is hidden
+    setCurrentCell(row, column);
     selectRow(row);
-    if (QTableWidgetItem* it = item(row, 0))
-        scrollToItem(it);
+    if (QTableWidgetItem* it = item(row, column))
+        scrollToItem(it, atTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
 QStringList ListGrid::captions() const

@@ -40,8 +40,8 @@ public:
     // equal `key`; -1 when none.
     int findRow(const QString& text, int column) const;
     int findKey(const QStringList& key, const QVector<int>& columns) const;
-    // Selects a data row whole and scrolls to it.
-    void selectRecord(int row);
+    // Selects a data row whole and scrolls to it (to the top of the grid with atTop).
+    void selectRecord(int row, bool atTop = false);
     // The captions of the columns.
     QStringList captions() const;
 

@@ -331,6 +331,22 @@ TEST_P(GoodsList, PickerFindAndFilter)
         EXPECT_EQ(a.Code + a.Name, QStringLiteral("SP002洗发水"));
     }
     {
+        // The found row becomes the first row in view.
+        for (int i = 1; i <= 40; ++i)
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FFlag) VALUES ('T%1', '货%1', 1, 'N')")
+                     .arg(i, 3, 10, QLatin1Char('0')));
+        GoodsListArgs& a = args("MMGoods");
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        test::DialogScript script;
+        script.input(QStringLiteral("T020"));
+        w.Find();
+        const int found = w.grid()->findRow(QStringLiteral("T020"), 1);
+        EXPECT_EQ(w.grid()->currentRow(), found);
+        EXPECT_EQ(w.grid()->rowAt(0), found);
+    }
+    {
         GoodsListArgs& a = args("GOODS", "获取编码");
         dlgGoods w(a);
         w.grid()->selectRecord(0);

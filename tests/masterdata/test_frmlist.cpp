@@ -179,6 +179,18 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_EQ(w.grid()->recordCount(), 3);
     w.grid()->selectRecord(2);
     EXPECT_TRUE(w.grid()->isDataRow(w.grid()->currentRow()));
+
+    // A refresh keeps the first row in view where it was.
+    for (int i = 20; i < 60; ++i)
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('%1', '仓%1')").arg(i, 3, 10, QLatin1Char('0')));
+    w.Refresh();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.grid()->scrollToItem(w.grid()->item(20, 1), QAbstractItemView::PositionAtTop);
+    const int top = w.grid()->rowAt(0);
+    ASSERT_GT(top, 0);
+    w.Refresh();
+    EXPECT_EQ(w.grid()->rowAt(0), top);
 }
 
 // A yes/no column shows "Yes" or nothing, the word the record dialog is handed.
