@@ -138,7 +138,8 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     cmdSubClass->setToolTip(QStringLiteral("小类设置"));
     for (QPushButton* b : {cmdSave_, cmdClose_, cmdClass, cmdSubClass})
         b->setAutoDefault(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboClass_, cboSubClass_, chkEditPrice_, grid_, cmdSave_, cmdClose_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cboClass_, cboSubClass_, chkEditPrice_, grid_, cmdSave_, cmdClose_, cmdClass,
+                                                      cmdSubClass})
         w->installEventFilter(this);
 
     // Layout: left column the item, right column prices, stock and the warehouses.
@@ -259,7 +260,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
             {fields_[26], {6, 25}},    {fields_[6], {5, 26}},       {fields_[7], {8, 6}},
             {fields_[8], {5, 7}},      {fields_[5], {16, 8}},       {fields_[16], {14, 5}},
             {fields_[14], {15, 16}},   {fields_[15], {300, 14}},    {cmdSave_, {0, 300}},
-            {cmdClose_, {-1, 200}}};
+            {cmdClose_, {-1, 200}},    {cmdClass, {6, -1}},         {cmdSubClass, {6, -1}}};
     // Tab runs down the left column, then the prices and stock, the warehouses and the buttons.
     QWidget* tabOrder[] = {fields_[0],  fields_[1],  fields_[19], fields_[2],  cboClass_, cboSubClass_, fields_[24], fields_[25],
                            fields_[26], fields_[6],  fields_[7],  fields_[8],  fields_[5], fields_[16],  fields_[14], fields_[15],

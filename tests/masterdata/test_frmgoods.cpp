@@ -543,8 +543,15 @@ TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
     d.warehouses()->setFocus();
     QTest::keyClick(d.warehouses(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), d.field(15));
-    // Up from a button goes to the last warehouse's quantity.
-    for (const char* name : {"Cmd_0", "Cmd_1"}) {
+    // Down from a class list button goes to the sale price; Up from a button to the last
+    // warehouse's quantity.
+    for (const char* name : {"Cmd_2", "Cmd_3"}) {
+        auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), d.field(6)) << name;
+    }
+    for (const char* name : {"Cmd_0", "Cmd_1", "Cmd_2"}) {
         auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Up);
