@@ -198,8 +198,12 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
         fields_[i]->setText(args_.Values.value(i));
     cboClass_->setCurrentText(fields_[3]->text());
     fillSubClasses();
-    cboSubClass_->setCurrentText(args_.Values.value(4));
-    fields_[4]->setText(args_.Values.value(4));
+    // The item's sub-class is shown and kept even when its class does not list it.
+    const QString subClass = args_.Values.value(4);
+    if (!subClass.isEmpty() && cboSubClass_->findText(subClass) < 0)
+        cboSubClass_->addItem(subClass);
+    cboSubClass_->setCurrentText(subClass);
+    fields_[4]->setText(subClass);
     chkEditPrice_->setChecked(fields_[28]->text() == u"Yes");
     if (!chkEditPrice_->isChecked())
         fields_[28]->clear();

@@ -589,6 +589,14 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     QTest::keyClick(classes, Qt::Key_Backspace);
     EXPECT_EQ(d.field(3)->text() + d.field(4)->text() + subclasses->currentText(), QString());
     EXPECT_EQ(subclasses->count(), 1);  // only the empty entry
+
+    // A sub-class its class does not list is still shown and kept.
+    GoodsDialogArgs old = newItem();
+    old.Values[3] = QStringLiteral("护肤");
+    old.Values[4] = QStringLiteral("旧小类");
+    dlgGoods_Dlg e(old);
+    EXPECT_EQ(e.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentText(), QStringLiteral("旧小类"));
+    EXPECT_EQ(e.field(4)->text(), QStringLiteral("旧小类"));
 }
 
 // The record dialogs stand by where the window was when it last became active.
