@@ -331,22 +331,6 @@ TEST_P(GoodsList, PickerFindAndFilter)
         EXPECT_EQ(a.Code + a.Name, QStringLiteral("SP002洗发水"));
     }
     {
-        // The found row becomes the first row in view.
-        for (int i = 1; i <= 40; ++i)
-            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FFlag) VALUES ('T%1', '货%1', 1, 'N')")
-                     .arg(i, 3, 10, QLatin1Char('0')));
-        GoodsListArgs& a = args("MMGoods");
-        dlgGoods w(a);
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        test::DialogScript script;
-        script.input(QStringLiteral("T020"));
-        w.Find();
-        const int found = w.grid()->findRow(QStringLiteral("T020"), 1);
-        EXPECT_EQ(w.grid()->currentRow(), found);
-        EXPECT_EQ(w.grid()->rowAt(0), found);
-    }
-    {
         GoodsListArgs& a = args("GOODS", "获取编码");
         dlgGoods w(a);
         w.grid()->selectRecord(0);
@@ -400,6 +384,22 @@ TEST_P(GoodsList, PickerFindAndFilter)
     QCoreApplication::processEvents();
     EXPECT_EQ(test::ClippedTexts(w), QStringList());
     screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+    {
+        // The found row becomes the first row in view.
+        for (int i = 1; i <= 40; ++i)
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FFlag) VALUES ('T%1', '货%1', 1, 'N')")
+                     .arg(i, 3, 10, QLatin1Char('0')));
+        GoodsListArgs& b = args("MMGoods");
+        dlgGoods many(b);
+        many.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+        test::DialogScript script;
+        script.input(QStringLiteral("T020"));
+        many.Find();
+        const int found = many.grid()->findRow(QStringLiteral("T020"), 1);
+        EXPECT_EQ(many.grid()->currentRow(), found);
+        EXPECT_EQ(many.grid()->rowAt(0), found);
+    }
 }
 
 TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
