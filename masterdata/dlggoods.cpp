@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +41,40 @@ const QVector<int> kShown = {0, 1, 2, 5, 6, 7, 8, 14, 15, 16, 19, 24, 25, 26};
 const QHash<int, int> kMaxBytes = {{0, 8}, {1, 30}, {2, 10}, {19, 20}, {24, 30}, {25, 30}, {26, 30}};
 
 Decimal number(const QLineEdit* box) { return NumberFieldValue(box->text()); }
+
+// The editor of a warehouse quantity: right-aligned, at most 8 characters, keys filtered as in a
+// number box; Enter, Up and Down go to the dialog, which walks the warehouses with them.
+class QuantityEditor : public QStyledItemDelegate {
+public:
+    QuantityEditor(QObject* keys, QObject* parent) : QStyledItemDelegate(parent), keys_(keys) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("txtValue"));
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->setMaxLength(8);
+        InstallEntryField(editor, {}, QString::number(FieldType::Numeric));
+        return editor;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int k = key->key();
+            if (!(key->modifiers() & Qt::ShiftModifier) &&
+                (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down))
+                return keys_->eventFilter(watched, event);
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text().trimmed());
+    }
+
+private:
+    QObject* keys_;
+};
 
 } // namespace
 
@@ -89,6 +124,8 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     grid_->verticalHeader()->hide();
     grid_->setColumnHidden(0, true);
     grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setItemDelegateForColumn(2, new QuantityEditor(this, grid_));
+    grid_->setTabKeyNavigation(false);  // one stop of the Tab walk
     cmdSave_ = new QPushButton(this);
     cmdSave_->setObjectName(QStringLiteral("Cmd_0"));
     cmdClose_ = new QPushButton(QStringLiteral("关闭"), this);
@@ -101,7 +138,8 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     cmdSubClass->setToolTip(QStringLiteral("小类设置"));
     for (QPushButton* b : {cmdSave_, cmdClose_, cmdClass, cmdSubClass})
         b->setAutoDefault(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboClass_, cboSubClass_, chkEditPrice_, grid_, cmdSave_, cmdClose_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cboClass_, cboSubClass_, chkEditPrice_, grid_, cmdSave_, cmdClose_, cmdClass,
+                                                      cmdSubClass})
         w->installEventFilter(this);
 
     // Layout: left column the item, right column prices, stock and the warehouses.
@@ -160,8 +198,12 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
         fields_[i]->setText(args_.Values.value(i));
     cboClass_->setCurrentText(fields_[3]->text());
     fillSubClasses();
-    cboSubClass_->setCurrentText(args_.Values.value(4));
-    fields_[4]->setText(args_.Values.value(4));
+    // The item's sub-class is shown and kept even when its class does not list it.
+    const QString subClass = args_.Values.value(4);
+    if (!subClass.isEmpty() && cboSubClass_->findText(subClass) < 0)
+        cboSubClass_->addItem(subClass);
+    cboSubClass_->setCurrentText(subClass);
+    fields_[4]->setText(subClass);
     chkEditPrice_->setChecked(fields_[28]->text() == u"Yes");
     if (!chkEditPrice_->isChecked())
         fields_[28]->clear();
@@ -222,8 +264,13 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
             {fields_[26], {6, 25}},    {fields_[6], {5, 26}},       {fields_[7], {8, 6}},
             {fields_[8], {5, 7}},      {fields_[5], {16, 8}},       {fields_[16], {14, 5}},
             {fields_[14], {15, 16}},   {fields_[15], {300, 14}},    {cmdSave_, {0, 300}},
-            {cmdClose_, {-1, 200}}};
-    setTabOrder(fields_[15], grid_);
+            {cmdClose_, {-1, 200}},    {cmdClass, {6, -1}},         {cmdSubClass, {6, -1}}};
+    // Tab runs down the left column, then the prices and stock, the warehouses and the buttons.
+    QWidget* tabOrder[] = {fields_[0],  fields_[1],  fields_[19], fields_[2],  cboClass_, cboSubClass_, fields_[24], fields_[25],
+                           fields_[26], fields_[6],  fields_[7],  fields_[8],  fields_[5], fields_[16],  fields_[14], fields_[15],
+                           grid_,       cmdSave_,    cmdClose_,   cmdClass,    cmdSubClass, chkEditPrice_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     fields_[0]->setFocus();
 }
 
@@ -421,6 +468,8 @@ void dlgGoods_Dlg::Save()
 void dlgGoods_Dlg::openClassList(bool subClasses)
 {
     MasterListArgs& list = OpenMasterList(subClasses ? QStringLiteral("MMClass2") : QStringLiteral("MMClass1"), QString(), this);
+    // Back from the class list, the code box has the focus, as whenever the dialog becomes active.
+    focusByCode(0);
     if (!list.Result.contains(u"UPDATE"))
         return;
     classesEdited_ = true;
@@ -464,11 +513,16 @@ void dlgGoods_Dlg::focusByCode(int code)
     target->setFocus();
     if (auto* box = qobject_cast<QLineEdit*>(target); box && !box->isReadOnly())
         box->selectAll();
-    if (target == grid_ && grid_->rowCount() > 0) {
-        grid_->setCurrentCell(0, 2);
-        if (args_.Flag != u"Y")
-            grid_->editItem(grid_->item(0, 2));
-    }
+    if (target == grid_ && grid_->rowCount() > 0)
+        enterWarehouseRow(0);
+}
+
+void dlgGoods_Dlg::enterWarehouseRow(int row)
+{
+    grid_->setFocus();
+    grid_->setCurrentCell(row, 2);
+    if (args_.Flag != u"Y")
+        grid_->editItem(grid_->item(row, 2));
 }
 
 bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
@@ -478,6 +532,28 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == grid_->viewport()) {
+        // The quantity editor: Enter and Down go to the next warehouse (from the last one to the save
+        // button), Up to the one before (from the first one to the amount); leaving commits it.
+        if (key->modifiers() & Qt::ShiftModifier)
+            return QDialog::eventFilter(watched, event);
+        const int row = grid_->currentRow(), last = grid_->rowCount() - 1;
+        if (enter || k == Qt::Key_Down) {
+            if (row < last)
+                enterWarehouseRow(row + 1);
+            else if (cmdSave_->isEnabled())
+                cmdSave_->setFocus();
+            return true;
+        }
+        if (k == Qt::Key_Up) {
+            if (row > 0)
+                enterWarehouseRow(row - 1);
+            else
+                fields_[15]->setFocus();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == grid_) {
         const int row = grid_->currentRow();
         if ((enter || k == Qt::Key_Down) && row == grid_->rowCount() - 1 && cmdSave_->isEnabled()) {
@@ -490,8 +566,28 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
+    if (watched == cboClass_ || watched == cboSubClass_) {
+        // No character is typed into the class lists: Backspace and Delete empty them (an empty class
+        // empties its sub-class list too), Left and Right step through them.
+        auto* combo = static_cast<QComboBox*>(watched);
+        if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
+            combo->setCurrentIndex(0);
+            return true;
+        }
+        if (k == Qt::Key_Left || k == Qt::Key_Right) {
+            combo->setCurrentIndex(qBound(0, combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), combo->count() - 1));
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            return true;
+    }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);
+    // Up from a button goes to the last warehouse row, when there is one.
+    if (qobject_cast<QPushButton*>(watched) && k == Qt::Key_Up && grid_->rowCount() > 0) {
+        enterWarehouseRow(grid_->rowCount() - 1);
+        return true;
+    }
     if (auto* box = qobject_cast<QLineEdit*>(watched)) {
         const int i = int(fields_.indexOf(box));
         if (!FormatNumericField(i))

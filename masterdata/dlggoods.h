@@ -50,6 +50,8 @@ private:
     void loadWarehouseGrid();
     void gridChanged();
     void focusByCode(int code);
+    // Makes the quantity of a warehouse row current, its editor open unless the item is referenced.
+    void enterWarehouseRow(int row);
     void openClassList(bool subClasses);
     QString roundText(const QString& text, const char* setting) const;
 

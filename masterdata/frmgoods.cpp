@@ -224,7 +224,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         return;
     const int row = grid_->findRow(args_.Code, 1);
     if (row >= 0)
-        grid_->selectRecord(row);
+        grid_->selectRecord(row, true);  // the opener's row first in view
     else
         grid_->setCurrentCell(-1, -1);
     args_.Code.clear();
@@ -305,9 +305,10 @@ void dlgGoods::Filter()
     try {
         grid_->setColumnPlaces(goodsColumnPlaces());
         grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, windowTitle());
+    } catch (const DbError&) {
+        // The filter's failure names its step alone.
+        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！"), ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
         reject();
     }
 }
@@ -465,7 +466,8 @@ void dlgGoods::Delete()
 void dlgGoods::Find()
 {
     const std::optional<QString> answer = ui::InputBox(
-        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"));
+        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"), {},
+        false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
     if (!answer || answer->trimmed().isEmpty())
         return;
     const int row = grid_->findRow(answer->trimmed(), 1);
@@ -473,7 +475,7 @@ void dlgGoods::Find()
         ui::MsgBox(QStringLiteral("指定的编码不存在。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
         return;
     }
-    grid_->selectRecord(row);
+    grid_->selectRecord(row, true);  // the found row first in view
     grid_->setFocus();
 }
 
@@ -485,6 +487,14 @@ void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     active_ = pos();
+}
+
+bool dlgGoods::event(QEvent* event)
+{
+    // The record dialogs stand by where the window was when it last became active.
+    if (event->type() == QEvent::WindowActivate)
+        active_ = pos();
+    return ListWindow::event(event);
 }
 
 void dlgGoods::done(int r)

@@ -101,13 +101,12 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         if (grid_->isDataRow(grid_->currentRow()))
             closeWith(true);
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (mode_.trimmed() == kPick) {
-            if (grid_->isDataRow(row))
-                closeWith(true);
-        } else {
+    // A picker closes on a double-click wherever it falls (a row that holds no data hands back "").
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (mode_.trimmed() == kPick)
+            closeWith(true);
+        else
             Edit();
-        }
     });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toStringList().value(0);
@@ -218,7 +217,7 @@ void dlgSet::applyKind(const QString& word)
 {
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();
-    QString text;
+    QString text, description;  // the step's text; the database's reason
     bool refused = false;
     if (!found) {
         text = QStringLiteral("指定数据表不存在！");
@@ -240,12 +239,13 @@ void dlgSet::applyKind(const QString& word)
                 tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
-            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！\r\n") + e.description();
+            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
+            description = e.description();
             refused = true;
         }
     }
     if (refused) {
-        ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        ui::MsgBox(text + QStringLiteral("\r\n") + description, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         if (loading_)
             args_.Result = QStringLiteral("ERROR");
         else
@@ -312,7 +312,7 @@ void dlgSet::Refresh()
     } catch (const DbError&) {
     }
     if (first >= 0 && first < grid_->rowCount())
-        grid_->scrollToItem(grid_->item(first, 0), QAbstractItemView::PositionAtTop);
+        grid_->scrollToItem(grid_->item(first, 1), QAbstractItemView::PositionAtTop);  // column 0 is hidden
     RefreshCountTable();
 }
 
@@ -448,8 +448,10 @@ void dlgSet::Delete()
         if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
             return;
     }
+    // The box stands a third across and half down the screen.
     const std::optional<QString> answer = ui::InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定您要删除此") +
-                                                       kind_.title + QStringLiteral("设置。"));
+                                                           kind_.title + QStringLiteral("设置。"),
+                                                       {}, {}, false, QPointF(1.0 / 3, 0.5));
     if (!answer || answer->trimmed().toUpper() != u"YES")
         return;
     const SaveResult r = DeleteMasterRecord(use_->connection(), kind_, cells);
@@ -492,9 +494,10 @@ void dlgSet::showEvent(QShowEvent* event)
 
 void dlgSet::done(int r)
 {
-    if (!unloaded_ && !args_.Result.contains(u"ERROR")) {
+    if (!unloaded_) {
         unloaded_ = true;
-        // The current row goes back however the window closes; a row that holds no data gives "".
+        // The current row goes back however the window closes, also after a failed load; a row that
+        // holds no data gives "".
         const int row = grid_->currentRow();
         const bool pick = grid_->isDataRow(row);
         const QStringList cells = pick ? grid_->cells(row) : QStringList();

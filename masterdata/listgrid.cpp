@@ -52,12 +52,10 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     setColumnCount(int(map.size()));
     align_.clear();
     places_.clear();
-    flags_.clear();
     for (const FieldMapRow& r : map) {
         const int places = placesByColumn_.value(r.column.toUpper(), -1);
         align_.append(alignmentOf(r, places >= 0));
         places_.append(places);
-        flags_.append(r.role == u"L");
     }
     for (int i = 0; i < map.size(); ++i) {
         auto* head = new QTableWidgetItem(map[i].caption);
@@ -111,13 +109,9 @@ void ListGrid::setCells(int row, const QStringList& values)
         if (number) {
             it->setData(Qt::UserRole, value);
             it->setText(number->toString(places));
-        } else if (flags_.value(c)) {
-            // A flag keeps its word for the record dialog and shows the system's own.
-            it->setData(Qt::UserRole, value);
-            const QString word = value.trimmed();
-            const bool yes = word.compare(u"Yes", Qt::CaseInsensitive) == 0 || word.compare(u"True", Qt::CaseInsensitive) == 0;
-            it->setText(yes ? QStringLiteral("是") : QStringLiteral("否"));
         } else {
+            // Any other cell shows its text as read: a yes/no column "Yes" or nothing, the word the record
+            // dialog is handed.
             it->setData(Qt::UserRole, QVariant());
             it->setText(value);
         }
@@ -184,12 +178,13 @@ int ListGrid::findKey(const QStringList& key, const QVector<int>& columns) const
     return -1;
 }
 
-void ListGrid::selectRecord(int row)
+void ListGrid::selectRecord(int row, bool atTop)
 {
-    setCurrentCell(row, qMax(0, columnCount() > 1 ? 1 : 0));
+    const int column = qMax(0, columnCount() > 1 ? 1 : 0);  // column 0, the mark, is hidden
+    setCurrentCell(row, column);
     selectRow(row);
-    if (QTableWidgetItem* it = item(row, 0))
-        scrollToItem(it);
+    if (QTableWidgetItem* it = item(row, column))
+        scrollToItem(it, atTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
 }
 
 QStringList ListGrid::captions() const
@@ -198,6 +193,16 @@ QStringList ListGrid::captions() const
     for (int c = 0; c < columnCount(); ++c)
         out.append(horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString());
     return out;
+}
+
+void ListGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (rowHeight > 0 && viewport()->height() > 0) {
+        visibleRows_ = viewport()->height() / rowHeight;  // whole rows: a short list needs no scroll bar
+        pad();
+    }
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* event)

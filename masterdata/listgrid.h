@@ -40,8 +40,8 @@ public:
     // equal `key`; -1 when none.
     int findRow(const QString& text, int column) const;
     int findKey(const QStringList& key, const QVector<int>& columns) const;
-    // Selects a data row whole and scrolls to it.
-    void selectRecord(int row);
+    // Selects a data row whole and scrolls to it (to the top of the grid with atTop).
+    void selectRecord(int row, bool atTop = false);
     // The captions of the columns.
     QStringList captions() const;
 
@@ -51,12 +51,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The rows that fit follow the grid's height, so a short list stays padded with filler rows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void pad();
     QVector<Qt::Alignment> align_;
     QVector<int> places_;  // per column: decimals shown, or -1
-    QVector<bool> flags_;  // per column: a flag, read as "Yes" or "", shown as 是 or 否
     QHash<QString, int> placesByColumn_;
     int records_ = 0;
     int visibleRows_ = 9;

@@ -324,6 +324,8 @@ TEST_P(GoodsList, PickerFindAndFilter)
         script.input(QStringLiteral(" SP002 ")).input(QStringLiteral("XX")).message(QStringLiteral("指定的编码不存在。"));
         w.Find();
         w.Find();
+        ASSERT_EQ(script.shownInputs.size(), 2);
+        EXPECT_EQ(script.shownInputs[0].place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));  // a third across, half down
         EXPECT_EQ(w.grid()->currentRow(), 1);
         QTest::keyClick(w.grid(), Qt::Key_Return);
         EXPECT_EQ(a.Code + a.Name, QStringLiteral("SP002洗发水"));
@@ -362,11 +364,42 @@ TEST_P(GoodsList, PickerFindAndFilter)
 
     cls->setCurrentText(QString());
     w.Filter();
+    {
+        // A failing filter names its step alone and closes the window.
+        GoodsListArgs& b = args("MMGoodsItem");
+        dlgGoods failing(b);
+        failing.show();
+        exec(QStringLiteral("DROP VIEW MMGoodsItem"));
+        test::DialogScript script;
+        script.message(QStringLiteral("打开商品项目表失败！"));
+        failing.Filter();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("打开商品项目表失败！"));
+        EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+        EXPECT_FALSE(failing.isVisible());
+    }
     w.resize(900, 520);
     w.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(test::ClippedTexts(w), QStringList());
     screenshot(w, QStringLiteral("goods-list.png"), QSize(900, 520));
+    {
+        // The found row becomes the first row in view.
+        for (int i = 1; i <= 40; ++i)
+            exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FGoodsPropertyNo, FFlag) VALUES ('T%1', '货%1', 1, 'N')")
+                     .arg(i, 3, 10, QLatin1Char('0')));
+        GoodsListArgs& b = args("MMGoods");
+        dlgGoods many(b);
+        many.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+        test::DialogScript script;
+        script.input(QStringLiteral("T020"));
+        many.Find();
+        const int found = many.grid()->findRow(QStringLiteral("T020"), 1);
+        EXPECT_EQ(many.grid()->currentRow(), found);
+        EXPECT_EQ(many.grid()->rowAt(0), found);
+    }
 }
 
 TEST_P(GoodsList, RecordDialogKeepsAReferencedItemsStockAndChecksItsFields)
@@ -455,6 +488,8 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
     GoodsDialogArgs a = newItem();
     a.Values[3] = QStringLiteral("护肤");
     dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
     answer(QStringList{QStringLiteral("03"), QStringLiteral("彩妆")});
     answer(std::nullopt);
     test::DialogScript script;
@@ -463,8 +498,11 @@ TEST_P(GoodsList, ClassesEditedFromTheRecordDialogAreReloaded)
         list.reject();
         return int(QDialog::Rejected);
     });
-    d.findChild<QPushButton*>(QStringLiteral("Cmd_2"))->click();
+    auto* classButton = d.findChild<QPushButton*>(QStringLiteral("Cmd_2"));
+    classButton->setFocus();
+    classButton->click();
     EXPECT_TRUE(script.finished());
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));  // back from the list, the code box has the focus
     auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
     EXPECT_GE(classes->findText(QStringLiteral("彩妆")), 0);
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
@@ -488,11 +526,128 @@ TEST_P(GoodsList, RecordDialogMovesByItsFocusCodes)
                                  QStringLiteral("CboField_0"), QStringLiteral("CboField_1")}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("CboField_0"));
+    // Tab takes the left column, then prices and stock, the warehouses, the buttons and 时价.
+    d.field(0)->setFocus();
+    QStringList tabs;
+    for (int i = 0; i < 21; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabs.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(tabs.join(u' '), QStringLiteral("txtField_1 txtField_19 txtField_2 CboField_0 CboField_1 txtField_24 txtField_25 "
+                                              "txtField_26 txtField_6 txtField_7 txtField_8 txtField_5 txtField_16 txtField_14 "
+                                              "txtField_15 FlexGrid_0 Cmd_0 Cmd_1 Cmd_2 Cmd_3 ChkField_2"));
     // From the amount, Enter goes into the warehouse grid; Up on its first row comes back.
     d.field(15)->setFocus();
     QTest::keyClick(d.field(15), Qt::Key_Return);
     EXPECT_EQ(d.warehouses()->currentColumn(), 2);
     d.warehouses()->setFocus();
     QTest::keyClick(d.warehouses(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+    // Down from a class list button goes to the sale price; Up from a button to the last
+    // warehouse's quantity.
+    for (const char* name : {"Cmd_2", "Cmd_3"}) {
+        auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), d.field(6)) << name;
+    }
+    for (const char* name : {"Cmd_0", "Cmd_1", "Cmd_2"}) {
+        auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name));
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Up);
+        EXPECT_EQ(d.warehouses()->currentRow(), d.warehouses()->rowCount() - 1) << name;
+        EXPECT_EQ(d.warehouses()->currentColumn(), 2) << name;
+    }
+}
+
+// No character is typed into the class lists: Backspace and Delete empty them, an emptied class
+// empties the sub-class too, Left and Right step through the list.
+TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
+{
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass2No, FClass2, FClass1) VALUES ('01', '面膜', '护肤')"));
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("护肤");
+    a.Values[4] = QStringLiteral("面膜");
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
+    auto* subclasses = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
+    classes->setFocus();
+    QTest::keyClicks(classes, QStringLiteral("m"));
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    QTest::keyClick(classes, Qt::Key_Right);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
+    EXPECT_EQ(d.field(3)->text(), QStringLiteral("美发"));
+    QTest::keyClick(classes, Qt::Key_Left);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    subclasses->setCurrentText(QStringLiteral("面膜"));
+    ASSERT_EQ(d.field(4)->text(), QStringLiteral("面膜"));
+    QTest::keyClick(subclasses, Qt::Key_Delete);
+    EXPECT_EQ(d.field(4)->text(), QString());
+    subclasses->setCurrentText(QStringLiteral("面膜"));
+    QTest::keyClick(classes, Qt::Key_Backspace);
+    EXPECT_EQ(d.field(3)->text() + d.field(4)->text() + subclasses->currentText(), QString());
+    EXPECT_EQ(subclasses->count(), 1);  // only the empty entry
+
+    // A sub-class its class does not list is still shown and kept.
+    GoodsDialogArgs old = newItem();
+    old.Values[3] = QStringLiteral("护肤");
+    old.Values[4] = QStringLiteral("旧小类");
+    dlgGoods_Dlg e(old);
+    EXPECT_EQ(e.findChild<QComboBox*>(QStringLiteral("CboField_1"))->currentText(), QStringLiteral("旧小类"));
+    EXPECT_EQ(e.field(4)->text(), QStringLiteral("旧小类"));
+}
+
+// The record dialogs stand by where the window was when it last became active.
+TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
+{
+    GoodsListArgs& a = args("MMServices");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.move(w.pos() + QPoint(40, 60));
+    QApplication::processEvents();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    answer(std::nullopt);
+    w.Add();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].Top, QString::number(w.y() * 15 + 1350));
+    EXPECT_EQ(seen[0].Left, QString::number(w.x() * 15 + 2700));
+}
+
+// Quantities typed into the warehouse grid as a user types them: Enter commits and goes down, on
+// the last warehouse it goes to the save button; Up on the first goes back to the amount. The
+// editor takes at most 8 characters, right-aligned.
+TEST_P(GoodsList, RecordDialogWarehouseQuantitiesAreTypedRowByRow)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    type(d, 5, QStringLiteral("2"));
+    d.field(15)->setFocus();
+    QTest::keyClick(d.field(15), Qt::Key_Return);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 8);
+    EXPECT_TRUE(editor->alignment() & Qt::AlignRight);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(d.warehouses()->currentRow(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Cmd_0"));
+    EXPECT_EQ(d.warehouses()->item(0, 2)->text() + u'/' + d.warehouses()->item(1, 2)->text(), QStringLiteral("3/4.5"));
+    EXPECT_EQ(d.field(14)->text(), QStringLiteral("7.50"));
+    EXPECT_EQ(d.field(15)->text(), QStringLiteral("15.00"));
+    // Up walks back through the warehouses to the amount.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.field(15));
 }

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -168,6 +169,9 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_EQ(w.grid()->rowCount(), 9);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("1"));
     EXPECT_EQ(a.Result, QStringLiteral("UPDATEEDITDEL"));
+    // The typed confirmation stands a third across and half down the screen.
+    ASSERT_EQ(script.shownInputs.size(), 2);
+    EXPECT_EQ(script.shownInputs[0].place, std::optional<QPointF>(QPointF(1.0 / 3, 0.5)));
 
     // A refresh counts the rows read again.
     exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('009', '外仓'), ('010', '新仓')"));
@@ -175,11 +179,22 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     EXPECT_EQ(w.grid()->recordCount(), 3);
     w.grid()->selectRecord(2);
     EXPECT_TRUE(w.grid()->isDataRow(w.grid()->currentRow()));
+
+    // A refresh keeps the first row in view where it was.
+    for (int i = 20; i < 60; ++i)
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName) VALUES ('%1', '仓%1')").arg(i, 3, 10, QLatin1Char('0')));
+    w.Refresh();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.grid()->scrollToItem(w.grid()->item(20, 1), QAbstractItemView::PositionAtTop);
+    const int top = w.grid()->rowAt(0);
+    ASSERT_GT(top, 0);
+    w.Refresh();
+    EXPECT_EQ(w.grid()->rowAt(0), top);
 }
 
-// A flag column shows the system's words 是 and 否; the record dialog is still handed the flag's
-// word.
-TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
+// A yes/no column shows "Yes" or nothing, the word the record dialog is handed.
+TEST_P(MasterList, FlagColumnsShowYesOrNothing)
 {
     exec(QStringLiteral("DELETE FROM MMCardType"));
     exec(QStringLiteral("INSERT INTO MMCardType (FCardTypeNo, FCardType, FAddFlag, FSumMarkFlag) VALUES ('01', '储值卡', TRUE, FALSE)"));
@@ -194,8 +209,8 @@ TEST_P(MasterList, FlagColumnsShowTheSystemsWords)
     const int stored = column(QStringLiteral("储值")), points = column(QStringLiteral("积分"));
     ASSERT_GE(stored, 0);
     ASSERT_GE(points, 0);
-    EXPECT_EQ(w.grid()->item(0, stored)->text(), QStringLiteral("是"));
-    EXPECT_EQ(w.grid()->item(0, points)->text(), QStringLiteral("否"));
+    EXPECT_EQ(w.grid()->item(0, stored)->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(w.grid()->item(0, points)->text(), QString());
     EXPECT_EQ(w.grid()->cells(0).value(stored), QStringLiteral("Yes"));
     EXPECT_EQ(w.grid()->cells(0).value(points), QString());
     screenshot(w, QStringLiteral("card-types.png"), w.size());
@@ -239,6 +254,19 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
         EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
         EXPECT_EQ(a.Pick1, QString());
     }
+    {
+        // A double-click closes the picker also on a filler row, which hands back nothing.
+        MasterListArgs& a = args("MMStorage", "获取编码", "001");
+        dlgSet w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect filler = w.grid()->visualItemRect(w.grid()->item(4, 1));
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, filler.center());
+        QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, filler.center());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QString());
+    }
 }
 
 TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
@@ -246,9 +274,22 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
     {
         test::DialogScript script;
         script.message(QStringLiteral("指定数据表不存在！"));
-        MasterListArgs& a = args("MMFactory");
-        dlgSet w(a);
-        EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+        MasterListArgs& a = args("MMFactory", "获取编码", "X1");
+        {
+            dlgSet w(a);
+            EXPECT_EQ(a.Result, QStringLiteral("ERROR"));
+        }
+        // The Pick fields are written at unload whatever the result: a list that failed hands back "".
+        EXPECT_EQ(a.Pick1 + a.Pick2 + a.Pick3 + a.Pick4, QString());
+        // A list query that fails: the step, a line break and the database's reason.
+        exec(QStringLiteral("DROP VIEW POS"));
+        script.message(QStringLiteral("打开工作端表失败！\r\n"));
+        MasterListArgs& b = args("Pos");
+        dlgSet pos(b);
+        EXPECT_EQ(b.Result, QStringLiteral("ERROR"));
+        ASSERT_EQ(script.shownMessages.size(), 2);
+        EXPECT_FALSE(script.shownMessages[1].text.endsWith(QStringLiteral("\r\n")));
+        EXPECT_GT(script.shownMessages[1].text.size(), QStringLiteral("打开工作端表失败！\r\n").size());
     }
     G().OperatorRights = QStringLiteral("CK=T");
     {
@@ -436,4 +477,23 @@ TEST_P(MasterList, TheBirthdayListShowsAMemberInTheMembersRecord)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(title, QStringLiteral("会员管理 - 浏览"));
     EXPECT_EQ(name, QStringLiteral("寿星"));
+}
+
+// Filler rows follow the window's height: a taller window shows more of them, a short list never
+// leaves blank space below its rows.
+TEST_P(MasterList, AShortListStaysPaddedAsTheWindowGrows)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto fits = [&] { return w.grid()->viewport()->height() / w.grid()->verticalHeader()->defaultSectionSize(); };
+    w.resize(w.width(), w.height() + 300);
+    QApplication::processEvents();
+    EXPECT_GE(w.grid()->rowCount(), fits());
+    EXPECT_GT(w.grid()->rowCount(), 9);
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+    QTest::keyClick(w.grid(), Qt::Key_End);  // a filler row holds no data
+    EXPECT_FALSE(w.grid()->isDataRow(w.grid()->rowCount() - 1));
 }
