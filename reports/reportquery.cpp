@@ -66,25 +66,24 @@ TypeClass classOf(int type)
 // after it, as the ISO texts the account set stores, compared as a half-open range so that either
 // form of a stored time ("hh:mm" or "hh:mm:ss") compares alike. A day stands for all of it; a date
 // and time of a date-and-time field stands for its one instant ("09:30" is 09:30:00, and a range
-// up to 23:59 ends there). Elsewhere a time typed to the minute is that minute.
+// up to 23:59 ends there). A date field holds days only: a time typed with its date is dropped.
 struct Span {
     QString from, until;
 };
+Span daySpan(const QDate& d) { return Span{d.toString(S("yyyy-MM-dd")), d.addDays(1).toString(S("yyyy-MM-dd"))}; }
 std::optional<Span> spanOf(const QString& value, bool instants)
 {
     const QString v = value.trimmed();
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-M-d h:mm", "yyyy/M/d h:mm"}) {
         const QDateTime t = QDateTime::fromString(v, S(f));
         if (!t.isValid()) continue;
+        if (!instants) return daySpan(t.date());
         const QString seconds = S("yyyy-MM-dd hh:mm:ss");
-        if (instants)
-            return Span{t.toString(t.time().second() == 0 ? S("yyyy-MM-dd hh:mm") : seconds), t.addSecs(1).toString(seconds)};
-        const QString fmt = QString::fromLatin1(f).endsWith(u's') ? seconds : S("yyyy-MM-dd hh:mm");
-        return Span{t.toString(fmt), t.addSecs(fmt.endsWith(u's') ? 1 : 60).toString(fmt)};
+        return Span{t.toString(t.time().second() == 0 ? S("yyyy-MM-dd hh:mm") : seconds), t.addSecs(1).toString(seconds)};
     }
     for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(v, S(f));
-        if (d.isValid()) return Span{d.toString(S("yyyy-MM-dd")), d.addDays(1).toString(S("yyyy-MM-dd"))};
+        if (d.isValid()) return daySpan(d);
     }
     return std::nullopt;
 }

@@ -581,8 +581,9 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
 }
 
 // Condition values compare as they are written: a date and time is its instant (a range up to
-// 23:59 ends there), a typed % or _ in a LIKE value is a wildcard, and a computed field whose
-// expression cannot be read stops the report with the reason.
+// 23:59 ends there), a date field holds days (a time typed with the date stands for its day), a
+// typed % or _ in a LIKE value is a wildcard, and a computed field whose expression cannot be read
+// stops the report with the reason.
 TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
 {
     Connection& c = use_->connection();
@@ -590,11 +591,14 @@ TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
     c.exec(S("UPDATE ICSales SET FDate = '2026-12-16 23:59:30' WHERE FSerialNum = 2"));
     c.exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, FSerial) "
              "VALUES ('SALES', '坏字段', 'Bad', 200, '[FNum] + sleep(1)', 99)"));
+    c.exec(S("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES "
+             "(1, 202612, '入', 'R1', '2026-12-16'), (2, 202612, '入', 'R2', '2026-12-17')"));
     const struct {
         const char* field;
         const char* symbol;
         const char* value;
         const char* rows;  // the bills shown by number, or the message
+        const char* table = "SALES";
     } cases[] = {
         {"结帐时间", "范围", "2026-12-16 09:30 至 2026-12-16 23:59", "0001 0001 0003"},
         {"结帐时间", "=", "2026-12-16 09:30", "0001"},
@@ -602,10 +606,13 @@ TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
         {"手牌号", "LIKE", "%1", "0001"},
         {"手牌号", "LIKE", "A_2", "0001 0002"},
         {"坏字段", "=", "x", "字段输出表达式错误：\r\n不支持的函数：sleep"},
+        {"日期", "=", "2026-12-16 10:30", "R1", "RUKU"},
+        {"日期", ">", "2026-12-16 10:30", "R2", "RUKU"},
+        {"日期", "范围", "2026-12-16 23:00 至 2026-12-17 01:00", "R1 R2", "RUKU"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
-        WriteReportDefinition(c, 462, ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {},
+        WriteReportDefinition(c, 462, ReportDefinition{S("条件"), 0, S(k.table), {}, {}, {},
                                                        {{S(k.field), S(k.symbol), S(k.value), {}}},
                                                        {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}}});
         ReportArgs args;
