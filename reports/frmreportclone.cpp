@@ -71,8 +71,8 @@ FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent, Form form) : Q
 FrmReportClone::~FrmReportClone()
 {
     releaseSlot();
-    // In the reverse-checkout mode the board that set the word clears it itself.
-    if (action_ != kReverse) args_.Action.clear();
+    // A later opener that sets no word of its own opens a plain window.
+    args_.Action.clear();
 }
 
 void FrmReportClone::releaseSlot()

@@ -218,8 +218,8 @@ TEST_P(ReportWindow, ReverseCheckoutStartsOnlyForACheckoutBillOfThisPeriod)
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(calls, QStringList{S("202612|消费|0002")});
-    // The board clears the word itself.
-    EXPECT_EQ(args.Action, S("反结帐"));
+    // Closing the window clears the word, as every report window does.
+    EXPECT_TRUE(args.Action.isEmpty());
 }
 
 TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBills)
