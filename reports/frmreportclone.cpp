@@ -320,10 +320,11 @@ void FrmReportClone::fillGrid(bool keepRow)
         for (int c = 0; c < cols.size(); ++c) {
             QTableWidgetItem* item = grid_->item(row, c);
             if (cols[c].total && totals_.value(c)) {
-                // Money totals in the account set's money format, where it has one.
+                // Money totals in the account set's money format; without one, and in the other
+                // columns, the plain number.
                 const std::optional<QString> money =
                     cols[c].type == FieldType::Currency ? FormatMoney(*totals_[c], moneyFormat) : std::nullopt;
-                item->setText(money ? *money : reports::FormatReportValue(totals_[c]->toVariant(), cols[c].type, cols[c].decimals));
+                item->setText(money ? *money : totals_[c]->toString());
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else if (c == 0 && !cols[c].total) {
                 item->setText(QStringLiteral("合计"));

@@ -475,12 +475,16 @@ QString FormatReportValue(const QVariant& value, int type, int decimals)
 {
     if (value.isNull() || !value.isValid()) return {};
     if (type == FieldType::Currency) {
-        const Decimal d = value.typeId() == QMetaType::QString ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value);
-        if (decimals >= 0) return d.toString(std::min(decimals, 4));
-        QString s = d.toString(4);
-        // two decimals at least, four at most
-        while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
-        return s;
+        const bool text = value.typeId() == QMetaType::QString;
+        if (decimals >= 0) return (text ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value)).toString(std::min(decimals, 4));
+        // A money column the money format does not reach (an expression, a summed text, a report
+        // set to FORMAT-CURRENCY=F) shows its value as it goes: a number at its shortest, a text
+        // as stored.
+        if (text) {
+            const std::optional<Decimal> n = Decimal::parse(value.toString().trimmed());
+            return n ? n->toString() : value.toString();
+        }
+        return Decimal::fromVariant(value).toString();
     }
     // A whole-number code of the dictionary may stand over a text column (bill numbers): shown as stored.
     if (type == -3 && value.typeId() == QMetaType::QString) return value.toString();

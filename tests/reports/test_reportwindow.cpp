@@ -126,9 +126,10 @@ TEST_P(ReportWindow, ShowsTheCallersRowsOfTheCurrentPeriodWithTheirTotals)
         const int total = 4;
         EXPECT_EQ(cell(g, 3, 0), QString());
         EXPECT_EQ(cell(g, total, 0), S("合计"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "FIamt")), S("100.00"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "抹零")), S("0.50"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "实收金额")), S("99.50"));
+        // Without a money format the totals are the plain numbers.
+        EXPECT_EQ(cell(g, total, columnOf(w, "FIamt")), S("100"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "抹零")), S("0.5"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "实收金额")), S("99.5"));
         EXPECT_EQ(cell(g, total, columnOf(w, "台号")), QString());
         EXPECT_EQ(cell(g, rowOf(w, "FNum", S("0002")), columnOf(w, "FIamt")), S("60.25"));
         return int(QDialog::Accepted);
@@ -319,7 +320,7 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         EXPECT_EQ(w.windowTitle(), S("手牌信息"));
-        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50.00"));
+        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50"));
         // A table of no bills: nothing opens, nothing is said.
         action(w, "调阅")->trigger();
         return int(QDialog::Rejected);
@@ -673,18 +674,18 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         action(w, "期间")->trigger();
         EXPECT_EQ(w.periodCompare(), S("小于"));
         EXPECT_EQ(w.dataRows(), 1);
-        EXPECT_EQ(cell(w.grid(), 2, received), S("777.00"));
+        EXPECT_EQ(cell(w.grid(), 2, received), S("777"));
         action(w, "期间")->trigger();
         EXPECT_EQ(w.dataRows(), 3);
         for (int i = 0; i < 3; ++i) {
             action(w, "刷新")->trigger();
-            EXPECT_EQ(cell(w.grid(), 4, received), S("99.50"));
+            EXPECT_EQ(cell(w.grid(), 4, received), S("99.5"));
         }
         bill(6, 202612, "消费", "0005", "B'1", "10", "0", "A05");
         w.grid()->setCurrentCell(2, 0);
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.dataRows(), 4);
-        EXPECT_EQ(cell(w.grid(), 5, received), S("109.50"));
+        EXPECT_EQ(cell(w.grid(), 5, received), S("109.5"));
         // 刷新 keeps the row current; a report built anew starts at its first row.
         EXPECT_EQ(w.grid()->currentRow(), 2);
         action(w, "期间")->trigger();
@@ -856,7 +857,7 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
-    EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(S("1098.5"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
     EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
@@ -871,7 +872,7 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
     ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
-    EXPECT_TRUE(pdfPages.last().contains(S("1098.50"))) << pdfPages.last().toStdString();
+    EXPECT_TRUE(pdfPages.last().contains(S("1098.5"))) << pdfPages.last().toStdString();
     // (页 may come back as its radical form, which no normalisation folds.)
     EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
         << pdfPages.last().toStdString();
@@ -911,6 +912,33 @@ TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(capture.pageJobs.size(), 1);
     EXPECT_TRUE(capture.pageJobs[0].text().contains(S("￥1,099.50"))) << capture.pageJobs[0].text().toStdString();
+}
+
+// A money column the money format does not reach shows its values as they are: the money field of
+// a report set to FORMAT-CURRENCY=F as its plain number, a text column summed into the totals as
+// its text.
+TEST_P(ReportWindow, MoneyColumnsOutsideTheMoneyFormatShowTheirValues)
+{
+    WriteReportDefinition(use_->connection(), 465,
+                          ReportDefinition{S("不格式化"), 0, S("SALES"), S("FORMAT-CURRENCY=F"), {}, {}, {},
+                                           {{S("单号"), S("单号"), {}, S("升序"), S("Yes")},
+                                            {S("实收"), S("实收金额"), {}, {}, S("Yes"), S("合计")},
+                                            {S("手牌"), S("手牌号"), {}, {}, S("Yes"), S("合计")}}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("465");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int row = rowOf(w, "FNum", S("0001")), total = w.dataRows() + 1;
+        EXPECT_EQ(cell(w.grid(), row, 1), S("99.5"));
+        EXPECT_EQ(cell(w.grid(), row, 2), S("A01"));
+        EXPECT_EQ(cell(w.grid(), total, 1), S("1098.5"));
+        EXPECT_EQ(cell(w.grid(), total, 2), S("0"));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
 
 // The back office's window shows the wait box while its report is built, the free-standing one
