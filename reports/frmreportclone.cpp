@@ -482,6 +482,9 @@ void FrmReportClone::printReport(const QString& mode)
         return ui::ShowInfo(QStringLiteral("指定报表打印模式不存在！"), QStringLiteral("报表打印"));
     const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
+    // Without a printer neither the print nor the preview is laid out (a PDF needs none).
+    if (options->output != print::PageOutput::Pdf && !print::PrinterInstalled())
+        return ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     // The column titles stand in a row as high as the grid's header row, 7 mm without one.
     data.headerHeight = query_->rowHeight > 0 ? query_->rowHeight : 397;

@@ -992,6 +992,35 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
 }
 
+// Without a printer installed neither the print nor the preview goes on.
+TEST_P(ReportWindow, NoPrinterNoPrintAndNoPreview)
+{
+    print::PrintCapture capture;
+    print::SetPrinterInstalledAnswer(false);
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        action(w, "预览")->trigger();
+        action(w, "打印")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.message(S("系统未安装打印机！"));
+    script.form([](QDialog& d) {
+        d.findChild<QPushButton*>(S("Cmd_0"))->click();
+        return d.result();
+    });
+    script.message(S("系统未安装打印机！"));
+    OpenReportWindow(args, nullptr);
+    print::SetPrinterInstalledAnswer(std::nullopt);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    for (const auto& m : script.shownMessages) {
+        EXPECT_EQ(m.title, S("设置打印机"));
+        EXPECT_EQ(m.icon, ui::Icon::Critical);
+    }
+}
+
 // One wheel notch over the focused grid turns a page of the report.
 TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 {
