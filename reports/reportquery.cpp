@@ -315,8 +315,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             QString constant;
             if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
         }
-        // Group criterion on the (aggregated) value.
-        if (!symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
+        // Group criterion on the (aggregated) value of a field; an expression column takes none.
+        if (!expression && !symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
             const std::optional<QString> crit = translator.translateCriterion(operand, col.groupRule.trimmed(), error);
             if (!crit) {
                 error = ExpressionErrorMessage(error);

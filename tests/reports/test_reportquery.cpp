@@ -188,6 +188,13 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     QString error;
     EXPECT_FALSE(build(d, error));
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
+    // An expression column takes no group criterion: its rule is passed over.
+    d.columns[1].field = S("Exp:[实收金额]");
+    d.columns[1].groupRule = S(">61");
+    QStringList all = firstColumn(d);
+    all.sort();
+    EXPECT_EQ(all.join(u' '), S("小林 老王"));
+    d.columns[1].field = S("实收金额");
 
     d.columns[1].groupRule.clear();
     d.columns[0].sort.clear();
