@@ -355,11 +355,17 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             rc.decimals = moneyDecimals(k, field->column, col.field);
         q.columns.append(rc);
 
-        // A money column sorts ascending for any word but 降序; the others only for 升序.
+        // A money column sorts ascending for any word but 降序, by value (a text in it by its leading
+        // number); the others by their position, only for 升序 and 降序.
         const QString sort = col.sort.trimmed();
         const bool money = rc.type == FieldType::Currency && moneyFormat;
-        if (sort == u"降序") orderBy << QString::number(i + 1) + S(" DESC");
-        else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << QString::number(i + 1);
+        QString key = QString::number(i + 1);
+        if (money && e->type == ExprType::Text && agg == aggregates().constEnd()) {
+            QString unused;
+            if (const auto value = translator.translate(S("CONVERT(money, ") + exprText + u')', unused)) key = value->sql;
+        }
+        if (sort == u"降序") orderBy << key + S(" DESC");
+        else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << key;
     }
     if (q.columns.isEmpty()) {
         error = S("查询方案未指定输出字段。");
