@@ -486,8 +486,10 @@ void FrmReportClone::printReport(const QString& mode)
     if (options->output != print::PageOutput::Pdf && !print::PrinterInstalled())
         return ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
-    // The column titles stand in a row as high as the grid's header row, 7 mm without one.
+    // The column titles stand in a row as high as the grid's header row, 7 mm without one, and the
+    // rows as high as XJ1 makes them, whatever their texts.
     data.headerHeight = query_->rowHeight > 0 ? query_->rowHeight : 397;
+    data.rowsAsSet = true;
     // The columns print as wide as the grid shows them for each point of the grid's font, at the
     // size of the column titles; a hidden one not at all.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());

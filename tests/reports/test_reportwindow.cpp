@@ -1021,6 +1021,49 @@ TEST_P(ReportWindow, NoPrinterNoPrintAndNoPreview)
     }
 }
 
+// The column titles stand in a row as high as the definition's header row (7 mm without one; the
+// key YBT1 plays no part), the rows as high as XJ1 makes them, and a text taller than its cell is
+// cut at the cell's bottom.
+TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
+{
+    Connection& c = use_->connection();
+    for (const int headerRow : {0, 150}) {
+        SCOPED_TRACE(headerRow);
+        ReportDefinition d{S("行高"), headerRow, S("SALES"), {}, {}, {}, {}, {}};
+        d.columns.append({S("单号"), S("单号"), {}, S("升序"), S("Yes"), {}, 1200});
+        WriteReportDefinition(c, 464, d);
+        print::SavePrintSettings(c, S("464"), S("YBT1=20\r\nXJ1=3"));
+        ReportArgs args;
+        args.Mode = S("BROWSER");
+        args.ReportId = S("464");
+        print::PrintCapture capture;
+        DialogScript script;
+        script.form([](QDialog& w) {
+            action(static_cast<FrmReportClone&>(w), "预览")->trigger();
+            return int(QDialog::Rejected);
+        });
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        const QList<print::PageItem>& page = capture.pageJobs[0].pages.value(0);
+        const QList<print::PageItem> boxes = capture.pageJobs[0].pageBoxes(0);
+        ASSERT_GE(boxes.size(), 2);
+        const int headerH = headerRow > 0 ? headerRow : 397;
+        EXPECT_EQ(boxes[0].boxHeight, headerH);
+        EXPECT_EQ(boxes[1].boxHeight, 170);
+        int cut = 0;
+        for (const print::PageItem& item : page) {
+            // 0002 stands in the third row.
+            const int bottom = item.text == u"单号" ? boxes[0].y + headerH : item.text == u"0002" ? boxes[1].y + 170 * 3 : 0;
+            if (bottom == 0) continue;
+            EXPECT_GT(item.clipHeight, 0) << item.text.toStdString();
+            EXPECT_LE(item.y + item.clipHeight, bottom) << item.text.toStdString();
+            ++cut;
+        }
+        EXPECT_EQ(cut, 2);
+    }
+}
+
 // One wheel notch over the focused grid turns a page of the report.
 TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 {
