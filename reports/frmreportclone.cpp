@@ -209,7 +209,7 @@ bool FrmReportClone::load()
             if (!openWizard(false, false)) return fail({});
         }
     }
-    setTitle();
+    // The title is the report's once one was built; a window that runs none keeps its caption.
     return true;
 }
 

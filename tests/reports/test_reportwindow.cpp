@@ -1064,6 +1064,29 @@ TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
     }
 }
 
+// A mode word that runs nothing opens the window on an empty grid under its own caption; 刷新
+// there has no report to run again and says so, leaving the window as it was.
+TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
+{
+    ReportArgs args = shiftBills();
+    args.Mode = S("PERIOD");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 0);
+        EXPECT_EQ(w.windowTitle(), S("综合报表"));
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.windowTitle(), S("综合报表"));
+        EXPECT_EQ(w.grid()->rowCount(), 0);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("程序在执行刷新过程中发生错误！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
+    EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Information);
+}
+
 // One wheel notch over the focused grid turns a page of the report.
 TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 {
