@@ -238,7 +238,7 @@ bool FrmReportClone::refreshReport(QString& error)
     } catch (const DbError& e) {
         error = q ? QStringLiteral("查询方案条件或输出字段太复杂。请重新对本查询方案表进行设置？\r\n错误号：%1    错误信息：%2")
                         .arg(e.nativeCode(), e.description())
-                  : kRefreshFailed + QStringLiteral("\r\n") + e.description();
+                  : kRefreshFailed;
         return false;
     } catch (const DecimalRangeError&) {  // a condition's number beyond every amount
         error = kRefreshFailed + QStringLiteral("\r\n") + DecimalRangeError::message();
@@ -265,7 +265,7 @@ void FrmReportClone::requery()
     try {
         rows_ = reports::RunReport(use_->connection(), *query_);
     } catch (const DbError& e) {
-        ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
+        ui::MsgBox(kRefreshFailed, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
         return;
     }
     fillGrid(true);

@@ -1065,7 +1065,8 @@ TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
 }
 
 // A mode word that runs nothing opens the window on an empty grid under its own caption; 刷新
-// there has no report to run again and says so, leaving the window as it was.
+// there has no report to run again and says so, leaving the window as it was. A 刷新 whose
+// statement fails says the same.
 TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
 {
     ReportArgs args = shiftBills();
@@ -1085,6 +1086,20 @@ TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
     EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Information);
+
+    args = shiftBills();
+    script.form([this](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 3);
+        use_->connection().exec(engine() == Engine::PostgreSQL ? S("DROP VIEW Sales CASCADE") : S("DROP VIEW Sales"));
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.dataRows(), 3);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("程序在执行刷新过程中发生错误！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    for (const auto& m : script.shownMessages) EXPECT_EQ(m.text, S("程序在执行刷新过程中发生错误！"));
 }
 
 // One wheel notch over the focused grid turns a page of the report.
