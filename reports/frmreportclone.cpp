@@ -182,7 +182,8 @@ bool FrmReportClone::load()
         slotId_ = reports::ClaimReportSlot(use_->connection(), G().PosNo);
         printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(ownId_));
     } catch (const DbError& e) {
-        return fail(e.description());
+        // An unexpected failure: the step's message (none here), a line break and the error.
+        return fail(QStringLiteral("\r\n") + e.description());
     }
     if (slotId_ == 0) return fail(noSlot);
     ++openWindows;

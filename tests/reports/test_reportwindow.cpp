@@ -1102,6 +1102,23 @@ TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
     for (const auto& m : script.shownMessages) EXPECT_EQ(m.text, S("程序在执行刷新过程中发生错误！"));
 }
 
+// A window whose slot cannot be claimed (the slot table is gone) says the database's error after a
+// line break, titled "数据报表", and does not open.
+TEST_P(ReportWindow, AFailedSlotClaimShowsTheErrorAndOpensNothing)
+{
+    use_->connection().exec(S("DROP TABLE MMReportSlot"));
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.message(S("\r\n"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(S("\r\n"))) << script.shownMessages[0].text.toStdString();
+    EXPECT_GT(script.shownMessages[0].text.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].title, S("数据报表"));
+}
+
 // One wheel notch over the focused grid turns a page of the report.
 TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 {
