@@ -574,7 +574,12 @@ void RenderPage(QPainter& painter, const QList<PageItem>& page, double dpi)
         }
         const QFont font = qtFont(item.font);
         painter.setFont(font);
+        if (item.clipHeight > 0) {
+            painter.save();
+            painter.setClipRect(QRectF(item.x, item.y, 1e7, item.clipHeight));
+        }
         painter.drawText(QPointF(item.x, item.y + QFontMetricsF(font).ascent()), item.text);
+        if (item.clipHeight > 0) painter.restore();
     }
     painter.restore();
 }
@@ -745,7 +750,7 @@ void PrintJob::writeText(const QString& text)
     if (isLine()) {
         bytes_.append(PrinterBytes(text));
     } else if (isPage() && !text.isEmpty()) {
-        page_.append(PageItem{x_, y_, text, font_, 0, 0});
+        page_.append(PageItem{x_, y_, text, font_, 0, 0, clipHeight_});
         x_ += width(text);
     }
 }

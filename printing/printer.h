@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -117,6 +118,7 @@ struct PageItem {
     PageFont font;
     int boxWidth = 0;
     int boxHeight = 0;
+    int clipHeight = 0;  // a text: cut this many twips below y; 0: shown whole
     bool isBox() const { return boxWidth > 0 && boxHeight > 0; }
 };
 
@@ -278,6 +280,9 @@ public:
     void setY(int twips) { y_ = twips; }
     // Page mode: the outline of a rectangle of this size, its top-left corner where the job stands.
     void box(int width, int height);
+    // Page mode: the texts that follow are cut this many twips below their top (a text in a cell
+    // lower than the text); 0 shows them whole.
+    void setClipHeight(int twips) { clipHeight_ = std::max(0, twips); }
     // Moves to character column n (1 = the left edge); past it, to column n of the next line.
     void column(int n);
     void newLine();
@@ -321,6 +326,7 @@ private:
     PageFont font_;
     int x_ = 0;
     int y_ = 0;
+    int clipHeight_ = 0;
     bool ended_ = false;
     bool sentDocuments_ = false;  // endDocument sent pages already
     bool refused_ = false;        // a document of the job was refused (and said)

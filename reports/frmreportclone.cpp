@@ -71,8 +71,8 @@ FrmReportClone::FrmReportClone(ReportArgs& args, QWidget* parent, Form form) : Q
 FrmReportClone::~FrmReportClone()
 {
     releaseSlot();
-    // In the reverse-checkout mode the board that set the word clears it itself.
-    if (action_ != kReverse) args_.Action.clear();
+    // A later opener that sets no word of its own opens a plain window.
+    args_.Action.clear();
 }
 
 void FrmReportClone::releaseSlot()
@@ -182,7 +182,8 @@ bool FrmReportClone::load()
         slotId_ = reports::ClaimReportSlot(use_->connection(), G().PosNo);
         printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(ownId_));
     } catch (const DbError& e) {
-        return fail(e.description());
+        // An unexpected failure: the step's message (none here), a line break and the error.
+        return fail(QStringLiteral("\r\n") + e.description());
     }
     if (slotId_ == 0) return fail(noSlot);
     ++openWindows;
@@ -209,7 +210,7 @@ bool FrmReportClone::load()
             if (!openWizard(false, false)) return fail({});
         }
     }
-    setTitle();
+    // The title is the report's once one was built; a window that runs none keeps its caption.
     return true;
 }
 
@@ -238,7 +239,7 @@ bool FrmReportClone::refreshReport(QString& error)
     } catch (const DbError& e) {
         error = q ? QStringLiteral("查询方案条件或输出字段太复杂。请重新对本查询方案表进行设置？\r\n错误号：%1    错误信息：%2")
                         .arg(e.nativeCode(), e.description())
-                  : kRefreshFailed + QStringLiteral("\r\n") + e.description();
+                  : kRefreshFailed;
         return false;
     } catch (const DecimalRangeError&) {  // a condition's number beyond every amount
         error = kRefreshFailed + QStringLiteral("\r\n") + DecimalRangeError::message();
@@ -265,7 +266,7 @@ void FrmReportClone::requery()
     try {
         rows_ = reports::RunReport(use_->connection(), *query_);
     } catch (const DbError& e) {
-        ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
+        ui::MsgBox(kRefreshFailed, ui::Buttons::Ok, ui::Icon::Information, kWizardTitle);
         return;
     }
     fillGrid(true);
@@ -320,10 +321,11 @@ void FrmReportClone::fillGrid(bool keepRow)
         for (int c = 0; c < cols.size(); ++c) {
             QTableWidgetItem* item = grid_->item(row, c);
             if (cols[c].total && totals_.value(c)) {
-                // Money totals in the account set's money format, where it has one.
+                // Money totals in the account set's money format; without one, and in the other
+                // columns, the plain number.
                 const std::optional<QString> money =
                     cols[c].type == FieldType::Currency ? FormatMoney(*totals_[c], moneyFormat) : std::nullopt;
-                item->setText(money ? *money : reports::FormatReportValue(totals_[c]->toVariant(), cols[c].type, cols[c].decimals));
+                item->setText(money ? *money : totals_[c]->toString());
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else if (c == 0 && !cols[c].total) {
                 item->setText(QStringLiteral("合计"));
@@ -481,9 +483,14 @@ void FrmReportClone::printReport(const QString& mode)
         return ui::ShowInfo(QStringLiteral("指定报表打印模式不存在！"), QStringLiteral("报表打印"));
     const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
+    // Without a printer neither the print nor the preview is laid out (a PDF needs none).
+    if (options->output != print::PageOutput::Pdf && !print::PrinterInstalled())
+        return ui::ShowCritical(QStringLiteral("系统未安装打印机！"), QStringLiteral("设置打印机"));
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
-    // The column titles stand in a row as high as the grid's header row, 7 mm without one.
+    // The column titles stand in a row as high as the grid's header row, 7 mm without one, and the
+    // rows as high as XJ1 makes them, whatever their texts.
     data.headerHeight = query_->rowHeight > 0 ? query_->rowHeight : 397;
+    data.rowsAsSet = true;
     // The columns print as wide as the grid shows them for each point of the grid's font, at the
     // size of the column titles; a hidden one not at all.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());

@@ -197,11 +197,17 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     };
     const int titleH = heightIn(titleFont), companyH = heightIn(companyFont), footH = heightIn(footFont);
     const int textH = heightIn(bodyFont);
-    // A row is as high as XJ1 asks, and never lower than its text.
-    const int rowH = std::max(k.mm("XJ1"), textH);
+    // A row is as high as XJ1 asks, and never lower than its text unless the caller keeps the rows
+    // as set.
+    const int rowH = data.rowsAsSet ? k.mm("XJ1") : std::max(k.mm("XJ1"), textH);
     const bool grouped = std::any_of(data.groups.begin(), data.groups.end(),
                                      [](const QString& g) { return !g.isEmpty() && g != u"ONLY"; });
-    const int headerH = std::max(data.headerHeight > 0 ? data.headerHeight : k.mm("YBT1"), heightIn(headerFont) * (grouped ? 2 : 1));
+    const int setHeaderH = data.headerHeight > 0 ? data.headerHeight : k.mm("YBT1");
+    const int headerH = data.rowsAsSet ? setHeaderH : std::max(setHeaderH, heightIn(headerFont) * (grouped ? 2 : 1));
+    // Where the rows are kept as set, a text ends at the bottom of its cell.
+    const auto clipTo = [&](int textTop, int cellBottom) {
+        if (data.rowsAsSet) job->setClipHeight(std::max(1, cellBottom - textTop));
+    };
     const int companyTop = titleH + k.mm("BT1");
     const int headerTop = companyTop + companyH + twips(2);
     const int rowsTop = headerTop + headerH;
@@ -253,17 +259,23 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
         QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
-        if (tw <= w) return at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
+        if (tw <= w) {
+            clipTo(y + std::max(0, (h - th) / 2), y + h);
+            at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
+            return job->setClipHeight(0);
+        }
         int lineTop = y + twips(1);
         while (!t.isEmpty()) {
             QString line = fitted(*job, t, w - twips(2));
             if (line.isEmpty()) line = t.left(1);
             t.remove(0, line.size());
             const bool last = lineTop + 2 * th > y + h - twips(1);
+            clipTo(lineTop, y + h);
             at(x + twips(1), lineTop, line);
             if (last) break;
             lineTop += th;
         }
+        job->setClipHeight(0);
     };
     // One row of cells of a band: values left, right or centred in their column, "合计" centred;
     // totals sit 1 mm in, values half a millimetre.
@@ -279,9 +291,11 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             const int tw = job->width(t);
             const bool centre = t == u"合计" || (!totals && data.centred.value(c));
             const bool rightCell = !centre && (totals || data.rightAligned.value(c));
+            clipTo(textTop, y + rowH);
             at(centre ? x + (w - tw) / 2 : rightCell ? x + w - inset - tw : x + inset, textTop, t);
             x += w;
         }
+        job->setClipHeight(0);
     };
     const auto heading = [&](const QVector<int>& band) {
         job->setFont(headerFont);

@@ -29,6 +29,9 @@ struct ReportPrintData {
     QStringList totals;         // the totals row as the grid shows it; empty: none
     // Height of the column-title row in twips; 0: the key YBT1 gives the height of the heading.
     int headerHeight = 0;
+    // The column-title row and the rows as high as `headerHeight` and XJ1 make them, a text
+    // taller than its cell cut at the cell's bottom (else a row is never lower than its text).
+    bool rowsAsSet = false;
     // The look of the caller's own. `bold`: the title and the column titles in bold (else every
     // text in regular weight). The point sizes of the company line, the page number and the
     // operator and date line, 0: the size YBT3. `aloneOverBothRows`: a column of no group has its

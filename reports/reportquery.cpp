@@ -66,25 +66,24 @@ TypeClass classOf(int type)
 // after it, as the ISO texts the account set stores, compared as a half-open range so that either
 // form of a stored time ("hh:mm" or "hh:mm:ss") compares alike. A day stands for all of it; a date
 // and time of a date-and-time field stands for its one instant ("09:30" is 09:30:00, and a range
-// up to 23:59 ends there). Elsewhere a time typed to the minute is that minute.
+// up to 23:59 ends there). A date field holds days only: a time typed with its date is dropped.
 struct Span {
     QString from, until;
 };
+Span daySpan(const QDate& d) { return Span{d.toString(S("yyyy-MM-dd")), d.addDays(1).toString(S("yyyy-MM-dd"))}; }
 std::optional<Span> spanOf(const QString& value, bool instants)
 {
     const QString v = value.trimmed();
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-M-d h:mm", "yyyy/M/d h:mm"}) {
         const QDateTime t = QDateTime::fromString(v, S(f));
         if (!t.isValid()) continue;
+        if (!instants) return daySpan(t.date());
         const QString seconds = S("yyyy-MM-dd hh:mm:ss");
-        if (instants)
-            return Span{t.toString(t.time().second() == 0 ? S("yyyy-MM-dd hh:mm") : seconds), t.addSecs(1).toString(seconds)};
-        const QString fmt = QString::fromLatin1(f).endsWith(u's') ? seconds : S("yyyy-MM-dd hh:mm");
-        return Span{t.toString(fmt), t.addSecs(fmt.endsWith(u's') ? 1 : 60).toString(fmt)};
+        return Span{t.toString(t.time().second() == 0 ? S("yyyy-MM-dd hh:mm") : seconds), t.addSecs(1).toString(seconds)};
     }
     for (const char* f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
         const QDate d = QDate::fromString(v, S(f));
-        if (d.isValid()) return Span{d.toString(S("yyyy-MM-dd")), d.addDays(1).toString(S("yyyy-MM-dd"))};
+        if (d.isValid()) return daySpan(d);
     }
     return std::nullopt;
 }
@@ -316,8 +315,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             QString constant;
             if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
         }
-        // Group criterion on the (aggregated) value.
-        if (!symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
+        // Group criterion on the (aggregated) value of a field; an expression column takes none.
+        if (!expression && !symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
             const std::optional<QString> crit = translator.translateCriterion(operand, col.groupRule.trimmed(), error);
             if (!crit) {
                 error = ExpressionErrorMessage(error);
@@ -356,11 +355,17 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             rc.decimals = moneyDecimals(k, field->column, col.field);
         q.columns.append(rc);
 
-        // A money column sorts ascending for any word but 降序; the others only for 升序.
+        // A money column sorts ascending for any word but 降序, by value (a text in it by its leading
+        // number); the others by their position, only for 升序 and 降序.
         const QString sort = col.sort.trimmed();
         const bool money = rc.type == FieldType::Currency && moneyFormat;
-        if (sort == u"降序") orderBy << QString::number(i + 1) + S(" DESC");
-        else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << QString::number(i + 1);
+        QString key = QString::number(i + 1);
+        if (money && e->type == ExprType::Text && agg == aggregates().constEnd()) {
+            QString unused;
+            if (const auto value = translator.translate(S("CONVERT(money, ") + exprText + u')', unused)) key = value->sql;
+        }
+        if (sort == u"降序") orderBy << key + S(" DESC");
+        else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << key;
     }
     if (q.columns.isEmpty()) {
         error = S("查询方案未指定输出字段。");
@@ -476,12 +481,16 @@ QString FormatReportValue(const QVariant& value, int type, int decimals)
 {
     if (value.isNull() || !value.isValid()) return {};
     if (type == FieldType::Currency) {
-        const Decimal d = value.typeId() == QMetaType::QString ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value);
-        if (decimals >= 0) return d.toString(std::min(decimals, 4));
-        QString s = d.toString(4);
-        // two decimals at least, four at most
-        while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
-        return s;
+        const bool text = value.typeId() == QMetaType::QString;
+        if (decimals >= 0) return (text ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value)).toString(std::min(decimals, 4));
+        // A money column the money format does not reach (an expression, a summed text, a report
+        // set to FORMAT-CURRENCY=F) shows its value as it goes: a number at its shortest, a text
+        // as stored.
+        if (text) {
+            const std::optional<Decimal> n = Decimal::parse(value.toString().trimmed());
+            return n ? n->toString() : value.toString();
+        }
+        return Decimal::fromVariant(value).toString();
     }
     // A whole-number code of the dictionary may stand over a text column (bill numbers): shown as stored.
     if (type == -3 && value.typeId() == QMetaType::QString) return value.toString();

@@ -78,8 +78,8 @@ Recordset RunReport(Connection& c, const ReportQuery& query);
 // a total or whose values are all Null.
 QVector<std::optional<Decimal>> ReportTotals(const ReportQuery& query, const Recordset& rows);
 
-// A value as the grid shows it: money with its decimals (or two to four), quantities as short as
-// they go, flags as 是/否, Null as "".
+// A value as the grid shows it: money fields with their decimals, other numbers as short as they
+// go (a text in a money column as stored), flags as 是/否, Null as "".
 QString FormatReportValue(const QVariant& value, int type, int decimals = -1);
 
 // ---- The bill of a row ------------------------------------------------------------------------

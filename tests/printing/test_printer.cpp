@@ -4,6 +4,8 @@
 #include "receiptfixture.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
@@ -214,6 +216,40 @@ TEST(PageJobs, PaperOfTheSettingsAppliesToTheJobOnly)
     EXPECT_NEAR(mm.width(), 241, 1);
     EXPECT_NEAR(mm.height(), 93, 1);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// A text cut at a height leaves nothing on the page below it; the texts after it are whole again.
+TEST(PageJobs, ATextCutAtAHeightPrintsNothingBelowIt)
+{
+    PrintCapture capture;
+    auto job = PrintJob::begin(BackEnd::Page, QString(), u"测试"_s);
+    ASSERT_TRUE(job);
+    job->setFont(u"宋体"_s, 48);
+    job->setClipHeight(500);
+    job->writeText(u"田田"_s);
+    job->setClipHeight(0);
+    job->setY(1440);
+    job->writeText(u"田田"_s);
+    ASSERT_TRUE(job->end());
+    const QList<PageItem>& page = capture.pageJobs.at(0).pages.at(0);
+    ASSERT_EQ(page.size(), 2);
+    EXPECT_EQ(page[0].clipHeight, 500);
+    EXPECT_EQ(page[1].clipHeight, 0);
+    // At 1440 dots per inch a twip is a dot.
+    QImage image(2400, 2400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPage(painter, page, 1440);
+    painter.end();
+    const auto inked = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, 500));
+    EXPECT_FALSE(inked(500, 1440));
+    EXPECT_TRUE(inked(1440, 2400));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ TEST_P(ReportCentre, TheReportCentreAndTheNavigationPageOpenReportWindows)
     // Grouped by customer, the totals row below.
     EXPECT_EQ(receivables->dataRows(), 3);
     EXPECT_EQ(receivables->grid()->item(4, 0)->text(), S("合计"));
-    EXPECT_EQ(receivables->grid()->item(4, 2)->text(), S("5039.50"));
+    EXPECT_EQ(receivables->grid()->item(4, 2)->text(), S("5039.5"));
     QCoreApplication::processEvents();
     shoot("navigation-report.png");
 

@@ -188,6 +188,13 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     QString error;
     EXPECT_FALSE(build(d, error));
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
+    // An expression column takes no group criterion: its rule is passed over.
+    d.columns[1].field = S("Exp:[实收金额]");
+    d.columns[1].groupRule = S(">61");
+    QStringList all = firstColumn(d);
+    all.sort();
+    EXPECT_EQ(all.join(u' '), S("小林 老王"));
+    d.columns[1].field = S("实收金额");
 
     d.columns[1].groupRule.clear();
     d.columns[0].sort.clear();
@@ -197,6 +204,15 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     }
     d.columns[1].sort = S("降序");
     EXPECT_EQ(firstColumn(d).join(u' '), S("小林 老王"));
+    // A text column summed into the totals is a money column: it sorts by its numbers.
+    int serial = 1;
+    for (const char* note : {"10", "9", "100", "0.5"}) c_.exec(S("UPDATE ICSales SET FNote = ? WHERE FSerialNum = ?"), {S(note), serial++});
+    ReportDefinition notes = bills({});
+    notes.columns[1] = {S("备注"), S("备注"), {}, S("升序"), S("Yes"), S("合计")};
+    notes.columns[0].sort.clear();
+    EXPECT_EQ(firstColumn(notes).join(u' '), S("0004 0002 0001 0003"));
+    notes.columns[1].sort = S("降序");
+    EXPECT_EQ(firstColumn(notes).join(u' '), S("0003 0001 0002 0004"));
     // Other columns sort for 升序 and 降序 alone.
     d.columns[1].sort.clear();
     d.columns[0].sort = S("顺序");

@@ -126,9 +126,10 @@ TEST_P(ReportWindow, ShowsTheCallersRowsOfTheCurrentPeriodWithTheirTotals)
         const int total = 4;
         EXPECT_EQ(cell(g, 3, 0), QString());
         EXPECT_EQ(cell(g, total, 0), S("合计"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "FIamt")), S("100.00"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "抹零")), S("0.50"));
-        EXPECT_EQ(cell(g, total, columnOf(w, "实收金额")), S("99.50"));
+        // Without a money format the totals are the plain numbers.
+        EXPECT_EQ(cell(g, total, columnOf(w, "FIamt")), S("100"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "抹零")), S("0.5"));
+        EXPECT_EQ(cell(g, total, columnOf(w, "实收金额")), S("99.5"));
         EXPECT_EQ(cell(g, total, columnOf(w, "台号")), QString());
         EXPECT_EQ(cell(g, rowOf(w, "FNum", S("0002")), columnOf(w, "FIamt")), S("60.25"));
         return int(QDialog::Accepted);
@@ -218,8 +219,8 @@ TEST_P(ReportWindow, ReverseCheckoutStartsOnlyForACheckoutBillOfThisPeriod)
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(calls, QStringList{S("202612|消费|0002")});
-    // The board clears the word itself.
-    EXPECT_EQ(args.Action, S("反结帐"));
+    // Closing the window clears the word, as every report window does.
+    EXPECT_TRUE(args.Action.isEmpty());
 }
 
 TEST_P(ReportWindow, ReverseCheckoutRefusesABillOfAClosedPeriodAndAReportOfNoBills)
@@ -319,7 +320,7 @@ TEST_P(ReportWindow, OpeningTheBillBehindARowGoesToTheFormRegisteredForTheTableK
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
         EXPECT_EQ(w.windowTitle(), S("手牌信息"));
-        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50.00"));
+        EXPECT_EQ(cell(w.grid(), 2, columnOf(w, "押金")), S("50"));
         // A table of no bills: nothing opens, nothing is said.
         action(w, "调阅")->trigger();
         return int(QDialog::Rejected);
@@ -581,8 +582,9 @@ TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
 }
 
 // Condition values compare as they are written: a date and time is its instant (a range up to
-// 23:59 ends there), a typed % or _ in a LIKE value is a wildcard, and a computed field whose
-// expression cannot be read stops the report with the reason.
+// 23:59 ends there), a date field holds days (a time typed with the date stands for its day), a
+// typed % or _ in a LIKE value is a wildcard, and a computed field whose expression cannot be read
+// stops the report with the reason.
 TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
 {
     Connection& c = use_->connection();
@@ -590,11 +592,14 @@ TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
     c.exec(S("UPDATE ICSales SET FDate = '2026-12-16 23:59:30' WHERE FSerialNum = 2"));
     c.exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, Expression, FSerial) "
              "VALUES ('SALES', '坏字段', 'Bad', 200, '[FNum] + sleep(1)', 99)"));
+    c.exec(S("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES "
+             "(1, 202612, '入', 'R1', '2026-12-16'), (2, 202612, '入', 'R2', '2026-12-17')"));
     const struct {
         const char* field;
         const char* symbol;
         const char* value;
         const char* rows;  // the bills shown by number, or the message
+        const char* table = "SALES";
     } cases[] = {
         {"结帐时间", "范围", "2026-12-16 09:30 至 2026-12-16 23:59", "0001 0001 0003"},
         {"结帐时间", "=", "2026-12-16 09:30", "0001"},
@@ -602,10 +607,13 @@ TEST_P(ReportWindow, ConditionValuesCompareAsWritten)
         {"手牌号", "LIKE", "%1", "0001"},
         {"手牌号", "LIKE", "A_2", "0001 0002"},
         {"坏字段", "=", "x", "字段输出表达式错误：\r\n不支持的函数：sleep"},
+        {"日期", "=", "2026-12-16 10:30", "R1", "RUKU"},
+        {"日期", ">", "2026-12-16 10:30", "R2", "RUKU"},
+        {"日期", "范围", "2026-12-16 23:00 至 2026-12-17 01:00", "R1 R2", "RUKU"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
-        WriteReportDefinition(c, 462, ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {},
+        WriteReportDefinition(c, 462, ReportDefinition{S("条件"), 0, S(k.table), {}, {}, {},
                                                        {{S(k.field), S(k.symbol), S(k.value), {}}},
                                                        {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}}});
         ReportArgs args;
@@ -666,18 +674,18 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         action(w, "期间")->trigger();
         EXPECT_EQ(w.periodCompare(), S("小于"));
         EXPECT_EQ(w.dataRows(), 1);
-        EXPECT_EQ(cell(w.grid(), 2, received), S("777.00"));
+        EXPECT_EQ(cell(w.grid(), 2, received), S("777"));
         action(w, "期间")->trigger();
         EXPECT_EQ(w.dataRows(), 3);
         for (int i = 0; i < 3; ++i) {
             action(w, "刷新")->trigger();
-            EXPECT_EQ(cell(w.grid(), 4, received), S("99.50"));
+            EXPECT_EQ(cell(w.grid(), 4, received), S("99.5"));
         }
         bill(6, 202612, "消费", "0005", "B'1", "10", "0", "A05");
         w.grid()->setCurrentCell(2, 0);
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.dataRows(), 4);
-        EXPECT_EQ(cell(w.grid(), 5, received), S("109.50"));
+        EXPECT_EQ(cell(w.grid(), 5, received), S("109.5"));
         // 刷新 keeps the row current; a report built anew starts at its first row.
         EXPECT_EQ(w.grid()->currentRow(), 2);
         action(w, "期间")->trigger();
@@ -849,7 +857,7 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
     const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
-    EXPECT_TRUE(last.contains(S("1098.50"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(S("1098.5"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
     EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
@@ -864,7 +872,7 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
     ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
     for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
-    EXPECT_TRUE(pdfPages.last().contains(S("1098.50"))) << pdfPages.last().toStdString();
+    EXPECT_TRUE(pdfPages.last().contains(S("1098.5"))) << pdfPages.last().toStdString();
     // (页 may come back as its radical form, which no normalisation folds.)
     EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
         << pdfPages.last().toStdString();
@@ -904,6 +912,33 @@ TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(capture.pageJobs.size(), 1);
     EXPECT_TRUE(capture.pageJobs[0].text().contains(S("￥1,099.50"))) << capture.pageJobs[0].text().toStdString();
+}
+
+// A money column the money format does not reach shows its values as they are: the money field of
+// a report set to FORMAT-CURRENCY=F as its plain number, a text column summed into the totals as
+// its text.
+TEST_P(ReportWindow, MoneyColumnsOutsideTheMoneyFormatShowTheirValues)
+{
+    WriteReportDefinition(use_->connection(), 465,
+                          ReportDefinition{S("不格式化"), 0, S("SALES"), S("FORMAT-CURRENCY=F"), {}, {}, {},
+                                           {{S("单号"), S("单号"), {}, S("升序"), S("Yes")},
+                                            {S("实收"), S("实收金额"), {}, {}, S("Yes"), S("合计")},
+                                            {S("手牌"), S("手牌号"), {}, {}, S("Yes"), S("合计")}}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("465");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int row = rowOf(w, "FNum", S("0001")), total = w.dataRows() + 1;
+        EXPECT_EQ(cell(w.grid(), row, 1), S("99.5"));
+        EXPECT_EQ(cell(w.grid(), row, 2), S("A01"));
+        EXPECT_EQ(cell(w.grid(), total, 1), S("1098.5"));
+        EXPECT_EQ(cell(w.grid(), total, 2), S("0"));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
 
 // The back office's window shows the wait box while its report is built, the free-standing one
@@ -955,6 +990,133 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
+}
+
+// Without a printer installed neither the print nor the preview goes on.
+TEST_P(ReportWindow, NoPrinterNoPrintAndNoPreview)
+{
+    print::PrintCapture capture;
+    print::SetPrinterInstalledAnswer(false);
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        action(w, "预览")->trigger();
+        action(w, "打印")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.message(S("系统未安装打印机！"));
+    script.form([](QDialog& d) {
+        d.findChild<QPushButton*>(S("Cmd_0"))->click();
+        return d.result();
+    });
+    script.message(S("系统未安装打印机！"));
+    OpenReportWindow(args, nullptr);
+    print::SetPrinterInstalledAnswer(std::nullopt);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    for (const auto& m : script.shownMessages) {
+        EXPECT_EQ(m.title, S("设置打印机"));
+        EXPECT_EQ(m.icon, ui::Icon::Critical);
+    }
+}
+
+// The column titles stand in a row as high as the definition's header row (7 mm without one; the
+// key YBT1 plays no part), the rows as high as XJ1 makes them, and a text taller than its cell is
+// cut at the cell's bottom.
+TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
+{
+    Connection& c = use_->connection();
+    for (const int headerRow : {0, 150}) {
+        SCOPED_TRACE(headerRow);
+        ReportDefinition d{S("行高"), headerRow, S("SALES"), {}, {}, {}, {}, {}};
+        d.columns.append({S("单号"), S("单号"), {}, S("升序"), S("Yes"), {}, 1200});
+        WriteReportDefinition(c, 464, d);
+        print::SavePrintSettings(c, S("464"), S("YBT1=20\r\nXJ1=3"));
+        ReportArgs args;
+        args.Mode = S("BROWSER");
+        args.ReportId = S("464");
+        print::PrintCapture capture;
+        DialogScript script;
+        script.form([](QDialog& w) {
+            action(static_cast<FrmReportClone&>(w), "预览")->trigger();
+            return int(QDialog::Rejected);
+        });
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        const QList<print::PageItem>& page = capture.pageJobs[0].pages.value(0);
+        const QList<print::PageItem> boxes = capture.pageJobs[0].pageBoxes(0);
+        ASSERT_GE(boxes.size(), 2);
+        const int headerH = headerRow > 0 ? headerRow : 397;
+        EXPECT_EQ(boxes[0].boxHeight, headerH);
+        EXPECT_EQ(boxes[1].boxHeight, 170);
+        int cut = 0;
+        for (const print::PageItem& item : page) {
+            // 0002 stands in the third row.
+            const int bottom = item.text == u"单号" ? boxes[0].y + headerH : item.text == u"0002" ? boxes[1].y + 170 * 3 : 0;
+            if (bottom == 0) continue;
+            EXPECT_GT(item.clipHeight, 0) << item.text.toStdString();
+            EXPECT_LE(item.y + item.clipHeight, bottom) << item.text.toStdString();
+            ++cut;
+        }
+        EXPECT_EQ(cut, 2);
+    }
+}
+
+// A mode word that runs nothing opens the window on an empty grid under its own caption; 刷新
+// there has no report to run again and says so, leaving the window as it was. A 刷新 whose
+// statement fails says the same.
+TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
+{
+    ReportArgs args = shiftBills();
+    args.Mode = S("PERIOD");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 0);
+        EXPECT_EQ(w.windowTitle(), S("综合报表"));
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.windowTitle(), S("综合报表"));
+        EXPECT_EQ(w.grid()->rowCount(), 0);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("程序在执行刷新过程中发生错误！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
+    EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Information);
+
+    args = shiftBills();
+    script.form([this](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        EXPECT_EQ(w.dataRows(), 3);
+        use_->connection().exec(engine() == Engine::PostgreSQL ? S("DROP VIEW Sales CASCADE") : S("DROP VIEW Sales"));
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.dataRows(), 3);
+        return int(QDialog::Rejected);
+    });
+    script.message(S("程序在执行刷新过程中发生错误！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    for (const auto& m : script.shownMessages) EXPECT_EQ(m.text, S("程序在执行刷新过程中发生错误！"));
+}
+
+// A window whose slot cannot be claimed (the slot table is gone) says the database's error after a
+// line break, titled "数据报表", and does not open.
+TEST_P(ReportWindow, AFailedSlotClaimShowsTheErrorAndOpensNothing)
+{
+    use_->connection().exec(S("DROP TABLE MMReportSlot"));
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.message(S("\r\n"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(args.Mode, S("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(S("\r\n"))) << script.shownMessages[0].text.toStdString();
+    EXPECT_GT(script.shownMessages[0].text.size(), 2);
+    EXPECT_EQ(script.shownMessages[0].title, S("数据报表"));
 }
 
 // One wheel notch over the focused grid turns a page of the report.
