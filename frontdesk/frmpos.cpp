@@ -728,11 +728,16 @@ void FrmPos::ArrangeDeskIcons()
 
 void FrmPos::UpdateBoardScrollRange()
 {
-    // The range ends with the last row and column and their gaps; a step of either bar is half a
-    // cell (a half to the even number).
+    // The range runs from the board's margin to the last row and column and their gaps; a bar whose
+    // rows or columns fit the visible area has no range at all, margin included. A step of either
+    // bar is half a cell (a half to the even number).
+    // What is visible is the inner size less the other bar's, shown or not.
     const int rows = (int(icons_.size()) + boardColumns_ - 1) / boardColumns_;
-    boardCanvas_->resize(std::max(boardArea_->viewport()->width(), kBoardOffset + boardColumns_ * (kIconSize + kIconGapX)),
-                         std::max(boardArea_->viewport()->height(), kBoardOffset + rows * (IconCellHeight() + kIconGapY)));
+    const int bar = boardArea_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, boardArea_->verticalScrollBar());
+    const int frame = 2 * boardArea_->frameWidth();
+    const auto extent = [](int visible, int needed) { return needed < visible ? visible : kBoardOffset + needed; };
+    boardCanvas_->resize(extent(boardArea_->width() - frame - bar, boardColumns_ * (kIconSize + kIconGapX)),
+                         extent(boardArea_->height() - frame - bar, rows * (IconCellHeight() + kIconGapY)));
     static_cast<BoardArea*>(boardArea_)->setSteps(int(std::nearbyint(IconCellHeight() / 2.0)), int(std::nearbyint(kIconSize / 2.0)));
 }
 

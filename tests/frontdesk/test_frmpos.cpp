@@ -422,6 +422,15 @@ TEST_P(Board, TheColumnsLeaveTheBarsRoomAndTheBarsStepHalfACell)
     EXPECT_EQ(pitch, 55 + 5 + tag->height() + 20);
     const int rows = (60 + columns - 1) / columns;
     EXPECT_EQ(area->widget()->height(), first->y() + rows * pitch);
+    // Columns that fit the visible width leave the horizontal bar without range, the margin
+    // before the first column included; a board one column wider scrolls margin and overflow.
+    for (int width = 900; width < 1400; width += 7) {
+        board->resize(width, 800);
+        QCoreApplication::processEvents();
+        const int overflow = board->boardColumns() * cell - (area->width() - 2 * area->frameWidth() - bar);
+        if (overflow < 0) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << width;
+        else EXPECT_EQ(area->horizontalScrollBar()->maximum(), first->x() + overflow) << width;
+    }
     board->close();
 }
 
