@@ -23,6 +23,14 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 class MemberEditor : public test::CardFormsFixture<test::MemberCardFixture> {
 protected:
+    // The member list closed on no row: it hands back an empty member number.
+    static void pickerAnswersNoMember()
+    {
+        SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+            a.Pick3.clear();
+            a.Result = S("OK");
+        });
+    }
     void TearDown() override
     {
         CardServices() = {};
@@ -136,10 +144,7 @@ TEST_P(MemberEditor, TheTypeListMatchesTheCardsTypeNumberExactly)
 TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
 {
     G().ProductName = S("Lumaire");
-    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
-        a.Pick3.clear();
-        a.Result = S("OK");
-    });
+    pickerAnswersNoMember();
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
@@ -171,10 +176,7 @@ TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
 // card without member (as a card taken back must be before it is for sale again); the member stays.
 TEST_P(MemberEditor, AnEmptiedMemberNumberLeavesTheCardWithoutMember)
 {
-    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
-        a.Pick3.clear();
-        a.Result = S("OK");
-    });
+    pickerAnswersNoMember();
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
