@@ -272,9 +272,12 @@ QString ConditionValueEditor::setValue(const QString& text)
             if (!showInPickers(i, ends[i])) return S("“%1”不是有效的日期或时间。").arg(ends[i]);
         return {};
     }
-    const int sep = int(text.indexOf(S(" 至 ")));
+    // A range splits at its first " 至 " (without one both ends are the whole text); a single value
+    // is the whole text. A number or a period shows its numeric value.
+    const int sep = range() ? int(text.indexOf(S(" 至 "))) : -1;
     const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
-    for (int i = 0; i < 2; ++i) boxes_[i]->setText(ends[i]);
+    const bool number = kind_.startsWith(S("数字")) || kind_.startsWith(S("期间"));
+    for (int i = 0; i < 2; ++i) boxes_[i]->setText(number ? plainNumber(ends[i]) : ends[i]);
     return {};
 }
 
@@ -650,6 +653,8 @@ DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), ar
     setWindowTitle(kTitle);
     build();
     load();
+    // The wizard stands in the middle of the screen, at the size its mode gave it.
+    CentreOnScreen(*this);
 }
 
 DlgCtSQL::~DlgCtSQL() { args_.Mode.clear(); }

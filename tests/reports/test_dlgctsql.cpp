@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QApplication>
@@ -111,6 +112,13 @@ protected:
             }
         }
         g->setCurrentItem(nullptr);
+    }
+    // Definition 150 of the sales bills with these general conditions and one output column.
+    static void storeGeneralConditions(const QVector<DefinitionCondition>& rows)
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, rows, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
     }
     // The cell editor open over a grid, or null.
     static QWidget* openEditor(QTableWidget* g)
@@ -1148,6 +1156,19 @@ TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
     for (const auto& d : design) EXPECT_EQ(placeOf(&w, d.control), d.place) << d.control->objectName().toStdString();
     EXPECT_FALSE(w.showBasicButton()->isVisible());
 
+    // Whatever window opens it, the wizard stands in the middle of the screen (its frame aside), in
+    // either mode.
+    QWidget opener;
+    opener.setGeometry(0, 0, 120, 90);
+    opener.show();
+    for (const char* mode : {"", "Condition"}) {
+        QueryWizardArgs o = args(mode);
+        DlgCtSQL centred(o, &opener);
+        show(centred);
+        const QPoint off = centred.frameGeometry().center() - centred.screen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 8) << mode << " " << off.x() << "," << off.y();
+    }
+
     QueryWizardArgs c = args("Condition");
     DlgCtSQL entry(c);
     show(entry);
@@ -1236,11 +1257,7 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
     };
     QVector<DefinitionCondition> rows;
     for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
-    {
-        AisUse use;
-        WriteReportDefinition(use.connection(), 150,
-                              ReportDefinition{S("日期"), 0, S("SALES"), {}, {}, {}, rows, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
-    }
+    storeGeneralConditions(rows);
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
@@ -1271,6 +1288,47 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
         }
     }
     g->setCurrentItem(nullptr);
+}
+
+// A number or period cell shows the numeric value of its text, a range its two ends split at the
+// first " 至 ", a single text the whole of it; passing through the cell writes that back.
+TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("附言"), S("FNote"), 202, false, 9006});
+    const struct {
+        QString field, symbol, value;
+        QString first, second;  // the boxes after the cell is entered ("" for the second: single)
+        QString written;        // the cell after it is left
+    } cases[] = {
+        {S("附言"), S("="), S("a 至 b"), S("a 至 b"), {}, S("a 至 b")},
+        {S("附言"), S("范围"), S("a 至 b 至 c"), S("a"), S("b 至 c"), S("a 至 b 至 c")},
+        {S("消费金额"), S("="), S("12abc"), S("12"), {}, S("12")},
+        {S("消费金额"), S("="), S("abc"), S("0"), {}, S("0")},
+        {S("消费金额"), S("范围"), S("5"), S("5"), S("5"), S("5 至 5")},
+        {S("期间"), S("="), S("200705x"), S("200705"), {}, S("200705")},
+    };
+    QVector<DefinitionCondition> rows;
+    for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
+    storeGeneralConditions(rows);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        g->setCurrentItem(nullptr);
+        g->scrollTo(g->model()->index(r, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << r;
+        EXPECT_EQ(panel->box(0)->text(), c.first) << r;
+        if (!c.second.isEmpty()) {
+            EXPECT_EQ(panel->box(1)->text(), c.second) << r;
+        }
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, r, 3), c.written) << r;
+    }
 }
 
 TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)
