@@ -529,6 +529,17 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     // the last column as far left as the grid scrolls
     const int first = out->columnAt(0);
     EXPECT_TRUE(first == 28 || (first > 0 && out->horizontalScrollBar()->value() == out->horizontalScrollBar()->maximum())) << first;
+
+    // Scrolling the grid closes an open editor, its text written back into its own cell.
+    out->horizontalScrollBar()->setValue(0);
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 1)).center());
+    auto* title = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(title);
+    title->setText(S("新标题"));
+    out->horizontalScrollBar()->setValue(1);  // the column stays in sight
+    EXPECT_FALSE(openEditor(out));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), S("新标题"));
 }
 
 // Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
