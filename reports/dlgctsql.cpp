@@ -42,6 +42,8 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 const QString kTitle = QStringLiteral("查询导向");
 // An output column as set up: 1300 twips, at 15 twips a pixel.
 constexpr int kColumnPixels = 87;
+// An output row as set up: 240 twips.
+constexpr int kRowPixels = 16;
 
 enum ConditionColumn { Marker = 0, CondField, CondSymbol, CondValue, CondLogic, CondColumns };
 
@@ -790,11 +792,14 @@ void DlgCtSQL::build()
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
-    output_->verticalHeader()->setDefaultSectionSize(22);
+    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
+    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
+    // The row of column numbers is 200 twips high.
+    output_->horizontalHeader()->setFixedHeight(px(200));
     band_->raise();
 
     connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -956,7 +961,7 @@ void DlgCtSQL::resetOutput()
 {
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, kColumnPixels);
-    output_->setRowHeight(Title, 22);
+    output_->setRowHeight(Title, kRowPixels);
     // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
     titleHeight_ = {};
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
