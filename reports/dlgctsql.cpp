@@ -302,7 +302,7 @@ QString ConditionValueEditor::value() const
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
-// and takes no other key, Enter and those that would open it included: the mouse opens it. The
+// and takes no other key, Enter, Escape and those that would open it included: the mouse opens it. The
 // value boxes take the characters of their type. Tab hands the value to the cell and moves on to
 // the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
 // a value's list.
@@ -336,7 +336,7 @@ protected:
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
-        if (k == Qt::Key_Escape) return false;
+        if (k == Qt::Key_Escape) return valueList != nullptr;  // a value's list takes no Escape either
         if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
                 const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
@@ -493,7 +493,9 @@ public:
     {
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            if (auto* editor = qobject_cast<QWidget*>(object); editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
                 if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);

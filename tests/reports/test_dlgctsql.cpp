@@ -1204,7 +1204,7 @@ TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
 }
 
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right;
-// every other key does nothing, Enter and the keys that would open the list included. Tab leaves it,
+// every other key does nothing, Enter, Escape and the keys that would open the list included. Tab leaves it,
 // handing the value to the cell.
 TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
 {
@@ -1233,7 +1233,7 @@ TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
         ASSERT_TRUE(list) << l.row;
         const int at = list->currentIndex();
         for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F4, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space,
-                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A})
             QTest::keyClick(list, k);
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         EXPECT_EQ(list->currentIndex(), at) << l.row;
