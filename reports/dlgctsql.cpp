@@ -577,6 +577,15 @@ public:
             }
             default: break;
             }
+            if (column == CondField || column == CondSymbol) {
+                // The entry the cell already holds, chosen again, resets what follows it as a new one
+                // does (a new one does so when it is written back).
+                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column](int at) {
+                    const bool none = column == CondField && at == 0;  // "(无)" empties the row as it is left
+                    if (!isLocked(combo) && !none && combo->itemText(at) == cellText(w->conditions_[g], row, column))
+                        w->conditionFieldChanged(g, row, column);
+                });
+            }
             return combo;
         }
         switch (row) {

@@ -989,6 +989,22 @@ TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
     }
 }
 
+// Choosing a field resets the row's comparison and value, choosing a comparison the value, also
+// when the same entry is chosen again.
+TEST_P(QueryWizard, ChoosingAFieldOrComparisonAgainResetsWhatFollowsIt)
+{
+    storeGeneralConditions({{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}});
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    enter(g, 0, 1, S("消费金额"));
+    EXPECT_EQ(cell(g, 0, 2) + u'|' + cell(g, 0, 3), S("=|<全部>"));
+    enter(g, 1, 2, S("<"));
+    EXPECT_EQ(cell(g, 1, 2) + u'|' + cell(g, 1, 3), S("<|<全部>"));
+    EXPECT_EQ(w.conditionCount(1), 2);
+}
+
 // Entering a value cell hands the focus to what the panel shows: the mode list for one of its
 // words, else the first box, which lies over the list leaving its arrow free and takes the keys of
 // its field's type.
