@@ -1289,8 +1289,7 @@ ReportDefinition DlgCtSQL::definition() const
 bool DlgCtSQL::saveDefinition(int id)
 {
     // An open cell editor hands its text to its grid first.
-    for (QTableWidget* g : {conditions_[0], conditions_[1]}) commitEditor(g);
-    output_->setCurrentItem(nullptr);
+    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) commitEditor(g);
     const ReportDefinition d = definition();
     const QString fault = CheckReportDefinition(d);
     if (!fault.isEmpty()) {

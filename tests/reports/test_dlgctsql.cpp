@@ -546,6 +546,25 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), S("新标题"));
 }
 
+// 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
+TEST_P(QueryWizard, SavingKeepsTheCurrentOutputColumnMarked)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 1)).center());
+    auto* title = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(title);
+    title->setText(S("金额合计"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    ASSERT_EQ(stored(150).columns.size(), 1);
+    EXPECT_EQ(stored(150).columns[0].title, S("金额合计"));
+    EXPECT_EQ(out->currentColumn(), 1);
+    EXPECT_EQ(out->horizontalHeaderItem(1)->text(), S("←2→"));
+}
+
 // Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
 // its table key too when the wizard's list of tables does not hold it.
 TEST_P(QueryWizard, EverySeedDefinitionConfirmedUnchangedStaysIdentical)
