@@ -447,6 +447,25 @@ private:
     int row_, column_;
 };
 
+// A grid tabbed into opens the editor of its current cell, as entering the cell does.
+class EditOnTabIn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* grid = qobject_cast<QTableWidget*>(watched);
+        if (!grid || event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        QMetaObject::invokeMethod(grid, [grid] {
+            if (grid->hasFocus() && grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
+        }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -746,6 +765,7 @@ void DlgCtSQL::build()
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));
+        g->installEventFilter(new EditOnTabIn(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
         // A scroll closes the open editor, its value written back; none follows the scrolled cell.
@@ -800,6 +820,7 @@ void DlgCtSQL::build()
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
+    output_->installEventFilter(new EditOnTabIn(output_));
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });

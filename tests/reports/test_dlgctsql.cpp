@@ -546,6 +546,31 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), S("新标题"));
 }
 
+// A grid tabbed into opens the editor of its current cell; one without a current cell opens none.
+TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()}) {
+        g->setCurrentCell(1, 1);
+        w.titleBox()->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
+        g->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString();
+        w.titleBox()->setFocus();
+        QApplication::processEvents();
+    }
+    QTableWidget* general = w.conditionGrid(1);
+    general->setCurrentItem(nullptr);
+    general->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(openEditor(general));
+}
+
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
 TEST_P(QueryWizard, SavingKeepsTheCurrentOutputColumnMarked)
 {
