@@ -206,7 +206,7 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
             },
             &result.serial, &result.number);
         if (!billOk) return false;
-        // The bill carries no card type; a type given later is marked where the card is sold.
+        // The bill carries no card type, so no card type is marked as referenced by it.
         const QString cardsFailed = QStringLiteral("存入会员卡表失败！");
         const QString insert = QStringLiteral(
             "INSERT INTO MMCard (FCardNo, FClientNo, FPassWord, FMaxMoney, FMoney, FSumMark, FBeginDate, FEndDate, "

@@ -49,17 +49,13 @@ QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
         if (lookup == CardLookup::NotInitialised || row.text(QStringLiteral("FCardState")) == CardState::ForSale)
             return step + kCrLf + QStringLiteral("卡片［") + e.cardNo
                  + (lookup == CardLookup::NotInitialised ? QStringLiteral("］没有初始化。") : QStringLiteral("］没有销售。")) + kCrLf;
-        // A card with a member keeps one: without it the card would look unsold, and a sale would give
-        // its money to another member. A card without member may stay without one.
-        const bool emptied = m.value(0).trimmed().isEmpty();
-        if (emptied && lookup == CardLookup::Sold) return QStringLiteral("会员编号不能为空！");
         step = QStringLiteral("存入会员卡表失败！");
-        // Only a card that is still not for sale is written (another workstation may have changed it),
-        // and a member number is emptied only on a card that still has none.
+        // The card takes the member number as the form holds it: an empty one leaves the card without
+        // member (so that a card taken back can be put up for sale again). Only a card that is still
+        // not for sale is written (another workstation may have changed it).
         const int n = c.exec(QStringLiteral("UPDATE MMCard SET FClientNo = ?, FBeginDate = ?, FEndDate = ?, FCardTypeNo = ?, "
                                             "FNote = ?, FAddFlag = ?, FSumMarkFlag = ?, FRebateFlag = ?, FDecFlag = ?, "
-                                            "FCountFlag = ?, FConsumeAddFlag = ? WHERE FCardNo = ? AND FCardState <> ?")
-                                 + (emptied ? QStringLiteral(" AND (FClientNo IS NULL OR FClientNo = '')") : QString()),
+                                            "FCountFlag = ?, FConsumeAddFlag = ? WHERE FCardNo = ? AND FCardState <> ?"),
                              {m.value(0), e.beginDate, e.endDate, e.typeNo, e.cardNote, e.addFlag, e.sumMarkFlag, e.rebateFlag,
                               e.addFlag, e.countFlag, e.consumeAddFlag, e.cardNo, CardState::ForSale});
         if (n != 1) return step + kCrLf + QStringLiteral("卡片［") + e.cardNo + QStringLiteral("］没有销售。") + kCrLf;

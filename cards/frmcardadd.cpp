@@ -31,7 +31,9 @@ const CardBox kCardBoxes[] = {
     {14, "FTotalConsume"}, {15, "FCntRemain"}, {16, "FCardState"},   {17, "FSumAddMoney"},
 };
 
-QString amount(const QString& text) { return Decimal::leadingNumber(text).toString(2); }
+// An amount as its box shows it: two places, a half rounded away from zero as on the other card bills.
+Decimal amountOf(const QString& text) { return Decimal::leadingNumber(text).roundedHalfUp(2); }
+QString amount(const QString& text) { return amountOf(text).toString(2); }
 
 } // namespace
 
@@ -284,9 +286,10 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
         paidAgain();
         return true;
     case 8: {
-        cashPart();
-        const Decimal cash = Decimal::leadingNumber(box->text());
+        // The cash as shown tells what stays on account, so the two add up to the paid amount.
+        const Decimal cash = amountOf(box->text());
         box->setText(cash.isZero() ? QString() : cash.toString(2));
+        cashPart();
         return true;
     }
     default:

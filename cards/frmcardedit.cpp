@@ -503,13 +503,6 @@ bool FrmCardEdit::SaveBill()
         types_->setFocus();
         return false;
     }
-    // A card read with its member keeps a member; one read without may stay without. A number typed
-    // and not read yet is judged by the save itself.
-    if (field(8)->text().isEmpty() && field(8)->isReadOnly() && !field(0)->property("changed").toBool()) {
-        ui::MsgBox(QStringLiteral("会员编号不能为空！"), ui::Buttons::Ok, ui::Icon::Information);
-        field(8)->setFocus();
-        return false;
-    }
     MemberCardEdit e;
     e.cardNo = field(0)->text();
     e.typeNo = field(10)->text();

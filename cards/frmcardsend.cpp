@@ -454,14 +454,15 @@ void FrmCardSend::CountCardRange()
 
 QString FrmCardSend::amountText(const QString& text) const
 {
+    // A half rounds away from zero, as on the card value bills.
     const int places = GetAisSetting(QStringLiteral("FDecimalJE")).toInt();
-    return Decimal::leadingNumber(text).toString(places);
+    return Decimal::leadingNumber(text).roundedHalfUp(places).toString(places);
 }
 
 void FrmCardSend::showOnAccount()
 {
     const Decimal rest = Decimal::leadingNumber(field(7)->text()) - Decimal::leadingNumber(field(11)->text());
-    onAccount_->setText(rest.isZero() ? QString() : rest.toString(2));
+    onAccount_->setText(rest.isZero() ? QString() : rest.roundedHalfUp(2).toString(2));
 }
 
 std::optional<bool> FrmCardSend::validateBox(int index, QLineEdit* box)

@@ -179,6 +179,12 @@ QString FrmSales::loadLists()
                                   {QStringLiteral("销货单")})
                              .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
+        // The words of the sales bills, in their order; none chosen. The spare list stays empty.
+        spareWordList_->clear();
+        Recordset words = c.query(QStringLiteral("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+                                  {QStringLiteral("销货单")});
+        for (; !words.eof(); words.moveNext()) wordList_->addItem(words.text(QStringLiteral("FGroup")));
+        wordList_->setCurrentIndex(-1);
         storageHome_ = -1;
         for (const Warehouse& w : Warehouses(c)) {
             storage_->addItem(WarehouseListItem(w), w.no);
@@ -292,6 +298,14 @@ void FrmSales::done(int result)
         args_.Mode = QStringLiteral("CANCEL");
     }
     QDialog::done(result);
+    forgetOpeningArgs();
+}
+
+void FrmSales::forgetOpeningArgs()
+{
+    for (QString* field : {&args_.Group, &args_.Num, &args_.Period, &args_.BillName, &args_.DeskMark, &args_.MainDesk,
+                           &args_.PackageMax})
+        field->clear();
 }
 
 // Closing: a new counter bill given up answers "CANCEL" (its question asked first, and No keeps the
@@ -316,6 +330,7 @@ void FrmSales::closeEvent(QCloseEvent* event)
     if (!event->isAccepted()) return;
     if (newCounterBill) args_.Mode = QStringLiteral("CANCEL");
     if (deskKind()) args_.Mode = saved_ ? QStringLiteral("OK") : QStringLiteral("CANCEL");
+    forgetOpeningArgs();
 }
 
 void FrmSales::command(const QString& key)

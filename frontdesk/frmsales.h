@@ -178,6 +178,8 @@ private:
         bool desk = false;
     };
     bool openByMode(QString& error);
+    // A closed form hands back only its mode: the bill it was opened for is forgotten.
+    void forgetOpeningArgs();
     QString bindEntryFields();
     void build();
     void buildSalesToolbar();
@@ -328,6 +330,13 @@ private:
     QLineEdit* introducer_ = nullptr;
     QLineEdit* clientNo_ = nullptr;
     QComboBox* clientName_ = nullptr;
+    // The member's level and referenced mark, kept out of sight with the member number.
+    QLineEdit* memberLevel_ = nullptr;
+    QLineEdit* memberFlag_ = nullptr;
+    // The words of the sales bills and a spare word list, kept out of sight: Enter passes through them
+    // between the period, the word and the number.
+    QComboBox* wordList_ = nullptr;
+    QComboBox* spareWordList_ = nullptr;
     QLineEdit* code_ = nullptr;
     QLineEdit* goodsName_ = nullptr;
     QLineEdit* goodsUnit_ = nullptr;
@@ -338,6 +347,7 @@ private:
     QLineEdit* linePoints_ = nullptr;
     QPushButton* commit_ = nullptr;
     QPushButton* picker_ = nullptr;
+    QPushButton* rateKey_ = nullptr;  // "F4" beside the editors: the key F4 goes to the bill's rate
     QTableWidget* grid_ = nullptr;
     int visibleRows_ = 7;
     QWidget* totalsBar_ = nullptr;

@@ -115,7 +115,7 @@ void FrmSales::clearBill()
     lineNumbers_.clear();
     for (QLineEdit* e : {date_, operator_, pos_, card_, clientNo_, code_, goodsName_, goodsUnit_, price_, qty_, lineNote_, lineRate_,
                          linePoints_, employeeNo_, sender_, receiver_, note_, cardType_, cardMoneyBox_, cardPointsBox_,
-                         cardCount_, cardVisits_, cardSpent_, cardToppedUp_, memberName_, introducer_})
+                         cardCount_, cardVisits_, cardSpent_, cardToppedUp_, memberName_, introducer_, memberLevel_, memberFlag_})
         e->clear();
     storage_->setCurrentIndex(-1);
     clientName_->setCurrentIndex(0);

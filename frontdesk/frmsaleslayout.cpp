@@ -202,6 +202,26 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     clientNo_->setFocusPolicy(Qt::ClickFocus);
     holder->setGeometry(-602, 0, clientNo_->width(), clientNo_->height());
     clientName_->hide();
+    // Out of sight with it: the member's level and referenced mark, which the member lookup fills,
+    // and the word lists, which the Enter order passes through (no Tab reaches them).
+    memberLevel_ = addBox("会员级别", 203, true);
+    memberFlag_ = addBox("会员引用标志", 204, true);
+    for (QLineEdit* e : {memberLevel_, memberFlag_}) {
+        e->setParent(holder);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    wordList_ = new QComboBox(holder);
+    wordList_->setObjectName(QStringLiteral("单据字列表"));
+    spareWordList_ = new QComboBox(holder);
+    spareWordList_->setObjectName(QStringLiteral("单据字备用列表"));
+    const int wordCodes[] = {501, 502};
+    QComboBox* wordLists[] = {wordList_, spareWordList_};
+    for (int i = 0; i < 2; ++i) {
+        wordLists[i]->setFocusPolicy(Qt::ClickFocus);
+        wordLists[i]->installEventFilter(this);
+        codes_.insert(wordCodes[i], wordLists[i]);
+        codeOf_.insert(wordLists[i], wordCodes[i]);
+    }
     // Two rows of captions and boxes: the card and its member, then the card's counters.
     auto* member = new QGridLayout;
     int memberRow = 0, memberCol = 0;
@@ -257,10 +277,15 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     picker_ = new QPushButton(QStringLiteral("F3"), this);
     picker_->setObjectName(QStringLiteral("F3"));
     picker_->setAutoDefault(false);
+    // The key F4 goes to the bill's rate; its button beside the editors does nothing when clicked.
+    rateKey_ = new QPushButton(QStringLiteral("F4"), this);
+    rateKey_->setObjectName(QStringLiteral("F4"));
+    rateKey_->setAutoDefault(false);
     commit_ = new QPushButton(QStringLiteral("Update"), this);
     commit_->setObjectName(QStringLiteral("Update"));
     codes_.insert(701, commit_);
     codes_.insert(702, picker_);
+    codes_.insert(703, rateKey_);
     // Room for a long item name.
     goodsName_->setMinimumWidth(goodsName_->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))) + 16);
     goodsUnit_->setFixedWidth(goodsUnit_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 16);
@@ -276,6 +301,7 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     editor->addWidget(qty_);
     editor->addWidget(new QLabel(QStringLiteral("折扣%："), this));
     editor->addWidget(lineRate_);
+    editor->addWidget(rateKey_);
     editor->addWidget(new QLabel(QStringLiteral("积分："), this));
     editor->addWidget(linePoints_);
     editor->addWidget(new QLabel(QStringLiteral("备注："), this));
@@ -405,7 +431,13 @@ void FrmSales::buildTotals(QVBoxLayout* top)
         voucher->setGeometry(clientNo_->width() + 8, 0, voucher->sizeHint().width(), height);
         voucherAmount->setParent(holder);
         voucherAmount->setGeometry(voucher->geometry().right() + 8, 0, 120, height);
-        const int width = voucherAmount->geometry().right() + 1;
+        // The member's level and mark and the word lists follow in a row.
+        int right = voucherAmount->geometry().right();
+        for (QWidget* w : std::initializer_list<QWidget*>{memberLevel_, memberFlag_, wordList_, spareWordList_}) {
+            w->setGeometry(right + 8, 0, 120, height);
+            right = w->geometry().right();
+        }
+        const int width = right + 1;
         holder->setGeometry(-width - 2, 0, width, height);
     }
     change_ = addBox("找零", 17, true);
@@ -466,7 +498,7 @@ bool FrmSales::buildFooter(QVBoxLayout* top)
 void FrmSales::chainFocusCodes()
 {
     // Enter follows these codes (next, previous); a hidden or disabled control passes on along its own.
-    const int order[] = {19, 12, 504, 3, 4, 14, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
+    const int order[] = {19, 12, 504, 502, 3, 4, 14, 100, 101, 102, 103, 15, 28, 26, 24, 7, 16, 23, 29, 22, 500, 10, 11, 8};
     const int n = int(std::size(order));
     for (int i = 0; i < n; ++i) chain(order[i], i + 1 < n ? order[i + 1] : -1, i > 0 ? order[i - 1] : -1);
     chain(28, 26, 25);  // Up from the round-off passes the hidden waiver to the count amount
@@ -480,9 +512,11 @@ void FrmSales::chainFocusCodes()
     // Enter keeps it, Up goes to 免单, and 记帐 and 发货 reach each other past the hidden list.
     chain(9, 9, 23);
     chain(600, 100, 5);
-    // The period leads to the word; the word lists are not shown, so Up from the word reaches the warehouse.
-    chain(1, 2, -1);
-    chain(2, 3, 504);
+    // The period leads to the word through the word list out of sight; Up from the word goes back to
+    // that list, Up from the list to the spare one.
+    chain(1, 501, -1);
+    chain(501, 2, 502);
+    chain(2, 3, 501);
 }
 
 // The time of a new bill runs on by the second.

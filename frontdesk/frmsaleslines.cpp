@@ -333,6 +333,7 @@ void FrmSales::applyDetailLock()
     price_->setReadOnly(detailLocked_ || !priceOpen_);
     lineRate_->setReadOnly(detailLocked_ || !lineRateOpen_);
     picker_->setEnabled(!detailLocked_);
+    rateKey_->setEnabled(!detailLocked_);
 }
 
 void FrmSales::pressUpdate()

@@ -56,6 +56,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
         clientName_->setEditText(QString());
         memberName_->clear();
         introducer_->clear();
+        memberLevel_->clear();
+        memberFlag_->clear();
         draft_.clientNo.clear();
     };
     bool found = true;
@@ -65,8 +67,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
         try {
             AisUse use(false);
             const QString sql = column == QStringLiteral("FClientName")
-                                    ? QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo FROM Client WHERE FClientName = ?")
-                                    : QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo FROM Client WHERE FClientNo = ?");
+                                    ? QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo, FLevelName, FFlag FROM Client WHERE FClientName = ?")
+                                    : QStringLiteral("SELECT FClientNo, FClientName, FIntroducerNo, FLevelName, FFlag FROM Client WHERE FClientNo = ?");
             const Recordset rs = use.connection().query(sql, {v});
             if (rs.isEmpty()) {
                 clear();
@@ -78,6 +80,8 @@ bool FrmSales::findClient(const QString& column, const QString& value)
                 clientName_->setEditText(rs.text(QStringLiteral("FClientName")));
                 memberName_->setText(rs.text(QStringLiteral("FClientName")));
                 introducer_->setText(rs.text(QStringLiteral("FIntroducerNo")));
+                memberLevel_->setText(rs.text(QStringLiteral("FLevelName")));
+                memberFlag_->setText(rs.text(QStringLiteral("FFlag")));
             }
         } catch (const DbError& e) {
             ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("规则检测"));

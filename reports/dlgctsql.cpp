@@ -42,6 +42,8 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 const QString kTitle = QStringLiteral("查询导向");
 // An output column as set up: 1300 twips, at 15 twips a pixel.
 constexpr int kColumnPixels = 87;
+// An output row as set up: 240 twips.
+constexpr int kRowPixels = 16;
 
 enum ConditionColumn { Marker = 0, CondField, CondSymbol, CondValue, CondLogic, CondColumns };
 
@@ -272,9 +274,12 @@ QString ConditionValueEditor::setValue(const QString& text)
             if (!showInPickers(i, ends[i])) return S("“%1”不是有效的日期或时间。").arg(ends[i]);
         return {};
     }
-    const int sep = int(text.indexOf(S(" 至 ")));
+    // A range splits at its first " 至 " (without one both ends are the whole text); a single value
+    // is the whole text. A number or a period shows its numeric value.
+    const int sep = range() ? int(text.indexOf(S(" 至 "))) : -1;
     const QString ends[2] = {sep >= 0 ? text.left(sep) : text, sep >= 0 ? text.mid(sep + 3) : text};
-    for (int i = 0; i < 2; ++i) boxes_[i]->setText(ends[i]);
+    const bool number = kind_.startsWith(S("数字")) || kind_.startsWith(S("期间"));
+    for (int i = 0; i < 2; ++i) boxes_[i]->setText(number ? plainNumber(ends[i]) : ends[i]);
     return {};
 }
 
@@ -297,7 +302,7 @@ QString ConditionValueEditor::value() const
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
-// and takes no other key, Enter and those that would open it included: the mouse opens it. The
+// and takes no other key, Enter, Escape and those that would open it included: the mouse opens it. The
 // value boxes take the characters of their type. Tab hands the value to the cell and moves on to
 // the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
 // a value's list.
@@ -331,7 +336,7 @@ protected:
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
-        if (k == Qt::Key_Escape) return false;
+        if (k == Qt::Key_Escape) return valueList != nullptr;  // a value's list takes no Escape either
         if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
                 const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
@@ -442,6 +447,25 @@ private:
     int row_, column_;
 };
 
+// A grid tabbed into opens the editor of its current cell, as entering the cell does.
+class EditOnTabIn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* grid = qobject_cast<QTableWidget*>(watched);
+        if (!grid || event->type() != QEvent::FocusIn) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        QMetaObject::invokeMethod(grid, [grid] {
+            if (grid->hasFocus() && grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
+        }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -488,7 +512,9 @@ public:
     {
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            if (auto* editor = qobject_cast<QWidget*>(object); editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
                 if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
@@ -570,6 +596,15 @@ public:
             }
             default: break;
             }
+            if (column == CondField || column == CondSymbol) {
+                // The entry the cell already holds, chosen again, resets what follows it as a new one
+                // does (a new one does so when it is written back).
+                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column](int at) {
+                    const bool none = column == CondField && at == 0;  // "(无)" empties the row as it is left
+                    if (!isLocked(combo) && !none && combo->itemText(at) == cellText(w->conditions_[g], row, column))
+                        w->conditionFieldChanged(g, row, column);
+                });
+            }
             return combo;
         }
         switch (row) {
@@ -650,6 +685,8 @@ DlgCtSQL::DlgCtSQL(QueryWizardArgs& args, QWidget* parent) : QDialog(parent), ar
     setWindowTitle(kTitle);
     build();
     load();
+    // The wizard stands in the middle of the screen, at the size its mode gave it.
+    CentreOnScreen(*this);
 }
 
 DlgCtSQL::~DlgCtSQL() { args_.Mode.clear(); }
@@ -728,6 +765,7 @@ void DlgCtSQL::build()
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));
+        g->installEventFilter(new EditOnTabIn(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
         // A scroll closes the open editor, its value written back; none follows the scrolled cell.
@@ -782,11 +820,18 @@ void DlgCtSQL::build()
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
-    output_->verticalHeader()->setDefaultSectionSize(22);
+    output_->installEventFilter(new EditOnTabIn(output_));
+    // A scroll closes the open editor, its value written back, before the cells move.
+    connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
+    connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
+    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
+    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
+    // The row of column numbers is 200 twips high.
+    output_->horizontalHeader()->setFixedHeight(px(200));
     band_->raise();
 
     connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -948,7 +993,7 @@ void DlgCtSQL::resetOutput()
 {
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, kColumnPixels);
-    output_->setRowHeight(Title, 22);
+    output_->setRowHeight(Title, kRowPixels);
     // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
     titleHeight_ = {};
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
@@ -1265,8 +1310,7 @@ ReportDefinition DlgCtSQL::definition() const
 bool DlgCtSQL::saveDefinition(int id)
 {
     // An open cell editor hands its text to its grid first.
-    for (QTableWidget* g : {conditions_[0], conditions_[1]}) commitEditor(g);
-    output_->setCurrentItem(nullptr);
+    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) commitEditor(g);
     const ReportDefinition d = definition();
     const QString fault = CheckReportDefinition(d);
     if (!fault.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "dlgperiodselect.h"
 
+#include "formutilities.h"
 #include "settings.h"
 #include "uiseam.h"
 
@@ -107,6 +108,8 @@ DlgPeriodSelect::DlgPeriodSelect(PeriodSelectArgs& args, const PeriodBounds& bou
     connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     load();
+    adjustSize();
+    CentreOnScreen(*this);
 }
 
 int DlgPeriodSelect::year() const { return -yearBar_->value(); }

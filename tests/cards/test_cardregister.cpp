@@ -36,7 +36,6 @@ TEST_P(MemberCards, SaveWritesMemberAndCardOrNothing)
     const Case cases[] = {
         {"0000000099", "N6", true, "存入会员资料表失败！\r\n卡片［0000000099］没有销售。"},
         {"0000000098", "N6", true, "卡片［0000000098］没有初始化。"},
-        {"0000012345", "", false, "会员编号不能为空！"},
         {"0000012345", "M001", true, "存入会员资料表失败！\r\n"},  // a member that exists already
     };
     for (const Case& k : cases) {

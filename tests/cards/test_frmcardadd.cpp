@@ -511,3 +511,46 @@ TEST_P(CardAddForm, Screenshot)
 }
 
 SALON_ENGINE_TESTS(CardAddForm);
+
+// A deduction typed as the user types it: every amount box shows two places, a half rounded away
+// from zero, and the bill, the card and the receipts take the amounts with the sign of the word.
+TEST_P(CardAddForm, ADeductionWithHalfCentsPostsWhatItsBoxesShow)
+{
+    setting(S("FCardAddRebateRule"), S("手工输入"));
+    setting(S("FCardPwdRule"), S("不启用"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("减值单")};
+    FrmCardAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    typeEnter(f.field(6), S("30.005"));
+    EXPECT_EQ(f.field(6)->text(), S("30.01"));
+    EXPECT_EQ(f.field(11)->text(), S("30.01"));
+    EXPECT_EQ(f.field(13)->text(), S("100"));
+    typeEnter(f.field(11), S("30.005"));
+    EXPECT_EQ(f.field(11)->text(), S("30.01"));
+    typeEnter(f.field(8), S("20.005"));
+    EXPECT_EQ(f.field(8)->text(), S("20.01"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("10.00"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+
+    AisUse use(false);
+    Connection& c = use.connection();
+    const Recordset card = c.query(S("SELECT FMoney, FSumAddMoney FROM MMCard WHERE FCardNo = '0000012345'"));
+    EXPECT_EQ(card.decimal(S("FMoney")), *Decimal::parse(S("69.99")));
+    EXPECT_EQ(card.decimal(S("FSumAddMoney")), *Decimal::parse(S("-30.01")));
+    const Recordset bill = c.query(S("SELECT FAddMoney, FGatheringMoney, FGathering FROM ICCardAdd"));
+    ASSERT_EQ(bill.rowCount(), 1);
+    EXPECT_EQ(bill.decimal(S("FAddMoney")), *Decimal::parse(S("-30.01")));
+    EXPECT_EQ(bill.decimal(S("FGatheringMoney")), *Decimal::parse(S("-30.01")));
+    EXPECT_EQ(bill.decimal(S("FGathering")), *Decimal::parse(S("-20.01")));
+    Recordset r = c.query(S("SELECT FAmount, FNote FROM CAGathering ORDER BY FGroup"));
+    ASSERT_EQ(r.rowCount(), 2);
+    // Each receipt row as amount and note, whatever order the engine gives.
+    QStringList notes;
+    for (; !r.eof(); r.moveNext()) notes << r.decimal(S("FAmount")).toString() + S(" ") + r.text(S("FNote"));
+    notes.sort();
+    EXPECT_EQ(notes, (QStringList{S("-30.01 卡减值额：30.01,实退金额：30.01"), S("20.01 卡减值额：30.01,现金结算：20.01")}));
+}

@@ -23,6 +23,14 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 class MemberEditor : public test::CardFormsFixture<test::MemberCardFixture> {
 protected:
+    // The member list closed on no row: it hands back an empty member number.
+    static void pickerAnswersNoMember()
+    {
+        SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+            a.Pick3.clear();
+            a.Result = S("OK");
+        });
+    }
     void TearDown() override
     {
         CardServices() = {};
@@ -136,10 +144,7 @@ TEST_P(MemberEditor, TheTypeListMatchesTheCardsTypeNumberExactly)
 TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
 {
     G().ProductName = S("Lumaire");
-    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
-        a.Pick3.clear();
-        a.Result = S("OK");
-    });
+    pickerAnswersNoMember();
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
@@ -165,6 +170,28 @@ TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
     EXPECT_EQ(use.connection().scalar(S("SELECT FClientNo || '|' || FCardTypeNo FROM MMCard WHERE FCardNo = '0000000300'")).toString(),
               S("|01"));
     EXPECT_TRUE(script.finished());
+}
+
+// The card takes the member number the form holds: a member emptied through the picker leaves the
+// card without member (as a card taken back must be before it is for sale again); the member stays.
+TEST_P(MemberEditor, AnEmptiedMemberNumberLeavesTheCardWithoutMember)
+{
+    pickerAnswersNoMember();
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    ASSERT_EQ(f.field(8)->text(), QString());
+    QTest::keyClick(f.field(1), Qt::Key_F2);
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved and emptied
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    Connection& c = use.connection();
+    EXPECT_EQ(c.scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = '0000012345'")).toString(), QString());
+    EXPECT_EQ(c.scalar(S("SELECT COUNT(*) FROM MMClient WHERE FNo = 'M001'")).toInt(), 1);
 }
 
 // Enter, Down and Up follow each control's focus codes: a disabled introducer is passed over, a box

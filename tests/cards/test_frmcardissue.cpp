@@ -284,6 +284,38 @@ TEST_P(CardIssueForms, SaleFromCardNumberToPosting)
     EXPECT_TRUE(script.finished());
 }
 
+// The sale's amounts are rounded to the decimals of amounts, a half away from zero, and the card
+// takes the stored value as its box shows it.
+TEST_P(CardIssueForms, SaleAmountsRoundAHalfAwayFromZero)
+{
+    setting(S("FDecimalJE"), 2);
+    setting(S("FCardPwdRule"), S("不启用"));
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("销售单")};
+    FrmCardSend f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("99"));
+    auto* types = f.findChild<QComboBox*>(S("Combo_3"));
+    types->setCurrentIndex(0);
+    Q_EMIT types->activated(0);
+    typeEnter(f.field(21), S("N9"));
+    f.field(6)->setText(S("李四"));
+    typeEnter(f.field(8), S("50.005"));
+    EXPECT_EQ(f.field(8)->text(), S("50.01"));
+    typeEnter(f.field(7), S("100.005"));
+    EXPECT_EQ(f.field(7)->text(), S("100.01"));
+    EXPECT_EQ(f.field(11)->text(), S("100.01"));
+    typeEnter(f.field(11), S("60.005"));
+    EXPECT_EQ(f.field(11)->text(), S("60.01"));
+    EXPECT_EQ(f.findChild<QLineEdit*>(S("Text1"))->text(), S("40.00"));
+    f.button(3)->click();
+    EXPECT_TRUE(script.finished());
+    AisUse use(false);
+    EXPECT_EQ(Decimal::fromVariant(use.connection().scalar(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000000099'"))),
+              *Decimal::parse(S("50.01")));
+}
+
 TEST_P(CardIssueForms, SaleChecksAndTheMemberPicker)
 {
     QStringList recordSeen;

@@ -1032,7 +1032,7 @@ TEST_P(SalesForm, EnterAndUpPassOverHiddenBoxesAlongTheirOwnCodes)
         const char* from;
         Qt::Key key;
         const char* to;
-    } moves[] = {{"期间", Qt::Key_Return, "单据字"}, {"抹零额", Qt::Key_Up, "计次额"}, {"记帐额", Qt::Key_Return, "发货人"},
+    } moves[] = {{"期间", Qt::Key_Return, "单据字列表"}, {"抹零额", Qt::Key_Up, "计次额"}, {"记帐额", Qt::Key_Return, "发货人"},
                  {"发货人", Qt::Key_Up, "记帐额"}, {"业务员编号", Qt::Key_Up, "免单额"}, {"业务员编号", Qt::Key_Return, "业务员编号"}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.from);
@@ -2230,6 +2230,136 @@ TEST_P(SalesForm, TheVoucherIsKeptOutOfSightWithTheMemberNumber)
     EXPECT_FALSE(inSight(box(form, "现金券额")));
     EXPECT_EQ(voucher->focusPolicy(), Qt::ClickFocus);
     EXPECT_TRUE(script.finished());
+}
+
+// Enter and Up pass through the two word lists kept out of sight: the period leads to the list of
+// the sales bills' words and on to the word; the warehouse leads to the spare list and on to the
+// number. Tab reaches neither.
+TEST_P(SalesForm, EnterAndUpPassThroughTheWordListsOutOfSight)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto* words = form.findChild<QComboBox*>(QStringLiteral("单据字列表"));
+    auto* spare = form.findChild<QComboBox*>(QStringLiteral("单据字备用列表"));
+    ASSERT_TRUE(words && spare);
+    QStringList items;
+    for (int i = 0; i < words->count(); ++i) items << words->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("消费"), QStringLiteral("外卖"), QStringLiteral("退卖")}));
+    EXPECT_EQ(words->currentIndex(), -1);
+    EXPECT_EQ(spare->count(), 0);
+    for (QComboBox* list : {words, spare}) {
+        EXPECT_FALSE(form.rect().intersects(QRect(list->mapTo(&form, QPoint(0, 0)), list->size()))) << list->objectName().toStdString();
+        EXPECT_EQ(list->focusPolicy(), Qt::ClickFocus) << list->objectName().toStdString();
+    }
+    box(form, "期间")->setFocus();
+    const struct {
+        Qt::Key key;
+        const char* to;
+    } walk[] = {{Qt::Key_Return, "单据字列表"}, {Qt::Key_Return, "单据字"}, {Qt::Key_Up, "单据字列表"},
+                {Qt::Key_Up, "单据字备用列表"}, {Qt::Key_Up, "仓库"},     {Qt::Key_Down, "单据字备用列表"},
+                {Qt::Key_Return, "单据号"},     {Qt::Key_Up, "单据字备用列表"}, {Qt::Key_Return, "单据号"},
+                {Qt::Key_Return, "时间"}};
+    for (const auto& step : walk) {
+        const QString from = focusedName();
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(focusedName(), QString::fromUtf8(step.to)) << from.toStdString() << " key " << step.key;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// The member lookup fills the member's level and referenced mark out of sight, and empties them with
+// the member for an unknown number, an emptied one and a new bill.
+TEST_P(SalesForm, TheMemberLookupFillsAndEmptiesTheLevelAndMark)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('A', '金卡')"));
+        c.exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel, FFlag) VALUES ('M1', '张三', 'A', 'Y')"));
+    }
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FCardFlag"), QStringLiteral("禁用")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* member = box(form, "会员编号");
+    auto filled = [&form] {
+        return QStringList{form.text(QStringLiteral("会员名称")), form.text(QStringLiteral("会员级别")),
+                           form.text(QStringLiteral("会员引用标志"))};
+    };
+    const QStringList known{QStringLiteral("张三"), QStringLiteral("金卡"), QStringLiteral("Y")};
+    const QStringList none{QString(), QString(), QString()};
+    type(member, QStringLiteral("M1"));
+    EXPECT_EQ(filled(), known);
+    script.message(QStringLiteral("没有此会员！"));
+    type(member, QStringLiteral("M9"));
+    EXPECT_EQ(filled(), none);
+    type(member, QStringLiteral("M1"));
+    type(member, QStringLiteral(" "));
+    EXPECT_EQ(filled(), none);
+    type(member, QStringLiteral("M1"));
+    form.newBill();
+    EXPECT_EQ(filled(), none);
+    EXPECT_TRUE(script.finished());
+}
+
+// Beside the line editors stands the F4 button: it is locked with the editors and its click does
+// nothing, while the key F4 goes to the bill's rate.
+TEST_P(SalesForm, TheF4ButtonStandsWithTheEditorsAndItsClickDoesNothing)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto* f4 = form.findChild<QPushButton*>(QStringLiteral("F4"));
+    auto* f3 = form.findChild<QPushButton*>(QStringLiteral("F3"));
+    ASSERT_TRUE(f4 && f3);
+    EXPECT_TRUE(f4->isVisible());
+    EXPECT_EQ(f4->text(), QStringLiteral("F4"));
+    EXPECT_EQ(f4->parentWidget(), f3->parentWidget());
+    EXPECT_TRUE(f4->isEnabled());
+    enterLine(form, "C01", "1");
+    QTest::mouseClick(f4, Qt::LeftButton);
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+    QTest::keyClick(&form, Qt::Key_F4);
+    EXPECT_EQ(focusedName(), QStringLiteral("折扣"));
+    QTest::keyClick(&form, Qt::Key_F8);  // the line ends: the editors are locked, and both buttons with them
+    EXPECT_FALSE(f3->isEnabled());
+    EXPECT_FALSE(f4->isEnabled());
+    EXPECT_TRUE(script.finished());
+}
+
+// A closed form hands back its mode alone: the word, number, period, name, checkout mark, main desk
+// and package count it was opened with are emptied, however it was closed.
+TEST_P(SalesForm, AClosedFormForgetsTheBillItWasOpenedFor)
+{
+    const struct {
+        const char* mode;
+        bool byWindow;
+        const char* answer;
+    } cases[] = {{"开单", false, "CANCEL"}, {"开单", true, "CANCEL"}, {"浏览", false, "浏览"}, {"浏览", true, "浏览"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.mode) + (k.byWindow ? " by the window" : " by 关闭"));
+        SalesFormArgs args;
+        args.Mode = QString::fromUtf8(k.mode);
+        args.Period = QStringLiteral("*");
+        args.DeskMark = QStringLiteral("7");
+        args.MainDesk = QStringLiteral("A1");
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        if (k.byWindow) form.close();
+        else form.command(QStringLiteral("关闭"));
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(args.Mode, QString::fromUtf8(k.answer));
+        for (const QString& field : {args.Group, args.Num, args.Period, args.BillName, args.DeskMark, args.MainDesk, args.PackageMax})
+            EXPECT_EQ(field, QString());
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(SalesForm);

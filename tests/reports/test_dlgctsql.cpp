@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QApplication>
@@ -111,6 +112,13 @@ protected:
             }
         }
         g->setCurrentItem(nullptr);
+    }
+    // Definition 150 of the sales bills with these general conditions and one output column.
+    static void storeGeneralConditions(const QVector<DefinitionCondition>& rows)
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, rows, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
     }
     // The cell editor open over a grid, or null.
     static QWidget* openEditor(QTableWidget* g)
@@ -488,6 +496,10 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     show(w);
     QTableWidget* out = w.outputGrid();
     EXPECT_EQ(out->columnWidth(0), 87);
+    // The row of numbers and the seven rows of a column show at once, without scrolling.
+    EXPECT_EQ(out->horizontalHeader()->height(), 200 / 15);
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row)
+        EXPECT_TRUE(out->viewport()->rect().contains(out->visualRect(out->model()->index(row, 0)))) << row;
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
     EXPECT_EQ(out->item(DlgCtSQL::Title, 0)->textAlignment(), int(Qt::AlignCenter));
     const auto band = [out](int row) {  // the colour painted in an empty cell of the row
@@ -521,6 +533,61 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     // the last column as far left as the grid scrolls
     const int first = out->columnAt(0);
     EXPECT_TRUE(first == 28 || (first > 0 && out->horizontalScrollBar()->value() == out->horizontalScrollBar()->maximum())) << first;
+
+    // Scrolling the grid closes an open editor, its text written back into its own cell.
+    out->horizontalScrollBar()->setValue(0);
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 1)).center());
+    auto* title = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(title);
+    title->setText(S("新标题"));
+    out->horizontalScrollBar()->setValue(1);  // the column stays in sight
+    EXPECT_FALSE(openEditor(out));
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), S("新标题"));
+}
+
+// A grid tabbed into opens the editor of its current cell; one without a current cell opens none.
+TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()}) {
+        g->setCurrentCell(1, 1);
+        w.titleBox()->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
+        g->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString();
+        w.titleBox()->setFocus();
+        QApplication::processEvents();
+    }
+    QTableWidget* general = w.conditionGrid(1);
+    general->setCurrentItem(nullptr);
+    general->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(openEditor(general));
+}
+
+// 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
+TEST_P(QueryWizard, SavingKeepsTheCurrentOutputColumnMarked)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 1)).center());
+    auto* title = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(title);
+    title->setText(S("金额合计"));
+    QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+    ASSERT_EQ(stored(150).columns.size(), 1);
+    EXPECT_EQ(stored(150).columns[0].title, S("金额合计"));
+    EXPECT_EQ(out->currentColumn(), 1);
+    EXPECT_EQ(out->horizontalHeaderItem(1)->text(), S("←2→"));
 }
 
 // Every built-in definition opened in the wizard and confirmed unchanged is stored as it was,
@@ -966,6 +1033,22 @@ TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
     }
 }
 
+// Choosing a field resets the row's comparison and value, choosing a comparison the value, also
+// when the same entry is chosen again.
+TEST_P(QueryWizard, ChoosingAFieldOrComparisonAgainResetsWhatFollowsIt)
+{
+    storeGeneralConditions({{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}});
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    enter(g, 0, 1, S("消费金额"));
+    EXPECT_EQ(cell(g, 0, 2) + u'|' + cell(g, 0, 3), S("=|<全部>"));
+    enter(g, 1, 2, S("<"));
+    EXPECT_EQ(cell(g, 1, 2) + u'|' + cell(g, 1, 3), S("<|<全部>"));
+    EXPECT_EQ(w.conditionCount(1), 2);
+}
+
 // Entering a value cell hands the focus to what the panel shows: the mode list for one of its
 // words, else the first box, which lies over the list leaving its arrow free and takes the keys of
 // its field's type.
@@ -1148,6 +1231,19 @@ TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
     for (const auto& d : design) EXPECT_EQ(placeOf(&w, d.control), d.place) << d.control->objectName().toStdString();
     EXPECT_FALSE(w.showBasicButton()->isVisible());
 
+    // Whatever window opens it, the wizard stands in the middle of the screen (its frame aside), in
+    // either mode.
+    QWidget opener;
+    opener.setGeometry(0, 0, 120, 90);
+    opener.show();
+    for (const char* mode : {"", "Condition"}) {
+        QueryWizardArgs o = args(mode);
+        DlgCtSQL centred(o, &opener);
+        show(centred);
+        const QPoint off = centred.frameGeometry().center() - centred.screen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 8) << mode << " " << off.x() << "," << off.y();
+    }
+
     QueryWizardArgs c = args("Condition");
     DlgCtSQL entry(c);
     show(entry);
@@ -1168,7 +1264,7 @@ TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
 }
 
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right;
-// every other key does nothing, Enter and the keys that would open the list included. Tab leaves it,
+// every other key does nothing, Enter, Escape and the keys that would open the list included. Tab leaves it,
 // handing the value to the cell.
 TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
 {
@@ -1197,7 +1293,7 @@ TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
         ASSERT_TRUE(list) << l.row;
         const int at = list->currentIndex();
         for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F4, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space,
-                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A})
             QTest::keyClick(list, k);
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         EXPECT_EQ(list->currentIndex(), at) << l.row;
@@ -1236,11 +1332,7 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
     };
     QVector<DefinitionCondition> rows;
     for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
-    {
-        AisUse use;
-        WriteReportDefinition(use.connection(), 150,
-                              ReportDefinition{S("日期"), 0, S("SALES"), {}, {}, {}, rows, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
-    }
+    storeGeneralConditions(rows);
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
@@ -1271,6 +1363,47 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
         }
     }
     g->setCurrentItem(nullptr);
+}
+
+// A number or period cell shows the numeric value of its text, a range its two ends split at the
+// first " 至 ", a single text the whole of it; passing through the cell writes that back.
+TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("附言"), S("FNote"), 202, false, 9006});
+    const struct {
+        QString field, symbol, value;
+        QString first, second;  // the boxes after the cell is entered ("" for the second: single)
+        QString written;        // the cell after it is left
+    } cases[] = {
+        {S("附言"), S("="), S("a 至 b"), S("a 至 b"), {}, S("a 至 b")},
+        {S("附言"), S("范围"), S("a 至 b 至 c"), S("a"), S("b 至 c"), S("a 至 b 至 c")},
+        {S("消费金额"), S("="), S("12abc"), S("12"), {}, S("12")},
+        {S("消费金额"), S("="), S("abc"), S("0"), {}, S("0")},
+        {S("消费金额"), S("范围"), S("5"), S("5"), S("5"), S("5 至 5")},
+        {S("期间"), S("="), S("200705x"), S("200705"), {}, S("200705")},
+    };
+    QVector<DefinitionCondition> rows;
+    for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
+    storeGeneralConditions(rows);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        g->setCurrentItem(nullptr);
+        g->scrollTo(g->model()->index(r, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << r;
+        EXPECT_EQ(panel->box(0)->text(), c.first) << r;
+        if (!c.second.isEmpty()) {
+            EXPECT_EQ(panel->box(1)->text(), c.second) << r;
+        }
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, r, 3), c.written) << r;
+    }
 }
 
 TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -100,6 +101,20 @@ TEST(PeriodSelect, APeriodOutsideTheAccountSetIsRefusedAtLoading)
         EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
         EXPECT_FALSE(ui::OpenFormModal(d, args.Result));
     }
+}
+
+// Whatever window opens it, the picker stands in the middle of the screen (its frame aside).
+TEST(PeriodSelect, StandsInTheMiddleOfTheScreen)
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 120, 90);
+    opener.show();
+    PeriodSelectArgs args{{}, S("200611"), S("等于")};
+    DlgPeriodSelect d(args, kBounds, &opener);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QPoint off = d.frameGeometry().center() - d.screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
 }
 
 TEST(PeriodSelect, Screenshot)
