@@ -2,7 +2,7 @@
 // The parameter record of the master-data list window dlgSet, and the seam through which forms
 // below the master-data library (the card forms) open it.
 //
-// The list installs itself with SetMasterListOpener (RegisterMasterList, frmlist.h); until one is
+// The list installs itself with SetMasterListOpener (RegisterMasterList, dlgset.h); until one is
 // installed, OpenMasterList says that the list is missing and answers "ERROR" in Result.
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 // open it (here, below every library that opens it).
 //
 // The openers fill the record, call OpenRecordDialog and read the result word back from Kind.
-// The dialog installs itself with SetRecordDialogOpener (RegisterRecordDialog, dlgset.h); until
+// The dialog installs itself with SetRecordDialogOpener (RegisterRecordDialog, dlgset_dlg.h); until
 // one is installed, OpenRecordDialog says that the dialog is missing and answers "ERROR".
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "cardlists.h"
 
 #include "cardseams.h"
-#include "frmgoods.h"
+#include "dlggoods.h"
 
 namespace salon {
 

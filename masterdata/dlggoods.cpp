@@ -1,613 +1,528 @@
 #include "dlggoods.h"
 
+#include <utility>
+
+#include "kindcatalogue.h"
+
 #include "lookups.h"
 
-#include "aisconnection.h"
-#include "catalog.h"
-#include "entryfields.h"
-#include "frmlist.h"
+#include "dlggoods_dlg.h"
+#include "globals.h"
+#include "params.h"
+#include "recorddialogargs.h"
 #include "settings.h"
 #include "uiseam.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
-#include <QTimer>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace salon {
 
 namespace {
 
-constexpr int kTwips = 15;
-// The number boxes and the account-set setting that gives each its decimals.
-const QHash<int, const char*>& numberBoxes()
+// The decimals every goods list shows its number columns with, by the account set's settings.
+QHash<QString, int> goodsColumnPlaces()
 {
-    static const QHash<int, const char*> boxes = {
-        {5, "FDecimalInprc"}, {6, "FDecimalSnprc"}, {7, "FDecimalSnprc"}, {8, "FDecimalSnprc"},
-        {12, "FDecimalInprc"}, {14, "FDecimalQty"}, {15, "FDecimalJE"}, {16, "FDecimalAvgPrc"},
-        {17, "FDecimalQty"}, {18, "FDecimalJE"}, {24, "FDecimalJE"}, {25, "FDecimalJE"}};
-    return boxes;
+    const auto places = [](const char* setting) { return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4); };
+    const int price = places("FDecimalSnprc"), cost = places("FDecimalInprc"), average = places("FDecimalAvgPrc"),
+              amount = places("FDecimalJE"), qty = places("FDecimalQty");
+    return {{QStringLiteral("FSNPRC"), price},   {QStringLiteral("FSNPRCCARD"), price}, {QStringLiteral("FSNPRCLOW"), price},
+            {QStringLiteral("FINPRC"), cost},    {QStringLiteral("FINPRCTAX"), cost},   {QStringLiteral("FAVGINPRC"), average},
+            {QStringLiteral("FIAMT"), amount},   {QStringLiteral("FIAMT0"), amount},    {QStringLiteral("FJSMONEY"), amount},
+            {QStringLiteral("FFWSMONEY"), amount}, {QStringLiteral("FQTY"), qty},       {QStringLiteral("FQTY0"), qty}};
 }
-const QVector<int> kShown = {0, 1, 2, 5, 6, 7, 8, 14, 15, 16, 19, 24, 25, 26};
-const QHash<int, int> kMaxBytes = {{0, 8}, {1, 30}, {2, 10}, {19, 20}, {24, 30}, {25, 30}, {26, 30}};
 
-Decimal number(const QLineEdit* box) { return NumberFieldValue(box->text()); }
+// The places of amounts this workstation has read (setting FDecimalJE).
+int AmountPlaces() { return GetAisSetting(QStringLiteral("FDecimalJE")).toInt(); }
 
-// The editor of a warehouse quantity: right-aligned, at most 8 characters, keys filtered as in a
-// number box; Enter, Up and Down go to the dialog, which walks the warehouses with them.
-class QuantityEditor : public QStyledItemDelegate {
-public:
-    QuantityEditor(QObject* keys, QObject* parent) : QStyledItemDelegate(parent), keys_(keys) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* editor = new QLineEdit(parent);
-        editor->setObjectName(QStringLiteral("txtValue"));
-        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->setMaxLength(8);
-        InstallEntryField(editor, {}, QString::number(FieldType::Numeric));
-        return editor;
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int k = key->key();
-            if (!(key->modifiers() & Qt::ShiftModifier) &&
-                (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Up || k == Qt::Key_Down))
-                return keys_->eventFilter(watched, event);
-        }
-        return QStyledItemDelegate::eventFilter(watched, event);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text().trimmed());
-    }
-
-private:
-    QObject* keys_;
-};
+const QString kPick = QStringLiteral("获取编码");
+const QString kDesignCaption = QStringLiteral("商品管理");
+constexpr int kTwips = 15;
 
 } // namespace
 
-GoodsDialogArgs& GoodsDialogArgsRecord()
+GoodsListArgs& GoodsListArgsRecord()
 {
-    static GoodsDialogArgs args;
+    static GoodsListArgs args;
     return args;
 }
 
-dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
 {
-    setObjectName(QStringLiteral("dlgGoods_Dlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    move(args_.Left.toInt() / kTwips, args_.Top.toInt() / kTwips);
+    setObjectName(QStringLiteral("dlgGoods"));
+    setWindowTitle(kDesignCaption);
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMaximizeButtonHint);
+    resize(11760 / kTwips, 7200 / kTwips);
+    setMinimumSize(size());
 
-    for (int i = 0; i < FieldCount; ++i) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QStringLiteral("txtField_%1").arg(i));
-        box->setVisible(kShown.contains(i));
-        if (numberBoxes().contains(i))
-            box->setAlignment(Qt::AlignRight);
-        fields_.append(box);
-        changed_.append(false);
-        connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
-        connect(box, &QLineEdit::editingFinished, this, [this, i] {
-            if (!FormatNumericField(i))
-                QTimer::singleShot(0, fields_[i], [this, i] { fields_[i]->setFocus(); });
-        });
-        box->installEventFilter(this);
-        // Numbers take digits, a point and a sign; texts are limited in bytes, as their columns count.
-        InstallEntryField(box, {}, numberBoxes().contains(i) ? QString::number(FieldType::Numeric) : QString(),
-                          kMaxBytes.value(i, 0));
-    }
-    cboClass_ = new QComboBox(this);
-    cboClass_->setObjectName(QStringLiteral("CboField_0"));
-    cboSubClass_ = new QComboBox(this);
-    cboSubClass_->setObjectName(QStringLiteral("CboField_1"));
-    cboProperty_ = new QComboBox(this);
-    cboProperty_->setObjectName(QStringLiteral("CboField_2"));
-    cboProperty_->setEnabled(false);
-    chkEditPrice_ = new QCheckBox(QStringLiteral("时价"), this);
-    chkEditPrice_->setObjectName(QStringLiteral("ChkField_2"));
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("FlexGrid_0"));
-    grid_->setHorizontalHeaderLabels({QString(), QStringLiteral("仓库"), QStringLiteral("数量")});
-    grid_->horizontalHeader()->hide();
-    grid_->verticalHeader()->hide();
-    grid_->setColumnHidden(0, true);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->setItemDelegateForColumn(2, new QuantityEditor(this, grid_));
-    grid_->setTabKeyNavigation(false);  // one stop of the Tab walk
-    cmdSave_ = new QPushButton(this);
-    cmdSave_->setObjectName(QStringLiteral("Cmd_0"));
-    cmdClose_ = new QPushButton(QStringLiteral("关闭"), this);
-    cmdClose_->setObjectName(QStringLiteral("Cmd_1"));
-    auto* cmdClass = new QPushButton(QStringLiteral("..."), this);
-    cmdClass->setObjectName(QStringLiteral("Cmd_2"));
-    cmdClass->setToolTip(QStringLiteral("大类设置"));
-    auto* cmdSubClass = new QPushButton(QStringLiteral("..."), this);
-    cmdSubClass->setObjectName(QStringLiteral("Cmd_3"));
-    cmdSubClass->setToolTip(QStringLiteral("小类设置"));
-    for (QPushButton* b : {cmdSave_, cmdClose_, cmdClass, cmdSubClass})
-        b->setAutoDefault(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboClass_, cboSubClass_, chkEditPrice_, grid_, cmdSave_, cmdClose_, cmdClass,
-                                                      cmdSubClass})
-        w->installEventFilter(this);
-
-    // Layout: left column the item, right column prices, stock and the warehouses.
-    auto* left = new QGridLayout;
-    auto* right = new QGridLayout;
-    auto labelled = [this](QGridLayout* l, const char* caption, QWidget* w, QWidget* extra = nullptr) {
-        const int r = l->rowCount();
-        l->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        l->addWidget(w, r, 1);
-        if (extra)
-            l->addWidget(extra, r, 2);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(editable);
+        c->setMinimumWidth(2220 / kTwips);
+        return c;
     };
-    labelled(left, "商品编号：", fields_[0]);
-    labelled(left, "商品名称：", fields_[1]);
-    labelled(left, "别名：", fields_[19]);
-    labelled(left, "计量单位：", fields_[2]);
-    labelled(left, "大类：", cboClass_, cmdClass);
-    labelled(left, "小类：", cboSubClass_, cmdSubClass);
-    labelled(left, "商品属性：", cboProperty_);
-    labelled(left, "技师提成：", fields_[24]);
-    labelled(left, "服务生提成：", fields_[25]);
-    left->addWidget(chkEditPrice_, left->rowCount(), 1);
-    labelled(left, "备注：", fields_[26]);
-    left->addWidget(new QLabel(QStringLiteral("提成规则：  小于1=按比例大于1=按定额"), this), left->rowCount(), 0, 1, 3);
-    labelled(right, "售价：", fields_[6]);
-    labelled(right, "会员价：", fields_[7]);
-    labelled(right, "最低售价：", fields_[8]);
-    labelled(right, "进价：", fields_[5]);
-    labelled(right, "加权平均价：", fields_[16]);
-    labelled(right, "库存数量：", fields_[14]);
-    labelled(right, "库存金额：", fields_[15]);
-    auto* lblStorage = new QLabel(QStringLiteral("分仓库存数量："), this);
-    lblStorage->setObjectName(QStringLiteral("lblStorage"));
-    right->addWidget(lblStorage, right->rowCount(), 0, 1, 2);
-    right->addWidget(grid_, right->rowCount(), 0, 1, 2);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addSpacing(16);
-    columns->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave_);
-    buttons->addWidget(cmdClose_);
+    cboClass_ = combo("Cbo_0", true);
+    cboSubClass_ = combo("Cbo_1", true);
+    cboStorage_ = combo("Cbo_2", false);
+    auto* cmdGo = new QPushButton(QStringLiteral("筛选>"), this);
+    cmdGo->setObjectName(QStringLiteral("cmdGO"));
+    cmdGo->setAutoDefault(false);
+    classPanel_ = new QWidget(this);
+    classPanel_->setObjectName(QStringLiteral("Pic_0"));
+    auto* cl = new QHBoxLayout(classPanel_);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->addWidget(new QLabel(QStringLiteral("大类："), this));
+    cl->addWidget(cboClass_);
+    cl->addWidget(new QLabel(QStringLiteral("小类："), this));
+    cl->addWidget(cboSubClass_);
+    cl->addWidget(cmdGo);
+    storagePanel_ = new QWidget(this);
+    storagePanel_->setObjectName(QStringLiteral("Pic_3"));
+    auto* sl = new QHBoxLayout(storagePanel_);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    sl->addWidget(cboStorage_);
+    storagePanel_->hide();
+    grid_ = new ListGrid(this);
+
+    commandBar_ = new QWidget(this);
+    commandBar_->setObjectName(QStringLiteral("Pic_2"));
+    auto* bl = new QHBoxLayout(commandBar_);
+    bl->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), commandBar_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        bl->addWidget(b);
+        return b;
+    };
+    QPushButton* cmdFind = button("CmdFind", "查找");
+    cmdAdd_ = button("CmdAdd", "增加...");
+    cmdEdit_ = button("cmdEdit", "修改...");
+    cmdDel_ = button("CmdDel", "删除");
+    QPushButton* cmdPrint = button("cmdPrint", "打印");
+    QPushButton* cmdExport = button("cmdExport", "导出");
+    QPushButton* cmdClose = button("cmdClose", "关闭");
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(storagePanel_);
+    filters->addWidget(classPanel_);
+    filters->addStretch();
     auto* all = new QVBoxLayout(this);
-    all->addLayout(columns);
-    all->addLayout(buttons);
+    all->addWidget(tabs_);
+    all->addLayout(filters);
+    all->addWidget(grid_, 1);
+    all->addWidget(commandBar_);
+
+    connect(cmdFind, &QPushButton::clicked, this, &dlgGoods::Find);
+    connect(cmdAdd_, &QPushButton::clicked, this, &dlgGoods::Add);
+    connect(cmdEdit_, &QPushButton::clicked, this, &dlgGoods::Edit);
+    connect(cmdDel_, &QPushButton::clicked, this, &dlgGoods::Delete);
+    connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
+    connect(cmdExport, &QPushButton::clicked, this, &dlgGoods::Export);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
+    connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
+    connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
+    connect(grid_, &ListGrid::enterPressed, this, [this] {
+        if (args_.Command == kPick)
+            closeWith(true);
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (args_.Command == kPick)
+            closeWith(true);
+        else
+            Edit();
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        const QString tag = tabs_->tabData(index).toString();
+        if (tag.isEmpty() || tag == tabs_->property("shown").toString())
+            return;
+        tabs_->setProperty("shown", tag);
+        applyKind(tag, tabs_->tabText(index));
+    });
 
     // Loading.
-    filling_ = true;
-    args_.Kind = QStringLiteral("CANCEL");
-    AisUse use(false);
-    Connection& c = use.connection();
-    cboClass_->addItem(QString());
-    cboClass_->addItems(GoodsClasses(c));
-    for (int i = 0; i < FieldCount; ++i)
-        fields_[i]->setText(args_.Values.value(i));
-    cboClass_->setCurrentText(fields_[3]->text());
-    fillSubClasses();
-    // The item's sub-class is shown and kept even when its class does not list it.
-    const QString subClass = args_.Values.value(4);
-    if (!subClass.isEmpty() && cboSubClass_->findText(subClass) < 0)
-        cboSubClass_->addItem(subClass);
-    cboSubClass_->setCurrentText(subClass);
-    fields_[4]->setText(subClass);
-    chkEditPrice_->setChecked(fields_[28]->text() == u"Yes");
-    if (!chkEditPrice_->isChecked())
-        fields_[28]->clear();
-    fields_[22]->clear();
-    fields_[27]->clear();
-    for (const CodedName& property : GoodsProperties(c)) cboProperty_->addItem(property.name, property.code);
-    const QString property = fields_[20]->text().isEmpty() ? QStringLiteral("1") : fields_[20]->text();
-    cboProperty_->setCurrentIndex(qMax(0, cboProperty_->findData(property)));
-    fields_[20]->setText(cboProperty_->currentData().toString());
-    fields_[21]->setText(QStringLiteral("不限"));
-    fields_[14]->setReadOnly(true);
-    if (args_.Mode == u"增加") {
-        setWindowTitle(QStringLiteral("商品--增加"));
-        cmdSave_->setText(QStringLiteral("增加"));
-        if (!fields_[0]->text().isEmpty() && !args_.Again)
-            fields_[0]->setText(NextCode(fields_[0]->text()));
-        fields_[16]->setReadOnly(true);
-    } else {
-        setWindowTitle(QStringLiteral("商品--修改"));
-        cmdSave_->setText(QStringLiteral("更新"));
-        if (args_.Flag == u"Y")
-            for (int i : {0, 14, 15})
-                fields_[i]->setReadOnly(true);
-        fields_[16]->setReadOnly(!number(fields_[14]).isZero());
-    }
-    loadWarehouseGrid();
-    for (QLineEdit* box : fields_)
-        box->setStyleSheet(box->isReadOnly() ? QStringLiteral("color: #808080") : QString());
-    filling_ = false;
-    std::fill(changed_.begin(), changed_.end(), false);
-
-    connect(cboClass_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (filling_)
-            return;
-        fields_[3]->setText(text);
-        fillSubClasses();
-    });
-    connect(cboSubClass_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (!filling_)
-            fields_[4]->setText(text);
-    });
-    connect(chkEditPrice_, &QCheckBox::toggled, this,
-            [this](bool on) { fields_[28]->setText(on ? QStringLiteral("Yes") : QString()); });
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == 2)
-            gridChanged();
-    });
-    connect(cmdSave_, &QPushButton::clicked, this, &dlgGoods_Dlg::Save);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdClass, &QPushButton::clicked, this, [this] { openClassList(false); });
-    connect(cmdSubClass, &QPushButton::clicked, this, [this] { openClassList(true); });
-
-    // Focus codes: next and previous of each control (0-99 boxes, 100 combos, 200 buttons, 300 the
-    // grid, 400 check boxes).
-    nav_ = {{fields_[0], {1, -1}},     {fields_[1], {19, 0}},       {fields_[19], {2, 1}},
-            {fields_[2], {100, 19}},   {cboClass_, {101, 2}},       {cboSubClass_, {24, 100}},
-            {fields_[24], {25, 101}},  {fields_[25], {402, 24}},    {chkEditPrice_, {26, 103}},
-            {fields_[26], {6, 25}},    {fields_[6], {5, 26}},       {fields_[7], {8, 6}},
-            {fields_[8], {5, 7}},      {fields_[5], {16, 8}},       {fields_[16], {14, 5}},
-            {fields_[14], {15, 16}},   {fields_[15], {300, 14}},    {cmdSave_, {0, 300}},
-            {cmdClose_, {-1, 200}},    {cmdClass, {6, -1}},         {cmdSubClass, {6, -1}}};
-    // Tab runs down the left column, then the prices and stock, the warehouses and the buttons.
-    QWidget* tabOrder[] = {fields_[0],  fields_[1],  fields_[19], fields_[2],  cboClass_, cboSubClass_, fields_[24], fields_[25],
-                           fields_[26], fields_[6],  fields_[7],  fields_[8],  fields_[5], fields_[16],  fields_[14], fields_[15],
-                           grid_,       cmdSave_,    cmdClose_,   cmdClass,    cmdSubClass, chkEditPrice_};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    fields_[0]->setFocus();
-}
-
-void dlgGoods_Dlg::fillSubClasses()
-{
-    const QString keep = fields_[4]->text();
-    const bool was = filling_;
-    filling_ = true;
-    cboSubClass_->clear();
-    cboSubClass_->addItem(QString());
-    if (!cboClass_->currentText().isEmpty()) {
-        AisUse use(false);
-        cboSubClass_->addItems(GoodsSubclasses(use.connection(), cboClass_->currentText()));
-    }
-    const int at = cboSubClass_->findText(keep);
-    cboSubClass_->setCurrentIndex(at > 0 ? at : 0);
-    fields_[3]->setText(cboClass_->currentText());
-    fields_[4]->setText(cboSubClass_->currentText());
-    filling_ = was;
-}
-
-void dlgGoods_Dlg::loadWarehouseGrid()
-{
-    const bool was = filling_;
-    filling_ = true;
-    AisUse use(false);
-    const Recordset rows = use.connection().query(
-        QStringLiteral("SELECT m.FStorageNo, m.FName, s.FQty FROM MMStorage m "
-                       "LEFT JOIN ICStorage s ON s.FStorageNo = m.FStorageNo AND s.FIncode = ? ORDER BY m.FStorageNo"),
-        {fields_[0]->text()});
-    QHash<QString, Decimal> typed;
-    if (args_.Again)
-        for (const WarehouseQty& w : args_.Stock) typed.insert(w.storageNo, w.qty);
-    grid_->setRowCount(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const Decimal qty = typed.value(variantText(rows.at(r, 0)), Decimal::fromVariant(rows.at(r, 2)));
-        for (int col = 0; col < 3; ++col) {
-            auto* item = new QTableWidgetItem(col == 2 ? qty.toString() : variantText(rows.at(r, col)));
-            if (col != 2 || args_.Flag == u"Y")
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (col == 2)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid_->setItem(r, col, item);
-        }
-    }
-    filling_ = was;
-}
-
-void dlgGoods_Dlg::gridChanged()
-{
-    Decimal sum;
-    for (int r = 0; r < grid_->rowCount(); ++r) {
-        QTableWidgetItem* item = grid_->item(r, 2);
-        if (!item) continue;
-        try {
-            sum += NumberFieldValue(item->text());
-        } catch (const DecimalRangeError&) {
-            // A quantity beyond every amount (or one that takes the total beyond it) is emptied.
-            ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            const bool was = filling_;
-            filling_ = true;
-            item->setText(QString());
-            filling_ = was;
-        }
-    }
-    fields_[14]->setText(sum.toString());
-    changed_[14] = true;
-    FormatNumericField(14);
-}
-
-QString dlgGoods_Dlg::roundText(const QString& text, const char* setting) const
-{
-    const int places = qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4);
-    return NumberFieldValue(text).roundedHalfEven(places).toString(places);
-}
-
-// A box losing the focus as the dialog is taken down must not reach its checks: this dialog's own
-// members are gone by the time its boxes are.
-dlgGoods_Dlg::~dlgGoods_Dlg()
-{
-    for (QLineEdit* box : fields_) box->disconnect(this);
-}
-
-bool dlgGoods_Dlg::FormatNumericField(int i)
-{
-    if (i < 0 || i >= FieldCount || !changed_[i])
-        return true;
-    QLineEdit* box = fields_[i];
-    box->setText(box->text().trimmed());
-    if (numberBoxes().contains(i) && !box->text().isEmpty()) {
-        // A number beyond the amounts the system keeps is refused like one that does not parse.
-        std::optional<Decimal> v;
-        try {
-            v = Decimal::parse(box->text());
-        } catch (const DecimalRangeError&) {
-            v.reset();
-        }
-        if (!v) {
-            box->clear();
-            ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            return false;
-        }
-    }
-    auto set = [this](int j, const QString& text) { fields_[j]->setText(text); };
-    auto averageStep = [&] {
-        const Decimal qty = number(fields_[14]);
-        if (!qty.isZero())
-            set(16, roundText((*number(fields_[15]).dividedBy(qty)).toString(), "FDecimalAvgPrc"));
-        else
-            set(16, roundText(fields_[16]->text(), "FDecimalAvgPrc"));
+    auto fail = [this](const QString& text) {
+        if (!text.isEmpty())
+            ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Command = QStringLiteral("ERROR");
     };
-    // A computed amount (quantity times price) can leave the range too: the box is refused.
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        fail(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error());
+        return;
+    }
+    args_.Command = args_.Command.trimmed().toUpper();
+    args_.Kind = args_.Kind.trimmed().toUpper();
+    args_.Code = args_.Code.trimmed();
+    args_.Name = args_.Name.trimmed();
+    args_.StorageNo = args_.StorageNo.trimmed();
+    Connection& c = use_->connection();
+    QVector<std::pair<QString, QString>> tabList;  // caption, kind
+    bool browse = false;
     try {
-        switch (i) {
-        case 5:
-            set(5, roundText(box->text(), "FDecimalInprc"));
-            if (number(fields_[14]).isZero())
-                set(16, roundText(fields_[5]->text(), "FDecimalAvgPrc"));
-            break;
-        case 6:
-            set(6, roundText(box->text(), "FDecimalSnprc"));
-            set(7, fields_[6]->text());
-            set(8, fields_[6]->text());
-            MarkProposal(fields_[7]);  // proposals: entering them selects them
-            MarkProposal(fields_[8]);
-            break;
-        case 14:
-            set(14, roundText(box->text(), "FDecimalQty"));
-            set(17, fields_[14]->text());
-            set(15, roundText((number(fields_[14]) * number(fields_[5])).toString(), "FDecimalJE"));
-            set(18, fields_[15]->text());
-            averageStep();
-            break;
-        case 15:
-            set(15, roundText(box->text(), "FDecimalJE"));
-            set(18, fields_[15]->text());
-            averageStep();
-            break;
-        default:
-            if (numberBoxes().contains(i))
-                set(i, roundText(box->text(), numberBoxes()[i]));
-            break;
-        }
-    } catch (const DecimalRangeError&) {
-        box->clear();
-        ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        return false;
-    }
-    std::fill(changed_.begin(), changed_.end(), false);
-    return true;
-}
+        cboClass_->addItems(GoodsClasses(c));
+        cboClass_->setCurrentIndex(-1);
+        cboClass_->setEditText(QString());
+        cboStorage_->addItem(QStringLiteral("   |全部仓库"), QString());
+        for (const Warehouse& w : Warehouses(c)) cboStorage_->addItem(WarehouseListItem(w), w.no);
+        cboStorage_->setCurrentIndex(qMax(0, cboStorage_->findData(args_.StorageNo)));
 
-void dlgGoods_Dlg::Save()
-{
-    for (int i = 0; i < FieldCount; ++i)
-        if (!FormatNumericField(i))
-            return;
-    if (args_.Mode == u"修改" && args_.Flag == u"Y") {
-        bool same = true;
-        for (int i = 0; i < FieldCount && same; ++i)
-            same = fields_[i]->text() == args_.Values.value(i);
-        if (same) {
-            reject();
+        const KindRow* row = FindKindRow(args_.Kind);
+        if (!row || row->window != ListWindowKind::Goods || row->tabs.isEmpty()) {
+            fail(QStringLiteral("未指定选项"));
             return;
         }
-    }
-    for (QLineEdit* box : fields_)
-        box->setText(box->text().trimmed());
-    if (fields_[0]->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("商品编号不能为空。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        fields_[0]->setFocus();
+        if (!row->rights.isEmpty() &&
+            std::none_of(row->rights.begin(), row->rights.end(), [](const QString& r) { return HasRight(r, G().OperatorRights); })) {
+            fail(NoRightText(row->rightName));
+            return;
+        }
+        // The tabs of goods properties follow the properties' order, each under its property's name.
+        QVector<CodedName> properties;
+        if (std::any_of(row->tabs.begin(), row->tabs.end(), [](const KindTab& t) { return !t.propertyCode.isEmpty(); }))
+            properties = GoodsProperties(c);
+        for (const KindTab& tab : row->tabs) {
+            if (!tab.propertyCode.isEmpty())
+                continue;
+            const QString caption = tab.serviceWordCaption && !G().ServiceItemsWord.isEmpty() ? G().ServiceItemsWord : tab.caption;
+            tabList.append({caption, tab.word});
+        }
+        for (const CodedName& property : properties)
+            for (const KindTab& tab : row->tabs)
+                if (!tab.propertyCode.isEmpty() && tab.propertyCode == property.code)
+                    tabList.append({property.name, tab.word});
+        browse = row->access == u"浏览";
+    } catch (const DbError& e) {
+        fail(e.description());
         return;
     }
-    if (fields_[1]->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("商品名称不能为空。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        fields_[1]->setFocus();
-        return;
+    access_ = !browse && HasRight(QStringLiteral("SP"), G().OperatorRights) ? QStringLiteral("更新") : QStringLiteral("浏览");
+    if (!updateMode()) {
+        commandBar_->hide();
+        commandBar_->setEnabled(false);
     }
-    if (fields_[20]->text().isEmpty()) {
-        ui::MsgBox(QStringLiteral("商品属性没有指定。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        return;
+    tabs_->blockSignals(true);
+    for (int i = 0; i < tabList.size(); ++i) {
+        tabs_->addTab(tabList[i].first);
+        tabs_->setTabData(i, tabList[i].second);
     }
-    fields_[20]->setText(QStringLiteral("1"));
-    args_.Values.clear();
-    for (QLineEdit* box : fields_)
-        args_.Values.append(box->text());
-    args_.Stock.clear();
-    if (args_.Flag != u"Y")
-        for (int r = 0; r < grid_->rowCount(); ++r)
-            args_.Stock.append({grid_->item(r, 0)->text(), NumberFieldValue(grid_->item(r, 2)->text())});
-    args_.Kind = QStringLiteral("OK");
-    accept();
+    tabs_->blockSignals(false);
+    tabs_->setProperty("shown", tabList[0].second);
+    applyKind(tabList[0].second, tabList[0].first);
+    if (args_.Command == u"ERROR")
+        return;
+    const int row = grid_->findRow(args_.Code, 1);
+    if (row >= 0)
+        grid_->selectRecord(row, true);  // the opener's row first in view
+    else
+        grid_->setCurrentCell(-1, -1);
+    args_.Code.clear();
+    loading_ = false;
 }
 
-void dlgGoods_Dlg::openClassList(bool subClasses)
+dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
+
+void dlgGoods::applyKind(const QString& word, const QString& title)
 {
-    MasterListArgs& list = OpenMasterList(subClasses ? QStringLiteral("MMClass2") : QStringLiteral("MMClass1"), QString(), this);
-    // Back from the class list, the code box has the focus, as whenever the dialog becomes active.
-    focusByCode(0);
-    if (!list.Result.contains(u"UPDATE"))
-        return;
-    classesEdited_ = true;
-    if (!subClasses) {
-        filling_ = true;
-        const QString current = fields_[3]->text();
-        cboClass_->clear();
-        cboClass_->addItem(QString());
-        AisUse use(false);
-        cboClass_->addItems(GoodsClasses(use.connection()));
-        const int at = cboClass_->findText(current);
-        cboClass_->setCurrentIndex(at > 0 ? at : 0);
-        filling_ = false;
-        if (cboClass_->currentIndex() == 0)
-            fields_[4]->clear();
+    const std::optional<GoodsKind> found = FindGoodsKind(word, title, updateMode());
+    QString text;
+    if (!found) {
+        text = QStringLiteral("未指定选项");
+    } else {
+        kind_ = *found;
+        args_.Kind = word;
+        setWindowTitle(kind_.caption);
+        storagePanel_->setVisible(kind_.warehousePanel);
+        cmdAdd_->setEnabled(kind_.add);
+        cmdEdit_->setEnabled(kind_.edit);
+        cmdDel_->setEnabled(kind_.del);
+        query_ = GoodsListQuery(kind_, args_.Code);
+        try {
+            grid_->setColumnPlaces(goodsColumnPlaces());
+            grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, 15);
+            return;
+        } catch (const DbError& e) {
+            text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description();
+        }
+    }
+    ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    if (loading_)
+        args_.Command = QStringLiteral("ERROR");
+    else
+        reject();
+}
+
+void dlgGoods::fillSubClasses()
+{
+    const QString keep = cboSubClass_->currentText();
+    cboSubClass_->clear();
+    try {
+        cboSubClass_->addItems(GoodsSubclasses(use_->connection(), cboClass_->currentText()));
+    } catch (const DbError&) {
+    }
+    // Filled anew with an empty text; a sub-class that is still among them is put back.
+    cboSubClass_->setCurrentIndex(cboSubClass_->findText(keep));
+    if (cboSubClass_->currentIndex() < 0) cboSubClass_->setEditText(QString());
+}
+
+void dlgGoods::reloadClasses()
+{
+    const QString keep = cboClass_->currentText();
+    cboClass_->clear();
+    try {
+        cboClass_->addItems(GoodsClasses(use_->connection()));
+    } catch (const DbError&) {
+    }
+    const int at = cboClass_->findText(keep);
+    cboClass_->setCurrentIndex(at);
+    if (at < 0) {
+        cboClass_->setEditText(QString());
+        cboSubClass_->setEditText(QString());
     }
     fillSubClasses();
+    Filter();
 }
 
-void dlgGoods_Dlg::focusByCode(int code)
+void dlgGoods::Filter()
 {
-    QWidget* target = nullptr;
-    if (code < 0)
-        return;
-    if (code >= 500) {
-        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
-        return;
+    cboClass_->setCurrentText(cboClass_->currentText().trimmed());
+    cboSubClass_->setCurrentText(cboSubClass_->currentText().trimmed());
+    QString storage;
+    if (cboStorage_->currentIndex() > 0 && storagePanel_->isVisibleTo(this) && G().ModuleStorages)
+        storage = cboStorage_->currentText().left(3).trimmed();
+    const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
+    try {
+        grid_->setColumnPlaces(goodsColumnPlaces());
+        grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
+    } catch (const DbError&) {
+        // The filter's failure names its step alone.
+        ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！"), ui::Buttons::Ok, ui::Icon::Critical,
+                   windowTitle());
+        reject();
     }
-    if (code < 100)
-        target = fields_.value(code);
-    else if (code < 200)
-        target = QVector<QWidget*>{cboClass_, cboSubClass_, cboProperty_}.value(code - 100);
-    else if (code < 300)
-        target = findChild<QPushButton*>(QStringLiteral("Cmd_%1").arg(code - 200));
-    else if (code < 400)
-        target = code == 300 ? grid_ : nullptr;
-    else
-        target = code == 402 ? chkEditPrice_ : nullptr;
-    if (!target || !target->isVisible() || !target->isEnabled())
-        return;
-    target->setFocus();
-    if (auto* box = qobject_cast<QLineEdit*>(target); box && !box->isReadOnly())
-        box->selectAll();
-    if (target == grid_ && grid_->rowCount() > 0)
-        enterWarehouseRow(0);
 }
 
-void dlgGoods_Dlg::enterWarehouseRow(int row)
+bool dlgGoods::openDialog(const QString& mode, QStringList& cells, const QString& flag, QVector<WarehouseQty>& stock,
+                          bool& classesChanged, bool again)
 {
-    grid_->setFocus();
-    grid_->setCurrentCell(row, 2);
-    if (args_.Flag != u"Y")
-        grid_->editItem(grid_->item(row, 2));
-}
-
-bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int k = key->key();
-    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-    if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == grid_->viewport()) {
-        // The quantity editor: Enter and Down go to the next warehouse (from the last one to the save
-        // button), Up to the one before (from the first one to the amount); leaving commits it.
-        if (key->modifiers() & Qt::ShiftModifier)
-            return QDialog::eventFilter(watched, event);
-        const int row = grid_->currentRow(), last = grid_->rowCount() - 1;
-        if (enter || k == Qt::Key_Down) {
-            if (row < last)
-                enterWarehouseRow(row + 1);
-            else if (cmdSave_->isEnabled())
-                cmdSave_->setFocus();
-            return true;
-        }
-        if (k == Qt::Key_Up) {
-            if (row > 0)
-                enterWarehouseRow(row - 1);
-            else
-                fields_[15]->setFocus();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (watched == grid_) {
-        const int row = grid_->currentRow();
-        if ((enter || k == Qt::Key_Down) && row == grid_->rowCount() - 1 && cmdSave_->isEnabled()) {
-            cmdSave_->setFocus();
-            return true;
-        }
-        if (k == Qt::Key_Up && row <= 0) {
-            fields_[15]->setFocus();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (watched == cboClass_ || watched == cboSubClass_) {
-        // No character is typed into the class lists: Backspace and Delete empty them (an empty class
-        // empties its sub-class list too), Left and Right step through them.
-        auto* combo = static_cast<QComboBox*>(watched);
-        if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-            combo->setCurrentIndex(0);
-            return true;
-        }
-        if (k == Qt::Key_Left || k == Qt::Key_Right) {
-            combo->setCurrentIndex(qBound(0, combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), combo->count() - 1));
-            return true;
-        }
-        if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            return true;
-    }
-    if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
-        return QDialog::eventFilter(watched, event);
-    // Up from a button goes to the last warehouse row, when there is one.
-    if (qobject_cast<QPushButton*>(watched) && k == Qt::Key_Up && grid_->rowCount() > 0) {
-        enterWarehouseRow(grid_->rowCount() - 1);
+    const int fields = int(kind_.map.size()) - 1;
+    const QString top = QString::number(active_.y() * kTwips + kind_.dialogTop);
+    const QString left = QString::number(active_.x() * kTwips + kind_.dialogLeft);
+    if (kind_.goodsDialog) {
+        GoodsDialogArgs& a = GoodsDialogArgsRecord();
+        a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), stock, again};
+        dlgGoods_Dlg d(a, this);
+        if (!a.Kind.contains(u"ERROR"))
+            ui::ShowModal(d);
+        classesChanged = classesChanged || a.Kind.contains(u"CLASSUPDATE");
+        if (!a.Kind.startsWith(u"OK"))
+            return false;
+        for (int i = 0; i < fields; ++i)
+            cells[i + 1] = a.Values.value(i);
+        stock = a.Stock;
         return true;
     }
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-        const int i = int(fields_.indexOf(box));
-        if (!FormatNumericField(i))
-            return true;
-    }
-    if (qobject_cast<QPushButton*>(watched) && enter) {
-        static_cast<QPushButton*>(watched)->click();
-        return true;
-    }
-    const auto it = nav_.constFind(watched);
-    if (it != nav_.cend())
-        focusByCode(k == Qt::Key_Up ? it->second : it->first);
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    a.Mode = mode;
+    a.Kind = kind_.word;
+    a.Top = top;
+    a.Left = left;
+    a.Flag = flag;
+    a.Values = cells.mid(1, fields);
+    OpenRecordDialog(a, this);
+    if (a.Kind != u"OK")
+        return false;
+    for (int i = 0; i < fields; ++i)
+        cells[i + 1] = a.value(i);
     return true;
 }
 
-void dlgGoods_Dlg::done(int r)
+void dlgGoods::Add()
 {
-    if (classesEdited_ && !args_.Kind.contains(u"CLASSUPDATE"))
-        args_.Kind += QStringLiteral("CLASSUPDATE");
-    QDialog::done(r);
+    if (!updateMode() || !cmdAdd_->isEnabled())
+        return;
+    QStringList cells;
+    for (int i = 0; i < kind_.map.size(); ++i)
+        cells.append(QString());
+    cells[4] = cboClass_->currentText();
+    cells[5] = cboSubClass_->currentText();
+    bool classesChanged = false;
+    QVector<WarehouseQty> stock;
+    bool again = false;
+    for (;;) {
+        if (!openDialog(QStringLiteral("增加"), cells, QStringLiteral("N"), stock, classesChanged, std::exchange(again, false)))
+            break;
+        cells[1] = cells[1].trimmed();
+        const QStringList typed = cells;
+        SaveResult r;
+        if (grid_->findRow(cells[1], 1) >= 0)
+            r = {SaveOutcome::Duplicate, QStringLiteral("编码已经存在!")};
+        else
+            r = AddGoods(use_->connection(), kind_, cells, AmountPlaces(),
+                         kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
+        const AfterSave next = tellSaveOutcome(r, QStringLiteral("增加"), ui::Icon::Critical, cells, typed, again);
+        if (next == AfterSave::Stop) break;
+        if (next != AfterSave::Saved) continue;
+        grid_->appendRecord(cells);
+        grid_->setFocus();
+        for (int i = 0; i < cells.size(); ++i)
+            if (i != 1 && i != 4 && i != 5)
+                cells[i].clear();
+        stock.clear();
+    }
+    grid_->setFocus();
+    if (classesChanged)
+        reloadClasses();
+}
+
+AfterSave dlgGoods::tellSaveOutcome(const SaveResult& r, const QString& command, ui::Icon refusedIcon,
+                                    QStringList& cells, const QStringList& typed, bool& again)
+{
+    // A code already listed and a text its column cannot hold give the dialog
+    // again; a stock that could not be written kept nothing: the dialog again
+    // with what was typed, under its own caption.
+    const AfterSave next = TellSaveOutcome(
+        r,
+        {{SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again,
+          QStringLiteral("编码已经存在!")},
+         {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+         {SaveOutcome::StockFailed, ui::Icon::Critical, QStringLiteral("商品--") + command, AfterSave::AgainAsTyped},
+         {SaveOutcome::Refused, refusedIcon, windowTitle(), AfterSave::Stop}},
+        windowTitle());
+    if (next == AfterSave::AgainAsTyped) {
+        cells = typed;
+        again = true;
+    }
+    return next;
+}
+
+void dlgGoods::Edit()
+{
+    const int row = grid_->currentRow();
+    if (!updateMode() || !cmdEdit_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    QStringList cells = grid_->cells(row);
+    const QString oldCode = cells.value(1);
+    bool classesChanged = false;
+    QVector<WarehouseQty> stock;
+    bool again = false;
+    for (;;) {
+        if (!openDialog(QStringLiteral("修改"), cells, cells.value(0), stock, classesChanged, std::exchange(again, false)))
+            break;
+        cells[1] = cells[1].trimmed();
+        const QStringList typed = cells;
+        const int found = grid_->findRow(cells[1], 1);
+        SaveResult r;
+        if (found >= 0 && found != row)
+            r = {SaveOutcome::Duplicate, QString()};
+        else
+            r = UpdateGoods(use_->connection(), kind_, oldCode, cells, AmountPlaces(),
+                            kind_.goodsDialog ? std::optional<QVector<WarehouseQty>>(stock) : std::nullopt);
+        const AfterSave next = tellSaveOutcome(r, QStringLiteral("修改"), ui::Icon::Information, cells, typed, again);
+        if (next == AfterSave::Stop) break;
+        if (next != AfterSave::Saved) continue;
+        grid_->setCells(row, cells);
+        break;
+    }
+    if (classesChanged)
+        reloadClasses();
+}
+
+void dlgGoods::Delete()
+{
+    const int row = grid_->currentRow();
+    if (!updateMode() || !cmdDel_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const QStringList cells = grid_->cells(row);
+    if (cells.value(0) == u"Y") {
+        ui::MsgBox(GoodsReferencedText(kind_, cells.value(1)), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("删除") + kind_.title + QStringLiteral("“") + cells.value(2) + QStringLiteral("”吗？"),
+                   ui::Buttons::YesNo, ui::Icon::Question, windowTitle()) != ui::Answer::Yes)
+        return;
+    const SaveResult r = DeleteGoods(use_->connection(), kind_, cells);
+    if (r.outcome == SaveOutcome::Refused) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+    } else if (r.outcome != SaveOutcome::Saved) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    } else {
+        grid_->removeRecord(row);
+    }
+    grid_->setFocus();
+}
+
+void dlgGoods::Find()
+{
+    const std::optional<QString> answer = ui::InputBox(
+        QStringLiteral("\r\n 请在下面的输入框中输入编码。\r\n\n（注意：编码为8位长度的字符）"), QStringLiteral("按编号查找"), {},
+        false, QPointF(1.0 / 3, 0.5));  // a third across, half down the screen
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    const int row = grid_->findRow(answer->trimmed(), 1);
+    if (row < 0) {
+        ui::MsgBox(QStringLiteral("指定的编码不存在。"), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    grid_->selectRecord(row, true);  // the found row first in view
+    grid_->setFocus();
+}
+
+void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
+
+void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
+
+void dlgGoods::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    active_ = pos();
+}
+
+bool dlgGoods::event(QEvent* event)
+{
+    // The record dialogs stand by where the window was when it last became active.
+    if (event->type() == QEvent::WindowActivate)
+        active_ = pos();
+    return ListWindow::event(event);
+}
+
+void dlgGoods::done(int r)
+{
+    if (!unloaded_ && args_.Command != u"ERROR") {
+        unloaded_ = true;
+        // The current row goes back however the window closes; a filler row gives two empty texts.
+        const int row = grid_->currentRow();
+        const QStringList cells = grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
+        args_.Code = cells.value(1);
+        args_.Name = cells.value(2);
+    }
+    use_.reset();
+    if (isVisible())
+        QDialog::done(r);
+    else
+        setResult(r);
+}
+
+GoodsListArgs& OpenGoodsList(const QString& kind, const QString& command, const QString& code, const QString& storageNo,
+                             QWidget* parent)
+{
+    GoodsListArgs& args = GoodsListArgsRecord();
+    args = GoodsListArgs{command, kind, code, QString(), storageNo};
+    dlgGoods window(args, parent);
+    if (args.Command != u"ERROR")
+        ui::ShowModal(window);
+    return args;
 }
 
 } // namespace salon

@@ -1,73 +1,93 @@
 #pragma once
-// The goods record dialog dlgGoods_Dlg: one stock goods item with its prices, commissions, flags,
-// stock totals and the opening stock of every warehouse. It writes nothing: on OK the values and
-// the warehouse quantities go back to the goods list, which stores them in one transaction.
+// The goods list window dlgGoods: the items of the goods table, one goods kind per tab, filtered by
+// class, sub-class and warehouse, with find, add, edit, delete, print and export; opened with
+// "获取编码" it is the goods picker, which hands back the code and name of the row chosen.
+#include "aisconnection.h"
 #include "goodscatalogue.h"
+#include "listgrid.h"
+#include "saveoutcomereply.h"
 
 #include <QDialog>
-#include <QVector>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTabBar;
+class QWidget;
 
 namespace salon {
 
-struct GoodsDialogArgs {
-    QString Mode;   // "增加" or "修改"
-    QString Kind;   // the list's kind word in; "OK" or "CANCEL" out, "CLASSUPDATE" appended when classes changed
-    QString Top, Left;
-    QString Flag;   // "N" on add, the item's FFlag on edit
-    QStringList Values;  // 29 values: rows 1 to 29 of the stock goods' field map
-    QVector<WarehouseQty> Stock;  // out: the quantity per warehouse of the dialog's grid
-    // In: shown again after its save failed: what was typed stays (no next code is proposed, the
-    // grid shows Stock where it names a warehouse).
-    bool Again = false;
+struct GoodsListArgs {
+    QString Command;    // "" manage, "获取编码" pick; "ERROR" when the window refused to open
+    QString Kind;       // "GOODS", "GET_GOODS", "STOCK", "MMGOODS", "MMSERVICES", "MMGOODSITEM"
+    QString Code;       // in: a code prefix to list and preselect; out: the code chosen ("" when none)
+    QString Name;       // out: the name of the row chosen
+    QString StorageNo;  // a warehouse to preselect
 };
-GoodsDialogArgs& GoodsDialogArgsRecord();
+GoodsListArgs& GoodsListArgsRecord();
 
-class dlgGoods_Dlg : public QDialog {
+class dlgGoods : public ListWindow {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 29;
-    explicit dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent = nullptr);
-    ~dlgGoods_Dlg() override;
+    explicit dlgGoods(GoodsListArgs& args, QWidget* parent = nullptr);
+    ~dlgGoods() override;
 
-    QLineEdit* field(int i) const { return fields_.value(i); }
-    QTableWidget* warehouses() const { return grid_; }
-    // Validates and formats a changed box and keeps the dependent boxes in step.
-    bool FormatNumericField(int index);
-    void Save();
+    ListGrid* grid() const { return grid_; }
+    const GoodsKind& kind() const { return kind_; }
+    const QString& accessWord() const { return access_; }
+    QTabBar* tabs() const { return tabs_; }
+
+    void Add();
+    void Edit();
+    void Delete();
+    void Find();
+    void Filter();
+    void Print();
+    void Export();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void done(int r) override;
 
 private:
+    void applyKind(const QString& word, const QString& title);
     void fillSubClasses();
-    void loadWarehouseGrid();
-    void gridChanged();
-    void focusByCode(int code);
-    // Makes the quantity of a warehouse row current, its editor open unless the item is referenced.
-    void enterWarehouseRow(int row);
-    void openClassList(bool subClasses);
-    QString roundText(const QString& text, const char* setting) const;
+    void reloadClasses();
+    // `stock` goes in and out with the dialog; `again` shows it again with what was typed.
+    bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged,
+                    bool again = false);
+    bool updateMode() const { return access_ == u"更新"; }
+    // The box of an add's or an edit's outcome and the step after it; `command` is "增加" or "修改".
+    // When the dialog comes again as typed, `cells` gets `typed` back and `again` is set.
+    AfterSave tellSaveOutcome(const SaveResult& r, const QString& command, ui::Icon refusedIcon, QStringList& cells,
+                              const QStringList& typed, bool& again);
 
-    GoodsDialogArgs& args_;
-    QVector<QLineEdit*> fields_;
-    QVector<bool> changed_;
+    GoodsListArgs& args_;
+    std::unique_ptr<AisUse> use_;
+    QString access_;
+    QString error_;
+    bool loading_ = true;
+    bool unloaded_ = false;
+    QPoint active_;
+    GoodsKind kind_;
+    ListQuery query_;
+
+    QTabBar* tabs_ = nullptr;
+    QWidget* classPanel_ = nullptr;
+    QWidget* storagePanel_ = nullptr;
+    QWidget* commandBar_ = nullptr;
     QComboBox* cboClass_ = nullptr;
     QComboBox* cboSubClass_ = nullptr;
-    QComboBox* cboProperty_ = nullptr;
-    QCheckBox* chkEditPrice_ = nullptr;
-    QTableWidget* grid_ = nullptr;
-    QPushButton* cmdSave_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    bool classesEdited_ = false;
-    bool filling_ = false;
-    QHash<QObject*, std::pair<int, int>> nav_;  // control → (next code, previous code)
+    QComboBox* cboStorage_ = nullptr;
+    ListGrid* grid_ = nullptr;
+    QPushButton* cmdAdd_ = nullptr;
+    QPushButton* cmdEdit_ = nullptr;
+    QPushButton* cmdDel_ = nullptr;
 };
+
+// Fills the shared record, opens the window modally (unless it refused to open) and returns it.
+GoodsListArgs& OpenGoodsList(const QString& kind, const QString& command = {}, const QString& code = {},
+                             const QString& storageNo = {}, QWidget* parent = nullptr);
 
 } // namespace salon

@@ -1,932 +1,541 @@
 #include "dlgset.h"
+#include "saveoutcomereply.h"
 
-#include "lookups.h"
-#include "mdtables.h"
-
-#include "aisconnection.h"
-#include "enterkeys.h"
-#include "entryfields.h"
-#include "frmgoods.h"
-#include "passwords.h"
+#include "globals.h"
+#include "kindcatalogue.h"
+#include "params.h"
+#include "recorddialogargs.h"
 #include "settings.h"
 #include "uiseam.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <cmath>
-#include <stdexcept>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace salon {
 
-using namespace masterdata;
-
 namespace {
 
-GoodsPicker& goodsPicker()
-{
-    static GoodsPicker picker;
-    return picker;
-}
+const QString kPick = QStringLiteral("获取编码");
+const QString kAddMode = QStringLiteral("增加");
+const QString kDesignCaption = QStringLiteral("票据字管理");
+constexpr int kTwips = 15;
 
-// A failure while the dialog loads, reported with the dialog's caption.
-struct LoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-const char* PropEnter = "salonEnterLink";
-
-// The leading number of a text (0 when it does not begin with one).
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
-// A number written with exactly `decimals` decimals, a leading zero, no separators.
-QString formatNumber(Decimal value, int decimals) { return value.roundedHalfUp(std::clamp(decimals, 0, 4)).toString(std::clamp(decimals, 0, 4)); }
-
-QString cell(const Recordset& rs, int row, const QString& column) { return variantText(rs.at(row, column)); }
-
-int decimalsSetting(const char* column) { return GetAisSetting(QString::fromLatin1(column)).toInt(); }
-
+int px(int twips) { return twips / kTwips; }
 
 } // namespace
 
-void SetGoodsPicker(GoodsPicker picker) { goodsPicker() = std::move(picker); }
-
-void RegisterRecordDialog()
+dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args_(args)
 {
-    SetRecordDialogOpener([](RecordDialogArgs& args, QWidget* parent) { RunRecordDialog(args, parent); });
-}
+    setObjectName(QStringLiteral("dlgSet"));
+    setWindowTitle(kDesignCaption);
+    // A window of rows: it may be resized, so it has a maximise button (and keeps its resize handle).
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMaximizeButtonHint);
 
-QString RunRecordDialog(RecordDialogArgs& args, QWidget* parent)
-{
-    {
-        dlgSet_Dlg dialog(args, parent);
-        ui::OpenFormModal(dialog, args.Kind);
-    }
-    if (args.Kind != u"OK" && args.Kind != u"CANCEL" && args.Kind != u"ERROR") args.Kind = QStringLiteral("CANCEL");
-    return args.Kind;
-}
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    label_ = new QLabel(QStringLiteral("项目列表："), this);
+    label_->setObjectName(QStringLiteral("Lab_0"));
+    grid_ = new ListGrid(this);
+    counts_ = new QTableWidget(this);
+    counts_->setObjectName(QStringLiteral("HFG_TJ"));
+    counts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    counts_->verticalHeader()->hide();
+    counts_->hide();
+    frame_ = new QFrame(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdRefresh_ = button("CmdRefresh", "刷新");
+    cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
+    cmdClose_ = button("cmdClose", "关闭");
+    cmdAdd_ = button("CmdAdd", "增加...");
+    cmdEdit_ = button("cmdEdit", "修改...");
+    cmdDel_ = button("CmdDel", "删除");
+    cmdPrint_ = button("cmdPrint", "打印");
+    cmdExport_ = button("cmdExport", "导出");
 
-int dlgSet_Dlg::px(double twips) { return int(std::lround(twips / 15.0)); }
-double dlgSet_Dlg::twipsOf(int pixels) { return pixels * 15.0; }
-void dlgSet_Dlg::moveTw(QWidget* w, double left, double top) { w->move(px(left), px(top)); }
-double dlgSet_Dlg::leftTw(const QWidget* w) const { return twipsOf(w->x()); }
-double dlgSet_Dlg::topTw(const QWidget* w) const { return twipsOf(w->y()); }
-double dlgSet_Dlg::widthTw(const QWidget* w) const { return twipsOf(w->width()); }
-double dlgSet_Dlg::heightTw(const QWidget* w) const { return twipsOf(w->height()); }
-void dlgSet_Dlg::resizeFormTw(double width, double height) { setFixedSize(px(width), px(height)); }
-void dlgSet_Dlg::setEnter(QWidget* w, int code) { w->setProperty(PropEnter, code); }
-int dlgSet_Dlg::enterOf(const QWidget* w) const { return w->property(PropEnter).isValid() ? w->property(PropEnter).toInt() : -1; }
-QPushButton* dlgSet_Dlg::cmd(int i) const { return i >= 0 && i < 3 ? cmd_[i] : nullptr; }
+    auto* side = new QVBoxLayout(frame_);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(cmdRefresh_);
+    side->addSpacing(12);
+    side->addWidget(cmdClose_);
+    side->addSpacing(24);
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+        side->addWidget(b);
+    side->addWidget(counts_);
+    side->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(tabs_);
+    left->addWidget(label_);
+    left->addWidget(grid_, 1);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addWidget(frame_);
 
-QLabel* dlgSet_Dlg::newLabel(int i)
-{
-    auto* l = new QLabel(this);
-    l->setObjectName(QStringLiteral("LblField_%1").arg(i));
-    l->hide();
-    if (labels_.size() <= i) labels_.resize(i + 1);
-    labels_[i] = l;
-    nextLabel_ = std::max(nextLabel_, i + 1);
-    return l;
-}
-
-QLineEdit* dlgSet_Dlg::newBox(int i)
-{
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QStringLiteral("txtField_%1").arg(i));
-    b->setGeometry(px(1290), px(195), px(825), px(315));
-    b->hide();
-    InstallEntryField(b, {}, TagText, 0);
-    if (boxes_.size() <= i) boxes_.resize(i + 1);
-    boxes_[i] = b;
-    setEnter(b, i + 1);
-    b->installEventFilter(this);  // runs before the key filter: the package's forbidden characters
-    OnEnterOrLeave(b, [this, i] { enterSteps(i); });
-    return b;
-}
-
-QLabel* dlgSet_Dlg::addLabel(const QString& text, double left, double top, double fontSize, bool bold)
-{
-    QLabel* l = newLabel(nextLabel_);
-    l->setText(text);
-    QFont f = l->font();
-    if (fontSize > 0) f.setPointSizeF(fontSize);
-    f.setBold(bold);
-    l->setFont(f);
-    l->adjustSize();
-    moveTw(l, left, top);
-    l->show();
-    return l;
-}
-
-dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent), args_(args)
-{
-    setObjectName(QStringLiteral("dlgSet_Dlg"));
-    setWindowTitle(QStringLiteral("基础资料设置"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    mode_ = args_.Mode;
-    kind_ = args_.Kind;
-    QFont font = this->font();
-    font.setPixelSize(12);  // the twips of the layouts are laid out for this size
-    setFont(font);
-
-    // The design controls: element 0 of every array.
-    QLabel* l0 = newLabel(0);
-    l0->setText(QStringLiteral("编号编号："));
-    moveTw(l0, 300, 285);
-    newBox(0);
-    frame_ = new QWidget(this);
-    frame_->setObjectName(QStringLiteral("FrameButton"));
-    const char* captions[] = {"确定", "取消", "查询[F3]"};
-    for (int i = 0; i < 3; ++i) {
-        cmd_[i] = new QPushButton(QString::fromUtf8(captions[i]), i < 2 ? frame_ : static_cast<QWidget*>(this));
-        cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
-        cmd_[i]->setAutoDefault(false);
-    }
-    cmd_[0]->setGeometry(0, 0, px(1275), px(360));
-    cmd_[1]->setGeometry(px(30), px(765), px(1275), px(360));
-    cmd_[2]->setGeometry(0, 0, px(885), px(285));
-    cmd_[2]->hide();
-    frame_->resize(px(1400), px(1200));
-    connect(cmd_[0], &QPushButton::clicked, this, &dlgSet_Dlg::okClicked);
-    connect(cmd_[1], &QPushButton::clicked, this, &dlgSet_Dlg::reject);
-    connect(cmd_[2], &QPushButton::clicked, this, &dlgSet_Dlg::lookupButton);
-    cmd_[0]->installEventFilter(this);
-
-    labH_ = new QLabel(QStringLiteral("可引用字段："), this);
-    labH_->setObjectName(QStringLiteral("LabH"));
-    labH_->hide();
-    cboH_ = new QComboBox(this);
-    cboH_->setObjectName(QStringLiteral("CboH"));
-    cboH_->addItems(FormulaVariables());
-    cboH_->setCurrentIndex(-1);
-    QPalette blue = cboH_->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::ButtonText, Qt::blue);
-    cboH_->setPalette(blue);
-    cboH_->hide();
-    connect(cboH_, &QComboBox::activated, this, [this](int index) {
-        if (formulaSlot_ < 0 || index < 0) return;
-        QLineEdit* b = box(formulaSlot_);
-        b->setText(b->text() + u'[' + cboH_->itemText(index) + u']');
+    connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::Refresh);
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(cmdAdd_, &QPushButton::clicked, this, &dlgSet::Add);
+    connect(cmdEdit_, &QPushButton::clicked, this, &dlgSet::Edit);
+    connect(cmdDel_, &QPushButton::clicked, this, &dlgSet::Delete);
+    connect(cmdPrint_, &QPushButton::clicked, this, &dlgSet::Print);
+    connect(cmdExport_, &QPushButton::clicked, this, &dlgSet::Export);
+    connect(grid_, &ListGrid::deletePressed, this, [this] {
+        if (grid_->isDataRow(grid_->currentRow()))
+            Delete();
+    });
+    connect(grid_, &ListGrid::enterPressed, this, [this] {
+        if (grid_->isDataRow(grid_->currentRow()))
+            closeWith(true);
+    });
+    // A picker closes on a double-click wherever it falls (a row that holds no data hands back "").
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (mode_.trimmed() == kPick)
+            closeWith(true);
+        else
+            Edit();
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        const QString key = tabs_->tabData(index).toStringList().value(0);
+        if (key.isEmpty() || key == tabs_->property("shown").toString())
+            return;
+        tabs_->setProperty("shown", key);
+        applyKind(tabs_->tabData(index).toStringList().value(1));
     });
 
+    // Loading.
+    use_ = std::make_unique<AisUse>(false);
+    if (!use_->ok()) {
+        fail(QStringLiteral("打开帐套数据库失败！\r\n") + use_->error());
+        return;
+    }
+    mode_ = args_.Mode;
+    args_.Result.clear();
+    args_.Kind = args_.Kind.toUpper();
+    resize(px(5780), px(3870));
+    context_.pick1 = args_.Pick1;
+    context_.pick2 = args_.Pick2;
+    context_.deskWord = G().DeskWord;
+    context_.today = QDate::currentDate().toString(Qt::ISODate);
+    context_.birthdayDays =
+        int(NumberFieldValue(GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"),
+                                          QStringLiteral("0")))
+                .truncated());
+
+    // The word's own opening (rights, tabs, access, size), when the catalogue opens it in this window.
+    const QString w = args_.Kind;
+    const KindRow* row = FindKindRow(w);
+    if (row && row->window != ListWindowKind::Master)
+        row = nullptr;
+    QVector<std::pair<QString, QString>> tabList;  // caption, kind
+    if (row && !row->rights.isEmpty() &&
+        std::none_of(row->rights.begin(), row->rights.end(), [](const QString& r) { return HasRight(r, G().OperatorRights); })) {
+        fail(NoRightText(row->rightName));
+        return;
+    }
+    if (row) {
+        access_ = row->access;
+        if (row->width > 0)
+            resize(px(row->width), px(row->height));
+        for (const KindTab& tab : row->tabs)
+            tabList.append({tab.caption, tab.word});
+        countQuery_ = row->countQuery;
+    }
+    if (tabList.isEmpty())
+        tabList.append({QStringLiteral("无"), w});
+    if (!countQuery_.isEmpty()) {
+        counts_->show();
+        RefreshCountTable();
+    }
+    tabs_->blockSignals(true);
+    for (int i = 0; i < tabList.size(); ++i) {
+        tabs_->addTab(tabList[i].first);
+        tabs_->setTabData(i, QStringList{QStringLiteral("Group%1").arg(i + 1), tabList[i].second});
+    }
+    tabs_->blockSignals(false);
+    tabs_->setCurrentIndex(0);
+    tabs_->setProperty("shown", QStringLiteral("Group1"));
+    applyKind(tabList[0].second);
+    if (args_.Result.contains(u"ERROR"))
+        return;
+
+    if (mode_ == kAddMode) {
+        Add();
+        fail(QString());
+        return;
+    }
+    if (mode_ == u"修改") {
+        Edit();
+    } else if (mode_ == kPick) {
+        cmdClose_->setText(QStringLiteral("确定"));
+        appendResult(QStringLiteral("CANCEL"));
+        const int row = grid_->findRow(args_.Pick1, 1);
+        if (row >= 0)
+            grid_->selectRecord(row);
+        else
+            grid_->setCurrentCell(-1, -1);
+    }
+    if (access_ == u"浏览")
+        for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
+            b->setEnabled(false);
+    loading_ = false;
+}
+
+dlgSet::~dlgSet()
+{
+    done(QDialog::Rejected);
+}
+
+bool dlgSet::fail(const QString& text)
+{
+    if (!text.isEmpty())
+        ui::MsgBox(text + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+    args_.Result += QStringLiteral("ERROR");
+    return false;
+}
+
+void dlgSet::appendResult(const QString& word)
+{
+    if (word == u"CANCEL" || word == u"OK" || !args_.Result.contains(word))
+        args_.Result += word;
+}
+
+void dlgSet::applyKind(const QString& word)
+{
+    const std::optional<MasterKind> found = FindMasterKind(word, context_);
+    args_.Kind = word.toUpper();
+    QString text, description;  // the step's text; the database's reason
+    bool refused = false;
+    if (!found) {
+        text = QStringLiteral("指定数据表不存在！");
+        refused = true;
+    } else if (!found->right.isEmpty() && !found->employee && !HasRight(found->right, G().OperatorRights)) {
+        text = NoRightText(found->rightName);
+        refused = true;
+    }
+    if (!refused) {
+        kind_ = *found;
+        query_ = MasterListQuery(kind_, context_, use_->connection().engine());
+        try {
+            const Recordset rows = use_->connection().query(query_.sql, query_.binds);
+            if (kind_.width > 0)
+                resize(px(kind_.width), px(kind_.height));
+            setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
+            label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
+            if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
+                tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
+            grid_->bind(rows, kind_.map, kind_.visibleRows);
+        } catch (const DbError& e) {
+            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
+            description = e.description();
+            refused = true;
+        }
+    }
+    if (refused) {
+        ui::MsgBox(text + QStringLiteral("\r\n") + description, ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        if (loading_)
+            args_.Result = QStringLiteral("ERROR");
+        else
+            reject();
+        return;
+    }
+
+    // Buttons of the kind; an employee kind needs the employee right to change anything.
+    const bool employeeRight = HasRight(QStringLiteral("YG"), G().OperatorRights);
+    if (kind_.employee) {
+        if (employeeRight && access_ != u"浏览")
+            access_ = QStringLiteral("更新");
+        const bool maySave = employeeRight && access_ != u"浏览";
+        if (mode_ != kPick || !maySave) {
+            cmdAdd_->setEnabled(kind_.add && maySave);
+            cmdDel_->setEnabled(kind_.del && maySave);
+            cmdEdit_->setEnabled(true);
+            cmdEdit_->setText(kind_.viewOnly || !maySave ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+        }
+    } else {
+        if (kind_.maintained)
+            access_ = access_ == u"浏览" ? access_ : QStringLiteral("更新");
+        cmdAdd_->setEnabled(kind_.add);
+        cmdDel_->setEnabled(kind_.del);
+        cmdEdit_->setEnabled(kind_.edit);
+        cmdPrint_->setEnabled(kind_.print);
+        cmdEdit_->setText(kind_.viewOnly ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+    }
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+        b->setVisible(!kind_.searchOnly);
+    cmdRefresh_->setVisible(!kind_.searchOnly);
+}
+
+void dlgSet::RefreshCountTable()
+{
+    if (countQuery_.isEmpty())
+        return;
     try {
-        use_ = std::make_unique<AisUse>(false);
-        load();
-    } catch (const LoadError& e) {
-        ui::MsgBox(QStringLiteral("\r\n") + QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical,
-                   windowTitle());
-        args_.Kind = QStringLiteral("ERROR");
+        const Recordset rows = use_->connection().query(countQuery_);
+        counts_->clear();
+        counts_->setColumnCount(2);
+        counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
+        counts_->setRowCount(rows.rowCount() + 2);
+        Decimal sum;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            counts_->setItem(r, 0, new QTableWidgetItem(variantText(rows.at(r, 0))));
+            counts_->setItem(r, 1, new QTableWidgetItem(variantText(rows.at(r, 1))));
+            sum += Decimal::fromVariant(rows.at(r, 1));
+        }
+        counts_->setRowHeight(rows.rowCount(), 6);
+        counts_->setItem(rows.rowCount() + 1, 0, new QTableWidgetItem(QStringLiteral("合计")));
+        counts_->setItem(rows.rowCount() + 1, 1, new QTableWidgetItem(sum.toString()));
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
-        args_.Kind = QStringLiteral("ERROR");
+        ui::MsgBox(QStringLiteral("获取统计数字出错！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
     }
 }
 
-void dlgSet_Dlg::raiseAddCode()
+void dlgSet::Refresh()
 {
-    QString code = args_.value(0);
-    if (code.isEmpty()) return;
-    int start = int(code.size());
-    while (start > 0 && code.at(start - 1).isDigit() && code.at(start - 1).unicode() < 128) --start;
-    const QString run = code.mid(start);
-    if (run.isEmpty()) return;
-    // The run may be longer than a 64-bit number: add one digit by digit.
-    QString next = run;
-    int i = int(next.size()) - 1;
-    for (; i >= 0; --i) {
-        if (next[i] == u'9') {
-            next[i] = u'0';
-        } else {
-            next[i] = QChar(next[i].unicode() + 1);
-            break;
-        }
+    const int first = grid_->rowAt(0);
+    try {
+        const Recordset rows = use_->connection().query(query_.sql, query_.binds);
+        grid_->bind(rows, kind_.map, kind_.visibleRows);  // the count follows the rows read again
+    } catch (const DbError&) {
     }
-    if (i < 0) next.prepend(u'1');
-    args_.setValue(0, code.left(start) + next);
+    if (first >= 0 && first < grid_->rowCount())
+        grid_->scrollToItem(grid_->item(first, 1), QAbstractItemView::PositionAtTop);  // column 0 is hidden
+    RefreshCountTable();
 }
 
-void dlgSet_Dlg::load()
+void dlgSet::placeDialog(RecordDialogArgs& a) const
 {
-    // Mode and buttons.
-    if (mode_ == RecordDialogMode::Add) {
-        cmd_[0]->setText(QStringLiteral("增加"));
-        raiseAddCode();
-    } else if (mode_ == RecordDialogMode::Edit) {
-        cmd_[0]->setText(QStringLiteral("确定"));
-        cmd_[1]->setText(QStringLiteral("取消"));
-    } else if (mode_ == RecordDialogMode::Browse) {
-        cmd_[0]->hide();
-        cmd_[1]->setText(QStringLiteral("关闭"));
-    }
-
-    // Base geometry.
-    resizeFormTw(5000, 2220);
-    moveTw(frame_, 3400, 150);
-    charUnit_ = widthTw(box(0)) / 8;
-
-    // The kind catalogue.
-    spec_ = FindKind(kind_);
-    if (!spec_) throw LoadError(QStringLiteral("未知的资料种类：%1").arg(kind_).toStdString());
-    setWindowTitle(CaptionOf(*spec_));
-    fieldCount_ = spec_->fieldCount;
-    rowsPerColumn_ = spec_->rowsPerColumn;
-    rowGap_ = spec_->rowGap;
-    columnOffset_ = spec_->columnOffset;
-    if (spec_->formSize) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
-    if (spec_->framePos) moveTw(frame_, spec_->framePos->x(), spec_->framePos->y());
-    if (spec_->cancelBeside >= 0)
-        moveTw(cmd_[1], leftTw(cmd_[0]) + widthTw(cmd_[0]) + spec_->cancelBeside, topTw(cmd_[0]));
-
-    // Caption and placement (by the size the catalogue gave).
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + mode_);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const int top = args_.Top == RecordDialogCentred ? (screen.height() - height()) / 2 : px(leadingNumber(args_.Top));
-    const int left = args_.Left == RecordDialogCentred ? (screen.width() - width()) / 2 : px(leadingNumber(args_.Left));
-    move(left, top);
-
-    // The slots.
-    box(0)->setText(args_.value(0));
-    const double boxTop = topTw(box(0)), boxLeft = leftTw(box(0)), boxHeight = heightTw(box(0));
-    const double labelTop = topTw(label(0)), labelLeft = leftTw(label(0));
-    for (int i = 1; i < fieldCount_; ++i) {
-        QLabel* l = newLabel(i);
-        QLineEdit* b = newBox(i);
-        l->show();
-        b->show();
-        b->setText(args_.value(i));
-        const int r = i < rowsPerColumn_ ? i : i - rowsPerColumn_;
-        const int c = i < rowsPerColumn_ ? 0 : columnOffset_;
-        moveTw(l, labelLeft + c, labelTop + r * (boxHeight + rowGap_));
-        moveTw(b, boxLeft + c, boxTop + r * (boxHeight + rowGap_));
-        b->setReadOnly(mode_ == RecordDialogMode::Browse);
-    }
-    // Tab order follows the slots, then OK and cancel.
-    for (int i = 1; i < fieldCount_; ++i) setTabOrder(box(i - 1), box(i));
-    if (fieldCount_ > 0) {
-        setEnter(box(fieldCount_ - 1), CodeOk);
-        setTabOrder(box(fieldCount_ - 1), cmd_[0]);
-        setTabOrder(cmd_[0], cmd_[1]);
-    }
-
-    applyKind();
-
-    frame_->resize(frame_->childrenRect().united(QRect(0, 0, 1, 1)).bottomRight().x() + 1,
-                   frame_->childrenRect().bottom() + 1);
-    for (QLineEdit* b : boxes_) ResetChanged(b);
-    lookedUpCode_ = spec_->goodsLine ? box(0)->text().trimmed() : QString();
+    a.Top = QString::number((activated_ ? home_.y() * kTwips : 0) + kind_.dialogTop);
+    a.Left = QString::number((activated_ ? home_.x() * kTwips : 0) + kind_.dialogLeft);
 }
 
-bool dlgSet_Dlg::isGoodsKind() const { return spec_ && spec_->goodsClasses; }
-
-void dlgSet_Dlg::applyKind()
+QStringList dlgSet::keyOf(const QStringList& cells, const QVector<int>& columns) const
 {
-    for (const SlotSpec& s : spec_->slots) applySlot(s);
-    for (int k = 0; k < spec_->overs.size(); ++k) {
-        const OverSpec& o = spec_->overs[k];
-        QWidget* w = nullptr;
-        QLineEdit* under = box(o.at >= 0 ? o.at : o.slot);
-        switch (o.widget) {
-        case Widget::Cbo:
-        case Widget::Cbo2: {
-            auto* list = new SlotCombo(this);
-            list->setObjectName(QStringLiteral("%1_%2").arg(o.widget == Widget::Cbo ? u"CboField" : u"CboField2").arg(o.index));
-            list->setEditable(o.widget == Widget::Cbo);
-            if (list->isEditable()) list->lineEdit()->setReadOnly(true);
-            list->locked = o.locked;
-            (o.widget == Widget::Cbo ? cbo_ : cbo2_)[o.index] = list;
-            list->installEventFilter(this);
-            if (list->lineEdit()) list->lineEdit()->installEventFilter(this);
-            if (o.darkBlue) {
-                QPalette p = list->palette();
-                p.setColor(QPalette::Text, QColor(0, 0, 192));
-                p.setColor(QPalette::ButtonText, QColor(0, 0, 192));
-                list->setPalette(p);
-            }
-            if (!o.tabStop) list->setFocusPolicy(Qt::ClickFocus);
-            w = list;
-            break;
-        }
-        case Widget::Chk: {
-            auto* c = new QCheckBox(this);
-            c->setObjectName(QStringLiteral("chkField_%1").arg(o.index));
-            chk_[o.index] = c;
-            c->installEventFilter(this);
-            w = c;
-            break;
-        }
-        case Widget::Password: {
-            auto* p = new QLineEdit(this);
-            p->setObjectName(QStringLiteral("txtPassword_%1").arg(o.index));
-            p->setEchoMode(QLineEdit::Password);
-            passwords_[o.index] = p;
-            p->installEventFilter(this);
-            connect(p, &QLineEdit::textEdited, this, [this] { passwordEdited_ = true; });
-            w = p;
-            break;
-        }
-        }
-        overOf_[w] = k;
-        w->setProperty("salonSlot", o.slot);
-        const double width = o.width > 0 ? o.width * charUnit_ : widthTw(under);
-        w->setGeometry(under->x(), under->y(), px(width), o.widget == Widget::Chk ? under->height() : std::max(under->height(), w->sizeHint().height()));
-        setEnter(w, o.enter >= 0 ? o.enter : enterOf(under));
-        setTabOrder(under, w);
-        w->show();
-        applyOver(o);
-        if (auto* list = qobject_cast<QComboBox*>(w)) fitEntries(list, o.source.items);
-    }
-    if (spec_->finish) spec_->finish(*this);
+    QStringList key;
+    for (int c : columns)
+        key.append(cells.value(c));
+    return key;
 }
 
-// A list with fixed entries is at least wide enough to show the widest of them whole beside its
-// button, in the font the dialog is shown in.
-void dlgSet_Dlg::fitEntries(QComboBox* list, const QStringList& entries)
+void dlgSet::Add()
 {
-    int widest = 0;
-    for (const QString& e : entries) widest = std::max(widest, list->fontMetrics().horizontalAdvance(e));
-    if (widest == 0) return;
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = list->isEditable();
-    option.frame = list->hasFrame();
-    const int field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
-    const int need = widest + 4 + list->width() - field;  // 2 px of margin each side of the text
-    if (list->width() < need) list->resize(need, list->height());
-}
-
-void dlgSet_Dlg::applySlot(const SlotSpec& s)
-{
-    QLabel* l = label(s.slot);
-    QLineEdit* b = box(s.slot);
-    if (!l || !b) return;
-    if (s.label.isEmpty()) {
-        l->hide();
-        b->hide();
-    } else {
-        l->setText(s.label);
-        l->adjustSize();
-        l->show();
-        b->setVisible(!s.hidden);
-    }
-    switch (s.fill) {
-    case Fill::AsPassed: break;
-    case Fill::YesOnly:
-        if (b->text() != u"Yes") b->clear();
-        break;
-    case Fill::EmptyTo:
-        if (b->text().isEmpty()) b->setText(s.fillText);
-        break;
-    case Fill::Always: b->setText(s.fillText); break;
-    }
-    setFieldTag(b, s.tag);
-    setMaxBytes(b, s.maxBytes);
-    if (s.width > 0) b->resize(px(s.width * charUnit_), b->height());
-    // A short field (a code, a card number, a date) shows whole: its box is at least as wide as its
-    // longest value, with the frame's margins, and never narrower than six digits, so a code of two
-    // or three is still a box to read and click. A number without a limit (an order number) takes
-    // the six digits too.
-    if ((s.maxBytes > 0 && s.maxBytes <= 12) || (s.maxBytes == 0 && s.tag == TagDigits)) {
-        const int whole = b->fontMetrics().horizontalAdvance(QString(std::max(s.maxBytes, 6), u'0')) + 12;
-        if (b->width() < whole) b->resize(whole, b->height());
-    }
-    if (s.heightFactor > 1) b->resize(b->width(), b->height() * s.heightFactor);
-    b->setAlignment(s.right ? Qt::AlignRight : s.centre ? Qt::AlignHCenter : Qt::AlignLeft);
-    const bool browse = mode_ == RecordDialogMode::Browse;
-    switch (s.lock) {
-    case Lock::Frame: b->setReadOnly(browse && s.slot > 0); break;
-    case Lock::Always: b->setReadOnly(true); break;
-    case Lock::FlagY: b->setReadOnly(args_.Flag == u"Y"); break;
-    case Lock::FlagYOrBrowse: b->setReadOnly(browse || args_.Flag == u"Y"); break;
-    }
-    if (s.grey) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Base, palette().color(QPalette::Button));
-        b->setPalette(p);
-    }
-    if (s.enter >= 0) setEnter(b, s.enter);
-}
-
-QWidget* dlgSet_Dlg::overWidget(const OverSpec& o) const
-{
-    switch (o.widget) {
-    case Widget::Cbo: return cbo_.value(o.index);
-    case Widget::Cbo2: return cbo2_.value(o.index);
-    case Widget::Chk: return chk_.value(o.index);
-    case Widget::Password: return passwords_.value(o.index);
-    }
-    return nullptr;
-}
-
-void dlgSet_Dlg::fillList(QComboBox* list, const OverSpec& o)
-{
-    list->clear();
-    list->addItems(o.source.items);
-    if (o.source.reader) {
-        for (const CodedName& row : o.source.reader(AisConnection()))
-            list->addItem(o.source.codeColumn.isEmpty() ? row.name : row.code + u'|' + row.name);
+    if (kind_.table.isEmpty())
         return;
-    }
-    if (o.source.sql.isEmpty()) return;
-    const Recordset rs = AisConnection().query(o.source.sql);
-    for (int r = 0; r < rs.rowCount(); ++r) {
-        const QString text = cell(rs, r, o.source.textColumn);
-        QString entry = text;
-        if (!o.source.codeColumn.isEmpty()) {
-            QString code = cell(rs, r, o.source.codeColumn);
-            if (o.source.padCode) code = code.leftJustified(3, u' ', true);
-            entry = code + u'|' + text;
-        }
-        list->addItem(entry, o.source.dataColumn.isEmpty() ? QVariant() : QVariant(cell(rs, r, o.source.dataColumn)));
-    }
-}
-
-void dlgSet_Dlg::applyOver(const OverSpec& o)
-{
-    QWidget* w = overWidget(o);
-    QLineEdit* under = box(o.slot);
-    const int k = overOf_.value(w);
-    if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        const QString on = o.pick == Pick::TrueFalse ? QStringLiteral("TRUE") : QStringLiteral("YES");
-        c->setChecked(under->text().toUpper() == on);
-        if (c->isChecked()) onCheck(k, true);
-        connect(c, &QCheckBox::toggled, this, [this, k](bool on) { onCheck(k, on); });
-        return;
-    }
-    if (auto* p = passwords_.value(o.index); p && o.widget == Widget::Password) {
-        // A stored password is a one-way hash: the box starts empty, and the slot keeps the stored
-        // form unless a new password is typed.
-        p->clear();
-        return;
-    }
-    auto* list = static_cast<SlotCombo*>(w);
-    const QSignalBlocker block(list);
-    const QString slotText = under->text();
-    fillList(list, o);
-    int index = -1;
-    const QString code = box(o.matchSlot >= 0 ? o.matchSlot : o.slot)->text();
-    for (int i = 0; i < list->count(); ++i) {
-        switch (o.select) {
-        case Select::ShowText: break;
-        case Select::MatchText:
-            if (list->itemText(i) == slotText) index = i;
-            break;
-        case Select::MatchCode:
-            if (list->itemText(i).section(u'|', 0, 0).trimmed() == code.trimmed() && !code.trimmed().isEmpty()) index = i;
-            break;
-        case Select::Data2:
-            if (list->itemData(i).toString().trimmed() == u"2") index = i;
-            break;
-        }
-    }
-    list->setCurrentIndex(index);
-    if (list->isEditable() && index < 0) list->setEditText(o.select == Select::ShowText ? slotText : QString());
-    const bool empty = list->currentText().isEmpty();
-    if (empty && !o.emptyPick.isEmpty() && (o.select != Select::MatchText || slotText.isEmpty() || slotText == o.emptyPick)) {
-        index = list->findText(o.emptyPick);
-        list->setCurrentIndex(index);
-    }
-    if (list->isEditable())
-        connect(list, &QComboBox::editTextChanged, this, [this, k] { onListChanged(k, false); });
-    else
-        connect(list, &QComboBox::currentIndexChanged, this, [this, k] { onListChanged(k, false); });
-    connect(list, &QComboBox::activated, this, [this, k] { onListChanged(k, true); });
-    if (index >= 0) {
-        list->blockSignals(false);
-        onListChanged(k, true);
-        list->blockSignals(true);
-    }
-}
-
-void dlgSet_Dlg::onListChanged(int overIndex, bool picked)
-{
-    const OverSpec& o = spec_->overs[overIndex];
-    auto* list = static_cast<SlotCombo*>(overWidget(o));
-    QLineEdit* slot = box(o.slot);
-    const QString text = list->currentText();
-    switch (o.pick) {
-    case Pick::Text: slot->setText(text); break;
-    case Pick::StateWord: slot->setText(text == u"启用" ? text : QString()); break;
-    case Pick::TypeCode: slot->setText(list->currentIndex() >= 0 ? text.left(3).trimmed() : QString()); break;
-    case Pick::CodeAndName:
-        slot->setText(text.section(u'|', 0, 0).trimmed());
-        if (o.slot > 0) box(o.slot - 1)->setText(text.section(u'|', 1).trimmed());
-        break;
-    case Pick::Level:
-        if (text.contains(u'|')) {
-            slot->setText(text.section(u'|', 1).trimmed());
-            if (o.matchSlot >= 0) box(o.matchSlot)->setText(text.section(u'|', 0, 0).trimmed());
-        } else {
-            slot->setText(text);
-        }
-        break;
-    case Pick::CardState:
-        cardStateChecks(list);
-        slot->setText(list->currentText());
-        break;
-    case Pick::Class:
-        slot->setText(text);
-        if (picked) refillSubClasses();
-        break;
-    case Pick::ItemData:
-        slot->setText(list->currentIndex() >= 0 ? list->currentData().toString().trimmed() : QString());
-        break;
-    case Pick::TrueFalse:
-    case Pick::YesEmpty:
-    case Pick::Password: break;
-    }
-}
-
-void dlgSet_Dlg::onCheck(int overIndex, bool ticked)
-{
-    const OverSpec& o = spec_->overs[overIndex];
-    const bool trueFalse = o.pick == Pick::TrueFalse;
-    box(o.slot)->setText(ticked ? (trueFalse ? QStringLiteral("True") : QStringLiteral("Yes"))
-                                : (trueFalse ? QStringLiteral("False") : QString()));
-}
-
-void dlgSet_Dlg::refillSubClasses()
-{
-    SlotCombo* classes = cbo(0);
-    SlotCombo* subs = cbo(1);
-    if (!classes || !subs) return;
-    const QString keep = box(4)->text();
-    {
-        const QSignalBlocker block(subs);
-        subs->clear();
-        try {
-            subs->addItems(GoodsSubclasses(AisConnection(), classes->currentText()));
-        } catch (const DbError& e) {
-            ui::MsgBox(QStringLiteral("读取小类失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
-                       windowTitle());
-        }
-        const int at = keep.isEmpty() ? -1 : subs->findText(keep);
-        subs->setCurrentIndex(at);
-        if (at < 0) subs->setEditText(QString());
-    }
-    box(3)->setText(classes->currentText());
-    box(4)->setText(subs->currentText());
-}
-
-void dlgSet_Dlg::cardStateChecks(SlotCombo* list)
-{
-    if (settingBack_) return;
-    const QString before = box(0)->text();
-    const QString chosen = list->currentText();
-    QString message, back;
-    if (before == u"待售" && chosen != u"待售") {
-        message = QStringLiteral("待售卡不能修改状态！");
-        back = before;
-    } else if (before == u"使用" && chosen == u"待售") {
-        message = QStringLiteral("使用卡不能修改为待售卡！");
-        back = before;
-    } else if (before == u"收回" && chosen == u"停用") {
-        message = QStringLiteral("收回卡不能修改为停用！");
-        back = before;
-    } else if (before == u"停用" && chosen != u"停用" && chosen != u"使用") {
-        message = QStringLiteral("停用卡不能修改为") + chosen + QStringLiteral("！");
-        back = before;
-    }
-    if (message.isEmpty()) return;
-    ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("提醒"));
-    settingBack_ = true;
-    const QSignalBlocker block(list);
-    list->setCurrentIndex(list->findText(back));
-    list->setEditText(back);
-    settingBack_ = false;
-}
-
-QWidget* dlgSet_Dlg::controlOf(int code) const
-{
-    if (code < 100) return boxes_.value(code);
-    if (code < 200) return cbo_.value(code - 100);
-    if (code < 300) return cmd(code - 200);
-    if (code < 400) return chk_.value(code - 300);
-    if (code < 500) return cbo2_.value(code - 400);
-    return passwords_.value(code - 500);
-}
-
-void dlgSet_Dlg::showFormulaList(int slot)
-{
-    QLineEdit* b = box(slot);
-    QLabel* l = label(slot);
-    formulaSlot_ = slot;
-    labH_->adjustSize();
-    moveTw(labH_, leftTw(l), topTw(b) + heightTw(b) + 100);
-    labH_->show();
-    cboH_->resize(px(16 * charUnit_), cboH_->sizeHint().height());
-    fitEntries(cboH_, FormulaVariables());
-    moveTw(cboH_, leftTw(b), topTw(labH_) - 50);
-    // Clear of its caption when the caption is longer than the slot's own.
-    cboH_->move(std::max(cboH_->x(), labH_->x() + labH_->width() + px(60)), cboH_->y());
-    cboH_->show();
-}
-
-void dlgSet_Dlg::FocusControlCode(int code)
-{
-    if (code >= CodeNone) {
-        ui::MsgBox(QStringLiteral("不存在该控件种类!"));
-        return;
-    }
-    QWidget* w = controlOf(code);
-    if (!w || w->isHidden() || !w->isEnabled()) return;
-    if (w->parentWidget() && w->parentWidget() != this && w->parentWidget()->isHidden()) return;
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto* b = qobject_cast<QLineEdit*>(w); b && code < 100) b->setSelection(0, int(b->text().trimmed().size()));
-}
-
-void dlgSet_Dlg::FocusSlot(int i)
-{
-    QLineEdit* b = box(i);
-    if (!b || b->isHidden() || !b->isEnabled() || i >= std::max(fieldCount_, 1)) return;
-    b->setFocus(Qt::OtherFocusReason);
-    b->setSelection(0, int(b->text().trimmed().size()));
-}
-
-void dlgSet_Dlg::enterSteps(int i)
-{
-    QLineEdit* b = box(i);
-    b->setText(b->text().trimmed());
-    if (spec_ && spec_->goodsLine) {
-        const auto amount = [this] {
-            const Decimal value = Decimal::leadingNumber(box(6)->text()) * Decimal::leadingNumber(box(5)->text());
-            box(7)->setText(formatNumber(value, decimalsSetting("FDecimalJE")));
-        };
-        try {
-            if (i == 0) {
-                b->setText(b->text().remove(u'\r').remove(u'\n'));
-                LookUpGoodsCode(b->text());
-            } else if (i == 5) {
-                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalSnprc")));
-                amount();
-            } else if (i == 6) {
-                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalQty")));
-                amount();
-            } else if (i == 8 || i == 9) {
-                b->setText(formatNumber(Decimal::leadingNumber(b->text()), decimalsSetting("FDecimalJE")));
-            }
-        } catch (const DecimalRangeError&) {
-            // A number beyond every amount, or a price and quantity whose amount is: the box keeps
-            // what was typed and the focus.
-            ui::MsgBox(DecimalRangeError::message(), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-            FocusSlot(i);
+    const int fields = int(kind_.map.size()) - 1;
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    const bool atOnce = mode_ == kAddMode;
+    for (int i = 0; i < fields; ++i)
+        if (!atOnce || i >= 2)
+            a.setValue(i, QString());
+    while (a.Values.size() > fields)
+        a.Values.removeLast();
+    placeDialog(a);
+    for (;;) {
+        a.Mode = kAddMode;
+        a.Flag = QStringLiteral("N");
+        a.Kind = RecordWordOf(kind_);
+        OpenRecordDialog(a, this);
+        if (a.Kind == u"CANCEL" || a.Kind == u"ERROR" || a.Kind != u"OK")
             return;
+        QStringList cells = QStringList{QStringLiteral("N")} + a.Values.mid(0, fields);
+        while (cells.size() < kind_.map.size())
+            cells.append(QString());
+        if (grid_->findKey(keyOf(cells, kind_.addDupColumns), kind_.addDupColumns) >= 0) {
+            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information,
+                       QStringLiteral("提示"));
+            a.setValue(0, PreviousCode(a.value(0)));
+            continue;
         }
+        const SaveResult r = AddMasterRecord(use_->connection(), kind_, cells);
+        // A value the table refused gives the dialog again with the code it
+        // came with; a key the table already holds, the dialog again as it
+        // stands.
+        const AfterSave next = TellSaveOutcome(
+            r,
+            {{SaveOutcome::InvalidDate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::AgainAsTyped},
+             {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::AgainAsTyped},
+             {SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again}},
+            windowTitle());
+        if (next == AfterSave::Stop) return;
+        if (next != AfterSave::Saved) {
+            if (next == AfterSave::AgainAsTyped) a.setValue(0, PreviousCode(a.value(0)));
+            continue;
+        }
+        appendResult(QStringLiteral("UPDATE"));
+        appendResult(QStringLiteral("ADD"));
+        if (atOnce)
+            return;
+        grid_->appendRecord(cells);
+        RefreshCountTable();
+        const QString code = a.value(0);
+        for (int i = 0; i < fields; ++i)
+            a.setValue(i, i == 0 ? code : QString());
     }
-    FocusControlCode(enterOf(b));
-    ResetChanged(b);
 }
 
-bool dlgSet_Dlg::LookUpGoodsCode(const QString& code)
+void dlgSet::Edit()
 {
-    const QString wanted = code.trimmed();
-    const auto clearAll = [this] {
-        for (int i = 0; i < 10; ++i) box(i)->clear();
-    };
-    bool result = true;
-    if (wanted.isEmpty()) {
-        clearAll();
-        lookedUpCode_.clear();
-    } else {
-        try {
-            Connection& c = AisConnection();
-            Recordset rs = c.query(QStringLiteral("SELECT * FROM Goods_Stock WHERE FIncode = ?"), {wanted});
-            if (rs.isEmpty()) rs = c.query(QStringLiteral("SELECT * FROM Goods_Stock WHERE FBarCode = ?"), {wanted});
-            if (rs.isEmpty()) {
-                ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-                clearAll();
-                lookedUpCode_.clear();
-                result = false;
-            } else {
-                const QString found = rs.text(QStringLiteral("FIncode"));
-                // The same item again (Enter in the code of a line being edited): the line keeps its
-                // own clock length, price, quantity, amount and commissions.
-                const bool same = !lookedUpCode_.isEmpty() && found.compare(lookedUpCode_, Qt::CaseInsensitive) == 0 &&
-                                  !box(1)->text().isEmpty();
-                box(0)->setText(found);
-                box(1)->setText(rs.text(QStringLiteral("FName")));
-                box(2)->setText(rs.text(QStringLiteral("FUnit")));
-                box(4)->setText(rs.text(QStringLiteral("FGoodsProperty")));
-                if (!same) {
-                    const auto number = [&](const char* column) {
-                        return rs.decimal(QString::fromLatin1(column)).toString();
-                    };
-                    box(3)->setText(number("FBellMinutes"));
-                    box(5)->setText(number("FSnprc"));
-                    box(6)->setText(QStringLiteral("1"));
-                    box(7)->setText(number("FSnprc"));
-                    box(8)->setText(number("FJSMoney"));
-                    box(9)->setText(number("FFWSMoney"));
-                }
-                lookedUpCode_ = found;
-            }
-        } catch (const DbError& e) {
-            ui::MsgBox(e.description(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-            result = false;
+    const int row = grid_->currentRow();
+    if (!cmdEdit_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const bool view = cmdEdit_->text() == u"查看...";
+    const QStringList oldCells = grid_->cells(row);
+    const int fields = int(kind_.map.size()) - 1;
+    RecordDialogArgs& a = RecordDialogArgsRecord();
+    a.Values = oldCells.mid(1, fields);
+    placeDialog(a);
+    for (;;) {
+        a.Mode = view ? QStringLiteral("浏览") : QStringLiteral("修改");
+        a.Kind = RecordWordOf(kind_);
+        a.Flag = oldCells.value(0);
+        OpenRecordDialog(a, this);
+        if (a.Kind != u"OK")
+            return;
+        QStringList cells = QStringList{oldCells.value(0)} + a.Values.mid(0, fields);
+        while (cells.size() < kind_.map.size())
+            cells.append(QString());
+        const QStringList newKey = keyOf(cells, kind_.editDupColumns);
+        const int found = grid_->findKey(newKey, kind_.editDupColumns);
+        if (newKey != keyOf(oldCells, kind_.editDupColumns) && found >= 0 && found != row) {
+            ui::MsgBox(kind_.title + QStringLiteral("已经存在!"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
+            continue;
         }
-    }
-    for (QLineEdit* b : boxes_) ResetChanged(b);
-    return result;
-}
-
-void dlgSet_Dlg::lookupButton()
-{
-    if (!spec_ || !spec_->goodsLine || cmd_[2]->isHidden()) return;
-    std::optional<QString> code;
-    if (goodsPicker()) {
-        code = goodsPicker()(box(0)->text().trimmed());
-    } else {
-        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"),
-                                                    box(0)->text().trimmed(), QString(), this);
-        if (picked.Command != u"ERROR") code = picked.Code;
-    }
-    repaint();
-    if (!code) return;
-    if (LookUpGoodsCode(*code)) FocusSlot(5);
-    else FocusSlot(0);
-}
-
-bool dlgSet_Dlg::ValidateRecordFields()
-{
-    for (int i = 0; i < fieldCount_; ++i) box(i)->setText(box(i)->text().trimmed());
-    if (!spec_) return false;
-    const auto refuse = [](const QString& message) {
-        ui::MsgBox(message, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
-        return false;
-    };
-    for (const auto& [slot, message] : spec_->required)
-        if (box(slot)->text().isEmpty()) return refuse(message);
-    // A number beyond every amount is refused at its box, whatever the kind.
-    const auto outOfRange = [&](int slot) {
-        refuse(DecimalRangeError::message());
-        refusedSlot_ = slot;
-        return false;
-    };
-    for (int i = 0; i < fieldCount_; ++i)
-        if (!HoldsNumberWithinAmounts(box(i))) return outOfRange(i);
-    if (spec_->goodsLine) {
-        try {
-            (void)(NumberFieldValue(box(5)->text()) * NumberFieldValue(box(6)->text()));
-        } catch (const DecimalRangeError&) {
-            return outOfRange(6);
-        }
-    }
-    for (const RangeCheck& r : spec_->ranges) {
-        const QString text = box(r.slot)->text();
-        if (text.isEmpty()) continue;
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        // Only a number is held to the range: "." or "-" as typed goes back unchecked.
-        if (ok && ((r.min && value < *r.min) || (r.max && value > *r.max))) return refuse(r.message);
-    }
-    if (spec_->check) {
-        const auto [message, slot] = spec_->check(*this);
-        if (!message.isEmpty()) {
-            refuse(message);
-            refusedSlot_ = slot;
-            return false;
-        }
-    }
-    return true;
-}
-
-void dlgSet_Dlg::okClicked()
-{
-    if (cmd_[0]->isHidden() || !cmd_[0]->isEnabled()) return;
-    refusedSlot_ = 0;
-    if (!ValidateRecordFields()) {
-        FocusSlot(refusedSlot_);
+        if (view)
+            return;
+        const SaveResult r = UpdateMasterRecord(use_->connection(), kind_, oldCells, cells);
+        const AfterSave next = TellSaveOutcome(
+            r,
+            {{SaveOutcome::InvalidDate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+             {SaveOutcome::InvalidText, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Again},
+             {SaveOutcome::Duplicate, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Stop},
+             {SaveOutcome::Refused, ui::Icon::Information, QStringLiteral("提示"), AfterSave::Stop}},
+            kind_.title + QStringLiteral("设置-修改"));
+        if (next == AfterSave::Again) continue;
+        if (next == AfterSave::Stop) return;
+        appendResult(QStringLiteral("UPDATE"));
+        appendResult(QStringLiteral("EDIT"));
+        grid_->setCells(row, cells);
+        RefreshCountTable();
         return;
     }
-    if (spec_ && spec_->loginPassword) {
-        // The login password leaves as its stored form: a new one hashed, a blank one the marker.
-        QLineEdit* slot = box(fieldCount_ - 1);
-        QLineEdit* typed = passwords_.value(0);
-        if (passwordEdited_ && typed) slot->setText(HashPassword(typed->text()));
-        else if (slot->text().isEmpty()) slot->setText(HashPassword(QString()));
-    }
-    for (int i = 0; i < fieldCount_; ++i) args_.setValue(i, box(i)->text());
-    args_.Kind = QStringLiteral("OK");
-    QDialog::accept();
 }
 
-void dlgSet_Dlg::accept() { okClicked(); }
-
-void dlgSet_Dlg::reject()
+void dlgSet::Delete()
 {
-    args_.Kind = QStringLiteral("CANCEL");
-    QDialog::reject();
+    const int row = grid_->currentRow();
+    if (!cmdDel_->isEnabled() || !grid_->isDataRow(row))
+        return;
+    const QStringList cells = grid_->cells(row);
+    if (kind_.deleteChecksReferences && cells.value(0) == u"Y") {
+        ui::MsgBox(ReferencedText(kind_), ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (!kind_.deleteQuestion.isEmpty()) {
+        const QString question = kind_.deleteQuestion.arg(cells.value(2));
+        if (ui::MsgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("询问")) != ui::Answer::Yes)
+            return;
+    }
+    // The box stands a third across and half down the screen.
+    const std::optional<QString> answer = ui::InputBox(QStringLiteral("\r\n请在下面的输入框中输入“Yes”以确定您要删除此") +
+                                                           kind_.title + QStringLiteral("设置。"),
+                                                       {}, {}, false, QPointF(1.0 / 3, 0.5));
+    if (!answer || answer->trimmed().toUpper() != u"YES")
+        return;
+    const SaveResult r = DeleteMasterRecord(use_->connection(), kind_, cells);
+    if (r.outcome == SaveOutcome::Refused) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+        return;
+    }
+    if (r.outcome != SaveOutcome::Saved) {
+        ui::MsgBox(r.message, ui::Buttons::Ok, ui::Icon::Critical, kind_.title + QStringLiteral("设置-删除"));
+        return;
+    }
+    appendResult(QStringLiteral("UPDATE"));
+    appendResult(QStringLiteral("DEL"));
+    grid_->removeRecord(row);
+    RefreshCountTable();
 }
 
-void dlgSet_Dlg::done(int r)
+void dlgSet::Print()
 {
-    if (args_.Kind != u"OK" && args_.Kind != u"CANCEL" && args_.Kind != u"ERROR") args_.Kind = QStringLiteral("CANCEL");
-    QDialog::done(r);
+    if (kind_.reportId == 0 || !kind_.print)
+        return;
+    PrintListReport(kind_.reportId, kind_.word, this);
 }
 
-bool dlgSet_Dlg::event(QEvent* e)
+void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
+
+void dlgSet::choose() { args_.Result += QStringLiteral("OK"); }
+
+void dlgSet::showEvent(QShowEvent* event)
 {
-    // Becoming the active window puts the focus on the first slot; coming back from a window
-    // opened over the dialog (a message box, the goods picker) keeps it where the dialog put it.
-    if (e->type() == QEvent::WindowDeactivate) {
-        const QWidget* modal = QApplication::activeModalWidget();
-        underOwnWindow_ = modal && modal != this;
-    }
-    if (e->type() == QEvent::WindowActivate) {
-        if (!underOwnWindow_) FocusSlot(0);
-        underOwnWindow_ = false;
-    }
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F3) {
-            if (e->type() == QEvent::KeyPress) {
-                if (key == Qt::Key_F2 && !cmd_[0]->isHidden() && cmd_[0]->isEnabled()) okClicked();
-                if (key == Qt::Key_F3 && !cmd_[2]->isHidden() && cmd_[2]->isEnabled()) lookupButton();
-            }
-            e->accept();
-            return true;
-        }
-    }
-    return QDialog::event(e);
+    QDialog::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    if (nTop != -1 || nLeft != -1)
+        move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
+    home_ = pos();
+    setMinimumSize(size());
 }
 
-bool dlgSet_Dlg::eventFilter(QObject* watched, QEvent* event)
+void dlgSet::done(int r)
 {
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    auto* ke = static_cast<QKeyEvent*>(event);
-    const int key = ke->key();
-    // The function keys belong to the form, whatever has the focus.
-    if (key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F3) {
-        if (key == Qt::Key_F2 && !cmd_[0]->isHidden() && cmd_[0]->isEnabled()) okClicked();
-        if (key == Qt::Key_F3 && !cmd_[2]->isHidden() && cmd_[2]->isEnabled()) lookupButton();
-        return true;
-    }
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == cmd_[0]) {
-        if (enter) {
-            okClicked();
-            return true;
+    if (!unloaded_) {
+        unloaded_ = true;
+        // The current row goes back however the window closes, also after a failed load; a row that
+        // holds no data gives "".
+        const int row = grid_->currentRow();
+        const bool pick = grid_->isDataRow(row);
+        const QStringList cells = pick ? grid_->cells(row) : QStringList();
+        QString* picks[] = {&args_.Pick1, &args_.Pick2, &args_.Pick3, &args_.Pick4};
+        for (int i = 0; i < 4; ++i) {
+            if (!pick)
+                *picks[i] = QString();
+            else if (grid_->columnCount() > i + 1)
+                *picks[i] = cells.value(i + 1);
         }
-        return false;
     }
-    if (auto* b = qobject_cast<QLineEdit*>(watched); b && boxes_.contains(b)) {
-        if (!spec_ || spec_->forbidden.isEmpty() || ke->text().isEmpty()) return false;
-        return spec_->forbidden.contains(ke->text());
+    if (use_) {
+        use_.reset();
     }
-    // The control a key came to (the line edit of a list counts as its list).
-    QObject* control = watched;
-    if (!overOf_.contains(control) && watched->parent() && overOf_.contains(watched->parent())) control = watched->parent();
-    if (!overOf_.contains(control)) return QDialog::eventFilter(watched, event);
-    const OverSpec& o = spec_->overs[overOf_.value(control)];
-    auto* w = static_cast<QWidget*>(control);
-    if (o.widget == Widget::Chk || o.widget == Widget::Password) {
-        if (enter) {
-            FocusControlCode(enterOf(w));
-            return true;
-        }
-        return false;
-    }
-    // Tab and Shift+Tab move on and Esc cancels, from a list as from any control.
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) return false;
-    auto* list = static_cast<SlotCombo*>(w);
-    if (enter || key == Qt::Key_Down) {
-        FocusControlCode(enterOf(w));
-        return true;
-    }
-    const bool step = key == Qt::Key_Left || key == Qt::Key_Right;
-    if (step && !(o.widget == Widget::Cbo2 && list->locked) && !list->locked) {
-        const int next = std::clamp(list->currentIndex() + (key == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
-        if (list->count() > 0 && next != list->currentIndex()) {
-            list->setCurrentIndex(next);
-            Q_EMIT list->activated(next);
-        }
-        return true;
-    }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        if (o.widget == Widget::Cbo2) return false;
-        if (isGoodsKind() && (o.index == 0 || o.index == 1) && !list->locked) {
-            list->setCurrentIndex(-1);
-            list->setEditText(QString());
-            if (o.index == 0 && cbo(1)) {
-                cbo(1)->clear();
-                cbo(1)->setEditText(QString());
-            }
-        }
-        return true;
-    }
-    return true;  // typing is not taken
+    if (isVisible())
+        QDialog::done(r);
+    else
+        setResult(r);
 }
+
+namespace {
+void ShowMasterList(MasterListArgs& args, QWidget* parent)
+{
+    dlgSet window(args, parent);
+    if (!args.Result.contains(u"ERROR"))
+        ui::ShowModal(window);
+}
+} // namespace
+
+MasterListArgs& OpenMasterList(const QString& kind, const QString& mode, QWidget* parent)
+{
+    MasterListArgs& args = MasterListArgsRecord();
+    args.Kind = kind;
+    args.Mode = mode;
+    ShowMasterList(args, parent);
+    return args;
+}
+
+void RegisterMasterList() { SetMasterListOpener(ShowMasterList); }
 
 } // namespace salon

@@ -1,6 +1,6 @@
 #include "kinds.h"
 
-#include "dlgset.h"
+#include "dlgset_dlg.h"
 #include "goodscatalogue.h"
 #include "kindcatalogue.h"
 #include "mdtables.h"

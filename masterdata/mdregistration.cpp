@@ -1,8 +1,8 @@
 #include "mdregistration.h"
 
 #include "dispatcher.h"
-#include "frmgoods.h"
-#include "frmlist.h"
+#include "dlggoods.h"
+#include "dlgset.h"
 #include "kindcatalogue.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "formutilities.h"
 #include "dlgdeskhzfz.h"
 #include "enginetest.h"
-#include "frmgoods.h"
+#include "dlggoods.h"
 #include "frmpos.h"
 #include "passwords.h"
 #include "printer.h"

@@ -13,7 +13,7 @@
 #include "enginetest.h"
 #include "entryfields.h"
 #include "masterlistargs.h"
-#include "frmlist.h"
+#include "dlgset.h"
 #include "frmjb.h"
 #include "dlgsltjzdesk.h"
 #include "frmpos.h"

@@ -5,7 +5,7 @@
 #include "dialogscript.h"
 #include "dlgposset.h"
 #include "formdriving.h"
-#include "frmlist.h"
+#include "dlgset.h"
 #include "globals.h"
 #include "masterlistargs.h"
 #include "settings.h"

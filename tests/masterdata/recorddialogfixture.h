@@ -2,7 +2,7 @@
 // Opens the record dialog headless as its openers do and drives its real controls.
 #include "aisconnection.h"
 #include "dialogscript.h"
-#include "dlgset.h"
+#include "dlgset_dlg.h"
 #include "enginetest.h"
 #include "globals.h"
 #include "settings.h"

@@ -1,5 +1,5 @@
 #include "dispatcher.h"
-#include "frmlist.h"
+#include "dlgset.h"
 #include "mdfixture.h"
 #include "mdregistration.h"
 

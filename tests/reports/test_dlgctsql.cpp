@@ -5,7 +5,7 @@
 #include "aisconnection.h"
 #include "dialogscript.h"
 #include "dlgctsql.h"
-#include "dlgset.h"
+#include "dlgset_dlg.h"
 #include "enginetest.h"
 #include "entryfields.h"
 #include "globals.h"

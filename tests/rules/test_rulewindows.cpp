@@ -4,7 +4,7 @@
 #include "dialogscript.h"
 #include "dispatcher.h"
 #include "dlgoptions.h"
-#include "dlgset.h"
+#include "dlgset_dlg.h"
 #include "enginetest.h"
 #include "frmruleset.h"
 #include "frmtp.h"

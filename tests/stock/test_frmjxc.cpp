@@ -6,7 +6,7 @@
 #include "dispatcher.h"
 #include "dlgselect.h"
 #include "formdriving.h"
-#include "frmgoods.h"
+#include "dlggoods.h"
 #include "frmjxc.h"
 #include "printer.h"
 #include "printsettings.h"

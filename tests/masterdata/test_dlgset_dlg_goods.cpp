@@ -1,5 +1,5 @@
 // The goods and package-line kinds of the record dialog, which read the goods catalogue.
-#include "frmgoods.h"
+#include "dlggoods.h"
 #include "clippedtext.h"
 #include "recorddialogfixture.h"
 

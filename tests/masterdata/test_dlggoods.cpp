@@ -1,8 +1,8 @@
 #include "clippedtext.h"
+#include "dlggoods_dlg.h"
 #include "dlggoods.h"
-#include "frmgoods.h"
 #include "formdriving.h"
-#include "frmlist.h"
+#include "dlgset.h"
 #include "mdfixture.h"
 #include "reportwindow.h"
 
