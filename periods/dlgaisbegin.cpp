@@ -138,10 +138,9 @@ void dlgAisBegin::build()
     grid->setRowStretch(5, 1);
     connect(natural_, &QRadioButton::toggled, this, [this] { schemeChanged(); });
     connect(fixed_, &QRadioButton::toggled, this, [this] { schemeChanged(); });
-    connect(count_, &QSpinBox::valueChanged, this, [this](int n) {
-        period_->setMaximum(n);  // lowers a period above the count
-        proposeDate();
-    });
+    // A count below the period lowers the period, and that change proposes the date; a count
+    // that leaves the period as it is keeps a date the operator typed.
+    connect(count_, &QSpinBox::valueChanged, this, [this](int n) { period_->setMaximum(n); });
     connect(year_, &QSpinBox::valueChanged, this, [this] { proposeDate(); });
     connect(period_, &QSpinBox::valueChanged, this, [this] { proposeDate(); });
 

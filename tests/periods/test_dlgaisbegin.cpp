@@ -53,8 +53,14 @@ TEST_P(AccountSetStartWizard, TheWizardChecksTheDateAndStartsFromTheNavigationPa
         count->setValue(4);
         EXPECT_EQ(period->value(), 4);
         EXPECT_EQ(date->text(), S("2026-04-01"));
+        // A count that leaves the period as it is keeps a typed date; so does the natural months'
+        // count of 12.
+        date->setText(S("2026-04-15"));
+        count->setValue(20);
+        EXPECT_EQ(date->text(), S("2026-04-15"));
         static_cast<QRadioButton*>(find("OptNatural"))->setChecked(true);
         EXPECT_EQ(count->value(), 12);
+        EXPECT_EQ(date->text(), S("2026-04-15"));
 
         // The date box takes the keys of a date.
         date->clear();
