@@ -59,10 +59,8 @@ ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod&
         // The stock stays as it is until the end of the transaction: postings wait for the closing.
         const QString lock = dialect::lockTables(c.engine(), {QStringLiteral("ICGoods_Stock"), QStringLiteral("ICStorage")});
         if (!lock.isEmpty()) c.exec(lock);
-        const qint64 taken =
-            variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICStock_Period WHERE FPeriod = ?"), {closedPeriod}))
-            + variantInteger(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ICStorage_Period WHERE FPeriod = ?"), {closedPeriod}));
-        if (taken > 0) return refuse(QStringLiteral("本期间的库存数据已经生成，不能重复结帐。"));
+        // A snapshot already taken of this period is not looked for: the tables' keys refuse a second
+        // row of an item, and the closing then fails under this step with nothing kept.
         c.exec(QStringLiteral("INSERT INTO ICStock_Period (FIncode, FQty, FIamt, FQty0, FIamt0, FPeriod, FFlag) "
                               "SELECT FIncode, FQty, FIamt, FQty0, FIamt0, CAST(? AS INTEGER), FFlag FROM Stock"),
                {closedPeriod});

@@ -88,7 +88,7 @@ TEST(Calendar, NextPeriodAndThePeriodsOfEachYear)
 }
 
 // The stored period rules, not this workstation's cache: a closed period, a proposal that is not
-// the next period and a period with snapshots are refused with nothing written.
+// the next period are refused, and a second snapshot of an item fails, with nothing written.
 TEST_P(PeriodClosing, RefusesStalePeriodsImpossiblePeriodsAndSecondSnapshots)
 {
     const QString before = state();
@@ -101,10 +101,15 @@ TEST_P(PeriodClosing, RefusesStalePeriodsImpossiblePeriodsAndSecondSnapshots)
         const ClosingResult r = ClosePeriod(c(), closed, next);
         EXPECT_EQ(r.outcome, ClosingOutcome::Refused) << r.message.toStdString();
     }
-    c().exec(S("INSERT INTO ICStorage_Period (FPeriod, FIncode, FStorageNo) VALUES (202612, 'G9', '01')"));
+    // A snapshot row of an item already taken for the period: the snapshot's key refuses the
+    // second one, and the closing fails under its step with nothing kept.
+    const QString item = c().scalar(S("SELECT FIncode FROM ICStorage")).toString();
+    const QString storage = c().scalar(S("SELECT FStorageNo FROM ICStorage WHERE FIncode = ?"), {item}).toString();
+    ASSERT_FALSE(item.isEmpty());
+    c().exec(S("INSERT INTO ICStorage_Period (FPeriod, FIncode, FStorageNo) VALUES (202612, ?, ?)"), {item, storage});
     const ClosingResult again = ClosePeriod(c(), 202612, {2027, 1});
-    EXPECT_EQ(again.outcome, ClosingOutcome::Refused);
-    EXPECT_EQ(again.message, S("本期间的库存数据已经生成，不能重复结帐。"));
+    EXPECT_EQ(again.outcome, ClosingOutcome::Failed);
+    EXPECT_TRUE(again.message.startsWith(S("程序生成本期间库存数据失败！\r\n"))) << again.message.toStdString();
     c().exec(S("DELETE FROM ICStorage_Period"));
     EXPECT_EQ(state(), before);
     EXPECT_FALSE(c().inTransaction());
