@@ -19,6 +19,7 @@
 #include "utilities.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
@@ -402,7 +403,12 @@ void LineBillForm::buildToolbar()
         {S("设置"), S("系统设置"), S("系统设置"), {}},
         {S("关闭"), S("关闭"), S("关闭"), {}},
     });
-    for (const char* key : {"增加", "修改"}) toolbarAction(S(key))->setCheckable(true);
+    // 增加 and 修改 are one group: pressing one releases the other, and a pressed one stays pressed.
+    auto* lineButtons = new QActionGroup(this);
+    for (const char* key : {"增加", "修改"}) {
+        toolbarAction(S(key))->setCheckable(true);
+        lineButtons->addAction(toolbarAction(S(key)));
+    }
     toolbarAction(S("调阅"))->setVisible(false);
 }
 
