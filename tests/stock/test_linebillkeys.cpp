@@ -425,3 +425,28 @@ TEST_P(LineBillKeys, AnEmptyPeriodKeepsThePurchaseListsOnTheirEntries)
     EXPECT_EQ(f->combo(3)->currentText().left(3), S("001"));
     EXPECT_EQ(f->combo(0)->currentText(), S("王采购"));
 }
+
+// A period without receiving bills empties the boxes of the bill shown, while the warehouse and
+// employee lists stay on their entries.
+TEST_P(LineBillKeys, AnEmptyPeriodKeepsTheReceivingListsOnTheirEntries)
+{
+    StockBill b;
+    b.period = 202612;
+    b.date = S("2026-12-16");
+    b.storageNo = S("002");
+    b.maker = S("小王");
+    b.columns = {{S("FEmployee"), S("李经办")}};
+    b.lines = {{S("G2"), S("护发素"), *Decimal::parse(S("2.5")), Decimal::fromInt(2), QString(), S("Y")}};
+    ASSERT_TRUE(SaveStockBill(AisConnection(), ReceivingKind(1), b, {2, 2, 4}).ok);
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "入库单", BillFormMode::Browse, "入", "1");
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    ASSERT_EQ(f->lineCount(), 1);
+    f->choosePeriod(202611);
+    EXPECT_EQ(f->lineCount(), 0);
+    for (int box : {9, 13}) EXPECT_EQ(f->field(box)->text(), QString()) << box;
+    EXPECT_EQ(f->combo(3)->currentText().left(3), S("002"));
+    EXPECT_EQ(f->combo(0)->currentText(), S("李经办"));
+    EXPECT_TRUE(script.finished());
+}
