@@ -4,6 +4,7 @@
 // without lines, the cost as looked up, the locked lists of a browsed bill.
 #include "aisconnection.h"
 #include "billform.h"
+#include "cardseams.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "formdriving.h"
@@ -448,5 +449,28 @@ TEST_P(LineBillKeys, AnEmptyPeriodKeepsTheReceivingListsOnTheirEntries)
     for (int box : {9, 13}) EXPECT_EQ(f->field(box)->text(), QString()) << box;
     EXPECT_EQ(f->combo(3)->currentText().left(3), S("002"));
     EXPECT_EQ(f->combo(0)->currentText(), S("李经办"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The goods picker closed on no row answers no code: the code typed so far goes with the goods
+// boxes, and the focus goes on to the quantity, as after any pick.
+TEST_P(LineBillKeys, APickerClosedOnNoRowEmptiesTheTypedCode)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString&) {
+        asked = kind + u'|' + code;
+        return PickedGoods{};
+    };
+    f->detail(0)->setFocus();
+    QTest::keyClicks(f->detail(0), S("G"));
+    QTest::keyClick(f->detail(0), Qt::Key_F3);
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock|G"));
+    EXPECT_EQ(f->detail(0)->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), f->detail(2));
     EXPECT_TRUE(script.finished());
 }
