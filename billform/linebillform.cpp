@@ -223,8 +223,9 @@ void LineBillForm::buildLines(QVBoxLayout* root)
     grid_->setMinimumHeight(190);
     // The grid carries no codes of its own: Enter and the arrows move on to the serial box.
     SetFocusCodes(grid_, 0, 0);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous && args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
+    // A move to another cell, of the same row too, shows its row in the line editors.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
     });
     root->addWidget(grid_, 1);
 

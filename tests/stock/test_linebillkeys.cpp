@@ -474,3 +474,20 @@ TEST_P(LineBillKeys, APickerClosedOnNoRowEmptiesTheTypedCode)
     EXPECT_EQ(QApplication::focusWidget(), f->detail(2));
     EXPECT_TRUE(script.finished());
 }
+
+// A click on another cell of the grid's current row shows that row in the line editors, as a click
+// on another row does.
+TEST_P(LineBillKeys, AClickInTheCurrentRowShowsItsLine)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    addLine(*f, "G1", "", "1");
+    addLine(*f, "G2", "", "2");
+    ASSERT_EQ(f->grid()->currentRow(), 1);
+    ASSERT_EQ(f->detail(0)->text(), QString());
+    QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(1, 3)).center());
+    EXPECT_EQ(f->detail(0)->text() + u'|' + f->detail(2)->text(), S("G2|2.00"));
+    EXPECT_TRUE(script.finished());
+}
