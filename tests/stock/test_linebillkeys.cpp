@@ -247,6 +247,12 @@ TEST_P(LineBillKeys, TransferMovesOverEveryWordAndPastABillWithoutLines)
         f->findChild<QAction*>(S("menu_指定单号"))->trigger();
         EXPECT_EQ(f->field(3)->text(), S("12")) << typed;
     }
+    // A number with a fraction is no bill's number: the bill shown stays.
+    script.input(S("12.5"));
+    script.message(S("指定的调拨单不存在。"));
+    f->findChild<QAction*>(S("menu_指定单号"))->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f->field(3)->text(), S("12"));
     AisConnection().exec(S("DROP VIEW DiaoboDetail"));
     script.message(S("程序在执行打开指定单号明细表操作时发生错误。"));
     f->toolbarKey(S("上一张"));
