@@ -29,6 +29,30 @@
 
 namespace salon::cards {
 
+namespace {
+
+// The number a text reads as: blanks anywhere are passed over, then a sign, digits and one point
+// ("-5" is -5, " 1 2" is 12, "abc" is 0).
+Decimal NumberOfText(const QString& text)
+{
+    QString packed = text;
+    packed.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    return Decimal::leadingNumber(packed);
+}
+
+// A bill number asked for, as the text of its number ("0012" is 12, "12.5" stays 12.5 and names
+// no bill, "abc" is 0); a number beyond every amount by its leading digits.
+QString BillNumberText(const QString& text)
+{
+    try {
+        return NumberOfText(text).toString();
+    } catch (const DecimalRangeError&) {
+        return QString::number(LeadingBillNumber(text));
+    }
+}
+
+} // namespace
+
 QString BrowsePeriod(const QString& period)
 {
     return period.isEmpty() || period == u"*" ? QStringLiteral("*") : QString::number(LeadingBillNumber(period));
@@ -109,7 +133,7 @@ BillFormBase::BrowseOpened BillFormBase::openForBrowse(QString& period, const QS
     if (!numberAsked || firstBillFirst)
         if (openBill({QStringLiteral("TOP"), word, {}, 0}) != Opened::Found) return BrowseOpened::NoBills;
     if (!numberAsked) return BrowseOpened::Shown;
-    number = QString::number(LeadingBillNumber(number));
+    number = BillNumberText(number);
     return openBill({{}, word, number, LeadingBillNumber(serial)}) == Opened::Found ? BrowseOpened::Shown : BrowseOpened::Missing;
 }
 
@@ -300,7 +324,7 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
     } else {
         // A number is matched by its value against the stored text as it stands without blanks.
         where += QStringLiteral(" AND FGroup = ? AND TRIM(FNum) = ?");
-        binds << word << QString::number(LeadingBillNumber(move.number));
+        binds << word << BillNumberText(move.number);
     }
     try {
         Recordset row = c.query(QStringLiteral("SELECT * FROM ") + source + QStringLiteral(" WHERE ") + where, binds);
@@ -349,15 +373,6 @@ protected:
 private:
     int notches_ = 0;
 };
-
-// The number a text reads as: blanks anywhere are passed over, then a sign, digits and one point
-// ("-5" is -5, " 1 2" is 12, "abc" is 0).
-Decimal NumberOfText(const QString& text)
-{
-    QString packed = text;
-    packed.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
-    return Decimal::leadingNumber(packed);
-}
 
 } // namespace
 

@@ -76,9 +76,11 @@ namespace {
 PostingOutcome postOnce(Connection& c, bool own, const std::function<bool(QString&)>& body, const PostingTexts& texts)
 {
     PostingOutcome out;
+    bool begun = false;  // a transaction that could not begin has nothing to roll back
     try {
         if (own) {
             c.begin();
+            begun = true;
             setState(c, QStringLiteral("BEGIN"));
         }
         out.ok = body(out.failure);
@@ -99,7 +101,7 @@ PostingOutcome postOnce(Connection& c, bool own, const std::function<bool(QStrin
         out.ok = false;
         out.failure = QStringLiteral("保存单据时发生未知错误！");
     }
-    if (!out.ok && own) {
+    if (!out.ok && begun) {
         c.rollback();  // never throws; nothing when the commit already rolled back
         setState(c, QStringLiteral("ROLL"));
     }
@@ -125,7 +127,10 @@ BillSaveResult RunBillSave(Connection& c, qint64 period, const QStringList& bill
     PostingTexts texts;
     texts.failureOf = [&](const std::exception& e) {
         const QString detail = PostingExceptionText(e);
-        const QString failure = !save || save->failure().isEmpty() ? detail : save->failure() + kCrLf + detail;
+        // A transaction refused at its begin has no step yet: its first line stays empty.
+        const QString failure = !save                     ? kCrLf + detail
+                                : save->failure().isEmpty() ? detail
+                                                            : save->failure() + kCrLf + detail;
         save.reset();  // a retry that fails to begin owes nothing to this attempt
         return failure;
     };

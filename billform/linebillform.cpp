@@ -19,6 +19,7 @@
 #include "utilities.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
@@ -222,8 +223,9 @@ void LineBillForm::buildLines(QVBoxLayout* root)
     grid_->setMinimumHeight(190);
     // The grid carries no codes of its own: Enter and the arrows move on to the serial box.
     SetFocusCodes(grid_, 0, 0);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous && args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
+    // A move to another cell, of the same row too, shows its row in the line editors.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (args_.Mode != BillFormMode::Browse && lineMode_ != LineMode::Delete) ShowLine(row + 1);
     });
     root->addWidget(grid_, 1);
 
@@ -402,7 +404,12 @@ void LineBillForm::buildToolbar()
         {S("设置"), S("系统设置"), S("系统设置"), {}},
         {S("关闭"), S("关闭"), S("关闭"), {}},
     });
-    for (const char* key : {"增加", "修改"}) toolbarAction(S(key))->setCheckable(true);
+    // 增加 and 修改 are one group: pressing one releases the other, and a pressed one stays pressed.
+    auto* lineButtons = new QActionGroup(this);
+    for (const char* key : {"增加", "修改"}) {
+        toolbarAction(S(key))->setCheckable(true);
+        lineButtons->addAction(toolbarAction(S(key)));
+    }
     toolbarAction(S("调阅"))->setVisible(false);
 }
 

@@ -439,9 +439,9 @@ void LineBillForm::click(int index)
 void LineBillForm::pickGoods()
 {
     detail(0)->setText(withoutBreaks(detail(0)->text()));
-    const QString code = PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed());
-    if (code.isEmpty()) return;
-    FindGoods(code);
+    // The picker answers the code of its current row however it closes (none: nothing is looked up
+    // and the line's goods boxes are emptied), or the code typed when it could not open.
+    FindGoods(PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed()));
     FocusByCode(kind_.revaluation ? 104 : kind_.priceTyped ? 101 : 102);
 }
 

@@ -127,6 +127,7 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     d.settingsButton = d.cancelButton = false;
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
+    d.clearKeepsLists = true;
     return d;
 }
 

@@ -92,3 +92,23 @@ TEST_P(PostingFrame, CommitsASuccessAndRollsBackEveryFailure)
 }
 
 SALON_ENGINE_TESTS(PostingFrame);
+
+// A bill save whose transaction cannot begin runs none of its steps, tells the database's text
+// under an empty first line, and rolls back nothing: the transaction it met stays as it was.
+TEST_P(PostingFrame, ASaveThatCannotBeginSaysSoUnderAnEmptyLineAndRollsNothingBack)
+{
+    c().begin();
+    c().exec(S("INSERT INTO TFrame (FNum) VALUES (3)"));
+    bool ran = false;
+    const cards::BillSaveResult r = cards::RunBillSave(c(), 202612, [&](cards::BillSave&, cards::BillSaveResult&) {
+        ran = true;
+        return true;
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(r.message, S("\r\n已经有一个事务在进行。"));
+    EXPECT_TRUE(c().inTransaction());
+    EXPECT_EQ(rows(), 1);
+    c().rollback();
+    EXPECT_EQ(rows(), 0);
+}

@@ -1,5 +1,6 @@
-// The pictures of the line-editing bills' toolbar: each button's own, its caption beneath, and the
-// save button's picture going with its caption as the form turns from a new bill to browsing.
+// The toolbar of the line-editing bills: each button's own picture, its caption beneath, the save
+// button's picture going with its caption as the form turns from a new bill to browsing, and the
+// line buttons as one group.
 #include "dialogscript.h"
 #include "formdriving.h"
 #include "toolbarpictures.h"
@@ -10,7 +11,9 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
+#include <QLineEdit>
 
 using namespace salon;
 using namespace salon::cards;
@@ -66,5 +69,35 @@ TEST_P(LineBillToolbar, EachButtonShowsItsPictureAndTheSavePictureFollowsTheMode
         EXPECT_TRUE(test::ShowsPicture(save, "save"));
         EXPECT_EQ(f.size(), size);
     }
+    EXPECT_TRUE(script.finished());
+}
+
+// 增加 and 修改 are one group of buttons: a click on one releases the other, a click on the one
+// pressed keeps it pressed, and F8 and F7 press theirs and release the other alike.
+TEST_P(LineBillToolbar, TheLineButtonsAreOneGroup)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::TransferKinds());
+    f.load();
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    test::ShowActive(f);
+    auto* bar = f.findChild<QToolBar*>(S("ToolBar"));
+    QAction* add = f.toolbarAction(S("增加"));
+    QAction* edit = f.toolbarAction(S("修改"));
+    const auto pressed = [&] { return QString::number(add->isChecked()) + QString::number(edit->isChecked()); };
+    EXPECT_EQ(pressed(), S("10"));
+    QTest::mouseClick(bar->widgetForAction(edit), Qt::LeftButton);
+    EXPECT_EQ(pressed(), S("01"));
+    EXPECT_EQ(f.lineMode(), S("修改"));
+    QTest::mouseClick(bar->widgetForAction(edit), Qt::LeftButton);
+    EXPECT_EQ(pressed(), S("01"));
+    QTest::mouseClick(bar->widgetForAction(add), Qt::LeftButton);
+    EXPECT_EQ(pressed(), S("10"));
+    EXPECT_EQ(f.lineMode(), S("增加"));
+    QTest::keyClick(f.detail(0), Qt::Key_F8);
+    EXPECT_EQ(pressed(), S("01"));
+    QTest::keyClick(f.detail(0), Qt::Key_F7);
+    EXPECT_EQ(pressed(), S("10"));
     EXPECT_TRUE(script.finished());
 }

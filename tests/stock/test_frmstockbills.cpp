@@ -471,13 +471,18 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     m.load();
     EXPECT_EQ(missing.Mode, S("ERROR"));
 
-    // The number is read by its leading digits ("1.6" is bill 1); a browse without a number in a
-    // period without bills opens an empty form.
-    BillFormArgs decimal = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1.6"), S("*"));
+    // The number is read as its number ("01A" is bill 1, while "1.6" names no bill); a browse without
+    // a number in a period without bills opens an empty form.
+    BillFormArgs decimal = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("01A"), S("*"));
     LineBillForm d(decimal, stock::PurchaseKinds());
     d.load();
     ASSERT_EQ(decimal.Mode, BillFormMode::Browse);
     EXPECT_EQ(d.field(3)->text(), S("1"));
+    BillFormArgs fraction = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("1.6"), S("*"));
+    LineBillForm g(fraction, stock::PurchaseKinds());
+    script.message(S("'进-1.6'号进货单不存在！"));
+    g.load();
+    EXPECT_EQ(fraction.Mode, S("ERROR"));
     BillFormArgs none = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), {}, S("202611"));
     LineBillForm e(none, stock::PurchaseKinds());
     e.load();

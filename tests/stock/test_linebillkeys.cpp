@@ -4,6 +4,7 @@
 // without lines, the cost as looked up, the locked lists of a browsed bill.
 #include "aisconnection.h"
 #include "billform.h"
+#include "cardseams.h"
 #include "dialogscript.h"
 #include "enginetest.h"
 #include "formdriving.h"
@@ -246,6 +247,12 @@ TEST_P(LineBillKeys, TransferMovesOverEveryWordAndPastABillWithoutLines)
         f->findChild<QAction*>(S("menu_指定单号"))->trigger();
         EXPECT_EQ(f->field(3)->text(), S("12")) << typed;
     }
+    // A number with a fraction is no bill's number: the bill shown stays.
+    script.input(S("12.5"));
+    script.message(S("指定的调拨单不存在。"));
+    f->findChild<QAction*>(S("menu_指定单号"))->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f->field(3)->text(), S("12"));
     AisConnection().exec(S("DROP VIEW DiaoboDetail"));
     script.message(S("程序在执行打开指定单号明细表操作时发生错误。"));
     f->toolbarKey(S("上一张"));
@@ -434,4 +441,69 @@ TEST_P(LineBillKeys, AnEmptyPeriodKeepsThePurchaseListsOnTheirEntries)
     for (int box : {5, 9, 13}) EXPECT_EQ(f->field(box)->text(), QString()) << box;
     EXPECT_EQ(f->combo(3)->currentText().left(3), S("001"));
     EXPECT_EQ(f->combo(0)->currentText(), S("王采购"));
+}
+
+// A period without receiving bills empties the boxes of the bill shown, while the warehouse and
+// employee lists stay on their entries.
+TEST_P(LineBillKeys, AnEmptyPeriodKeepsTheReceivingListsOnTheirEntries)
+{
+    StockBill b;
+    b.period = 202612;
+    b.date = S("2026-12-16");
+    b.storageNo = S("002");
+    b.maker = S("小王");
+    b.columns = {{S("FEmployee"), S("李经办")}};
+    b.lines = {{S("G2"), S("护发素"), *Decimal::parse(S("2.5")), Decimal::fromInt(2), QString(), S("Y")}};
+    ASSERT_TRUE(SaveStockBill(AisConnection(), ReceivingKind(1), b, {2, 2, 4}).ok);
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "入库单", BillFormMode::Browse, "入", "1");
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    ASSERT_EQ(f->lineCount(), 1);
+    f->choosePeriod(202611);
+    EXPECT_EQ(f->lineCount(), 0);
+    for (int box : {9, 13}) EXPECT_EQ(f->field(box)->text(), QString()) << box;
+    EXPECT_EQ(f->combo(3)->currentText().left(3), S("002"));
+    EXPECT_EQ(f->combo(0)->currentText(), S("李经办"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The goods picker closed on no row answers no code: the code typed so far goes with the goods
+// boxes, and the focus goes on to the quantity, as after any pick.
+TEST_P(LineBillKeys, APickerClosedOnNoRowEmptiesTheTypedCode)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString&) {
+        asked = kind + u'|' + code;
+        return PickedGoods{};
+    };
+    f->detail(0)->setFocus();
+    QTest::keyClicks(f->detail(0), S("G"));
+    QTest::keyClick(f->detail(0), Qt::Key_F3);
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock|G"));
+    EXPECT_EQ(f->detail(0)->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), f->detail(2));
+    EXPECT_TRUE(script.finished());
+}
+
+// A click on another cell of the grid's current row shows that row in the line editors, as a click
+// on another row does.
+TEST_P(LineBillKeys, AClickInTheCurrentRowShowsItsLine)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    addLine(*f, "G1", "", "1");
+    addLine(*f, "G2", "", "2");
+    ASSERT_EQ(f->grid()->currentRow(), 1);
+    ASSERT_EQ(f->detail(0)->text(), QString());
+    QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(1, 3)).center());
+    EXPECT_EQ(f->detail(0)->text() + u'|' + f->detail(2)->text(), S("G2|2.00"));
+    EXPECT_TRUE(script.finished());
 }
