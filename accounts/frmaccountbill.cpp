@@ -163,8 +163,8 @@ bool FrmAccountBill::FindCust(const QString& column, const QString& value)
 
 void FrmAccountBill::SetModeCaption()
 {
-    const bool adding = editState() == cards::EditState::Add;
-    args_.Mode = adding ? cards::BillFormMode::New : cards::BillFormMode::Browse;
+    const bool adding = editState() == billform::EditState::Add;
+    args_.Mode = adding ? billform::BillFormMode::New : billform::BillFormMode::Browse;
     setWindowTitle(kind().label + (adding ? S(" - 开单") : S(" - 浏览")));
     if (QAction* save = toolbarAction(S("保存"))) {
         save->setText(adding ? S("保存") : S("开单"));
@@ -229,13 +229,13 @@ void FrmAccountBill::loadLists()
 void FrmAccountBill::toolbarKey(const QString& key)
 {
     if (key == u"保存") {
-        if (editState() == cards::EditState::Browse) {
+        if (editState() == billform::EditState::Browse) {
             newBillFromBrowse();
         } else if (SaveBill()) {
             if (GetAisSetting(S("FSalesPrintFlag")).toString() == u"保存后打印") PrintBill();
             newBillFromBrowse();
         }
-    } else if (key == u"打印" && editState() == cards::EditState::Add) {
+    } else if (key == u"打印" && editState() == billform::EditState::Add) {
         if (SaveBill()) {
             PrintBill();
             newBillFromBrowse();

@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace salon::accounts {
 
-using cards::BillForm;
-using cards::BillFormArgs;
-using cards::BillKind;
-using cards::ToolbarButton;
+using billform::BillForm;
+using billform::BillFormArgs;
+using billform::BillKind;
+using billform::ToolbarButton;
 
 class FrmAccountBill : public BillForm {
     Q_OBJECT

@@ -27,7 +27,7 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The card boxes: the card's balance, limit, stored-value flag and password.
-const cards::CardBox kCardBoxes[] = {{0, "FMoney"}, {1, "FmaxMoney"}, {2, "FAddFlag"}, {3, "FPassword"}};
+const billform::CardBox kCardBoxes[] = {{0, "FMoney"}, {1, "FmaxMoney"}, {2, "FAddFlag"}, {3, "FPassword"}};
 const char* kSigner = "signedOffBy";
 
 } // namespace
@@ -73,7 +73,7 @@ FrmGatherBill::FrmGatherBill(BillFormArgs& args, QWidget* parent) : FrmAccountBi
     bodyLayout()->addLayout(money);
     endBody(S("Frame_1"), "备   注：", 701, 6);
 
-    for (const cards::CardBox& b : kCardBoxes) addShownBox(card_, S("txtCard_"), b.index, hiddenFrame());
+    for (const billform::CardBox& b : kCardBoxes) addShownBox(card_, S("txtCard_"), b.index, hiddenFrame());
     addCombo(0, -1, hiddenFrame(), 0, -1);
     addMakerBox(8, S("F制单人"), 701, 7);
     wayFrame_->hide();
@@ -240,7 +240,7 @@ void FrmGatherBill::chooseWay(const QString& typed)
 
 bool FrmGatherBill::ReadCard(const QString& cardNo)
 {
-    const bool browsing = editState() == cards::EditState::Browse;
+    const bool browsing = editState() == billform::EditState::Browse;
     if (!browsing && wayFrame_->isEnabled()) {
         showWay(S("现金"));
         chooseWay(S("现金"));
@@ -262,7 +262,7 @@ bool FrmGatherBill::ReadCard(const QString& cardNo)
         }
         if (refusal.isEmpty()) {
             field(9)->setText(row.text(S("FCardNo")));
-            cards::BillForm::fillCardBoxes(card_, kCardBoxes, row);
+            billform::BillForm::fillCardBoxes(card_, kCardBoxes, row);
             field(5)->setText(row.text(S("FClientNo")));
             partnerName()->setEditText(row.text(S("FClientName")));
         } else {
@@ -378,7 +378,7 @@ void FrmGatherBill::balancePicker()
         return;
     }
     const MasterListArgs a = MasterListArgsRecord();
-    if (editState() == cards::EditState::Browse && !newBillFromBrowse()) return;
+    if (editState() == billform::EditState::Browse && !newBillFromBrowse()) return;
     field(5)->setText(a.Pick1);
     partnerName()->setEditText(a.Pick2);
     setChanged(field(5), false);
@@ -442,7 +442,7 @@ bool FrmGatherBill::eventFilter(QObject* watched, QEvent* event)
 void OpenGatherBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                     const QString& period)
 {
-    cards::OpenBillFormOf<FrmGatherBill>(billName, mode, word, number, period);
+    billform::OpenBillFormOf<FrmGatherBill>(billName, mode, word, number, period);
 }
 
 } // namespace salon::accounts

@@ -320,7 +320,7 @@ BillSaveResult FrmPaymentBill::postBill()
     b.maker = field(8)->text();
     b.handler = field(9)->text();
     // The first attempt stores the serial and number on show (a number typed or stepped).
-    b.shown = std::pair(cards::LeadingBillNumber(field(0)->text()), cards::LeadingBillNumber(field(3)->text()));
+    b.shown = std::pair(billform::LeadingBillNumber(field(0)->text()), billform::LeadingBillNumber(field(3)->text()));
     return PostIncomeExpenseBill(AisConnection(), b);
 }
 
@@ -350,7 +350,7 @@ void FrmPaymentBill::typePicker()
 {
     // The type picker: a type chosen while entering is the bill's.
     if (pick(info_->income ? S("MMINGATHERTYPE") : S("MMPAYOUTTYPE"), field(10)->text())
-        && editState() == cards::EditState::Add) {
+        && editState() == billform::EditState::Add) {
         field(10)->setText(MasterListArgsRecord().Pick1);
         type_->setEditText(MasterListArgsRecord().Pick1);
         setChanged(field(10), false);
@@ -377,7 +377,7 @@ void FrmPaymentBill::locate()
 void OpenPaymentBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                      const QString& period)
 {
-    cards::OpenBillFormOf<FrmPaymentBill>(billName, mode, word, number, period);
+    billform::OpenBillFormOf<FrmPaymentBill>(billName, mode, word, number, period);
 }
 
 } // namespace salon::accounts

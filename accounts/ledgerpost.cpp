@@ -15,7 +15,7 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Claims the counters of a numbering (the first thing a posting does); a failure is recorded.
-bool claim(cards::BillSave& save, BillNumbering& numbering)
+bool claim(billform::BillSave& save, BillNumbering& numbering)
 {
     const QString e = numbering.allocate();
     return e.isEmpty() || save.fail(e);
@@ -23,7 +23,7 @@ bool claim(cards::BillSave& save, BillNumbering& numbering)
 
 // The referenced mark of a master-data row (a member, supplier or department); an empty number
 // marks nothing.
-bool mark(cards::BillSave& save, const QString& table, const QString& number, const QString& failure)
+bool mark(billform::BillSave& save, const QString& table, const QString& number, const QString& failure)
 {
     if (number.isEmpty()) return true;
     Connection& c = save.connection();
@@ -34,7 +34,7 @@ bool mark(cards::BillSave& save, const QString& table, const QString& number, co
 }
 
 // Refuses a partner or department code without its row, inside the posting's transaction.
-bool knownCodes(cards::BillSave& save, const QList<CodeToCheck>& codes)
+bool knownCodes(billform::BillSave& save, const QList<CodeToCheck>& codes)
 {
     const QString unknown = RefuseUnknownCodes(save.connection(), codes);
     return unknown.isEmpty() || save.fail(unknown);
@@ -43,7 +43,7 @@ bool knownCodes(cards::BillSave& save, const QList<CodeToCheck>& codes)
 CodeKind partnerKind(const QString& table) { return table == u"MMCust" ? CodeKind::Supplier : CodeKind::Client; }
 
 // Inserts through a numbering whose counters were claimed; the failure names the table's bill type.
-bool insertNumbered(cards::BillSave& save, BillNumbering& numbering, const QString& billType,
+bool insertNumbered(billform::BillSave& save, BillNumbering& numbering, const QString& billType,
                     const BillNumbering::InsertHeader& insert)
 {
     const QString e = numbering.insert(insert);
@@ -107,12 +107,12 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     const QString deductionNote = S("客户：") + in.partnerName.trimmed() + S("/卡收款");
     try {
         if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FNote"), S("备注"), in.note}}))
-            return cards::TextRefusedResult(refused->message, S("FNote"));
+            return billform::TextRefusedResult(refused->message, S("FNote"));
         if (const auto refused = RefuseUnstorableText(c, k.table, {{S("FGroup"), S("收款方式"), word}}))
-            return cards::TextRefusedResult(refused->message);
+            return billform::TextRefusedResult(refused->message);
         if (card)
             if (const auto refused = RefuseUnstorableText(c, S("ICCardAdd"), {{S("FNote"), S("客户"), deductionNote}}))
-                return cards::TextRefusedResult(refused->message);
+                return billform::TextRefusedResult(refused->message);
     } catch (const DbError& e) {
         return {false, e.description()};
     }
@@ -121,7 +121,7 @@ BillSaveResult PostLedgerBill(Connection& c, const LedgerBill& in)
     // then the inserts.
     QStringList counters{k.billType};
     if (card) counters << S("卡充减单");
-    return cards::RunBillSave(c, in.period, counters, [&](cards::BillSave& save, BillSaveResult& out) {
+    return billform::RunBillSave(c, in.period, counters, [&](billform::BillSave& save, BillSaveResult& out) {
         BillNumbering row(c, k.billType, word);
         if (!claim(save, row)) return false;
         std::optional<BillNumbering> deduction;
@@ -196,7 +196,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
                                    {S("F经办人"), S("经办人"), in.handler.trimmed()}};
     try {
         if (const auto refused = RefuseUnstorableText(c, k.table, texts))
-            return cards::TextRefusedResult(refused->message, texts[refused->index].column);
+            return billform::TextRefusedResult(refused->message, texts[refused->index].column);
     } catch (const DbError& e) {
         return {false, e.description()};
     }
@@ -211,7 +211,7 @@ BillSaveResult PostIncomeExpenseBill(Connection& c, const IncomeExpenseBill& in)
     const Decimal charge = in.income ? in.amount : -in.amount;
     const Decimal paid = in.income ? -in.cash : in.cash;
 
-    return cards::RunBillSave(c, in.period, {k.billType, postingType}, [&](cards::BillSave& save, BillSaveResult& out) {
+    return billform::RunBillSave(c, in.period, {k.billType, postingType}, [&](billform::BillSave& save, BillSaveResult& out) {
         BillNumbering bill(c, k.billType, k.word);
         if (in.shown) bill.tryFirst(in.shown->first, in.shown->second);
         BillNumbering chargeRow(c, postingType, chargeWord);

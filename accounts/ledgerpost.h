@@ -15,7 +15,7 @@
 
 namespace salon::accounts {
 
-using cards::BillSaveResult;
+using billform::BillSaveResult;
 
 // The kinds of the receipt and payment bill.
 enum class LedgerKind { Receivable, Settlement, Payable, Payment };

@@ -36,7 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace salon::cards {
+namespace salon::billform {
 namespace {
 
 const char* kChanged = "billChanged";
@@ -921,4 +921,4 @@ QString CardColumnText(const Recordset& card, const QString& column)
     return card.text(column).trimmed();
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -35,7 +35,7 @@ namespace salon {
 class AisUse;
 }
 
-namespace salon::cards {
+namespace salon::billform {
 
 // A card box of the card value bills: its index in the txtCard array and the column of the view
 // Card it holds.
@@ -348,4 +348,4 @@ QString CardColumnText(const Recordset& card, const QString& column);
 // shows `invalidText` (title "提示"), empties the box and fails.
 bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText);
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -27,7 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace salon::cards {
+namespace salon::billform {
 
 namespace {
 
@@ -505,4 +505,4 @@ bool BillFormBase::swipeEvent(QObject* watched, QEvent* event, bool accepting, b
     return false;
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

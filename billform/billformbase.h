@@ -35,7 +35,7 @@ namespace salon {
 class AisUse;
 }
 
-namespace salon::cards {
+namespace salon::billform {
 
 struct BillPrintRequest;
 
@@ -309,4 +309,4 @@ private:
     SwipeBuffer swipe_;
 };
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace salon::cards {
+namespace salon::billform {
 
 bool PastYearAccountSet() { return GetAisSetting(QStringLiteral("FClosingFlag")).toBool(); }
 
@@ -169,4 +169,4 @@ bool DeleteBillRow(Connection& c, const QString& table, int serial)
     return c.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FSerialNum = ?"), {serial}) > 0;
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-namespace salon::cards {
+namespace salon::billform {
 
 // An account set of a past year (setting FClosingFlag) takes no new bills: they are browsed only.
 bool PastYearAccountSet();
@@ -100,4 +100,4 @@ bool DeleteBillRow(Connection& c, const QString& table, int serial);
 // of an amount, or the exception's own text.
 QString PostingExceptionText(const std::exception& e);
 
-} // namespace salon::cards
+} // namespace salon::billform

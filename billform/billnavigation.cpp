@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace salon::cards {
+namespace salon::billform {
 
 int LeadingBillNumber(const QString& text)
 {
@@ -48,4 +48,4 @@ std::optional<int> FindStoredBillSerial(Connection& c, const StoredBillScope& sc
     return int(variantInteger(found));
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

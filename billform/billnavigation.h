@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <optional>
 
-namespace salon::cards {
+namespace salon::billform {
 
 // The numeric value a serial, period or bill number holds as text: its leading digits, blanks
 // among them passed over ("0000000012" and "1 2" are 12), 0 for none ("12.6" is 12), at most
@@ -28,4 +28,4 @@ QString PeriodCondition(const QString& period, QVariantList& binds);
 // and previous from `serial`. std::nullopt when there is none or the move is no move. Throws DbError.
 std::optional<int> FindStoredBillSerial(Connection& c, const StoredBillScope& scope, const QString& direction, int serial);
 
-} // namespace salon::cards
+} // namespace salon::billform

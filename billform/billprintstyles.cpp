@@ -4,7 +4,7 @@
 
 #include "params.h"
 
-namespace salon::cards {
+namespace salon::billform {
 
 QString PagePrintStyle() { return QStringLiteral("普通"); }
 
@@ -21,4 +21,4 @@ BillPrintStyle BillPrintStyleOf(const QString& settings, const QString& defaultS
     return {GetParamLine(settings, QStringLiteral("DR"), defaultStyle), print::ReceiptPrinterWordOf(settings)};
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace salon::cards {
+namespace salon::billform {
 
 // The page style.
 QString PagePrintStyle();
@@ -25,4 +25,4 @@ struct BillPrintStyle {
 // The style of a bill's print settings (`defaultStyle` when they name none) and its back end.
 BillPrintStyle BillPrintStyleOf(const QString& settings, const QString& defaultStyle);
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -2,7 +2,7 @@
 
 #include "uiseam.h"
 
-namespace salon::cards {
+namespace salon::billform {
 
 CardFormServices& CardServices()
 {
@@ -35,4 +35,4 @@ PickedGoods PickGoodsRow(const QString& kind, const QString& code, const QString
     return {};
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

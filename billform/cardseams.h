@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-namespace salon::cards {
+namespace salon::billform {
 
 // The row of the goods picker that was current when it closed ("" and "" for none).
 struct PickedGoods {
@@ -37,4 +37,4 @@ QString PickGoods(const QString& kind, const QString& code, const QString& stora
 // The same picker's code and name, for a caller that takes the name as the picker shows it.
 PickedGoods PickGoodsRow(const QString& kind, const QString& code, const QString& storageNo);
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace salon::cards {
+namespace salon::billform {
 namespace {
 
 std::function<QTime()>& clockSlot()
@@ -169,4 +169,4 @@ bool CardSwipeEntry::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -13,7 +13,7 @@
 class QKeyEvent;
 class QLineEdit;
 
-namespace salon::cards {
+namespace salon::billform {
 
 // The card number padded with zeros in front to cardLength digits; a longer number, an empty text
 // and a text that is not all digits stay as they are, and so does every text for a length of 0.
@@ -107,4 +107,4 @@ private:
 // "请使用读卡器读取会员卡号！" with the information icon and the program's title.
 void ShowUseCardReader();
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace salon::cards {
+namespace salon::billform {
 
 namespace {
 const char* kNext = "nextCode";
@@ -70,4 +70,4 @@ bool NoKeyModifiers(const QKeyEvent* key)
     return !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

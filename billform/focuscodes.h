@@ -11,7 +11,7 @@ class QObject;
 class QKeyEvent;
 class QWidget;
 
-namespace salon::cards {
+namespace salon::billform {
 
 void SetFocusCodes(QWidget* control, int next, int prev);
 // The control that carries codes and holds `object` (itself, or its parent below `form`), or nullptr.
@@ -27,4 +27,4 @@ void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction,
 // The key moves no Shift, Ctrl or Alt is held with.
 bool NoKeyModifiers(const QKeyEvent* key);
 
-} // namespace salon::cards
+} // namespace salon::billform

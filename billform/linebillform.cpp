@@ -42,7 +42,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace salon::cards {
+namespace salon::billform {
 
 using namespace linebillparts;
 
@@ -562,4 +562,4 @@ bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args)
     return true;
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

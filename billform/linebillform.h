@@ -34,7 +34,7 @@ namespace salon {
 class AisUse;
 }
 
-namespace salon::cards {
+namespace salon::billform {
 
 // One control's focus codes: its own, the next (Enter, Down) and the previous (Up).
 struct LineFocusCode {
@@ -322,4 +322,4 @@ private:
 // Loads the form and shows it modally unless it refused to load; true when it was shown.
 bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args);
 
-} // namespace salon::cards
+} // namespace salon::billform

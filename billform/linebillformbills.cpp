@@ -41,7 +41,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace salon::cards {
+namespace salon::billform {
 
 using namespace linebillparts;
 
@@ -340,4 +340,4 @@ void LineBillForm::PrintBill(const QString& output)
     printShownBill(request, PagePrintStyle(), true);
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

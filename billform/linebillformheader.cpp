@@ -41,7 +41,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace salon::cards {
+namespace salon::billform {
 
 using namespace linebillparts;
 
@@ -497,4 +497,4 @@ void LineBillForm::chooseWord(const QString& word)
     NewBill();
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -41,7 +41,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace salon::cards {
+namespace salon::billform {
 
 using namespace linebillparts;
 
@@ -242,4 +242,4 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -41,7 +41,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace salon::cards {
+namespace salon::billform {
 
 using namespace linebillparts;
 
@@ -245,4 +245,4 @@ void LineBillForm::UpdateTotals()
     keep_->setVisible(shown);
 }
 
-} // namespace salon::cards
+} // namespace salon::billform

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace salon::cards::linebillparts {
+namespace salon::billform::linebillparts {
 
 inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 inline const QString kCrLf = QStringLiteral("\r\n");
@@ -33,4 +33,4 @@ inline QString withoutBreaks(QString text)
     return text;
 }
 
-} // namespace salon::cards::linebillparts
+} // namespace salon::billform::linebillparts

@@ -13,9 +13,9 @@
 
 namespace salon::cards {
 
-CardBillForm::CardBillForm(BillFormArgs& args, QWidget* parent, const QString& name, int width, int height,
+CardBillForm::CardBillForm(billform::BillFormArgs& args, QWidget* parent, const QString& name, int width, int height,
                            const QStringList& words)
-    : BillForm(args, parent), words_(words)
+    : billform::BillForm(args, parent), words_(words)
 {
     setObjectName(name);
     resize(width, height);
@@ -47,14 +47,14 @@ void CardBillForm::afterBinding()
 {
     readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
-    setMaxBytes(field(5), CardNumberLength());
+    setMaxBytes(field(5), billform::CardNumberLength());
 }
 
 std::optional<bool> CardBillForm::validateBox(int index, QLineEdit* box)
 {
     try {
         if (index != 5) return validateBodyBox(index, box);
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         const bool ok = ReadCard(box->text());
         if (!ok) box->clear();
         return ok;

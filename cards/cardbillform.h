@@ -12,7 +12,7 @@ class QGroupBox;
 
 namespace salon::cards {
 
-class CardBillForm : public BillForm {
+class CardBillForm : public billform::BillForm {
     Q_OBJECT
 public:
     // Reads the card into the card boxes; false (after its message) when it may not be used.
@@ -20,7 +20,7 @@ public:
 
 protected:
     // `words`: the bill words this bill takes, in their order.
-    CardBillForm(BillFormArgs& args, QWidget* parent, const QString& name, int width, int height, const QStringList& words);
+    CardBillForm(billform::BillFormArgs& args, QWidget* parent, const QString& name, int width, int height, const QStringList& words);
 
     // The body's frame and its grid; row 0 holds the card number and the member's name.
     QGroupBox* frame() const { return frame_; }

@@ -190,7 +190,7 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
     CardInitOutcome out;
     const qint64 total = progress ? CardRangeCount(bill.beginNo, bill.endNo, bill.cardLength, bill.filterItems) : 0;
     const QString emptyPassword = HashCardPassword(QString());
-    const BillSaveResult r = RunBillSave(c, bill.period, {QStringLiteral("卡初始单")}, [&](BillSave& save, BillSaveResult& result) {
+    const billform::BillSaveResult r = billform::RunBillSave(c, bill.period, {QStringLiteral("卡初始单")}, [&](billform::BillSave& save, billform::BillSaveResult& result) {
         const bool billOk = save.numbered(
             QStringLiteral("卡初始单"), bill.word, QStringLiteral("存入卡初始单表失败！"),
             [&](int serial, const QString& number) {
@@ -228,7 +228,7 @@ CardInitOutcome PostCardInit(Connection& c, const CardInitBill& bill, const std:
             return true;
         });
     });
-    static_cast<BillSaveResult&>(out) = r;
+    static_cast<billform::BillSaveResult&>(out) = r;
     if (!r.ok) out.created = out.skipped = 0;
     return out;
 }
@@ -239,7 +239,7 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
     const bool range = bill.endCardNo.trimmed() != bill.cardNo.trimmed();
 
     const QStringList counters{QStringLiteral("卡销售单"), QStringLiteral("卡充减单"), QStringLiteral("收款单")};
-    const BillSaveResult r = RunBillSave(c, bill.period, counters, [&](BillSave& save, BillSaveResult& result) {
+    const billform::BillSaveResult r = billform::RunBillSave(c, bill.period, counters, [&](billform::BillSave& save, billform::BillSaveResult& result) {
         if (!save.numbered(
                 QStringLiteral("卡销售单"), bill.word, QStringLiteral("存入卡销售单表失败！"),
                 [&](int serial, const QString& number) {
@@ -331,7 +331,7 @@ CardSaleOutcome PostCardSale(Connection& c, const CardSaleBill& bill)
             return cash.isZero() || receipt(QStringLiteral("现金"), -cash, head + QStringLiteral("］，现金结算：") + cash.toString());
         });
     });
-    static_cast<BillSaveResult&>(out) = r;
+    static_cast<billform::BillSaveResult&>(out) = r;
     if (!r.ok) out.sold.clear();
     return out;
 }

@@ -44,7 +44,7 @@ struct CardInitBill {
     QStringList filterItems;
 };
 
-struct CardInitOutcome : BillSaveResult {
+struct CardInitOutcome : billform::BillSaveResult {
     qint64 created = 0;  // cards inserted
     qint64 skipped = 0;  // numbers of the range that were cards already
 };
@@ -83,7 +83,7 @@ struct CardSaleBill {
     bool no4 = false;  // setting FCard4Flag reads "不许有4"
 };
 
-struct CardSaleOutcome : BillSaveResult {
+struct CardSaleOutcome : billform::BillSaveResult {
     QStringList sold;  // the cards activated
 };
 

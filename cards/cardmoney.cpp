@@ -86,7 +86,7 @@ QString CardMoneyRefusalText(Connection& c, const CardMoneyMove& m, const CardMo
     return why.isEmpty() ? S("会员卡［") + m.cardNo + S("］已经改变！") : why;
 }
 
-bool MoveCardMoney(BillSave& save, const CardMoneyMove& m, const QString& failure, CardMoneyOutcome& outcome,
+bool MoveCardMoney(billform::BillSave& save, const CardMoneyMove& m, const QString& failure, CardMoneyOutcome& outcome,
                    const ShortText& shortText)
 {
     Connection& c = save.connection();

@@ -17,9 +17,11 @@
 #include <functional>
 #include <optional>
 
-namespace salon::cards {
-
+namespace salon::billform {
 class BillSave;
+}
+
+namespace salon::cards {
 
 // The card flags a move may need: 储值 (FAddFlag: the card takes stored value, and on a sale a
 // refund) and 减值 (FDecFlag: the card may pay a sale).
@@ -67,7 +69,7 @@ QString CardMoneyRefusalText(Connection& c, const CardMoneyMove& move, const Car
 
 // The move as one step of a bill save: a database error or a refusal records `failure`, CR LF and
 // its text (CardMoneyRefusalText) and returns false.
-bool MoveCardMoney(BillSave& save, const CardMoneyMove& move, const QString& failure, CardMoneyOutcome& outcome,
+bool MoveCardMoney(billform::BillSave& save, const CardMoneyMove& move, const QString& failure, CardMoneyOutcome& outcome,
                    const ShortText& shortText = {});
 
 } // namespace salon::cards

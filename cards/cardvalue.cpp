@@ -29,7 +29,7 @@ Decimal signed_(int sign, Decimal v) { return sign < 0 ? -v : v; }
 
 // The count or points update of a posting: the card's balance raised by the signed value in the
 // statement itself. The card was checked when it was read; a card removed since changes no row.
-bool updateCard(BillSave& save, const QString& cardNo, const QString& set, const QVariantList& setBinds)
+bool updateCard(billform::BillSave& save, const QString& cardNo, const QString& set, const QVariantList& setBinds)
 {
     return save.step(kCardFailure, {}, [&] {
         QVariantList binds = setBinds;
@@ -39,7 +39,7 @@ bool updateCard(BillSave& save, const QString& cardNo, const QString& set, const
 }
 
 // One receipt row of CAGathering for a card bill, numbered under its word.
-bool postReceipt(BillSave& save, GatheringRow r)
+bool postReceipt(billform::BillSave& save, GatheringRow r)
 {
     return save.numbered(S("收款单"), r.word, kReceiptFailure, [&](int serial, const QString& number) {
         r.serial = serial;
@@ -115,7 +115,7 @@ QString OnAccountText(Decimal received, Decimal due)
 
 // ---- Stored value ------------------------------------------------------------------------------
 
-bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
+bool DebitStoredValue(billform::BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
                       QVariant& limit)
 {
     // A receipt pays from a card in use only, within its balance.
@@ -133,13 +133,13 @@ bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, con
     return ok;
 }
 
-BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
+billform::BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill)
 {
     const int s = signOf(bill.word, "充", "减");
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
     if (bill.credited.isZero()) return {false, S("充值金额不能为零！")};
-    return RunBillSave(c, bill.period, {S("卡充减单"), S("收款单")}, [&](BillSave& save, BillSaveResult& out) {
+    return billform::RunBillSave(c, bill.period, {S("卡充减单"), S("收款单")}, [&](billform::BillSave& save, billform::BillSaveResult& out) {
         const Decimal change = signed_(s, bill.credited);
         // The bill row first. It keeps the card's balance and limit as they stand now: the card's
         // row is held from this read to the move below.
@@ -217,7 +217,7 @@ Rebate ComputeRebate(const QString& rule, const QString& formula, Decimal lowSet
 
 // ---- Count card ---------------------------------------------------------------------------------
 
-BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
+billform::BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
 {
     const int s = signOf(bill.word, "充", "减");
     if (s == 0) return {false, S("单据字未指定！")};
@@ -225,7 +225,7 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
     if (bill.incode.isEmpty()) return {false, S("商品编码不能为空！")};
     if (bill.count.isZero()) return {false, S("数量不能为零！")};
     const QString table = S("计次充减单");
-    return RunBillSave(c, bill.period, {table, S("收款单"), S("卡充减单")}, [&](BillSave& save, BillSaveResult& out) {
+    return billform::RunBillSave(c, bill.period, {table, S("收款单"), S("卡充减单")}, [&](billform::BillSave& save, billform::BillSaveResult& out) {
         // Counts of an item that is no goods are never booked (the count form's own words).
         if (const QString unknown = RefuseUnknownCodes(c, {{CodeKind::Goods, bill.incode, S("此商品不存在！")}});
             !unknown.isEmpty())
@@ -329,12 +329,12 @@ BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
 
 // ---- Points -------------------------------------------------------------------------------------
 
-BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
+billform::BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill)
 {
     const int s = signOf(bill.word, "增", "减");
     if (s == 0) return {false, S("单据字未指定！")};
     if (bill.cardNo.isEmpty()) return {false, S("会员卡号不能为空！")};
-    return RunBillSave(c, bill.period, {S("卡积分单")}, [&](BillSave& save, BillSaveResult& out) {
+    return billform::RunBillSave(c, bill.period, {S("卡积分单")}, [&](billform::BillSave& save, billform::BillSaveResult& out) {
         if (!save.numbered(S("卡积分单"), bill.word, S("存入卡积分单表失败！"),
                            [&](int serial, const QString& number) {
                                // The amount per point is a sale's; this bill leaves it empty.

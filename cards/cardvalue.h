@@ -63,11 +63,11 @@ struct StoredValueBill {
 // the balance the debit started from and `limit` the card's FMaxMoney, both as the move found them.
 // A refusal records `failure`, CR LF and "会员卡储值金额为：<balance>, 不能透支！" (or the card's
 // own refusal).
-bool DebitStoredValue(BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
+bool DebitStoredValue(billform::BillSave& save, const QString& cardNo, Decimal amount, const QString& failure, Decimal& before,
                       QVariant& limit);
 
 // Posts a stored-value bill; the serial and number of the ICCardAdd row come back.
-BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill);
+billform::BillSaveResult PostStoredValueBill(Connection& c, const StoredValueBill& bill);
 
 // The top-up rebate. Rule "自动计算": the percent comes from the formula (its error refuses the
 // bill), never below lowSet, "" formula giving 100; credited = paid × (200 − percent) / 100 rounded
@@ -104,7 +104,7 @@ struct CountBill {
     int decimalsPrice = 2;
 };
 
-BillSaveResult PostCountBill(Connection& c, const CountBill& bill);
+billform::BillSaveResult PostCountBill(Connection& c, const CountBill& bill);
 
 // ---- Points -------------------------------------------------------------------------------------
 
@@ -119,7 +119,7 @@ struct PointsBill {
     QString maker;
 };
 
-BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill);
+billform::BillSaveResult PostPointsBill(Connection& c, const PointsBill& bill);
 
 // The largest whole number of points not above `points` (12.9 gives 12, -2.5 gives -3).
 Decimal WholePoints(Decimal points);

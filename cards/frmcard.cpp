@@ -298,7 +298,7 @@ void FrmCard::command(const QString& pressed)
         MasterListArgs list{QStringLiteral("MMCARDTYPE"), QString(), QString()};
         OpenMasterList(list, this);
     } else if (key == u"设置") {
-        OpenOptions(QStringLiteral("3"));
+        billform::OpenOptions(QStringLiteral("3"));
     } else if (key == u"关闭") {
         reject();
         return;

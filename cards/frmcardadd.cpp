@@ -24,7 +24,7 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The card boxes: index, the column of the view Card they hold.
-const CardBox kCardBoxes[] = {
+const billform::CardBox kCardBoxes[] = {
     {0, "FBeginDate"},   {1, "FClientName"},  {2, "FEndDate"},       {3, "FClientNo"},   {4, "FCardType"},
     {5, "FAddFlag"},     {6, "FSumMarkFlag"}, {7, "FRebateFlag"},    {8, "FSumMark"},    {9, "FAddFlag"},
     {10, "FCountFlag"},  {11, "FConsumeAddFlag"}, {12, "FCardProperty"}, {13, "FTotalCount"},
@@ -37,7 +37,7 @@ QString amount(const QString& text) { return amountOf(text).toString(2); }
 
 } // namespace
 
-FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+FrmCardAdd::FrmCardAdd(billform::BillFormArgs& args, QWidget* parent) : billform::BillForm(args, parent)
 {
     setObjectName(QStringLiteral("FrmCardAdd"));
     for (QLabel* l : findChildren<QLabel*>())
@@ -91,19 +91,19 @@ FrmCardAdd::FrmCardAdd(BillFormArgs& args, QWidget* parent) : BillForm(args, par
     addMakerBox(10, QStringLiteral("FUserName"), 701, 9);
 }
 
-std::optional<BillKind> FrmCardAdd::kindOf(const QString& billName) const
+std::optional<billform::BillKind> FrmCardAdd::kindOf(const QString& billName) const
 {
-    const BillKind base{{}, S("ICCardAdd"), S("CardAdd"), S("卡充减单"), {}, {}, S("KCZ"), S("储值卡充值")};
-    return KindByName(billName, base,
+    const billform::BillKind base{{}, S("ICCardAdd"), S("CardAdd"), S("卡充减单"), {}, {}, S("KCZ"), S("储值卡充值")};
+    return billform::KindByName(billName, base,
                       {{"充值单", "充", "储值卡充值单"}, {"减值单", "减", "储值卡减值单"}, {"充减单", "", "储值卡充减单"}});
 }
 
 // The header's codes of the stored-value and points bills: Up from the number goes to the word.
 void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numberBox)
 {
-    SetFocusCodes(wordList, 3, 1);
-    SetFocusCodes(wordBox, 3, 1);
-    SetFocusCodes(numberBox, 4, 2);
+    billform::SetFocusCodes(wordList, 3, 1);
+    billform::SetFocusCodes(wordBox, 3, 1);
+    billform::SetFocusCodes(numberBox, 4, 2);
 }
 
 void FrmCardAdd::afterBinding()
@@ -111,7 +111,7 @@ void FrmCardAdd::afterBinding()
     SetCardValueHeaderCodes(wordList(), field(2), field(3));
     readCardsFromReader(5);
     setFieldTag(field(5), DigitsOnlyTag);
-    setMaxBytes(field(5), CardNumberLength());
+    setMaxBytes(field(5), billform::CardNumberLength());
     if (GetAisSetting(S("FCardAddRebateRule")).toString() == u"自动计算") {
         // The credited amount follows the paid amount: Enter passes from the card to the payment.
         field(6)->setReadOnly(true);
@@ -135,12 +135,12 @@ QString CardValueHelpText()
 void FrmCardAdd::functionKey(int key)
 {
     // F3 saves and starts anew; F2 and F4 do nothing here.
-    if (key == Qt::Key_F3) BillForm::functionKey(Qt::Key_F2);
+    if (key == Qt::Key_F3) billform::BillForm::functionKey(Qt::Key_F2);
 }
 
 void FrmCardAdd::SetModeCaption()
 {
-    BillForm::SetModeCaption();
+    billform::BillForm::SetModeCaption();
     wordLabels();
 }
 
@@ -271,7 +271,7 @@ std::optional<bool> FrmCardAdd::validateBox(int index, QLineEdit* box)
         paidAgain();
         return std::nullopt;
     case 5: {
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         const bool ok = ReadCard(box->text());
         if (!ok) box->clear();
         paidAgain();
@@ -303,7 +303,7 @@ bool FrmCardAdd::checkBody()
     return !Decimal::leadingNumber(field(6)->text()).isZero() || refuseBox(S("充值金额不能为零！"), 6);
 }
 
-BillSaveResult FrmCardAdd::postBill()
+billform::BillSaveResult FrmCardAdd::postBill()
 {
     StoredValueBill b;
     b.period = field(1)->text().toInt();
@@ -336,7 +336,7 @@ bool ReadValueCardRow(const QString& cardNo, CardValueKind kind, ui::Icon icon, 
 bool OpenCardAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                  const QString& period)
 {
-    return OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
+    return billform::OpenBillFormOf<FrmCardAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

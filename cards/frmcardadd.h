@@ -18,17 +18,17 @@ void SetCardValueHeaderCodes(QWidget* wordList, QWidget* wordBox, QWidget* numbe
 // Body (txtField_n): 5 card number, 6 credited amount, 13 rebate percent (never stored), 11 paid
 // amount, 8 cash part with Text1 on account, 12 the card's balance, 9 note, 10 maker; hidden: 7 the
 // card's limit and the card boxes txtCard_0..17 the rebate formula reads.
-class FrmCardAdd : public BillForm {
+class FrmCardAdd : public billform::BillForm {
     Q_OBJECT
 public:
-    explicit FrmCardAdd(BillFormArgs& args, QWidget* parent = nullptr);
+    explicit FrmCardAdd(billform::BillFormArgs& args, QWidget* parent = nullptr);
 
     // Reads the card into the card boxes; false (after its message) when it may not be used.
     bool ReadCard(const QString& cardNo);
     void SetModeCaption() override;
 
 protected:
-    std::optional<BillKind> kindOf(const QString& billName) const override;
+    std::optional<billform::BillKind> kindOf(const QString& billName) const override;
     bool isCardValueBill() const override { return true; }
     void loadLists() override { keepWords({QStringLiteral("充"), QStringLiteral("减")}); }
     void afterBinding() override;
@@ -37,7 +37,7 @@ protected:
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;
-    BillSaveResult postBill() override;
+    billform::BillSaveResult postBill() override;
     QString helpText() const override { return CardValueHelpText(); }
     void functionKey(int key) override;
 

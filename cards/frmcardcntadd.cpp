@@ -30,7 +30,7 @@ const QString kCardWay = QStringLiteral("储值卡");
 const QString kFree = QStringLiteral("免单");
 
 // The card boxes: index, the column of the view Card they hold.
-const CardBox kCardBoxes[] = {{0, "FCardType"}, {1, "FClientName"}, {3, "FClientNo"}, {4, "FMoney"},
+const billform::CardBox kCardBoxes[] = {{0, "FCardType"}, {1, "FClientName"}, {3, "FClientNo"}, {4, "FMoney"},
                               {5, "FAddFlag"},  {6, "FPassWord"}};
 
 Decimal number(const QLineEdit* box) { return Decimal::leadingNumber(box->text()); }
@@ -39,7 +39,7 @@ QString stripLineBreaks(QString text) { return text.remove(u'\r').remove(u'\n');
 
 } // namespace
 
-FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent)
+FrmCardCntAdd::FrmCardCntAdd(billform::BillFormArgs& args, QWidget* parent)
     : CardBillForm(args, parent, QStringLiteral("FrmCardCntAdd"), 600, 400, {QStringLiteral("充"), QStringLiteral("减")})
 {
     QGroupBox* frame = this->frame();
@@ -84,11 +84,11 @@ FrmCardCntAdd::FrmCardCntAdd(BillFormArgs& args, QWidget* parent)
     });
 }
 
-std::optional<BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
+std::optional<billform::BillKind> FrmCardCntAdd::kindOf(const QString& billName) const
 {
-    BillKind base{{}, S("ICCardCntAdd"), S("CardCntAdd"), S("计次充减单"), {}, {}, S("KCC"), S("计次卡充次")};
+    billform::BillKind base{{}, S("ICCardCntAdd"), S("CardCntAdd"), S("计次充减单"), {}, {}, S("KCC"), S("计次卡充次")};
     base.dateColumn = S("FDate");
-    return KindByName(billName, base,
+    return billform::KindByName(billName, base,
                       {{"充次单", "充", "计次卡充次单"}, {"减次单", "减", "计次卡减次单"}, {"充减单", "", "计次卡充减单"}});
 }
 
@@ -96,7 +96,7 @@ void FrmCardCntAdd::lockLists(bool locked) { ways_->setEnabled(!locked); }
 
 QStringList FrmCardCntAdd::toolbarKeys() const
 {
-    QStringList keys = BillForm::toolbarKeys();
+    QStringList keys = billform::BillForm::toolbarKeys();
     keys.insert(keys.indexOf(S("设置")), S("调阅"));
     keys << S("|");
     return keys;
@@ -114,12 +114,12 @@ void FrmCardCntAdd::functionKey(int key)
         toolbarKey(S("调阅"));
         return;
     }
-    BillForm::functionKey(key);
+    billform::BillForm::functionKey(key);
 }
 
 void FrmCardCntAdd::toolbarKey(const QString& key)
 {
-    if (key != u"调阅") return BillForm::toolbarKey(key);
+    if (key != u"调阅") return billform::BillForm::toolbarKey(key);
     const QString cardNo = field(5)->text().trimmed();
     if (cardNo.isEmpty()) {
         ui::MsgBox(S("没有指定会员卡！"), ui::Buttons::Ok, ui::Icon::Critical, S("提示"));
@@ -137,7 +137,7 @@ void FrmCardCntAdd::pickGoods()
 {
     QLineEdit* code = field(6);
     code->setText(stripLineBreaks(code->text()));
-    const QString chosen = PickGoods(code->text().trimmed());
+    const QString chosen = billform::PickGoods(code->text().trimmed());
     FindGoods(chosen.isEmpty() ? code->text() : chosen);
     FocusByCode(7);
 }
@@ -190,8 +190,8 @@ bool FrmCardCntAdd::ReadCard(const QString& cardNo)
     Recordset row;
     const bool ok = ReadValueCardRow(cardNo.trimmed(), CardValueKind::Count, ui::Icon::Critical, row);
     if (ok) {
-        for (const CardBox& b : kCardBoxes)
-            card_[b.index]->setText(CardColumnText(row, S(b.column)));
+        for (const billform::CardBox& b : kCardBoxes)
+            card_[b.index]->setText(billform::CardColumnText(row, S(b.column)));
     } else {
         // A refused card keeps the focus in its box, wherever the way's reset put it.
         field(5)->setFocus();
@@ -360,7 +360,7 @@ bool FrmCardCntAdd::checkBody()
     return true;
 }
 
-BillSaveResult FrmCardCntAdd::postBill()
+billform::BillSaveResult FrmCardCntAdd::postBill()
 {
     CountBill b;
     fillBill(b);
@@ -381,7 +381,7 @@ BillSaveResult FrmCardCntAdd::postBill()
 void OpenCardCntAdd(const QString& billName, const QString& mode, const QString& word, const QString& number,
                     const QString& period)
 {
-    OpenBillFormOf<FrmCardCntAdd>(billName, mode, word, number, period);
+    billform::OpenBillFormOf<FrmCardCntAdd>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

@@ -16,7 +16,7 @@ namespace salon::cards {
 class FrmCardCntAdd : public CardBillForm {
     Q_OBJECT
 public:
-    explicit FrmCardCntAdd(BillFormArgs& args, QWidget* parent = nullptr);
+    explicit FrmCardCntAdd(billform::BillFormArgs& args, QWidget* parent = nullptr);
 
     bool ReadCard(const QString& cardNo) override;
     // Looks an item up by code, then by bar code; false (after its message) when there is none.
@@ -30,14 +30,14 @@ public:
     void toolbarKey(const QString& key) override;
 
 protected:
-    std::optional<BillKind> kindOf(const QString& billName) const override;
+    std::optional<billform::BillKind> kindOf(const QString& billName) const override;
     bool isCardValueBill() const override { return true; }
     void lockLists(bool locked) override;
     void newBillBody() override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;
     bool checkBody() override;
-    BillSaveResult postBill() override;
+    billform::BillSaveResult postBill() override;
     QStringList toolbarKeys() const override;
     QString helpText() const override;
     void functionKey(int key) override;

@@ -144,7 +144,7 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
                  {checks_[4], 805, 802}, {checks_[5], 22, 804}, {ok, 703, 11},          {cancel, -1, 703},
                  {pick, 6, 600},         {more, 6, 600}};
     for (const auto& c : codes) {
-        SetFocusCodes(c.control, c.next, c.prev);
+        billform::SetFocusCodes(c.control, c.next, c.prev);
         c.control->installEventFilter(this);
     }
     for (QCheckBox* b : std::as_const(checks_))
@@ -186,7 +186,7 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     }
     setFixedSize(614, 326);  // 9210 × 4890 twips
     args_.Result = args_.Result.trimmed().toUpper();
-    const int len = CardNumberLength();
+    const int len = billform::CardNumberLength();
     setMaxBytes(field(0), len);
     ClearBill();
 }
@@ -323,7 +323,7 @@ bool FrmCardEdit::validate(int index)
     box->setProperty("changed", false);
     switch (index) {
     case 0: {
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         QString member;
         const QString r = ReadCard(box->text(), member, QStringLiteral("UPDATE"));
         bool ok = true;
@@ -344,7 +344,7 @@ bool FrmCardEdit::validate(int index)
         return ok;
     }
     case 3: {
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         QString member;
         const QString r = ReadCard(box->text(), member, QStringLiteral("NOUPDATE"));
         if (r == u"%INIT%" || r.contains(QStringLiteral("%NOINIT%"))) {
@@ -365,7 +365,7 @@ bool FrmCardEdit::validate(int index)
     case 9:
     case 11:
     case 12:
-        return ValidateOptionalDate(box, index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
+        return billform::ValidateOptionalDate(box, index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
     default:
         return true;
     }
@@ -374,7 +374,7 @@ bool FrmCardEdit::validate(int index)
 void FrmCardEdit::KeyNav(QWidget* control, const QString& direction)
 {
     if (auto* box = qobject_cast<QLineEdit*>(control); box && !validate(fields_.key(box, -1))) return;
-    FollowFocusCodes(this, control, direction);
+    billform::FollowFocusCodes(this, control, direction);
 }
 
 // The lists take no typing: Backspace and Delete clear the choice, Left and Right move it (each as
@@ -408,7 +408,7 @@ bool FrmCardEdit::listKey(QComboBox* list, const QKeyEvent* key)
 
 bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* control = FocusCodeControl(this, watched);
+    QWidget* control = billform::FocusCodeControl(this, watched);
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         switch (e->key()) {
@@ -426,7 +426,7 @@ bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-        if (NoKeyModifiers(e)) {
+        if (billform::NoKeyModifiers(e)) {
             switch (e->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:

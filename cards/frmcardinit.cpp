@@ -16,7 +16,7 @@
 
 namespace salon::cards {
 
-FrmCardInit::FrmCardInit(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+FrmCardInit::FrmCardInit(billform::BillFormArgs& args, QWidget* parent) : billform::BillForm(args, parent)
 {
     setObjectName(QStringLiteral("FrmCardInit"));
     resize(475, 297);
@@ -51,10 +51,10 @@ FrmCardInit::FrmCardInit(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     setCodes(button(1), 703, 6);
 }
 
-std::optional<BillKind> FrmCardInit::kindOf(const QString& billName) const
+std::optional<billform::BillKind> FrmCardInit::kindOf(const QString& billName) const
 {
     if (billName != u"初始化单") return std::nullopt;
-    BillKind k{QStringLiteral("初始化单"), QStringLiteral("ICCardInit"), QStringLiteral("ICCardInit"), QStringLiteral("卡初始单"),
+    billform::BillKind k{QStringLiteral("初始化单"), QStringLiteral("ICCardInit"), QStringLiteral("ICCardInit"), QStringLiteral("卡初始单"),
                QStringLiteral("初始"), QStringLiteral("会员卡初始化单"), QStringLiteral("KCSH"), QStringLiteral("会员卡初始化")};
     k.dateColumn = QStringLiteral("FDate");
     k.prints = false;
@@ -84,7 +84,7 @@ void FrmCardInit::loadExtra() { filter_ = CardNoFilterItems(GetAisSetting(QStrin
 
 void FrmCardInit::setCardLengths()
 {
-    const int len = CardNumberLength();
+    const int len = billform::CardNumberLength();
     for (int i : {5, 6}) {
         setFieldTag(field(i), DigitsOnlyTag);
         setMaxBytes(field(i), len);
@@ -123,7 +123,7 @@ void FrmCardInit::showBody(const Recordset& row)
 
 void FrmCardInit::CountCardRange()
 {
-    field(13)->setText(QString::number(CardRangeCount(field(5)->text(), field(6)->text(), CardNumberLength(), filter_)));
+    field(13)->setText(QString::number(CardRangeCount(field(5)->text(), field(6)->text(), billform::CardNumberLength(), filter_)));
 }
 
 bool FrmCardInit::CheckCardNew(const QString& cardNo)
@@ -141,7 +141,7 @@ bool FrmCardInit::CheckCardNew(const QString& cardNo)
 
 std::optional<bool> FrmCardInit::validateBox(int index, QLineEdit* box)
 {
-    const int len = CardNumberLength();
+    const int len = billform::CardNumberLength();
     if (index == 5) {
         box->setText(box->text().isEmpty() ? QString() : FormatCardNumber(CardNumberValue(box->text()), len));
         const bool ok = CheckCardNew(box->text());
@@ -186,7 +186,7 @@ bool FrmCardInit::checkBody()
 
 QString FrmCardInit::saveStatusText() const { return QStringLiteral("正在进行会员卡的初始化操作，请稍等....."); }
 
-BillSaveResult FrmCardInit::postBill()
+billform::BillSaveResult FrmCardInit::postBill()
 {
     CardInitBill bill;
     bill.period = field(1)->text().toInt();
@@ -197,16 +197,16 @@ BillSaveResult FrmCardInit::postBill()
     bill.count = field(13)->text();
     bill.validFrom = field(9)->text();
     bill.maker = field(12)->text();
-    bill.cardLength = CardNumberLength();
+    bill.cardLength = billform::CardNumberLength();
     bill.filterItems = filter_;
     return PostCardInit(AisConnection(), bill);
 }
 
 bool OpenCardInit(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(QStringLiteral("初始化单"), mode, word, number, period);
+    billform::BillFormArgs args = billform::MakeBillFormArgs(QStringLiteral("初始化单"), mode, word, number, period);
     FrmCardInit form(args);
-    return OpenBillForm(form, args);
+    return billform::OpenBillForm(form, args);
 }
 
 } // namespace salon::cards

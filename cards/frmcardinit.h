@@ -6,10 +6,10 @@ namespace salon::cards {
 
 // Body: txtField_5 begin and txtField_6 end card number, txtField_13 the count, txtField_12 the
 // maker; the carried values (type, price, value, validity, note) in the hidden frame.
-class FrmCardInit : public BillForm {
+class FrmCardInit : public billform::BillForm {
     Q_OBJECT
 public:
-    explicit FrmCardInit(BillFormArgs& args, QWidget* parent = nullptr);
+    explicit FrmCardInit(billform::BillFormArgs& args, QWidget* parent = nullptr);
 
     // Writes the count of the range into box 13.
     void CountCardRange();
@@ -18,7 +18,7 @@ public:
     const QStringList& filterItems() const { return filter_; }
 
 protected:
-    std::optional<BillKind> kindOf(const QString& billName) const override;
+    std::optional<billform::BillKind> kindOf(const QString& billName) const override;
     bool checksTypedBoxOnSave() const override { return false; }
     void loadExtra() override;
     bool browseRefusalsAreLoadErrors() const override { return true; }
@@ -29,7 +29,7 @@ protected:
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;
     QString saveStatusText() const override;
-    BillSaveResult postBill() override;
+    billform::BillSaveResult postBill() override;
     QStringList toolbarKeys() const override;
     QString helpText() const override;
     void functionKey(int key) override;

@@ -20,7 +20,7 @@ namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The card boxes: index, the column of the view Card they hold.
-const CardBox kCardBoxes[] = {
+const billform::CardBox kCardBoxes[] = {
     {0, "FBeginDate"},    {1, "FClientName"}, {2, "FEndDate"},     {3, "FClientNo"},  {4, "FCardType"},
     {5, "FTotalCount"},   {6, "FTotalConsume"}, {7, "FCountFlag"}, {8, "FRebateFlag"}, {9, "FDecFlag"},
     {10, "FSumMarkFlag"}, {11, "FConsumeAddFlag"}, {12, "FAddFlag"},
@@ -33,7 +33,7 @@ bool wholePoints() { return GetAisSetting(S("FAddMarkExp")).toString().trimmed()
 
 } // namespace
 
-FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent)
+FrmCardMark::FrmCardMark(billform::BillFormArgs& args, QWidget* parent)
     : CardBillForm(args, parent, QStringLiteral("FrmCardMark"), 560, 360, {QStringLiteral("增"), QStringLiteral("减")})
 {
     QGroupBox* frame = this->frame();
@@ -59,11 +59,11 @@ FrmCardMark::FrmCardMark(BillFormArgs& args, QWidget* parent)
     addMakerBox(10, QStringLiteral("F制单人"), 701, 9);
 }
 
-std::optional<BillKind> FrmCardMark::kindOf(const QString& billName) const
+std::optional<billform::BillKind> FrmCardMark::kindOf(const QString& billName) const
 {
-    BillKind base{{}, S("ICCardMark"), S("CardMark"), S("卡积分单"), {}, {}, S("KJF"), S("积分单调整")};
+    billform::BillKind base{{}, S("ICCardMark"), S("CardMark"), S("卡积分单"), {}, {}, S("KJF"), S("积分单调整")};
     base.dateColumn = S("FDate");
-    return KindByName(billName, base,
+    return billform::KindByName(billName, base,
                       {{"增分单", "增", "积分卡增分单"}, {"减分单", "减", "积分卡减分单"}, {"增减单", "", "积分卡增减单"}});
 }
 
@@ -76,7 +76,7 @@ void FrmCardMark::afterBinding()
 QStringList FrmCardMark::toolbarKeys() const
 {
     // No cash drawer on a points bill: nothing is paid.
-    QStringList keys = BillForm::toolbarKeys();
+    QStringList keys = billform::BillForm::toolbarKeys();
     keys.removeAll(S("钱箱"));
     keys << S("|");
     return keys;
@@ -88,7 +88,7 @@ void FrmCardMark::functionKey(int key)
 {
     // F3 saves and starts anew; F2 and F4 do nothing here.
     if (key != Qt::Key_F3) return;
-    BillForm::functionKey(Qt::Key_F2);
+    billform::BillForm::functionKey(Qt::Key_F2);
 }
 
 void FrmCardMark::lockBox(int index)
@@ -102,8 +102,8 @@ void FrmCardMark::lockBox(int index)
 
 void FrmCardMark::SetModeCaption()
 {
-    BillForm::SetModeCaption();
-    if (editState() == EditState::Browse) return;
+    billform::BillForm::SetModeCaption();
+    if (editState() == billform::EditState::Browse) return;
     if (field(2)->text() != u"增") lockBox(6);
     else if (!manualPoints()) lockBox(8);
 }
@@ -206,7 +206,7 @@ std::optional<bool> FrmCardMark::validateBodyBox(int index, QLineEdit* box)
 
 bool FrmCardMark::checkBody() { return !field(5)->text().isEmpty() || refuseBox(S("会员卡号不能为空！"), 5); }
 
-BillSaveResult FrmCardMark::postBill()
+billform::BillSaveResult FrmCardMark::postBill()
 {
     PointsBill b;
     fillBill(b);
@@ -218,7 +218,7 @@ BillSaveResult FrmCardMark::postBill()
 void OpenCardMark(const QString& billName, const QString& mode, const QString& word, const QString& number,
                   const QString& period)
 {
-    OpenBillFormOf<FrmCardMark>(billName, mode, word, number, period);
+    billform::OpenBillFormOf<FrmCardMark>(billName, mode, word, number, period);
 }
 
 } // namespace salon::cards

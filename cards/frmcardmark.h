@@ -12,21 +12,21 @@ namespace salon::cards {
 class FrmCardMark : public CardBillForm {
     Q_OBJECT
 public:
-    explicit FrmCardMark(BillFormArgs& args, QWidget* parent = nullptr);
+    explicit FrmCardMark(billform::BillFormArgs& args, QWidget* parent = nullptr);
 
     bool ReadCard(const QString& cardNo) override;
     // The caption, and the consumption and points boxes locked by the word and the points rule.
     void SetModeCaption() override;
 
 protected:
-    std::optional<BillKind> kindOf(const QString& billName) const override;
+    std::optional<billform::BillKind> kindOf(const QString& billName) const override;
     bool isCardValueBill() const override { return true; }
     void afterBinding() override;
     void newBillBody() override;
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBodyBox(int index, QLineEdit* box) override;
     bool checkBody() override;
-    BillSaveResult postBill() override;
+    billform::BillSaveResult postBill() override;
     ui::Icon saveMessageIcon() const override { return ui::Icon::Information; }
     QStringList toolbarKeys() const override;
     QString helpText() const override;

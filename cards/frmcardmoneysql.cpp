@@ -73,8 +73,8 @@ frmCardMoneySQL::frmCardMoneySQL(CardBalanceArgs& args, QWidget* parent) : QDial
     });
     connect(cancel, &QPushButton::clicked, this, &frmCardMoneySQL::reject);
 
-    swipe_ = new CardSwipeEntry(card_, CardKeyboardEntryAllowed(CardReadRuleSetting()));
-    connect(swipe_, &CardSwipeEntry::readRequested, this, &frmCardMoneySQL::cardEntered);
+    swipe_ = new billform::CardSwipeEntry(card_, billform::CardKeyboardEntryAllowed(billform::CardReadRuleSetting()));
+    connect(swipe_, &billform::CardSwipeEntry::readRequested, this, &frmCardMoneySQL::cardEntered);
     clearBoxes();
     if (!HasRight(QStringLiteral("HYCZYECX"), G().OperatorRights)) {
         ui::MsgBox(NoRightText(kCaption), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("会员卡储值余额查询"));
@@ -91,7 +91,7 @@ void frmCardMoneySQL::clearBoxes()
 
 void frmCardMoneySQL::cardEntered()
 {
-    card_->setText(PadCardNumber(card_->text()));
+    card_->setText(billform::PadCardNumber(card_->text()));
     if (!readCard()) card_->clear();
 }
 

@@ -6,9 +6,11 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 
-namespace salon::cards {
-
+namespace salon::billform {
 class CardSwipeEntry;
+}
+
+namespace salon::cards {
 
 struct CardBalanceArgs {
     QString Result;  // "OK", "CANCEL", or "ERROR" when the operator lacks the right
@@ -38,7 +40,7 @@ private:
     QLineEdit* boxes_[4] = {};
     QLabel* countLabel_ = nullptr;
     QPushButton* countButton_ = nullptr;
-    CardSwipeEntry* swipe_ = nullptr;
+    billform::CardSwipeEntry* swipe_ = nullptr;
 };
 
 void OpenCardBalance();

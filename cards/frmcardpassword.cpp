@@ -100,8 +100,8 @@ frmCardPassWord::frmCardPassWord(CardPasswordArgs& args, QWidget* parent) : QDia
     OnEnterOrLeave(confirmPwd_, [this] { confirmEntered(); });
     OnEnterOrLeave(checkPwd_, [this] { checkEntered(); });
 
-    swipe_ = new CardSwipeEntry(cardNo_, CardKeyboardEntryAllowed(CardReadRuleSetting()));
-    connect(swipe_, &CardSwipeEntry::readRequested, this, &frmCardPassWord::cardEntered);
+    swipe_ = new billform::CardSwipeEntry(cardNo_, billform::CardKeyboardEntryAllowed(billform::CardReadRuleSetting()));
+    connect(swipe_, &billform::CardSwipeEntry::readRequested, this, &frmCardPassWord::cardEntered);
 
     if (mode_ == CardPasswordMode::Change) {
         if (!HasRight(QStringLiteral("KXGMM"), G().OperatorRights)) {
@@ -148,7 +148,7 @@ bool frmCardPassWord::readCard()
 {
     swipe_->clear();
     swipe_->setChanged(false);
-    const QString number = PadCardNumber(cardNo_->text());
+    const QString number = billform::PadCardNumber(cardNo_->text());
     cardNo_->setText(number);
     storedPassword_.clear();
     readNumber_.clear();

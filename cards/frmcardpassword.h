@@ -10,9 +10,11 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace salon::cards {
-
+namespace salon::billform {
 class CardSwipeEntry;
+}
+
+namespace salon::cards {
 
 // The dialog's parameter record. Mode carries the mode word in and the result word out.
 struct CardPasswordArgs {
@@ -65,7 +67,7 @@ private:
     QLineEdit* confirmPwd_ = nullptr;
     QLineEdit* checkPwd_ = nullptr;
     QPushButton* ok_ = nullptr;
-    CardSwipeEntry* swipe_ = nullptr;
+    billform::CardSwipeEntry* swipe_ = nullptr;
 };
 
 } // namespace salon::cards

@@ -32,7 +32,7 @@ QString typeNoOf(const QString& entry) { return entry.left(3).trimmed(); }
 
 } // namespace
 
-FrmCardSend::FrmCardSend(BillFormArgs& args, QWidget* parent) : BillForm(args, parent)
+FrmCardSend::FrmCardSend(billform::BillFormArgs& args, QWidget* parent) : billform::BillForm(args, parent)
 {
     setObjectName(QStringLiteral("FrmCardSend"));
     resize(597, 425);
@@ -169,10 +169,10 @@ FrmCardSend::FrmCardSend(BillFormArgs& args, QWidget* parent) : BillForm(args, p
     connect(sex_, &QComboBox::activated, this, &FrmCardSend::SetModeCaption);
 }
 
-std::optional<BillKind> FrmCardSend::kindOf(const QString& billName) const
+std::optional<billform::BillKind> FrmCardSend::kindOf(const QString& billName) const
 {
     if (billName != u"销售单") return std::nullopt;
-    return BillKind{QStringLiteral("销售单"), QStringLiteral("ICCardSend"), QStringLiteral("CardSend"), QStringLiteral("卡销售单"),
+    return billform::BillKind{QStringLiteral("销售单"), QStringLiteral("ICCardSend"), QStringLiteral("CardSend"), QStringLiteral("卡销售单"),
                     QStringLiteral("销"), QStringLiteral("会员卡销售单"), QStringLiteral("KXS"), QStringLiteral("会员卡销售")};
 }
 
@@ -182,10 +182,10 @@ QString FrmCardSend::helpText() const
 }
 
 // The print key names the bill it prints.
-ToolbarButton FrmCardSend::toolbarButton(const QString& key) const
+billform::ToolbarButton FrmCardSend::toolbarButton(const QString& key) const
 {
     if (key == u"打印") return {key, key, QStringLiteral("打印会员卡销售单"), {}};
-    return BillForm::toolbarButton(key);
+    return billform::BillForm::toolbarButton(key);
 }
 
 void FrmCardSend::functionKey(int key)
@@ -195,7 +195,7 @@ void FrmCardSend::functionKey(int key)
         if (pick->isEnabled() && pick->isVisibleTo(this)) pickMember();
         return;
     }
-    BillForm::functionKey(key);
+    billform::BillForm::functionKey(key);
 }
 
 void FrmCardSend::loadLists()
@@ -211,7 +211,7 @@ void FrmCardSend::loadLists()
 
 void FrmCardSend::afterBinding()
 {
-    const int len = CardNumberLength();
+    const int len = billform::CardNumberLength();
     for (int i : {5, 15}) {
         setFieldTag(field(i), DigitsOnlyTag);
         setMaxBytes(field(i), len);
@@ -287,7 +287,7 @@ void FrmCardSend::showBody(const Recordset& row)
     showOnAccount();
     // The name of whoever holds the card now.
     field(6)->clear();
-    const QString read = ReadCard(field(5)->text(), EditState::Browse);
+    const QString read = ReadCard(field(5)->text(), billform::EditState::Browse);
     if (read.startsWith(QStringLiteral("%SEND%"))) field(6)->setText(read.mid(6));
     newMark_->hide();
 }
@@ -295,7 +295,7 @@ void FrmCardSend::showBody(const Recordset& row)
 QString FrmCardSend::ReadCard(const QString& cardNo, const QString& state)
 {
     QString result;
-    const bool adding = state == EditState::Add;
+    const bool adding = state == billform::EditState::Add;
     auto empty = [&] {
         for (QLineEdit* b : std::as_const(cardShown_)) b->clear();
         if (adding) {
@@ -438,7 +438,7 @@ bool FrmCardSend::ReadCardType(const QString& typeNo)
 
 void FrmCardSend::typeChosen()
 {
-    if (editState() == EditState::Add) {
+    if (editState() == billform::EditState::Add) {
         field(24)->setText(types_->currentIndex() < 0 ? QString() : typeNoOf(types_->currentText()));
         ReadCardType(field(24)->text());
     }
@@ -449,7 +449,7 @@ void FrmCardSend::CountCardRange()
 {
     const bool no4 = GetAisSetting(QStringLiteral("FCard4Flag")).toString() == u"不许有4";
     field(16)->setText(
-        QString::number(CardRangeCount(field(5)->text(), field(15)->text(), CardNumberLength(), SaleFilterItems(no4))));
+        QString::number(CardRangeCount(field(5)->text(), field(15)->text(), billform::CardNumberLength(), SaleFilterItems(no4))));
 }
 
 QString FrmCardSend::amountText(const QString& text) const
@@ -470,7 +470,7 @@ std::optional<bool> FrmCardSend::validateBox(int index, QLineEdit* box)
     const auto refuse = [](const QString& text) { ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical); };
     switch (index) {
     case 5: {
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         const QString read = ReadCard(box->text(), editState());
         bool ok = true;
         if (read.startsWith(QStringLiteral("%SEND%"))) {
@@ -491,9 +491,9 @@ std::optional<bool> FrmCardSend::validateBox(int index, QLineEdit* box)
         return ok;
     }
     case 12: {
-        box->setText(PadCardNumber(box->text()));
+        box->setText(billform::PadCardNumber(box->text()));
         if (box->text().isEmpty()) return true;
-        const QString read = ReadCard(box->text(), EditState::Browse);
+        const QString read = ReadCard(box->text(), billform::EditState::Browse);
         if (read == u"%INIT%" || read.contains(QStringLiteral("%NOINIT%"))) {
             refuse(read == u"%INIT%" ? QStringLiteral("此卡没有销售！") : QStringLiteral("此卡没有初始化！"));
             box->clear();
@@ -526,7 +526,7 @@ std::optional<bool> FrmCardSend::validateBox(int index, QLineEdit* box)
     case 22:
     case 25:
     case 26:
-        return ValidateOptionalDate(box, index == 22 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
+        return billform::ValidateOptionalDate(box, index == 22 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
     default:
         return std::nullopt;
     }
@@ -565,7 +565,7 @@ void FrmCardSend::pickMember()
     setNewMember(!FindClient(QString(), QStringLiteral("FClientNo"), list.Pick3));
 }
 
-BillSaveResult FrmCardSend::postBill()
+billform::BillSaveResult FrmCardSend::postBill()
 {
     CardSaleBill b;
     b.period = field(1)->text().toInt();
@@ -599,7 +599,7 @@ BillSaveResult FrmCardSend::postBill()
     b.decFlag = field(32)->text().toInt() != 0;
     b.countFlag = field(31)->text().toInt() != 0;
     b.consumeAddFlag = field(30)->text().toInt() != 0;
-    b.cardLength = CardNumberLength();
+    b.cardLength = billform::CardNumberLength();
     b.no4 = GetAisSetting(QStringLiteral("FCard4Flag")).toString() == u"不许有4";
     return PostCardSale(AisConnection(), b);
 }
@@ -630,18 +630,18 @@ bool FrmCardSend::eventFilter(QObject* watched, QEvent* event)
             break;
         default:
             // Enter, Up, Down and the function keys act for the form; every other key is swallowed.
-            BillForm::eventFilter(watched, event);
+            billform::BillForm::eventFilter(watched, event);
             return true;
         }
     }
-    return BillForm::eventFilter(watched, event);
+    return billform::BillForm::eventFilter(watched, event);
 }
 
 bool OpenCardSale(const QString& mode, const QString& word, const QString& number, const QString& period)
 {
-    BillFormArgs args = MakeBillFormArgs(QStringLiteral("销售单"), mode, word, number, period);
+    billform::BillFormArgs args = billform::MakeBillFormArgs(QStringLiteral("销售单"), mode, word, number, period);
     FrmCardSend form(args);
-    return OpenBillForm(form, args);
+    return billform::OpenBillForm(form, args);
 }
 
 } // namespace salon::cards

@@ -13,10 +13,10 @@ namespace salon::cards {
 // marker LabClientAdd, 22 birthday, Combo_2 sex (17), 18 telephone, 19 mobile, 20 概况, 8 stored
 // value, 23 cumulative value, 7 price, 11 cash with Text1 on account; chkField_0..5 the flags
 // (mirrors 27, 28, 29, 32, 31, 30); 16 the count; 10 the maker.
-class FrmCardSend : public BillForm {
+class FrmCardSend : public billform::BillForm {
     Q_OBJECT
 public:
-    explicit FrmCardSend(BillFormArgs& args, QWidget* parent = nullptr);
+    explicit FrmCardSend(billform::BillFormArgs& args, QWidget* parent = nullptr);
 
     // Reads a card from the view Card: "", "%NOINIT%", "%INIT%" or "%SEND%" and the member's name.
     QString ReadCard(const QString& cardNo, const QString& state);
@@ -29,7 +29,7 @@ public:
     bool newMember() const { return newMember_; }
 
 protected:
-    std::optional<BillKind> kindOf(const QString& billName) const override;
+    std::optional<billform::BillKind> kindOf(const QString& billName) const override;
     bool checksTypedBoxOnSave() const override { return false; }
     void loadLists() override;
     void afterBinding() override;
@@ -39,9 +39,9 @@ protected:
     void showBody(const Recordset& row) override;
     std::optional<bool> validateBox(int index, QLineEdit* box) override;
     bool checkBody() override;
-    BillSaveResult postBill() override;
+    billform::BillSaveResult postBill() override;
     QString helpText() const override;
-    ToolbarButton toolbarButton(const QString& key) const override;
+    billform::ToolbarButton toolbarButton(const QString& key) const override;
     void functionKey(int key) override;
     void resetLists() override;
     void lockLists(bool locked) override;

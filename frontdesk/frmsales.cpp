@@ -59,7 +59,7 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
 
 FrmSales::~FrmSales() = default;
 
-std::optional<cards::KindRight> FrmSales::takeKind(const QString& billName)
+std::optional<billform::KindRight> FrmSales::takeKind(const QString& billName)
 {
     for (const KindRow& k : Kinds) {
         if (billName != QString::fromUtf8(k.name)) continue;
@@ -68,7 +68,7 @@ std::optional<cards::KindRight> FrmSales::takeKind(const QString& billName)
         kind_.desk = k.desk;
         QString right = QString::fromUtf8(k.refusedRight);
         if (right.startsWith(QChar(1))) right = G().DeskWord + right.mid(1);
-        return cards::KindRight{QString::fromUtf8(k.right), right.isEmpty() ? billName : right};
+        return billform::KindRight{QString::fromUtf8(k.right), right.isEmpty() ? billName : right};
     }
     return std::nullopt;
 }
@@ -141,9 +141,9 @@ bool FrmSales::openByMode(QString& error)
             }
         } else {
             // A sales bill's number is its workstation's text: the bill of the word and that text.
-            args_.Period = cards::BrowsePeriod(args_.Period);
+            args_.Period = billform::BrowsePeriod(args_.Period);
             if (!openStored(args_.Period, group, args_.Num)) {
-                error = cards::MissingBillText(group, args_.Num, args_.BillName);
+                error = billform::MissingBillText(group, args_.Num, args_.BillName);
                 return false;
             }
         }
@@ -365,7 +365,7 @@ void FrmSales::command(const QString& key)
     } else if (key == u"引入单据") {
         importBill();
     } else if (key == u"设置") {
-        cards::OpenOptions(QStringLiteral("2"));
+        billform::OpenOptions(QStringLiteral("2"));
         if (editing()) {
             readRules();
             applyPriceKind();

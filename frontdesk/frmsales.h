@@ -76,7 +76,7 @@ struct SalesDraft {
 using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
 void SetSalesGoodsPicker(SalesGoodsPicker picker);
 
-class FrmSales : public cards::BillFormBase {
+class FrmSales : public billform::BillFormBase {
     Q_OBJECT
 public:
     // Posts a bill in one transaction; false with the message in error.
@@ -151,12 +151,12 @@ protected:
     QString abandonQuestion() const override;
     void ClearBill() override { clearBill(); }
     void enterBrowse() override;
-    bool showStoredBill(const cards::BillMove& move) override;
+    bool showStoredBill(const billform::BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
     void afterMove() override { showBill(); }
     QString stepDirection(const QString& direction, int serial) const override;
     int stepSerial() const override { return draft_.serial; }
-    std::optional<cards::KindRight> takeKind(const QString& billName) override;
+    std::optional<billform::KindRight> takeKind(const QString& billName) override;
     bool loadForm(QString& error) override;
     QString loadErrorTitle() const override { return args_.BillName; }
     // The load's failure box: its text, a line break and the database's description (none for a refusal).

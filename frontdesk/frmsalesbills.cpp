@@ -53,7 +53,7 @@ using namespace salesform;
 
 bool FrmSales::newBill()
 {
-    if (refusedInPastYear(cards::PastYearText())) return false;
+    if (refusedInPastYear(billform::PastYearText())) return false;
     // A bill following one being entered keeps the date of its box; a date that does not read
     // as one gives today.
     QString keptDate;
@@ -231,7 +231,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
 // reverse checkout also names the bill it cancels, so that its posting puts the desks back.
 bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 {
-    if (refusedInPastYear(cards::PastYearText())) return false;
+    if (refusedInPastYear(billform::PastYearText())) return false;
     const int sourcePeriod = draft_.period;
     const QString sourceWord = draft_.calc.word, sourceNo = draft_.billNo;
     args_.Mode = QStringLiteral("开单");
@@ -541,7 +541,7 @@ void FrmSales::setBrowsePeriod(int periodCode)
     args_.Period = periodCode == 0 ? QStringLiteral("*") : QString::number(periodCode);
 }
 
-bool FrmSales::showStoredBill(const cards::BillMove& move)
+bool FrmSales::showStoredBill(const billform::BillMove& move)
 {
     std::optional<StoredSalesBillKey> key;
     // The search of a direction fails as the OPTION step, the reading of the bill found as its opening.

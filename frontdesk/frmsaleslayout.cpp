@@ -103,9 +103,9 @@ void FrmSales::buildSalesToolbar()
          {{QStringLiteral("单据打印"), QStringLiteral("打印")}, {QStringLiteral("页面设置"), QStringLiteral("页面")}}},
         {QStringLiteral("钱箱"), QStringLiteral("钱箱"), QStringLiteral("钱箱开启[F12]"), {}},
         {QStringLiteral("|"), {}, {}, {}},
-        returns ? cards::ToolbarButton{QStringLiteral("引入单据"), QStringLiteral("引入"),
+        returns ? billform::ToolbarButton{QStringLiteral("引入单据"), QStringLiteral("引入"),
                                 deskKind() ? QStringLiteral("选择要退单的结帐单") : QStringLiteral("选择要退单的销货单"), {}}
-                : cards::ToolbarButton{QStringLiteral("调阅"), QStringLiteral("调阅"), QStringLiteral("调阅会员消费记录[F11]"), {}},
+                : billform::ToolbarButton{QStringLiteral("调阅"), QStringLiteral("调阅"), QStringLiteral("调阅会员消费记录[F11]"), {}},
         {QStringLiteral("设置"), QStringLiteral("设置"), QStringLiteral("设置"), {}},
         {QStringLiteral("积分显示"), QStringLiteral("积分显"), {}, {}},
         {QStringLiteral("|"), {}, {}, {}},

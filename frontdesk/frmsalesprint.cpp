@@ -50,7 +50,7 @@ using namespace salesform;
 
 std::optional<ReceiptStyle> SalesReceiptStyle(const QString& settingsText, const QString& title)
 {
-    const cards::BillPrintStyle r = cards::BillPrintStyleOf(settingsText, QStringLiteral("75mm"));
+    const billform::BillPrintStyle r = billform::BillPrintStyleOf(settingsText, QStringLiteral("75mm"));
     if (!r.receipt()) {
         ui::MsgBox(QStringLiteral("不支持指定打印模式！"), ui::Buttons::Ok, ui::Icon::Information, title);
         return std::nullopt;

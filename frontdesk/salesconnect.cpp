@@ -200,7 +200,7 @@ std::optional<StoredSalesBillKey> ReadStoredSalesBillKey(Connection& c, const QS
                                                          const QString& number, int serial)
 {
     QVariantList values;
-    QString where = cards::PeriodCondition(period, values);
+    QString where = billform::PeriodCondition(period, values);
     if (serial) {
         where += QStringLiteral(" AND FSerialNum = ?");
         values << serial;
@@ -219,7 +219,7 @@ std::optional<StoredSalesBillKey> ReadStoredSalesBillKey(Connection& c, const QS
 bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& group, const QString& num, SalesDraft& d)
 {
     QVariantList values;
-    const QString periodFilter = cards::PeriodCondition(period, values);
+    const QString periodFilter = billform::PeriodCondition(period, values);
     values << group.trimmed() << num.trimmed();
     const Recordset h = c.query(QStringLiteral("SELECT * FROM ICSales WHERE ") + periodFilter
                                     + QStringLiteral(" AND FGroup = ? AND FNum = ? ORDER BY FSerialNum"),

@@ -221,16 +221,16 @@ QString SalesPosting::post(const SalesBill& bill)
 {
     step_.clear();
     duplicate_.clear();
-    cards::PostingTexts texts;
+    billform::PostingTexts texts;
     // The failure names the step it stopped at, a line break and the detail.
     texts.failureOf = [&](const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
-        const QString detail = db && db->isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : cards::PostingExceptionText(e);
+        const QString detail = db && db->isUniqueViolation() && !duplicate_.isEmpty() ? duplicate_ : billform::PostingExceptionText(e);
         return step_ + QStringLiteral("\r\n") + detail;
     };
     texts.commitRefused = [&](const QString& detail) { return step_ + QStringLiteral("\r\n") + detail; };
     const bool own = !c_.inTransaction();
-    const cards::PostingOutcome out = cards::RunPosting(c_, own, [&](QString& failure) {
+    const billform::PostingOutcome out = billform::RunPosting(c_, own, [&](QString& failure) {
         step_.clear();
         duplicate_.clear();
         try {

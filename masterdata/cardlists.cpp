@@ -7,12 +7,12 @@ namespace salon {
 
 void ConnectCardLists()
 {
-    cards::CardServices().goodsPicker = [](const QString& code) {
+    billform::CardServices().goodsPicker = [](const QString& code) {
         return OpenGoodsList(QStringLiteral("GOODS"), QStringLiteral("获取编码"), code).Code;
     };
-    cards::CardServices().listGoodsPicker = [](const QString& kind, const QString& code, const QString& storageNo) {
+    billform::CardServices().listGoodsPicker = [](const QString& kind, const QString& code, const QString& storageNo) {
         const GoodsListArgs& row = OpenGoodsList(kind.toUpper(), QStringLiteral("获取编码"), code, storageNo);
-        return cards::PickedGoods{row.Code, row.Name};
+        return billform::PickedGoods{row.Code, row.Name};
     };
 }
 

@@ -12,7 +12,7 @@ namespace salon::print {
 void ConnectBillFormPrinting()
 {
     // The printing layer shows its own messages; the forms get nothing further to say.
-    cards::BillServices().print = [](const cards::BillPrintRequest& r) {
+    billform::BillServices().print = [](const billform::BillPrintRequest& r) {
         JobOptions options;
         if (r.output == u"预览") options.output = PageOutput::Preview;
         if (r.output == u"PDF") options = {PageOutput::Pdf, r.pdfFile};
@@ -20,7 +20,7 @@ void ConnectBillFormPrinting()
         else PrintStockBillPage(r.billName, r.serial, r.settings, options);
         return QString();
     };
-    cards::BillServices().printSetup = [](const QString& billType, QString& settings) {
+    billform::BillServices().printSetup = [](const QString& billType, QString& settings) {
         PrintSetupArgs args{QString(), QString(), settings, billType};
         DlgPrnSetup dialog(args);
         if (args.Result == u"ERROR") return false;
@@ -28,7 +28,7 @@ void ConnectBillFormPrinting()
         settings = args.SetupText;
         return true;
     };
-    cards::BillServices().cashDrawer = [](const QString& way, const QString& settings) {
+    billform::BillServices().cashDrawer = [](const QString& way, const QString& settings) {
         OpenCashDrawer(way, settings);
         return QString();
     };

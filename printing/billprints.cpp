@@ -461,8 +461,8 @@ bool PrintCashBill(const QString& billType, int serial, const QString& settingsT
         ui::ShowInfo(QStringLiteral("［") + billType + QStringLiteral("］没有打印格式！"), QStringLiteral("单据打印"));
         return false;
     }
-    const cards::BillPrintStyle style =
-        cards::BillPrintStyleOf(settingsText, isCashBill(*bill) ? cards::PagePrintStyle() : QStringLiteral("58mm"));
+    const billform::BillPrintStyle style =
+        billform::BillPrintStyleOf(settingsText, isCashBill(*bill) ? billform::PagePrintStyle() : QStringLiteral("58mm"));
     if (style.page()) return PrintCashBillPage(*bill, serial, settingsText, options);
     if (style.receipt())
         return PrintCashBillLine(*bill, serial, settingsText, style.backEnd, options);

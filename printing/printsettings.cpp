@@ -150,8 +150,8 @@ BillTypeLayout LayoutOfBillType(const QString& billType)
                   balance = QStringLiteral("卡余额"), discount = QStringLiteral("单品折扣");
     if (IsReportType(t))
         return {{QStringLiteral("普通报表")}, {"BGX", "BZDW", "YM", "CZY", "DYSJ"}, true, false};
-    const QStringList& receipts = cards::ReceiptPrintStyles();
-    const QString page = cards::PagePrintStyle();
+    const QStringList& receipts = billform::ReceiptPrintStyles();
+    const QString page = billform::PagePrintStyle();
     if (t == u"加单单") return {receipts, {align, tech, discount}, false, true};
     if (t == u"销货单") return {receipts + QStringList{QStringLiteral("158mm")}, {align, tech, balance, discount}, false, true};
     static const QStringList stockBills{"进货单", "调拨单", "库存变动单", "领料单", "盘点单", "入库单"};

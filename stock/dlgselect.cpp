@@ -225,8 +225,8 @@ void dlgSelect::loadSubClasses()
 void dlgSelect::pickGoods()
 {
     // The picker hands back the row current when it closed, whether or not one was chosen.
-    const cards::PickedGoods row =
-        cards::PickGoodsRow(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
+    const billform::PickedGoods row =
+        billform::PickGoodsRow(QStringLiteral("MMGoods"), QString(), StorageNoOfItem(storage_->currentText()));
     txtIncode_->setText(row.code);
     txtGoods_->setText(row.name);
 }

@@ -11,7 +11,7 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::function<cards::BillSaveResult(const StockBill&)> saveOf(const StockBillKind& kind)
+std::function<billform::BillSaveResult(const StockBill&)> saveOf(const StockBillKind& kind)
 {
     return [kind](const StockBill& bill) {
         return SaveStockBill(AisConnection(), kind, bill, StockDecimals::fromAisSettings());
@@ -20,9 +20,9 @@ std::function<cards::BillSaveResult(const StockBill&)> saveOf(const StockBillKin
 
 } // namespace
 
-cards::LineBillKind StockLineBillKind(const StockBillKind& k)
+billform::LineBillKind StockLineBillKind(const StockBillKind& k)
 {
-    cards::LineBillKind d;
+    billform::LineBillKind d;
     d.billName = k.billName;
     d.word = k.word;
     d.sign = k.sign;
@@ -39,7 +39,7 @@ cards::LineBillKind StockLineBillKind(const StockBillKind& k)
     return d;
 }
 
-void CostPriced(cards::LineBillKind& d)
+void CostPriced(billform::LineBillKind& d)
 {
     d.priceLabel = S("成本价");
     d.priceHeader = S("成本单价");
@@ -52,7 +52,7 @@ void CostPriced(cards::LineBillKind& d)
 // columns, a fixed window in its own colours, no 系统设置 or 取消, and Esc and an empty bill's
 // refusal as these forms have them.
 namespace {
-void MovesInside(cards::LineBillKind& d)
+void MovesInside(billform::LineBillKind& d)
 {
     CostPriced(d);
     d.minRows = 7;
@@ -66,13 +66,13 @@ void MovesInside(cards::LineBillKind& d)
 }
 } // namespace
 
-std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
 {
     int sign = 0;
     if (nameOrWord == u"进货单" || nameOrWord == u"进") sign = 1;
     if (nameOrWord == S("进货退货单") || nameOrWord == S("退进")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = StockLineBillKind(PurchaseKind(sign));
+    billform::LineBillKind d = StockLineBillKind(PurchaseKind(sign));
     d.rightCode = sign > 0 ? S("JH") : S("TH");
     d.rightName = sign > 0 ? S("进货") : S("退货");
     d.title = sign > 0 ? S("进 货 单") : S("进货退货单");
@@ -92,13 +92,13 @@ std::optional<cards::LineBillKind> PurchaseBillKind(const QString& nameOrWord)
     return d;
 }
 
-std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
 {
     int sign = 0;
     if (nameOrWord == u"入库单" || nameOrWord == u"入") sign = 1;
     if (nameOrWord == S("入库退入单") || nameOrWord == S("退入")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = StockLineBillKind(ReceivingKind(sign));
+    billform::LineBillKind d = StockLineBillKind(ReceivingKind(sign));
     d.rightCode = sign > 0 ? S("RK") : S("RKTR");
     d.rightName = sign > 0 ? S("产品入库") : S("产品入库退入");
     d.title = sign > 0 ? S("产品入库单") : S("入库退入单");
@@ -131,10 +131,10 @@ std::optional<cards::LineBillKind> ReceivingBillKind(const QString& nameOrWord)
     return d;
 }
 
-std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> TransferBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"调拨单" && nameOrWord != u"调") return std::nullopt;
-    cards::LineBillKind d = StockLineBillKind(TransferKind());
+    billform::LineBillKind d = StockLineBillKind(TransferKind());
     d.rightCode = S("CKDB");
     d.rightName = S("仓库调拨");
     d.title = S("仓库调拨单");
@@ -151,13 +151,13 @@ std::optional<cards::LineBillKind> TransferBillKind(const QString& nameOrWord)
     return d;
 }
 
-std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> RequisitionBillKind(const QString& nameOrWord)
 {
     int sign = 0;
     if (nameOrWord == u"领料单" || nameOrWord == u"领") sign = 1;
     if (nameOrWord == u"退料单" || nameOrWord == S("退领")) sign = -1;
     if (!sign) return std::nullopt;
-    cards::LineBillKind d = StockLineBillKind(RequisitionKind(sign));
+    billform::LineBillKind d = StockLineBillKind(RequisitionKind(sign));
     d.rightCode = sign > 0 ? S("LL") : S("TL");
     d.rightName = sign > 0 ? S("领料") : S("退料");
     d.title = sign > 0 ? S("领 料 单") : S("退 料 单");
@@ -187,17 +187,17 @@ std::optional<cards::LineBillKind> RequisitionBillKind(const QString& nameOrWord
     return d;
 }
 
-cards::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
-cards::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
-cards::LineBillKinds TransferKinds()
+billform::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
+billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
+billform::LineBillKinds TransferKinds()
 {
     // The transfer form asks its right first and then takes its one bill name exactly as given.
     const auto byName = [](const QString& name) { return name == u"调拨单" ? TransferBillKind(name) : std::nullopt; };
-    return {byName, TransferBillKind, cards::KindRight{S("CKDB"), S("仓库调拨")}, true};
+    return {byName, TransferBillKind, billform::KindRight{S("CKDB"), S("仓库调拨")}, true};
 }
-cards::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
+billform::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
 
-cards::LineBillKinds StockBillKindsOf(const QString& billName)
+billform::LineBillKinds StockBillKindsOf(const QString& billName)
 {
     if (PurchaseBillKind(billName)) return PurchaseKinds();
     if (TransferBillKind(billName)) return TransferKinds();
@@ -208,9 +208,9 @@ cards::LineBillKinds StockBillKindsOf(const QString& billName)
 void OpenStockBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                    const QString& period)
 {
-    cards::BillFormArgs args = cards::MakeBillFormArgs(billName, mode, word, number, period);
-    cards::LineBillForm form(args, StockBillKindsOf(billName));
-    cards::OpenLineBillForm(form, args);
+    billform::BillFormArgs args = billform::MakeBillFormArgs(billName, mode, word, number, period);
+    billform::LineBillForm form(args, StockBillKindsOf(billName));
+    billform::OpenLineBillForm(form, args);
 }
 
 void RegisterStockBillCommands()
@@ -221,7 +221,7 @@ void RegisterStockBillCommands()
     for (const auto& [word, bill] : words) {
         const QString billName = S(bill);
         RegisterCommand(S(word), [billName](const QString&) {
-            OpenStockBill(billName, cards::BillFormMode::New);
+            OpenStockBill(billName, billform::BillFormMode::New);
             return QString();
         });
     }
@@ -230,7 +230,7 @@ void RegisterStockBillCommands()
     for (const char* table : {"JINHUO", "RUKU", "DIAOBO", "LING"}) {
         for (const QString& key : {S(table), S(table) + S("DETAIL")}) {
             SetReportBillOpener(key, [key](const QString& period, const QString& group, const QString& num, QWidget*) {
-                OpenStockBill(ReportBillKindName(key, group).value_or(QString()), cards::BillFormMode::Browse, group, num,
+                OpenStockBill(ReportBillKindName(key, group).value_or(QString()), billform::BillFormMode::Browse, group, num,
                               period);
             });
         }

@@ -11,21 +11,21 @@ namespace salon::stock {
 
 // What every stock bill kind of the form takes from its stock kind: names, tables, sign, amount
 // column, the save.
-cards::LineBillKind StockLineBillKind(const StockBillKind& kind);
+billform::LineBillKind StockLineBillKind(const StockBillKind& kind);
 // A kind priced at the goods' average cost, which the goods lookup fills and nobody types.
-void CostPriced(cards::LineBillKind& kind);
+void CostPriced(billform::LineBillKind& kind);
 
 // The form's description of a kind by bill name or by word; none for a name or word it lacks.
-std::optional<cards::LineBillKind> PurchaseBillKind(const QString& billNameOrWord);
-std::optional<cards::LineBillKind> ReceivingBillKind(const QString& billNameOrWord);
-std::optional<cards::LineBillKind> TransferBillKind(const QString& billNameOrWord);
-std::optional<cards::LineBillKind> RequisitionBillKind(const QString& billNameOrWord);
-cards::LineBillKinds PurchaseKinds();
-cards::LineBillKinds ReceivingKinds();
-cards::LineBillKinds TransferKinds();
-cards::LineBillKinds RequisitionKinds();
+std::optional<billform::LineBillKind> PurchaseBillKind(const QString& billNameOrWord);
+std::optional<billform::LineBillKind> ReceivingBillKind(const QString& billNameOrWord);
+std::optional<billform::LineBillKind> TransferBillKind(const QString& billNameOrWord);
+std::optional<billform::LineBillKind> RequisitionBillKind(const QString& billNameOrWord);
+billform::LineBillKinds PurchaseKinds();
+billform::LineBillKinds ReceivingKinds();
+billform::LineBillKinds TransferKinds();
+billform::LineBillKinds RequisitionKinds();
 // The kinds of the form that serves a bill name (the receiving kinds for a name of none).
-cards::LineBillKinds StockBillKindsOf(const QString& billName);
+billform::LineBillKinds StockBillKindsOf(const QString& billName);
 
 // Opens a kind's form: mode "开单" or "浏览" (a bill of word and number in period).
 void OpenStockBill(const QString& billName, const QString& mode, const QString& word = {}, const QString& number = {},

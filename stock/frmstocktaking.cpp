@@ -14,9 +14,9 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
 // the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button.
-cards::LineBillKind stocktakingShared(const StockBillKind& k)
+billform::LineBillKind stocktakingShared(const StockBillKind& k)
 {
-    cards::LineBillKind d = StockLineBillKind(k);
+    billform::LineBillKind d = StockLineBillKind(k);
     d.linesMissingFocus = 100;  // the goods code of the line being entered
     d.goodsListKind = S("Stock");
     d.footer1Label = S("审核：");
@@ -34,10 +34,10 @@ cards::LineBillKind stocktakingShared(const StockBillKind& k)
 
 } // namespace
 
-std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> StocktakingBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"盘点单" && nameOrWord != u"盘点") return std::nullopt;
-    cards::LineBillKind d = stocktakingShared(StocktakingKind());
+    billform::LineBillKind d = stocktakingShared(StocktakingKind());
     d.rightCode = S("CKPD");
     d.rightName = S("仓库盘点");
     d.title = S("库存盘点单");
@@ -61,10 +61,10 @@ std::optional<cards::LineBillKind> StocktakingBillKind(const QString& nameOrWord
     return d;
 }
 
-std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOrWord)
+std::optional<billform::LineBillKind> PriceAdjustmentBillKind(const QString& nameOrWord)
 {
     if (nameOrWord != u"调价单" && nameOrWord != u"调价") return std::nullopt;
-    cards::LineBillKind d = stocktakingShared(PriceAdjustmentKind());
+    billform::LineBillKind d = stocktakingShared(PriceAdjustmentKind());
     d.rightCode = S("CHTJ");
     d.rightName = S("存货调价");
     d.title = S("库存货品调价单");
@@ -88,12 +88,12 @@ std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& nameOr
 
 // Each form takes its one bill name exactly as given. The stocktaking form asks its right before it
 // reads the name; the price adjustment reads the name first.
-cards::LineBillKinds StocktakingKinds()
+billform::LineBillKinds StocktakingKinds()
 {
     const auto byName = [](const QString& name) { return name == u"盘点单" ? StocktakingBillKind(name) : std::nullopt; };
-    return {byName, StocktakingBillKind, cards::KindRight{S("CKPD"), S("仓库盘点")}, true};
+    return {byName, StocktakingBillKind, billform::KindRight{S("CKPD"), S("仓库盘点")}, true};
 }
-cards::LineBillKinds PriceAdjustmentKinds()
+billform::LineBillKinds PriceAdjustmentKinds()
 {
     const auto byName = [](const QString& name) { return name == u"调价单" ? PriceAdjustmentBillKind(name) : std::nullopt; };
     return {byName, PriceAdjustmentBillKind, std::nullopt, true};
@@ -102,9 +102,9 @@ cards::LineBillKinds PriceAdjustmentKinds()
 void OpenStocktakingBill(const QString& billName, const QString& mode, const QString& word, const QString& number,
                          const QString& period)
 {
-    cards::BillFormArgs args = cards::MakeBillFormArgs(billName, mode, word, number, period);
-    cards::LineBillForm form(args, StocktakingBillKind(billName) ? StocktakingKinds() : PriceAdjustmentKinds());
-    cards::OpenLineBillForm(form, args);
+    billform::BillFormArgs args = billform::MakeBillFormArgs(billName, mode, word, number, period);
+    billform::LineBillForm form(args, StocktakingBillKind(billName) ? StocktakingKinds() : PriceAdjustmentKinds());
+    billform::OpenLineBillForm(form, args);
 }
 
 void RegisterStocktakingCommands(bool commandWords)
@@ -114,12 +114,12 @@ void RegisterStocktakingCommands(bool commandWords)
         const QString billName = S(bill);
         if (commandWords)
             RegisterCommand(S(word), [billName](const QString&) {
-                OpenStocktakingBill(billName, cards::BillFormMode::New);
+                OpenStocktakingBill(billName, billform::BillFormMode::New);
                 return QString();
             });
         const QString key = billName == u"盘点单" ? S("PANDIAN") : S("TIAOJIA");
         const auto opener = [billName](const QString& period, const QString& group, const QString& num, QWidget*) {
-            OpenStocktakingBill(billName, cards::BillFormMode::Browse, group, num, period);
+            OpenStocktakingBill(billName, billform::BillFormMode::Browse, group, num, period);
         };
         SetReportBillOpener(key, opener);
         SetReportBillOpener(key + S("DETAIL"), opener);

@@ -8,10 +8,10 @@
 namespace salon::stock {
 
 // The form's description of 盘点单 or 调价单 by bill name or word; none for another.
-std::optional<cards::LineBillKind> StocktakingBillKind(const QString& billNameOrWord);
-std::optional<cards::LineBillKind> PriceAdjustmentBillKind(const QString& billNameOrWord);
-cards::LineBillKinds StocktakingKinds();
-cards::LineBillKinds PriceAdjustmentKinds();
+std::optional<billform::LineBillKind> StocktakingBillKind(const QString& billNameOrWord);
+std::optional<billform::LineBillKind> PriceAdjustmentBillKind(const QString& billNameOrWord);
+billform::LineBillKinds StocktakingKinds();
+billform::LineBillKinds PriceAdjustmentKinds();
 
 // Opens 盘点单 or 调价单: mode "开单" or "浏览" (a bill of word and number in period).
 void OpenStocktakingBill(const QString& billName, const QString& mode, const QString& word = {},

@@ -62,7 +62,7 @@ RowColumns StockBillHeaderRow(const StockBill& bill, const QString& word, int se
     return columns;
 }
 
-std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
+std::optional<billform::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill)
 {
     try {
@@ -70,16 +70,16 @@ std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QS
         for (const auto& [column, value] : bill.columns)
             if (!column.isEmpty()) header.append({column, bill.captions.value(column, column.mid(1)), value});
         if (const auto refused = RefuseUnstorableText(c, headerTable, header))
-            return cards::TextRefusedResult(refused->message, header[refused->index].column);
+            return billform::TextRefusedResult(refused->message, header[refused->index].column);
         // The lines' codes and notes go to the detail table; their names reach the ledger's note.
         QList<TextToStore> lines;
         for (const StockBillLine& line : bill.lines)
             lines << TextToStore{S("FIncode"), S("明细编码"), line.incode.trimmed()}
                   << TextToStore{QString(), S("明细名称"), line.name}
                   << TextToStore{S("FNote"), S("明细备注：") + line.name, line.note};
-        if (const auto refused = RefuseUnstorableText(c, detailTable, lines)) return cards::TextRefusedResult(refused->message);
+        if (const auto refused = RefuseUnstorableText(c, detailTable, lines)) return billform::TextRefusedResult(refused->message);
     } catch (const DbError& e) {
-        return cards::BillSaveResult{false, e.description()};
+        return billform::BillSaveResult{false, e.description()};
     }
     return std::nullopt;
 }
@@ -102,17 +102,17 @@ namespace {
 // The checks of a stock bill before its transaction opens: its total in range, its lines, a
 // transfer's two warehouses, the typed texts. Sets `total`. The cash is not held against the total:
 // the form checks its sign as it is typed.
-std::optional<cards::BillSaveResult> RefuseStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+std::optional<billform::BillSaveResult> RefuseStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                                      const StockDecimals& decimals, Decimal& total)
 {
     try {
         total = bill.total ? *bill.total : StockBillTotal(bill.lines, decimals.amount);
     } catch (const DecimalRangeError& e) {
-        return cards::BillSaveResult{false, e.message()};
+        return billform::BillSaveResult{false, e.message()};
     }
-    if (bill.lines.isEmpty()) return cards::BillSaveResult{false, kind.linesMissing};
+    if (bill.lines.isEmpty()) return billform::BillSaveResult{false, kind.linesMissing};
     if (kind.transfer && bill.storageNo.trimmed() == bill.storageNo2.trimmed())
-        return cards::BillSaveResult{false, S("不能在同一个仓库中调拨商品！")};
+        return billform::BillSaveResult{false, S("不能在同一个仓库中调拨商品！")};
     return RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill);
 }
 
@@ -123,7 +123,7 @@ struct StockBillSteps {
     const StockBillKind& kind;
     const StockBill& bill;
     const StockDecimals& decimals;
-    cards::BillSave& save;
+    billform::BillSave& save;
     const std::function<void(const QString&)>& step;
     const Decimal sign;
     const Decimal total;
@@ -134,7 +134,7 @@ struct StockBillSteps {
     QString numberText;
 
     bool claimCounters();
-    bool header(cards::BillSaveResult& result);
+    bool header(billform::BillSaveResult& result);
     bool ledger();
     bool claimGoods();
     bool lines();
@@ -158,7 +158,7 @@ bool StockBillSteps::claimCounters()
 }
 
 // The header.
-bool StockBillSteps::header(cards::BillSaveResult& result)
+bool StockBillSteps::header(billform::BillSaveResult& result)
 {
     const QString headerFailure = S("存入主") + kind.billType + S("表失败！");
     int number = 0;
@@ -314,7 +314,7 @@ bool StockBillSteps::marks()
 
 } // namespace
 
-cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+billform::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                     const StockDecimals& decimals, const std::function<void(const QString&)>& onStep)
 {
     const std::function<void(const QString&)> step = [&](const QString& text) {
@@ -323,7 +323,7 @@ cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, co
     Decimal total;
     if (auto refused = RefuseStockBill(c, kind, bill, decimals, total)) return *refused;
 
-    return cards::RunBillSave(c, bill.period, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+    return billform::RunBillSave(c, bill.period, [&](billform::BillSave& save, billform::BillSaveResult& result) {
         StockBillSteps steps{c, kind, bill, decimals, save, step, Decimal::fromInt(kind.sign), total,
                              dialect::forUpdate(c.engine()), bill.word.isEmpty() ? kind.word : bill.word};
         if (!steps.claimCounters()) return false;

@@ -66,7 +66,7 @@ RowColumns StockBillHeaderRow(const StockBill& bill, const QString& word, int se
 // The first typed text of the bill its tables cannot store alike on both engines (the note, the
 // kind's own header columns, the line notes) as a failed result naming the field, or nullopt when
 // every one can. The saves ask this before they write anything.
-std::optional<cards::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
+std::optional<billform::BillSaveResult> RefuseStockBillText(Connection& c, const QString& headerTable,
                                                          const QString& detailTable, const StockBill& bill);
 
 // The codes the bill stores that must name a row: the partner (supplier or department), the
@@ -76,7 +76,7 @@ QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bi
 // Saves the bill. The result's serial and number are those it was saved under (of the last
 // attempt on failure); its message the step's text, CR LF and the detail.
 // `onStep`, when set, hears each step's text before the step runs (tests stop a save there).
-cards::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
+billform::BillSaveResult SaveStockBill(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                     const StockDecimals& decimals,
                                     const std::function<void(const QString& step)>& onStep = {});
 

@@ -59,7 +59,7 @@ QString StockPosting::post(const StockLine& line)
         if (!moveStorage(line.incode, line.storageNo, line.qty, average)) return step;
         lastAverage_ = average;
     } catch (const std::exception& e) {
-        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+        return step + QStringLiteral("\r\n") + billform::PostingExceptionText(e);
     }
     return {};
 }
@@ -87,7 +87,7 @@ QString StockPosting::move(const QString& incode, const QString& from, const QSt
             return step;
         lastAverage_ = average;
     } catch (const std::exception& e) {
-        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+        return step + QStringLiteral("\r\n") + billform::PostingExceptionText(e);
     }
     return {};
 }
@@ -147,7 +147,7 @@ QString StockPosting::count(const QString& incode, const QString& storageNo, Dec
         if (!moveStorage(incode, storageNo, qty, average)) return step;
         lastAverage_ = average;
     } catch (const std::exception& e) {
-        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+        return step + QStringLiteral("\r\n") + billform::PostingExceptionText(e);
     }
     return {};
 }
@@ -179,7 +179,7 @@ QString StockPosting::revalue(const QString& incode, Decimal cost)
         }
         lastAverage_ = cost;
     } catch (const std::exception& e) {
-        return step + QStringLiteral("\r\n") + cards::PostingExceptionText(e);
+        return step + QStringLiteral("\r\n") + billform::PostingExceptionText(e);
     }
     return {};
 }

@@ -15,7 +15,7 @@ struct Booked {
     Decimal amount;
 };
 
-cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, const StockBill& bill,
+billform::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, const StockBill& bill,
                                   const StockDecimals& decimals, const std::function<void(const QString&)>& onStep,
                                   bool revaluation)
 {
@@ -37,7 +37,7 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
     }
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
 
-    return cards::RunBillSave(c, bill.period, {kind.billType}, [&](cards::BillSave& save, cards::BillSaveResult& result) {
+    return billform::RunBillSave(c, bill.period, {kind.billType}, [&](billform::BillSave& save, billform::BillSaveResult& result) {
         if (const QString unknown = revaluation ? QString() : RefuseUnknownCodes(c, StockBillCodes(kind, bill));
             !unknown.isEmpty())
             return save.fail(unknown);
@@ -115,13 +115,13 @@ cards::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, cons
 
 } // namespace
 
-cards::BillSaveResult SaveStocktakingBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+billform::BillSaveResult SaveStocktakingBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
                                           const std::function<void(const QString&)>& onStep)
 {
     return saveCounted(c, StocktakingKind(), bill, decimals, onStep, false);
 }
 
-cards::BillSaveResult SavePriceAdjustmentBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+billform::BillSaveResult SavePriceAdjustmentBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
                                               const std::function<void(const QString&)>& onStep)
 {
     return saveCounted(c, PriceAdjustmentKind(), bill, decimals, onStep, true);

@@ -22,12 +22,12 @@ namespace salon {
 
 // The bill's warehouse in bill.storageNo; bill.columns: FEmployee (the stocktaker) and F审核人.
 // Line quantities signed; each line's price is its unit cost and its amount the value it moves.
-cards::BillSaveResult SaveStocktakingBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+billform::BillSaveResult SaveStocktakingBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
                                           const std::function<void(const QString& step)>& onStep = {});
 
 // bill.columns: F审核人. Each line's price is the new cost, its base price the old cost and its
 // quantity the stock it showed; the goods are revalued at the stock the transaction finds.
-cards::BillSaveResult SavePriceAdjustmentBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
+billform::BillSaveResult SavePriceAdjustmentBill(Connection& c, const StockBill& bill, const StockDecimals& decimals,
                                               const std::function<void(const QString& step)>& onStep = {});
 
 } // namespace salon

@@ -95,7 +95,7 @@ void SetUpBackOffice()
     stock::RegisterStockSummaryCommand();
     stock::RegisterStocktakingCommands(true);
     ConnectCardLists();
-    cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
+    billform::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
     ConnectSalesForm();
     ConnectSalesGoodsPicker();
@@ -125,7 +125,7 @@ void SetUpFrontDesk()
     ConnectCardMenu();
     accounts::RegisterAccountCommands();
     ConnectCardLists();
-    cards::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
+    billform::CardServices().options = [](const QString& page) { OpenOptionsDialog(page); };
     print::ConnectBillFormPrinting();
     RegisterAdminCommands(false);
     rules::RegisterOptionsRuleForms();

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 using namespace salon;
-using cards::PostingOutcome;
-using cards::PostingTexts;
-using cards::RunPosting;
+using billform::PostingOutcome;
+using billform::PostingTexts;
+using billform::RunPosting;
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
 TEST_P(PostingFrame, CommitsASuccessAndRollsBackEveryFailure)
 {
     PostingTexts texts;
-    texts.failureOf = [](const std::exception& e) { return S("写入失败！\r\n") + cards::PostingExceptionText(e); };
+    texts.failureOf = [](const std::exception& e) { return S("写入失败！\r\n") + billform::PostingExceptionText(e); };
     texts.commitRefused = [](const QString& detail) { return S("提交失败！\r\n") + detail; };
     struct Case {
         const char* name;
@@ -100,7 +100,7 @@ TEST_P(PostingFrame, ASaveThatCannotBeginSaysSoUnderAnEmptyLineAndRollsNothingBa
     c().begin();
     c().exec(S("INSERT INTO TFrame (FNum) VALUES (3)"));
     bool ran = false;
-    const cards::BillSaveResult r = cards::RunBillSave(c(), 202612, [&](cards::BillSave&, cards::BillSaveResult&) {
+    const billform::BillSaveResult r = billform::RunBillSave(c(), 202612, [&](billform::BillSave&, billform::BillSaveResult&) {
         ran = true;
         return true;
     });

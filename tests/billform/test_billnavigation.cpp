@@ -5,7 +5,7 @@
 #include "enginetest.h"
 
 using namespace salon;
-using namespace salon::cards;
+using namespace salon::billform;
 
 class BillNavigation : public test::EngineTest {};
 

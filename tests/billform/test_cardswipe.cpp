@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-using namespace salon::cards;
+using namespace salon::billform;
 
 TEST(CardNumbers, PaddedToTheCardLength)
 {

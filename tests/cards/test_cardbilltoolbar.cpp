@@ -9,6 +9,7 @@
 
 using namespace salon;
 using namespace salon::cards;
+using namespace salon::billform;
 
 class CardBillToolbar : public test::CardFixture {};
 

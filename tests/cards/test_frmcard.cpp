@@ -12,6 +12,7 @@
 
 using namespace salon;
 using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }

@@ -12,6 +12,7 @@
 
 using namespace salon;
 using namespace salon::cards;
+using namespace salon::billform;
 
 class CardPasswordDialog : public test::CardFixture {
 protected:

@@ -7,6 +7,7 @@
 
 using namespace salon;
 using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 

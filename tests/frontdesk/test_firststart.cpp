@@ -403,7 +403,7 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
     clickMenu(*main, {S("功能"), S("会员管理"), S("卡片类型设置")});
     ASSERT_TRUE(s.finished());
     s.form([](QDialog& d) {
-        auto& f = as<cards::BillForm>(d);
+        auto& f = as<billform::BillForm>(d);
         d.show();
         typeInto(f.field(5), S("1"));
         QTest::keyClick(f.field(5), Qt::Key_Return);
@@ -419,7 +419,7 @@ TEST_P(FirstStart, TheReadmeLeadsFromAFreshInstallationToACardPaymentAndAPrinted
 
     // ---- 7. The receipt printer, on the 页面 of the card sale, then the sale ----
     s.form([&](QDialog& d) {
-        auto& f = as<cards::BillForm>(d);
+        auto& f = as<billform::BillForm>(d);
         d.show();
         s.form([&](QDialog& setup) {
             auto* tabs = setup.findChild<QTabWidget*>();

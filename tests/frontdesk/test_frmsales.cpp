@@ -454,7 +454,7 @@ TEST_P(SalesForm, OnlyTheCardReaderNamesTheCardAndItsStoredValuePays)
                               "('8001', 'M1', 200, 0, '使用', TRUE)"));
     }
     ASSERT_TRUE(LoadAisSettings());
-    cards::SetSwipeClock([] { return QTime(10, 0, 0); });
+    billform::SetSwipeClock([] { return QTime(10, 0, 0); });
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
@@ -468,7 +468,7 @@ TEST_P(SalesForm, OnlyTheCardReaderNamesTheCardAndItsStoredValuePays)
     EXPECT_TRUE(script.finished());
     QTest::keyClicks(card, QStringLiteral(";8001?"));
     QTest::keyClick(card, Qt::Key_Return);
-    cards::SetSwipeClock({});
+    billform::SetSwipeClock({});
     EXPECT_EQ(form.draft().cardNo, QStringLiteral("8001"));
     EXPECT_EQ(form.text(QStringLiteral("会员编号")), QStringLiteral("M1"));
     // The card pays the bill from its stored value.
@@ -1193,7 +1193,7 @@ TEST_P(SalesForm, ASwipeOfAWholeSecondIsRefused)
 {
     ASSERT_TRUE(SetAisSetting(QStringLiteral("读卡规则"), QStringLiteral("只允许刷卡")));
     int msec = 0;
-    cards::SetSwipeClock([&msec] { return QTime(10, 0, 0).addMSecs(msec); });
+    billform::SetSwipeClock([&msec] { return QTime(10, 0, 0).addMSecs(msec); });
     SalesFormArgs args;
     test::DialogScript script;
     FrmSales form(args, seams());
@@ -1204,7 +1204,7 @@ TEST_P(SalesForm, ASwipeOfAWholeSecondIsRefused)
     script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
     QTest::keyClicks(card, QStringLiteral("?"));
     QTest::qWait(10);
-    cards::SetSwipeClock({});
+    billform::SetSwipeClock({});
     EXPECT_EQ(card->text(), QString());
     EXPECT_TRUE(script.finished());
 }

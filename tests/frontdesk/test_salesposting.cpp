@@ -995,7 +995,7 @@ TEST_P(SalesPostingTest, ARangeErrorPartWayRollsTheWholePostingBack)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const cards::BillSaveResult r = cards::RunBillSave(c(), 202612, {S("收款单")}, [&](cards::BillSave& save, cards::BillSaveResult&) {
+        const billform::BillSaveResult r = billform::RunBillSave(c(), 202612, {S("收款单")}, [&](billform::BillSave& save, billform::BillSaveResult&) {
             EXPECT_TRUE(save.step(S("存入会员卡表失败！"), {}, [&] {
                 c().exec(S("UPDATE MMCard SET FMoney = FMoney + 1 WHERE FCardNo = '8001'"));
             }));
@@ -1063,7 +1063,7 @@ TEST_P(SalesPostingTest, EightWorkstationsMixingCheckoutsAndCardBillsNeverDeadlo
                 b.date = S("2026-12-17");
                 b.cardNo = card;
                 b.credited = b.paid = b.cash = D("10");
-                const cards::BillSaveResult r = cards::PostStoredValueBill(conn, b);
+                const billform::BillSaveResult r = cards::PostStoredValueBill(conn, b);
                 if (!r.ok) throw std::runtime_error(("top-up: " + r.message).toStdString());
             }
         }

@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        cards::BillServices() = {};
+        billform::BillServices() = {};
         use_.reset();
         EngineTest::TearDown();
     }

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 
 using namespace salon;
-using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 

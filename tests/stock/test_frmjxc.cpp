@@ -328,11 +328,11 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     QTest::keyClicks(d.goodsCodeBox(), S("ABCDEFGHIJ"));
     EXPECT_EQ(d.goodsCodeBox()->text(), S("ABCDEFG"));
     const QString code = S("ABCDEFGHIJ");
-    cards::CardServices().listGoodsPicker = [&](const QString&, const QString&, const QString&) {
-        return cards::PickedGoods{code, S("长码商品")};
+    billform::CardServices().listGoodsPicker = [&](const QString&, const QString&, const QString&) {
+        return billform::PickedGoods{code, S("长码商品")};
     };
     d.goodsButton()->click();
-    cards::CardServices().listGoodsPicker = {};
+    billform::CardServices().listGoodsPicker = {};
     EXPECT_EQ(d.goodsCodeBox()->text(), code);
     d.okButton()->click();
     EXPECT_EQ(args.Result, S("OK"));

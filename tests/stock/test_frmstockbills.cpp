@@ -33,7 +33,7 @@
 #include <memory>
 
 using namespace salon;
-using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 

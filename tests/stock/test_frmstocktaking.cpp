@@ -25,7 +25,7 @@
 #include <QTest>
 
 using namespace salon;
-using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <QTest>
 
 using namespace salon;
-using namespace salon::cards;
+using namespace salon::billform;
 
 namespace {
 

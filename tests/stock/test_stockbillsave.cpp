@@ -58,7 +58,7 @@ protected:
         b.lines = std::move(lines);
         return b;
     }
-    cards::BillSaveResult save(const StockBillKind& kind, const StockBill& b)
+    billform::BillSaveResult save(const StockBillKind& kind, const StockBill& b)
     {
         return SaveStockBill(c(), kind, b, {2, 2, 4});
     }

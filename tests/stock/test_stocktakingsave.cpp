@@ -173,7 +173,7 @@ TEST_P(StocktakingSaving, AdjustmentAgainstAStockOutAtTheSameMoment)
         const StockBill adjustment = bill({Adjust("G1", "10", "5", qPrintable(cost.toString()))}, "");
         const StockBill loss = bill({Line("G1", "5", "-1")}, round % 2 ? "001" : "002");
         const QStringList errors = test::RunAtOnce(accountSet_, 2, [&](int n, Connection& own) {
-            cards::BillSaveResult r;
+            billform::BillSaveResult r;
             if (n == 0) r = SavePriceAdjustmentBill(own, adjustment, {2, 2, 4});
             else r = SaveStocktakingBill(own, loss, {2, 2, 4});
             if (!r.ok) throw std::runtime_error(r.message.toStdString());

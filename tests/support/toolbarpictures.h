@@ -10,7 +10,7 @@ namespace salon::test {
 // Whether `a` shows the toolbar picture of `imageKey`.
 inline bool ShowsPicture(const QAction* a, const char* imageKey)
 {
-    const QIcon wanted = cards::ToolbarIcon(QString::fromUtf8(imageKey));
+    const QIcon wanted = billform::ToolbarIcon(QString::fromUtf8(imageKey));
     return a && !a->icon().isNull() && !wanted.isNull() && a->icon().pixmap(16, 16).toImage() == wanted.pixmap(16, 16).toImage();
 }
 
