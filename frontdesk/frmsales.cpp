@@ -54,7 +54,7 @@ FrmSales::FrmSales(SalesFormArgs& args, Seams seams, QWidget* parent)
     : BillFormBase(parent), args_(args), seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("FrmSales"));
-    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.DeskMark, &args_.MainDesk}});
+    loadBill({args_.Mode, args_.BillName, {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.DeskMark, &args_.MainDesk}});
 }
 
 FrmSales::~FrmSales() = default;
@@ -303,8 +303,8 @@ void FrmSales::done(int result)
 
 void FrmSales::forgetOpeningArgs()
 {
-    for (QString* field : {&args_.Group, &args_.Num, &args_.Period, &args_.BillName, &args_.DeskMark, &args_.MainDesk,
-                           &args_.PackageMax})
+    for (QString* field : {&args_.Group, &args_.Num, &args_.Period, &args_.SerialNum, &args_.BillName, &args_.DeskMark,
+                           &args_.MainDesk, &args_.PackageMax})
         field->clear();
 }
 

@@ -41,6 +41,7 @@ struct SalesFormArgs {
     QString Group;                          // the word of the bill to open
     QString Num;                            // the number of the bill to open
     QString Period;                         // its period ("*" or empty: any)
+    QString SerialNum;                      // its serial; read as a number, 0 (or empty) for none
     QString BillName = QStringLiteral("销售单");  // the kind: 销售单, 销售退货单, 顾客结帐单, 顾客消费退单, 顾客取消单
     QString SalesKind;                      // written at load: "台消费" (desk kinds) or "外卖"
     QString DeskMark, MainDesk;             // the checkout's mark and main desk
@@ -202,6 +203,11 @@ private:
     QString loadLists();
     QString loadWordCode();
     void fillHeader(const QString& keptDate = {});
+    // The workstation's next number into the number box, from the word's code and the workstation
+    // box; false (after its message, the box untouched) when it cannot be read.
+    bool nextBillNo();
+    // A word chosen in the word list: the word box takes it, and the number box the next number.
+    void onWordChosen(int index);
     void calcDueAndChange();
     void showBill();
     // The rows that fit the grid (and one more, so one empty row shows below the lines), and the

@@ -144,17 +144,33 @@ void FrmSales::fillHeader(const QString& keptDate)
     operator_->setText(G().OperatorName);
     pos_->setText(draft_.posNo);
     date_->setText(draft_.date);
+    billNo_->clear();
+    nextBillNo();
+}
+
+bool FrmSales::nextBillNo()
+{
     QString error;
     try {
         AisUse use(false);
-        if (auto no = NextSalesBillNo(use.connection(), draft_.wordCode, draft_.posNo, QDate::currentDate(), error))
+        if (auto no = NextSalesBillNo(use.connection(), draft_.wordCode, pos_->text(), QDate::currentDate(), error)) {
             draft_.billNo = *no;
-        else
-            ui::ShowCritical(error, windowTitle());
+            billNo_->setText(draft_.billNo);
+            return true;
+        }
+        ui::ShowCritical(error, windowTitle());
     } catch (const DbError& e) {
         ui::ShowCritical(QStringLiteral("读取POS设置表失败！\r\n") + e.description(), windowTitle());
     }
-    billNo_->setText(draft_.billNo);
+    return false;
+}
+
+// The word's code stays the one the form was opened with: the number takes that code.
+void FrmSales::onWordChosen(int index)
+{
+    draft_.calc.word = index < 0 ? QString() : wordList_->itemText(index);
+    word_->setText(draft_.calc.word);
+    nextBillNo();
 }
 
 bool FrmSales::openStored(const QString& period, const QString& group, const QString& num)

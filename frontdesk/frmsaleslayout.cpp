@@ -214,6 +214,7 @@ void FrmSales::buildHeader(QVBoxLayout* top)
     wordList_->setObjectName(QStringLiteral("单据字列表"));
     spareWordList_ = new QComboBox(holder);
     spareWordList_->setObjectName(QStringLiteral("单据字备用列表"));
+    connect(wordList_, &QComboBox::activated, this, &FrmSales::onWordChosen);
     const int wordCodes[] = {501, 502};
     QComboBox* wordLists[] = {wordList_, spareWordList_};
     for (int i = 0; i < 2; ++i) {

@@ -2362,6 +2362,74 @@ TEST_P(SalesForm, AClosedFormForgetsTheBillItWasOpenedFor)
     }
 }
 
+// Choosing a word in the list out of sight puts it into the word box and takes the workstation's
+// next number, still under the code of the word the form was opened with; a workstation without its
+// row says so and leaves the number as it was.
+TEST_P(SalesForm, ChoosingAWordInTheListTakesTheWordAndTheNextNumber)
+{
+    const struct {
+        const char* posRow;  // the workstation's row when the word is chosen, none when empty
+        const char* message;
+        const char* number;  // the number after the choice, the one shown before when empty
+    } cases[] = {{"XF-01-000041", nullptr, "WM-01-000042"}, {"", "没有找到指定工作端，本机工作端编号设置错误！", ""}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.posRow);
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        const QString before = form.text(QStringLiteral("单据号"));
+        ASSERT_FALSE(before.isEmpty());
+        const QString number = *k.number ? QString::fromUtf8(k.number) : before;
+        {
+            AisUse use(false);
+            Connection& c = use.connection();
+            c.exec(QStringLiteral("DELETE FROM MMPos WHERE FPosNo = '01'"));
+            if (*k.posRow)
+                c.exec(QStringLiteral("INSERT INTO MMPos (FPosNo, FName, FBillNo) VALUES ('01', 'desk', ?)"),
+                       {QString::fromUtf8(k.posRow)});
+        }
+        if (k.message) script.message(QString::fromUtf8(k.message));
+        box(form, "期间")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(focusedName(), QStringLiteral("单据字列表"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        EXPECT_EQ(form.text(QStringLiteral("单据字")), QStringLiteral("退卖"));
+        EXPECT_EQ(form.draft().calc.word, QStringLiteral("退卖"));
+        EXPECT_EQ(form.text(QStringLiteral("单据号")), number);
+        EXPECT_EQ(form.draft().billNo, number);
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// The serial an opener gives is trimmed and forgotten on closing; a stored bill is still found by its
+// word and number, whatever serial comes with them.
+TEST_P(SalesForm, TheOpenersSerialIsTrimmedAndTheBillIsFoundByItsNumber)
+{
+    SalesDraft stored;
+    stored.word = stored.calc.word = QStringLiteral("外卖");
+    stored.posNo = QStringLiteral("01");
+    stored.serial = 5;
+    for (const char* no : {"WM-01-1", "WM-01-2"}) {
+        stored.billNo = QString::fromUtf8(no);
+        posted.push_back(stored);
+        ++stored.serial;
+    }
+    SalesFormArgs args;
+    args.Mode = QStringLiteral("浏览");
+    args.Num = QStringLiteral("WM-01-2");
+    args.SerialNum = QStringLiteral(" 5 ");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    ASSERT_EQ(form.mode(), QStringLiteral("浏览"));
+    EXPECT_EQ(args.SerialNum, QStringLiteral("5"));
+    EXPECT_EQ(form.text(QStringLiteral("单据号")), QStringLiteral("WM-01-2"));
+    form.command(QStringLiteral("关闭"));
+    EXPECT_EQ(args.SerialNum, QString());
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesForm);
 
 // A counter line keeps what the goods lookup read for it: the list and member prices, the share credited
