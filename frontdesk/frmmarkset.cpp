@@ -585,7 +585,9 @@ bool frmMarkSet::eventFilter(QObject* watched, QEvent* event)
                 else filter();
             }
         }
-        return true;  // no other key reaches the list
+        // No other key reaches the list; the window's own keys (Esc for 关闭, Tab and Shift+Tab to
+        // move on) pass by it to the window.
+        return !(key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -241,6 +241,11 @@ TEST_P(Standards, ClassAndSubClassStandardsWithTheirFilter)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MMClass2 WHERE FRebateExp = '[消费金额]'")).toInt(), 1);
     QTest::keyClick(classes, Qt::Key_Backspace);  // empties the class: every row again
     EXPECT_EQ(w.dataRows(), 3);
+    // Esc in a list still closes the window with "OK".
+    w.show();
+    classes->setFocus();
+    QTest::keyClick(classes, Qt::Key_Escape);
+    EXPECT_EQ(args.Result, QStringLiteral("OK"));
 }
 
 TEST_P(Standards, SingleGoodsGetTheirRowAtTheFirstEditAndPrintOpensTheirReport)
