@@ -32,6 +32,7 @@ FrmPaymentBill::FrmPaymentBill(BillFormArgs& args, QWidget* parent) : FrmAccount
     // The word box stands in the walk between the (hidden) word list and the bill number.
     setCodes(field(2), 3, 501);
     setCodes(wordList(), 2, 1);
+    setCodes(field(3), 4, 2);  // back from the number to the word box
 
     typeLabel_ = new QLabel(frame);
     typeLabel_->setObjectName(S("LblType"));

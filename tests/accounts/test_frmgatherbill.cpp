@@ -1023,6 +1023,10 @@ TEST_P(AccountForms, HeaderWalkDepartmentCheckAndACardPickedAfterATypedName)
     f.field(2)->setFocus();
     QTest::keyClick(f.field(2), Qt::Key_Up);
     EXPECT_EQ(focused(), S("txtField_1"));
+    // Up from the bill number goes back to the word box.
+    f.field(3)->setFocus();
+    QTest::keyClick(f.field(3), Qt::Key_Up);
+    EXPECT_EQ(focused(), S("txtField_2"));
     // The type-list button carries the codes 0: Enter there goes to the serial number.
     auto* typeButton = f.findChild<QPushButton*>(S("Cmd_4"));
     typeButton->setFocus();
