@@ -30,9 +30,11 @@ FrmAccountBill::FrmAccountBill(BillFormArgs& args, QWidget* parent) : BillForm(a
 
 QString FrmAccountBill::amountText(const QString& text)
 {
-    const Decimal x = Decimal::leadingNumber(text);
-    if (x.isZero()) return {};
-    return x.toString(std::clamp(int(GetAisSetting(S("FDecimalJE")).toInt()), 0, 4));
+    // The amount as its format shows it (a half away from zero); one that shows as 0 is emptied.
+    const int places = std::clamp(int(GetAisSetting(S("FDecimalJE")).toInt()), 0, 4);
+    const Decimal shown = Decimal::leadingNumber(text).roundedHalfUp(places);
+    if (shown.isZero()) return {};
+    return shown.toString(places);
 }
 
 QGridLayout* FrmAccountBill::beginBody(const QString& name, int width, int height, int nameNext, int nameBack)

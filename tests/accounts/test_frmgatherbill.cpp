@@ -118,6 +118,17 @@ TEST_P(AccountForms, TheFourKindsShowTheirLabelsAndStoreTheirSignedRows)
     EXPECT_EQ(money(S("SELECT FAmount FROM GatheringGroup WHERE FClientNo = 'M001'")), D("40"));
     EXPECT_EQ(money(S("SELECT FAmount FROM PaymentGroup WHERE FCustNo = 'S01'")), D("-300"));
     EXPECT_EQ(stored(S("SELECT FFlag FROM MMCust WHERE FNo = 'S01'")), S("Y"));
+    // The amount shows to the amounts' places, a half away from zero; one that shows as 0 is
+    // emptied.
+    BillFormArgs args{S("开单"), {}, {}, {}, {}, S("应收帐款单")};
+    FrmGatherBill f(args);
+    f.load();
+    show(f);
+    for (const auto& [typed, shown] : {std::pair{"2.005", "2.01"}, {"0.001", ""}, {"0.004", ""}}) {
+        f.field(6)->setFocus();
+        typeEnter(f.field(6), S(typed));
+        EXPECT_EQ(f.field(6)->text(), S(shown)) << typed;
+    }
 }
 
 // A text the bill table cannot store alike on both engines is refused by the form, naming its box,
