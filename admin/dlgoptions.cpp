@@ -12,6 +12,7 @@
 #include "posconfig.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -776,8 +777,13 @@ bool dlgOptions::saveOptions(SaveBy by)
     for (const OptionField& f : OptionFields()) {
         if (f.kind == OptionField::Station || !current_.contains(f.column)) continue;
         if (!isParamKey(f) && !columnNames_.contains(f.column)) continue;  // a column the row lacks
-        const QString now = f.kind == OptionField::MultiLine ? current_.value(f.column) : current_.value(f.column).trimmed();
-        if (f.kind != OptionField::MultiLine) {
+        // Every box is saved without the blanks at its ends and shows what is saved; the foot note
+        // keeps its line breaks.
+        const QString now = TrimBlanks(current_.value(f.column));
+        if (f.kind == OptionField::MultiLine) {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(editors_.value(f.column)); memo && memo->toPlainText() != now)
+                memo->setPlainText(now);
+        } else {
             if (auto* box = qobject_cast<QLineEdit*>(editors_.value(f.column)); box && box->text() != now) box->setText(now);
         }
         if (now == loaded_.value(f.column)) continue;

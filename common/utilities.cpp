@@ -13,6 +13,14 @@
 
 namespace salon {
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ') ++from;
+    while (to > from && text[to - 1] == u' ') --to;
+    return text.mid(from, to - from);
+}
+
 QString NewGuidText() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
 bool ShowError(const QString& prompt, const QString& error, const QString& title)

@@ -19,6 +19,10 @@ class DbError;
 // A new GUID in registry form: 38 characters, braces, hyphens, upper-case digits.
 QString NewGuidText();
 
+// The text without the ordinary blanks at its two ends; other white space (full-width blanks, tabs,
+// line breaks) stays.
+QString TrimBlanks(const QString& text);
+
 // The error box (critical icon): the prompt, the error description, or both on two lines.
 // Returns true when a box was shown; an empty prompt and no error show nothing.
 bool ShowError(const QString& prompt, const QString& error = {}, const QString& title = {});

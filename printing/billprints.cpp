@@ -8,6 +8,7 @@
 #include "printsettings.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "utilities.h"
 
 namespace salon::print {
 
@@ -275,7 +276,7 @@ void layPage(PrintJob& job, CashBill bill, int serial, const Recordset& r, const
 // one on a line of its own under the first (10 blanks in).
 QStringList labelled(const QString& label, const QString& text)
 {
-    const QStringList slices = SliceColumns(text.trimmed(), 20);
+    const QStringList slices = SliceColumns(TrimBlanks(text), 20);
     QStringList lines{label + slices.value(0)};
     for (qsizetype i = 1; i < slices.size(); ++i) lines << QString(10, u' ') + slices[i];
     return lines;

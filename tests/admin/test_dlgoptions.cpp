@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -96,7 +97,12 @@ TEST_P(Options, ApplyWritesOnlyWhatChangedAndKeepsAnotherWorkstationsChanges)
     names->setCurrentText(QStringLiteral("消费金额"));
     Q_EMIT names->activated(names->currentIndex());
     EXPECT_EQ(formula->text(), QStringLiteral("100-[消费金额]"));
+    // The foot note is saved, and shown, without the blanks at its ends; its line break stays.
+    auto* note = field<QPlainTextEdit>(d, QStringLiteral("txtField_FSalesPrintFootNote"));
+    note->setPlainText(QStringLiteral("  欢迎\n再来　 "));
     button(d, QStringLiteral("Cmd_2"))->click();  // 应用
+    EXPECT_EQ(stored(QStringLiteral("FSalesPrintFootNote")).toString(), QStringLiteral("欢迎\n再来　"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("欢迎\n再来　"));
 
     EXPECT_EQ(args.Result, QString());
     EXPECT_EQ(stored(QStringLiteral("FDecimalJE")).toInt(), 3);

@@ -22,6 +22,14 @@ TEST(Utilities, NewGuidTextIsInRegistryForm)
     EXPECT_NE(a, NewGuidText());
 }
 
+// Only the ordinary blanks at the two ends go; a full-width blank or a line break stays.
+TEST(Utilities, TrimBlanksTakesOffTheOrdinaryBlanksAtTheEnds)
+{
+    EXPECT_EQ(TrimBlanks(QStringLiteral("  会员日  ")), QStringLiteral("会员日"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("　　会员日\r\n")), QStringLiteral("　　会员日\r\n"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("   ")), QString());
+}
+
 TEST(Utilities, ShowErrorShowsPromptErrorOrBoth)
 {
     const struct {
