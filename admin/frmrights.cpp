@@ -155,6 +155,10 @@ void dlgPowerSet::buildControls()
 
     // The boxes, column by column on their pages.
     int rowOf[12][3] = {};
+    // 反结帐 stands beside 结帐 (the third box of the front-desk page), and 权限设置 alone beside
+    // 页面设置 (the sixth of the system page's middle column).
+    rowOf[RightsPage::FrontDesk][1] = 2;
+    rowOf[RightsPage::System][2] = 5;
     const QVector<RightBox>& all = RightBoxes();
     for (int i = 0; i < all.size(); ++i) {
         const RightBox& b = all[i];

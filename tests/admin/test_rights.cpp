@@ -181,6 +181,18 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndDropsRightsWithoutABox)
     EXPECT_EQ(storedRights("0001"), saved);
 }
 
+// Boxes that the catalogue puts beside one another stand on one row.
+TEST_P(RightsEditor, BoxesStandBesideTheirNeighbours)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    const std::pair<const char*, const char*> beside[] = {{"FJZ", "JZ"}, {"WMTM", "WM"}, {"QXSZ", "YMSZ"}};
+    for (const auto& [right, left] : beside) {
+        EXPECT_EQ(boxOf(d, QString::fromUtf8(right))->y(), boxOf(d, QString::fromUtf8(left))->y()) << right;
+        EXPECT_GT(boxOf(d, QString::fromUtf8(right))->x(), boxOf(d, QString::fromUtf8(left))->x()) << right;
+    }
+}
+
 TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
 {
     {
