@@ -906,9 +906,12 @@ bool dlgSet_Dlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool step = key == Qt::Key_Left || key == Qt::Key_Right;
-    if (step && !(o.widget == Widget::Cbo2 && list->locked) && !list->locked) {
-        const int next = std::clamp(list->currentIndex() + (key == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
-        if (list->count() > 0 && next != list->currentIndex()) {
+    if (step && !list->locked) {
+        // A list that shows its passed value as text steps from the entry of that text.
+        int from = list->currentIndex();
+        if (from < 0 && list->isEditable()) from = list->findText(list->currentText());
+        const int next = std::clamp(from + (key == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
+        if (list->count() > 0 && next != from) {
             list->setCurrentIndex(next);
             Q_EMIT list->activated(next);
         }

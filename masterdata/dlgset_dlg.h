@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QWheelEvent>
 #include <QHash>
 #include <QVector>
 #include <functional>
@@ -39,7 +40,8 @@ void RegisterRecordDialog();
 using GoodsPicker = std::function<std::optional<QString>(const QString& code)>;
 void SetGoodsPicker(GoodsPicker picker);
 
-// A list laid over a slot; a locked one keeps its entry.
+// A list laid over a slot; a locked one keeps its entry against the popup and the mouse wheel (its
+// keys are taken by the dialog's key filter).
 class SlotCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -48,6 +50,15 @@ public:
     void showPopup() override
     {
         if (!locked) QComboBox::showPopup();
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (locked)
+            e->ignore();
+        else
+            QComboBox::wheelEvent(e);
     }
 };
 
