@@ -184,6 +184,7 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
 
     try {
         use_ = std::make_unique<AisUse>(false);
+        loading_ = true;
         load();
     } catch (const LoadError& e) {
         ui::MsgBox(QStringLiteral("\r\n") + QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical,
@@ -193,6 +194,7 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
         ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         args_.Kind = QStringLiteral("ERROR");
     }
+    loading_ = false;
 }
 
 void dlgSet_Dlg::raiseAddCode()
@@ -569,6 +571,7 @@ void dlgSet_Dlg::refillSubClasses()
         try {
             subs->addItems(GoodsSubclasses(AisConnection(), classes->currentText()));
         } catch (const DbError& e) {
+            if (loading_) throw;  // the load's own error ends it
             ui::MsgBox(QStringLiteral("读取小类失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        windowTitle());
         }

@@ -106,7 +106,8 @@ public:
     void FocusSlot(int i);
     bool ValidateRecordFields();
     bool LookUpGoodsCode(const QString& code);
-    // Refills the sub-class list of the goods kinds for the class shown.
+    // Refills the sub-class list of the goods kinds for the class shown; a read error while the
+    // dialog loads ends the load.
     void refillSubClasses();
 
 protected:
@@ -154,6 +155,7 @@ private:
     int nextLabel_ = 0;
     bool passwordEdited_ = false;
     bool settingBack_ = false;
+    bool loading_ = false;  // a read error ends the load instead of its own message
     bool underOwnWindow_ = false;  // deactivated by a window opened over the dialog
     QString lookedUpCode_;  // the goods code the package line holds from its last lookup
 };
