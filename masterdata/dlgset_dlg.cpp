@@ -397,11 +397,12 @@ void dlgSet_Dlg::applySlot(const SlotSpec& s)
     setMaxBytes(b, s.maxBytes);
     if (s.width > 0) b->resize(px(s.width * charUnit_), b->height());
     // A short field (a code, a card number, a date) shows whole: its box is at least as wide as its
-    // longest value, with the frame's margins, and never narrower than six digits, so a code of two
-    // or three is still a box to read and click. A number without a limit (an order number) takes
-    // the six digits too.
-    if ((s.maxBytes > 0 && s.maxBytes <= 12) || (s.maxBytes == 0 && s.tag == TagDigits)) {
-        const int whole = b->fontMetrics().horizontalAdvance(QString(std::max(s.maxBytes, 6), u'0')) + 12;
+    // longest value, with the frame's margins. A number without a limit (an order number) shows as
+    // many digits as its width counts characters.
+    const bool openNumber = s.maxBytes == 0 && s.tag == TagDigits;
+    if ((s.maxBytes > 0 && s.maxBytes <= 12) || openNumber) {
+        const int digits = openNumber ? int(s.width) : s.maxBytes;
+        const int whole = b->fontMetrics().horizontalAdvance(QString(digits, u'0')) + 12;
         if (b->width() < whole) b->resize(whole, b->height());
     }
     if (s.heightFactor > 1) b->resize(b->width(), b->height() * s.heightFactor);
