@@ -247,17 +247,19 @@ void dlgSet_Dlg::load()
     rowsPerColumn_ = spec_->rowsPerColumn;
     rowGap_ = spec_->rowGap;
     columnOffset_ = spec_->columnOffset;
-    if (spec_->formSize) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
+    if (spec_->formSize && spec_->sizeAtOnce) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
     if (spec_->framePos) moveTw(frame_, spec_->framePos->x(), spec_->framePos->y());
     if (spec_->cancelBeside >= 0)
         moveTw(cmd_[1], leftTw(cmd_[0]) + widthTw(cmd_[0]) + spec_->cancelBeside, topTw(cmd_[0]));
 
-    // Caption and placement (by the size the catalogue gave).
+    // Caption and placement (by the base size, or the size the catalogue gave at once).
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + mode_);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     const int top = args_.Top == RecordDialogCentred ? (screen.height() - height()) / 2 : px(leadingNumber(args_.Top));
     const int left = args_.Left == RecordDialogCentred ? (screen.width() - width()) / 2 : px(leadingNumber(args_.Left));
     move(left, top);
+    // The size of the kind's field layout, which does not move the dialog again.
+    if (spec_->formSize && !spec_->sizeAtOnce) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
 
     // The slots.
     box(0)->setText(args_.value(0));

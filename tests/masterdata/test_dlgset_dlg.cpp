@@ -4,9 +4,13 @@
 #include "passwords.h"
 #include "recorddialogfixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 using namespace salon;
 using namespace salon::test;
@@ -55,6 +59,21 @@ TEST_P(RecordDialog, CaptionColumnsAndPlacement)
         EXPECT_EQ(d.box(9)->y(), d.box(0)->y());
         EXPECT_EQ(d.box(8)->x(), d.box(0)->x());
     }, {}, false);
+    // A centred dialog centres on the base size, or on the size the catalogue gives the goods kinds;
+    // the member kind's own size comes after (the goods kinds' compact layout changes theirs too).
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    for (const auto& [kind, placedBy, size] : {std::tuple{"MMVIP", QSize(5000, 2220), std::optional(QSize(8200, 5400))},
+                                               std::tuple{"MMSERVICES", QSize(7700, 5300), std::optional<QSize>()}}) {
+        RecordDialogArgs centred = args(QString::fromUtf8(kind), RecordDialogMode::Edit);
+        centred.Top = centred.Left = RecordDialogCentred;
+        open(centred, [&](dlgSet_Dlg& d) {
+            const QSize by(dlgSet_Dlg::px(placedBy.width()), dlgSet_Dlg::px(placedBy.height()));
+            EXPECT_EQ(d.pos(), QPoint((screen.width() - by.width()) / 2, (screen.height() - by.height()) / 2)) << kind;
+            if (size) {
+                EXPECT_EQ(d.size(), QSize(dlgSet_Dlg::px(size->width()), dlgSet_Dlg::px(size->height()))) << kind;
+            }
+        }, {}, false);
+    }
     G().ServiceItemsWord = QStringLiteral("服务项目");
     G().DeskWord = QStringLiteral("手牌");
     EXPECT_EQ(masterdata::CaptionOf(*FindKind(QStringLiteral("MMSERVICES"))), QStringLiteral("服务项目设置"));
