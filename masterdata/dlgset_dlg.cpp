@@ -184,6 +184,7 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
 
     try {
         use_ = std::make_unique<AisUse>(false);
+        loading_ = true;
         load();
     } catch (const LoadError& e) {
         ui::MsgBox(QStringLiteral("\r\n") + QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical,
@@ -193,6 +194,7 @@ dlgSet_Dlg::dlgSet_Dlg(RecordDialogArgs& args, QWidget* parent) : QDialog(parent
         ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
         args_.Kind = QStringLiteral("ERROR");
     }
+    loading_ = false;
 }
 
 void dlgSet_Dlg::raiseAddCode()
@@ -245,17 +247,19 @@ void dlgSet_Dlg::load()
     rowsPerColumn_ = spec_->rowsPerColumn;
     rowGap_ = spec_->rowGap;
     columnOffset_ = spec_->columnOffset;
-    if (spec_->formSize) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
+    if (spec_->formSize && spec_->sizeAtOnce) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
     if (spec_->framePos) moveTw(frame_, spec_->framePos->x(), spec_->framePos->y());
     if (spec_->cancelBeside >= 0)
         moveTw(cmd_[1], leftTw(cmd_[0]) + widthTw(cmd_[0]) + spec_->cancelBeside, topTw(cmd_[0]));
 
-    // Caption and placement (by the size the catalogue gave).
+    // Caption and placement (by the base size, or the size the catalogue gave at once).
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + mode_);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     const int top = args_.Top == RecordDialogCentred ? (screen.height() - height()) / 2 : px(leadingNumber(args_.Top));
     const int left = args_.Left == RecordDialogCentred ? (screen.width() - width()) / 2 : px(leadingNumber(args_.Left));
     move(left, top);
+    // The size of the kind's field layout, which does not move the dialog again.
+    if (spec_->formSize && !spec_->sizeAtOnce) resizeFormTw(spec_->formSize->width(), spec_->formSize->height());
 
     // The slots.
     box(0)->setText(args_.value(0));
@@ -395,11 +399,12 @@ void dlgSet_Dlg::applySlot(const SlotSpec& s)
     setMaxBytes(b, s.maxBytes);
     if (s.width > 0) b->resize(px(s.width * charUnit_), b->height());
     // A short field (a code, a card number, a date) shows whole: its box is at least as wide as its
-    // longest value, with the frame's margins, and never narrower than six digits, so a code of two
-    // or three is still a box to read and click. A number without a limit (an order number) takes
-    // the six digits too.
-    if ((s.maxBytes > 0 && s.maxBytes <= 12) || (s.maxBytes == 0 && s.tag == TagDigits)) {
-        const int whole = b->fontMetrics().horizontalAdvance(QString(std::max(s.maxBytes, 6), u'0')) + 12;
+    // longest value, with the frame's margins. A number without a limit (an order number) shows as
+    // many digits as its width counts characters.
+    const bool openNumber = s.maxBytes == 0 && s.tag == TagDigits;
+    if ((s.maxBytes > 0 && s.maxBytes <= 12) || openNumber) {
+        const int digits = openNumber ? int(s.width) : s.maxBytes;
+        const int whole = b->fontMetrics().horizontalAdvance(QString(digits, u'0')) + 12;
         if (b->width() < whole) b->resize(whole, b->height());
     }
     if (s.heightFactor > 1) b->resize(b->width(), b->height() * s.heightFactor);
@@ -569,6 +574,7 @@ void dlgSet_Dlg::refillSubClasses()
         try {
             subs->addItems(GoodsSubclasses(AisConnection(), classes->currentText()));
         } catch (const DbError& e) {
+            if (loading_) throw;  // the load's own error ends it
             ui::MsgBox(QStringLiteral("读取小类失败！\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical,
                        windowTitle());
         }
@@ -906,9 +912,12 @@ bool dlgSet_Dlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool step = key == Qt::Key_Left || key == Qt::Key_Right;
-    if (step && !(o.widget == Widget::Cbo2 && list->locked) && !list->locked) {
-        const int next = std::clamp(list->currentIndex() + (key == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
-        if (list->count() > 0 && next != list->currentIndex()) {
+    if (step && !list->locked) {
+        // A list that shows its passed value as text steps from the entry of that text.
+        int from = list->currentIndex();
+        if (from < 0 && list->isEditable()) from = list->findText(list->currentText());
+        const int next = std::clamp(from + (key == Qt::Key_Left ? -1 : 1), 0, list->count() - 1);
+        if (list->count() > 0 && next != from) {
             list->setCurrentIndex(next);
             Q_EMIT list->activated(next);
         }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QWheelEvent>
 #include <QHash>
 #include <QVector>
 #include <functional>
@@ -39,7 +40,8 @@ void RegisterRecordDialog();
 using GoodsPicker = std::function<std::optional<QString>(const QString& code)>;
 void SetGoodsPicker(GoodsPicker picker);
 
-// A list laid over a slot; a locked one keeps its entry.
+// A list laid over a slot; a locked one keeps its entry against the popup and the mouse wheel (its
+// keys are taken by the dialog's key filter).
 class SlotCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -48,6 +50,15 @@ public:
     void showPopup() override
     {
         if (!locked) QComboBox::showPopup();
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (locked)
+            e->ignore();
+        else
+            QComboBox::wheelEvent(e);
     }
 };
 
@@ -95,7 +106,8 @@ public:
     void FocusSlot(int i);
     bool ValidateRecordFields();
     bool LookUpGoodsCode(const QString& code);
-    // Refills the sub-class list of the goods kinds for the class shown.
+    // Refills the sub-class list of the goods kinds for the class shown; a read error while the
+    // dialog loads ends the load.
     void refillSubClasses();
 
 protected:
@@ -143,6 +155,7 @@ private:
     int nextLabel_ = 0;
     bool passwordEdited_ = false;
     bool settingBack_ = false;
+    bool loading_ = false;  // a read error ends the load instead of its own message
     bool underOwnWindow_ = false;  // deactivated by a window opened over the dialog
     QString lookedUpCode_;  // the goods code the package line holds from its last lookup
 };

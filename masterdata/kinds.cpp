@@ -21,6 +21,7 @@ struct Shape {
     std::optional<QSize> form;
     std::optional<QPoint> frame;
     int cancel = -1;
+    bool sizeAtOnce = false;
 };
 void shape(KindSpec& k, const Shape& s)
 {
@@ -28,6 +29,7 @@ void shape(KindSpec& k, const Shape& s)
     k.rowGap = s.gap;
     k.columnOffset = s.offset;
     k.formSize = s.form;
+    k.sizeAtOnce = s.sizeAtOnce;
     k.framePos = s.frame;
     k.cancelBeside = s.cancel;
 }
@@ -136,7 +138,7 @@ KindSpec goodsKind(const char* word, bool services)
     k.word = QString::fromUtf8(word);
     k.fieldCount = 18;
     k.goodsClasses = true;
-    shape(k, {.rows = 9, .gap = 150, .form = QSize(7700, 5300), .frame = QPoint(4000, 4300), .cancel = 500});
+    shape(k, {.rows = 9, .gap = 150, .form = QSize(7700, 5300), .frame = QPoint(4000, 4300), .cancel = 500, .sizeAtOnce = true});
     k.slots = {
         locked(text(0, "编号：", 8, 9), Lock::FlagY),
         text(1, "名称：", 20, 20),
@@ -566,7 +568,7 @@ KindSpec packageLineKind()
 {
     KindSpec k = simple("MMTPDETAIL", 10);
     k.goodsLine = true;
-    shape(k, {.rows = 5, .gap = 250, .form = QSize(7200, 4200), .frame = QPoint(3500, 3150), .cancel = 500});
+    shape(k, {.rows = 5, .gap = 250, .form = QSize(7200, 4200), .frame = QPoint(3500, 3150), .cancel = 500, .sizeAtOnce = true});
     k.slots = {locked(text(0, "编码/别名：", 8, 10), Lock::FlagY),
                locked(text(1, "商品名称：", 20, 20), Lock::Always, true),
                locked(text(2, "计量单位：", 10, 10), Lock::Always, true),

@@ -125,7 +125,9 @@ struct KindSpec {
     QString word;
     int fieldCount = 0;
     int rowsPerColumn = 7, rowGap = 200, columnOffset = 3700;
-    std::optional<QSize> formSize;           // set by the catalogue
+    std::optional<QSize> formSize;           // the kind's form size
+    bool sizeAtOnce = false;                 // the size is set before placing the dialog (a centred
+                                             // dialog centres on it); else the field layout sets it after
     std::optional<QPoint> framePos;          // FrameButton
     int cancelBeside = -1;                   // >= 0: Cmd(1) beside Cmd(0) with this gap
     QVector<SlotSpec> slots;

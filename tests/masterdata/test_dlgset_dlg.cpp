@@ -4,7 +4,13 @@
 #include "passwords.h"
 #include "recorddialogfixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QWheelEvent>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 using namespace salon;
 using namespace salon::test;
@@ -53,6 +59,21 @@ TEST_P(RecordDialog, CaptionColumnsAndPlacement)
         EXPECT_EQ(d.box(9)->y(), d.box(0)->y());
         EXPECT_EQ(d.box(8)->x(), d.box(0)->x());
     }, {}, false);
+    // A centred dialog centres on the base size, or on the size the catalogue gives the goods kinds;
+    // the member kind's own size comes after (the goods kinds' compact layout changes theirs too).
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    for (const auto& [kind, placedBy, size] : {std::tuple{"MMVIP", QSize(5000, 2220), std::optional(QSize(8200, 5400))},
+                                               std::tuple{"MMSERVICES", QSize(7700, 5300), std::optional<QSize>()}}) {
+        RecordDialogArgs centred = args(QString::fromUtf8(kind), RecordDialogMode::Edit);
+        centred.Top = centred.Left = RecordDialogCentred;
+        open(centred, [&](dlgSet_Dlg& d) {
+            const QSize by(dlgSet_Dlg::px(placedBy.width()), dlgSet_Dlg::px(placedBy.height()));
+            EXPECT_EQ(d.pos(), QPoint((screen.width() - by.width()) / 2, (screen.height() - by.height()) / 2)) << kind;
+            if (size) {
+                EXPECT_EQ(d.size(), QSize(dlgSet_Dlg::px(size->width()), dlgSet_Dlg::px(size->height()))) << kind;
+            }
+        }, {}, false);
+    }
     G().ServiceItemsWord = QStringLiteral("服务项目");
     G().DeskWord = QStringLiteral("手牌");
     EXPECT_EQ(masterdata::CaptionOf(*FindKind(QStringLiteral("MMSERVICES"))), QStringLiteral("服务项目设置"));
@@ -569,3 +590,97 @@ TEST_P(RecordDialog, NumbersBeyondEveryAmountAreRefusedAtTheirBox)
 }
 
 SALON_ENGINE_TESTS(RecordDialog);
+
+// Locked lists, and lists that show the passed value as their text (the goods properties and the
+// bill types are those the account set starts with).
+class RecordDialogLists : public RecordDialogFixture {
+protected:
+    void SetUp() override
+    {
+        RecordDialogFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('01', '男发'), ('02', '女发'), ('03', '美容')"));
+    }
+};
+
+TEST_P(RecordDialogLists, TheWheelLeavesALockedListAlone)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* flag;
+        QStringList in;
+        std::function<QComboBox*(dlgSet_Dlg&)> list;
+        int slot;
+        const char* out;  // what the slot returns
+    };
+    const Case cases[] = {
+        {"service item's goods property", "MMSERVICES", "N", {"S1", "洗吹", "", "男发", "", "3"},
+         [](dlgSet_Dlg& d) { return d.cbo2(0); }, 5, "2"},
+        {"reserved bill word's bill type", "MMBILLGROUP", "N", {"收", "进货单", "S", "False", "保留"},
+         [](dlgSet_Dlg& d) { return d.cbo(0); }, 1, "进货单"},
+        {"system bill word's bill type", "MMBILLGROUP", "Y", {"收", "进货单", "S", "False", ""},
+         [](dlgSet_Dlg& d) { return d.cbo(0); }, 1, "进货单"},
+        {"waiter's job", "GY_FWS", "N", {"F01", "王"}, [](dlgSet_Dlg& d) { return d.cbo(0); }, 9, "服务生"},
+    };
+    for (const Case& c : cases) {
+        RecordDialogArgs a = args(QString::fromUtf8(c.kind), RecordDialogMode::Edit, c.in, QString::fromUtf8(c.flag));
+        EXPECT_EQ(open(a, [&](dlgSet_Dlg& d) {
+            QComboBox* list = c.list(d);
+            const QString before = list->currentText();
+            for (const int delta : {-120, -120, 120}) {
+                const QPointF at(list->width() / 2.0, list->height() / 2.0);
+                QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(list, &wheel);
+                EXPECT_EQ(list->currentText(), before) << c.name;
+            }
+        }), QStringLiteral("OK")) << c.name;
+        EXPECT_EQ(a.value(c.slot), QString::fromUtf8(c.out)) << c.name;
+    }
+}
+
+TEST_P(RecordDialogLists, LeftAndRightStepFromTheValueShown)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        QStringList in;
+        std::function<QComboBox*(dlgSet_Dlg&)> list;
+        int slot;
+        const char* shown;
+        Qt::Key key;
+        const char* message;  // empty: none
+    };
+    const auto first = [](dlgSet_Dlg& d) { return static_cast<QComboBox*>(d.cbo(0)); };
+    const Case cases[] = {
+        {"client's sex, past the last", "MMCLIENT", {"C01", "张", "", "", "", "", "个人", "男"},
+         [](dlgSet_Dlg& d) { return d.cbo(1); }, 7, "男", Qt::Key_Right, ""},
+        {"card state in use, on", "修改卡状态", {"使用", "使用"}, first, 1, "使用", Qt::Key_Right, ""},
+        {"card state in use, back to for sale", "修改卡状态", {"使用", "使用"}, first, 1, "使用", Qt::Key_Left,
+         "使用卡不能修改为待售卡！"},
+        {"goods class, on", "MMSERVICES", {"S1", "洗吹", "", "女发"}, first, 3, "女发", Qt::Key_Right, ""},
+        {"goods class, back", "MMSERVICES", {"S1", "洗吹", "", "美容"}, first, 3, "美容", Qt::Key_Left, ""},
+        {"sub-class's class, on", "MMCLASS2", {"01", "洗发", "男发"}, first, 2, "男发", Qt::Key_Right, ""},
+        {"bill word's bill type, back", "MMBILLGROUP", {"甲", "销售单", "", "False"}, first, 1, "销售单", Qt::Key_Left, ""},
+    };
+    for (const Case& c : cases) {
+        const bool refused = *c.message != 0;
+        RecordDialogArgs a = args(QString::fromUtf8(c.kind), RecordDialogMode::Edit, c.in);
+        QString expected;
+        open(a, [&](dlgSet_Dlg& d) {
+            QComboBox* list = c.list(d);
+            ASSERT_EQ(list->currentText(), QString::fromUtf8(c.shown)) << c.name;
+            const int at = list->findText(QString::fromUtf8(c.shown));
+            ASSERT_GE(at, 0) << c.name;
+            const int next = std::clamp(at + (c.key == Qt::Key_Left ? -1 : 1), 0, int(list->count()) - 1);
+            expected = refused ? list->itemText(at) : list->itemText(next);
+            list->setFocus();
+            QTest::keyClick(list, c.key);
+            EXPECT_EQ(list->currentText(), expected) << c.name;
+        }, refused ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(a.value(c.slot), expected) << c.name;
+    }
+}
+
+SALON_ENGINE_TESTS(RecordDialogLists);

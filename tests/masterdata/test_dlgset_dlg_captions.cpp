@@ -4,6 +4,8 @@
 #include "kinds.h"
 #include "recorddialogfixture.h"
 
+#include <algorithm>
+
 using namespace salon;
 using namespace salon::test;
 
@@ -55,6 +57,36 @@ TEST_P(RecordDialogCaptions, ListsAndNumbersShowTheirTextWhole)
         return d.result();
     });
     OpenRecordDialog(desk);
+}
+
+// A short code box keeps the width its kind gives it, widened only as far as its longest value needs
+// in our font (an order number without a limit: as many digits as its width counts).
+TEST_P(RecordDialogCaptions, ShortCodeBoxesKeepTheirWidth)
+{
+    struct Case {
+        const char* kind;
+        int slot;
+        int digits;    // the longest value
+        double width;  // in the dialog's character units
+    };
+    const Case cases[] = {
+        {"MMCLASS1", 0, 2, 3}, {"MMDEPT", 0, 3, 4},      {"MMSTORAGE", 0, 3, 4}, {"MMCARDTYPE", 0, 3, 4}, {"MMBILLGROUP", 0, 4, 5},
+        {"MMBILLGROUP", 2, 2, 6}, {"POS", 0, 4, 5}, {"MMCUST", 0, 6, 7},    {"MMDESKPROPERTY", 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        RecordDialogArgs a = args(QString::fromUtf8(c.kind), RecordDialogMode::Add, {});
+        DialogScript script;
+        script.form([&](QDialog& d) {
+            auto& dialog = static_cast<dlgSet_Dlg&>(d);
+            const QLineEdit* b = dialog.box(c.slot);
+            const int given = dlgSet_Dlg::px(c.width * dialog.charUnit());
+            const int needed = b->fontMetrics().horizontalAdvance(QString(c.digits, u'0')) + 12;
+            EXPECT_EQ(b->width(), std::max(given, needed)) << c.kind << ' ' << c.slot;
+            d.reject();
+            return d.result();
+        });
+        OpenRecordDialog(a);
+    }
 }
 
 SALON_ENGINE_TESTS(RecordDialogCaptions);

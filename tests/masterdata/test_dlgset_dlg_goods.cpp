@@ -33,6 +33,23 @@ protected:
     }
 };
 
+TEST_P(GoodsRecordDialog, SubClassesThatCannotBeReadEndTheLoad)
+{
+    exec(QStringLiteral("ALTER TABLE MMClass2 RENAME TO MMClass2Away"));
+    RecordDialogArgs a = args(QStringLiteral("MMSERVICES"), RecordDialogMode::Edit, {"S1", "洗吹", "", "男发", "洗发"});
+    DialogScript script;
+    script.message(QStringLiteral("\r\n"));
+    OpenRecordDialog(a);
+    exec(QStringLiteral("ALTER TABLE MMClass2Away RENAME TO MMClass2"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.shownForms.isEmpty());
+    const ui::MessageRequest& m = script.shownMessages.value(0);
+    EXPECT_TRUE(m.text.startsWith(u"\r\n")) << m.text.toStdString();
+    EXPECT_EQ(m.title, QStringLiteral("服务项目设置 - 修改"));
+    EXPECT_EQ(m.icon, ui::Icon::Critical);
+}
+
 TEST_P(GoodsRecordDialog, ServiceItemAddedWithItsDefaults)
 {
     QStringList in(18, QString());
