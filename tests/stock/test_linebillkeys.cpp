@@ -218,7 +218,7 @@ TEST_P(LineBillKeys, TheReceivingWalkPassesItsUnseenDepartment)
 
 // The transfer's moves run over every word; a bill without lines shows its header over an empty
 // grid and the next step goes on past it. "1 2" and "0000000012" ask for number 12. A failed read
-// says the Part's words alone.
+// says its step's words alone.
 TEST_P(LineBillKeys, TransferMovesOverEveryWordAndPastABillWithoutLines)
 {
     storeTransfer(1, "调", "1", 1);
