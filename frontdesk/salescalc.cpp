@@ -246,14 +246,13 @@ void RecalcSales(SalesBillCalc& bill)
     }
 
     RecalcDue(bill);
-    // Ticked cash takes what the other ways leave of the new due. A due below 0 is paid out by the
-    // cash itself; on a due of 0 or more the cash is never below 0, so what another way pays beyond
-    // the due does not come back as cash.
+    // Ticked cash takes what the other ways leave of the new due, below 0 too: cash paid out (a
+    // refund, or another way paying beyond a due lowered since) balances the bill to its due.
     if (bill.cashTicked) {
         Decimal rest = bill.due;
         for (int w = 0; w < PayWayCount; ++w)
             if (w != PayCash) rest -= bill.paid[w];
-        bill.paid[PayCash] = bill.due < Decimal() ? RoundAmount(rest, n) : FillRemainder(bill.due, bill.paid, PayCash, n);
+        bill.paid[PayCash] = RoundAmount(rest, n);
         bill.change = Change(bill.due, bill.paid, n);
     }
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,32 @@ TEST_P(SalesBillModes, OnlyAnItemWithItsDiscountSwitchedOnTakesTheBillsRate)
     QTest::keyClick(rate, Qt::Key_Return);
     for (const char* code : {"G01", "C01"}) enterLine(form, code, "1");
     EXPECT_EQ(box(form, "折后额")->text(), S("144.00"));  // 100 at its price, 88 at half
+    EXPECT_TRUE(script.finished());
+}
+
+// Ticked cash takes the due less the other ways, below 0 too: a card paying beyond a due that a line
+// taken off has lowered leaves the cash to pay the difference back, and the bill saves.
+TEST_P(SalesBillModes, TickedCashPaysBackWhatAnotherWayPaysBeyondTheDue)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    enterLine(form, "S01", "1");
+    ASSERT_EQ(box(form, "应收额")->text(), S("100.00"));
+    form.findChild<QCheckBox*>(S("信用卡"))->click();
+    auto* credit = box(form, "信用卡额");
+    credit->setText(S("100"));
+    credit->setModified(true);
+    QTest::keyClick(credit, Qt::Key_Return);
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(box(form, "应收额")->text(), S("88.00"));
+    EXPECT_EQ(box(form, "现金额")->text(), S("-12.00"));
+    script.message(S("［销售单］保存成功！"));
+    EXPECT_TRUE(form.save());
     EXPECT_TRUE(script.finished());
 }
 
