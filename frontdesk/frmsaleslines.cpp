@@ -201,6 +201,8 @@ bool FrmSales::commitEditor()
         // a card that earns points.
         l.rate.reset();
         if (!lineRate_->text().trimmed().isEmpty()) l.rate = boxNumber(lineRate_);
+        // A stored line changed in its price or rate is priced afresh.
+        if (l.price != editorItem_->price || l.rate != editorItem_->rate) l.soldRate = false;
         l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());

@@ -78,6 +78,7 @@ private:
 void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
 {
     const SalesRules& r = bill.rules;
+    if (l.soldRate) return;  // a refund gives back what the sale charged
     if (r.rebateRule == QStringLiteral("不折扣") || !r.priceType.contains(QStringLiteral("折扣"))) {
         l.rate.reset();
         l.discountedPrice = l.price;

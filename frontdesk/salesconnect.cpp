@@ -289,6 +289,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         const Decimal lineRate = number("FRebateRate");
         if (lineRate >= Decimal()) l.rate = lineRate;
         l.discountedPrice = number("FSnprc");
+        l.soldRate = true;
         l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, k.rules.amountPlaces);
         l.points = sign * number("FMark");
         l.technician = text("FJSName");

@@ -327,4 +327,32 @@ TEST_P(SalesBillModes, TickedCashPaysBackWhatAnotherWayPaysBeyondTheDue)
     EXPECT_TRUE(script.finished());
 }
 
+// A sale taken over as a return and totalled again gives back what the sale charged for each line:
+// a line left at full price stays at it, a discounted line keeps its discount.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 200.5, 189.25, 189.25, 90)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100), "
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
+    form.command(S("引入单据"));
+    SetReportWindowOpener({});
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 3);
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
+    EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
+    EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
