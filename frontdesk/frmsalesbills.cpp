@@ -81,9 +81,13 @@ bool FrmSales::newBill()
         ways_[PayCash]->setChecked(true);
         draft_.calc.cashTicked = true;
     }
+    readRules();
     applyPriceKind();
     roundOffUnticked_ = false;
+    // The empty bill's totals; its rate stays at 100 until the first line is worked out.
+    const Decimal rate = draft_.calc.billRate;
     RecalcSales(draft_.calc);
+    draft_.calc.billRate = rate;
     freshBill_ = true;
     showBill();
     // Cash ticked by the setting is filled as its click fills it.
@@ -263,6 +267,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     rate_->clear();
     roundOff_->clear();
     showBill();
+    display_.show(QString(), Decimal());
     return true;
 }
 
@@ -270,6 +275,7 @@ void FrmSales::recalc()
 {
     freshBill_ = false;
     roundOffUnticked_ = false;
+    readTotalsRules();
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();

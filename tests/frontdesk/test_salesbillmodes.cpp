@@ -2,6 +2,7 @@
 // real form on stored bills.
 #include "dialogscript.h"
 #include "frmsales.h"
+#include "pty.h"
 #include "reportwindow.h"
 #include "salesconnect.h"
 #include "salesdata.h"
@@ -45,6 +46,13 @@ protected:
         box(f, "编码")->setText(S(code));
         box(f, "数量")->setText(S(qty));
         f.findChild<QPushButton*>(S("Update"))->click();
+    }
+    // 引入单据 with the sale W-1 of period 202612 chosen in the list.
+    static void importSale(FrmSales& f)
+    {
+        SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
+        f.command(S("引入单据"));
+        SetReportWindowOpener({});
     }
     // The opener's record of a stored bill to browse.
     static SalesFormArgs browsing(const char* num, const char* billName = "销售单")
@@ -144,9 +152,7 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     ASSERT_EQ(form.mode(), S("浏览"));
-    SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
-    form.command(S("引入单据"));
-    SetReportWindowOpener({});
+    importSale(form);
     EXPECT_EQ(form.mode(), S("开单"));
     EXPECT_EQ(box(form, "单据字")->text(), S("退卖"));
     EXPECT_EQ(form.draft().reversedNumber, S("W-1"));
@@ -340,9 +346,7 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
     args.BillName = S("销售退货单");
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
-    SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
-    form.command(S("引入单据"));
-    SetReportWindowOpener({});
+    importSale(form);
     auto* grid = form.findChild<QTableWidget*>(S("FG"));
     ASSERT_EQ(form.draft().calc.lines.size(), 3);
     grid->setFocus();
@@ -352,6 +356,82 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
     EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
     EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
     EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's amount is its price times its quantity, shown to the amount places of the settings.
+TEST_P(SalesBillModes, AStoredLinesAmountShowsToTheSettingsPlaces)
+{
+    c().exec(S("UPDATE MMAisSet SET FDecimalJE = 3, FDecimalSnprc = 3"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 2.125, 2.125, 2.125, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 2.125, 2.125, 2.125, 100)"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("2.125"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Settings changed while a stored bill is browsed hold for the next new bill: its rate box starts at
+// 100 under a whole-bill formula, and its first line is worked out with the new places and formula.
+TEST_P(SalesBillModes, ANewBillWorksWithTheSettingsAsTheyStandNow)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    c().exec(S("UPDATE MMAisSet SET FDecimalJE = 3, FRebateRule = '自动计算', FRebateExp = '90', FRebateLowSet = 0"));
+    ASSERT_TRUE(LoadAisSettings());
+    form.command(S("保存"));
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "折扣")->text(), S("100"));
+    enterLine(form, "S01", "1");
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    EXPECT_EQ(grid->item(0, 6)->text(), S("12.500"));
+    EXPECT_EQ(grid->item(0, 14)->text(), S("90%"));
+    EXPECT_EQ(box(form, "折扣")->text(), S("90"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A return taken over from a sale stores the discount option the sale was stored under, whatever the
+// setting says now.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsTheSalesDiscountOption)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FRebateOption) "
+               "VALUES (202612, '外卖', 'W-1', 88, 88, 88, 100, 1)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    script.message(S("［销售退货单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().query(S("SELECT FRebateOption FROM ICSales WHERE FGroup = '退卖'")).at(0, S("FRebateOption")).toInt(), 1);
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return starts the customer display at a bare 0, as any new bill does.
+TEST_P(SalesBillModes, ATakenOverReturnShowsTheDisplayABareZero)
+{
+    test::Pty pty;
+    c().exec(S("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, FClientLED_Baud = '9600'"), {pty.path()});
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "-1");
+    pty.readAll();
+    script.message(S("放弃正在编辑销售退货单的保存吗？"), ui::Answer::Yes);
+    importSale(form);
+    EXPECT_EQ(pty.readAll(), QByteArray("\x18\x1bQA0\r\x1bs0"));
     EXPECT_TRUE(script.finished());
 }
 
