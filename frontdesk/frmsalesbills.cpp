@@ -106,8 +106,11 @@ void FrmSales::clearBill()
 {
     const SalesRules rules = draft_.calc.rules;
     const QString word = draft_.calc.word, code = draft_.wordCode;
+    // The line a formula answers for stays the one worked out last, on an earlier bill too.
+    const SalesLine formulaLine = draft_.calc.formulaLine;
     draft_ = SalesDraft{};
     draft_.calc.rules = rules;
+    draft_.calc.formulaLine = formulaLine;
     draft_.calc.word = word;
     draft_.wordCode = code;
     saved_ = false;

@@ -435,4 +435,25 @@ TEST_P(SalesBillModes, ATakenOverReturnShowsTheDisplayABareZero)
     EXPECT_TRUE(script.finished());
 }
 
+// A whole-bill formula naming a line's values answers, on a new bill's first totalling, for the line
+// worked out last on the bill before.
+TEST_P(SalesBillModes, ANewBillsFormulaAnswersForTheLastLineWorkedOut)
+{
+    c().exec(S("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '[单品数量]*90', FRebateLowSet = 0"));
+    c().exec(S("UPDATE ICGoods_Stock SET FRebateLowSet = 0"));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "S01", "1");
+    enterLine(form, "S01", "1");
+    script.message(S("［销售单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(form.mode(), S("开单"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(box(form, "折扣")->text(), S("90"));
+    EXPECT_EQ(box(form, "折后额")->text(), S("79.20"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
