@@ -232,6 +232,7 @@ void RecalcSales(SalesBillCalc& bill)
         } else {
             bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
         }
+        if (l.soldRate) continue;  // a stored line keeps the commissions it was sold with
         l.technicianMoney = commissionOf(l.technician, l.technicianRule, l);
         l.waiterMoney = commissionOf(l.waiter, l.waiterRule, l);
     }

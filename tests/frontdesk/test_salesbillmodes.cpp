@@ -47,6 +47,14 @@ protected:
         box(f, "数量")->setText(S(qty));
         f.findChild<QPushButton*>(S("Update"))->click();
     }
+    // Delete on row `row` of the grid.
+    static void takeOffRow(FrmSales& f, int row)
+    {
+        auto* grid = f.findChild<QTableWidget*>(S("FG"));
+        grid->setFocus();
+        grid->setCurrentCell(row, 1);
+        QTest::keyClick(grid, Qt::Key_Delete);
+    }
     // 引入单据 with the sale W-1 of period 202612 chosen in the list.
     static void importSale(FrmSales& f)
     {
@@ -322,10 +330,7 @@ TEST_P(SalesBillModes, TickedCashPaysBackWhatAnotherWayPaysBeyondTheDue)
     credit->setText(S("100"));
     credit->setModified(true);
     QTest::keyClick(credit, Qt::Key_Return);
-    auto* grid = form.findChild<QTableWidget*>(S("FG"));
-    grid->setFocus();
-    grid->setCurrentCell(1, 1);
-    QTest::keyClick(grid, Qt::Key_Delete);
+    takeOffRow(form, 1);
     EXPECT_EQ(box(form, "应收额")->text(), S("88.00"));
     EXPECT_EQ(box(form, "现金额")->text(), S("-12.00"));
     script.message(S("［销售单］保存成功！"));
@@ -347,12 +352,10 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     importSale(form);
-    auto* grid = form.findChild<QTableWidget*>(S("FG"));
     ASSERT_EQ(form.draft().calc.lines.size(), 3);
-    grid->setFocus();
-    grid->setCurrentCell(2, 1);
-    QTest::keyClick(grid, Qt::Key_Delete);
+    takeOffRow(form, 2);
     ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
     EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
     EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
     EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
@@ -453,6 +456,30 @@ TEST_P(SalesBillModes, ANewBillsFormulaAnswersForTheLastLineWorkedOut)
     enterLine(form, "C01", "1");
     EXPECT_EQ(box(form, "折扣")->text(), S("90"));
     EXPECT_EQ(box(form, "折后额")->text(), S("79.20"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line of a taken-over return keeps the commission it was sold with when the bill is
+// totalled again.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
+{
+    c().exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '王', '技师')"));
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 100.5, 100.5, 100.5, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FJSName, FJSMoney, FJSNo) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100, '王', 5, 'J1'), "
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 12.5, 12.5, 12.5, 100, '', 0, '')"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    takeOffRow(form, 1);
+    script.message(S("［销售退货单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    const Recordset r = c().query(S("SELECT FJSMoney FROM ICSalesDetail WHERE FGroup = '退卖'"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FJSMoney"))), Decimal::fromInt(-5));  // a return stores it negative
     EXPECT_TRUE(script.finished());
 }
 
