@@ -205,13 +205,13 @@ QString FrmSales::loadLists()
     return {};
 }
 
-void FrmSales::readRules()
+// The settings the totals read afresh at each run.
+void FrmSales::readTotalsRules()
 {
     SalesRules& r = draft_.calc.rules;
     r.priceType = setting("FSnprcType");
     if (r.priceType.isEmpty()) r.priceType = QStringLiteral("折扣");
     r.amountPlaces = settingInt("FDecimalJE");
-    r.duePlaces = settingInt("FDecimalYSJE");
     r.rebateOption = setting("FRebateOption");
     r.rebateExp = setting("FRebateExp");
     r.rebateLow = GetAisSettingDecimal(QStringLiteral("FRebateLowSet"));
@@ -219,6 +219,13 @@ void FrmSales::readRules()
     r.markOption = setting("FMarkOption");
     r.markExp = setting("FMarkExp");
     r.addMarkExp = setting("FAddMarkExp");
+}
+
+void FrmSales::readRules()
+{
+    readTotalsRules();
+    SalesRules& r = draft_.calc.rules;
+    r.duePlaces = settingInt("FDecimalYSJE");
     r.roundRule = setting("抹零规则");
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
     // The card box takes the card reader only unless setting 读卡规则 allows typing.

@@ -62,6 +62,7 @@ struct SalesDraft {
     QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
     QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
+    QString rebateOption;                 // a stored bill's discount option word; empty: the settings'
     QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
     bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
     Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
@@ -241,6 +242,7 @@ private:
     bool editing() const { return args_.Mode == QStringLiteral("开单"); }
     bool deskKind() const { return kind_.desk; }
     void readRules();
+    void readTotalsRules();
     void applyPriceKind();
     // The whole-bill rate takes typing: the manual discount rule and the operator's discount right.
     bool rateOpen() const;

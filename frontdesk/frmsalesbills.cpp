@@ -81,9 +81,13 @@ bool FrmSales::newBill()
         ways_[PayCash]->setChecked(true);
         draft_.calc.cashTicked = true;
     }
+    readRules();
     applyPriceKind();
     roundOffUnticked_ = false;
+    // The empty bill's totals; its rate stays at 100 until the first line is worked out.
+    const Decimal rate = draft_.calc.billRate;
     RecalcSales(draft_.calc);
+    draft_.calc.billRate = rate;
     freshBill_ = true;
     showBill();
     // Cash ticked by the setting is filled as its click fills it.
@@ -102,8 +106,11 @@ void FrmSales::clearBill()
 {
     const SalesRules rules = draft_.calc.rules;
     const QString word = draft_.calc.word, code = draft_.wordCode;
+    // The line a formula answers for stays the one worked out last, on an earlier bill too.
+    const SalesLine formulaLine = draft_.calc.formulaLine;
     draft_ = SalesDraft{};
     draft_.calc.rules = rules;
+    draft_.calc.formulaLine = formulaLine;
     draft_.calc.word = word;
     draft_.wordCode = code;
     saved_ = false;
@@ -279,6 +286,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     rate_->clear();
     roundOff_->clear();
     showBill();
+    display_.show(QString(), Decimal());
     return true;
 }
 
@@ -286,6 +294,7 @@ void FrmSales::recalc()
 {
     freshBill_ = false;
     roundOffUnticked_ = false;
+    readTotalsRules();
     RecalcSales(draft_.calc);
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();

@@ -201,6 +201,13 @@ bool FrmSales::commitEditor()
         // a card that earns points.
         l.rate.reset();
         if (!lineRate_->text().trimmed().isEmpty()) l.rate = boxNumber(lineRate_);
+        // A stored line changed in its price or rate is priced afresh.
+        if (l.price != editorItem_->price || l.rate != editorItem_->rate) l.soldRate = false;
+        // Its commissions follow a changed quantity: they are so much per unit.
+        if (l.soldRate && qty != editorItem_->qty && !editorItem_->qty.isZero()) {
+            for (std::optional<Decimal>* money : {&l.technicianMoney, &l.waiterMoney})
+                if (*money) *money = *(**money * qty).dividedBy(editorItem_->qty);
+        }
         l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
         if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());

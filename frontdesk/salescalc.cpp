@@ -78,6 +78,7 @@ private:
 void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
 {
     const SalesRules& r = bill.rules;
+    if (l.soldRate) return;  // a refund gives back what the sale charged
     if (r.rebateRule == QStringLiteral("不折扣") || !r.priceType.contains(QStringLiteral("折扣"))) {
         l.rate.reset();
         l.discountedPrice = l.price;
@@ -231,6 +232,7 @@ void RecalcSales(SalesBillCalc& bill)
         } else {
             bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
         }
+        if (l.soldRate) continue;  // a stored line keeps the commissions it was sold with
         l.technicianMoney = commissionOf(l.technician, l.technicianRule, l);
         l.waiterMoney = commissionOf(l.waiter, l.waiterRule, l);
     }
@@ -246,14 +248,13 @@ void RecalcSales(SalesBillCalc& bill)
     }
 
     RecalcDue(bill);
-    // Ticked cash takes what the other ways leave of the new due. A due below 0 is paid out by the
-    // cash itself; on a due of 0 or more the cash is never below 0, so what another way pays beyond
-    // the due does not come back as cash.
+    // Ticked cash takes what the other ways leave of the new due, below 0 too: cash paid out (a
+    // refund, or another way paying beyond a due lowered since) balances the bill to its due.
     if (bill.cashTicked) {
         Decimal rest = bill.due;
         for (int w = 0; w < PayWayCount; ++w)
             if (w != PayCash) rest -= bill.paid[w];
-        bill.paid[PayCash] = bill.due < Decimal() ? RoundAmount(rest, n) : FillRemainder(bill.due, bill.paid, PayCash, n);
+        bill.paid[PayCash] = RoundAmount(rest, n);
         bill.change = Change(bill.due, bill.paid, n);
     }
 

@@ -64,6 +64,7 @@ struct SalesLine {
     bool byCount = false;         // paid from a count card
     bool free = false;            // a free line (赠单)
     bool discountEnabled = true;  // the item's discount rule is "启用"
+    bool soldRate = false;        // a stored line keeps the rate and discounted price it was sold at
     QString pointsFormula;
     QString discountFormula;
     QString bounds;

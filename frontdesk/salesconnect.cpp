@@ -81,8 +81,10 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
         if (!desk.isEmpty()) b.deskKind = true;
     // The rate box is empty under changeable prices and on a stored bill that had no rate.
     if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
+    // A bill taken over keeps the discount option it was sold under.
+    const QString option = draft.rebateOption.isEmpty() ? k.rules.rebateOption : draft.rebateOption;
     b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
-                             && k.rules.rebateOption == QStringLiteral("单品折扣")
+                             && option == QStringLiteral("单品折扣")
                          ? 1
                          : 0;
 
@@ -248,6 +250,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     d.cardPoints = h.decimal(QStringLiteral("FSumMark"));
     d.deskNo = h.text(QStringLiteral("台号"));
     d.deskStart = h.text(QStringLiteral("开台时间"));
+    d.rebateOption = h.at(0, QStringLiteral("FRebateOption")).toInt() == 1 ? QStringLiteral("单品折扣") : QStringLiteral("整单折扣");
     SalesBillCalc& k = d.calc;
     k.beforeDiscount = amount("FSamt");
     k.afterDiscount = amount("FIamt");
@@ -289,7 +292,8 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         const Decimal lineRate = number("FRebateRate");
         if (lineRate >= Decimal()) l.rate = lineRate;
         l.discountedPrice = number("FSnprc");
-        l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, k.rules.amountPlaces);
+        l.soldRate = true;
+        l.amount = l.free ? Decimal() : l.price * l.qty;  // shown to the amount places of the settings
         l.points = sign * number("FMark");
         l.technician = text("FJSName");
         l.waiter = text("FFWSName");

@@ -2,6 +2,7 @@
 // real form on stored bills.
 #include "dialogscript.h"
 #include "frmsales.h"
+#include "pty.h"
 #include "reportwindow.h"
 #include "salesconnect.h"
 #include "salesdata.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,21 @@ protected:
         box(f, "编码")->setText(S(code));
         box(f, "数量")->setText(S(qty));
         f.findChild<QPushButton*>(S("Update"))->click();
+    }
+    // Delete on row `row` of the grid.
+    static void takeOffRow(FrmSales& f, int row)
+    {
+        auto* grid = f.findChild<QTableWidget*>(S("FG"));
+        grid->setFocus();
+        grid->setCurrentCell(row, 1);
+        QTest::keyClick(grid, Qt::Key_Delete);
+    }
+    // 引入单据 with the sale W-1 of period 202612 chosen in the list.
+    static void importSale(FrmSales& f)
+    {
+        SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
+        f.command(S("引入单据"));
+        SetReportWindowOpener({});
     }
     // The opener's record of a stored bill to browse.
     static SalesFormArgs browsing(const char* num, const char* billName = "销售单")
@@ -143,9 +160,7 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     ASSERT_EQ(form.mode(), S("浏览"));
-    SetReportWindowOpener([](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=W-1"); });
-    form.command(S("引入单据"));
-    SetReportWindowOpener({});
+    importSale(form);
     EXPECT_EQ(form.mode(), S("开单"));
     EXPECT_EQ(box(form, "单据字")->text(), S("退卖"));
     EXPECT_EQ(form.draft().reversedNumber, S("W-1"));
@@ -297,6 +312,174 @@ TEST_P(SalesBillModes, OnlyAnItemWithItsDiscountSwitchedOnTakesTheBillsRate)
     QTest::keyClick(rate, Qt::Key_Return);
     for (const char* code : {"G01", "C01"}) enterLine(form, code, "1");
     EXPECT_EQ(box(form, "折后额")->text(), S("144.00"));  // 100 at its price, 88 at half
+    EXPECT_TRUE(script.finished());
+}
+
+// Ticked cash takes the due less the other ways, below 0 too: a card paying beyond a due that a line
+// taken off has lowered leaves the cash to pay the difference back, and the bill saves.
+TEST_P(SalesBillModes, TickedCashPaysBackWhatAnotherWayPaysBeyondTheDue)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    enterLine(form, "S01", "1");
+    ASSERT_EQ(box(form, "应收额")->text(), S("100.00"));
+    form.findChild<QCheckBox*>(S("信用卡"))->click();
+    auto* credit = box(form, "信用卡额");
+    credit->setText(S("100"));
+    credit->setModified(true);
+    QTest::keyClick(credit, Qt::Key_Return);
+    takeOffRow(form, 1);
+    EXPECT_EQ(box(form, "应收额")->text(), S("88.00"));
+    EXPECT_EQ(box(form, "现金额")->text(), S("-12.00"));
+    script.message(S("［销售单］保存成功！"));
+    EXPECT_TRUE(form.save());
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return and totalled again gives back what the sale charged for each line:
+// a line left at full price stays at it, a discounted line keeps its discount.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 200.5, 189.25, 189.25, 90)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100), "
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    ASSERT_EQ(form.draft().calc.lines.size(), 3);
+    takeOffRow(form, 2);
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
+    EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
+    EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's amount is its price times its quantity, shown to the amount places of the settings.
+TEST_P(SalesBillModes, AStoredLinesAmountShowsToTheSettingsPlaces)
+{
+    c().exec(S("UPDATE MMAisSet SET FDecimalJE = 3, FDecimalSnprc = 3"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 2.125, 2.125, 2.125, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 2.125, 2.125, 2.125, 100)"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("2.125"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Settings changed while a stored bill is browsed hold for the next new bill: its rate box starts at
+// 100 under a whole-bill formula, and its first line is worked out with the new places and formula.
+TEST_P(SalesBillModes, ANewBillWorksWithTheSettingsAsTheyStandNow)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("浏览"));
+    c().exec(S("UPDATE MMAisSet SET FDecimalJE = 3, FRebateRule = '自动计算', FRebateExp = '90', FRebateLowSet = 0"));
+    ASSERT_TRUE(LoadAisSettings());
+    form.command(S("保存"));
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "折扣")->text(), S("100"));
+    enterLine(form, "S01", "1");
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    EXPECT_EQ(grid->item(0, 6)->text(), S("12.500"));
+    EXPECT_EQ(grid->item(0, 14)->text(), S("90%"));
+    EXPECT_EQ(box(form, "折扣")->text(), S("90"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A return taken over from a sale stores the discount option the sale was stored under, whatever the
+// setting says now.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsTheSalesDiscountOption)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FRebateOption) "
+               "VALUES (202612, '外卖', 'W-1', 88, 88, 88, 100, 1)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    script.message(S("［销售退货单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().query(S("SELECT FRebateOption FROM ICSales WHERE FGroup = '退卖'")).at(0, S("FRebateOption")).toInt(), 1);
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return starts the customer display at a bare 0, as any new bill does.
+TEST_P(SalesBillModes, ATakenOverReturnShowsTheDisplayABareZero)
+{
+    test::Pty pty;
+    c().exec(S("UPDATE MMAisSet SET FClientLED_Rule = '启用', FClientLED_Port = ?, FClientLED_Baud = '9600'"), {pty.path()});
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "-1");
+    pty.readAll();
+    script.message(S("放弃正在编辑销售退货单的保存吗？"), ui::Answer::Yes);
+    importSale(form);
+    EXPECT_EQ(pty.readAll(), QByteArray("\x18\x1bQA0\r\x1bs0"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A whole-bill formula naming a line's values answers, on a new bill's first totalling, for the line
+// worked out last on the bill before.
+TEST_P(SalesBillModes, ANewBillsFormulaAnswersForTheLastLineWorkedOut)
+{
+    c().exec(S("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateExp = '[单品数量]*90', FRebateLowSet = 0"));
+    c().exec(S("UPDATE ICGoods_Stock SET FRebateLowSet = 0"));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "S01", "1");
+    enterLine(form, "S01", "1");
+    script.message(S("［销售单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(form.mode(), S("开单"));
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(box(form, "折扣")->text(), S("90"));
+    EXPECT_EQ(box(form, "折后额")->text(), S("79.20"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line of a taken-over return keeps the commission it was sold with when the bill is
+// totalled again.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
+{
+    c().exec(S("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '王', '技师')"));
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 100.5, 100.5, 100.5, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FJSName, FJSMoney, FJSNo) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100, '王', 5, 'J1'), "
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 12.5, 12.5, 12.5, 100, '', 0, '')"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    takeOffRow(form, 1);
+    script.message(S("［销售退货单］保存成功！"));
+    ASSERT_TRUE(form.save());
+    const Recordset r = c().query(S("SELECT FJSMoney FROM ICSalesDetail WHERE FGroup = '退卖'"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FJSMoney"))), Decimal::fromInt(-5));  // a return stores it negative
     EXPECT_TRUE(script.finished());
 }
 
