@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,12 +136,16 @@ void dlgSelect::build()
     class_ = new QComboBox(this);
     class_->setObjectName(QStringLiteral("Combo_0"));
     class_->setEditable(true);
+    class_->setInsertPolicy(QComboBox::NoInsert);
+    class_->lineEdit()->installEventFilter(this);
     connect(class_, &QComboBox::activated, this, [this] { loadSubClasses(); });
     grid->addWidget(class_, row++, 2, 1, 2);
     label("小类：")->setObjectName(QStringLiteral("Label3"));
     subClass_ = new QComboBox(this);
     subClass_->setObjectName(QStringLiteral("Combo_1"));
     subClass_->setEditable(true);
+    subClass_->setInsertPolicy(QComboBox::NoInsert);
+    subClass_->lineEdit()->installEventFilter(this);
     grid->addWidget(subClass_, row++, 2, 1, 2);
     grid->setColumnStretch(2, 1);
     root->addLayout(grid);
@@ -149,9 +154,10 @@ void dlgSelect::build()
     buttons->addStretch();
     ok_ = new QPushButton(S("确定"), this);
     ok_->setObjectName(QStringLiteral("CmdOK"));
-    ok_->setDefault(true);
+    ok_->setAutoDefault(false);  // no default button: Enter in a box closes nothing
     cancel_ = new QPushButton(S("取消"), this);
     cancel_->setObjectName(QStringLiteral("CmdCancel"));
+    cancel_->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &dlgSelect::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(ok_);
@@ -233,6 +239,12 @@ void dlgSelect::pickGoods()
 
 bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in the class or sub-class box does nothing: only a click on a class reloads the
+    // sub-classes, and a typed text is taken as it stands.
+    if ((watched == class_->lineEdit() || watched == subClass_->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
     if (watched == cmdPeriod_ && event->type() == QEvent::MouseButtonRelease) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (cmdPeriod_->rect().contains(at)) {

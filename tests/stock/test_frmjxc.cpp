@@ -268,6 +268,18 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(d.subClassBox()->currentText(), S("洗发"));
     EXPECT_EQ(d.subClassBox()->count(), 2);
     EXPECT_EQ(d.periodBox()->text(), S("202611"));
+    // Enter closes nothing, and a class typed into its box and entered leaves the sub-classes
+    // as they are.
+    d.show();
+    d.classBox()->setFocus();
+    d.classBox()->setEditText(S("洗护"));
+    QTest::keyClick(d.classBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.subClassBox()->currentText(), S("洗发"));
+    QTest::keyClick(d.periodBox(), Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(args.Result, S("CANCEL"));
+    d.hide();
 
     // The period menu opens on the release of any mouse button over its button, 75 pixels left of
     // the button and 17 below its top wherever the button was hit; closed without a choice, it
