@@ -247,13 +247,8 @@ void frmItemRuleSet::edit()
                    : SetConsumeAddRate(use.connection(), cell(row, 1), Decimal::leadingNumber(a.value(3)));
     });
     if (!written) return;
-    // The row shows what was stored: the numbers as written, the level of an item's own rule.
-    for (int c = 4; c < grid_->columnCount(); ++c) {
-        QString value = a.value(c - 1);
-        const bool number = (kind_ == ItemRuleKind::Rebate && c == 7) || (kind_ == ItemRuleKind::ConsumeAdd && c == 4);
-        if (number) value = Decimal::leadingNumber(value).toString();
-        grid_->item(row, c)->setText(value);
-    }
+    // The row takes back what the dialog returned, as it returned it.
+    for (int c = 4; c < grid_->columnCount(); ++c) grid_->item(row, c)->setText(a.value(c - 1));
 }
 
 bool frmItemRuleSet::write(const QString& action, const std::function<int()>& change)

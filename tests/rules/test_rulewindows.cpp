@@ -268,7 +268,7 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
         click(form, QStringLiteral("cmdEdit"));
         EXPECT_EQ(cell(g, 1, 4), QStringLiteral("启用"));
         EXPECT_EQ(cell(g, 1, 5), QStringLiteral("单品级"));
-        EXPECT_EQ(cell(g, 1, 7), QStringLiteral("80"));
+        EXPECT_EQ(cell(g, 1, 7), QStringLiteral("080"));  // as the dialog returned it
         // the class 男发: two items change at once
         auto* classes = form.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
         classes->setCurrentIndex(classes->findText(QStringLiteral("男发")));
@@ -281,7 +281,7 @@ TEST_P(RuleWindows, DiscountRulesByItemAndByClass)
     });
     script.form(dialogOk([](dlgSet_Dlg& d) {
         EXPECT_EQ(d.cbo(0)->currentText(), QStringLiteral("禁用"));  // as stored
-        typeInto(d.box(6), QStringLiteral("80"));
+        typeInto(d.box(6), QStringLiteral("080"));
         d.cbo(0)->setCurrentIndex(0);
         Q_EMIT d.cbo(0)->activated(0);
     }));
