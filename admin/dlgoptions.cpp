@@ -7,6 +7,7 @@
 #include "dispatcher.h"
 #include "entryfields.h"
 #include "frmpassword.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "params.h"
 #include "posconfig.h"
@@ -307,7 +308,8 @@ void dlgOptions::buildControls()
         tabs_->setTabToolTip(i, QString::fromUtf8(tips[i]));
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("PicOptions_%1").arg(i + 1));
-        page->setGeometry(8, 40, 744, 440);
+        // Every page panel stands at the common page place, 210 and 570 twips in.
+        page->setGeometry(TwipsToPixels(210), TwipsToPixels(570), 744 - 2 * (TwipsToPixels(210) - 8), 440);
         page->hide();
         new QGridLayout(page);
         pages_.append(page);

@@ -523,6 +523,9 @@ TEST_P(Options, OptionsStandInTheFramesOfTheirPages)
     OptionsArgsRecord args{QString(), QStringLiteral("1")};
     dlgOptions d(args);
     ASSERT_EQ(args.Result, QString());
+    // Every page stands at the common place, 210 and 570 twips in.
+    for (int page = 1; page <= 8; ++page)
+        EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("PicOptions_%1").arg(page))->pos(), QPoint(14, 38)) << page;
     const std::pair<const char*, const char*> cases[] = {
         {"txtField_FDecimalYSJE", "小数位设置"},      {"CboField_FInputEmployeeRule", " 输入规则设置 "},
         {"txtField_47", ""},                          {"txtField_FCurrencyFormat", ""},
