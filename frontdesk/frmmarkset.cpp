@@ -138,7 +138,12 @@ frmMarkSet::frmMarkSet(MarkSetArgsRecord& args, QWidget* parent) : QDialog(paren
     buildControls();
     args_.Result.clear();
     // The page's numeric value is the number its text begins with ("2abc" opens the second tab).
-    const Decimal page = Decimal::leadingNumber(args_.Page);
+    Decimal page;
+    try {
+        page = Decimal::leadingNumber(args_.Page);
+    } catch (const DecimalRangeError&) {
+        // A number beyond every amount names no tab either: the first opens.
+    }
     if (page < Decimal::fromInt(1) || page > Decimal::fromInt(6)) args_.Page = QStringLiteral("1");
     use_ = std::make_unique<AisUse>(true);
     if (!use_->ok()) {

@@ -94,7 +94,7 @@ TEST_P(Standards, RefusesAnUnknownKindAndAnOperatorWithoutTheRightAndNormalisesT
         EXPECT_EQ(args.Result, QStringLiteral("ERROR"));
         G().OperatorRights = QStringLiteral("ALL=T");
     }
-    for (const char* page : {"0", "", "abc", "7"}) {
+    for (const char* page : {"0", "", "abc", "7", "99999999999999999999"}) {
         MarkSetArgsRecord args{QStringLiteral("积分"), QStringLiteral("X"), QString::fromUtf8(page)};
         frmMarkSet w(args);
         EXPECT_EQ(args.Result, QString());
