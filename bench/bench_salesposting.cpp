@@ -84,15 +84,15 @@ SalesBill bill(int n)
     b.cardMoney = D(99999999);
     b.cardDeductFlag = b.cardAddFlag = true;  // a card in use that pays and takes stored value
     for (int i = 0; i < kLines; ++i) {
-        SalesBillLine l;
-        l.deskNo = S("A1");
-        l.incode = code(i);
+        SalesLine l;
+        l.source.deskNo = S("A1");
+        l.code = code(i);
         l.name = S("品项");
         l.qty = D(1);
-        l.price = l.priceShown = D(30);
-        l.unitCost = D(10);
-        l.goodsMark = S("Y");
-        l.storageNo = S("W1");
+        l.price = D(30);
+        l.cost = D(10);
+        l.source.goodsMark = S("Y");
+        l.source.storageNo = S("W1");
         b.lines << l;
     }
     b.amount = b.amountBeforeDiscount = b.amountDue = D(30 * kLines);
@@ -130,30 +130,30 @@ void rawPost(Connection& c, const SalesBill& b)
              "FTotalConsume = FTotalConsume + ?, FMoney = FMoney - ? WHERE FCardNo = ? AND FMoney >= ?"),
            {b.amount.toVariant(), b.amount.toVariant(), b.cardPayment.toVariant(), b.cardNo, b.cardPayment.toVariant()});
     int position = 0;
-    for (const SalesBillLine& l : b.lines) {
+    for (const SalesLine& l : b.lines) {
         const Recordset g = c.query(S("SELECT FGoodsPropertyNo, FQty, FIamt FROM ICGoods_Stock WHERE FIncode = ?") + lock,
-                                    {l.incode});
+                                    {l.code});
         if (g.integer(S("FGoodsPropertyNo")) == 1) {
-            const Decimal qty = g.decimal(S("FQty")) - l.qty, value = g.decimal(S("FIamt")) - l.unitCost * l.qty;
+            const Decimal qty = g.decimal(S("FQty")) - l.qty, value = g.decimal(S("FIamt")) - l.cost * l.qty;
             c.exec(S("UPDATE ICGoods_Stock SET FQty = ?, FIamt = ?, FAvgInprc = ? WHERE FIncode = ?"),
-                   {qty.toVariant(), value.toVariant(), value.dividedBy(qty)->roundedHalfUp(2).toVariant(), l.incode});
+                   {qty.toVariant(), value.toVariant(), value.dividedBy(qty)->roundedHalfUp(2).toVariant(), l.code});
             const Recordset s = c.query(S("SELECT FQty FROM ICStorage WHERE FIncode = ? AND FStorageNo = ?") + lock,
-                                        {l.incode, l.storageNo});
+                                        {l.code, l.source.storageNo});
             if (s.isEmpty())
                 c.exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag) VALUES (?, ?, ?, ?, "
                          "0, 0, 'N')"),
-                       {l.incode, l.storageNo, (-l.qty).toVariant(), (-l.qty * l.unitCost).toVariant()});
+                       {l.code, l.source.storageNo, (-l.qty).toVariant(), (-l.qty * l.cost).toVariant()});
             else
                 c.exec(S("UPDATE ICStorage SET FQty = ?, FIamt = ? WHERE FIncode = ? AND FStorageNo = ?"),
-                       {(s.decimal(S("FQty")) - l.qty).toVariant(), D(0).toVariant(), l.incode, l.storageNo});
+                       {(s.decimal(S("FQty")) - l.qty).toVariant(), D(0).toVariant(), l.code, l.source.storageNo});
         }
         c.exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt, FRebateRate, "
                  "FInprc, FNote, FSnprcOriginal, FMark, 台号, FPosNo, FStorageNo, 操作员, 开始时间, 结束时间, FJSName, "
                  "FJSMoney, FTP_No, 转单, FFWSName, FFWSMoney, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, "
                  "'', ?, 0, ?, ?, ?, '', '', '', '', 0, '', '', '', 0, '', '', '', '')"),
-               {++position, b.period, b.word, b.number, l.incode, l.qty.toVariant(), l.price.toVariant(),
-                (l.price * l.qty).toVariant(), l.unitCost.toVariant(), l.priceShown.toVariant(), l.deskNo, l.posNo,
-                l.storageNo});
+               {++position, b.period, b.word, b.number, l.code, l.qty.toVariant(), l.soldPrice().toVariant(),
+                (l.soldPrice() * l.qty).toVariant(), l.cost.toVariant(), l.price.toVariant(), l.source.deskNo, l.source.posNo,
+                l.source.storageNo});
     }
     tx.commit();
 }

@@ -270,11 +270,11 @@ Decimal DroppedChange(Decimal amount, Decimal unit)
 namespace {
 
 // Technician or waiter money: an amount per unit from 1 up, below it a rate on the margin.
-QString staffMoney(Decimal rate, Decimal qty, Decimal price, Decimal cost)
+Decimal staffMoney(Decimal rate, Decimal qty, Decimal price, Decimal cost)
 {
     const Decimal one = Decimal::fromInt(1);
     const bool perUnit = rate >= one || rate <= -one;
-    return (perUnit ? rate * qty : rate * (qty * (price - cost))).toString();
+    return perUnit ? rate * qty : rate * (qty * (price - cost));
 }
 
 } // namespace
@@ -360,55 +360,63 @@ DeskBillLoad LoadDeskConsumption(Connection& c, const DeskBillOptions& o, const 
             const auto text = [&](const char* col) { return variantText(r.at(i, QString::fromUtf8(col))); };
             const auto dec = [&](const char* col) { return Decimal::fromVariant(r.at(i, QString::fromUtf8(col))); };
             if (dec("FQty").isZero()) continue;
-            DeskBillLine l;
-            l.deskNo = text("台号");
-            l.incode = text("FIncode");
+            SalesLine l;
+            SalesLineSource& from = l.source;
+            from.loaded = true;
+            from.deskNo = text("台号");
+            l.code = text("FIncode");
             l.name = text("FName");
             l.unit = text("FUnit");
             l.price = dec("FSnprc");
+            // A returned line kept on its desk stays negative: it takes its goods and money off the bill.
             l.qty = sign * dec("FQty");
-            l.kind = text("类型");  // "加单" for an ordinary line, as the desk stored it
-            l.amount = l.kind == QStringLiteral("赠单") ? Decimal() : l.price * l.qty;
-            l.note = (l.kind.isEmpty() ? QString() : QStringLiteral("(") + l.kind + QStringLiteral(")")) + text("FNote");
-            l.itemFlag = text("FFlag");
-            l.avgCost = dec("FAvgInprc");
-            l.listPrice = dec("FSnprcOriginal");
-            l.memberPrice = dec("FSnprcCard");
-            l.lowestPrice = dec("FSnprcLow");
-            l.stockFlag = variantBoolean(r.at(i, QStringLiteral("FStockFlag")));
+            from.type = text("类型");  // "加单" for an ordinary line, as the desk stored it
+            l.free = from.type == QStringLiteral("赠单");
+            l.amount = l.free ? Decimal() : l.price * l.qty;
+            from.note = (from.type.isEmpty() ? QString() : QStringLiteral("(") + from.type + QStringLiteral(")")) + text("FNote");
+            from.goodsMark = text("FFlag");
+            l.cost = dec("FAvgInprc");
+            from.listPriceText = dec("FSnprcOriginal").toString();
+            from.memberPriceText = dec("FSnprcCard").toString();
+            from.lowestPriceText = dec("FSnprcLow").toString();
+            l.stockGoods = variantBoolean(r.at(i, QStringLiteral("FStockFlag")));
             const Decimal rate = dec("FRebateRate");
-            l.countLine = text("FBJ") == QStringLiteral("计次");
+            l.byCount = text("FBJ") == QStringLiteral("计次");
+            QString rateText;  // "" or "90%"
             if (rate != Decimal::fromInt(-1)) {
-                l.rebateRate = rate.toString() + QStringLiteral("%");
-                l.rebatedPrice = (l.price * rate).dividedBy(Decimal::fromInt(100)).value_or(Decimal()).roundedHalfUp(pricePlaces);
+                rateText = rate.toString() + QStringLiteral("%");
+                l.rate = rate;
+                l.discountedPrice = (l.price * rate).dividedBy(Decimal::fromInt(100)).value_or(Decimal()).roundedHalfUp(pricePlaces);
             } else {
-                l.rebatedPrice = l.price;
+                l.discountedPrice = l.price;
             }
-            if (markOption == QStringLiteral("整单积分")) l.markFormula = o.markFormula;
-            else if (markOption == QStringLiteral("单品积分")) l.markFormula = text("FMarkExp");
-            if (l.countLine) l.rebateFormula = QStringLiteral("100");
-            else if (rebateOption == QStringLiteral("整单折扣")) l.rebateFormula = o.rebateFormula;
-            else if (rebateOption == QStringLiteral("单品折扣")) l.rebateFormula = text("FRebateExp");
-            if (l.countLine) l.rebateBounds = QStringLiteral("100");
-            else if (!l.rebateRate.isEmpty())
-                l.rebateBounds = QStringLiteral("MIN=") + text("FRebateLowSet") + QStringLiteral("\r\nMAX=") + l.rebateRate;
-            else l.rebateBounds = text("FRebateLowSet");
-            l.posNo = text("FPosNo");
-            l.storageNo = text("FStorageNo");
-            l.operatorName = text("操作员");
-            l.startTime = text("开始时间");
-            l.endTime = text("结束时间");
+            if (markOption == QStringLiteral("整单积分")) l.pointsFormula = o.markFormula;
+            else if (markOption == QStringLiteral("单品积分")) l.pointsFormula = text("FMarkExp");
+            if (l.byCount) l.discountFormula = QStringLiteral("100");
+            else if (rebateOption == QStringLiteral("整单折扣")) l.discountFormula = o.rebateFormula;
+            else if (rebateOption == QStringLiteral("单品折扣")) l.discountFormula = text("FRebateExp");
+            if (l.byCount) l.bounds = QStringLiteral("100");
+            else if (!rateText.isEmpty())
+                l.bounds = QStringLiteral("MIN=") + text("FRebateLowSet") + QStringLiteral("\r\nMAX=") + rateText;
+            else l.bounds = text("FRebateLowSet");
+            from.posNo = text("FPosNo");
+            from.storageNo = text("FStorageNo");
+            from.operatorName = text("操作员");
+            from.startTime = text("开始时间");
+            from.endTime = text("结束时间");
             l.technician = text("FJSName");
-            l.technicianNo = text("FJSNo");
+            from.technicianNo = text("FJSNo");
             l.waiter = text("FFWSName");
-            l.waiterNo = text("FFWSNo");
-            l.technicianRate = dec("FJSMoney");
-            l.waiterRate = dec("FFWSMoney");
-            if (!l.technician.isEmpty()) l.technicianMoney = staffMoney(l.technicianRate, l.qty, l.price, l.avgCost);
-            if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRate, l.qty, l.price, l.avgCost);
-            l.movedTo = text("转单");
-            l.rebateFlag = text("FRebateFlag");
-            l.guid = text("FGUID");
+            from.waiterNo = text("FFWSNo");
+            l.technicianRule = dec("FJSMoney");
+            l.waiterRule = dec("FFWSMoney");
+            if (!l.technician.isEmpty()) l.technicianMoney = staffMoney(l.technicianRule, l.qty, l.price, l.cost);
+            if (!l.waiter.isEmpty()) l.waiterMoney = staffMoney(l.waiterRule, l.qty, l.price, l.cost);
+            from.movedTo = text("转单");
+            const QString rebateFlag = text("FRebateFlag");
+            l.discountEnabled = rebateFlag == QStringLiteral("启用");
+            from.rebateFlagText = rebateFlag;
+            from.guid = text("FGUID");
             out.total += l.amount;
             out.lines << l;
         }

@@ -4,6 +4,7 @@
 // sales bill. Plain functions on a connection; the checkout dialog and the sales bill call them.
 #include "db.h"
 #include "decimal.h"
+#include "salesline.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,37 +117,13 @@ bool HasOpenMarkedLines(Connection& c, int mark);
 
 // ---- Loading the marked lines into the sales bill ----------------------------------------------
 
-// One line of the bill as the sales bill shows it.
-struct DeskBillLine {
-    QString deskNo, incode, name, unit;
-    Decimal price, qty, amount;  // qty signed by the bill's direction; amount 0 for a gift
-    QString note;                // "(类型)" + FNote
-    QString itemFlag;            // the item's referenced mark
-    Decimal avgCost, listPrice, memberPrice, lowestPrice;
-    bool stockFlag = false;
-    QString rebateRate;  // "" or "90%"
-    Decimal rebatedPrice;
-    QString markFormula, rebateFormula, rebateBounds;
-    QString posNo, storageNo, operatorName, startTime, endTime;
-    QString technician, technicianNo;
-    QString technicianMoney;  // "" without a technician
-    QString waiter, waiterNo;
-    QString waiterMoney;
-    QString movedTo;
-    QString rebateFlag;
-    Decimal technicianRate, waiterRate;  // the item's commissions as stored
-    QString kind;                        // as the desk stored it: "加单", "赠单", "退单"
-    bool countLine = false;              // paid from a count card
-    QString guid;                        // the open line's FGUID
-};
-
 // What the bill takes from the marked desks.
 struct DeskBillLoad {
     QString mainDesk;      // trimmed
     QString mainDeskStart; // registration time of the main desk
     QStringList deskList;  // desk number and registration time by pairs
     QString deskText;      // the desks joined by ",", main desk first: the bill's note
-    QVector<DeskBillLine> lines;
+    QVector<SalesLine> lines;  // qty signed by the bill's direction
     bool noLines = false;  // the desks hold no open line at all
     Decimal total;    // sum of the line amounts
     Decimal dropped;  // small change dropped

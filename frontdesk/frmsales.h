@@ -59,8 +59,6 @@ struct SalesDraft {
     int serial = 0;  // a stored bill's serial (FSerialNum); 0 for a bill not yet stored
     SalesBillCalc calc;
     bool deskKind = false;                // a desk kind: a checkout, or the reverse of one
-    QStringList lineDesks;                // desk of each line at a checkout ("" otherwise)
-    QVector<SalesBillLine> lineSources;   // the stored line each line was loaded from (times, staff)
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
     QString rebateOption;                 // a stored bill's discount option word; empty: the settings'
     QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
@@ -105,12 +103,10 @@ public:
     ~FrmSales() override;
 
     // Adds a line as the line editor commits it: its price on the guest's display, then the totals.
-    // desk: the line's desk; source: the desk line it was loaded from (its workstation, warehouse,
-    // operator, times, staff).
-    void addLine(const SalesLine& line, const QString& desk = {}, const SalesBillLine& source = {});
+    void addLine(const SalesLine& line);
     // A checkout's loading: the line alone, without the display and the totals, which follow once
     // the whole bill is loaded.
-    void loadDeskLine(const SalesLine& line, const QString& desk, const SalesBillLine& source);
+    void loadDeskLine(const SalesLine& line);
     // The note box, as the checkout's loading fills it with its desks.
     void setNote(const QString& note);
     // Looks the code up among the goods and commits it with the quantity and, when given, the price.
@@ -304,7 +300,7 @@ private:
     std::optional<SalesLine> editorItem_;
     // What the lookup read for the editor's line and the line keeps beside it: the list and member
     // prices, the share credited to a stored-value card and the item's discount state, as texts.
-    SalesBillLine editorTexts_;
+    SalesLineSource editorTexts_;
     int editRow_ = -1;  // the line being changed; -1 while a new line is entered
     QString lineMode_ = QStringLiteral("浏览");
     int storageHome_ = -1;     // the workstation's warehouse in the list; -1 when it has none there

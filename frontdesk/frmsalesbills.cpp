@@ -319,8 +319,8 @@ void FrmSales::showBill()
     const QSignalBlocker gridQuiet(grid_);
     for (int r = 0; r < b.lines.size(); ++r) {
         const SalesLine& l = b.lines[r];
-        const SalesBillLine source = draft_.lineSources.value(r);
-        QString first = deskKind() ? draft_.lineDesks.value(r) : lineNumbers_.value(r);
+        const SalesLineSource& source = l.source;
+        QString first = deskKind() ? source.deskNo : lineNumbers_.value(r);
         if (!deskKind() && first.isEmpty()) first = QString::number(r + 1);
         auto money = [](const std::optional<Decimal>& m) { return m ? m->toString() : QString(); };
         QStringList cells(CCount);
@@ -363,8 +363,8 @@ void FrmSales::showBill()
         cells[CTechnicianRule] = l.technicianRule.toString();
         cells[CWaiterRule] = l.waiterRule.toString();
         cells[CType] = source.type;
-        cells[CTechnicianNo] = source.jsNo;
-        cells[CWaiterNo] = source.fwsNo;
+        cells[CTechnicianNo] = source.technicianNo;
+        cells[CWaiterNo] = source.waiterNo;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);

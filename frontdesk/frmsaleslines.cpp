@@ -58,17 +58,11 @@ SalesGoodsPicker& goodsPicker()
 
 void SetSalesGoodsPicker(SalesGoodsPicker picker) { goodsPicker() = std::move(picker); }
 
-void FrmSales::loadDeskLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
-{
-    draft_.lineSources.resize(draft_.calc.lines.size());
-    draft_.lineSources.push_back(source);
-    draft_.calc.lines.push_back(line);
-    draft_.lineDesks << desk;
-}
+void FrmSales::loadDeskLine(const SalesLine& line) { draft_.calc.lines.push_back(line); }
 
-void FrmSales::addLine(const SalesLine& line, const QString& desk, const SalesBillLine& source)
+void FrmSales::addLine(const SalesLine& line)
 {
-    loadDeskLine(line, desk, source);
+    loadDeskLine(line);
     display_.show(QStringLiteral("单价"), line.price);
     recalc();
 }
@@ -210,8 +204,7 @@ bool FrmSales::commitEditor()
         }
         l.points = !draft_.cardNo.isEmpty() && draft_.calc.card.earnsPoints ? boxNumber(linePoints_) : Decimal();
         (void)(l.price * l.qty);  // an amount beyond the range is refused here
-        if (draft_.lineSources.size() < draft_.calc.lines.size()) draft_.lineSources.resize(draft_.calc.lines.size());
-        auto keepTexts = [this](SalesBillLine& s) {
+        auto keepTexts = [this](SalesLineSource& s) {
             s.note = lineNote_->text();
             s.listPriceText = editorTexts_.listPriceText;
             s.memberPriceText = editorTexts_.memberPriceText;
@@ -219,14 +212,16 @@ bool FrmSales::commitEditor()
             s.rebateFlagText = editorTexts_.rebateFlagText;
         };
         if (lineMode_ == u"修改" && editRow_ >= 0 && editRow_ < draft_.calc.lines.size()) {
+            // The changed line keeps where it came from, whatever item it now names.
+            l.source = draft_.calc.lines[editRow_].source;
+            keepTexts(l.source);
+            l.source.stored = false;
             draft_.calc.lines[editRow_] = l;
-            keepTexts(draft_.lineSources[editRow_]);
-            draft_.lineSources[editRow_].stored = false;
             recalc();
         } else {
+            l.source = SalesLineSource();
+            keepTexts(l.source);
             addLine(l);
-            draft_.lineSources.resize(draft_.calc.lines.size());
-            keepTexts(draft_.lineSources.last());
             showBill();
         }
     } catch (const DecimalRangeError&) {
@@ -244,7 +239,7 @@ bool FrmSales::beginEditLine()
     lineMode_ = QStringLiteral("修改");
     editRow_ = row;
     editorItem_ = draft_.calc.lines[row];
-    editorTexts_ = draft_.lineSources.value(row);
+    editorTexts_ = draft_.calc.lines[row].source;
     applyLineMode();
     lockDetail(false);
     focusByCode(100);
@@ -264,7 +259,7 @@ void FrmSales::beginAddLine()
     }
     applyLineMode();
     editorItem_.reset();
-    editorTexts_ = SalesBillLine();
+    editorTexts_ = SalesLineSource();
     lowestPrice_ = Decimal();
     for (QLineEdit* e : {code_, goodsName_, goodsUnit_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->clear();
     qty_->setText(QStringLiteral("1"));
@@ -301,11 +296,11 @@ bool FrmSales::showLine(int row)
     lineRate_->setText(rate.remove(u'%'));
     if (row < draft_.calc.lines.size()) {
         editorItem_ = draft_.calc.lines[row];
-        editorTexts_ = draft_.lineSources.value(row);
+        editorTexts_ = draft_.calc.lines[row].source;
         lowestPrice_ = editorItem_->lowestPrice;
     } else {
         editorItem_.reset();
-        editorTexts_ = SalesBillLine();
+        editorTexts_ = SalesLineSource();
     }
     for (QLineEdit* e : {code_, goodsName_, price_, qty_, lineNote_, lineRate_, linePoints_}) e->setModified(false);
     return true;
@@ -404,12 +399,8 @@ void FrmSales::deleteCurrentLine()
     if (!editing() || row < 0 || row >= draft_.calc.lines.size()) return;
     // A checkout line goes back to its desk unsettled: the posting settles only the lines it is
     // given, and hands the desks back the lines taken off.
-    if (row < draft_.lineSources.size()) {
-        if (const QString guid = draft_.lineSources[row].guid; deskKind() && !guid.isEmpty()) draft_.unbilledLines << guid;
-        draft_.lineSources.removeAt(row);
-    }
+    if (const QString guid = draft_.calc.lines[row].source.guid; deskKind() && !guid.isEmpty()) draft_.unbilledLines << guid;
     draft_.calc.lines.removeAt(row);
-    draft_.lineDesks.removeAt(row);
     lineNumbers_.clear();  // a counter bill's lines are numbered afresh
     recalc();
     // The editors keep the removed line when none is left.

@@ -64,7 +64,7 @@ QString SalesReceiptKind(const SalesDraft& d)
     const QString word = d.word.isEmpty() ? d.calc.word : d.word;
     if (word == u"退消") return QStringLiteral("顾客消费退单");
     if (word == u"退卖") return QStringLiteral("销售退货单");
-    if (word == u"消费" || std::any_of(d.lineDesks.cbegin(), d.lineDesks.cend(), [](const QString& desk) { return !desk.isEmpty(); }))
+    if (word == u"消费" || std::any_of(d.calc.lines.cbegin(), d.calc.lines.cend(), [](const SalesLine& l) { return !l.source.deskNo.isEmpty(); }))
         return QStringLiteral("顾客结帐单");
     return QStringLiteral("销售单");
 }
@@ -84,8 +84,8 @@ FrmSales::Printer SalesReceiptPrinter()
         const auto style = SalesReceiptStyle(settingsText);
         if (!style) return false;
         QStringList desks;
-        for (const QString& desk : d.lineDesks)
-            if (!desk.isEmpty() && !desks.contains(desk)) desks << desk;
+        for (const SalesLine& line : d.calc.lines)
+            if (const QString& desk = line.source.deskNo; !desk.isEmpty() && !desks.contains(desk)) desks << desk;
         // The receipt lists each desk with the time its guest came.
         std::optional<QStringList> listed;
         if (!desks.isEmpty()) {
@@ -108,7 +108,7 @@ bool FrmSales::printAgain(const print::JobOptions& options)
     // A stored bill opened here prints without the list of its desks; a checkout just saved lists them.
     if (browsing()) {
         SalesDraft stored = draft_;
-        stored.lineDesks.clear();
+        for (SalesLine& line : stored.calc.lines) line.source.deskNo.clear();
         return seams_.print(stored, printSettings(), options);
     }
     return seams_.print(draft_, printSettings(), options);

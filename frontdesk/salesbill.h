@@ -4,47 +4,13 @@
 // quantities and points are entered positive also on return bills: `direction` gives the sign the
 // posting stores them with (+1 for 消费, 外卖 and 退客, -1 for 退消 and 退卖).
 #include "decimal.h"
+#include "salesline.h"
 
 #include <QString>
 #include <QVector>
 #include <optional>
 
 namespace salon {
-
-struct SalesBillLine {
-    QString deskNo;          // desk of the line (desk kinds)
-    QString incode;          // item code
-    QString name;            // item name
-    Decimal priceShown;      // unit price before the line's discount
-    Decimal qty;             // quantity as shown
-    QString note;            // note as shown, with "(" + type + ")" in it
-    QString goodsMark;       // the item's referenced mark as loaded ("Y" once referenced)
-    Decimal unitCost;        // unit cost of the line
-    std::optional<Decimal> rebateRate;  // the line's discount rate in percent; none when not discounted
-    Decimal price;           // unit price after the line's discount
-    Decimal mark;            // points of the line
-    Decimal consumeAddRate;  // share of the line credited to the card (0.8 = 80 %), per-item credits
-    QString posNo;
-    QString storageNo;       // warehouse of a desk line
-    QString operatorName;    // who added the line
-    QString startTime;
-    QString endTime;
-    QString jsNo, jsName;    // technician
-    Decimal jsMoney;
-    QString fwsNo, fwsName;  // waiter
-    Decimal fwsMoney;
-    QString tpNo;            // package assignment
-    QString movedTo;         // 转单: desk the line was moved to
-    QString type;            // "" normal, "赠单" free line, "退单" returned line
-    bool countLine = false;  // paid from the count card's remaining counts
-    QString guid;            // the open line a desk line was loaded from (FGUID)
-    bool stored = false;     // loaded from a stored bill and not changed since: shown as stored
-    // What a desk line shows as read from its item: the list, member and lowest prices, and the
-    // item's discount state as stored (none: the line's own state).
-    QString listPriceText, memberPriceText, lowestPriceText;
-    std::optional<QString> rebateFlagText;
-    QString consumeRateText;  // a counter line's share credited to a stored-value card, as its item gave it
-};
 
 // A desk settled by the bill, as it stood on the board: a reverse checkout puts it back so.
 struct SalesBillDesk {
@@ -116,7 +82,7 @@ struct SalesBill {
     QString deskStart;
     QVector<SalesBillDesk> desks;
 
-    QVector<SalesBillLine> lines;
+    QVector<SalesLine> lines;
 
     // A return taken over from a stored bill names that bill: it takes back at most what the bill
     // sold less what the bill's earlier returns took back. A reverse checkout (`reverse`) cancels

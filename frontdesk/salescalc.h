@@ -3,6 +3,7 @@
 // the dropping of small change (抹零), the amount due, the change and the remainder a payment way
 // fills. Everything is Decimal; the form only moves texts in and out.
 #include "decimal.h"
+#include "salesline.h"
 
 #include <QString>
 #include <QVector>
@@ -53,30 +54,6 @@ Decimal FillRemainder(Decimal due, const Payments& paid, int way, int places);
 
 // Points as shown: whole points only ("取整") take the greatest whole number not above the value.
 Decimal ShownPoints(Decimal value, bool wholeOnly);
-
-// One line of the bill as the totals read and write it.
-struct SalesLine {
-    QString code, name;
-    QString unit;  // the item's unit, as shown
-    Decimal price, qty, cost;
-    Decimal lowestPrice;  // the item's lowest price (FSnprcLow) where the line was typed; 0 otherwise
-    bool stockGoods = false;
-    bool byCount = false;         // paid from a count card
-    bool free = false;            // a free line (赠单)
-    bool discountEnabled = true;  // the item's discount rule is "启用"
-    bool soldRate = false;        // a stored line keeps the rate and discounted price it was sold at
-    QString pointsFormula;
-    QString discountFormula;
-    QString bounds;
-    QString technician, waiter;
-    Decimal technicianRule, waiterRule;
-    // Written by the totals (rate also read: the manual rule keeps a typed rate).
-    Decimal amount;
-    std::optional<Decimal> rate;  // percent; empty = no discount
-    Decimal discountedPrice;
-    Decimal points;
-    std::optional<Decimal> technicianMoney, waiterMoney;
-};
 
 // The settings the totals read.
 struct SalesRules {

@@ -77,8 +77,8 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     if (!draft.billName.isEmpty()) b.billName = draft.billName;
     // The bill's kind says whether it settles desks; a bill without lines has no line to say it.
     b.deskKind = draft.deskKind;
-    for (const QString& desk : draft.lineDesks)
-        if (!desk.isEmpty()) b.deskKind = true;
+    for (const SalesLine& line : k.lines)
+        if (!line.source.deskNo.isEmpty()) b.deskKind = true;
     // The rate box is empty under changeable prices and on a stored bill that had no rate.
     if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
     // A bill taken over keeps the discount option it was sold under.
@@ -135,38 +135,21 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
 
     // Credited per item: each line at its item's own share.
     const bool perItemCredit = GetAisSetting(QStringLiteral("FConsumeAddOption")).toString().trimmed() == u"单品计算";
-    for (int i = 0; i < k.lines.size(); ++i) {
-        const SalesLine& s = k.lines[i];
-        // A line loaded from a stored bill keeps its workstation, warehouse, operator, times, staff
-        // numbers, package entries and note.
-        SalesBillLine l = draft.lineSources.value(i);
-        const bool loaded = !l.incode.isEmpty();
-        l.deskNo = draft.lineDesks.value(i);
-        l.incode = s.code;
-        l.name = s.name;
-        l.priceShown = s.price;
-        l.qty = s.qty;
-        l.unitCost = s.cost;
-        l.rebateRate = s.rate;
-        l.price = s.rate ? s.discountedPrice : s.price;
-        l.mark = s.points;
-        if (!loaded) {
-            l.posNo = draft.posNo;
-            l.storageNo = draft.storageNo;
-            l.operatorName = G().OperatorName;
+    for (SalesLine l : k.lines) {
+        // A line loaded from a desk or a stored bill keeps its workstation, warehouse, operator,
+        // times, staff numbers, package entries and note; a line entered here takes the bill's.
+        if (!l.source.loaded) {
+            l.source.posNo = draft.posNo;
+            l.source.storageNo = draft.storageNo;
+            l.source.operatorName = G().OperatorName;
         }
-        l.jsName = s.technician;
-        l.jsMoney = s.technicianMoney.value_or(Decimal());
-        l.fwsName = s.waiter;
-        l.fwsMoney = s.waiterMoney.value_or(Decimal());
-        if (!loaded || s.free) l.type = s.free ? QStringLiteral("赠单") : QString();
-        l.countLine = s.byCount;
+        if (!l.source.loaded || l.free) l.source.type = l.free ? QStringLiteral("赠单") : QString();
         if (perItemCredit)
-            l.consumeAddRate = Decimal::fromVariant(
-                c.scalar(QStringLiteral("SELECT FConsumeAddRate FROM ICGoods_Stock WHERE FIncode = ?"), {s.code.trimmed()}));
+            l.source.consumeAddRate = Decimal::fromVariant(
+                c.scalar(QStringLiteral("SELECT FConsumeAddRate FROM ICGoods_Stock WHERE FIncode = ?"), {l.code.trimmed()}));
         b.lines.push_back(l);
     }
-    if (b.deskKind && !b.lines.isEmpty()) b.deskNo = b.lines.first().deskNo;
+    if (b.deskKind && !b.lines.isEmpty()) b.deskNo = b.lines.first().source.deskNo;
     if (!draft.deskNo.isEmpty()) {
         b.deskNo = draft.deskNo;
         b.deskStart = draft.deskStart;
@@ -299,78 +282,25 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         l.waiter = text("FFWSName");
         l.technicianMoney = sign * number("FJSMoney");
         l.waiterMoney = sign * number("FFWSMoney");
-        k.lines.push_back(l);
-        SalesBillLine s;
-        s.deskNo = text("台号");
-        s.incode = l.code;
+        SalesLineSource& from = l.source;
+        from.loaded = true;
+        from.stored = true;
+        from.deskNo = text("台号");
         // The note as the bill shows it: a free or returned line's type in parentheses first.
-        s.type = text("类型");
-        s.note = (s.type.isEmpty() ? QString() : u'(' + s.type + u')') + text("FNote");
-        s.posNo = text("FPosNo");
-        s.storageNo = text("FStorageNo");
-        s.operatorName = text("操作员");
-        s.startTime = text("开始时间");
-        s.endTime = text("结束时间");
-        s.jsNo = text("FJSNo");
-        s.fwsNo = text("FFWSNo");
-        s.tpNo = text("FTP_No");
-        s.movedTo = text("转单");
-        s.stored = true;
-        d.lineSources.push_back(s);
-        d.lineDesks << s.deskNo;
+        from.type = text("类型");
+        from.note = (from.type.isEmpty() ? QString() : u'(' + from.type + u')') + text("FNote");
+        from.posNo = text("FPosNo");
+        from.storageNo = text("FStorageNo");
+        from.operatorName = text("操作员");
+        from.startTime = text("开始时间");
+        from.endTime = text("结束时间");
+        from.technicianNo = text("FJSNo");
+        from.waiterNo = text("FFWSNo");
+        from.tpNo = text("FTP_No");
+        from.movedTo = text("转单");
+        k.lines.push_back(l);
     }
     return true;
-}
-
-SalesLine SalesLineFromDesk(const DeskBillLine& d)
-{
-    SalesLine l;
-    l.code = d.incode;
-    l.name = d.name;
-    l.unit = d.unit;
-    l.price = d.price;
-    // A returned line kept on its desk stays negative: it takes its goods and money off the bill.
-    l.qty = d.qty;
-    l.cost = d.avgCost;
-    l.stockGoods = d.stockFlag;
-    l.byCount = d.countLine;
-    l.free = d.kind == QStringLiteral("赠单");
-    l.discountEnabled = d.rebateFlag == QStringLiteral("启用");
-    l.pointsFormula = d.markFormula;
-    l.discountFormula = d.rebateFormula;
-    l.bounds = d.rebateBounds;
-    l.technician = d.technician;
-    l.waiter = d.waiter;
-    l.technicianRule = d.technicianRate;
-    l.waiterRule = d.waiterRate;
-    QString rate = d.rebateRate.trimmed();
-    rate.remove(u'%');
-    if (!rate.isEmpty()) l.rate = Decimal::parse(rate);
-    return l;
-}
-
-SalesBillLine SalesBillLineFromDesk(const DeskBillLine& d)
-{
-    SalesBillLine s;
-    s.deskNo = d.deskNo;
-    s.incode = d.incode;
-    s.note = d.note;
-    s.goodsMark = d.itemFlag;
-    s.posNo = d.posNo;
-    s.storageNo = d.storageNo;
-    s.operatorName = d.operatorName;
-    s.startTime = d.startTime;
-    s.endTime = d.endTime;
-    s.jsNo = d.technicianNo;
-    s.fwsNo = d.waiterNo;
-    s.movedTo = d.movedTo;
-    s.type = d.kind;
-    s.guid = d.guid;
-    s.listPriceText = d.listPrice.toString();
-    s.memberPriceText = d.memberPrice.toString();
-    s.lowestPriceText = d.lowestPrice.toString();
-    s.rebateFlagText = d.rebateFlag;
-    return s;
 }
 
 FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
@@ -404,8 +334,7 @@ FrmSales::Seams RealSalesSeams(const std::optional<DeskClosing>& closing)
             && ui::MsgBox(QStringLiteral("无消费明细，是否继续？"), ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("提示"))
                    != ui::Answer::Yes)
             return false;
-        for (const DeskBillLine& line : (*desks)->lines)
-            form.loadDeskLine(SalesLineFromDesk(line), line.deskNo, SalesBillLineFromDesk(line));
+        for (const SalesLine& line : (*desks)->lines) form.loadDeskLine(line);
         form.setNote((*desks)->deskText);
         return true;
     };

@@ -55,13 +55,13 @@ QString nn(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 // The line's note trimmed, then without its type in parentheses (the bill's row and the open line a
 // reverse checkout restores alike).
-QString lineNote(const SalesBillLine& line)
+QString lineNote(const SalesLine& line)
 {
-    QString note = line.note.trimmed();
-    return nn(note.remove(u'(' + line.type + u')'));
+    QString note = line.source.note.trimmed();
+    return nn(note.remove(u'(' + line.source.type + u')'));
 }
 
-bool isFree(const SalesBillLine& line) { return line.type.trimmed() == u"赠单"; }
+bool isFree(const SalesLine& line) { return line.source.type.trimmed() == u"赠单"; }
 
 } // namespace
 
@@ -98,8 +98,8 @@ Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
     // Per line: the amount at the line's price, then the item's own share, each to the amount decimals.
     Decimal credit;
     const int n = settings_.decimals.amount;
-    for (const SalesBillLine& line : bill.lines)
-        credit += Decimal().plusProductRounded(Decimal().plusProductRounded(line.price, line.qty, n), line.consumeAddRate, n);
+    for (const SalesLine& line : bill.lines)
+        credit += Decimal().plusProductRounded(Decimal().plusProductRounded(line.soldPrice(), line.qty, n), line.source.consumeAddRate, n);
     return credit;
 }
 
@@ -117,10 +117,10 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         return SalesRefusal{QStringLiteral("业务员未指定！"), 500};
     if (b.storageNo.trimmed().isEmpty()) {
         // Only a bill that moves stock needs its warehouse.
-        for (const SalesBillLine& line : b.lines) {
+        for (const SalesLine& line : b.lines) {
             const QVariant stock = c_.scalar(
                 QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1"),
-                {line.incode.trimmed()});
+                {line.code.trimmed()});
             if (stock.toInt() > 0) return SalesRefusal{QStringLiteral("仓库未指定！"), 504};
         }
     }
@@ -139,7 +139,7 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
     if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSales"), header))
         return SalesRefusal{refused->message, texts[refused->index].focus};
     QList<TextToStore> notes;
-    for (const SalesBillLine& line : b.lines)
+    for (const SalesLine& line : b.lines)
         notes.append({QStringLiteral("FNote"), QStringLiteral("明细备注：") + line.name, lineNote(line)});
     if (const auto refused = RefuseUnstorableText(c_, QStringLiteral("ICSalesDetail"), notes))
         return SalesRefusal{refused->message, 103};
@@ -257,11 +257,11 @@ PostingLocks SalesPosting::locks(const SalesBill& b) const
     if (!card.isEmpty() && !b.points.isZero()) k.billTypes << QStringLiteral("卡积分单");
     k.cards << card;
     if (introducer) k.cards << b.introducerNo.trimmed();
-    for (const SalesBillLine& line : b.lines) {
-        k.goods << line.incode.trimmed();
-        if (line.countLine && b.cardCountFlag) {
+    for (const SalesLine& line : b.lines) {
+        k.goods << line.code.trimmed();
+        if (line.byCount && b.cardCountFlag) {
             if (!k.billTypes.contains(QStringLiteral("计次充减单"))) k.billTypes << QStringLiteral("计次充减单");
-            k.cards << (b.deskKind ? line.deskNo : b.cardNo).trimmed();
+            k.cards << (b.deskKind ? line.source.deskNo : b.cardNo).trimmed();
         }
     }
     k.workstation = b.posNo.trimmed();
@@ -339,9 +339,9 @@ void SalesPosting::run(const SalesBill& b)
         QList<CodeToCheck> codes{{CodeKind::Client, b.clientNo.trimmed(), QStringLiteral("没有此会员！")},
                                  {CodeKind::Employee, b.employeeNo.trimmed()},
                                  {CodeKind::Warehouse, b.storageNo.trimmed()}};
-        for (const SalesBillLine& line : b.lines)
-            codes << CodeToCheck{CodeKind::Warehouse, line.storageNo.trimmed()}
-                  << CodeToCheck{CodeKind::Employee, line.jsNo.trimmed()} << CodeToCheck{CodeKind::Employee, line.fwsNo.trimmed()};
+        for (const SalesLine& line : b.lines)
+            codes << CodeToCheck{CodeKind::Warehouse, line.source.storageNo.trimmed()}
+                  << CodeToCheck{CodeKind::Employee, line.source.technicianNo.trimmed()} << CodeToCheck{CodeKind::Employee, line.source.waiterNo.trimmed()};
         if (const QString unknown = RefuseUnknownCodes(c_, codes); !unknown.isEmpty()) {
             step_ = unknown;
             fail();
@@ -520,11 +520,11 @@ void SalesPosting::creditCard(const QString& card, Decimal amount, const QString
     fail();
 }
 
-void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
+void SalesPosting::countUse(const SalesBill& b, const SalesLine& line)
 {
     // The card of a count line: the desk's tag at a desk checkout, the bill's card at the counter.
-    const QString card = (b.deskKind ? line.deskNo : b.cardNo).trimmed();
-    const QString code = line.incode.trimmed();
+    const QString card = (b.deskKind ? line.source.deskNo : b.cardNo).trimmed();
+    const QString code = line.code.trimmed();
     const Decimal change = -(Decimal::fromInt(b.direction) * line.qty);
     if (!line.qty.isZero() && !card.isEmpty()) {
         step(QStringLiteral("保存［计次充减单］表失败！"));
@@ -541,7 +541,7 @@ void SalesPosting::countUse(const SalesBill& b, const SalesBillLine& line)
                                  .date = b.date.trimmed(),
                                  .cardNo = card,
                                  .incode = code,
-                                 .unitPrice = line.priceShown,
+                                 .unitPrice = line.price,
                                  .count = change,
                                  .note = note,
                                  .maker = b.maker});
@@ -621,9 +621,9 @@ void SalesPosting::lines(const SalesBill& b)
     const QString word = b.word.trimmed();
     const QString number = b.number.trimmed();
     int position = 0;
-    for (const SalesBillLine& line : b.lines) {
+    for (const SalesLine& line : b.lines) {
         ++position;
-        const QString code = line.incode.trimmed();
+        const QString code = line.code.trimmed();
         step(QStringLiteral("更新库存商品表失败！"));
         const Recordset goods =
             c_.query(QStringLiteral("SELECT FGoodsPropertyNo FROM ICGoods_Stock WHERE FIncode = ?"), {code});
@@ -637,15 +637,15 @@ void SalesPosting::lines(const SalesBill& b)
             // A desk line moves its own warehouse; so does a counter line taken over from a stored
             // bill, whose goods come back where they left. A line entered here moves the bill's.
             const QString warehouse =
-                (b.deskKind || !line.storageNo.trimmed().isEmpty() ? line.storageNo : b.storageNo).trimmed();
+                (b.deskKind || !line.source.storageNo.trimmed().isEmpty() ? line.source.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
             // The goods' value moves by the line's cost times its quantity, rounded once with the
             // value; the line's cost is the average when nothing is left.
             const QString e = stock.post({.incode = code,
                                           .storageNo = warehouse,
                                           .qty = out,
-                                          .goodsMark = line.goodsMark.trimmed(),
-                                          .costPrice = line.unitCost,
+                                          .goodsMark = line.source.goodsMark.trimmed(),
+                                          .costPrice = line.cost,
                                           .goodsStep = step_});
             if (!e.isEmpty()) {
                 // The stock step's text, and below it the database's (if any).
@@ -653,13 +653,13 @@ void SalesPosting::lines(const SalesBill& b)
                 step_ = e.left(at);
                 fail(at < 0 ? QString() : e.mid(at + 2));
             }
-        } else if (line.goodsMark.trimmed() != u"Y") {
+        } else if (line.source.goodsMark.trimmed() != u"Y") {
             c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FFlag = 'Y' WHERE FIncode = ?"), {code});
         }
 
         step(QStringLiteral("更新销售明细表失败！"), duplicateText(word, number));
         const bool free = isFree(line);
-        const QString bj = line.countLine && b.cardCountFlag ? QStringLiteral("计次") : QStringLiteral("");
+        const QString bj = line.byCount && b.cardCountFlag ? QStringLiteral("计次") : QStringLiteral("");
         c_.exec(QStringLiteral("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FIamt, "
                                "FRebateRate, FInprc, FNote, FFlag, FSnprcOriginal, FMark, 台号, FPosNo, FStorageNo, 操作员, "
                                "开始时间, 结束时间, FJSName, FJSMoney, FTP_No, 转单, FFWSName, FFWSMoney, FBJ, 类型, FJSNo, "
@@ -671,29 +671,29 @@ void SalesPosting::lines(const SalesBill& b)
                  number,
                  code,
                  qty.toVariant(),
-                 (free ? Decimal() : line.price).toVariant(),
-                 (free ? Decimal() : Decimal().plusProductRounded(line.price, qty, n)).toVariant(),
-                 free ? Decimal().toVariant() : optionalRate(line.rebateRate),
-                 line.unitCost.toVariant(),
+                 (free ? Decimal() : line.soldPrice()).toVariant(),
+                 (free ? Decimal() : Decimal().plusProductRounded(line.soldPrice(), qty, n)).toVariant(),
+                 free ? Decimal().toVariant() : optionalRate(line.rate),
+                 line.cost.toVariant(),
                  lineNote(line),
-                 line.priceShown.toVariant(),
-                 (d * line.mark).toVariant(),
-                 nn(b.deskKind ? line.deskNo.trimmed() : QString()),
-                 nn(line.posNo.trimmed()),
-                 nn(line.storageNo.trimmed()),
-                 nn(line.operatorName.trimmed()),
-                 nn(line.startTime.trimmed()),
-                 nn(line.endTime.trimmed()),
-                 nn(line.jsName.trimmed()),
-                 (d * line.jsMoney).toVariant(),
-                 nn(line.tpNo.trimmed()),
-                 nn(line.movedTo.trimmed()),
-                 nn(line.fwsName.trimmed()),
-                 (d * line.fwsMoney).toVariant(),
+                 line.price.toVariant(),
+                 (d * line.points).toVariant(),
+                 nn(b.deskKind ? line.source.deskNo.trimmed() : QString()),
+                 nn(line.source.posNo.trimmed()),
+                 nn(line.source.storageNo.trimmed()),
+                 nn(line.source.operatorName.trimmed()),
+                 nn(line.source.startTime.trimmed()),
+                 nn(line.source.endTime.trimmed()),
+                 nn(line.technician.trimmed()),
+                 (d * line.technicianMoney.value_or(Decimal())).toVariant(),
+                 nn(line.source.tpNo.trimmed()),
+                 nn(line.source.movedTo.trimmed()),
+                 nn(line.waiter.trimmed()),
+                 (d * line.waiterMoney.value_or(Decimal())).toVariant(),
                  bj,
-                 nn(line.type.trimmed()),
-                 nn(line.jsNo.trimmed()),
-                 nn(line.fwsNo.trimmed())});
+                 nn(line.source.type.trimmed()),
+                 nn(line.source.technicianNo.trimmed()),
+                 nn(line.source.waiterNo.trimmed())});
 
         if (b.reverse) {
             step(QStringLiteral("［反结帐/消费退单］恢复台消费记录失败！"));
@@ -702,14 +702,14 @@ void SalesPosting::lines(const SalesBill& b)
                                    "FSnprcOriginal, 台号, FPosNo, FStorageNo, 操作员, 开始时间, 结束时间, FJSName, 状态, FTP_No, "
                                    "转单, FFWSName, 标记, 提前退牌ID, FGUID, FBJ, 类型, FJSNo, FFWSNo) VALUES (?, ?, ?, ?, -1, "
                                    "?, '', ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, -1, 0, ?, ?, ?, ?, ?)"),
-                    {code, back.toVariant(), (free ? Decimal() : line.priceShown).toVariant(),
-                     (free ? Decimal() : Decimal().plusProductRounded(line.priceShown, back, n)).toVariant(), lineNote(line),
-                     line.priceShown.toVariant(), nn(line.deskNo.trimmed()), nn(line.posNo.trimmed()), nn(line.storageNo.trimmed()),
-                     nn(line.operatorName.trimmed()), nn(line.startTime.trimmed()), nn(line.endTime.trimmed()), nn(line.jsName.trimmed()),
-                     nn(line.tpNo.trimmed()), nn(line.movedTo.trimmed()), nn(line.fwsName.trimmed()), NewGuidText(), bj,
-                     nn(line.type.trimmed()), nn(line.jsNo.trimmed()), nn(line.fwsNo.trimmed())});
+                    {code, back.toVariant(), (free ? Decimal() : line.price).toVariant(),
+                     (free ? Decimal() : Decimal().plusProductRounded(line.price, back, n)).toVariant(), lineNote(line),
+                     line.price.toVariant(), nn(line.source.deskNo.trimmed()), nn(line.source.posNo.trimmed()), nn(line.source.storageNo.trimmed()),
+                     nn(line.source.operatorName.trimmed()), nn(line.source.startTime.trimmed()), nn(line.source.endTime.trimmed()), nn(line.technician.trimmed()),
+                     nn(line.source.tpNo.trimmed()), nn(line.source.movedTo.trimmed()), nn(line.waiter.trimmed()), NewGuidText(), bj,
+                     nn(line.source.type.trimmed()), nn(line.source.technicianNo.trimmed()), nn(line.source.waiterNo.trimmed())});
         }
-        if (line.countLine && b.cardCountFlag) countUse(b, line);
+        if (line.byCount && b.cardCountFlag) countUse(b, line);
     }
 }
 
@@ -718,8 +718,8 @@ void SalesPosting::restoreDesks(const SalesBill& b)
     // The desks of the bill's lines in the order of their first lines; each as the checkout found
     // it (name, sex, properties, note), from the desks stored with the reversed bill.
     QStringList desks;
-    for (const SalesBillLine& line : b.lines) {
-        const QString desk = line.deskNo.trimmed();
+    for (const SalesLine& line : b.lines) {
+        const QString desk = line.source.deskNo.trimmed();
         if (!desk.isEmpty() && !desks.contains(desk, Qt::CaseInsensitive)) desks << desk;
     }
     const Recordset stored = c_.query(QStringLiteral("SELECT 台号, 名称, 性别, 属性, 属性2, 备注, 开台时间 FROM ICSalesDesk "
@@ -800,17 +800,17 @@ void SalesPosting::takeBack(const SalesBill& b)
     const int n = settings_.decimals.amount;
     QHash<QString, Left> taken;
     QStringList order;
-    for (const SalesBillLine& line : b.lines) {
-        const QString code = line.incode.trimmed().toLower();
+    for (const SalesLine& line : b.lines) {
+        const QString code = line.code.trimmed().toLower();
         if (!taken.contains(code)) order << code;
         Left& t = taken[code];
         t.qty += line.qty;
-        if (!isFree(line)) t.amount = t.amount.plusProductRounded(line.price, line.qty, n);
+        if (!isFree(line)) t.amount = t.amount.plusProductRounded(line.soldPrice(), line.qty, n);
     }
     const auto refuse = [&](const QString& code, const QString& what, Decimal most) {
-        for (const SalesBillLine& line : b.lines)
-            if (line.incode.trimmed().toLower() == code) {
-                step_ = QStringLiteral("商品［") + line.incode.trimmed() + u'-' + line.name + QStringLiteral("］退货") + what
+        for (const SalesLine& line : b.lines)
+            if (line.code.trimmed().toLower() == code) {
+                step_ = QStringLiteral("商品［") + line.code.trimmed() + u'-' + line.name + QStringLiteral("］退货") + what
                         + QStringLiteral("超出原单据可退") + what + QStringLiteral("（") + most.toString() + QStringLiteral("）。");
                 break;
             }

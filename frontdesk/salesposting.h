@@ -105,7 +105,7 @@ private:
     void creditCard(const QString& card, Decimal amount, const QString& what, bool mustExist);
     void cardBill(const SalesBill& bill, const QString& card, const QString& word, Decimal amount, const QString& prefix,
                   Decimal money, Decimal maxMoney);
-    void countUse(const SalesBill& bill, const SalesBillLine& line);
+    void countUse(const SalesBill& bill, const SalesLine& line);
     void numbered(const QString& billType, const QString& word, const std::function<void(int, int)>& insert);
     void lines(const SalesBill& bill);
     void restoreDesks(const SalesBill& bill);

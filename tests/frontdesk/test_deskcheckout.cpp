@@ -339,29 +339,30 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     EXPECT_EQ(load.deskText, QStringLiteral("A1,B2"));
     EXPECT_EQ(load.deskList, QStringList({"B2", "2026-12-16 10:00", "A1", "2026-12-16 11:00"}));
     ASSERT_EQ(load.lines.size(), 3);
-    const DeskBillLine& a = load.lines[0];
+    const SalesLine& a = load.lines[0];
     EXPECT_EQ(a.amount, Decimal::fromInt(200));
-    EXPECT_EQ(a.kind, QStringLiteral("加单"));
-    EXPECT_EQ(a.note, QStringLiteral("(加单)"));
-    EXPECT_EQ(a.technicianMoney, QStringLiteral("12"));  // 0.1 of the margin 2 x (100 - 40)
-    EXPECT_EQ(a.waiterMoney, QStringLiteral("10"));       // 5 per unit
-    EXPECT_EQ(a.markFormula, QStringLiteral("[单品金额]"));
-    EXPECT_EQ(a.rebateFormula, QStringLiteral("95"));
-    EXPECT_EQ(a.rebateBounds, QStringLiteral("80"));
-    EXPECT_EQ(a.rebatedPrice, Decimal::fromInt(100));
-    const DeskBillLine& gift = load.lines[1];
+    EXPECT_EQ(a.source.type, QStringLiteral("加单"));
+    EXPECT_EQ(a.source.note, QStringLiteral("(加单)"));
+    EXPECT_EQ(a.technicianMoney, Decimal::fromInt(12));  // 0.1 of the margin 2 x (100 - 40)
+    EXPECT_EQ(a.waiterMoney, Decimal::fromInt(10));     // 5 per unit
+    EXPECT_EQ(a.pointsFormula, QStringLiteral("[单品金额]"));
+    EXPECT_EQ(a.discountFormula, QStringLiteral("95"));
+    EXPECT_EQ(a.bounds, QStringLiteral("80"));
+    EXPECT_EQ(a.discountedPrice, Decimal::fromInt(100));
+    const SalesLine& gift = load.lines[1];
     EXPECT_EQ(gift.amount, Decimal());
-    EXPECT_EQ(gift.note, QStringLiteral("(赠单)"));
-    EXPECT_TRUE(gift.countLine);
-    EXPECT_EQ(gift.rebateRate, QStringLiteral("90%"));
-    EXPECT_EQ(gift.rebatedPrice, Decimal::fromInt(90));
-    EXPECT_EQ(gift.rebateFormula, QStringLiteral("100"));
-    EXPECT_EQ(gift.rebateBounds, QStringLiteral("100"));
-    EXPECT_EQ(gift.technicianMoney, QString());
-    const DeskBillLine& ret = load.lines[2];
+    EXPECT_EQ(gift.source.note, QStringLiteral("(赠单)"));
+    EXPECT_TRUE(gift.byCount);
+    EXPECT_TRUE(gift.free);
+    EXPECT_EQ(gift.rate, Decimal::fromInt(90));
+    EXPECT_EQ(gift.discountedPrice, Decimal::fromInt(90));
+    EXPECT_EQ(gift.discountFormula, QStringLiteral("100"));
+    EXPECT_EQ(gift.bounds, QStringLiteral("100"));
+    EXPECT_EQ(gift.technicianMoney, std::nullopt);
+    const SalesLine& ret = load.lines[2];
     EXPECT_EQ(ret.qty, Decimal::fromInt(-1));
     EXPECT_EQ(ret.amount, Decimal::fromInt(-100));
-    EXPECT_EQ(ret.technicianMoney, QStringLiteral("-6"));
+    EXPECT_EQ(ret.technicianMoney, Decimal::fromInt(-6));
     EXPECT_EQ(load.total, Decimal::fromInt(100));
     EXPECT_EQ(load.dropped, Decimal());
     EXPECT_EQ(load.due, Decimal::fromInt(100));
@@ -376,8 +377,8 @@ TEST_P(DeskConsumptionLoad, MarkedLinesBecomeBillLinesWithPricesRatesAndStaffMon
     given.dropChange = true;
     given.dropUnit = Decimal::fromInt(30);
     const DeskBillLoad other = LoadDeskConsumption(c(), given, QStringLiteral("A1"), kMine);
-    EXPECT_EQ(other.lines[0].markFormula, QStringLiteral("[金额]*2"));
-    EXPECT_EQ(other.lines[0].rebateFormula, QStringLiteral("88"));
+    EXPECT_EQ(other.lines[0].pointsFormula, QStringLiteral("[金额]*2"));
+    EXPECT_EQ(other.lines[0].discountFormula, QStringLiteral("88"));
     EXPECT_EQ(other.dropped, Decimal::fromInt(10));
     EXPECT_EQ(other.due, Decimal::fromInt(90));
 

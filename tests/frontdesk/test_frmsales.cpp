@@ -29,6 +29,12 @@ using namespace salon;
 
 namespace {
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromUtf8(text)); }
+// A line as a checkout loads it onto its desk.
+SalesLine onDesk(SalesLine line, const QString& desk)
+{
+    line.source.deskNo = desk;
+    return line;
+}
 // Shows a form and makes it the active window, so that focus moves can be checked.
 void showActive(QDialog& d)
 {
@@ -332,7 +338,7 @@ TEST_P(SalesForm, AReturnsLinesTakeTheBillRateTyped)
         args.DeskMark = QStringLiteral("7");
         FrmSales::Seams s = seams();
         s.loadDesks = [&](FrmSales& f, const QString&, const QString&) {
-            f.addLine(sold, QStringLiteral("#001"));
+            f.addLine(onDesk(sold, QStringLiteral("#001")));
             return true;
         };
         test::DialogScript script;
@@ -513,7 +519,7 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
         l.code = QStringLiteral("C01");
         l.price = dec("88");
         l.qty = dec("1");
-        f.addLine(l, desk);
+        f.addLine(onDesk(l, desk));
         return true;
     };
     FrmSales desk(checkout, s);
@@ -588,11 +594,11 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
         l.unit = QStringLiteral("次");
         l.price = dec("88");
         l.qty = dec("1");
-        f.addLine(l, desk);
+        f.addLine(onDesk(l, desk));
         l.code = QStringLiteral("C02");
         l.name = QStringLiteral("吹风");
         l.price = dec("20");
-        f.addLine(l, QStringLiteral("#002"));
+        f.addLine(onDesk(l, QStringLiteral("#002")));
         return true;
     };
     test::DialogScript script;
@@ -632,7 +638,8 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     EXPECT_TRUE(form.save());
     EXPECT_EQ(args.Mode, QStringLiteral("OK"));
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].lineDesks, QStringList{QStringLiteral("#001")});  // #002's line stays on its desk
+    ASSERT_EQ(posted[0].calc.lines.size(), 1);  // #002's line stays on its desk
+    EXPECT_EQ(posted[0].calc.lines[0].source.deskNo, QStringLiteral("#001"));
 }
 
 TEST_P(SalesForm, FieldChecksRefuseOrCorrectWhatIsTypedAndKeepTheCursor)
@@ -981,9 +988,9 @@ TEST_P(SalesForm, ACheckoutShowsTheDisplayItsAmountDueOnceItsLinesAreIn)
         l.name = QStringLiteral("剪发");
         l.price = dec("88");
         l.qty = dec("1");
-        f.addLine(l, desk);
+        f.addLine(onDesk(l, desk));
         l.price = dec("20");
-        f.addLine(l, desk);
+        f.addLine(onDesk(l, desk));
         return true;
     };
     test::DialogScript script;
@@ -1511,7 +1518,8 @@ TEST(SalesReceipt, OnlyTheReceiptWidthsArePrinted)
     SalesDraft cancelled;
     cancelled.word = QStringLiteral("退客");
     cancelled.billName = QStringLiteral("顾客取消单");
-    cancelled.lineDesks = {QStringLiteral("#001")};
+    cancelled.calc.lines = {SalesLine{}};
+    cancelled.calc.lines[0].source.deskNo = QStringLiteral("#001");
     EXPECT_EQ(SalesReceiptKind(cancelled), QStringLiteral("顾客取消单"));
 }
 
@@ -1629,7 +1637,7 @@ TEST_P(SalesForm, ACheckoutClosedUnsavedAsksNothing)
         l.code = QStringLiteral("C01");
         l.price = dec("88");
         l.qty = dec("1");
-        f.addLine(l, desk);
+        f.addLine(onDesk(l, desk));
         return true;
     };
     test::DialogScript script;

@@ -19,19 +19,18 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-SalesBillLine line(const char* code, const char* name, const char* qty, const char* price, const char* cost,
-                   const char* desk = "")
+SalesLine line(const char* code, const char* name, const char* qty, const char* price, const char* cost,
+               const char* desk = "")
 {
-    SalesBillLine l;
-    l.incode = S(code);
+    SalesLine l;
+    l.code = S(code);
     l.name = S(name);
     l.qty = D(qty);
     l.price = D(price);
-    l.priceShown = D(price);
-    l.unitCost = D(cost);
-    l.deskNo = S(desk);
-    l.storageNo = S("W1");
-    l.posNo = S("P1");
+    l.cost = D(cost);
+    l.source.deskNo = S(desk);
+    l.source.storageNo = S("W1");
+    l.source.posNo = S("P1");
     return l;
 }
 
@@ -181,9 +180,10 @@ TEST_P(SalesPostingTest, SaleAndReturnPostHeaderReceiptsStockAndLines)
         b.clientFlag = S("N");
         b.cash = D("100");
         b.change = D("20");
-        b.lines[0].rebateRate = D("90");
-        b.lines[0].type = S("退单");
-        b.lines[0].note = S("(退单)送的");
+        b.lines[0].rate = D("90");
+        b.lines[0].discountedPrice = b.lines[0].price;
+        b.lines[0].source.type = S("退单");
+        b.lines[0].source.note = S("(退单)送的");
         ASSERT_EQ(post(b), QString());
 
         const Recordset h = c().query(S("SELECT * FROM ICSales WHERE FNum = ?"), {b.number});
@@ -476,7 +476,7 @@ TEST_P(SalesPostingTest, TheConsumptionCreditRoundsEachStepOnce)
         SalesBill b = counterSale();
         b.amount = D(k.amount);
         b.lines = {line("G1", "洗发水", k.qty, k.price, "0")};
-        b.lines[0].consumeAddRate = D(k.itemRate);
+        b.lines[0].source.consumeAddRate = D(k.itemRate);
         EXPECT_EQ(SalesPosting(c(), settings_).consumptionCredit(b), D(k.credit));
     }
 }
@@ -497,7 +497,7 @@ TEST_P(SalesPostingTest, AStockStepFailureShowsItsStepAboveTheDatabasesText)
         SCOPED_TRACE(k.step);
         const QString before = footprint();
         SalesBill b = counterSale();
-        if (k.costBeyondRange) b.lines[0].unitCost = Decimal::max();  // 2 of them: the goods' value overflows
+        if (k.costBeyondRange) b.lines[0].cost = Decimal::max();  // 2 of them: the goods' value overflows
         if (k.breakIt) c().exec(S(k.breakIt));
         const QString failure = post(b);
         if (k.mendIt) c().exec(S(k.mendIt));
@@ -525,8 +525,8 @@ TEST_P(SalesPostingTest, ALineNoteLosesItsTypeInParentheses)
         SCOPED_TRACE(k.note);
         SalesBill b = counterSale(QString::asprintf("P1-%04d", ++n).toUtf8().constData());
         b.lines = {line("S1", "剪发", "1", "0", "0")};
-        b.lines[0].note = S(k.note);
-        b.lines[0].type = S(k.type);
+        b.lines[0].source.note = S(k.note);
+        b.lines[0].source.type = S(k.type);
         b.amount = b.amountBeforeDiscount = b.amountDue = b.cash = Decimal();
         ASSERT_EQ(post(b), QString());
         EXPECT_EQ(c().scalar(S("SELECT FNote FROM ICSalesDetail WHERE FNum = ?"), {b.number}).toString(), S(k.stored));
@@ -571,7 +571,7 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     b.cardNo = S("8001");
     b.cardCountFlag = true;
     b.lines = {line("S1", "剪发", "2", "50", "0")};
-    b.lines[0].countLine = true;
+    b.lines[0].byCount = true;
     b.amount = b.countValue = D("100");
     b.amountDue = b.cash = D("0");
     b.note = S("顾客自带洗发水，下次预约周六上午十点半，请提前准备");
@@ -605,7 +605,7 @@ TEST_P(SalesPostingTest, CountLinesTakeTheirCountsFromTheCard)
     };
     for (const auto& k : cases) {
         if (k.itemCounts) c().exec(S("UPDATE ICCardCnt SET FQty = ? WHERE FCardNo = '8001'"), {S(k.itemCounts)});
-        b.lines[0].incode = S(k.item);
+        b.lines[0].code = S(k.item);
         if (!k.refusal) {
             b.lines[0].qty = D("4");
             EXPECT_EQ(post(b), S("更新计次卡总次数失败！\r\n会员卡［8001］剩余次数不足！"));
@@ -643,7 +643,7 @@ TEST_P(SalesPostingTest, AFailedPostingLeavesNothingAndADoubleSavePostsOnce)
         {[](SalesBill& b) { b.clientNo = S("CZ"); }, "没有此会员！"},
         {[](SalesBill& b) { b.employeeNo = S("EZ"); }, "此员工不存在！"},
         {[](SalesBill& b) { b.storageNo = S("WZ"); }, "没有此仓库！"},
-        {[](SalesBill& b) { b.lines[0].jsNo = S("EZ"); }, "此员工不存在！"},
+        {[](SalesBill& b) { b.lines[0].source.technicianNo = S("EZ"); }, "此员工不存在！"},
     };
     for (const auto& k : unknown) {
         SalesBill b = counterSale("P1-0002");
@@ -767,7 +767,7 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
         {[](SalesBill& b) { b.note = QString(256, u'注'); }, "［备注］文本长度不能超过255个字符（现有256个）。", 8},
         {[](SalesBill& b) { b.sender = S("a") + QChar(0); }, "［发货人］文本中含有空字符（NUL），不能保存。", 10},
         {[](SalesBill& b) { b.receiver = QString(QChar(0xD800)); }, "［收货人］文本中含有无效的字符（不成对的代理项），不能保存。", 11},
-        {[](SalesBill& b) { b.lines[0].note = QString(101, u'x'); }, "［明细备注：洗发水］文本长度不能超过100个字符（现有101个）。", 103},
+        {[](SalesBill& b) { b.lines[0].source.note = QString(101, u'x'); }, "［明细备注：洗发水］文本长度不能超过100个字符（现有101个）。", 103},
     };
     for (const Case& k : cases) {
         SalesBill b = counterSale();
@@ -807,9 +807,9 @@ TEST_P(SalesPostingTest, ReverseCheckoutRestoresTheDesksFromTheBillOnce)
     b.desks = {{S("A1"), S("张三"), S("男"), S("VIP"), S("会员"), S("常客"), S("2026-12-16 09:00")},
                {S("a2"), S("王五"), S("女"), QString(), S("散客"), QString(), S("2026-12-16 09:05")}};
     b.lines = {line("S1", "剪发", "1", "50", "0", "A1"), line("G1", "洗发水", "2", "15", "10", "a2")};
-    b.lines[1].type = S("赠单");
-    b.lines[0].type = S("加单");
-    b.lines[0].note = S(" (加单) 送的 ");
+    b.lines[1].source.type = S("赠单");
+    b.lines[0].source.type = S("加单");
+    b.lines[0].source.note = S(" (加单) 送的 ");
     b.amount = b.amountDue = b.cash = D("50");
     ASSERT_EQ(post(b), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ICSalesDesk"), 2);
@@ -975,7 +975,7 @@ TEST_P(SalesPostingTest, ARangeErrorPartWayRollsTheWholePostingBack)
     c().exec(S("UPDATE MMCard SET FCardState = '使用', FAddFlag = TRUE WHERE FCardNo = '8001'"));
     const QString before = footprint();
     SalesBill bad = counterSale();
-    bad.lines.first().price = bad.lines.first().priceShown = Decimal::max();  // 2 of them: the line's amount overflows
+    bad.lines.first().price = Decimal::max();  // 2 of them: the line's amount overflows
     SalesPosting sales(c(), settings_);
     QStringList seen;
     sales.onStep = [&](const QString& step) { seen << step; };

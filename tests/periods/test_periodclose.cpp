@@ -258,8 +258,8 @@ TEST_P(PeriodPostings, EveryPostingRefusesABillOfTheClosedPeriod)
              b.storageNo = S("01");
              b.posNo = S("P1");
              b.deskKind = false;
-             b.lines = {SalesBillLine{}};
-             b.lines[0].incode = S("G1");
+             b.lines = {SalesLine{}};
+             b.lines[0].code = S("G1");
              b.lines[0].qty = b.lines[0].price = Decimal::fromInt(1);
              return SalesPosting(c(), {}).post(b);
          }},
