@@ -251,7 +251,6 @@ void LineBillForm::buildEditorRow(QVBoxLayout* root)
     auto* editors = new QGridLayout(frame);
     editors->setContentsMargins(6, 4, 6, 4);
     editors->addWidget(addLabel(QStringLiteral("LblDetail_0"), S("编码(F3)"), frame), 0, 0);
-    editors->addWidget(addLabel(QStringLiteral("lbl_goods"), S("商品名称"), frame), 0, 2);
     editors->addWidget(addLabel(QStringLiteral("lbl_10"), S("单价"), frame), 0, 3);
     editors->addWidget(addLabel(QStringLiteral("lbl_11"), S("数量"), frame), 0, 4);
     editors->addWidget(addLabel(QStringLiteral("lbl_14"), S("新价"), frame), 0, 5);

@@ -496,6 +496,8 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
         f.load();
         test::ShowActive(f);
         EXPECT_FALSE(f.goods(0)->hasFrame());
+        // The goods name stands beside the code without a label of its own.
+        for (const QLabel* label : f.findChildren<QLabel*>()) EXPECT_NE(label->text(), S("商品名称"));
         EXPECT_FALSE(f.field(12)->hasFrame());
         EXPECT_EQ(f.field(12)->text(), S("小王"));
         EXPECT_TRUE(f.field(6)->font().bold());
