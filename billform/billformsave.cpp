@@ -46,12 +46,9 @@ bool BillSave::numbered(const QString& billType, const QString& word, const QStr
     if (number) *number = numbering.number();
     if (error.isEmpty()) return true;
     if (!numbering.countersRefused()) return fail(failureText + kCrLf + error);
-    // The counters' own refusal is the whole message. A missing word of the bill type reads as an
-    // empty text from the counters: the message names the word instead.
-    const QString text = error.trimmed().isEmpty()
-        ? QStringLiteral("单据类型［") + billType + QStringLiteral("］没有单据字［") + word + QStringLiteral("］！")
-        : error;
-    return fail(text + kCrLf);
+    // The counters' own refusal is the whole message, under an empty second line (a word without
+    // its counter row refuses with the line break alone).
+    return fail(error + kCrLf);
 }
 
 bool BillSave::step(const QString& failureText, const QString& duplicateText, const std::function<void()>& write)
