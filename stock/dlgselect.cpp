@@ -181,18 +181,21 @@ bool dlgSelect::load()
         class_->setCurrentIndex(-1);
         if (scope_ == 2) {
             class_->setCurrentText(args_.Code);
-            loadSubClasses();
+            fillSubClasses();  // a failure here ends the load like the other lists'
             subClass_->setCurrentText(args_.Name);
         }
 
         storage_->clear();
         storage_->addItem(AllStoragesItem());
+        // The warehouse whose whole number is the item's three characters: a longer number matches
+        // none, and all warehouses stand chosen.
         const QString chosen = StorageNoOfItem(args_.Storage);
+        int chosenIndex = 0;
         for (const Warehouse& w : Warehouses(c)) {
             storage_->addItem(WarehouseListItem(w));
-            if (!chosen.isEmpty() && w.no.left(3).trimmed() == chosen) storage_->setCurrentIndex(storage_->count() - 1);
+            if (!chosen.isEmpty() && w.no == chosen) chosenIndex = storage_->count() - 1;
         }
-        if (chosen.isEmpty()) storage_->setCurrentIndex(0);
+        storage_->setCurrentIndex(chosenIndex);
     } catch (const DbError& e) {
         ui::ShowCritical(S("读取汇总范围的仓库和商品类别失败！\r\n") + e.description(), S("商品进销存汇总"));
         args_.Result = QStringLiteral("ERROR");
@@ -217,15 +220,21 @@ void dlgSelect::setScope(int scope)
     for (QWidget* w : std::initializer_list<QWidget*>{class_, subClass_}) w->setEnabled(scope == 2);
 }
 
-void dlgSelect::loadSubClasses()
+void dlgSelect::fillSubClasses()
 {
     subClass_->clear();
+    subClass_->addItems(GoodsSubclasses(AisConnection(), class_->currentText()));
+    subClass_->setCurrentText(QString());
+}
+
+void dlgSelect::loadSubClasses()
+{
     try {
-        subClass_->addItems(GoodsSubclasses(AisConnection(), class_->currentText()));
+        fillSubClasses();
     } catch (const DbError& e) {
+        subClass_->setCurrentText(QString());
         ui::ShowCritical(S("读取小类失败！\r\n") + e.description(), kTitle);
     }
-    subClass_->setCurrentText(QString());
 }
 
 void dlgSelect::pickGoods()

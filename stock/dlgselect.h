@@ -63,6 +63,8 @@ protected:
 private:
     void build();
     void setScope(int scope);
+    // The sub-classes of the class in the class box; a failed read throws.
+    void fillSubClasses();
     void loadSubClasses();
     void pickGoods();
     void confirm();

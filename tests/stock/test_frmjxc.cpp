@@ -368,6 +368,40 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(again.periodBox()->text(), S("202611"));
 }
 
+// The last warehouse is found by its whole number: a number longer than the item's three
+// characters matches none and all warehouses stand chosen. A failed read of the last class's
+// sub-classes ends the load like the other lists: the dialog is not shown.
+TEST_P(StockSummaryWindow, TheRangeDialogFindsTheLastWarehouseWholeAndFailsItsLoadOnTheSubClasses)
+{
+    AisConnection().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('0011', '长号仓', 'Y')"));
+    StockRangeArgs args;
+    {
+        args.Storage = S("001|总仓");
+        dlgSelect d(args);
+        ASSERT_TRUE(d.load());
+        EXPECT_EQ(d.storageList()->currentText(), S("001|总仓"));
+    }
+    AisConnection().exec(S("DELETE FROM MMStorage WHERE FStorageNo = '001'"));
+    {
+        args.Storage = S("001|长号仓");
+        dlgSelect d(args);
+        ASSERT_TRUE(d.load());
+        EXPECT_EQ(d.storageList()->currentText(), S("   |全部仓库"));
+    }
+
+    AisConnection().exec(S("DROP TABLE MMClass2"));
+    args.Scope = S("2");
+    args.Code = S("洗护");
+    DialogScript script;
+    script.message(QString());
+    dlgSelect d(args);
+    EXPECT_FALSE(d.load());
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(args.Result, S("ERROR"));
+    EXPECT_EQ(script.shownMessages.value(0).title, S("商品进销存汇总"));
+    EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Critical);
+}
+
 // A period the account set does not have, none, or one beyond every whole number reaches the window
 // unchecked: the summary of that period code is empty, and nothing fails.
 TEST_P(StockSummaryWindow, APeriodOutsideTheCalendarGivesAnEmptySummary)
