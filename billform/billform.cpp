@@ -742,7 +742,9 @@ void BillForm::confirm()
 {
     if (state_ != EditState::Browse) {
         if (!SaveBill()) return;
+        // The saved bill is the one shown as the form closes.
         state_ = EditState::Browse;
+        args_.Mode = BillFormMode::Browse;
     }
     if (closeForm()) QDialog::accept();
 }

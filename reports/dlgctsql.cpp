@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -997,6 +998,14 @@ void DlgCtSQL::resetOutput()
     // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
     titleHeight_ = {};
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
+    // The grid stands on the first column's 准则 row, every column plainly numbered: the mark and
+    // an editor come only when the user enters a cell.
+    const QSignalBlocker quiet(output_);
+    const auto triggers = output_->editTriggers();
+    output_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int k = 0; k < OutputColumns; ++k) output_->setHorizontalHeaderItem(k, new QTableWidgetItem(QString::number(k + 1)));
+    output_->setCurrentCell(GroupRule, 0);
+    output_->setEditTriggers(triggers);
 }
 
 int DlgCtSQL::conditionCount(int grid) const { return counted_[grid]; }

@@ -333,7 +333,8 @@ void FrmReportClone::fillGrid(bool keepRow)
             }
         }
     }
-    if (dataRows_ > 0) grid_->selectRow(keep >= 0 && keep < dataRows_ ? keep : 0);
+    // The row kept, else the first; an empty report's single row is selected as well.
+    grid_->selectRow(dataRows_ > 0 && keep >= 0 && keep < dataRows_ ? keep : 0);
     grid_->setUpdatesEnabled(true);
 }
 

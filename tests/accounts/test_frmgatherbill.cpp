@@ -107,6 +107,8 @@ TEST_P(AccountForms, TheFourKindsShowTheirLabelsAndStoreTheirSignedRows)
         EXPECT_EQ(f.field(6)->text(), S(k.amount) + S(".00"));
         f.button(3)->click();
         EXPECT_TRUE(script.finished());
+        // The saved bill is the one shown as the form closes.
+        EXPECT_EQ(args.Mode, S("浏览")) << k.billName;
         AisUse use(false);
         const Recordset r = use.connection().query(S("SELECT FGroup, FAmount, FNum FROM ") + S(k.table)
                                                        + S(" WHERE FSerialNum = ?"),

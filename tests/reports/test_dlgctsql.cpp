@@ -571,6 +571,36 @@ TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
     EXPECT_FALSE(openEditor(general));
 }
 
+// The output grid set up afresh (opened, or cleared by another table) stands on the first column's
+// 准则 row with every column plainly numbered, and opens no editor until a cell is entered.
+TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const auto setUp = [out](const char* when) {
+        EXPECT_EQ(out->currentRow(), int(DlgCtSQL::GroupRule)) << when;
+        EXPECT_EQ(out->currentColumn(), 0) << when;
+        EXPECT_FALSE(openEditor(out)) << when;
+        for (int k = 0; k < DlgCtSQL::OutputColumns; ++k)
+            EXPECT_EQ(out->model()->headerData(k, Qt::Horizontal).toString(), QString::number(k + 1))
+                << when << " " << k;
+    };
+    setUp("opened");
+    enter(out, DlgCtSQL::Field, 3, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 3)).center());
+    EXPECT_EQ(out->horizontalHeaderItem(3)->text(), S("←4→"));
+    w.tableBox()->setFocus();
+    QApplication::processEvents();
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    setUp("another table");
+    EXPECT_TRUE(script.finished());
+}
+
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
 TEST_P(QueryWizard, SavingKeepsTheCurrentOutputColumnMarked)
 {

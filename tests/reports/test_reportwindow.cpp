@@ -153,6 +153,11 @@ TEST_P(ReportWindow, AnEmptyReportShowsOneEmptyRowAndNoTotals)
         EXPECT_EQ(w.dataRows(), 0);
         EXPECT_EQ(w.grid()->rowCount(), 1);
         EXPECT_EQ(w.query()->tableKey, S("SALES"));
+        // The empty row is the current one, highlighted and selected across every column.
+        QTableWidget* g = w.grid();
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_TRUE(g->selectionModel()->isRowSelected(0, {}));
+        EXPECT_EQ(g->item(0, g->columnCount() - 1)->background().color().name(), S("#dbdffd"));
         // A double click on the empty row does nothing.
         doubleClick(w, 0);
         return int(QDialog::Rejected);
