@@ -19,10 +19,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -505,5 +507,46 @@ TEST_P(LineBillKeys, AClickInTheCurrentRowShowsItsLine)
     ASSERT_EQ(f->detail(0)->text(), QString());
     QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(1, 3)).center());
     EXPECT_EQ(f->detail(0)->text() + u'|' + f->detail(2)->text(), S("G2|2.00"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A box the form fills counts as changed, as a typed one does: a line shown from the grid looks its
+// code up again when the code box is left, at the goods' cost of now.
+TEST_P(LineBillKeys, BoxesTheFormFillsAreCheckedWhenLeft)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    addLine(*f, "G2", "", "2");
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 3 WHERE FIncode = 'G2'"));
+    QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(0, 3)).center());
+    ASSERT_EQ(f->detail(1)->text(), S("2.5"));
+    f->detail(0)->setFocus();
+    QTest::keyClick(f->detail(0), Qt::Key_Return);
+    EXPECT_EQ(f->detail(1)->text(), S("3"));
+
+    EXPECT_TRUE(script.finished());
+}
+
+// The grid's rows, its heading row among them, share its height: the empty grid of a transfer or a
+// requisition shows its heading and seven rows, each an eighth of the grid high, and fills it; the
+// rows a bill adds beyond them keep that height.
+TEST_P(LineBillKeys, TheGridsRowsShareItsHeight)
+{
+    test::DialogScript script;
+    for (const char* bill : {"调拨单", "领料单"}) {
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        QTableWidget* g = f->grid();
+        const int row = g->contentsRect().height() / 8;
+        EXPECT_EQ(g->horizontalHeader()->height(), row) << bill;
+        for (int r = 0; r < 7; ++r) EXPECT_EQ(g->rowHeight(r), row) << bill << r;
+        EXPECT_FALSE(g->verticalScrollBar()->isVisible()) << bill;
+        for (const char* code : {"G1", "G2", "G1", "G2", "G1", "G2", "G1", "G2"}) addLine(*f, code, "", "1");
+        ASSERT_EQ(g->rowCount(), 8) << bill;
+        EXPECT_EQ(g->rowHeight(7), row) << bill;
+    }
     EXPECT_TRUE(script.finished());
 }
