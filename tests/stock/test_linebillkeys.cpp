@@ -550,3 +550,21 @@ TEST_P(LineBillKeys, TheGridsRowsShareItsHeight)
     }
     EXPECT_TRUE(script.finished());
 }
+
+// A move word the navigation does not know (read without regard to case or blanks) opens the bill
+// of the serial given, as an empty word opens the bill of the word and number given.
+TEST_P(LineBillKeys, AnUnknownMoveWordOpensTheSerialGiven)
+{
+    test::DialogScript script;
+    storeTransfer(1, "调", "1", 1);
+    storeTransfer(2, "调", "2", 2);
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::Browse);
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    ASSERT_EQ(f->field(0)->text(), S("1"));
+    EXPECT_EQ(f->openBill({S(" open "), S("调"), {}, 2}), BillFormBase::Opened::Found);
+    EXPECT_EQ(f->field(0)->text() + u'|' + QString::number(f->lineCount()), S("2|2"));
+    EXPECT_EQ(f->openBill({S("next"), S("调"), {}, 1}), BillFormBase::Opened::Found);
+    EXPECT_EQ(f->field(0)->text(), S("2"));
+    EXPECT_TRUE(script.finished());
+}
