@@ -568,3 +568,25 @@ TEST_P(LineBillKeys, AnUnknownMoveWordOpensTheSerialGiven)
     EXPECT_EQ(f->field(0)->text(), S("2"));
     EXPECT_TRUE(script.finished());
 }
+
+// A goods without an average cost is no line of a transfer or a requisition: the lookup tells the
+// error in its stop box, under the form's lookup title, and the code box keeps the focus.
+TEST_P(LineBillKeys, AGoodsWithoutCostIsRefusedByTheMovesLookup)
+{
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = NULL WHERE FIncode = 'G1'"));
+    for (const auto& [bill, title] : {std::pair{"调拨单", "提示"}, {"领料单", "查找商品"}}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        script.message(S("平均成本为空值。"));
+        typeEnter(f->detail(0), S("G1"));
+        EXPECT_TRUE(script.finished());
+        ASSERT_FALSE(script.shownMessages.isEmpty());
+        EXPECT_EQ(script.shownMessages.last().title, S(title));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(QApplication::focusWidget(), f->detail(0));
+        EXPECT_EQ(f->detail(1)->text(), QString());
+    }
+}
