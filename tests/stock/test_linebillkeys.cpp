@@ -590,3 +590,46 @@ TEST_P(LineBillKeys, AGoodsWithoutCostIsRefusedByTheMovesLookup)
         EXPECT_EQ(f->detail(1)->text(), QString());
     }
 }
+
+// The boxes the goods lookup fills and nobody types have no check of their own: the cost of a
+// transfer or a stocktaking line, a price adjustment's quantity and old cost stay as looked up when
+// they are left after the form filled them, however many places they have.
+TEST_P(LineBillKeys, LookedUpBoxesWithoutACheckStayAsFilled)
+{
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.4567, FQty = 1.5 WHERE FIncode = 'G2'"));
+    ASSERT_TRUE(SetAisSetting(S("FDecimalInprc"), 2));
+    ASSERT_TRUE(SetAisSetting(S("FDecimalQty"), 0));
+    const struct {
+        const char* bill;
+        std::vector<int> boxes;  // the line editors left with Enter after the picker filled them
+    } cases[] = {{"调拨单", {1}}, {"盘点单", {1}}, {"调价单", {1, 2}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        auto f = open(args, k.bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        CardServices().listGoodsPicker = [](const QString&, const QString&, const QString&) {
+            return PickedGoods{S("G2"), S("护发素")};
+        };
+        f->cmd(2)->click();
+        CardServices().listGoodsPicker = {};
+        const auto leaveEach = [&](const char* after) {
+            for (int i : k.boxes) {
+                const QString filled = f->detail(i)->text();
+                ASSERT_FALSE(filled.isEmpty()) << after << i;
+                f->detail(i)->setFocus();
+                QTest::keyClick(f->detail(i), Qt::Key_Return);
+                EXPECT_EQ(f->detail(i)->text(), filled) << after << i;
+            }
+        };
+        leaveEach("picked");
+        // The line committed, then shown again by a click on it.
+        if (!f->detail(2)->isReadOnly()) typeEnter(f->detail(2), S("1"));
+        f->cmd(1)->click();
+        ASSERT_EQ(f->lineCount(), 1);
+        QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(0, 3)).center());
+        leaveEach("shown");
+        EXPECT_TRUE(script.finished());
+    }
+}
