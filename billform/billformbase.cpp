@@ -312,11 +312,14 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
     QVariantList binds;
     QString where = PeriodCondition(period, binds);
     if (!direction.isEmpty()) {
-        std::optional<int> found;
-        try {
-            found = findStoredBill(c, table, period, word, direction, move.serial);
-        } catch (const DbError& e) {
-            return fail(QStringLiteral("程序在执行OPTION操作时发生错误。"), e, true);
+        // The four move words find their serial; any other word opens the serial given.
+        std::optional<int> found = move.serial;
+        if (direction == u"TOP" || direction == u"NEXT" || direction == u"PREV" || direction == u"END") {
+            try {
+                found = findStoredBill(c, table, period, word, direction, move.serial);
+            } catch (const DbError& e) {
+                return fail(QStringLiteral("程序在执行OPTION操作时发生错误。"), e, true);
+            }
         }
         if (!found) return std::nullopt;
         where += QStringLiteral(" AND FSerialNum = ?");

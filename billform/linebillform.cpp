@@ -381,7 +381,9 @@ void LineBillForm::wireBoxes()
     for (QLineEdit* b : std::as_const(details_)) InstallEntryField(b);
     for (const QHash<int, QLineEdit*>* array : {&fields(), &std::as_const(details_)})
         for (QLineEdit* b : *array)
-            connect(b, &QLineEdit::textEdited, this, [this, b] { setChanged(b, true); });
+            // Every change of the text marks the box, typed or filled by the form (a line shown, a
+            // lookup, a bill opened); the checks and the locks clear the marks where they must.
+            connect(b, &QLineEdit::textChanged, this, [this, b] { setChanged(b, true); });
 }
 
 void LineBillForm::buildToolbar()
@@ -392,7 +394,7 @@ void LineBillForm::buildToolbar()
         {S("定位"), S("定位单据"), S("快速定位"), {{S("首张单"), S("首张单")}, {S("末张单"), S("末张单")}, {S("指定单号"), S("指定单号")}}},
         {S("|"), {}, {}, {}},
         {S("保存"), S("保存(F2)"), S("保存"), {}},
-        {S("打印"), S(" 打印 "), S("打印"), {{S("单据打印"), S("打印")}, {S("打印预览"), S("预览")}, {S("输出PDF"), S("PDF")}, {S("页面设置"), S("页面")}}},
+        {S("打印"), S(" 打印 "), S("打印"), {{S("单据打印"), S("打印")}, {S("页面设置"), S("页面")}}},
         {S("调阅"), S("调阅"), {}, {}, QString()},
         {S("|"), {}, {}, {}},
         {S("增加"), S(" 增加(F7) "), S("增加"), {}},

@@ -216,7 +216,7 @@ public:
     void UpdateTotals();
     void SetToolbarState();
     bool SaveBill();
-    void PrintBill(const QString& output = {});
+    void PrintBill();
 
     // The toolbar: a button by key, an entry of a button's menu by key.
     void toolbarKey(const QString& key) override;

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -228,6 +229,14 @@ void LineBillForm::SetupGrid()
     lineCount_ = 0;
     grid_->clearContents();
     grid_->setRowCount(visibleRows_);
+    // The heading and the empty rows share the grid's height; rows added for further lines keep
+    // that height. The window is laid out first, so that the grid has its height before it shows.
+    if (QLayout* l = layout()) l->activate();
+    const int row = std::max(1, grid_->contentsRect().height() / (visibleRows_ + 1));
+    grid_->verticalHeader()->setMinimumSectionSize(row);
+    grid_->verticalHeader()->setDefaultSectionSize(row);
+    for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, row);
+    grid_->horizontalHeader()->setFixedHeight(row);
 }
 
 void LineBillForm::LockHeader(bool locked)

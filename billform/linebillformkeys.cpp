@@ -120,11 +120,12 @@ bool LineBillForm::ValidateField(QWidget* control)
         else if (kind_.personLookup || kind_.personCheckedOnOpen) ok = FindEmployee(QStringLiteral("FNO"), field(9)->text());
     } else if (control == detail(0)) {
         ok = FindGoods(withoutBreaks(detail(0)->text()));
-    } else if (control == detail(1)) {
+    } else if (control == detail(1) && !kind_.revaluation && (kind_.priceTyped || kind_.costRounded)) {
+        // A price typed, or a cost shown at the price places; a cost as looked up has no check.
         const QString typed = detail(1)->text();
         range(detail(1), "FDecimalInprc", kind_.priceRangeText);
         if (ok) typedPrice_ = numberOf(typed);  // the box shows it rounded; the line takes it as typed
-    } else if (control == detail(2)) {
+    } else if (control == detail(2) && !kind_.revaluation) {  // a revaluation's quantity and old cost only show
         range(detail(2), "FDecimalQty", kind_.qtyRangeText);
     } else if (control == detail(4)) {
         range(detail(4), "FDecimalAvgPrc", args_.BillName + S("价超出范围。"), 4);

@@ -10,6 +10,7 @@
 #include "stockformfixture.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolBar>
 #include <QTest>
 #include <QToolButton>
@@ -99,5 +100,27 @@ TEST_P(LineBillToolbar, TheLineButtonsAreOneGroup)
     EXPECT_EQ(pressed(), S("01"));
     QTest::keyClick(f.detail(0), Qt::Key_F7);
     EXPECT_EQ(pressed(), S("10"));
+    EXPECT_TRUE(script.finished());
+}
+
+// The two drop-down buttons carry their menus as designed, text and key, and nothing more.
+TEST_P(LineBillToolbar, TheDropDownMenusHoldTheirEntries)
+{
+    test::DialogScript script;
+    for (const char* bill : {"进货单", "入库单", "调拨单", "领料单"}) {
+        SCOPED_TRACE(bill);
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        const auto entries = [&](const char* key) {
+            QStringList texts;
+            for (const QAction* a : f.toolbarAction(S(key))->menu()->actions())
+                texts << a->text() + u'=' + a->objectName().mid(5);
+            return texts;
+        };
+        EXPECT_EQ(entries("定位"), (QStringList{S("首张单=首张单"), S("末张单=末张单"), S("指定单号=指定单号")}));
+        EXPECT_EQ(entries("打印"), (QStringList{S("单据打印=打印"), S("页面设置=页面")}));
+    }
     EXPECT_TRUE(script.finished());
 }

@@ -19,10 +19,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -506,4 +508,128 @@ TEST_P(LineBillKeys, AClickInTheCurrentRowShowsItsLine)
     QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(1, 3)).center());
     EXPECT_EQ(f->detail(0)->text() + u'|' + f->detail(2)->text(), S("G2|2.00"));
     EXPECT_TRUE(script.finished());
+}
+
+// A box the form fills counts as changed, as a typed one does: a line shown from the grid looks its
+// code up again when the code box is left, at the goods' cost of now.
+TEST_P(LineBillKeys, BoxesTheFormFillsAreCheckedWhenLeft)
+{
+    test::DialogScript script;
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::New);
+    ASSERT_EQ(args.Mode, BillFormMode::New);
+    addLine(*f, "G2", "", "2");
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 3 WHERE FIncode = 'G2'"));
+    QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(0, 3)).center());
+    ASSERT_EQ(f->detail(1)->text(), S("2.5"));
+    f->detail(0)->setFocus();
+    QTest::keyClick(f->detail(0), Qt::Key_Return);
+    EXPECT_EQ(f->detail(1)->text(), S("3"));
+
+    EXPECT_TRUE(script.finished());
+}
+
+// The grid's rows, its heading row among them, share its height: the empty grid of a transfer or a
+// requisition shows its heading and seven rows, each an eighth of the grid high, and fills it; the
+// rows a bill adds beyond them keep that height.
+TEST_P(LineBillKeys, TheGridsRowsShareItsHeight)
+{
+    test::DialogScript script;
+    for (const char* bill : {"调拨单", "领料单"}) {
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        QTableWidget* g = f->grid();
+        const int row = g->contentsRect().height() / 8;
+        EXPECT_EQ(g->horizontalHeader()->height(), row) << bill;
+        for (int r = 0; r < 7; ++r) EXPECT_EQ(g->rowHeight(r), row) << bill << r;
+        EXPECT_FALSE(g->verticalScrollBar()->isVisible()) << bill;
+        for (const char* code : {"G1", "G2", "G1", "G2", "G1", "G2", "G1", "G2"}) addLine(*f, code, "", "1");
+        ASSERT_EQ(g->rowCount(), 8) << bill;
+        EXPECT_EQ(g->rowHeight(7), row) << bill;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A move word the navigation does not know (read without regard to case or blanks) opens the bill
+// of the serial given, as an empty word opens the bill of the word and number given.
+TEST_P(LineBillKeys, AnUnknownMoveWordOpensTheSerialGiven)
+{
+    test::DialogScript script;
+    storeTransfer(1, "调", "1", 1);
+    storeTransfer(2, "调", "2", 2);
+    BillFormArgs args;
+    auto f = open(args, "调拨单", BillFormMode::Browse);
+    ASSERT_EQ(args.Mode, BillFormMode::Browse);
+    ASSERT_EQ(f->field(0)->text(), S("1"));
+    EXPECT_EQ(f->openBill({S(" open "), S("调"), {}, 2}), BillFormBase::Opened::Found);
+    EXPECT_EQ(f->field(0)->text() + u'|' + QString::number(f->lineCount()), S("2|2"));
+    EXPECT_EQ(f->openBill({S("next"), S("调"), {}, 1}), BillFormBase::Opened::Found);
+    EXPECT_EQ(f->field(0)->text(), S("2"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A goods without an average cost is no line of a transfer or a requisition: the lookup tells the
+// error in its stop box, under the form's lookup title, and the code box keeps the focus.
+TEST_P(LineBillKeys, AGoodsWithoutCostIsRefusedByTheMovesLookup)
+{
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = NULL WHERE FIncode = 'G1'"));
+    for (const auto& [bill, title] : {std::pair{"调拨单", "提示"}, {"领料单", "查找商品"}}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        script.message(S("平均成本为空值。"));
+        typeEnter(f->detail(0), S("G1"));
+        EXPECT_TRUE(script.finished());
+        ASSERT_FALSE(script.shownMessages.isEmpty());
+        EXPECT_EQ(script.shownMessages.last().title, S(title));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(QApplication::focusWidget(), f->detail(0));
+        EXPECT_EQ(f->detail(1)->text(), QString());
+    }
+}
+
+// The boxes the goods lookup fills and nobody types have no check of their own: the cost of a
+// transfer or a stocktaking line, a price adjustment's quantity and old cost stay as looked up when
+// they are left after the form filled them, however many places they have.
+TEST_P(LineBillKeys, LookedUpBoxesWithoutACheckStayAsFilled)
+{
+    AisConnection().exec(S("UPDATE ICGoods_Stock SET FAvgInprc = 2.4567, FQty = 1.5 WHERE FIncode = 'G2'"));
+    ASSERT_TRUE(SetAisSetting(S("FDecimalInprc"), 2));
+    ASSERT_TRUE(SetAisSetting(S("FDecimalQty"), 0));
+    const struct {
+        const char* bill;
+        std::vector<int> boxes;  // the line editors left with Enter after the picker filled them
+    } cases[] = {{"调拨单", {1}}, {"盘点单", {1}}, {"调价单", {1, 2}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        auto f = open(args, k.bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        CardServices().listGoodsPicker = [](const QString&, const QString&, const QString&) {
+            return PickedGoods{S("G2"), S("护发素")};
+        };
+        f->cmd(2)->click();
+        CardServices().listGoodsPicker = {};
+        const auto leaveEach = [&](const char* after) {
+            for (int i : k.boxes) {
+                const QString filled = f->detail(i)->text();
+                ASSERT_FALSE(filled.isEmpty()) << after << i;
+                f->detail(i)->setFocus();
+                QTest::keyClick(f->detail(i), Qt::Key_Return);
+                EXPECT_EQ(f->detail(i)->text(), filled) << after << i;
+            }
+        };
+        leaveEach("picked");
+        // The line committed, then shown again by a click on it.
+        if (!f->detail(2)->isReadOnly()) typeEnter(f->detail(2), S("1"));
+        f->cmd(1)->click();
+        ASSERT_EQ(f->lineCount(), 1);
+        QTest::mouseClick(f->grid()->viewport(), Qt::LeftButton, {}, f->grid()->visualItemRect(f->grid()->item(0, 3)).center());
+        leaveEach("shown");
+        EXPECT_TRUE(script.finished());
+    }
 }
