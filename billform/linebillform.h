@@ -216,7 +216,7 @@ public:
     void UpdateTotals();
     void SetToolbarState();
     bool SaveBill();
-    void PrintBill();
+    void PrintBill(const QString& output = {});
 
     // The toolbar: a button by key, an entry of a button's menu by key.
     void toolbarKey(const QString& key) override;

@@ -110,15 +110,23 @@ QString LineBillForm::stepDirection(const QString& direction, int serial) const
 
 void LineBillForm::menuKey(const QString& key)
 {
-    if (key == u"打印") {
+    if (key == u"打印" || key == u"预览" || key == u"PDF") {
         if (!toolbarAction(QStringLiteral("保存"))->isEnabled()) return;
+        QString pdf;
+        if (key == u"PDF") {
+            const auto file = ui::SaveFileName(S("另存为"), kind_.billName + field(3)->text() + QStringLiteral(".pdf"),
+                                               QStringLiteral("PDF (*.pdf)"));
+            if (!file || file->trimmed().isEmpty()) return;
+            pdf = *file;
+        }
+        const QString output = key == u"打印" ? QString() : key;
         if (args_.Mode == BillFormMode::New) {
             if (SaveBill()) {
-                PrintBill();
+                PrintBill(output + (pdf.isEmpty() ? QString() : QStringLiteral("\n") + pdf));
                 NewBill();
             }
         } else if (args_.Mode == BillFormMode::Browse) {
-            PrintBill();
+            PrintBill(output + (pdf.isEmpty() ? QString() : QStringLiteral("\n") + pdf));
         }
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
@@ -321,11 +329,14 @@ bool LineBillForm::SaveBill()
     return true;
 }
 
-void LineBillForm::PrintBill()
+void LineBillForm::PrintBill(const QString& output)
 {
+    const QStringList parts = output.split(u'\n');
     BillPrintRequest request;
     request.billType = kind_.billType;
     request.billName = kind_.billName;
+    request.output = parts.value(0);
+    request.pdfFile = parts.value(1);
     printShownBill(request, PagePrintStyle(), true);
 }
 

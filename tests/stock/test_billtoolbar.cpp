@@ -103,7 +103,7 @@ TEST_P(LineBillToolbar, TheLineButtonsAreOneGroup)
     EXPECT_TRUE(script.finished());
 }
 
-// The two drop-down buttons carry their menus as designed, text and key, and nothing more.
+// The two drop-down buttons carry their menus, text and key.
 TEST_P(LineBillToolbar, TheDropDownMenusHoldTheirEntries)
 {
     test::DialogScript script;
@@ -120,7 +120,8 @@ TEST_P(LineBillToolbar, TheDropDownMenusHoldTheirEntries)
             return texts;
         };
         EXPECT_EQ(entries("定位"), (QStringList{S("首张单=首张单"), S("末张单=末张单"), S("指定单号=指定单号")}));
-        EXPECT_EQ(entries("打印"), (QStringList{S("单据打印=打印"), S("页面设置=页面")}));
+        // The page print offers its preview and a PDF file beside the printer.
+        EXPECT_EQ(entries("打印"), (QStringList{S("单据打印=打印"), S("打印预览=预览"), S("输出PDF=PDF"), S("页面设置=页面")}));
     }
     EXPECT_TRUE(script.finished());
 }

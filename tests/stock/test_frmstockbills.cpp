@@ -442,7 +442,7 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
     EXPECT_EQ(f.field(3)->text(), S("1"));
     f.toolbarKey(S("下一张"));
 
-    // Printing the shown bill on the page.
+    // Printing the shown bill: on the page, in the preview's place and as PDF.
     {
         print::PrintCapture capture;
         f.menuKey(S("打印"));
@@ -450,6 +450,10 @@ TEST_P(StockBillForms, BrowsingNavigationAndPrint)
         EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("进货单"));
         EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(1), S("单号：进-2"));
     }
+    const QString pdf = home_->filePath(S("bill.pdf"));
+    script.saveFile(pdf);
+    f.menuKey(S("PDF"));
+    EXPECT_TRUE(QFile::exists(pdf));
 
     // The return browses unsigned, under its own kind.
     BillFormArgs back = MakeBillFormArgs(S("进货退货单"), BillFormMode::Browse, S("退进"), S("1"), S("*"));
