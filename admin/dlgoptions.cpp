@@ -540,6 +540,14 @@ bool dlgOptions::load(QString* failure)
         return false;
     }
     args_.Page = args_.Page.trimmed();
+    // The field types first, then the row.
+    QList<QWidget*> bound;
+    for (QWidget* e : std::as_const(editors_))
+        if (qobject_cast<QLineEdit*>(e) && !DataField(e).isEmpty()) bound << e;
+    if (const QString error = BindFieldTypes(AisConnection(), QStringLiteral("MMAisSet"), bound, false); !error.isEmpty()) {
+        *failure = error + QStringLiteral("\r\n");
+        return false;
+    }
     Recordset rs;
     QVector<ColumnType> types;
     try {
@@ -599,13 +607,6 @@ bool dlgOptions::load(QString* failure)
         }
     }
     current_.remove(kStation);
-    QList<QWidget*> bound;
-    for (QWidget* e : std::as_const(editors_))
-        if (qobject_cast<QLineEdit*>(e) && !DataField(e).isEmpty()) bound << e;
-    if (const QString error = BindFieldTypes(AisConnection(), QStringLiteral("MMAisSet"), bound, false); !error.isEmpty()) {
-        *failure = error + QStringLiteral("\r\n");
-        return false;
-    }
     applyPointsRule();
     applyDiscountRule();
     applyCardRule();

@@ -159,6 +159,11 @@ void dlgPowerSet::buildControls()
     // 页面设置 (the sixth of the system page's middle column).
     rowOf[RightsPage::FrontDesk][1] = 2;
     rowOf[RightsPage::System][2] = 5;
+    // The first row of the basic page starts with its label; the left column's boxes follow it.
+    auto* goodsLabel = new QLabel(QStringLiteral("商品编码："), pages_[RightsPage::Basic]);
+    goodsLabel->setObjectName(QStringLiteral("lblGoods"));
+    const int goodsIndent = goodsLabel->fontMetrics().horizontalAdvance(goodsLabel->text()) + 6;
+    goodsLabel->setGeometry(16, 26, goodsIndent, 24);
     const QVector<RightBox>& all = RightBoxes();
     for (int i = 0; i < all.size(); ++i) {
         const RightBox& b = all[i];
@@ -171,7 +176,8 @@ void dlgPowerSet::buildControls()
             box->setGeometry(30, 166, 160, 24);
             box->setStyleSheet(green);
         } else {
-            box->setGeometry(16 + b.column * 215, 26 + rowOf[b.page][b.column]++ * 26, 210, 24);
+            const int indent = b.page == RightsPage::Basic && b.column == 0 ? goodsIndent : 0;
+            box->setGeometry(16 + b.column * 215 + indent, 26 + rowOf[b.page][b.column]++ * 26, 210 - indent, 24);
         }
         if (b.red) box->setStyleSheet(QStringLiteral("color: red;"));
         if (b.hidden) box->hide();

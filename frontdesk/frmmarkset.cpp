@@ -501,7 +501,8 @@ void frmMarkSet::editCurrent()
     if (!StandardEditorHook() || !StandardEditorHook()(dialogKind, slots, this)) return;
     const QString error = writeRow(row, slots);
     if (!error.isEmpty()) {
-        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, tabCaption(tab_) + QStringLiteral("设置-修改"));
+        // A setting that cannot be written is reported as the settings service reports it.
+        ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, tab_ <= 2 ? G().ProductName : tabCaption(tab_) + QStringLiteral("设置-修改"));
         return;
     }
     for (int c = 1; c < columns_.size(); ++c) grid_->item(row, c)->setText(slots[c - 1].value);
@@ -510,11 +511,7 @@ void frmMarkSet::editCurrent()
 
 QString frmMarkSet::writeRow(int row, const QVector<StandardSlot>& slots)
 {
-    const QString context = QStringLiteral("更新") + tabCaption(tab_) + QStringLiteral("信息字段失败！") + kCrLf;
-    if (tab_ <= 2) {
-        const QString e = WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value, tab_ == 2);
-        return e.isEmpty() ? QString() : context + e;
-    }
+    if (tab_ <= 2) return WriteGeneralStandard(grid_->item(row, 1)->text(), slots.value(1).value, tab_ == 2);
     // The values of the columns an edit writes, by their source; the view's names stand for the table's.
     GoodsStandardValues values;
     for (int c = 1; c < columns_.size(); ++c) {

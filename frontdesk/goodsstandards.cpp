@@ -3,6 +3,8 @@
 #include "aissettingswrite.h"
 #include "textchecks.h"
 
+#include <optional>
+
 namespace salon {
 namespace {
 
@@ -76,17 +78,32 @@ QString WriteGeneralStandard(const QString& item, const QString& value, bool low
     const QString column = GeneralStandardColumn(item);
     if (column.isEmpty()) return QStringLiteral("不存在的设置项目：") + item;
     AisSettingsChange change;
+    const QString failed = QStringLiteral("更新帐套设置表失败！") + kCrLf;
     if (column == u"FRebateLowSet") {
-        const QString refusal = lowestInRange ? CheckLowestDiscount(value) : QString();
-        if (!refusal.isEmpty()) return refusal;
-        change.set(column, QVariant::fromValue(Decimal::leadingNumber(value)));
+        if (lowestInRange) {
+            // The goods-level standard: a percent, read as the number its text begins with.
+            const QString refusal = CheckLowestDiscount(value);
+            if (!refusal.isEmpty()) return refusal;
+            change.set(column, QVariant::fromValue(Decimal::leadingNumber(value)));
+        } else {
+            // The general item is written as the number it is; a text that is none cannot be stored.
+            std::optional<Decimal> number;
+            try {
+                number = Decimal::parse(value.trimmed());
+            } catch (const DecimalRangeError&) {
+                return failed + DecimalRangeError::message();
+            }
+            if (!number) return failed + u'\'' + value + QStringLiteral("' 不是数值。");
+            change.set(column, QVariant::fromValue(*number));
+        }
     } else {
         change.set(column, value);
     }
     // A whole-bill option has only the goods-level standard.
     if (item == u"积分方式" && value == u"整单积分") change.set(QStringLiteral("FMarkLevel"), QStringLiteral("商品级"));
     if (item == u"折扣方式" && value == u"整单折扣") change.set(QStringLiteral("FRebateLevel"), QStringLiteral("商品级"));
-    return WriteAisSettings(change);
+    const QString error = WriteAisSettings(change);
+    return error.isEmpty() ? QString() : failed + error;
 }
 
 QString WriteGoodsStandard(Connection& c, StandardSubject subject, StandardLevel level, const GoodsStandardKey& key,

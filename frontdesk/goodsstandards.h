@@ -23,9 +23,10 @@ QString GeneralStandardColumn(const QString& item);
 QString CheckLowestDiscount(const QString& text);
 
 // Writes the edit of one general item by its label, in one transaction on the shared connection;
-// the settings cache changes only after the commit. Returns "" or the failure. The lowest discount
-// is held to 0 to 100 only where `lowestInRange` says so (the goods-level tab; the general tab
-// takes any number).
+// the settings cache changes only after the commit. Returns "" or the failure as the settings
+// service words it ("更新帐套设置表失败！", CR LF, the reason). The lowest discount is held to 0 to
+// 100 only where `lowestInRange` says so (the goods-level tab, which reads the number its text begins
+// with); the general tab takes any number, and a text that is no number is not written.
 QString WriteGeneralStandard(const QString& item, const QString& value, bool lowestInRange = false);
 
 // The values an edit of one standard row writes. `flag` and `level` belong to single goods only,

@@ -14,6 +14,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,9 +45,8 @@ dlgEndPeriod::dlgEndPeriod(QWidget* parent) : QDialog(parent)
         return;
     const auto next = NextPeriod(GetAisSetting(QStringLiteral("FCurrYear")).toInt(), GetAisSetting(QStringLiteral("FCurrPeriod")).toInt(),
                                  GetAisSetting(QStringLiteral("FPeriodsPerYear")).toInt());
-    // A set not started has no next period: nothing to close.
-    if ((!next || !GetAisSetting(QStringLiteral("FInitFlag")).toBool()) && refuse(QStringLiteral("帐套尚未启用，不能进行结帐。")))
-        return;
+    // Without a period count there is no next period: nothing to close.
+    if (!next && refuse(QStringLiteral("帐套尚未启用，不能进行结帐。"))) return;
     year_->setText(QString::number(next->year));
     period_->setText(QString::number(next->number));
     EndPeriodArgs().Result.clear();
@@ -99,9 +99,13 @@ void dlgEndPeriod::build()
     buttons->addStretch();
     start_ = new QPushButton(QStringLiteral("开始结帐>>"), this);
     start_->setObjectName(QStringLiteral("CmdStart"));
-    start_->setDefault(true);
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
     cancel_->setObjectName(QStringLiteral("CmdCancel"));
+    // Neither button is the default: Enter presses only the button that has the focus.
+    for (QPushButton* b : {start_, cancel_}) {
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+    }
     buttons->addWidget(start_);
     buttons->addWidget(cancel_);
     body->addLayout(buttons);
@@ -110,6 +114,18 @@ void dlgEndPeriod::build()
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(480, 250);
     CentreOnScreen(*this);
+}
+
+bool dlgEndPeriod::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == start_ || watched == cancel_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dlgEndPeriod::CloseCurrentPeriod()

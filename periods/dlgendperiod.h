@@ -24,6 +24,9 @@ public:
     // The button "开始结帐>>".
     void CloseCurrentPeriod();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     bool refuse(const QString& text);

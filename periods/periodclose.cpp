@@ -41,10 +41,10 @@ ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod&
         // closing waits for the postings under way, and a posting that comes after the closing
         // asked waits for it and then finds its period closed.
         ClaimPeriodForClosing(c);
-        const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear, FPeriodsPerYear, FInitFlag, FClosingFlag "
+        const Recordset row = c.query(QStringLiteral("SELECT FCurrPeriod, FCurrYear, FPeriodsPerYear, FClosingFlag "
                                                      "FROM MMAisSet")
                                       + dialect::forUpdate(c.engine()));
-        if (row.isEmpty() || !row.boolean(QStringLiteral("FInitFlag")) || row.integer(QStringLiteral("FPeriodsPerYear")) <= 0)
+        if (row.isEmpty() || row.integer(QStringLiteral("FPeriodsPerYear")) <= 0)
             return refuse(QStringLiteral("帐套尚未启用，不能进行结帐。"));
         if (row.boolean(QStringLiteral("FClosingFlag"))) return refuse(QStringLiteral("本帐套为往年数据，不能进行结帐。"));
         const int stored = int(row.integer(QStringLiteral("FCurrPeriod")));

@@ -28,9 +28,10 @@ struct ClosingResult {
 };
 
 // Closes `closedPeriod` (the current period as this workstation read it) and makes `next` the
-// current one. Refused, with nothing written, when the set is not started or is a past-year set,
-// when the stored current period is no longer `closedPeriod` (another workstation closed it), when
-// `next` is not the period after it, or when the period has a snapshot already. Claims the settings
+// current one. Refused, with nothing written, when the set has no period count or is a past-year
+// set, when the stored current period is no longer `closedPeriod` (another workstation closed it),
+// or when `next` is not the period after it; a snapshot already taken of the period fails the
+// closing at the snapshot's key. The started flag is not asked. Claims the settings
 // row first, then takes the stock tables, so no posting changes the stock between the snapshot and
 // the new opening columns. Any failure, of any kind, rolls everything back.
 ClosingResult ClosePeriod(Connection& c, int closedPeriod, const CalendarPeriod& next, const StepHook& hook = {});

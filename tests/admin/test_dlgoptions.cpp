@@ -516,6 +516,20 @@ TEST_P(Options, CommandWordsRightsAndThePasswordButton)
     EXPECT_EQ(s.shownMessages.value(0).text, QStringLiteral("您无“系统设置”权限！\r\n"));
 }
 
+// The field types are read before the row: a settings table that cannot be read names that step.
+TEST_P(Options, ASettingsTableThatCannotBeReadNamesTheFieldTypesStep)
+{
+    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME TO MMAisSetOld"));
+    DialogScript s;
+    s.message(QStringLiteral("获取（绑定字段）文本框字段类型->Tag,MaxLength\r\n"));
+    OptionsArgsRecord args{QString(), QStringLiteral("1")};
+    dlgOptions d(args);
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(args.Result, QStringLiteral("ERROR"));
+    EXPECT_FALSE(s.shownMessages.value(0).text.contains(QStringLiteral("程序打开帐套设置表失败。")));
+    EXPECT_TRUE(s.shownMessages.value(0).text.endsWith(QStringLiteral("\r\n")));
+}
+
 // The options stand in the frames of their pages; the station, the currency format, the switches
 // and the discount page stand on the page itself.
 TEST_P(Options, OptionsStandInTheFramesOfTheirPages)

@@ -16,6 +16,7 @@
 #include "settings.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QKeyEvent>
 #include <QAbstractItemView>
@@ -191,6 +192,15 @@ TEST_P(RightsEditor, BoxesStandBesideTheirNeighbours)
         EXPECT_EQ(boxOf(d, QString::fromUtf8(right))->y(), boxOf(d, QString::fromUtf8(left))->y()) << right;
         EXPECT_GT(boxOf(d, QString::fromUtf8(right))->x(), boxOf(d, QString::fromUtf8(left))->x()) << right;
     }
+    // The first row of the basic page starts with its label, and the first box follows it.
+    QLabel* label = nullptr;
+    for (QLabel* l : d.findChild<QWidget*>(QStringLiteral("Frame_0"))->findChildren<QLabel*>())
+        if (l->text() == u"商品编码：") label = l;
+    ASSERT_TRUE(label);
+    QCheckBox* first = boxOf(d, QStringLiteral("SP"));
+    EXPECT_EQ(label->geometry().center().y(), first->geometry().center().y());
+    EXPECT_LE(label->geometry().right(), first->x());
+    EXPECT_LT(first->geometry().right(), boxOf(d, QStringLiteral("BM"))->x());  // the next column stays clear
 }
 
 TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)

@@ -185,6 +185,27 @@ TEST_P(Standards, TheGeneralTabTakesAnyLowestDiscount)
     EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 150);
 }
 
+// A lowest discount that is no number cannot be written: the settings service says so, and the row
+// and the tab keep the stored value.
+TEST_P(Standards, TheGeneralTabRefusesALowestDiscountThatIsNoNumber)
+{
+    settings(QStringLiteral("FRebateRule = '手工输入', FRebateLowSet = 70"));
+    MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("1")};
+    frmMarkSet w(args);
+    for (const char* typed : {"12abc", "abc", ""}) {
+        goTo(w, 2);  // 折扣最低
+        answer({{1, QString::fromUtf8(typed)}});
+        DialogScript s;
+        s.message(QStringLiteral("更新帐套设置表失败！\r\n"));
+        w.editCurrent();
+        EXPECT_TRUE(s.finished()) << typed;
+        EXPECT_EQ(s.shownMessages.value(0).icon, ui::Icon::Critical);
+        EXPECT_EQ(s.shownMessages.value(0).title, G().ProductName);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT FRebateLowSet FROM MMAisSet")).toInt(), 70) << typed;
+        EXPECT_EQ(column(w, 2).value(2), QStringLiteral("70")) << typed;
+    }
+}
+
 TEST_P(Standards, TheEditDialogRefusesALowestDiscountOutsideItsRange)
 {
     MarkSetArgsRecord args{QStringLiteral("折扣"), QString(), QStringLiteral("2")};

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace salon;
 
@@ -121,6 +122,32 @@ TEST_P(PeriodClosingDialog, TheDialogRefusesBeforeItIsShown)
     }
     G().AisCaption = caption;
     EXPECT_EQ(state(), before);
+}
+
+// Enter starts the closing only from its button: no button is the default. The started flag is
+// not asked: a calendar with a period count has its next period, and closes.
+TEST_P(PeriodClosingDialog, EnterStartsTheClosingOnlyFromItsButtonAndTheStartedFlagIsNotAsked)
+{
+    c().exec(S("UPDATE MMAisSet SET FInitFlag = FALSE"));
+    ASSERT_TRUE(LoadAisSettings());
+    const QString before = state();
+    test::DialogScript s;
+    s.form([&](QDialog& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        auto* year = d.findChild<QLineEdit*>(S("txtYear"));
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(state(), before);
+        auto* start = d.findChild<QPushButton*>(S("CmdStart"));
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(OpenEndPeriod(), S("OK"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(rows(S("SELECT FCurrYear, FCurrPeriod FROM MMAisSet")), S("2027/202701"));
 }
 
 // A database failure during the closing, through the dialog: its message, "ERROR", nothing kept.
