@@ -175,15 +175,16 @@ QString FrmSales::loadLists()
     try {
         AisUse use(false);
         Connection& c = use.connection();
-        setPrintSettings(c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
-                                  {QStringLiteral("销货单")})
-                             .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
-        // The words of the sales bills, in their order; none chosen. The spare list stays empty.
+        // The words of the sales bills, in their order; none chosen. The spare list stays empty. Each
+        // word's print settings are taken in turn: the last word's stand.
         spareWordList_->clear();
-        Recordset words = c.query(QStringLiteral("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+        Recordset words = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
                                   {QStringLiteral("销货单")});
-        for (; !words.eof(); words.moveNext()) wordList_->addItem(words.text(QStringLiteral("FGroup")));
+        for (; !words.eof(); words.moveNext()) {
+            wordList_->addItem(words.text(QStringLiteral("FGroup")));
+            setPrintSettings(words.text(QStringLiteral("FPrnSetup")));
+        }
         wordList_->setCurrentIndex(-1);
         storageHome_ = -1;
         for (const Warehouse& w : Warehouses(c)) {

@@ -1996,6 +1996,24 @@ TEST_P(SalesForm, TheReceiptPrintsWithTheFormsSettings)
     EXPECT_TRUE(capture.rawJobs.isEmpty());
 }
 
+// The words of the sales bills are read in their order and each one's print settings are taken in
+// turn: the form prints with the last word's.
+TEST_P(SalesForm, TheFormTakesThePrintSettingsOfTheLastWord)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=75mm' WHERE FBillType = '销货单'"));
+        c.exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=158mm' WHERE FBillType = '销货单' AND FOrder = "
+                              "(SELECT MAX(FOrder) FROM MMBillGroup WHERE FBillType = '销货单')"));
+    }
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(GetParamLine(form.printSettings(), QStringLiteral("DR"), {}), QStringLiteral("158mm"));
+    EXPECT_TRUE(script.finished());
+}
+
 // Only a payment way's click and its own check write its amount box: totalling the bill again (a
 // line added) leaves an amount of 0 empty, the card amount as typed and a refused card amount empty.
 // The same holds for the round-off typed and the whole-bill rate.
