@@ -76,7 +76,6 @@ std::optional<billform::KindRight> FrmSales::takeKind(const QString& billName)
 bool FrmSales::loadForm(QString& error)
 {
     args_.Group = kind_.word;
-    args_.SalesKind = kind_.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
     if (args_.Mode == QStringLiteral("反结帐") || args_.Mode == QStringLiteral("消费退单")) reverseWord_ = args_.Mode;
     setWindowTitle(args_.BillName);
     build();

@@ -2374,7 +2374,10 @@ TEST_P(SalesForm, AClosedFormForgetsTheBillItWasOpenedFor)
         else form.command(QStringLiteral("关闭"));
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(args.Mode, QString::fromUtf8(k.answer));
-        for (const QString& field : {args.Group, args.Num, args.Period, args.BillName, args.DeskMark, args.MainDesk, args.PackageMax})
+        // The record holds the nine fields of the opener; all but the mode are emptied.
+        const auto& [mode, group, num, period, serial, billName, deskMark, mainDesk, packageMax] = args;
+        EXPECT_EQ(mode, QString::fromUtf8(k.answer));
+        for (const QString& field : {group, num, period, serial, billName, deskMark, mainDesk, packageMax})
             EXPECT_EQ(field, QString());
         EXPECT_TRUE(script.finished());
     }
