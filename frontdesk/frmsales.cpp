@@ -191,8 +191,8 @@ QString FrmSales::loadLists()
             if (w.no == G().StorageNo.trimmed()) storageHome_ = storage_->count() - 1;
         }
         storage_->setCurrentIndex(storageHome_);
-        employee_->addItem(QString());
         employee_->addItems(EmployeeNames(c));
+        employee_->setCurrentIndex(-1);
         for (const Workstation& w : Workstations(c)) workstations_->addItem(w.name, w.no);
         workstations_->setCurrentIndex(-1);
         clientName_->addItem(QString());
@@ -623,7 +623,7 @@ bool FrmSales::validateField(QWidget* box)
         } else if (code == 15) {
             ok = validateRate();
         } else if (code == 9) {
-            if (employeeNo_->text().trimmed().isEmpty()) employee_->setCurrentIndex(0);
+            if (employeeNo_->text().trimmed().isEmpty()) employee_->setCurrentIndex(-1);
             else ok = findEmployee(QStringLiteral("FNo"), employeeNo_->text());
         } else if (code == 100) {
             ok = validateCode();

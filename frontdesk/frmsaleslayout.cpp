@@ -480,7 +480,7 @@ bool FrmSales::buildFooter(QVBoxLayout* top)
     employeeNo_->setVisible(byNumber);
     connect(employee_, &QComboBox::activated, this, [this](int i) {
         if (!editing()) return;
-        if (i <= 0) employeeNo_->clear();
+        if (i < 0) employeeNo_->clear();
         else findEmployee(QStringLiteral("FName"), employee_->itemText(i));
     });
     sender_ = addBox("发货人", 10, false);

@@ -2507,6 +2507,30 @@ TEST_P(SalesForm, ACounterLineKeepsItsItemsPricesCreditRateAndDiscountState)
     }
 }
 
+// The salesperson list holds the employees' names in the order of their numbers and nothing else;
+// a new bill starts with none chosen, and choosing one takes his number.
+TEST_P(SalesForm, TheSalespersonListHoldsTheEmployeesOnly)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E2', '王五'), ('E1', '李四')"));
+    }
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesEmployeeOption"), QStringLiteral("列表选择")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("业务员"));
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    EXPECT_EQ(names, QStringList({QStringLiteral("李四"), QStringLiteral("王五")}));
+    EXPECT_EQ(list->currentIndex(), -1);
+    list->setCurrentIndex(1);
+    Q_EMIT list->activated(1);
+    EXPECT_EQ(box(form, "业务员编号")->text(), QStringLiteral("E2"));
+    EXPECT_TRUE(script.finished());
+}
+
 // A salesperson number that is not on file is told under the program's own title.
 TEST_P(SalesForm, AnUnknownSalespersonIsToldUnderTheProgramsTitle)
 {
