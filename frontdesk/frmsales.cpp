@@ -458,7 +458,10 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
 {
     if (totalsBar_ && (watched == grid_->viewport() || watched == totalsBar_) && event->type() == QEvent::Resize) setupGrid();
     // The rate's caption is greyed with its box: under changeable prices and on a bill without a bill rate.
-    if (watched == rate_ && event->type() == QEvent::EnabledChange && rateCaption_) rateCaption_->setEnabled(rate_->isEnabled());
+    if (watched == rate_ && event->type() == QEvent::EnabledChange && rateCaption_) {
+        rateCaption_->setEnabled(rate_->isEnabled());
+        if (auto* percent = findChild<QLabel*>(QStringLiteral("Label_7_percent"))) percent->setEnabled(rate_->isEnabled());
+    }
     // A stored bill's warehouse and salesperson lists are locked: they keep their choice.
     if ((watched == storage_ || watched == employee_) && !editing()) {
         switch (event->type()) {

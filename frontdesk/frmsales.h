@@ -360,7 +360,7 @@ private:
     QWidget* totalsBar_ = nullptr;
     std::array<QLabel*, 8> barLabels_{};  // under the grid's columns 0 to 7
     QLabel* pointsCaption_ = nullptr;
-    QLabel* rateCaption_ = nullptr;  // "折扣(F4)：％", enabled with the rate box
+    QLabel* rateCaption_ = nullptr;  // "折扣(F4)：", enabled with the rate box
     QLineEdit* before_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* after_ = nullptr;

@@ -1135,6 +1135,30 @@ TEST_P(SalesForm, TheGridsHeadingsAndUnitsAreAlignedAsTheirColumns)
     EXPECT_TRUE(script.finished());
 }
 
+// The rate box stands between its caption and its percent sign; the code editor's caption names
+// its key.
+TEST_P(SalesForm, TheRateBoxStandsBetweenItsCaptionAndItsPercentSign)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* rate = box(form, "折扣");
+    const auto captionAt = [&form](const QString& text) -> QLabel* {
+        for (QLabel* l : form.findChildren<QLabel*>())
+            if (l->text() == text && l->isVisible()) return l;
+        return nullptr;
+    };
+    QLabel* caption = captionAt(QStringLiteral("折扣(F4)："));
+    QLabel* percent = captionAt(QStringLiteral("％"));
+    ASSERT_TRUE(caption && percent);
+    const auto left = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
+    EXPECT_LT(left(caption), left(rate));
+    EXPECT_GE(left(percent), left(rate) + rate->width());
+    EXPECT_TRUE(captionAt(QStringLiteral("编码(F3)")));
+    EXPECT_TRUE(script.finished());
+}
+
 // Under the whole-bill options a line carries the bill's points and discount formulas, under the
 // per-item ones the item's.
 TEST_P(SalesForm, ALineCarriesTheFormulasOfItsOptions)
