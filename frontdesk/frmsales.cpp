@@ -76,7 +76,6 @@ std::optional<billform::KindRight> FrmSales::takeKind(const QString& billName)
 bool FrmSales::loadForm(QString& error)
 {
     args_.Group = kind_.word;
-    args_.SalesKind = kind_.desk ? QStringLiteral("台消费") : QStringLiteral("外卖");
     if (args_.Mode == QStringLiteral("反结帐") || args_.Mode == QStringLiteral("消费退单")) reverseWord_ = args_.Mode;
     setWindowTitle(args_.BillName);
     build();
@@ -175,15 +174,16 @@ QString FrmSales::loadLists()
     try {
         AisUse use(false);
         Connection& c = use.connection();
-        setPrintSettings(c.scalar(QStringLiteral("SELECT FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
-                                  {QStringLiteral("销货单")})
-                             .toString());
         const QSignalBlocker b1(storage_), b2(employee_), b3(clientName_);
-        // The words of the sales bills, in their order; none chosen. The spare list stays empty.
+        // The words of the sales bills, in their order; none chosen. The spare list stays empty. Each
+        // word's print settings are taken in turn: the last word's stand.
         spareWordList_->clear();
-        Recordset words = c.query(QStringLiteral("SELECT FGroup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
+        Recordset words = c.query(QStringLiteral("SELECT FGroup, FPrnSetup FROM MMBillGroup WHERE FBillType = ? ORDER BY FOrder"),
                                   {QStringLiteral("销货单")});
-        for (; !words.eof(); words.moveNext()) wordList_->addItem(words.text(QStringLiteral("FGroup")));
+        for (; !words.eof(); words.moveNext()) {
+            wordList_->addItem(words.text(QStringLiteral("FGroup")));
+            setPrintSettings(words.text(QStringLiteral("FPrnSetup")));
+        }
         wordList_->setCurrentIndex(-1);
         storageHome_ = -1;
         for (const Warehouse& w : Warehouses(c)) {
@@ -191,8 +191,8 @@ QString FrmSales::loadLists()
             if (w.no == G().StorageNo.trimmed()) storageHome_ = storage_->count() - 1;
         }
         storage_->setCurrentIndex(storageHome_);
-        employee_->addItem(QString());
         employee_->addItems(EmployeeNames(c));
+        employee_->setCurrentIndex(-1);
         for (const Workstation& w : Workstations(c)) workstations_->addItem(w.name, w.no);
         workstations_->setCurrentIndex(-1);
         clientName_->addItem(QString());
@@ -458,7 +458,10 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
 {
     if (totalsBar_ && (watched == grid_->viewport() || watched == totalsBar_) && event->type() == QEvent::Resize) setupGrid();
     // The rate's caption is greyed with its box: under changeable prices and on a bill without a bill rate.
-    if (watched == rate_ && event->type() == QEvent::EnabledChange && rateCaption_) rateCaption_->setEnabled(rate_->isEnabled());
+    if (watched == rate_ && event->type() == QEvent::EnabledChange && rateCaption_) {
+        rateCaption_->setEnabled(rate_->isEnabled());
+        if (auto* percent = findChild<QLabel*>(QStringLiteral("Label_7_percent"))) percent->setEnabled(rate_->isEnabled());
+    }
     // A stored bill's warehouse and salesperson lists are locked: they keep their choice.
     if ((watched == storage_ || watched == employee_) && !editing()) {
         switch (event->type()) {
@@ -623,7 +626,7 @@ bool FrmSales::validateField(QWidget* box)
         } else if (code == 15) {
             ok = validateRate();
         } else if (code == 9) {
-            if (employeeNo_->text().trimmed().isEmpty()) employee_->setCurrentIndex(0);
+            if (employeeNo_->text().trimmed().isEmpty()) employee_->setCurrentIndex(-1);
             else ok = findEmployee(QStringLiteral("FNo"), employeeNo_->text());
         } else if (code == 100) {
             ok = validateCode();

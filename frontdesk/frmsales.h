@@ -43,7 +43,6 @@ struct SalesFormArgs {
     QString Period;                         // its period ("*" or empty: any)
     QString SerialNum;                      // its serial; read as a number, 0 (or empty) for none
     QString BillName = QStringLiteral("销售单");  // the kind: 销售单, 销售退货单, 顾客结帐单, 顾客消费退单, 顾客取消单
-    QString SalesKind;                      // written at load: "台消费" (desk kinds) or "外卖"
     QString DeskMark, MainDesk;             // the checkout's mark and main desk
     QString PackageMax = QStringLiteral("0");  // a checkout applies no package deals
 };
@@ -357,7 +356,7 @@ private:
     QWidget* totalsBar_ = nullptr;
     std::array<QLabel*, 8> barLabels_{};  // under the grid's columns 0 to 7
     QLabel* pointsCaption_ = nullptr;
-    QLabel* rateCaption_ = nullptr;  // "折扣(F4)：％", enabled with the rate box
+    QLabel* rateCaption_ = nullptr;  // "折扣(F4)：", enabled with the rate box
     QLineEdit* before_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QLineEdit* after_ = nullptr;

@@ -127,7 +127,7 @@ void FrmSales::clearBill()
     storage_->setCurrentIndex(-1);
     clientName_->setCurrentIndex(0);
     clientName_->setEditText(QString());
-    employee_->setCurrentIndex(0);
+    employee_->setCurrentIndex(-1);
     const QSignalBlocker b(roundBox_);
     roundBox_->setChecked(false);
     for (int w = 0; w < PayWayCount; ++w) {

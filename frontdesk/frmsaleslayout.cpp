@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -291,7 +292,7 @@ void FrmSales::buildLineEditor(QVBoxLayout* top)
     goodsName_->setMinimumWidth(goodsName_->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))) + 16);
     goodsUnit_->setFixedWidth(goodsUnit_->fontMetrics().horizontalAdvance(QString(3, QChar(0x4E2D))) + 16);
     goodsUnit_->setFocusPolicy(Qt::NoFocus);
-    editor->addWidget(new QLabel(QStringLiteral("编码(F3)："), this));
+    editor->addWidget(new QLabel(QStringLiteral("编码(F3)"), this));
     editor->addWidget(code_);
     editor->addWidget(picker_);
     editor->addWidget(goodsName_, 2);
@@ -398,7 +399,16 @@ void FrmSales::buildTotals(QVBoxLayout* top)
     pointsCaption_->setObjectName(QStringLiteral("LabCurrMark"));
     points_->setParent(barLabels_[7]);
     totalsBar_->setFixedHeight(before_->sizeHint().height() + 6);
-    rateCaption_ = addPair(totals, row, col, QStringLiteral("折扣(F4)：％"), rate_);
+    // The rate box with its percent sign after it.
+    auto* rateCell = new QWidget(this);
+    auto* rateRow = new QHBoxLayout(rateCell);
+    rateRow->setContentsMargins(0, 0, 0, 0);
+    rateRow->setSpacing(2);
+    rateRow->addWidget(rate_);
+    auto* percent = new QLabel(QStringLiteral("％"), rateCell);
+    percent->setObjectName(QStringLiteral("Label_7_percent"));
+    rateRow->addWidget(percent);
+    rateCaption_ = addPair(totals, row, col, QStringLiteral("折扣(F4)："), rateCell);
     rateCaption_->setObjectName(QStringLiteral("Label_7"));
     addPair(totals, row, col, QStringLiteral("折后额："), after_);
     addPair(totals, row, col, QStringLiteral("计次额："), count_);
@@ -480,7 +490,7 @@ bool FrmSales::buildFooter(QVBoxLayout* top)
     employeeNo_->setVisible(byNumber);
     connect(employee_, &QComboBox::activated, this, [this](int i) {
         if (!editing()) return;
-        if (i <= 0) employeeNo_->clear();
+        if (i < 0) employeeNo_->clear();
         else findEmployee(QStringLiteral("FName"), employee_->itemText(i));
     });
     sender_ = addBox("发货人", 10, false);

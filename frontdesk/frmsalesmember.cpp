@@ -126,7 +126,7 @@ bool FrmSales::findEmployee(const QString& column, const QString& value)
         if (rs.isEmpty()) {
             if (!value.trimmed().isEmpty()) ui::ShowCritical(QStringLiteral("此员工不存在！"));  // under the program's own title
             employeeNo_->clear();
-            employee_->setCurrentIndex(0);
+            employee_->setCurrentIndex(-1);
             return false;
         }
         employeeNo_->setText(rs.text(QStringLiteral("FNo")));

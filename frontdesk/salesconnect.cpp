@@ -393,7 +393,6 @@ void ConnectSalesForm()
         SalesFormArgs args;
         args.Mode = bill.Mode;
         args.BillName = bill.BillName;
-        args.SalesKind = QStringLiteral("台消费");
         args.DeskMark = bill.DeskMark;
         args.MainDesk = bill.MainDesk;
         args.PackageMax = bill.PackageMax;

@@ -1142,6 +1142,30 @@ TEST_P(SalesForm, TheGridsHeadingsAndUnitsAreAlignedAsTheirColumns)
     EXPECT_TRUE(script.finished());
 }
 
+// The rate box stands between its caption and its percent sign; the code editor's caption names
+// its key.
+TEST_P(SalesForm, TheRateBoxStandsBetweenItsCaptionAndItsPercentSign)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* rate = box(form, "折扣");
+    const auto captionAt = [&form](const QString& text) -> QLabel* {
+        for (QLabel* l : form.findChildren<QLabel*>())
+            if (l->text() == text && l->isVisible()) return l;
+        return nullptr;
+    };
+    QLabel* caption = captionAt(QStringLiteral("折扣(F4)："));
+    QLabel* percent = captionAt(QStringLiteral("％"));
+    ASSERT_TRUE(caption && percent);
+    const auto left = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
+    EXPECT_LT(left(caption), left(rate));
+    EXPECT_GE(left(percent), left(rate) + rate->width());
+    EXPECT_TRUE(captionAt(QStringLiteral("编码(F3)")));
+    EXPECT_TRUE(script.finished());
+}
+
 // Under the whole-bill options a line carries the bill's points and discount formulas, under the
 // per-item ones the item's.
 TEST_P(SalesForm, ALineCarriesTheFormulasOfItsOptions)
@@ -2004,6 +2028,24 @@ TEST_P(SalesForm, TheReceiptPrintsWithTheFormsSettings)
     EXPECT_TRUE(capture.rawJobs.isEmpty());
 }
 
+// The words of the sales bills are read in their order and each one's print settings are taken in
+// turn: the form prints with the last word's.
+TEST_P(SalesForm, TheFormTakesThePrintSettingsOfTheLastWord)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=75mm' WHERE FBillType = '销货单'"));
+        c.exec(QStringLiteral("UPDATE MMBillGroup SET FPrnSetup = 'DR=158mm' WHERE FBillType = '销货单' AND FOrder = "
+                              "(SELECT MAX(FOrder) FROM MMBillGroup WHERE FBillType = '销货单')"));
+    }
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(GetParamLine(form.printSettings(), QStringLiteral("DR"), {}), QStringLiteral("158mm"));
+    EXPECT_TRUE(script.finished());
+}
+
 // Only a payment way's click and its own check write its amount box: totalling the bill again (a
 // line added) leaves an amount of 0 empty, the card amount as typed and a refused card amount empty.
 // The same holds for the round-off typed and the whole-bill rate.
@@ -2364,7 +2406,10 @@ TEST_P(SalesForm, AClosedFormForgetsTheBillItWasOpenedFor)
         else form.command(QStringLiteral("关闭"));
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(args.Mode, QString::fromUtf8(k.answer));
-        for (const QString& field : {args.Group, args.Num, args.Period, args.BillName, args.DeskMark, args.MainDesk, args.PackageMax})
+        // The record holds the nine fields of the opener; all but the mode are emptied.
+        const auto& [mode, group, num, period, serial, billName, deskMark, mainDesk, packageMax] = args;
+        EXPECT_EQ(mode, QString::fromUtf8(k.answer));
+        for (const QString& field : {group, num, period, serial, billName, deskMark, mainDesk, packageMax})
             EXPECT_EQ(field, QString());
         EXPECT_TRUE(script.finished());
     }
@@ -2492,6 +2537,30 @@ TEST_P(SalesForm, ACounterLineKeepsItsItemsPricesCreditRateAndDiscountState)
         EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("198.50"));
         EXPECT_TRUE(script.finished());
     }
+}
+
+// The salesperson list holds the employees' names in the order of their numbers and nothing else;
+// a new bill starts with none chosen, and choosing one takes his number.
+TEST_P(SalesForm, TheSalespersonListHoldsTheEmployeesOnly)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName) VALUES ('E2', '王五'), ('E1', '李四')"));
+    }
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSalesEmployeeOption"), QStringLiteral("列表选择")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    auto* list = form.findChild<QComboBox*>(QStringLiteral("业务员"));
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+    EXPECT_EQ(names, QStringList({QStringLiteral("李四"), QStringLiteral("王五")}));
+    EXPECT_EQ(list->currentIndex(), -1);
+    list->setCurrentIndex(1);
+    Q_EMIT list->activated(1);
+    EXPECT_EQ(box(form, "业务员编号")->text(), QStringLiteral("E2"));
+    EXPECT_TRUE(script.finished());
 }
 
 // A salesperson number that is not on file is told under the program's own title.

@@ -58,7 +58,6 @@ protected:
     {
         SalesFormArgs args;
         args.BillName = S("顾客结帐单");
-        args.SalesKind = S("台消费");
         args.MainDesk = S("A1");
         args.DeskMark = S("5000001");
         return args;
@@ -574,7 +573,6 @@ TEST_P(SalesFormPosting, ADeskBillSaysWhyItCannotLoadAndMayGoOnWithoutLines)
     auto open = [&](const char* mainDesk, const char* mark, const std::function<void(FrmSales&)>& drive = {}) {
         SalesFormArgs args;
         args.BillName = S("顾客结帐单");
-        args.SalesKind = S("台消费");
         args.MainDesk = S(mainDesk);
         args.DeskMark = S(mark);
         FrmSales form(args, RealSalesSeams());
