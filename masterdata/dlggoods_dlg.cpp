@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -250,6 +252,11 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!filling_ && item->column() == 2)
             gridChanged();
+    });
+    // A quantity cell that becomes current opens its editor.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] {
+        if (!filling_)
+            openCellEditor();
     });
     connect(cmdSave_, &QPushButton::clicked, this, &dlgGoods_Dlg::Save);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
@@ -521,12 +528,45 @@ void dlgGoods_Dlg::enterWarehouseRow(int row)
 {
     grid_->setFocus();
     grid_->setCurrentCell(row, 2);
-    if (args_.Flag != u"Y")
-        grid_->editItem(grid_->item(row, 2));
+    openCellEditor();
+}
+
+void dlgGoods_Dlg::openCellEditor()
+{
+    // A referenced item's warehouse quantities are not edited.
+    if (args_.Flag == u"Y")
+        return;
+    const int row = grid_->currentRow();
+    if (row < 0 || grid_->currentColumn() != 2 || !grid_->item(row, 2))
+        return;
+    grid_->editItem(grid_->item(row, 2));
+}
+
+bool dlgGoods_Dlg::event(QEvent* e)
+{
+    // Becoming the active window puts the focus on the code box; coming back from a message box
+    // the dialog showed leaves it where it was.
+    if (e->type() == QEvent::WindowDeactivate)
+        underMessage_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    if (e->type() == QEvent::WindowActivate) {
+        if (!underMessage_)
+            focusByCode(0);
+        underMessage_ = false;
+    }
+    return QDialog::event(e);
 }
 
 bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid entered by Tab or a click opens the editor of its current cell.
+    if (watched == grid_ && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (grid_->hasFocus())
+                    openCellEditor();
+            });
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -650,4 +651,66 @@ TEST_P(GoodsList, RecordDialogWarehouseQuantitiesAreTypedRowByRow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+}
+
+// Whenever the dialog becomes active the code box has the focus: also after another window of the
+// program or another program; only a message box it showed itself leaves the focus where it was.
+TEST_P(GoodsList, RecordDialogFocusesTheCodeWhenItBecomesActive)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.field(6)->setFocus();
+    QMessageBox box(&d);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.hide();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(6));
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));
+}
+
+// A quantity cell that becomes current opens its editor, also when the grid is entered by Tab or
+// a click; a referenced item's quantities open none.
+TEST_P(GoodsList, RecordDialogWarehouseCellOpensItsEditorWhenEntered)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTableWidget* grid = d.warehouses();
+    const auto editing = [] {
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return e && e->objectName() == u"txtValue";
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 2)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(editing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last warehouse: on to save
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>(QStringLiteral("Cmd_0")));
+    EXPECT_EQ(d.field(14)->text(), QStringLiteral("2.00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);  // back into the grid, on its cell
+    QApplication::processEvents();
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    GoodsDialogArgs used = newItem();
+    used.Mode = QStringLiteral("修改");
+    used.Flag = QStringLiteral("Y");
+    used.Values[0] = QStringLiteral("SP002");
+    dlgGoods_Dlg e(used);
+    e.show();
+    QApplication::setActiveWindow(&e);
+    QTest::mouseClick(e.warehouses()->viewport(), Qt::LeftButton, {},
+                      e.warehouses()->visualItemRect(e.warehouses()->item(0, 2)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(editing());
 }
