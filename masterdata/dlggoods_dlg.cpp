@@ -213,8 +213,9 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     fields_[27]->clear();
     for (const CodedName& property : GoodsProperties(c)) cboProperty_->addItem(property.name, property.code);
     const QString property = fields_[20]->text().isEmpty() ? QStringLiteral("1") : fields_[20]->text();
-    cboProperty_->setCurrentIndex(qMax(0, cboProperty_->findData(property)));
-    fields_[20]->setText(cboProperty_->currentData().toString());
+    // A number that no property has selects none: the box is then empty and the save asks for one.
+    cboProperty_->setCurrentIndex(cboProperty_->findData(property));
+    fields_[20]->setText(cboProperty_->currentIndex() >= 0 ? cboProperty_->currentData().toString() : QString());
     fields_[21]->setText(QStringLiteral("不限"));
     fields_[14]->setReadOnly(true);
     if (args_.Mode == u"增加") {

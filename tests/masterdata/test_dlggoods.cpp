@@ -714,3 +714,25 @@ TEST_P(GoodsList, RecordDialogWarehouseCellOpensItsEditorWhenEntered)
     QApplication::processEvents();
     EXPECT_FALSE(editing());
 }
+
+// The goods property is the row whose number the item holds (1 when it holds none); a number that
+// no row has selects nothing, and the save is refused until a property is given.
+TEST_P(GoodsList, RecordDialogPropertyFollowsItsNumber)
+{
+    GoodsDialogArgs a = newItem();
+    {
+        dlgGoods_Dlg d(a);
+        EXPECT_EQ(d.field(20)->text(), QStringLiteral("1"));
+    }
+    a.Values[20] = QStringLiteral("7");
+    dlgGoods_Dlg d(a);
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentIndex(), -1);
+    EXPECT_EQ(d.field(20)->text(), QString());
+    test::DialogScript script;
+    script.message(QStringLiteral("商品属性没有指定。"));
+    d.field(0)->setText(QStringLiteral("SP100"));
+    d.field(1)->setText(QStringLiteral("面霜"));
+    d.Save();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
