@@ -499,9 +499,10 @@ bool dlgGoods::event(QEvent* event)
 
 void dlgGoods::done(int r)
 {
-    if (!unloaded_ && args_.Command != u"ERROR") {
+    if (!unloaded_) {
         unloaded_ = true;
-        // The current row goes back however the window closes; a filler row gives two empty texts.
+        // The current row goes back however the window closes, also unshown after a failed load; a
+        // filler row, or none, gives two empty texts.
         const int row = grid_->currentRow();
         const QStringList cells = grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
         args_.Code = cells.value(1);

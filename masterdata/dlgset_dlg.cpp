@@ -754,9 +754,9 @@ void dlgSet_Dlg::lookupButton()
     if (goodsPicker()) {
         code = goodsPicker()(box(0)->text().trimmed());
     } else {
-        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"),
-                                                    box(0)->text().trimmed(), QString(), this);
-        if (picked.Command != u"ERROR") code = picked.Code;
+        // Also after a failed load the list hands back the code of its current row, which is looked up.
+        code = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), box(0)->text().trimmed(), QString(), this)
+                   .Code;
     }
     repaint();
     if (!code) return;

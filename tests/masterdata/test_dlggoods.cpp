@@ -736,3 +736,16 @@ TEST_P(GoodsList, RecordDialogPropertyFollowsItsNumber)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
 }
+
+// A picker that could not load hands back the code and name of its current row all the same: it
+// has none, so both are empty, whatever code it was given.
+TEST_P(GoodsList, PickerThatFailedToLoadHandsBackNoCode)
+{
+    G().OperatorRights = QString();
+    test::DialogScript script;
+    script.message(QStringLiteral("您无“商品编码查询”权限！"));
+    const GoodsListArgs& a = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), QStringLiteral("SP001"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
+    EXPECT_EQ(a.Code + u'/' + a.Name, QStringLiteral("/"));
+}
