@@ -447,6 +447,9 @@ void dlgSet_Dlg::fillList(QComboBox* list, const OverSpec& o)
     if (o.source.sql.isEmpty()) return;
     const Recordset rs = AisConnection().query(o.source.sql);
     for (int r = 0; r < rs.rowCount(); ++r) {
+        if (o.source.nullFails && (rs.at(r, o.source.textColumn).isNull() ||
+                                   (!o.source.codeColumn.isEmpty() && rs.at(r, o.source.codeColumn).isNull())))
+            throw LoadError("无效使用 Null");
         const QString text = cell(rs, r, o.source.textColumn);
         QString entry = text;
         if (!o.source.codeColumn.isEmpty()) {
