@@ -110,7 +110,6 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     cmdEdit_ = button("cmdEdit", "修改...");
     cmdDel_ = button("CmdDel", "删除");
     QPushButton* cmdPrint = button("cmdPrint", "打印");
-    QPushButton* cmdExport = button("cmdExport", "导出");
     QPushButton* cmdClose = button("cmdClose", "关闭");
 
     auto* filters = new QHBoxLayout;
@@ -128,7 +127,6 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     connect(cmdEdit_, &QPushButton::clicked, this, &dlgGoods::Edit);
     connect(cmdDel_, &QPushButton::clicked, this, &dlgGoods::Delete);
     connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
-    connect(cmdExport, &QPushButton::clicked, this, &dlgGoods::Export);
     connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
     connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
@@ -480,8 +478,6 @@ void dlgGoods::Find()
 }
 
 void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
-
-void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
 
 void dlgGoods::showEvent(QShowEvent* event)
 {

@@ -749,3 +749,13 @@ TEST_P(GoodsList, PickerThatFailedToLoadHandsBackNoCode)
     EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
     EXPECT_EQ(a.Code + u'/' + a.Name, QStringLiteral("/"));
 }
+
+// The command bar holds find, add, edit, delete, print and close, in this order, no more.
+TEST_P(GoodsList, CommandBarHoldsItsSixButtons)
+{
+    GoodsListArgs& a = args("MMServices");
+    dlgGoods w(a);
+    QStringList captions;
+    for (const QPushButton* b : w.findChild<QWidget*>(QStringLiteral("Pic_2"))->findChildren<QPushButton*>()) captions << b->text();
+    EXPECT_EQ(captions.join(u' '), QStringLiteral("查找 增加... 修改... 删除 打印 关闭"));
+}

@@ -438,14 +438,16 @@ TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
     }
     SetReportWindowOpener({});
 
+    // The window's buttons are refresh, close, add, edit, delete and print, no more.
     MasterListArgs& a = args("MMStorage");
     dlgSet w(a);
-    const QString xlsx = home_->filePath(QStringLiteral("list.xlsx"));
-    test::DialogScript script;
-    script.saveFile(xlsx);
-    QTest::mouseClick(button(w, "cmdExport"), Qt::LeftButton);
-    EXPECT_TRUE(script.finished());
-    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    QStringList captions;
+    for (const QPushButton* b : w.findChildren<QPushButton*>()) captions << b->text();
+    captions.sort();
+    QStringList expected{QStringLiteral("刷新"), QStringLiteral("关闭"), QStringLiteral("增加..."), QStringLiteral("修改..."),
+                         QStringLiteral("删除"), QStringLiteral("打印")};
+    expected.sort();
+    EXPECT_EQ(captions, expected);
 }
 
 // The birthday reminder's rows are members: 查看... shows one in the member's record, read only.
