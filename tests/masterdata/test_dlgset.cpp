@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -403,8 +402,8 @@ TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
 }
 
 // 打印 opens the report window on the kind's report with the kind as its table, as every report
-// is printed; a kind without a report prints nothing. 导出 writes the rows.
-TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
+// is printed; a kind without a report prints nothing.
+TEST_P(MasterList, PrintOpensTheKindsReportAmongTheWindowsSixButtons)
 {
     storages();
     QStringList opened;
