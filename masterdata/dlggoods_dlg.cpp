@@ -198,6 +198,9 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     cboClass_->addItems(GoodsClasses(c));
     for (int i = 0; i < FieldCount; ++i)
         fields_[i]->setText(args_.Values.value(i));
+    // The item's class is shown and kept even when the class table no longer lists it.
+    if (!fields_[3]->text().isEmpty() && cboClass_->findText(fields_[3]->text()) < 0)
+        cboClass_->addItem(fields_[3]->text());
     cboClass_->setCurrentText(fields_[3]->text());
     fillSubClasses();
     // The item's sub-class is shown and kept even when its class does not list it.

@@ -759,3 +759,17 @@ TEST_P(GoodsList, CommandBarHoldsItsSixButtons)
     for (const QPushButton* b : w.findChild<QWidget*>(QStringLiteral("Pic_2"))->findChildren<QPushButton*>()) captions << b->text();
     EXPECT_EQ(captions.join(u' '), QStringLiteral("查找 增加... 修改... 删除 打印 关闭"));
 }
+
+// A class the class table no longer lists is still shown and saved with the item.
+TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
+{
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("旧大类");
+    dlgGoods_Dlg d(a);
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_0"))->currentText(), QStringLiteral("旧大类"));
+    d.field(0)->setText(QStringLiteral("SP100"));
+    d.field(1)->setText(QStringLiteral("面霜"));
+    d.Save();
+    ASSERT_EQ(a.Kind, QStringLiteral("OK"));
+    EXPECT_EQ(a.Values.value(3), QStringLiteral("旧大类"));
+}
