@@ -110,7 +110,6 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     cmdEdit_ = button("cmdEdit", "修改...");
     cmdDel_ = button("CmdDel", "删除");
     QPushButton* cmdPrint = button("cmdPrint", "打印");
-    QPushButton* cmdExport = button("cmdExport", "导出");
     QPushButton* cmdClose = button("cmdClose", "关闭");
 
     auto* filters = new QHBoxLayout;
@@ -128,7 +127,6 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     connect(cmdEdit_, &QPushButton::clicked, this, &dlgGoods::Edit);
     connect(cmdDel_, &QPushButton::clicked, this, &dlgGoods::Delete);
     connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
-    connect(cmdExport, &QPushButton::clicked, this, &dlgGoods::Export);
     connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
     connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
@@ -481,8 +479,6 @@ void dlgGoods::Find()
 
 void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
 
-void dlgGoods::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
-
 void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -499,9 +495,10 @@ bool dlgGoods::event(QEvent* event)
 
 void dlgGoods::done(int r)
 {
-    if (!unloaded_ && args_.Command != u"ERROR") {
+    if (!unloaded_) {
         unloaded_ = true;
-        // The current row goes back however the window closes; a filler row gives two empty texts.
+        // The current row goes back however the window closes, also unshown after a failed load; a
+        // filler row, or none, gives two empty texts.
         const int row = grid_->currentRow();
         const QStringList cells = grid_->isDataRow(row) ? grid_->cells(row) : QStringList();
         args_.Code = cells.value(1);

@@ -43,7 +43,6 @@ public:
     void Find();
     void Filter();
     void Print();
-    void Export();
 
 protected:
     void showEvent(QShowEvent* event) override;

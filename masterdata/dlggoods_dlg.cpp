@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -196,6 +198,9 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     cboClass_->addItems(GoodsClasses(c));
     for (int i = 0; i < FieldCount; ++i)
         fields_[i]->setText(args_.Values.value(i));
+    // The item's class is shown and kept even when the class table no longer lists it.
+    if (!fields_[3]->text().isEmpty() && cboClass_->findText(fields_[3]->text()) < 0)
+        cboClass_->addItem(fields_[3]->text());
     cboClass_->setCurrentText(fields_[3]->text());
     fillSubClasses();
     // The item's sub-class is shown and kept even when its class does not list it.
@@ -211,8 +216,9 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     fields_[27]->clear();
     for (const CodedName& property : GoodsProperties(c)) cboProperty_->addItem(property.name, property.code);
     const QString property = fields_[20]->text().isEmpty() ? QStringLiteral("1") : fields_[20]->text();
-    cboProperty_->setCurrentIndex(qMax(0, cboProperty_->findData(property)));
-    fields_[20]->setText(cboProperty_->currentData().toString());
+    // A number that no property has selects none: the box is then empty and the save asks for one.
+    cboProperty_->setCurrentIndex(cboProperty_->findData(property));
+    fields_[20]->setText(cboProperty_->currentIndex() >= 0 ? cboProperty_->currentData().toString() : QString());
     fields_[21]->setText(QStringLiteral("不限"));
     fields_[14]->setReadOnly(true);
     if (args_.Mode == u"增加") {
@@ -250,6 +256,11 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!filling_ && item->column() == 2)
             gridChanged();
+    });
+    // A quantity cell that becomes current opens its editor.
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] {
+        if (!filling_)
+            openCellEditor();
     });
     connect(cmdSave_, &QPushButton::clicked, this, &dlgGoods_Dlg::Save);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
@@ -521,12 +532,45 @@ void dlgGoods_Dlg::enterWarehouseRow(int row)
 {
     grid_->setFocus();
     grid_->setCurrentCell(row, 2);
-    if (args_.Flag != u"Y")
-        grid_->editItem(grid_->item(row, 2));
+    openCellEditor();
+}
+
+void dlgGoods_Dlg::openCellEditor()
+{
+    // A referenced item's warehouse quantities are not edited.
+    if (args_.Flag == u"Y")
+        return;
+    const int row = grid_->currentRow();
+    if (row < 0 || grid_->currentColumn() != 2 || !grid_->item(row, 2))
+        return;
+    grid_->editItem(grid_->item(row, 2));
+}
+
+bool dlgGoods_Dlg::event(QEvent* e)
+{
+    // Becoming the active window puts the focus on the code box; coming back from a message box
+    // the dialog showed leaves it where it was.
+    if (e->type() == QEvent::WindowDeactivate)
+        underMessage_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    if (e->type() == QEvent::WindowActivate) {
+        if (!underMessage_)
+            focusByCode(0);
+        underMessage_ = false;
+    }
+    return QDialog::event(e);
 }
 
 bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid entered by Tab or a click opens the editor of its current cell.
+    if (watched == grid_ && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (grid_->hasFocus())
+                    openCellEditor();
+            });
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

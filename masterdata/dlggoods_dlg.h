@@ -42,6 +42,7 @@ public:
     void Save();
 
 protected:
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
 
@@ -52,6 +53,8 @@ private:
     void focusByCode(int code);
     // Makes the quantity of a warehouse row current, its editor open unless the item is referenced.
     void enterWarehouseRow(int row);
+    // Opens the editor of the current cell when it is a quantity the item may change.
+    void openCellEditor();
     void openClassList(bool subClasses);
     QString roundText(const QString& text, const char* setting) const;
 
@@ -67,6 +70,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
     bool classesEdited_ = false;
     bool filling_ = false;
+    bool underMessage_ = false;  // deactivated by a message box the dialog showed
     QHash<QObject*, std::pair<int, int>> nav_;  // control → (next code, previous code)
 };
 

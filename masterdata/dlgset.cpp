@@ -66,7 +66,6 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     cmdEdit_ = button("cmdEdit", "修改...");
     cmdDel_ = button("CmdDel", "删除");
     cmdPrint_ = button("cmdPrint", "打印");
-    cmdExport_ = button("cmdExport", "导出");
 
     auto* side = new QVBoxLayout(frame_);
     side->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +73,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     side->addSpacing(12);
     side->addWidget(cmdClose_);
     side->addSpacing(24);
-    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
         side->addWidget(b);
     side->addWidget(counts_);
     side->addStretch();
@@ -92,7 +91,6 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     connect(cmdEdit_, &QPushButton::clicked, this, &dlgSet::Edit);
     connect(cmdDel_, &QPushButton::clicked, this, &dlgSet::Delete);
     connect(cmdPrint_, &QPushButton::clicked, this, &dlgSet::Print);
-    connect(cmdExport_, &QPushButton::clicked, this, &dlgSet::Export);
     connect(grid_, &ListGrid::deletePressed, this, [this] {
         if (grid_->isDataRow(grid_->currentRow()))
             Delete();
@@ -274,7 +272,7 @@ void dlgSet::applyKind(const QString& word)
         cmdPrint_->setEnabled(kind_.print);
         cmdEdit_->setText(kind_.viewOnly ? QStringLiteral("查看...") : QStringLiteral("修改..."));
     }
-    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_, cmdExport_})
+    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
         b->setVisible(!kind_.searchOnly);
     cmdRefresh_->setVisible(!kind_.searchOnly);
 }
@@ -475,8 +473,6 @@ void dlgSet::Print()
         return;
     PrintListReport(kind_.reportId, kind_.word, this);
 }
-
-void dlgSet::Export() { ExportList(use_->connection(), query_, kind_.map, kind_.title); }
 
 void dlgSet::choose() { args_.Result += QStringLiteral("OK"); }
 

@@ -38,7 +38,6 @@ public:
     void Delete();
     void Refresh();
     void Print();
-    void Export();
     void RefreshCountTable();
 
 protected:
@@ -78,7 +77,6 @@ private:
     QPushButton* cmdEdit_ = nullptr;
     QPushButton* cmdDel_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
-    QPushButton* cmdExport_ = nullptr;
 };
 
 // Fills the shared record, opens the window modally (unless its load failed) and returns the record.

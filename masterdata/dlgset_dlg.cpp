@@ -447,6 +447,9 @@ void dlgSet_Dlg::fillList(QComboBox* list, const OverSpec& o)
     if (o.source.sql.isEmpty()) return;
     const Recordset rs = AisConnection().query(o.source.sql);
     for (int r = 0; r < rs.rowCount(); ++r) {
+        if (o.source.nullFails && (rs.at(r, o.source.textColumn).isNull() ||
+                                   (!o.source.codeColumn.isEmpty() && rs.at(r, o.source.codeColumn).isNull())))
+            throw LoadError("无效使用 Null");
         const QString text = cell(rs, r, o.source.textColumn);
         QString entry = text;
         if (!o.source.codeColumn.isEmpty()) {
@@ -754,9 +757,9 @@ void dlgSet_Dlg::lookupButton()
     if (goodsPicker()) {
         code = goodsPicker()(box(0)->text().trimmed());
     } else {
-        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"),
-                                                    box(0)->text().trimmed(), QString(), this);
-        if (picked.Command != u"ERROR") code = picked.Code;
+        // Also after a failed load the list hands back the code of its current row, which is looked up.
+        code = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), box(0)->text().trimmed(), QString(), this)
+                   .Code;
     }
     repaint();
     if (!code) return;

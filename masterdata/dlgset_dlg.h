@@ -35,8 +35,8 @@ QString RunRecordDialog(RecordDialogArgs& args, QWidget* parent = nullptr);
 void RegisterRecordDialog();
 
 // The goods picker the package line opens (F3): given the code typed so far, returns the code of the
-// row chosen, or std::nullopt when the picker could not be opened. By default the goods list window
-// in its picking mode; tests may put another in its place.
+// row current when it closed (also after it failed to load: then no row, ""); std::nullopt looks
+// nothing up. By default the goods list window in its picking mode; tests may put another in its place.
 using GoodsPicker = std::function<std::optional<QString>(const QString& code)>;
 void SetGoodsPicker(GoodsPicker picker);
 

@@ -357,14 +357,12 @@ KindSpec memberKind(bool member)
     OverSpec level = list(Widget::Cbo, 2, at(10), 0);
     level.enter = at(11);
     // The whole level code is kept (codes of more than one character included). The member kind
-    // lists the levels in the table's own order, the client kind by code.
-    if (member) {
-        level.source.sql = QStringLiteral("SELECT * FROM MMVipLevel");
-        level.source.textColumn = QStringLiteral("FLevelName");
-    } else {
-        level.source.reader = MemberLevels;
-    }
+    // lists the levels in the table's own order, the client kind by code; a level without a code or
+    // a name ends the load.
+    level.source.sql = member ? QStringLiteral("SELECT * FROM MMVipLevel") : QStringLiteral("SELECT * FROM MMVipLevel ORDER BY FLevel");
+    level.source.textColumn = QStringLiteral("FLevelName");
     level.source.codeColumn = QStringLiteral("FLevel");
+    level.source.nullFails = true;
     level.select = Select::MatchCode;
     level.matchSlot = at(17);
     level.pick = Pick::Level;

@@ -84,6 +84,7 @@ struct ListSource {
     bool padCode = false;  // the code padded or cut to three characters
     QString dataColumn;    // a number attached to the entry (ItemData)
     QStringList items;     // fixed entries, before the rows
+    bool nullFails = false;  // a row whose code or text is Null cannot be listed: the load ends
     // The rows from a list reader of the master data instead of `sql`: each row's name, and its
     // code when `codeColumn` is set.
     std::function<QVector<CodedName>(Connection&)> reader;

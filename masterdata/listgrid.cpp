@@ -1,7 +1,6 @@
 #include "listgrid.h"
 
 #include "entryfields.h"
-#include "export.h"
 #include "reportwindow.h"
 #include "uiseam.h"
 
@@ -245,25 +244,6 @@ void PrintListReport(int reportId, const QString& kindWord, QWidget* parent)
     report.ReportId = QString::number(reportId);
     report.TableKey = report.TableKey2 = kindWord.trimmed();
     OpenReportWindow(report, parent);
-}
-
-void ExportList(Connection& c, const ListQuery& query, const QVector<FieldMapRow>& map, const QString& title)
-{
-    const std::optional<QString> path = AskExportFileName(title);
-    if (!path)
-        return;
-    Recordset rows;
-    try {
-        rows = c.query(query.sql, query.binds);
-    } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, title);
-        return;
-    }
-    QStringList captions;
-    for (const FieldMapRow& r : map)
-        captions << r.caption.trimmed() << QString() << QString() << QString() << QString();
-    ExportToExcel(*path, rows, title, captions);
 }
 
 } // namespace salon

@@ -83,8 +83,4 @@ protected:
 // of the kind's table when it has none), as every report is printed; the list itself is unchanged.
 void PrintListReport(int reportId, const QString& kindWord, QWidget* parent);
 
-// Exports the rows of a list query into a spreadsheet file the user names; the captions are those
-// of the map. Failures are shown by the export itself.
-void ExportList(Connection& c, const ListQuery& query, const QVector<FieldMapRow>& map, const QString& title);
-
 } // namespace salon

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -650,4 +651,125 @@ TEST_P(GoodsList, RecordDialogWarehouseQuantitiesAreTypedRowByRow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.field(15));
+}
+
+// Whenever the dialog becomes active the code box has the focus: also after another window of the
+// program or another program; only a message box it showed itself leaves the focus where it was.
+TEST_P(GoodsList, RecordDialogFocusesTheCodeWhenItBecomesActive)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.field(6)->setFocus();
+    QMessageBox box(&d);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.hide();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(6));
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));
+}
+
+// A quantity cell that becomes current opens its editor, also when the grid is entered by Tab or
+// a click; a referenced item's quantities open none.
+TEST_P(GoodsList, RecordDialogWarehouseCellOpensItsEditorWhenEntered)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QTableWidget* grid = d.warehouses();
+    const auto editing = [] {
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return e && e->objectName() == u"txtValue";
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 2)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(editing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last warehouse: on to save
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d.findChild<QPushButton*>(QStringLiteral("Cmd_0")));
+    EXPECT_EQ(d.field(14)->text(), QStringLiteral("2.00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);  // back into the grid, on its cell
+    QApplication::processEvents();
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    GoodsDialogArgs used = newItem();
+    used.Mode = QStringLiteral("修改");
+    used.Flag = QStringLiteral("Y");
+    used.Values[0] = QStringLiteral("SP002");
+    dlgGoods_Dlg e(used);
+    e.show();
+    QApplication::setActiveWindow(&e);
+    QTest::mouseClick(e.warehouses()->viewport(), Qt::LeftButton, {},
+                      e.warehouses()->visualItemRect(e.warehouses()->item(0, 2)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(editing());
+}
+
+// The goods property is the row whose number the item holds (1 when it holds none); a number that
+// no row has selects nothing, and the save is refused until a property is given.
+TEST_P(GoodsList, RecordDialogPropertyFollowsItsNumber)
+{
+    GoodsDialogArgs a = newItem();
+    {
+        dlgGoods_Dlg d(a);
+        EXPECT_EQ(d.field(20)->text(), QStringLiteral("1"));
+    }
+    a.Values[20] = QStringLiteral("7");
+    dlgGoods_Dlg d(a);
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_2"))->currentIndex(), -1);
+    EXPECT_EQ(d.field(20)->text(), QString());
+    test::DialogScript script;
+    script.message(QStringLiteral("商品属性没有指定。"));
+    d.field(0)->setText(QStringLiteral("SP100"));
+    d.field(1)->setText(QStringLiteral("面霜"));
+    d.Save();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+}
+
+// A picker that could not load hands back the code and name of its current row all the same: it
+// has none, so both are empty, whatever code it was given.
+TEST_P(GoodsList, PickerThatFailedToLoadHandsBackNoCode)
+{
+    G().OperatorRights = QString();
+    test::DialogScript script;
+    script.message(QStringLiteral("您无“商品编码查询”权限！"));
+    const GoodsListArgs& a = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), QStringLiteral("SP001"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
+    EXPECT_EQ(a.Code + u'/' + a.Name, QStringLiteral("/"));
+}
+
+// The command bar holds find, add, edit, delete, print and close, in this order, no more.
+TEST_P(GoodsList, CommandBarHoldsItsSixButtons)
+{
+    GoodsListArgs& a = args("MMServices");
+    dlgGoods w(a);
+    QStringList captions;
+    for (const QPushButton* b : w.findChild<QWidget*>(QStringLiteral("Pic_2"))->findChildren<QPushButton*>()) captions << b->text();
+    EXPECT_EQ(captions.join(u' '), QStringLiteral("查找 增加... 修改... 删除 打印 关闭"));
+}
+
+// A class the class table no longer lists is still shown and saved with the item.
+TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
+{
+    GoodsDialogArgs a = newItem();
+    a.Values[3] = QStringLiteral("旧大类");
+    dlgGoods_Dlg d(a);
+    EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("CboField_0"))->currentText(), QStringLiteral("旧大类"));
+    d.field(0)->setText(QStringLiteral("SP100"));
+    d.field(1)->setText(QStringLiteral("面霜"));
+    d.Save();
+    ASSERT_EQ(a.Kind, QStringLiteral("OK"));
+    EXPECT_EQ(a.Values.value(3), QStringLiteral("旧大类"));
 }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -403,8 +402,8 @@ TEST_P(MasterList, TwoPartKeysDoNotRunTogether)
 }
 
 // 打印 opens the report window on the kind's report with the kind as its table, as every report
-// is printed; a kind without a report prints nothing. 导出 writes the rows.
-TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
+// is printed; a kind without a report prints nothing.
+TEST_P(MasterList, PrintOpensTheKindsReportAmongTheWindowsSixButtons)
 {
     storages();
     QStringList opened;
@@ -438,14 +437,16 @@ TEST_P(MasterList, PrintOpensTheKindsReportAndExportWritesTheRows)
     }
     SetReportWindowOpener({});
 
+    // The window's buttons are refresh, close, add, edit, delete and print, no more.
     MasterListArgs& a = args("MMStorage");
     dlgSet w(a);
-    const QString xlsx = home_->filePath(QStringLiteral("list.xlsx"));
-    test::DialogScript script;
-    script.saveFile(xlsx);
-    QTest::mouseClick(button(w, "cmdExport"), Qt::LeftButton);
-    EXPECT_TRUE(script.finished());
-    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    QStringList captions;
+    for (const QPushButton* b : w.findChildren<QPushButton*>()) captions << b->text();
+    captions.sort();
+    QStringList expected{QStringLiteral("刷新"), QStringLiteral("关闭"), QStringLiteral("增加..."), QStringLiteral("修改..."),
+                         QStringLiteral("删除"), QStringLiteral("打印")};
+    expected.sort();
+    EXPECT_EQ(captions, expected);
 }
 
 // The birthday reminder's rows are members: 查看... shows one in the member's record, read only.

@@ -457,6 +457,23 @@ TEST_P(RecordDialog, MemberLevelsTakeTheirWholeCode)
     open(used, [&](dlgSet_Dlg& d) { EXPECT_TRUE(d.box(2)->isReadOnly()); }, {}, false);
 }
 
+// A level row without a name cannot be listed: the member and client dialogs end their load with
+// the error, and are not shown.
+TEST_P(RecordDialog, ALevelWithoutANameEndsTheLoad)
+{
+    exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', 'A'), ('2', NULL)"));
+    for (const char* kind : {"MMVIP", "MMCLIENT"}) {
+        RecordDialogArgs a = args(QString::fromLatin1(kind), RecordDialogMode::Edit, {"0001", "甲", "M01"});
+        DialogScript script;
+        script.message(QStringLiteral("\r\n"));
+        OpenRecordDialog(a);
+        EXPECT_TRUE(script.finished()) << kind;
+        EXPECT_EQ(a.Kind, QStringLiteral("ERROR")) << kind;
+        EXPECT_TRUE(script.shownForms.isEmpty()) << kind;
+        EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Critical) << kind;
+    }
+}
+
 TEST_P(RecordDialog, OperatorPasswordsLeaveAsTheirStoredForm)
 {
     const QString blank = HashPassword(QString());

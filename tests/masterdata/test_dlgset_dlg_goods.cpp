@@ -265,6 +265,22 @@ TEST_P(GoodsRecordDialog, TheFocusStaysWhereTheDialogPutItAfterItsOwnWindows)
     }, {}, false);
 }
 
+// A goods list that could not load hands back the code of no row: the line is looked up with it,
+// which empties it, and the focus goes to the price.
+TEST_P(GoodsRecordDialog, AGoodsListThatFailedToLoadEmptiesTheLine)
+{
+    RecordDialogArgs a = args(QStringLiteral("MMTPDETAIL"), RecordDialogMode::Add);
+    open(a, [&](dlgSet_Dlg& d) {
+        type(d, 0, QStringLiteral("0001"));
+        enter(d, 0);
+        ASSERT_EQ(d.box(1)->text(), QStringLiteral("洗发"));
+        G().OperatorRights = QString();  // the goods list refuses to open
+        QTest::keyClick(d.box(6), Qt::Key_F3);
+        EXPECT_EQ(d.box(0)->text() + d.box(1)->text() + d.box(5)->text(), QString());
+        EXPECT_EQ(focused(), d.box(5));
+    }, {QStringLiteral("您无“商品编码查询”权限！")}, false);
+}
+
 TEST_P(GoodsRecordDialog, GoodsListWindowIsThePicker)
 {
     RecordDialogArgs a = args(QStringLiteral("MMTPDETAIL"), RecordDialogMode::Add);
