@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -74,23 +75,30 @@ void fill(QTableWidget* grid, int list, const Recordset& rs)
         }
 }
 
+// A number field of the dialog: its leading number, the blanks in it skipped ("1 2" is 12).
+Decimal numberOf(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    return Decimal::leadingNumber(text);
+}
+
 PackageLine lineFrom(const RecordDialogArgs& a)
 {
     PackageLine l;
     l.incode = a.value(0);
-    l.bellMinutes = Decimal::leadingNumber(a.value(3));
-    l.price = Decimal::leadingNumber(a.value(5));
-    l.quantity = Decimal::leadingNumber(a.value(6));
-    l.amount = Decimal::leadingNumber(a.value(7));
-    l.technician = Decimal::leadingNumber(a.value(8));
-    l.waiter = Decimal::leadingNumber(a.value(9));
+    l.bellMinutes = numberOf(a.value(3));
+    l.price = numberOf(a.value(5));
+    l.quantity = numberOf(a.value(6));
+    l.amount = numberOf(a.value(7));
+    l.technician = numberOf(a.value(8));
+    l.waiter = numberOf(a.value(9));
     l.package = a.value(10);
     return l;
 }
 
 Package packageFrom(const RecordDialogArgs& a)
 {
-    return {a.value(0), a.value(1), a.value(3), int(Decimal::leadingNumber(a.value(4)).truncated())};
+    return {a.value(0), a.value(1), a.value(3), int(numberOf(a.value(4)).truncated())};
 }
 
 } // namespace

@@ -237,6 +237,41 @@ TEST_P(RuleWindows, PackageLineNumbersBeyondEveryAmountAreRefused)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTpDetail")), QStringLiteral("0"));
 }
 
+// A number the dialog hands back is read from its leading digits with blanks skipped: "1 2" is 12;
+// a group separator ends it ("1,5" is 1) and a text without a number is 0.
+TEST_P(RuleWindows, PackageNumbersAreReadWithTheirBlanksSkipped)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        click(form, QStringLiteral("CmdAdd_0"));
+        click(form, QStringLiteral("CmdAdd_1"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("T01"));
+        typeInto(d.box(1), QStringLiteral("洗剪"));
+        d.box(4)->setText(QStringLiteral(" 1 2 "));
+    }));
+    script.form(cancelDialog);
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("0001"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        d.box(3)->setText(QStringLiteral("4 5"));
+        d.box(8)->setText(QStringLiteral("1,5"));
+        d.box(9)->setText(QStringLiteral("abc"));
+    }));
+    script.form(cancelDialog);
+    OpenPackageDeals();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(value(QStringLiteral("SELECT FTP_Order FROM MMTp")), QStringLiteral("12"));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_BellMinutes FROM MMTpDetail"))),
+              Decimal::fromInt(45));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_JSMoney FROM MMTpDetail"))),
+              Decimal::fromInt(1));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_FWSMoney FROM MMTpDetail"))), Decimal());
+}
+
 TEST_P(RuleWindows, CommandsOpenTheWindowsAndRightsAreTested)
 {
     RegisterRuleCommands();
