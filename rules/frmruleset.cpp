@@ -235,8 +235,8 @@ void frmItemRuleSet::edit()
     RecordDialogArgs a;
     a.Mode = QStringLiteral("修改");
     a.Kind = kindWord();
-    a.Top = QString::number((y() + 1750 / 15) * 15);
-    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Top = QString::number(y() * 15 + 1750);  // twips: 15 to a pixel
+    a.Left = QString::number(x() * 15 + 1900);
     a.Flag = cell(row, 0);
     for (int c = 1; c < grid_->columnCount(); ++c) a.setValue(c - 1, cell(row, c));
     OpenRecordDialog(a, this);
@@ -274,8 +274,8 @@ void frmItemRuleSet::batch(int button)
     const bool rebate = kind_ == ItemRuleKind::Rebate;
     RecordDialogArgs a;
     a.Mode = QStringLiteral("修改");
-    a.Top = QString::number((y() + 1750 / 15) * 15);
-    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Top = QString::number(y() * 15 + 1750);  // twips: 15 to a pixel
+    a.Left = QString::number(x() * 15 + 1900);
     a.Flag.clear();
     if (!rebate) {
         a.Kind = QStringLiteral("消费储值比例设置-批量修改比例");

@@ -277,13 +277,13 @@ void FrmTP::add(int list)
     if (list == 1 && package.isEmpty()) return;
     AisUse use(true);
     if (!use.ok()) return;
-    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    const QPoint at = firstPosition();
     for (;;) {
         RecordDialogArgs a;
         a.Mode = QStringLiteral("增加");
         a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
-        a.Top = QString::number(at.y() * 15);
-        a.Left = QString::number(at.x() * 15);
+        a.Top = QString::number(at.y() * 15 + 2000);  // twips: 15 to a pixel
+        a.Left = QString::number(at.x() * 15 + 2000);
         a.Flag = QStringLiteral("N");
         if (list == 1) a.setValue(10, package);
         OpenRecordDialog(a, this);
@@ -335,12 +335,12 @@ void FrmTP::edit(int list)
     for (int c = 1; c < columnsOf(list).size(); ++c) a.setValue(c - 1, cell(list, row, c));
     const QString oldCode = cell(list, row, 1);
     const QString package = list == 1 ? cell(1, row, 11) : QString();
-    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    const QPoint at = firstPosition();
     for (;;) {
         a.Mode = QStringLiteral("修改");
         a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
-        a.Top = QString::number(at.y() * 15);
-        a.Left = QString::number(at.x() * 15);
+        a.Top = QString::number(at.y() * 15 + 2000);  // twips: 15 to a pixel
+        a.Left = QString::number(at.x() * 15 + 2000);
         a.Flag = cell(list, row, 0);
         OpenRecordDialog(a, this);
         if (a.Kind != u"OK") return;

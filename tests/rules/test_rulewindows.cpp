@@ -272,6 +272,47 @@ TEST_P(RuleWindows, PackageNumbersAreReadWithTheirBlanksSkipped)
     EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_FWSMoney FROM MMTpDetail"))), Decimal());
 }
 
+// The package dialog stands 2000 twips below and right of where the window first stood, also after
+// the window was moved; the item rule dialog 1750 below and 1900 right of where the window stands.
+TEST_P(RuleWindows, TheRecordDialogsStandWhereTheirWindowsPlaceThem)
+{
+    test::DialogScript script;
+    QPoint first;
+    QStringList places;
+    const auto place = [&places](QDialog& d) {
+        const RecordDialogArgs& a = static_cast<dlgSet_Dlg&>(d).args();
+        places << a.Top + QStringLiteral(",") + a.Left;
+        return cancelDialog(d);
+    };
+    script.form([&](QDialog& form) {
+        form.show();
+        first = form.pos();
+        form.move(first + QPoint(40, 30));
+        click(form, QStringLiteral("CmdAdd_0"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(place);
+    OpenPackageDeals();
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(places.value(0), QString::number(first.y() * 15 + 2000) + QStringLiteral(",") + QString::number(first.x() * 15 + 2000));
+
+    QPoint at;
+    script.form([&](QDialog& form) {
+        form.show();
+        form.move(form.pos() + QPoint(40, 30));
+        at = form.pos();
+        grid(form, QStringLiteral("HFG"))->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(place);
+    OpenItemRules(ItemRuleKind::Rebate);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(places.value(1), QString::number(at.y() * 15 + 1750) + QStringLiteral(",") + QString::number(at.x() * 15 + 1900));
+}
+
 TEST_P(RuleWindows, CommandsOpenTheWindowsAndRightsAreTested)
 {
     RegisterRuleCommands();
