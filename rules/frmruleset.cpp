@@ -143,6 +143,13 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
         classes_->addItem(AllClasses);
         classes_->addItems(GoodsClasses(use.connection()));
         classes_->setCurrentIndex(0);
+    } catch (const DbError& e) {
+        // The class list has no step of its own: its failure is the database's error alone.
+        ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    try {
         list({});
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,

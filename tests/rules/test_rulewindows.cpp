@@ -398,6 +398,31 @@ TEST_P(RuleWindows, AFailedListingSaysItsStepAlone)
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
 }
 
+// A failure while the window loads ends the load: the class list's read says the database's error
+// after a line break, the first listing says its step first.
+TEST_P(RuleWindows, AFailedLoadSaysWhatFailed)
+{
+    const struct {
+        const char* table;
+        const char* step;  // "" when the message is the line break and the error alone
+    } cases[] = {{"MMClass1", ""}, {"ICGoods_Stock", "打开品项折扣详细设置表失败！"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.table);
+        const QString table = QString::fromLatin1(k.table);
+        exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO gone"));
+        test::DialogScript script;
+        script.message(QString());
+        EXPECT_EQ(OpenItemRules(ItemRuleKind::Rebate), QStringLiteral("ERROR"));
+        exec(QStringLiteral("ALTER TABLE gone RENAME TO ") + table);
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        const QString text = script.shownMessages[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(k.step) + QStringLiteral("\r\n"))) << text.toStdString();
+        EXPECT_GT(text.size(), QString::fromUtf8(k.step).size() + 2) << "the database's error follows";
+        EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
+        EXPECT_TRUE(script.shownForms.isEmpty());
+    }
+}
+
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
 {
     test::DialogScript script;
