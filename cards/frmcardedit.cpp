@@ -321,6 +321,14 @@ bool FrmCardEdit::validate(int index)
     QLineEdit* box = field(index);
     if (!box || !box->property("changed").toBool()) return true;
     box->setProperty("changed", false);
+    const bool ok = checkBox(index, box);
+    // A box that failed is checked again when it is next left.
+    if (!ok) box->setProperty("changed", true);
+    return ok;
+}
+
+bool FrmCardEdit::checkBox(int index, QLineEdit* box)
+{
     switch (index) {
     case 0: {
         box->setText(billform::PadCardNumber(box->text()));

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 using namespace salon;
 using namespace salon::cards;
@@ -118,6 +119,13 @@ TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
     EXPECT_EQ(f.field(0)->text(), QString());
     EXPECT_EQ(f.field(8)->text(), S("M001"));
     EXPECT_EQ(f.field(1)->text(), S("张三"));
+    EXPECT_TRUE(script.finished());
+    // The refused box is checked again when it is left: empty, it passes and empties the member.
+    EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f.field(0));
+    EXPECT_EQ(f.field(8)->text(), QString());
+    EXPECT_EQ(f.field(1)->text(), QString());
     EXPECT_TRUE(script.finished());
 }
 
