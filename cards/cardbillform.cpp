@@ -26,7 +26,7 @@ CardBillForm::CardBillForm(billform::BillFormArgs& args, QWidget* parent, const 
     layout->addWidget(frame_);
     addLabel("会员卡号：", 0, 0);
     grid_->addWidget(addField(5, QStringLiteral("FCardNo"), frame_, 6, 4), 0, 1);
-    addLabel("会员姓名：", 0, 2);
+    addLabel("会员姓名", 0, 2);
     grid_->addWidget(cardBox(1, frame_), 0, 3);
 
     // A word chosen in the list starts a bill of that word afresh, without asking.

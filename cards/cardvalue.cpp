@@ -276,10 +276,11 @@ billform::BillSaveResult PostCountBill(Connection& c, const CountBill& bill)
         if (bill.way == u"储值卡") {
             // Paying counts takes the money off the card; taking counts back pays it back to the
             // card. The stored-value row carries the signed change under the word of its sign.
-            // Counts paid from the stored value never take the card below 0.
+            // The card and its way of paying were checked when the bill was entered and are not
+            // asked again here; counts paid from the stored value never take the card below 0.
             const Decimal change = signed_(-s, bill.received);
             CardMoneyOutcome moved;
-            if (!MoveCardMoney(save, {.cardNo = bill.cardNo, .change = change, .flag = CardFlag::StoredValue},
+            if (!MoveCardMoney(save, {.cardNo = bill.cardNo, .change = change, .sold = false},
                                S("更新会员卡表（MMCard）失败！"), moved))
                 return false;
             const QString addWord = s > 0 ? S("减") : S("充");

@@ -321,6 +321,14 @@ bool FrmCardEdit::validate(int index)
     QLineEdit* box = field(index);
     if (!box || !box->property("changed").toBool()) return true;
     box->setProperty("changed", false);
+    const bool ok = checkBox(index, box);
+    // A box that failed is checked again when it is next left.
+    if (!ok) box->setProperty("changed", true);
+    return ok;
+}
+
+bool FrmCardEdit::checkBox(int index, QLineEdit* box)
+{
     switch (index) {
     case 0: {
         box->setText(billform::PadCardNumber(box->text()));
@@ -519,6 +527,16 @@ bool FrmCardEdit::SaveBill()
     e.member[7] = field(4)->text();
     e.member[8] = field(9)->text();
     e.member[12] = field(7)->text();
+    // The birthday is stored as the date its text names, also when it was typed and not yet left;
+    // a text that names no date fails the member's step before anything is written.
+    if (!field(9)->text().isEmpty()) {
+        const std::optional<QString> birthday = billform::BillForm::dateText(field(9)->text());
+        if (!birthday) {
+            ui::MsgBox(QStringLiteral("存入会员资料表失败！\r\n类型不匹配"), ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
+            return false;
+        }
+        e.member[8] = *birthday;
+    }
     e.addFlag = checks_[0]->isChecked();
     e.sumMarkFlag = checks_[1]->isChecked();
     e.rebateFlag = checks_[2]->isChecked();

@@ -46,6 +46,7 @@ protected:
 
 private:
     bool validate(int index);
+    bool checkBox(int index, QLineEdit* box);
     void typeChosen();
     void setNewMember(bool on);
     void KeyNav(QWidget* control, const QString& direction);

@@ -38,15 +38,15 @@ FrmCardMark::FrmCardMark(billform::BillFormArgs& args, QWidget* parent)
 {
     QGroupBox* frame = this->frame();
     QGridLayout* g = grid();
-    addLabel("类    型：", 1, 0);
+    addLabel("类型", 1, 0);
     g->addWidget(cardBox(4, frame), 1, 1);
-    addLabel("累计积分：", 1, 2);
+    addLabel("累计积分", 1, 2);
     g->addWidget(addField(12, QStringLiteral("FSumMark"), frame, 8, 6), 1, 3);
     addLabel("消费金额：", 2, 0);
     g->addWidget(addField(6, QStringLiteral("FConsume"), frame, 8, 5), 2, 1);
     addLabel("积 分 值：", 2, 2);
     g->addWidget(addField(8, QStringLiteral("FMark"), frame, 9, 6), 2, 3);
-    addLabel("备    注：", 3, 0);
+    addLabel("备   注：", 3, 0);
     g->addWidget(addField(9, QStringLiteral("FNote"), frame, 701, 8), 3, 1, 1, 3);
     for (int i : {6, 8, 12}) field(i)->setAlignment(Qt::AlignRight);
     field(12)->setReadOnly(true);

@@ -143,6 +143,13 @@ frmItemRuleSet::frmItemRuleSet(ItemRuleKind kind, ItemRuleArgs& args, QWidget* p
         classes_->addItem(AllClasses);
         classes_->addItems(GoodsClasses(use.connection()));
         classes_->setCurrentIndex(0);
+    } catch (const DbError& e) {
+        // The class list has no step of its own: its failure is the database's error alone.
+        ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+        args_.Result = QStringLiteral("ERROR");
+        return;
+    }
+    try {
         list({});
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("打开") + kindWord() + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
@@ -235,8 +242,8 @@ void frmItemRuleSet::edit()
     RecordDialogArgs a;
     a.Mode = QStringLiteral("修改");
     a.Kind = kindWord();
-    a.Top = QString::number((y() + 1750 / 15) * 15);
-    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Top = QString::number(y() * 15 + 1750);  // twips: 15 to a pixel
+    a.Left = QString::number(x() * 15 + 1900);
     a.Flag = cell(row, 0);
     for (int c = 1; c < grid_->columnCount(); ++c) a.setValue(c - 1, cell(row, c));
     OpenRecordDialog(a, this);
@@ -274,8 +281,8 @@ void frmItemRuleSet::batch(int button)
     const bool rebate = kind_ == ItemRuleKind::Rebate;
     RecordDialogArgs a;
     a.Mode = QStringLiteral("修改");
-    a.Top = QString::number((y() + 1750 / 15) * 15);
-    a.Left = QString::number((x() + 1900 / 15) * 15);
+    a.Top = QString::number(y() * 15 + 1750);  // twips: 15 to a pixel
+    a.Left = QString::number(x() * 15 + 1900);
     a.Flag.clear();
     if (!rebate) {
         a.Kind = QStringLiteral("消费储值比例设置-批量修改比例");

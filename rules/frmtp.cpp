@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -74,23 +75,30 @@ void fill(QTableWidget* grid, int list, const Recordset& rs)
         }
 }
 
+// A number field of the dialog: its leading number, the blanks in it skipped ("1 2" is 12).
+Decimal numberOf(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    return Decimal::leadingNumber(text);
+}
+
 PackageLine lineFrom(const RecordDialogArgs& a)
 {
     PackageLine l;
     l.incode = a.value(0);
-    l.bellMinutes = Decimal::leadingNumber(a.value(3));
-    l.price = Decimal::leadingNumber(a.value(5));
-    l.quantity = Decimal::leadingNumber(a.value(6));
-    l.amount = Decimal::leadingNumber(a.value(7));
-    l.technician = Decimal::leadingNumber(a.value(8));
-    l.waiter = Decimal::leadingNumber(a.value(9));
+    l.bellMinutes = numberOf(a.value(3));
+    l.price = numberOf(a.value(5));
+    l.quantity = numberOf(a.value(6));
+    l.amount = numberOf(a.value(7));
+    l.technician = numberOf(a.value(8));
+    l.waiter = numberOf(a.value(9));
     l.package = a.value(10);
     return l;
 }
 
 Package packageFrom(const RecordDialogArgs& a)
 {
-    return {a.value(0), a.value(1), a.value(3), int(Decimal::leadingNumber(a.value(4)).truncated())};
+    return {a.value(0), a.value(1), a.value(3), int(numberOf(a.value(4)).truncated())};
 }
 
 } // namespace
@@ -269,13 +277,13 @@ void FrmTP::add(int list)
     if (list == 1 && package.isEmpty()) return;
     AisUse use(true);
     if (!use.ok()) return;
-    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    const QPoint at = firstPosition();
     for (;;) {
         RecordDialogArgs a;
         a.Mode = QStringLiteral("增加");
         a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
-        a.Top = QString::number(at.y() * 15);
-        a.Left = QString::number(at.x() * 15);
+        a.Top = QString::number(at.y() * 15 + 2000);  // twips: 15 to a pixel
+        a.Left = QString::number(at.x() * 15 + 2000);
         a.Flag = QStringLiteral("N");
         if (list == 1) a.setValue(10, package);
         OpenRecordDialog(a, this);
@@ -327,12 +335,12 @@ void FrmTP::edit(int list)
     for (int c = 1; c < columnsOf(list).size(); ++c) a.setValue(c - 1, cell(list, row, c));
     const QString oldCode = cell(list, row, 1);
     const QString package = list == 1 ? cell(1, row, 11) : QString();
-    const QPoint at = pos() + QPoint(2000 / 15, 2000 / 15);
+    const QPoint at = firstPosition();
     for (;;) {
         a.Mode = QStringLiteral("修改");
         a.Kind = list == 0 ? QStringLiteral("MMTP") : QStringLiteral("MMTPDETAIL");
-        a.Top = QString::number(at.y() * 15);
-        a.Left = QString::number(at.x() * 15);
+        a.Top = QString::number(at.y() * 15 + 2000);  // twips: 15 to a pixel
+        a.Left = QString::number(at.x() * 15 + 2000);
         a.Flag = cell(list, row, 0);
         OpenRecordDialog(a, this);
         if (a.Kind != u"OK") return;

@@ -9,6 +9,7 @@ void RuleWindow::showEvent(QShowEvent* e)
     // The window never becomes smaller than at its first activation.
     activated_ = true;
     setMinimumSize(size());
+    firstPosition_ = pos();
 }
 
 void RuleWindow::resizeEvent(QResizeEvent* e)

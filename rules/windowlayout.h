@@ -15,11 +15,14 @@ public:
 protected:
     // Places the controls for the window's current size.
     virtual void layoutControls() = 0;
+    // Where the window stood when it was first shown.
+    QPoint firstPosition() const { return firstPosition_; }
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool activated_ = false;
+    QPoint firstPosition_;
 };
 
 } // namespace salon::rules

@@ -260,6 +260,55 @@ TEST_P(CountBillForm, TheStoredValuePaysNoMoreThanTheCardHolds)
     EXPECT_TRUE(script.finished());
 }
 
+// The card is checked when it is read and the way chosen; the save does not ask again. A card whose
+// type lost its stored-value flag (or whose member was taken off) since still pays the counts, and
+// never beyond its balance.
+TEST_P(CountBillForm, TheSaveDoesNotCheckTheCardAgainButKeepsItsBalance)
+{
+    test::DialogScript script;
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("充次单")};
+    FrmCardCntAdd f(args);
+    f.load();
+    show(f);
+    typeEnter(f.field(5), S("12345"));
+    chooseWay(f, "储值卡");
+    ASSERT_EQ(f.way(), S("储值卡"));
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("2"));
+    ASSERT_EQ(f.field(8)->text(), S("80.00"));
+    QString member;
+    {
+        AisUse use(false);
+        member = use.connection().scalar(S("SELECT FClientNo FROM MMCard WHERE FCardNo = '0000012345'")).toString();
+        use.connection().exec(S("UPDATE MMCard SET FAddFlag = FALSE, FClientNo = '' WHERE FCardNo = '0000012345'"));
+    }
+    f.button(1)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(5)->text(), QString());  // saved; a new bill follows
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("20"));
+    EXPECT_EQ(money(S("SELECT FAddMoney FROM ICCardAdd WHERE FGroup = '减'")), D("-80"));
+
+    // The balance is the one guard left: 80 more on a card holding 20 is refused and nothing stays.
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FAddFlag = TRUE, FClientNo = ?, FMoney = 100 WHERE FCardNo = '0000012345'"),
+                              {member});
+    }
+    typeEnter(f.field(5), S("12345"));
+    chooseWay(f, "储值卡");
+    typeEnter(f.field(6), S("S001"));
+    typeEnter(f.field(7), S("2"));
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMCard SET FMoney = 20 WHERE FCardNo = '0000012345'"));
+    }
+    script.message(S("储值卡不能透支！"));
+    f.button(1)->click();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(money(S("SELECT FMoney FROM MMCard WHERE FCardNo = '0000012345'")), D("20"));
+    EXPECT_EQ(money(S("SELECT COUNT(*) FROM ICCardCntAdd")), D("1"));
+}
+
 // A take-off bill settled from the stored value is held to what the card holds, as a top-up is; the
 // amounts typed show with two places whatever the decimals of amounts.
 TEST_P(CountBillForm, ATakeOffBillFromTheStoredValueIsHeldToTheCardAndShowsTwoPlaces)

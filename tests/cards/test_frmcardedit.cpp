@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 using namespace salon;
 using namespace salon::cards;
@@ -119,6 +120,13 @@ TEST_P(MemberEditor, CardForSaleStillShowsItsMemberNumber)
     EXPECT_EQ(f.field(8)->text(), S("M001"));
     EXPECT_EQ(f.field(1)->text(), S("张三"));
     EXPECT_TRUE(script.finished());
+    // The refused box is checked again when it is left: empty, it passes and empties the member.
+    EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f.field(0));
+    EXPECT_EQ(f.field(8)->text(), QString());
+    EXPECT_EQ(f.field(1)->text(), QString());
+    EXPECT_TRUE(script.finished());
 }
 
 // The type list shows the card's type only where a type number equals it exactly.
@@ -171,6 +179,38 @@ TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
     EXPECT_EQ(use.connection().scalar(S("SELECT FClientNo || '|' || FCardTypeNo FROM MMCard WHERE FCardNo = '0000000300'")).toString(),
               S("|01"));
     EXPECT_TRUE(script.finished());
+}
+
+// F2 saves a birthday typed and not yet left as the date it names; a text that names no date fails
+// the member's step and writes nothing.
+TEST_P(MemberEditor, F2SavesATypedBirthdayAsItsDate)
+{
+    G().ProductName = S("Lumaire");
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    AisUse use(false);
+    const QString before = variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'")));
+    f.field(9)->setFocus();
+    f.field(9)->clear();
+    QTest::keyClicks(f.field(9), S("1990-2"));
+    script.message(S("存入会员资料表失败！"));
+    QTest::keyClick(f.field(9), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(S("存入会员资料表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
+    EXPECT_EQ(script.shownMessages[0].title, S("Lumaire"));
+    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))), before);
+    EXPECT_EQ(f.field(9)->text(), S("1990-2"));  // the form stays as it was
+
+    QTest::keyClicks(f.field(9), S("-3"));
+    QTest::keyClick(f.field(9), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))).left(10),
+              S("1990-02-03"));
 }
 
 // The card takes the member number the form holds: a member emptied through the picker leaves the

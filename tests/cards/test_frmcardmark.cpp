@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 
 using namespace salon;
@@ -264,3 +265,18 @@ TEST_P(PointsBillForm, TakingPointsOffAsksTheCardPasswordPerTheSetting)
 }
 
 SALON_ENGINE_TESTS(PointsBillForm);
+
+// The boxes of the bill stand under the captions the form gives them, to the letter.
+TEST_P(PointsBillForm, ItsBoxesStandUnderTheirOwnCaptions)
+{
+    BillFormArgs args{S("开单"), {}, {}, S("202612"), {}, S("增减单")};
+    FrmCardMark f(args);
+    f.load();
+    QStringList captions;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        if (l->isVisibleTo(&f)) captions << l->text();
+    for (const char* caption : {"会员卡号：", "会员姓名", "类型", "累计积分", "消费金额：", "积 分 值：", "备   注："})
+        EXPECT_TRUE(captions.contains(S(caption))) << caption;
+    for (const char* caption : {"会员姓名：", "类    型：", "累计积分：", "备    注："})
+        EXPECT_FALSE(captions.contains(S(caption))) << caption;
+}

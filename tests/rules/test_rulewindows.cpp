@@ -237,6 +237,82 @@ TEST_P(RuleWindows, PackageLineNumbersBeyondEveryAmountAreRefused)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTpDetail")), QStringLiteral("0"));
 }
 
+// A number the dialog hands back is read from its leading digits with blanks skipped: "1 2" is 12;
+// a group separator ends it ("1,5" is 1) and a text without a number is 0.
+TEST_P(RuleWindows, PackageNumbersAreReadWithTheirBlanksSkipped)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        click(form, QStringLiteral("CmdAdd_0"));
+        click(form, QStringLiteral("CmdAdd_1"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("T01"));
+        typeInto(d.box(1), QStringLiteral("洗剪"));
+        d.box(4)->setText(QStringLiteral(" 1 2 "));
+    }));
+    script.form(cancelDialog);
+    script.form(dialogOk([](dlgSet_Dlg& d) {
+        typeInto(d.box(0), QStringLiteral("0001"));
+        QTest::keyClick(d.box(0), Qt::Key_Return);
+        d.box(3)->setText(QStringLiteral("4 5"));
+        d.box(8)->setText(QStringLiteral("1,5"));
+        d.box(9)->setText(QStringLiteral("abc"));
+    }));
+    script.form(cancelDialog);
+    OpenPackageDeals();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(value(QStringLiteral("SELECT FTP_Order FROM MMTp")), QStringLiteral("12"));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_BellMinutes FROM MMTpDetail"))),
+              Decimal::fromInt(45));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_JSMoney FROM MMTpDetail"))),
+              Decimal::fromInt(1));
+    EXPECT_EQ(Decimal::fromVariant(use_->connection().scalar(QStringLiteral("SELECT FTP_FWSMoney FROM MMTpDetail"))), Decimal());
+}
+
+// The package dialog stands 2000 twips below and right of where the window first stood, also after
+// the window was moved; the item rule dialog 1750 below and 1900 right of where the window stands.
+TEST_P(RuleWindows, TheRecordDialogsStandWhereTheirWindowsPlaceThem)
+{
+    test::DialogScript script;
+    QPoint first;
+    QStringList places;
+    const auto place = [&places](QDialog& d) {
+        const RecordDialogArgs& a = static_cast<dlgSet_Dlg&>(d).args();
+        places << a.Top + QStringLiteral(",") + a.Left;
+        return cancelDialog(d);
+    };
+    script.form([&](QDialog& form) {
+        form.show();
+        first = form.pos();
+        form.move(first + QPoint(40, 30));
+        click(form, QStringLiteral("CmdAdd_0"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(place);
+    OpenPackageDeals();
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(places.value(0), QString::number(first.y() * 15 + 2000) + QStringLiteral(",") + QString::number(first.x() * 15 + 2000));
+
+    QPoint at;
+    script.form([&](QDialog& form) {
+        form.show();
+        form.move(form.pos() + QPoint(40, 30));
+        at = form.pos();
+        grid(form, QStringLiteral("HFG"))->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(place);
+    OpenItemRules(ItemRuleKind::Rebate);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(places.value(1), QString::number(at.y() * 15 + 1750) + QStringLiteral(",") + QString::number(at.x() * 15 + 1900));
+}
+
 TEST_P(RuleWindows, CommandsOpenTheWindowsAndRightsAreTested)
 {
     RegisterRuleCommands();
@@ -320,6 +396,31 @@ TEST_P(RuleWindows, AFailedListingSaysItsStepAlone)
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("打开品项折扣详细设置表失败！"));
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
+}
+
+// A failure while the window loads ends the load: the class list's read says the database's error
+// after a line break, the first listing says its step first.
+TEST_P(RuleWindows, AFailedLoadSaysWhatFailed)
+{
+    const struct {
+        const char* table;
+        const char* step;  // "" when the message is the line break and the error alone
+    } cases[] = {{"MMClass1", ""}, {"ICGoods_Stock", "打开品项折扣详细设置表失败！"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.table);
+        const QString table = QString::fromLatin1(k.table);
+        exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO gone"));
+        test::DialogScript script;
+        script.message(QString());
+        EXPECT_EQ(OpenItemRules(ItemRuleKind::Rebate), QStringLiteral("ERROR"));
+        exec(QStringLiteral("ALTER TABLE gone RENAME TO ") + table);
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        const QString text = script.shownMessages[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(k.step) + QStringLiteral("\r\n"))) << text.toStdString();
+        EXPECT_GT(text.size(), QString::fromUtf8(k.step).size() + 2) << "the database's error follows";
+        EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
+        EXPECT_TRUE(script.shownForms.isEmpty());
+    }
 }
 
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
