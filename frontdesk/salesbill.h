@@ -39,6 +39,7 @@ struct SalesBillLine {
     bool countLine = false;  // paid from the count card's remaining counts
     QString guid;            // the open line a desk line was loaded from (FGUID)
     bool stored = false;     // loaded from a stored bill and not changed since: shown as stored
+    bool storedBill = false; // loaded from a stored bill: no item prices, discount state or staff rules
     // What a desk line shows as read from its item: the list, member and lowest prices, and the
     // item's discount state as stored (none: the line's own state).
     QString listPriceText, memberPriceText, lowestPriceText;

@@ -274,8 +274,10 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     if (!change.isZero() || k.cashTicked) k.change = change;
     k.due = k.afterDiscount - k.countAmount - k.waiver - k.roundOff;
 
-    const Recordset lines = c.query(QStringLiteral("SELECT * FROM SalesDetail WHERE FPeriod = ? AND FGroup = ? AND FNum = ? "
-                                                   "ORDER BY FSerialNum2"),
+    // Each line with its item's stock flag.
+    const Recordset lines = c.query(QStringLiteral("SELECT d.*, g.FStockFlag FROM SalesDetail d LEFT JOIN Goods_Stock g ON "
+                                                   "g.FIncode = d.FIncode WHERE d.FPeriod = ? AND d.FGroup = ? AND d.FNum = ? "
+                                                   "ORDER BY d.FSerialNum2"),
                                     {d.period, d.word, d.billNo});
     for (int r = 0; r < lines.rowCount(); ++r) {
         auto text = [&](const char* column) { return lines.at(r, QString::fromUtf8(column)).toString(); };
@@ -287,6 +289,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         l.price = number("FSnprcOriginal");
         l.qty = sign * number("FQty");
         l.cost = number("FInprc");
+        l.stockGoods = variantBoolean(lines.at(r, QStringLiteral("FStockFlag")));
         l.free = text("类型") == QStringLiteral("赠单");
         l.byCount = text("FBJ") == QStringLiteral("计次");
         const Decimal lineRate = number("FRebateRate");
@@ -303,6 +306,14 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         SalesBillLine s;
         s.deskNo = text("台号");
         s.incode = l.code;
+        // The line's own cells as stored; it carries no member or lowest price, no discount state and
+        // no staff rules.
+        s.storedBill = true;
+        s.goodsMark = text("FFlag");
+        s.listPriceText = number("FSnprcOriginal").toString();
+        s.rebateFlagText = QString();
+        s.jsMoney = number("FJSMoney");
+        s.fwsMoney = number("FFWSMoney");
         // The note as the bill shows it: a free or returned line's type in parentheses first.
         s.type = text("类型");
         s.note = (s.type.isEmpty() ? QString() : u'(' + s.type + u')') + text("FNote");

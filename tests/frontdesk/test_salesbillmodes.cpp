@@ -210,6 +210,22 @@ TEST_P(SalesBillModes, AStoredBillWithoutAMemberShowsNoneOfThePreviousMember)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored bill without a card shows its member's number, but the emptied card takes the member's
+// name and level with it.
+TEST_P(SalesBillModes, AStoredBillWithoutACardShowsNoMemberNameOrLevel)
+{
+    c().exec(S("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('A', '金卡')"));
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FLevel) VALUES ('M1', '张三', 'A')"));
+    storeBill("外卖", "W-1", "M1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(box(form, "会员编号")->text(), S("M1"));
+    EXPECT_EQ(box(form, "会员名称")->text(), QString());
+    EXPECT_EQ(box(form, "会员级别")->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // A stored bill whose salesperson is no longer an employee says so, and shows no salesperson.
 TEST_P(SalesBillModes, AStoredBillsMissingSalespersonIsTold)
 {
@@ -480,6 +496,47 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
     const Recordset r = c().query(S("SELECT FJSMoney FROM ICSalesDetail WHERE FGroup = '退卖'"));
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FJSMoney"))), Decimal::fromInt(-5));  // a return stores it negative
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's hidden cells hold what the line stored: its mark, its list price, the item's stock
+// flag and the staff's money as stored (a return's negative); the member and lowest prices, the
+// discount state and the staff's rules are not stored and stay empty.
+TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '退卖', 'R-1', -100.5, -100.5, -100.5, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FFlag, FJSName, FJSMoney, FFWSName, FFWSMoney) VALUES "
+               "(1, 202612, '退卖', 'R-1', 'C01', -1, 88, 88, -88, 100, 'X', '王', -5, '', -2), "
+               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12.5, 12.5, -12.5, 100, '', '', 0, '李', -1.5)"));
+    SalesFormArgs args = browsing("R-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_NE(grid->item(1, 34), nullptr);
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int col : {8, 10, 11, 12, 13, 26, 30, 32, 33, 34}) cells << grid->item(r, col)->text();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(0), S("X|88|||False|-5|-2|||"));
+    EXPECT_EQ(row(1), S("|12.5|||True|0|-1.5|||"));
+    EXPECT_EQ(grid->item(0, 5)->text(), S("1"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's amount is rounded to the amount places with a half away from zero.
+TEST_P(SalesBillModes, AStoredLinesAmountRoundsAHalfAwayFromZero)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 2.13, 2.13, 2.13, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 2.125, 2.125, 2.13, 100)"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("2.13"));
     EXPECT_TRUE(script.finished());
 }
 
