@@ -675,15 +675,10 @@ void FrmSales::importBill()
     const BillKey key = chooseStoredBill(QStringLiteral("348"), filter, values,
                                          deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     // Closed without a choice, the defaults find no bill and the return bill stays as it is.
-    if (key.num.isEmpty() || key.group != source || !mayGiveUp()) return;
-    const QString period = key.period, group = key.group, num = key.num;
-    const SalesDraft kept = draft_;
-    const QString keptMode = args_.Mode;
-    if (!openStored(period, group, num)) {
-        draft_ = kept;
-        args_.Mode = keptMode;
-        return;
-    }
+    if (key.num.isEmpty() || key.group != source) return;
+    // The return being entered is given up (asked first when it has lines) before the sale is read:
+    // a sale no longer stored leaves the form empty, browsing.
+    if (!ConfirmAbandon() || !openStored(key.period, key.group, key.num)) return;
     // In a past year's account set the sale chosen stays on show, browsed, and no return begins.
     takeOverAsReturn(kind_.word, false);
 }

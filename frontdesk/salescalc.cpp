@@ -249,6 +249,7 @@ void RecalcSales(SalesBillCalc& bill)
             l.rate.reset();
             l.discountedPrice = l.price;
         } else if (l.rate && !l.soldRate) {
+            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
             bill.afterDiscount += discountedAmount(l.price, *l.rate, l.qty, n);
         } else {
             bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);

@@ -167,6 +167,26 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     EXPECT_TRUE(script.finished());
 }
 
+// An import whose chosen sale is no longer stored has given up the return being entered: the form is
+// left empty, browsing.
+TEST_P(SalesBillModes, AnImportOfASaleNoLongerStoredLeavesTheFormEmptyBrowsing)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("开单"));
+    enterLine(form, "S01", "1");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    c().exec(S("DELETE FROM ICSales"));  // the sale chosen goes before the import reads it
+    script.message(S("放弃正在编辑销售退货单的保存吗？"), ui::Answer::Yes);
+    importSale(form);
+    EXPECT_EQ(form.mode(), S("浏览"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_TRUE(script.finished());
+}
+
 // The period menu opens 75 pixels left of the button's left edge and 17 below its top, wherever the
 // button is clicked.
 TEST_P(SalesBillModes, ThePeriodMenuOpensBesideTheButtonWhereverItIsClicked)
