@@ -248,7 +248,7 @@ void RecalcSales(SalesBillCalc& bill)
         if (l.free) {
             l.rate.reset();
             l.discountedPrice = l.price;
-        } else if (l.rate && !l.soldRate) {
+        } else if (l.rate) {
             // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
             bill.afterDiscount += discountedAmount(l.price, *l.rate, l.qty, n);
         } else {

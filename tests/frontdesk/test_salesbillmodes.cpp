@@ -398,6 +398,26 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
     EXPECT_TRUE(script.finished());
 }
 
+// A taken-over line gives back what its sale charged: its price times its sold rate times its
+// quantity rounded once (9.99 at 87.5 % four times: 34.965, charged 34.97).
+TEST_P(SalesBillModes, ATakenOverLineGivesBackWhatItsSaleCharged)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 127.96, 122.97, 122.97, 87.5)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 4, 8.7412, 9.99, 34.97, 87.5), "
+               "(2, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    takeOffRow(form, 1);
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(box(form, "折后额")->text(), S("34.97"));
+    EXPECT_TRUE(script.finished());
+}
+
 // A stored line's amount is its price times its quantity, shown to the amount places of the settings.
 TEST_P(SalesBillModes, AStoredLinesAmountShowsToTheSettingsPlaces)
 {
