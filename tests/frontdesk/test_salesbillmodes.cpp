@@ -382,39 +382,21 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
                "VALUES (202612, '外卖', 'W-1', 200.5, 189.25, 189.25, 90)"));
     c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
                "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100), "
-               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90)"));
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90), "
+               "(4, 202612, '外卖', 'W-1', 'C01', 4, 8.7412, 9.99, 34.97, 87.5)"));
     SalesFormArgs args;
     args.BillName = S("销售退货单");
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     importSale(form);
-    ASSERT_EQ(form.draft().calc.lines.size(), 3);
+    ASSERT_EQ(form.draft().calc.lines.size(), 4);
     takeOffRow(form, 2);
-    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    ASSERT_EQ(form.draft().calc.lines.size(), 3);
     auto* grid = form.findChild<QTableWidget*>(S("FG"));
     EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
     EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
-    EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
-    EXPECT_TRUE(script.finished());
-}
-
-// A taken-over line gives back what its sale charged: its price times its sold rate times its
-// quantity rounded once (9.99 at 87.5 % four times: 34.965, charged 34.97).
-TEST_P(SalesBillModes, ATakenOverLineGivesBackWhatItsSaleCharged)
-{
-    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
-               "VALUES (202612, '外卖', 'W-1', 127.96, 122.97, 122.97, 87.5)"));
-    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
-               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 4, 8.7412, 9.99, 34.97, 87.5), "
-               "(2, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
-    SalesFormArgs args;
-    args.BillName = S("销售退货单");
-    test::DialogScript script;
-    FrmSales form(args, RealSalesSeams());
-    importSale(form);
-    takeOffRow(form, 1);
-    ASSERT_EQ(form.draft().calc.lines.size(), 1);
-    EXPECT_EQ(box(form, "折后额")->text(), S("34.97"));
+    // 9.99 at 87.5 % four times is 34.965, rounded once: the 34.97 its sale charged.
+    EXPECT_EQ(box(form, "折后额")->text(), S("134.22"));
     EXPECT_TRUE(script.finished());
 }
 
