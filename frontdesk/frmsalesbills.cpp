@@ -331,14 +331,15 @@ void FrmSales::showBill()
         // A stored line shows its price and quantity as stored; a line entered here as its boxes held them.
         cells[CPrice] = source.stored ? l.price.toString() : ShownNumber(l.price, settingInt("FDecimalSnprc"));
         cells[CQty] = source.stored ? l.qty.toString() : ShownNumber(l.qty, settingInt("FDecimalQty"));
-        cells[CAmount] = l.amount.toString(n);
+        cells[CAmount] = RoundAmount(l.amount, n).toString(n);
         cells[CNote] = source.note;
         cells[CGoodsMark] = source.goodsMark;
         cells[CCost] = l.cost.toString();
         cells[COriginal] = source.listPriceText;
         cells[CMemberPrice] = source.memberPriceText;
-        // A desk line's lowest price as read from its item; another line's as the line holds it.
-        cells[CLowest] = source.lowestPriceText.isEmpty() ? l.lowestPrice.toString() : source.lowestPriceText;
+        // A desk line's lowest price as read from its item; a stored bill's line has none; another
+        // line's as the line holds it.
+        cells[CLowest] = source.lowestPriceText.isEmpty() && !source.storedBill ? l.lowestPrice.toString() : source.lowestPriceText;
         // A Boolean read into a text reads "True" or "False".
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
@@ -353,15 +354,16 @@ void FrmSales::showBill()
         cells[CStart] = source.startTime;
         cells[CEnd] = source.endTime;
         cells[CTechnician] = l.technician;
-        cells[CTechnicianMoney] = money(l.technicianMoney);
+        // An unchanged stored line shows the staff's money as stored.
+        cells[CTechnicianMoney] = source.stored ? source.storedTechnicianMoney.toString() : money(l.technicianMoney);
         cells[CPackage] = source.tpNo;
         cells[CMovedTo] = source.movedTo;
         cells[CWaiter] = l.waiter;
-        cells[CWaiterMoney] = money(l.waiterMoney);
+        cells[CWaiterMoney] = source.stored ? source.storedWaiterMoney.toString() : money(l.waiterMoney);
         cells[CConsumeRate] = source.consumeRateText;
         cells[CRateFlag] = source.rebateFlagText.value_or(l.discountEnabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
-        cells[CTechnicianRule] = l.technicianRule.toString();
-        cells[CWaiterRule] = l.waiterRule.toString();
+        cells[CTechnicianRule] = source.storedBill ? QString() : l.technicianRule.toString();
+        cells[CWaiterRule] = source.storedBill ? QString() : l.waiterRule.toString();
         cells[CType] = source.type;
         cells[CTechnicianNo] = source.technicianNo;
         cells[CWaiterNo] = source.waiterNo;
@@ -673,15 +675,10 @@ void FrmSales::importBill()
     const BillKey key = chooseStoredBill(QStringLiteral("348"), filter, values,
                                          deskKind() ? QStringLiteral("浏览结帐单记录") : QStringLiteral("浏览外卖单记录"));
     // Closed without a choice, the defaults find no bill and the return bill stays as it is.
-    if (key.num.isEmpty() || key.group != source || !mayGiveUp()) return;
-    const QString period = key.period, group = key.group, num = key.num;
-    const SalesDraft kept = draft_;
-    const QString keptMode = args_.Mode;
-    if (!openStored(period, group, num)) {
-        draft_ = kept;
-        args_.Mode = keptMode;
-        return;
-    }
+    if (key.num.isEmpty() || key.group != source) return;
+    // The return being entered is given up (asked first when it has lines) before the sale is read:
+    // a sale no longer stored leaves the form empty, browsing.
+    if (!ConfirmAbandon() || !openStored(key.period, key.group, key.num)) return;
     // In a past year's account set the sale chosen stays on show, browsed, and no return begins.
     takeOverAsReturn(kind_.word, false);
 }

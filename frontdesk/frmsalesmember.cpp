@@ -155,7 +155,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardMoney_ = Decimal();
         // The card's boxes and the member's name and level go with it; the member number stays.
         for (QLineEdit* e : {card_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_, cardSpent_,
-                             cardToppedUp_, memberName_})
+                             cardToppedUp_, memberName_, memberLevel_})
             e->clear();
         card_->setModified(false);
         // The stored-value payment cannot outlive the card that paid it; a new bill goes back to cash.

@@ -21,6 +21,25 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 Decimal number(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
 
+// A discounted line's amount: its price times its rate in percent times its quantity, rounded once
+// (a half away from zero) from the exact value, not from a discounted price cut to four places.
+Decimal discountedAmount(Decimal price, Decimal rate, Decimal qty, int places)
+{
+    // The raw values are ten-thousandths: the exact amount in ten-thousandths is P·R·Q / 10^8 / 100.
+    __int128 n = static_cast<__int128>(price.raw()) * rate.raw();
+    if (__builtin_mul_overflow(n, static_cast<__int128>(qty.raw()), &n)) return RoundAmount(price * rate * qty, places);
+    places = std::clamp(places, 0, 4);
+    __int128 step = 1;
+    for (int i = places; i < 4; ++i) step *= 10;
+    const __int128 d = static_cast<__int128>(10'000'000'000LL) * step;
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    if ((r < 0 ? -r : r) * 2 >= d) q += n < 0 ? -1 : 1;
+    q *= step;
+    if (q > Decimal::MaxRaw || q < -Decimal::MaxRaw) throw DecimalRangeError();
+    return Decimal::fromRaw(static_cast<int64_t>(q));
+}
+
 bool isSaleWord(const QString& word) { return word == QStringLiteral("消费") || word == QStringLiteral("外卖"); }
 
 // Answers the bracketed names of the discount and points formulas.
@@ -229,6 +248,9 @@ void RecalcSales(SalesBillCalc& bill)
         if (l.free) {
             l.rate.reset();
             l.discountedPrice = l.price;
+        } else if (l.rate) {
+            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
+            bill.afterDiscount += discountedAmount(l.price, *l.rate, l.qty, n);
         } else {
             bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
         }

@@ -257,8 +257,10 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     if (!change.isZero() || k.cashTicked) k.change = change;
     k.due = k.afterDiscount - k.countAmount - k.waiver - k.roundOff;
 
-    const Recordset lines = c.query(QStringLiteral("SELECT * FROM SalesDetail WHERE FPeriod = ? AND FGroup = ? AND FNum = ? "
-                                                   "ORDER BY FSerialNum2"),
+    // Each line with its item's stock flag.
+    const Recordset lines = c.query(QStringLiteral("SELECT d.*, g.FStockFlag FROM SalesDetail d LEFT JOIN Goods_Stock g ON "
+                                                   "g.FIncode = d.FIncode WHERE d.FPeriod = ? AND d.FGroup = ? AND d.FNum = ? "
+                                                   "ORDER BY d.FSerialNum2"),
                                     {d.period, d.word, d.billNo});
     for (int r = 0; r < lines.rowCount(); ++r) {
         auto text = [&](const char* column) { return lines.at(r, QString::fromUtf8(column)).toString(); };
@@ -270,6 +272,7 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         l.price = number("FSnprcOriginal");
         l.qty = sign * number("FQty");
         l.cost = number("FInprc");
+        l.stockGoods = variantBoolean(lines.at(r, QStringLiteral("FStockFlag")));
         l.free = text("类型") == QStringLiteral("赠单");
         l.byCount = text("FBJ") == QStringLiteral("计次");
         const Decimal lineRate = number("FRebateRate");
@@ -286,6 +289,14 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
         from.loaded = true;
         from.stored = true;
         from.deskNo = text("台号");
+        // The line's own cells as stored; it carries no member or lowest price, no discount state and
+        // no staff rules.
+        from.storedBill = true;
+        from.goodsMark = text("FFlag");
+        from.listPriceText = number("FSnprcOriginal").toString();
+        from.rebateFlagText = QString();
+        from.storedTechnicianMoney = number("FJSMoney");
+        from.storedWaiterMoney = number("FFWSMoney");
         // The note as the bill shows it: a free or returned line's type in parentheses first.
         from.type = text("类型");
         from.note = (from.type.isEmpty() ? QString() : u'(' + from.type + u')') + text("FNote");

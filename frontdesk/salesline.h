@@ -16,6 +16,8 @@ struct SalesLineSource {
     bool loaded = false;
     // Loaded from a stored bill and not changed since: shown as stored.
     bool stored = false;
+    // Loaded from a stored bill: no item prices, discount state or staff rules.
+    bool storedBill = false;
     QString deskNo;     // desk of the line at a checkout ("" otherwise)
     QString note;       // note as shown, with "(" + type + ")" in it
     QString goodsMark;  // the item's referenced mark as loaded ("Y" once referenced)
@@ -29,6 +31,7 @@ struct SalesLineSource {
     QString type;       // as the desk stored it: "加单", "赠单" free line, "退单" returned line; "" typed
     QString guid;       // the open line a desk line was loaded from (FGUID)
     Decimal consumeAddRate;  // share of the line credited to the card (0.8 = 80 %), per-item credits
+    Decimal storedTechnicianMoney, storedWaiterMoney;  // a stored line's staff money as stored
     // What the line shows as read from its item: the list, member and lowest prices, and the item's
     // discount state as stored (none: the line's own state).
     QString listPriceText, memberPriceText, lowestPriceText;

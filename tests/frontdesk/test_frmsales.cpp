@@ -355,6 +355,26 @@ TEST_P(SalesForm, AReturnsLinesTakeTheBillRateTyped)
     }
 }
 
+// A line's amount after discount is its price times its rate times its quantity rounded once: the
+// discounted price is not cut to four places first (9.99 at 87.5 % is 8.74125; four of them 34.965).
+TEST_P(SalesForm, ALinesAmountAfterDiscountIsRoundedOnce)
+{
+    SalesLine sold;
+    sold.code = QStringLiteral("C01");
+    sold.price = dec("9.99");
+    sold.qty = dec("4");
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    form.addLine(sold);
+    showActive(form);
+    box(form, "折扣")->setFocus();
+    type(box(form, "折扣"), QStringLiteral("87.5"));
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("34.97"));
+    EXPECT_TRUE(script.finished());
+}
+
 // A bill of nothing after discount takes no payment: a card paid and the cash handed back would
 // turn stored value into cash (or cash into stored value) through a sale.
 TEST_P(SalesForm, ABillOfNothingTakesNoPayment)

@@ -167,6 +167,26 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     EXPECT_TRUE(script.finished());
 }
 
+// An import whose chosen sale is no longer stored has given up the return being entered: the form is
+// left empty, browsing.
+TEST_P(SalesBillModes, AnImportOfASaleNoLongerStoredLeavesTheFormEmptyBrowsing)
+{
+    storeBill("外卖", "W-1");
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("开单"));
+    enterLine(form, "S01", "1");
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    c().exec(S("DELETE FROM ICSales"));  // the sale chosen goes before the import reads it
+    script.message(S("放弃正在编辑销售退货单的保存吗？"), ui::Answer::Yes);
+    importSale(form);
+    EXPECT_EQ(form.mode(), S("浏览"));
+    EXPECT_TRUE(form.draft().calc.lines.isEmpty());
+    EXPECT_TRUE(script.finished());
+}
+
 // The period menu opens 75 pixels left of the button's left edge and 17 below its top, wherever the
 // button is clicked.
 TEST_P(SalesBillModes, ThePeriodMenuOpensBesideTheButtonWhereverItIsClicked)
@@ -207,6 +227,22 @@ TEST_P(SalesBillModes, AStoredBillWithoutAMemberShowsNoneOfThePreviousMember)
     form.command(S("下一张"));
     ASSERT_EQ(box(form, "单据号")->text(), S("W-2"));
     EXPECT_EQ(box(form, "介绍人")->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill without a card shows its member's number, but the emptied card takes the member's
+// name and level with it.
+TEST_P(SalesBillModes, AStoredBillWithoutACardShowsNoMemberNameOrLevel)
+{
+    c().exec(S("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('A', '金卡')"));
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FLevel) VALUES ('M1', '张三', 'A')"));
+    storeBill("外卖", "W-1", "M1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(box(form, "会员编号")->text(), S("M1"));
+    EXPECT_EQ(box(form, "会员名称")->text(), QString());
+    EXPECT_EQ(box(form, "会员级别")->text(), QString());
     EXPECT_TRUE(script.finished());
 }
 
@@ -346,19 +382,21 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsEachLinesSoldRate)
                "VALUES (202612, '外卖', 'W-1', 200.5, 189.25, 189.25, 90)"));
     c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
                "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100), "
-               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90)"));
+               "(2, 202612, '外卖', 'W-1', 'S01', 1, 11.25, 12.5, 11.25, 90), (3, 202612, '外卖', 'W-1', 'C01', 1, 90, 100, 90, 90), "
+               "(4, 202612, '外卖', 'W-1', 'C01', 4, 8.7412, 9.99, 34.97, 87.5)"));
     SalesFormArgs args;
     args.BillName = S("销售退货单");
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
     importSale(form);
-    ASSERT_EQ(form.draft().calc.lines.size(), 3);
+    ASSERT_EQ(form.draft().calc.lines.size(), 4);
     takeOffRow(form, 2);
-    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    ASSERT_EQ(form.draft().calc.lines.size(), 3);
     auto* grid = form.findChild<QTableWidget*>(S("FG"));
     EXPECT_EQ(grid->item(0, 15)->text(), S("88"));
     EXPECT_EQ(grid->item(1, 15)->text(), S("11.25"));
-    EXPECT_EQ(box(form, "折后额")->text(), S("99.25"));
+    // 9.99 at 87.5 % four times is 34.965, rounded once: the 34.97 its sale charged.
+    EXPECT_EQ(box(form, "折后额")->text(), S("134.22"));
     EXPECT_TRUE(script.finished());
 }
 
@@ -480,6 +518,47 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
     const Recordset r = c().query(S("SELECT FJSMoney FROM ICSalesDetail WHERE FGroup = '退卖'"));
     ASSERT_EQ(r.rowCount(), 1);
     EXPECT_EQ(Decimal::fromVariant(r.at(0, S("FJSMoney"))), Decimal::fromInt(-5));  // a return stores it negative
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's hidden cells hold what the line stored: its mark, its list price, the item's stock
+// flag and the staff's money as stored (a return's negative); the member and lowest prices, the
+// discount state and the staff's rules are not stored and stay empty.
+TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '退卖', 'R-1', -100.5, -100.5, -100.5, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, FFlag, FJSName, FJSMoney, FFWSName, FFWSMoney) VALUES "
+               "(1, 202612, '退卖', 'R-1', 'C01', -1, 88, 88, -88, 100, 'X', '王', -5, '', -2), "
+               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12.5, 12.5, -12.5, 100, '', '', 0, '李', -1.5)"));
+    SalesFormArgs args = browsing("R-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    ASSERT_NE(grid->item(1, 34), nullptr);
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int col : {8, 10, 11, 12, 13, 26, 30, 32, 33, 34}) cells << grid->item(r, col)->text();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(row(0), S("X|88|||False|-5|-2|||"));
+    EXPECT_EQ(row(1), S("|12.5|||True|0|-1.5|||"));
+    EXPECT_EQ(grid->item(0, 5)->text(), S("1"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored line's amount is rounded to the amount places with a half away from zero.
+TEST_P(SalesBillModes, AStoredLinesAmountRoundsAHalfAwayFromZero)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 2.13, 2.13, 2.13, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 2.125, 2.125, 2.13, 100)"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("2.13"));
     EXPECT_TRUE(script.finished());
 }
 
