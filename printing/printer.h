@@ -302,6 +302,8 @@ public:
     const QString& failure() const { return failure_; }
     // Ends the job quietly after a failure: what was laid out still goes out.
     void abandon();
+    // Ends the job with nothing sent: what was laid out is dropped.
+    void discard() { ended_ = true; }
 
     // The bytes written so far (line mode).
     const QByteArray& bytes() const { return bytes_; }
