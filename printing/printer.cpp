@@ -895,6 +895,9 @@ bool PrintJob::report(bool ok, const QString& error)
     const bool say = !ok && !error.isEmpty() && options_.failureSay != Say::ByCaller && (!once || once->sayFailure());
     if (say && options_.failureSay == Say::Plain)
         ui::MsgBox(options_.failureText, ui::Buttons::Ok, ui::Icon::Information, options_.failureTitle);
+    else if (say && options_.failureSay == Say::AsStage)
+        ui::ShowCritical(PrintFailureText(options_.failureText, error),
+                         options_.failureTitle.isEmpty() ? QStringLiteral("打印单据") : options_.failureTitle);
     else if (say)
         ui::ShowCritical(withReason(options_.failureText.isEmpty() ? QStringLiteral("打印失败，单据未能送到打印机！")
                                                                    : options_.failureText,

@@ -166,7 +166,9 @@ struct JobOptions {
     QString failureTitle;
     // How a failure is said: the text with its cause in a critical box; the text alone in an
     // information box (the cause is not told); or not at all, left to the caller (the end's result).
-    enum class FailureSay { WithCause, Plain, ByCaller };
+    // `AsStage`: as the bill prints say a failure, the stage reached (the text), a line feed, a
+    // carriage return and the cause, in a critical box.
+    enum class FailureSay { WithCause, Plain, ByCaller, AsStage };
     FailureSay failureSay = FailureSay::WithCause;
 };
 
