@@ -223,6 +223,15 @@ private:
     PrintCapture* previous_;
 };
 
+// The printers of this machine as its print system names them, and its default ("" where none is
+// set). Tests set them (std::nullopt: the print system's own); with them set, a capture in scope
+// still resolves printer names as the devices would.
+struct SystemPrinters {
+    QStringList names;
+    QString defaultName;
+};
+void SetSystemPrintersAnswer(std::optional<SystemPrinters> printers);
+
 // Whether the machine has a printer installed: the answer set for it (tests), else a capture in scope
 // counts as one, else the printers the system knows.
 bool PrinterInstalled();
