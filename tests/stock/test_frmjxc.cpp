@@ -655,6 +655,7 @@ TEST_P(StockSummaryWindow, Screenshot)
 // the print goes on; a failed print is titled 报表打印; a failed build gives its error number.
 TEST_P(StockSummaryWindow, PlainAmountsNoPrinterAndFailuresInTheirWords)
 {
+    printOnWidePaper();  // the paper takes the summary: the failure is the printer's
     std::optional<print::PrintCapture> capture(std::in_place);
     DialogScript script;
     withWindow(script, "   ", [&](frmJXC& w) {
