@@ -402,9 +402,11 @@ void frmJXC::printSummary(const QString& mode)
         data.widths << reports::ReportPrintWidth(twips / gridPoints, printSettings_);
         data.rightAligned << (c.type == 5 || c.type == 6);
     }
-    for (int r = 0; r < rows_.size(); ++r) {
-        QStringList cells;
-        for (int k = 1; k <= kSummaryColumnCount; ++k) cells << (grid_->item(r, k) ? grid_->item(r, k)->text() : QString());
+    // The values print as the summary delivers them: amounts as plain numbers, whatever money
+    // format the grid shows them in.
+    for (const StockSummaryRow& row : rows_) {
+        QStringList cells{row.code, row.name, row.unit};
+        for (const std::optional<Decimal>& v : row.numbers) cells << plainNumber(v);
         data.rows << cells;
     }
     // The hourglass stands while the pages are laid out; the output (a modal preview) finds "就绪".

@@ -10,6 +10,7 @@
 #include "frmjxc.h"
 #include "printer.h"
 #include "printsettings.h"
+#include "settings.h"
 #include "summaryfixture.h"
 
 #include <QApplication>
@@ -508,6 +509,25 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
         if (i.text == u"洗发水") {
             EXPECT_EQ(i.clipHeight, 227);
         }
+}
+
+// The print shows the values as the summary delivers them: under a money format the grid shows
+// its amounts formatted, the page as plain numbers.
+TEST_P(StockSummaryWindow, ThePrintShowsTheAmountsAsPlainNumbers)
+{
+    ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
+    printOnWidePaper();
+    print::PrintCapture capture;
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        EXPECT_EQ(gridRow(w, 1).value(7), S("￥13.33"));
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+    });
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList lines = capture.pageJobs[0].pageLines(0);
+    EXPECT_TRUE(lines.filter(S("G2 护发素")).join(QString()).contains(S(" 13.33"))) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(capture.pageJobs[0].text().contains(S("￥")));
 }
 
 // On paper narrower than the summary nothing is narrowed or left out: the preview shows nothing
