@@ -342,8 +342,8 @@ QStringList receiptBody(CashBill bill, const Recordset& r, const Naming& n)
     return {};
 }
 
-// The 30-column receipt of one copy.
-void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSettings& s, int lineWidth)
+// The 30-column receipt of one copy; false when the printer refused the copy (and it was said).
+bool layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSettings& s, int lineWidth)
 {
     const double left = s.number(QStringLiteral("L")).raw() / 1e4;
     const QString separator(30, u'-');
@@ -395,7 +395,8 @@ void layReceipt(PrintJob& job, CashBill bill, const Recordset& r, const PrintSet
     job.textAt(QString(), 0, true);
     // A copy on the page printer is a document of its own.
     if (job.isLine()) job.writeRaw(QByteArray("\r\n").repeated(s.whole(QStringLiteral("KHS")) + 1));
-    else job.endDocument();
+    else return job.endDocument();
+    return true;
 }
 
 // Reads the bill, starts the job and lays it out; a failure names the stage it reached.
@@ -410,7 +411,11 @@ bool runCashPrint(CashBill bill, int serial, const QString& settingsText, BackEn
         if (!readBill(bill, serial, single, row)) return false;
         // The page print looks for a printer itself before it sets one up.
         if (single && !PagePrinterReady(options)) return false;
-        job = PrintJob::begin(backEnd, settingsText, QString(), options);
+        // A printer that refuses the bill says the stage of printing and why.
+        JobOptions says = options;
+        says.failureSay = JobOptions::FailureSay::AsStage;
+        says.failureText = QString::fromUtf8(m.printFailure);
+        job = PrintJob::begin(backEnd, settingsText, QString(), says);
         if (!job) return false;
         stage = QString::fromUtf8(m.printFailure);
         lay(*job, row, PrintSettings(settingsText, single ? KeyDefaults::PagePrint : KeyDefaults::ReceiptPrint));
@@ -442,8 +447,9 @@ bool PrintCashBillLine(CashBill bill, int serial, const QString& settingsText, c
                                 job.setFont(fontOf(s, "YBT2", "YBT3"));
                                 lineWidth = job.width(QString(30, u'-'));
                             }
+                            // A refused copy ends the print: the copies after it are not drawn.
                             for (int copy = s.whole(QStringLiteral("COPIES")); copy > 0; --copy)
-                                layReceipt(job, bill, row, s, lineWidth);
+                                if (!layReceipt(job, bill, row, s, lineWidth)) return;
                         });
 }
 

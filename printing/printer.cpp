@@ -103,9 +103,23 @@ double settingNumber(const QString& settings, const QString& key, double def)
     return Decimal::leadingNumber(v).raw() / double(Decimal::Scale);
 }
 
+std::optional<SystemPrinters>& systemAnswer()
+{
+    static std::optional<SystemPrinters> answer;
+    return answer;
+}
+
+QStringList pagePrinterNames()
+{
+    return systemAnswer() ? systemAnswer()->names : QPrinterInfo::availablePrinterNames();
+}
+
+// The system's default printer: the one its print system names, else (a print system with queues
+// but no default of its own) its first printer, as a system with printers always has a default.
 QString currentPrinterName()
 {
-    return QPrinterInfo::defaultPrinterName();
+    const QString named = systemAnswer() ? systemAnswer()->defaultName : QPrinterInfo::defaultPrinterName();
+    return named.isEmpty() ? pagePrinterNames().value(0) : named;
 }
 
 // The printer of a page job: the installed printer of that name (any letter case), else the
@@ -114,7 +128,7 @@ QString resolvePagePrinter(const QString& name)
 {
     const QString n = name.trimmed();
     if (n.isEmpty() || n == DefaultPrinterWord) return currentPrinterName();
-    for (const QString& p : QPrinterInfo::availablePrinterNames())
+    for (const QString& p : pagePrinterNames())
         if (p.compare(n, Qt::CaseInsensitive) == 0) return p;
     return currentPrinterName();
 }
@@ -312,11 +326,13 @@ std::optional<LineTarget> resolveLineTarget(const QString& prn, QString& error)
 {
     const QString name = prn.trimmed();
     const WorkstationPrinters ws = WorkstationPrinters::load();
-    const bool capturing = PrintCapture::current() != nullptr;
+    const bool capturing = PrintCapture::current() != nullptr && !systemAnswer();
     if (name.isEmpty() || name == DefaultPrinterWord) {
         if (auto t = ParseLineTarget(ws.receiptPrinter)) return t;
         if (capturing) return std::nullopt;
-        const QString queue = CupsDefaultQueue();
+        // The print system's default queue, else its first one.
+        QString queue = CupsDefaultQueue();
+        if (queue.isEmpty()) queue = CupsQueues().value(0);
         if (queue.isEmpty()) {
             error = QStringLiteral("系统未安装打印机！");
             return std::nullopt;
@@ -326,8 +342,7 @@ std::optional<LineTarget> resolveLineTarget(const QString& prn, QString& error)
     if (capturing) return LineTarget{LineTarget::Kind::Cups, name, 0};
     for (const QString& q : CupsQueues())
         if (q.compare(name, Qt::CaseInsensitive) == 0) return LineTarget{LineTarget::Kind::Cups, q, 0};
-    // A queue that this machine lacks: the workstation's own receipt printer, when it has one.
-    if (auto t = ParseLineTarget(ws.receiptPrinter)) return t;
+    // A queue that this machine lacks cannot be opened.
     error = QStringLiteral("指定打印机未准备好！");
     return std::nullopt;
 }
@@ -501,8 +516,11 @@ RawSink& DeviceSink()
     return devices;
 }
 
+void SetSystemPrintersAnswer(std::optional<SystemPrinters> printers) { systemAnswer() = std::move(printers); }
+
 QStringList CupsQueues()
 {
+    if (systemAnswer()) return systemAnswer()->names;
     cups_dest_t* dests = nullptr;
     const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList names;
@@ -514,6 +532,7 @@ QStringList CupsQueues()
 
 QString CupsDefaultQueue()
 {
+    if (systemAnswer()) return systemAnswer()->defaultName;
     cups_dest_t* dests = nullptr;
     const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     const cups_dest_t* d = cupsGetDest(nullptr, nullptr, n, dests);
@@ -634,7 +653,7 @@ void SetPrinterInstalledAnswer(std::optional<bool> installed) { printerInstalled
 bool PrinterInstalled()
 {
     if (printerInstalledAnswer()) return *printerInstalledAnswer();
-    return PrintCapture::current() || !QPrinterInfo::availablePrinterNames().isEmpty();
+    return PrintCapture::current() || !pagePrinterNames().isEmpty();
 }
 
 // ---- Jobs ---------------------------------------------------------------------------------------
@@ -674,7 +693,7 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
         job->document_.title = job->title_;
         s.apply = GetParamLine(settingsText, QStringLiteral("MRPRN"), QStringLiteral("F")) == u"F";
         if (s.apply) {
-            const bool capturing = PrintCapture::current() != nullptr;
+            const bool capturing = PrintCapture::current() != nullptr && !systemAnswer();
             const QString prn = GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord);
             s.printer = capturing ? (prn == DefaultPrinterWord ? QString() : prn) : resolvePagePrinter(prn);
             QPageSize own(QPageSize::A4);
@@ -895,6 +914,9 @@ bool PrintJob::report(bool ok, const QString& error)
     const bool say = !ok && !error.isEmpty() && options_.failureSay != Say::ByCaller && (!once || once->sayFailure());
     if (say && options_.failureSay == Say::Plain)
         ui::MsgBox(options_.failureText, ui::Buttons::Ok, ui::Icon::Information, options_.failureTitle);
+    else if (say && options_.failureSay == Say::AsStage)
+        ui::ShowCritical(PrintFailureText(options_.failureText, error),
+                         options_.failureTitle.isEmpty() ? QStringLiteral("打印单据") : options_.failureTitle);
     else if (say)
         ui::ShowCritical(withReason(options_.failureText.isEmpty() ? QStringLiteral("打印失败，单据未能送到打印机！")
                                                                    : options_.failureText,

@@ -166,7 +166,9 @@ struct JobOptions {
     QString failureTitle;
     // How a failure is said: the text with its cause in a critical box; the text alone in an
     // information box (the cause is not told); or not at all, left to the caller (the end's result).
-    enum class FailureSay { WithCause, Plain, ByCaller };
+    // `AsStage`: as the bill prints say a failure, the stage reached (the text), a line feed, a
+    // carriage return and the cause, in a critical box.
+    enum class FailureSay { WithCause, Plain, ByCaller, AsStage };
     FailureSay failureSay = FailureSay::WithCause;
 };
 
@@ -220,6 +222,15 @@ public:
 private:
     PrintCapture* previous_;
 };
+
+// The printers of this machine as its print system names them, and its default ("" where none is
+// set). Tests set them (std::nullopt: the print system's own); with them set, a capture in scope
+// still resolves printer names as the devices would.
+struct SystemPrinters {
+    QStringList names;
+    QString defaultName;
+};
+void SetSystemPrintersAnswer(std::optional<SystemPrinters> printers);
 
 // Whether the machine has a printer installed: the answer set for it (tests), else a capture in scope
 // counts as one, else the printers the system knows.
@@ -302,6 +313,8 @@ public:
     const QString& failure() const { return failure_; }
     // Ends the job quietly after a failure: what was laid out still goes out.
     void abandon();
+    // Ends the job with nothing sent: what was laid out is dropped.
+    void discard() { ended_ = true; }
 
     // The bytes written so far (line mode).
     const QByteArray& bytes() const { return bytes_; }

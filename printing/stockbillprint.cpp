@@ -55,8 +55,9 @@ public:
         bodyFont_ = {s.value(QStringLiteral("XJ2")), size("XJ3")};
     }
 
-    // Lays out page i of pages on the job; stage tells a failure where it happened.
-    void page(PrintJob& job, int i, int pages, QString& stage)
+    // Lays out page i of pages on the job; stage tells a failure where it happened. False when the
+    // printer refused the page (and it was said).
+    bool page(PrintJob& job, int i, int pages, QString& stage)
     {
         job_ = &job;
         stage = QStringLiteral("读取") + type_ + QStringLiteral("表失败！");
@@ -112,7 +113,7 @@ public:
         job_->writeText(QStringLiteral(" "));
         job_->newLine();
         // Every page goes to the printer as a document of its own.
-        job_->endDocument();
+        return job_->endDocument();
     }
 
 private:
@@ -252,9 +253,15 @@ bool PrintStockBillPage(const QString& billName, int serial, const QString& sett
         StockBillPage layout(*kind, head, lines, PrintSettings(settingsText, KeyDefaults::PagePrint), rowsPerPage);
         if (!PagePrinterReady(options)) return false;
         lines.moveFirst();
-        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), options);
+        // A printer that refuses a page says the stage reached, "读取…表失败！", and why; the pages
+        // after it are not printed.
+        JobOptions says = options;
+        says.failureSay = JobOptions::FailureSay::AsStage;
+        says.failureText = QStringLiteral("读取") + type + QStringLiteral("表失败！");
+        job = PrintJob::begin(BackEnd::Page, settingsText, QString(), says);
         if (!job) return false;
-        for (int i = 1; i <= pages; ++i) layout.page(*job, i, pages, stage);
+        for (int i = 1; i <= pages; ++i)
+            if (!layout.page(*job, i, pages, stage)) return false;
         return job->end();
     } catch (const std::exception& e) {
         ReportPrintFailure(job.get(), stage, e);

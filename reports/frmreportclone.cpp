@@ -512,8 +512,17 @@ void FrmReportClone::printReport(const QString& mode)
     };
     for (int r = 0; r < dataRows_; ++r) data.rows << texts(r);
     if (hasTotals_) data.totals = texts(dataRows_ + 1);
+    // The hourglass stands while the pages are laid out; the output (a modal preview) finds "就绪".
     const std::shared_ptr<void> working = Working(this, QStringLiteral("正在生成打印数据....."));
-    if (!reports::PrintReportPages(data, printSettings_, *options) && options->output != print::PageOutput::Preview)
+    data.laidOut = [this] { SetStatusText(QStringLiteral("就绪"), this); };
+    reports::ReportPrintRefusal refused;
+    if (reports::PrintReportPages(data, printSettings_, *options, &refused)) return;
+    // A layout that cannot be made (a column past the template's slots, a table past its edge)
+    // says why in the report's words; a print that fails is put down to the paper.
+    if (!refused.layout.isEmpty())
+        ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + refused.layout, ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("报表"));
+    else if (options->output != print::PageOutput::Preview)
         ui::ShowInfo(QStringLiteral("指定纸张小于实际打印尺寸！"), QStringLiteral("报表打印"));
 }
 

@@ -121,11 +121,21 @@ ReportPrintData ReportPrintHead(const QString& title)
     return data;
 }
 
-bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options)
+bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options,
+                      ReportPrintRefusal* refusal)
 {
     const Keys k(settingsText, data.defaults, data.fixed);
     auto job = print::PrintJob::begin(print::BackEnd::Page, settingsText, data.title, options);
     if (!job) return false;
+    // A failure before anything goes out: nothing is printed or shown.
+    const auto stop = [&](const QString& layout) {
+        job->discard();
+        if (refusal) {
+            refusal->layout = layout;
+            refusal->paper = layout.isEmpty();
+        }
+        return false;
+    };
 
     // The paper: the job's own where the settings set the printer up, else A4; landscape is the
     // longer side across. Every output keeps its own margin inside the paper.
@@ -134,53 +144,22 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : 297;
     if (setup.apply && setup.orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
     const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
-    const int printableW = std::max(twips(20), twips(paperW - 2 * print::PageMarginMm) - left - right);
+    const int printableW = twips(paperW - 2 * print::PageMarginMm) - left - right;
     const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);
 
-    // Print widths: a table wider than the paper is printed in bands of whole columns, each band
-    // on pages of its own after the band before it; the columns of one group stay in one band
-    // where they fit on the paper; a single column wider than the paper is cut to it.
-    const auto isGroup = [&](int c) {
-        const QString g = data.groups.value(c);
-        return !g.isEmpty() && g != u"ONLY";
-    };
-    QVector<int> widths = data.widths;
-    QVector<QVector<int>> bands;
-    int bandW = 0;
-    for (int c = 0; c < widths.size();) {
-        // The next run: a group's printed neighbouring columns, or one column.
-        QVector<int> run;
-        int runW = 0, n = c;
-        do {
-            if (widths[n] > 0) {
-                widths[n] = std::min(widths[n], printableW);
-                run << n;
-                runW += widths[n];
-            }
-            ++n;
-        } while (n < widths.size() && isGroup(c) && data.groups.value(n) == data.groups.value(c));
-        c = n;
-        if (runW > printableW) {
-            // Wider than the paper: its columns break like columns of no group.
-            for (const int col : run) {
-                if (bands.isEmpty() || bandW + widths[col] > printableW) {
-                    bands.append(QVector<int>());
-                    bandW = 0;
-                }
-                bands.last() << col;
-                bandW += widths[col];
-            }
-            continue;
-        }
-        if (run.isEmpty()) continue;
-        if (bands.isEmpty() || bandW + runW > printableW) {
-            bands.append(QVector<int>());
-            bandW = 0;
-        }
-        bands.last() << run;
-        bandW += runW;
+    // The printed columns, side by side at their print widths, each in its slot of the layout: a
+    // printed column past the last slot, or a table wider than the running edge holds, stops the
+    // print before anything is laid out.
+    const QVector<int>& widths = data.widths;
+    QVector<int> band;
+    int tableW = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths[c] <= 0) continue;
+        if (data.columnSlots > 0 && c >= data.columnSlots) return stop(QStringLiteral("下标越界"));
+        if (data.edgeLimit > 0 && tableW + widths[c] > data.edgeLimit) return stop(QStringLiteral("溢出"));
+        band << c;
+        tableW += widths[c];
     }
-    if (bands.isEmpty()) bands.append(QVector<int>());
 
     const auto points = [&](double fixedPoints, const char* fallback) {
         return fixedPoints > 0 ? fixedPoints : k.number("YBT3", QString::fromLatin1(fallback));
@@ -194,6 +173,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const auto heightIn = [&](const print::PageFont& font) {
         job->setFont(font);
         return job->lineHeight();
+    };
+    const auto widthIn = [&](const print::PageFont& font, const QString& text) {
+        job->setFont(font);
+        return job->width(text);
     };
     const int titleH = heightIn(titleFont), companyH = heightIn(companyFont), footH = heightIn(footFont);
     const int textH = heightIn(bodyFont);
@@ -213,19 +196,27 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int rowsTop = headerTop + headerH;
     // The totals rows print only under a first column that reads 合计: a summed first column prints none.
     const bool hasTotals = data.totals.value(0) == u"合计";
-    // The closing lines: the operator at the left, the print date at the right on the same line, or
-    // on a line of its own where the paper is too narrow for both.
-    job->setFont(footFont);
     const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
     const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
                                              : QString();
-    const int operatorEnd = operatorLine.isEmpty() ? 0 : job->width(operatorLine) + twips(3);
-    const bool dateBelow = !dateLine.isEmpty() && operatorEnd + job->width(dateLine) > printableW;
-    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH * (dateBelow ? 2 : 1);
+    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
     const bool lines = k.shown("BGX");
 
-    // Page breaks: the rows that fit under each page's head; the footer goes where it fits. Every
-    // band breaks its rows alike.
+    // The title over the table (halves to even), 5 mm in when it is wider; the print date ends at
+    // the table's right edge, or starts at the left where the table is narrower.
+    const int titleW = widthIn(titleFont, data.title);
+    const int centred = int(std::nearbyint((tableW - titleW) / 2.0));
+    const int titleLeft = centred < 0 ? twips(5) : centred;
+    const int dateW = widthIn(footFont, dateLine);
+    const int dateLeft = std::max(0, tableW - dateW);
+    // What the page holds must fit across the paper: the print refuses a wider one whole, and no
+    // column is narrowed or dropped to make it fit.
+    const QString company = k.shown("BZDW") ? QStringLiteral("编制单位：") + data.company : QString();
+    const int reach = std::max({tableW, titleLeft + titleW, widthIn(companyFont, company), widthIn(footFont, operatorLine),
+                                dateLeft + dateW});
+    if (reach > printableW) return stop({});
+
+    // Page breaks: the rows that fit under each page's head; the footer goes where it fits.
     QVector<int> firstRow{0};
     int used = rowsTop;
     for (int r = 0; r < data.rows.size(); ++r) {
@@ -236,8 +227,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         used += rowH;
     }
     if (used + footBlock > printableH && used > rowsTop) firstRow << int(data.rows.size());
-    const int rowPages = int(firstRow.size());
-    const int pages = rowPages * int(bands.size());
+    const int pages = int(firstRow.size());
 
     const bool range = k.text("SCOPE") != u"ALL" && options.output == print::PageOutput::Printer;
     const int from = range ? int(k.number("FROM")) : 1, to = range ? int(k.number("TO")) : pages;
@@ -254,32 +244,47 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         job->setY(top + y);
         job->box(w, h);
     };
-    // A text centred in a cell of the heading; one wider than its cell is broken into lines from
-    // 1 mm in, as many as the cell holds, the last one cut.
+    // The caption of a heading cell in a box of its own: a caption that fits stands centred, in a
+    // box as high as its text and centred in the cell where the cell is higher, else filling it;
+    // a wider one in a box as wide as the cell from 1 mm in: broken into lines in a box 1 mm lower
+    // and 3 mm less high where the caller has wide captions broken, else one line cut to the box.
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
         QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
-        if (tw <= w) {
-            clipTo(y + std::max(0, (h - th) / 2), y + h);
-            at(x + (w - tw) / 2, y + std::max(0, (h - th) / 2), t);
+        const bool wide = w - tw < 0;
+        const int bx = wide ? x + twips(1) : x + (w - tw) / 2;
+        const int bw = wide ? w : tw + twips(1);
+        int by = h - th < 0 ? y : y + (h - th) / 2;
+        int bh = h - th < 0 ? h : th;
+        if (!wide) {
+            clipTo(by, by + bh);
+            at(bx + (bw - tw) / 2, by, t);
             return job->setClipHeight(0);
         }
-        int lineTop = y + twips(1);
+        if (!data.wideCaptionsBreak) {
+            const QString line = fitted(*job, t, bw);
+            clipTo(by, by + bh);
+            at(bx, by, line.isEmpty() ? t.left(1) : line);
+            return job->setClipHeight(0);
+        }
+        by = y + twips(1);
+        bh = h - twips(3);
+        int lineTop = by;
         while (!t.isEmpty()) {
             QString line = fitted(*job, t, w - twips(2));
             if (line.isEmpty()) line = t.left(1);
             t.remove(0, line.size());
-            const bool last = lineTop + 2 * th > y + h - twips(1);
-            clipTo(lineTop, y + h);
-            at(x + twips(1), lineTop, line);
+            const bool last = lineTop + 2 * th > by + bh;
+            clipTo(lineTop, std::max(lineTop + 1, by + bh));
+            at(bx, lineTop, line);
             if (last) break;
             lineTop += th;
         }
         job->setClipHeight(0);
     };
-    // One row of cells of a band: values left, right or centred in their column, "合计" centred;
-    // totals sit 1 mm in, values half a millimetre.
-    const auto rowCells = [&](const QVector<int>& band, const QStringList& texts, int y, bool totals) {
+    // One row of cells: values left, right or centred in their column, "合计" centred; totals sit
+    // 1 mm in, values half a millimetre.
+    const auto rowCells = [&](const QStringList& texts, int y, bool totals) {
         job->setFont(bodyFont);
         const int inset = totals ? twips(1) : twips(0.5);
         const int textTop = y + std::max(0, (rowH - job->lineHeight()) / 2);
@@ -297,7 +302,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         }
         job->setClipHeight(0);
     };
-    const auto heading = [&](const QVector<int>& band) {
+    const auto heading = [&] {
         job->setFont(headerFont);
         const int half = headerH / 2;
         int x = 0;
@@ -330,55 +335,48 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             i = last + 1;
         }
     };
-
-    // Where a text that ends a line at the right starts: at the table's right edge, or at the page's
-    // where the report prints in bands (a band may be narrower than the text); never over the text
-    // that starts its line, which ends at `leftEnd`.
-    const auto rightEnded = [&](int tableW, int leftEnd, const QString& text) {
-        const int reach = bands.size() > 1 ? printableW : tableW;
-        return std::max({0, reach - job->width(text), leftEnd});
+    // The page number, right-aligned at the table's width: 第, the page's number centred in its
+    // 615 twips, "页  共", the count centred in its 630 twips, 页.
+    const auto pageNumber = [&](int pageNo) {
+        job->setFont(pageFont);
+        const QString n = QString::number(pageNo), m = QString::number(pages);
+        const int lastWord = tableW - job->width(QStringLiteral("页"));
+        const int count = lastWord - 630;
+        const int middle = count - job->width(QStringLiteral("页  共"));
+        const int number = middle - 615;
+        at(number - job->width(QStringLiteral("第")), companyTop, QStringLiteral("第"));
+        at(number + (615 - job->width(n)) / 2, companyTop, n);
+        at(middle, companyTop, QStringLiteral("页  共"));
+        at(count + (630 - job->width(m)) / 2, companyTop, m);
+        at(lastWord, companyTop, QStringLiteral("页"));
     };
 
-    int pageNo = 0;
-    for (int b = 0; b < bands.size(); ++b) {
-        const QVector<int>& band = bands[b];
-        int tableW = 0;
-        for (const int c : band) tableW += widths[c];
-        for (int p = 0; p < rowPages; ++p) {
-            ++pageNo;
-            if (pageNo < from || pageNo > to) continue;
-            job->setFont(titleFont);
-            const int titleLeft = int(std::lround((tableW - job->width(data.title)) / 2.0));
-            at(titleLeft < 0 ? twips(5) : titleLeft, 0, data.title);
-            job->setFont(companyFont);
-            const QString company = k.shown("BZDW") ? QStringLiteral("编制单位：") + data.company : QString();
-            const int companyEnd = company.isEmpty() ? 0 : job->width(company) + twips(3);
-            at(0, companyTop, company);
-            if (k.shown("YM")) {
-                job->setFont(pageFont);
-                const QString page = QStringLiteral("第%1页  共%2页").arg(pageNo).arg(pages);
-                at(rightEnded(tableW, companyEnd, page), companyTop, page);
+    for (int p = 0; p < pages; ++p) {
+        const int pageNo = p + 1;
+        if (pageNo < from || pageNo > to) continue;
+        job->setFont(titleFont);
+        at(titleLeft, 0, data.title);
+        job->setFont(companyFont);
+        at(0, companyTop, company);
+        if (k.shown("YM")) pageNumber(pageNo);
+        heading();
+        int y = rowsTop;
+        const int end = p + 1 < pages ? firstRow[p + 1] : int(data.rows.size());
+        for (int r = firstRow[p]; r < end; ++r, y += rowH) rowCells(data.rows[r], y, false);
+        if (p + 1 == pages) {
+            if (hasTotals) {
+                rowCells(QStringList(), y, true);
+                rowCells(data.totals, y + rowH, true);
+                y += 2 * rowH;
             }
-            heading(band);
-            int y = rowsTop;
-            const int end = p + 1 < rowPages ? firstRow[p + 1] : int(data.rows.size());
-            for (int r = firstRow[p]; r < end; ++r, y += rowH) rowCells(band, data.rows[r], y, false);
-            if (p + 1 == rowPages) {
-                // Every band ends with its part of the totals row, under a blank row.
-                if (hasTotals) {
-                    rowCells(band, QStringList(), y, true);
-                    rowCells(band, data.totals, y + rowH, true);
-                    y += 2 * rowH;
-                }
-                y += twips(3);
-                job->setFont(footFont);
-                at(0, y, operatorLine);
-                if (dateBelow) at(rightEnded(tableW, 0, dateLine), y + footH, dateLine);
-                else at(rightEnded(tableW, operatorEnd, dateLine), y, dateLine);
-            }
-            job->endPage();
+            y += twips(3);
+            job->setFont(footFont);
+            at(0, y, operatorLine);
+            at(dateLeft, y, dateLine);
         }
+        job->endPage();
     }
+    if (data.laidOut) data.laidOut();
     return job->end();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace salon::reports {
@@ -41,6 +42,14 @@ struct ReportPrintData {
     double pagePoints = 0;
     double footPoints = 0;
     bool aloneOverBothRows = false;
+    // A column title wider than its cell: broken into lines inside the cell, or one line cut to it.
+    bool wideCaptionsBreak = true;
+    // The layout's column slots: a printed column past them stops the print (0: no limit); and
+    // the widest table its running edge holds in twips (0: no limit).
+    int columnSlots = 30;
+    int edgeLimit = 32767;
+    // Called when the pages are laid out, before they go to their output (the caller's status).
+    std::function<void()> laidOut;
     // Print settings of the caller's own: `defaults` stand for keys the settings text lacks,
     // `fixed` override it. Keys found in neither take the report print's defaults.
     QString defaults;
@@ -63,10 +72,16 @@ ReportPrintData ReportPrintHead(const QString& title);
 // Lays the report out and sends it to the job's output (printer, preview or PDF): on every page
 // the title, the company line (BZDW), the page number (YM) and the column titles; the rows; after
 // the last row the totals row and the operator (CZY) and print-date (DYSJ) lines; cell boxes when
-// BGX is "打印"; fonts, sizes, row heights and margins from their keys. A table wider than the
-// paper prints in bands of whole columns, each band on its own pages (rows, then its part of the
-// totals row), numbered through all of them; SCOPE other than "ALL" prints pages FROM to TO.
-// False after a failure was shown with its cause.
-bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options);
+// BGX is "打印"; fonts, sizes, row heights and margins from their keys; SCOPE other than "ALL"
+// prints pages FROM to TO. Only the columns of the layout's slots print; nothing is narrowed or
+// dropped to fit the paper. False when nothing went out: a printed column past the slots or a
+// table past the running edge, a page wider than the paper (the print is refused whole; both told
+// in `refusal`), or an output that failed.
+struct ReportPrintRefusal {
+    QString layout;      // the cause of a layout that could not be made
+    bool paper = false;  // the page is wider than the paper
+};
+bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options,
+                      ReportPrintRefusal* refusal = nullptr);
 
 } // namespace salon::reports

@@ -370,14 +370,8 @@ void frmJXC::printSummary(const QString& mode)
         ui::MsgBox(S("系统未安装打印机！"), ui::Buttons::Ok, ui::Icon::Information, S("设置打印机"));
         return;
     }
-    // The printer layer says a failure here; a print that fails, whatever the cause, is put down
-    // to the paper.
-    options->failureSay = print::JobOptions::FailureSay::WithCause;
-    if (options->output == print::PageOutput::Printer) {
-        options->failureText = S("指定纸张小于实际打印尺寸！");
-        options->failureTitle = S("报表打印");
-        options->failureSay = print::JobOptions::FailureSay::Plain;
-    }
+    // A file that cannot be written says why; a refusing printer is said below.
+    if (options->output != print::PageOutput::Printer) options->failureSay = print::JobOptions::FailureSay::WithCause;
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     // The summary's own defaults; its cell boxes, company line and page numbers always print.
     data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");
@@ -389,6 +383,12 @@ void frmJXC::printSummary(const QString& mode)
     data.pagePoints = 11;
     data.footPoints = 11;
     data.aloneOverBothRows = true;
+    // The header rows as high as YBT1 and the rows as XJ1, a taller text cut at its cell's bottom;
+    // a caption wider than its cell stands on one line in a box as wide as the cell.
+    data.rowsAsSet = true;
+    data.wideCaptionsBreak = false;
+    data.columnSlots = kSummaryColumnCount;
+    data.edgeLimit = 0;
     const QVector<SummaryColumn>& cols = SummaryColumns();
     // A column prints as wide as the grid shows it per point of the grid's font, times the
     // heading's size: the grid's proportions at the print's size.
@@ -402,14 +402,22 @@ void frmJXC::printSummary(const QString& mode)
         data.widths << reports::ReportPrintWidth(twips / gridPoints, printSettings_);
         data.rightAligned << (c.type == 5 || c.type == 6);
     }
-    for (int r = 0; r < rows_.size(); ++r) {
-        QStringList cells;
-        for (int k = 1; k <= kSummaryColumnCount; ++k) cells << (grid_->item(r, k) ? grid_->item(r, k)->text() : QString());
+    // The values print as the summary delivers them: amounts as plain numbers, whatever money
+    // format the grid shows them in.
+    for (const StockSummaryRow& row : rows_) {
+        QStringList cells{row.code, row.name, row.unit};
+        for (const std::optional<Decimal>& v : row.numbers) cells << plainNumber(v);
         data.rows << cells;
     }
+    // The hourglass stands while the pages are laid out; the output (a modal preview) finds "就绪".
     SetStatusText(S("正在生成打印数据....."), this, MousePointer::Hourglass);
+    data.laidOut = [this] { SetStatusText(S("就绪"), this); };
+    reports::ReportPrintRefusal refused;
+    const bool printed = reports::PrintReportPages(data, printSettings_, *options, &refused);
     SetStatusText(S("就绪"), this);
-    reports::PrintReportPages(data, printSettings_, *options);
+    // A print that fails, whatever the cause, is put down to the paper; a failed preview says nothing.
+    if (!printed && (refused.paper ? options->output != print::PageOutput::Preview : options->output == print::PageOutput::Printer))
+        ui::MsgBox(S("指定纸张小于实际打印尺寸！"), ui::Buttons::Ok, ui::Icon::Information, S("报表打印"));
 }
 
 void frmJXC::exportSummary()

@@ -181,6 +181,29 @@ TEST_P(CashBillPrints, PagesAndTheirFailures)
     EXPECT_EQ(script.shownMessages[2].text, u"该单不存在！\n\r"_s);
 }
 
+// A printer that refuses the bill is said as every failure of the print: the stage of printing, a
+// line feed, a carriage return and the printer's reason, titled 打印单据; on the page printer the
+// refused copy ends the print.
+TEST_P(CashBillPrints, ARefusingPrinterSaysTheStageAndWhy)
+{
+    PrintCapture capture;
+    capture.failRawWith = capture.failPageWith = u"printer offline"_s;
+    test::DialogScript script;
+    script.message(u"打印收款单失败！"_s).message(u"打印付款单失败！"_s).message(u"打印会员卡充减单失败！"_s);
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Gathering, 2, u"COPIES=2"_s, u"L"_s));
+    EXPECT_FALSE(PrintCashBillLine(CashBill::Payment, 4, u"COPIES=2"_s, u"P"_s));
+    EXPECT_FALSE(PrintCashBillPage(CashBill::CardAdd, 6, {}));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages[0].text, u"打印收款单失败！\n\rprinter offline"_s);
+    EXPECT_EQ(script.shownMessages[1].text, u"打印付款单失败！\n\rprinter offline"_s);
+    EXPECT_EQ(script.shownMessages[2].text, u"打印会员卡充减单失败！\n\rprinter offline"_s);
+    for (const auto& m : script.shownMessages) {
+        EXPECT_EQ(m.title, u"打印单据"_s);
+        EXPECT_EQ(m.icon, ui::Icon::Critical);
+    }
+}
+
 // Without a printer the page print says so before it sets one up; the receipt's job says so as it
 // begins, in the job's words.
 TEST_P(CashBillPrints, WithoutAPrinterNothingPrints)
@@ -230,7 +253,7 @@ TEST_P(CashBillPrints, EachBillTypePrintsItsOwnBill)
     EXPECT_EQ(capture.pageJobs.at(4).pageLines(0).value(0), u"丽人计次卡充次单"_s);
 
     test::DialogScript script;
-    script.message(u"指定打印模式不存在！"_s).message(u"［进货单］没有打印格式！"_s).message(u"打印失败"_s);
+    script.message(u"指定打印模式不存在！"_s).message(u"［进货单］没有打印格式！"_s).message(u"打印收款单失败！"_s);
     EXPECT_FALSE(PrintCashBill(u"收款单"_s, 2, u"DR=158mm"_s));
     EXPECT_FALSE(PrintCashBill(u"进货单"_s, 6, {}));
     // A printer that refuses the job is reported, not passed over.

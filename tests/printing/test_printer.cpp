@@ -166,6 +166,42 @@ TEST_F(CashDrawer, AJobThatCannotStartSaysSoAndTheDrawerFollows)
     EXPECT_EQ(script.shownMessages[2].text, u"驱动钱箱失败！\r\n"_s);
 }
 
+// A print system with queues but no default of its own: its first queue is the default printer,
+// for the page printer and the receipt printer alike; a named queue is found in any letter case.
+// A queue this machine lacks does not start, even where the workstation has a receipt printer.
+TEST_F(CashDrawer, WithoutASystemDefaultTheFirstQueueStandsForIt)
+{
+    SetSystemPrintersAnswer(SystemPrinters{{u"Kasse"_s, u"Buero"_s}, {}});
+    struct Reset {
+        ~Reset() { SetSystemPrintersAnswer({}); }
+    } reset;
+    PrintCapture capture;
+    for (const char* prn : {"PRN=<系统默认打印机>", "", "PRN=NoSuchQueue"}) {
+        auto page = PrintJob::begin(BackEnd::Page, QString::fromUtf8(prn), {});
+        ASSERT_TRUE(page) << prn;
+        EXPECT_EQ(page->pageSetup().printer, u"Kasse"_s) << prn;
+        page->discard();
+    }
+    auto named = PrintJob::begin(BackEnd::Page, u"PRN=buero"_s, {});
+    EXPECT_EQ(named->pageSetup().printer, u"Buero"_s);
+    named->discard();
+    for (const char* prn : {"PRN=<系统默认打印机>", "PRN=buero"}) {
+        auto line = PrintJob::begin(BackEnd::Line, QString::fromUtf8(prn), {});
+        ASSERT_TRUE(line) << prn;
+        line->writeRaw("x");
+        EXPECT_TRUE(line->end());
+    }
+    ASSERT_EQ(capture.rawJobs.size(), 2);
+    EXPECT_EQ(capture.rawJobs[0].target, u"cups:Kasse"_s);
+    EXPECT_EQ(capture.rawJobs[1].target, u"cups:Buero"_s);
+
+    ASSERT_TRUE((WorkstationPrinters{u"/dev/usb/lp0"_s, {}, {}}).save());
+    test::DialogScript script;
+    script.message(u"指定打印机未准备好！"_s);
+    EXPECT_FALSE(PrintJob::begin(BackEnd::Line, u"PRN=NoSuchQueue"_s, {}));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_F(CashDrawer, DrawerCardRunsOnlyThisWorkstationsProgram)
 {
     QStringList started;

@@ -138,6 +138,22 @@ TEST_P(StockBillPrint, MissingBillAndUnknownKind)
     EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
+// A printer that refuses a page is said as every failure of the print: the stage, "读取进货单表失败！",
+// a line feed, a carriage return and the printer's reason, titled 打印单据, once.
+TEST_P(StockBillPrint, ARefusingPrinterSaysTheStageAndWhy)
+{
+    PrintCapture capture;
+    capture.failPageWith = u"printer offline"_s;
+    test::DialogScript script;
+    script.message(u"读取进货单表失败！"_s);
+    EXPECT_FALSE(PrintStockBillPage(u"进货退货单"_s, 7, {}));
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, u"读取进货单表失败！\n\rprinter offline"_s);
+    EXPECT_EQ(script.shownMessages[0].title, u"打印单据"_s);
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+}
+
 SALON_ENGINE_TESTS(StockBillPrint);
 
 } // namespace

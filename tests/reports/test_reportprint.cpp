@@ -62,6 +62,28 @@ print::PageDocument printed(const ReportPrintData& data, const QString& settings
     return capture.pageJobs.value(0);
 }
 
+// Prints a report that the print refuses: nothing goes out; what the refusal says.
+ReportPrintRefusal refusedPrint(const ReportPrintData& data, const QString& settings, print::PageOutput output)
+{
+    print::PrintCapture capture;
+    print::JobOptions options;
+    options.output = output;
+    ReportPrintRefusal refusal;
+    EXPECT_FALSE(PrintReportPages(data, settings, options, &refusal));
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    return refusal;
+}
+
+// The items of a page's page number (宋体 11 on the company line's top), left to right.
+QList<print::PageItem> pageNumberItems(const print::PageDocument& doc, int page, int y)
+{
+    QList<print::PageItem> items;
+    for (const print::PageItem& i : doc.pages.value(page))
+        if (!i.isBox() && i.y == y && i.font.size == 11) items << i;
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    return items;
+}
+
 // The first text item of a page that starts with `text`.
 print::PageItem item(const print::PageDocument& doc, int page, const QString& text)
 {
@@ -96,10 +118,20 @@ TEST(ReportPagePrint, DefaultsPlaceEveryPartOfThePage)
     EXPECT_EQ(company.y, companyY);
     EXPECT_EQ(company.x, kLeft);
     EXPECT_EQ(company.font.size, 12);
-    const print::PageItem page = item(doc, 0, S("第1页  共1页"));
-    EXPECT_EQ(page.y, companyY);
-    EXPECT_EQ(page.font.size, 11);
-    EXPECT_EQ(page.x + m.width(page.text, "宋体", 11), kLeft + tableW);
+    // The page number: 第, the page's number centred in 615 twips, "页  共", the count centred in
+    // 630 twips, and 页 ending at the table's right edge.
+    const QList<print::PageItem> page = pageNumberItems(doc, 0, companyY);
+    ASSERT_EQ(page.size(), 5);
+    QStringList words;
+    for (const print::PageItem& i : page) words << i.text;
+    EXPECT_EQ(words, (QStringList{S("第"), S("1"), S("页  共"), S("1"), S("页")}));
+    const int lastWord = kLeft + tableW - m.width(S("页"), "宋体", 11);
+    EXPECT_EQ(page[4].x, lastWord);
+    EXPECT_EQ(page[3].x, lastWord - 630 + (630 - m.width(S("1"), "宋体", 11)) / 2);
+    const int middle = lastWord - 630 - m.width(S("页  共"), "宋体", 11);
+    EXPECT_EQ(page[2].x, middle);
+    EXPECT_EQ(page[1].x, middle - 615 + (615 - m.width(S("1"), "宋体", 11)) / 2);
+    EXPECT_EQ(page[0].x, middle - 615 - m.width(S("第"), "宋体", 11));
 
     // Boxes: three column titles, two rows, the blank row and the totals row, each of three cells.
     const QList<print::PageItem> boxes = doc.pageBoxes(0);
@@ -156,7 +188,7 @@ TEST(ReportPagePrint, TheKeysSetFontsMarginsAndWhatIsShown)
     ASSERT_EQ(doc.pages.size(), 1);
     EXPECT_TRUE(doc.pageBoxes(0).isEmpty());
     const QString text = doc.text();
-    for (const char* hidden : {"编制单位", "第1页", "操作员", "打印日期"}) EXPECT_FALSE(text.contains(S(hidden))) << hidden;
+    for (const char* hidden : {"编制单位", "页  共", "操作员", "打印日期"}) EXPECT_FALSE(text.contains(S(hidden))) << hidden;
 
     const print::PageItem title = item(doc, 0, S("月报"));
     EXPECT_EQ(title.y, 1701);
@@ -177,10 +209,10 @@ TEST(ReportPagePrint, TheKeysSetFontsMarginsAndWhatIsShown)
     EXPECT_EQ(item(doc, 0, S("精油护理")).y - cell.y, 454);  // 8 mm rows
 }
 
-// A table wider than the paper prints in bands of whole columns, numbered through; landscape
-// paper takes it in one band. A page range prints only on the printer, SCOPE in any other
-// spelling than "ALL" counting as a range.
-TEST(ReportPagePrint, BandsOrientationAndPageRange)
+// A page wider than the paper is refused whole, on the printer and in the preview: no column is
+// narrowed or dropped to fit. Landscape paper takes the same table. A page range prints only on
+// the printer, SCOPE in any other spelling than "ALL" counting as a range.
+TEST(ReportPagePrint, APageWiderThanThePaperIsRefusedWhole)
 {
     ReportPrintData data;
     data.title = S("宽表");
@@ -193,59 +225,65 @@ TEST(ReportPagePrint, BandsOrientationAndPageRange)
         for (int c = 0; c < 6; ++c) row << QStringLiteral("%1-%2").arg(r + 1).arg(c + 1);
         data.rows << row;
     }
-    const print::PageDocument portrait = printed(data, S("MRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
-    const print::PageDocument landscape = printed(data, S("MRPRN=F\r\nO=2\r\nW=210\r\nH=297"));
+    for (const print::PageOutput output : {print::PageOutput::Printer, print::PageOutput::Preview}) {
+        const ReportPrintRefusal refusal = refusedPrint(data, S("MRPRN=F\r\nO=1\r\nW=210\r\nH=297"), output);
+        EXPECT_TRUE(refusal.paper);
+        EXPECT_TRUE(refusal.layout.isEmpty());
+    }
+    const QString landscapeText = S("MRPRN=F\r\nO=2\r\nW=210\r\nH=297");
+    const print::PageDocument landscape = printed(data, landscapeText);
     EXPECT_EQ(landscape.setup.orientation, 2);
-    ASSERT_GT(portrait.pages.size(), landscape.pages.size());
-    const int pages = int(portrait.pages.size());
-    EXPECT_EQ(pages % 2, 0);
-    // The second band begins after the first band's last page, with its own columns.
-    const QString secondBand = portrait.pageLines(pages / 2).join(u'\n');
-    EXPECT_TRUE(secondBand.contains(S("列5"))) << secondBand.toStdString();
-    EXPECT_FALSE(secondBand.contains(S("列1 "))) << secondBand.toStdString();
-    EXPECT_TRUE(secondBand.contains(QStringLiteral("第%1页  共%2页").arg(pages / 2 + 1).arg(pages)));
+    const int pages = int(landscape.pages.size());
+    ASSERT_GT(pages, 2);
     EXPECT_TRUE(landscape.pageLines(0).join(u'\n').contains(S("列1 列2 列3 列4 列5 列6")));
+    EXPECT_TRUE(landscape.pageLines(pages - 1).join(u'\n').contains(QStringLiteral("第 %1 页  共 %1 页").arg(pages)));
 
     for (const char* scope : {"PAGE", "all"}) {
         const print::PageDocument range =
-            printed(data, S("SCOPE=") + S(scope) + S("\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer);
+            printed(data, landscapeText + S("\r\nSCOPE=") + S(scope) + S("\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer);
         ASSERT_EQ(range.pages.size(), 2) << scope;
-        EXPECT_TRUE(range.pageLines(0).join(u'\n').contains(QStringLiteral("第2页  共%1页").arg(pages))) << scope;
+        EXPECT_TRUE(range.pageLines(0).join(u'\n').contains(QStringLiteral("第 2 页  共 %1 页").arg(pages))) << scope;
     }
-    EXPECT_EQ(printed(data, S("SCOPE=PAGE\r\nFROM=2\r\nTO=3")).pages.size(), pages);  // the preview shows all
-    EXPECT_EQ(printed(data, S("SCOPE=ALL\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer).pages.size(), pages);
+    EXPECT_EQ(printed(data, landscapeText + S("\r\nSCOPE=PAGE\r\nFROM=2\r\nTO=3")).pages.size(), pages);  // the preview shows all
+    EXPECT_EQ(printed(data, landscapeText + S("\r\nSCOPE=ALL\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer).pages.size(), pages);
 }
 
-// A report in bands places its page number and print date by the page: on the last band's pages,
-// narrower than either text, they end where they end on the first band's, clear of the company and
-// operator lines. A paper too narrow for the operator and the date side by side takes the date on
-// the next line.
-TEST(ReportPagePrint, ThePageNumberAndDateStandClearOfTheLineTheyShare)
+// Only the layout's 30 column slots print: a printed 31st column stops the print with the cause,
+// a hidden one does not; nor does a table wider than the 16-bit running edge print.
+TEST(ReportPagePrint, ColumnsPastTheSlotsOrTheEdgeStopThePrint)
+{
+    ReportPrintData data;
+    data.title = S("列");
+    for (int c = 0; c < 31; ++c) {
+        data.captions << QStringLiteral("%1").arg(c + 1);
+        data.widths << 300;
+    }
+    const QString wide = S("MRPRN=F\r\nO=1\r\nW=1000\r\nH=297");
+    EXPECT_EQ(refusedPrint(data, wide, print::PageOutput::Preview).layout, S("下标越界"));
+    data.widths[30] = 0;
+    EXPECT_EQ(printed(data, wide).pages.size(), 1);
+    data.widths = QVector<int>(30, 1100);
+    EXPECT_EQ(refusedPrint(data, wide, print::PageOutput::Printer).layout, S("溢出"));
+}
+
+// The print date ends at the table's right edge on the operator's line, and starts at the left
+// where the table is narrower than the date; the page number ends at the table's edge all the same.
+TEST(ReportPagePrint, TheDateAndPageNumberEndAtTheTablesEdge)
 {
     Measure m;
     ReportPrintData data = smallReport();
-    data.captions = {S("名称"), S("说明"), S("数")};
-    data.widths = {5500, 5500, 600};
-    data.rows = {{S("洗剪吹"), S("-"), S("1")}};
-    data.totals = {S("合计"), QString(), S("1")};
+    data.captions = {S("数")};
+    data.widths = {600};
+    data.rows = {{S("1")}};
+    data.totals = {};
     const print::PageDocument doc = printed(data, {});
-    ASSERT_EQ(doc.pages.size(), 2);
-    const auto right = [&](const print::PageItem& i, double size) { return i.x + m.width(i.text, "宋体", size); };
-    const print::PageItem firstDate = item(doc, 0, S("打印日期：")), lastDate = item(doc, 1, S("打印日期："));
-    const print::PageItem op = item(doc, 1, S("操作员："));
-    EXPECT_EQ(lastDate.y, op.y);
-    EXPECT_GT(lastDate.x, right(op, 11));
-    EXPECT_EQ(right(lastDate, 11), right(firstDate, 11));
-    const print::PageItem firstPage = item(doc, 0, S("第1页")), lastPage = item(doc, 1, S("第2页"));
-    EXPECT_GT(lastPage.x, right(item(doc, 1, S("编制单位：")), 12));
-    EXPECT_EQ(right(lastPage, 11), right(firstPage, 11));
-
-    // 60 mm paper, narrower than the operator and the date side by side.
-    const print::PageDocument narrow = printed(smallReport(), S("MRPRN=F\r\nO=1\r\nW=60\r\nH=297\r\nL=0\r\nR=0"));
-    ASSERT_FALSE(narrow.pages.isEmpty());
-    const int lastPageNo = int(narrow.pages.size()) - 1;
-    const print::PageItem narrowOp = item(narrow, lastPageNo, S("操作员：")), narrowDate = item(narrow, lastPageNo, S("打印日期："));
-    EXPECT_EQ(narrowDate.y, narrowOp.y + m.height("宋体", 11));
+    ASSERT_EQ(doc.pages.size(), 1);
+    const print::PageItem op = item(doc, 0, S("操作员：")), date = item(doc, 0, S("打印日期："));
+    EXPECT_EQ(date.y, op.y);
+    EXPECT_EQ(date.x, kLeft);
+    const QList<print::PageItem> page = pageNumberItems(doc, 0, item(doc, 0, S("编制单位：")).y);
+    ASSERT_EQ(page.size(), 5);
+    EXPECT_EQ(page.last().x + m.width(S("页"), "宋体", 11), kLeft + 600);
 }
 
 // The totals rows print under a first column that reads 合计; a summed first column prints none, and

@@ -99,6 +99,9 @@ protected:
         ReportBills::TearDown();
     }
     // The shift's checkout bills as the board and the handover open them.
+    // Paper wide enough for the shift bills (A4 is not; nor does their table fit the running edge at
+    // the column titles' 12 points).
+    void printOnWidePaper() { print::SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nXJ3=6\r\nMRPRN=F\r\nW=1000\r\nH=297")); }
     static ReportArgs shiftBills(const char* tableKey = "SALES")
     {
         ReportArgs a;
@@ -430,6 +433,7 @@ TEST_P(ReportWindow, RefusesToOpenOnATableKeyOutsideTheSchemaOrAMismatchedFilter
 TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
 {
     const QString file = home_->filePath(S("本班结帐单.xlsx"));
+    printOnWidePaper();
     ReportArgs args = shiftBills();
     print::PrintCapture capture;
     DialogScript script;
@@ -448,10 +452,8 @@ TEST_P(ReportWindow, ExportWritesTheRowsAndPreviewLaysOutTheTotals)
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const QString page = capture.pageJobs[0].text();
     EXPECT_TRUE(page.contains(S("本班结帐单"))) << page.toStdString();
-    // The columns are wider than the paper: they print in bands, on pages numbered through.
-    const qsizetype pages = capture.pageJobs[0].pages.size();
-    EXPECT_GE(pages, 2);
-    EXPECT_TRUE(page.contains(QStringLiteral("第1页  共%1页").arg(pages))) << page.toStdString();
+    EXPECT_EQ(capture.pageJobs[0].pages.size(), 1);
+    EXPECT_TRUE(page.contains(S("第 1 页  共 1 页"))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("实收金额"))) << page.toStdString();
     EXPECT_TRUE(page.contains(S("合计")));
     EXPECT_TRUE(page.contains(S("99.50")));
@@ -489,6 +491,7 @@ TEST_P(ReportWindow, ExportingAnEmptyReportFailsAndWritesNothing)
 TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
 {
     print::PrintCapture capture;
+    printOnWidePaper();
     ReportArgs args = shiftBills();
     DialogScript script;
     script.form([](QDialog& d) {
@@ -827,15 +830,18 @@ TEST_P(ReportWindow, AKilledWorkstationsSlotIsClearedByTheNextWindow)
     EXPECT_EQ(storedObjects(), objectsBefore);
 }
 
-// A report of 35 columns prints every column, in bands across pages, with its totals.
-TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
+// A report of 35 columns: only the template's 30 column slots print, so with every column shown
+// the print stops with the report's message and shows nothing; with the last five hidden the 30
+// print side by side on one page with their totals, in the preview and in the PDF.
+TEST_P(ReportWindow, OnlyThirtyColumnsPrint)
 {
     Connection& c = use_->connection();
     ReportDefinition d{S("宽报表"), 600, S("SALES"), {}, {}, {}, {}, {}};
     for (int i = 0; i < 35; ++i)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
-                          i % 2 ? S("合计") : QString(), 1200});
+                          i % 2 ? S("合计") : QString(), 500});
     WriteReportDefinition(c, 460, d);
+    print::SavePrintSettings(c, S("460"), S("XJ3=8\r\nMRPRN=F\r\nW=1000\r\nH=297"));
     ReportArgs args;
     args.Mode = S("BROWSER");
     args.ReportId = S("460");
@@ -844,44 +850,46 @@ TEST_P(ReportWindow, AWideReportPrintsEveryColumnWithItsTotals)
     QList<print::PageDocument> previews;
     DialogScript script;
     script.form([&](QDialog& w) {
-        action(static_cast<FrmReportClone&>(w), "预览")->trigger();
+        auto& form = static_cast<FrmReportClone&>(w);
+        action(form, "预览")->trigger();
+        EXPECT_TRUE(capture->pageJobs.isEmpty());
+        for (int col = 30; col < 35; ++col) form.grid()->setColumnHidden(col, true);
+        action(form, "预览")->trigger();
         previews = capture->pageJobs;
         capture.reset();  // the PDF is written for real
-        action(static_cast<FrmReportClone&>(w), "PDF")->trigger();
+        action(form, "PDF")->trigger();
         return int(QDialog::Rejected);
     });
+    script.message(S("程序在执行刷新过程中发生错误！\r\n下标越界"));
     script.saveFile(file);
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
     ASSERT_EQ(previews.size(), 1);
     const print::PageDocument& doc = previews[0];
-    ASSERT_GT(doc.pages.size(), 1);
+    ASSERT_EQ(doc.pages.size(), 1);
     const QString all = doc.text();
     // The column titles stand in boxes as high as the definition's header row.
     ASSERT_FALSE(doc.pageBoxes(0).isEmpty());
     EXPECT_EQ(doc.pageBoxes(0).first().boxHeight, 600);
-    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
-    const QString last = doc.pageLines(int(doc.pages.size()) - 1).join(u'\n');
-    EXPECT_TRUE(last.contains(S("1098.5"))) << last.toStdString();
-    EXPECT_TRUE(last.contains(QStringLiteral("第%1页  共%1页").arg(doc.pages.size()))) << last.toStdString();
-    EXPECT_TRUE(doc.pageLines(0).join(u'\n').contains(S("合计")));
+    for (int i = 1; i <= 30; ++i) EXPECT_TRUE(all.contains(QStringLiteral("列%1").arg(i))) << i;
+    EXPECT_FALSE(all.contains(S("列31")));
+    EXPECT_TRUE(all.contains(S("1098.5"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(S("合计")));
     EXPECT_GT(QFileInfo(file).size(), 1000);
 
-    // The PDF reads back: every column, and the totals with the page number on its last page.
+    // The PDF reads back: the columns, the totals and the page number.
     QProcess extract;
     extract.start(S("pdftotext"), {S("-layout"), file, S("-")});
     ASSERT_TRUE(extract.waitForFinished());
     // Fonts may map ideographs to their radical forms; compatibility normalisation folds them back.
     const QString pdf = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    QStringList pdfPages = pdf.split(u'\f');
-    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty()) pdfPages.removeLast();
-    ASSERT_EQ(pdfPages.size(), doc.pages.size()) << pdf.toStdString();
-    for (int i = 1; i <= 35; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
-    EXPECT_TRUE(pdfPages.last().contains(S("1098.5"))) << pdfPages.last().toStdString();
+    for (int i = 1; i <= 30; ++i) EXPECT_TRUE(pdf.contains(QStringLiteral("列%1").arg(i))) << i;
+    EXPECT_TRUE(pdf.contains(S("1098.5"))) << pdf.toStdString();
     // (页 may come back as its radical form, which no normalisation folds.)
-    EXPECT_TRUE(pdfPages.last().contains(QRegularExpression(QStringLiteral("第%1\\S\\s+共%1\\S").arg(pdfPages.size()))))
-        << pdfPages.last().toStdString();
-    EXPECT_TRUE(pdfPages.first().contains(S("合计"))) << pdfPages.first().toStdString();
+    EXPECT_TRUE(pdf.contains(QRegularExpression(QStringLiteral("第\\s*1\\s*\\S\\s+共\\s*1\\s*\\S")))) << pdf.toStdString();
 }
 
 // Money totals take the account set's money format, in the grid, after any number of 刷新 and
@@ -890,6 +898,7 @@ TEST_P(ReportWindow, MoneyTotalsTakeTheMoneyFormatThroughRefreshAndPrint)
 {
     ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
     bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
+    printOnWidePaper();
     print::PrintCapture capture;
     ReportArgs args = shiftBills();
     DialogScript script;
@@ -979,9 +988,12 @@ TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
     EXPECT_EQ(waits, QStringList({S("+正在进行数据导出，请稍等......"), S("-")}));
 }
 
-// A print that fails, whatever the cause, says the paper is smaller than the print.
+// A print that fails, whatever the cause, says the paper is smaller than the print: a file that
+// cannot be written, and a report wider than the paper (A4 at 6 points), which is not narrowed to
+// fit and shows no preview either.
 TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
 {
+    printOnWidePaper();
     ReportArgs args = shiftBills();
     DialogScript script;
     script.form([](QDialog& d) {
@@ -991,10 +1003,27 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
     script.message(S("指定纸张小于实际打印尺寸！"));
     OpenReportWindow(args, nullptr);
+
+    print::SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nMRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
+    print::PrintCapture capture;
+    args = shiftBills();
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        action(w, "预览")->trigger();
+        action(w, "PDF")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.saveFile(home_->filePath(S("本班结帐单.pdf")));
+    script.message(S("指定纸张小于实际打印尺寸！"));
+    OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
-    ASSERT_EQ(script.shownMessages.size(), 1);
-    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
-    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+    EXPECT_FALSE(QFile::exists(home_->filePath(S("本班结帐单.pdf"))));
+    ASSERT_EQ(script.shownMessages.size(), 2);
+    for (const auto& m : script.shownMessages) {
+        EXPECT_EQ(m.title, S("报表打印"));
+        EXPECT_EQ(m.icon, ui::Icon::Information);
+    }
 }
 
 // Without a printer installed neither the print nor the preview goes on.

@@ -10,6 +10,7 @@
 #include "frmjxc.h"
 #include "printer.h"
 #include "printsettings.h"
+#include "settings.h"
 #include "summaryfixture.h"
 
 #include <QApplication>
@@ -111,6 +112,12 @@ protected:
         ui::ShowModal(w);
     }
     // The print settings dialog answered with 确定 (true) or 取消.
+    // Paper wide enough for the whole summary (A4 is not).
+    static void printOnWidePaper(const char* more = "")
+    {
+        print::SavePrintSettings(AisConnection(), QString::number(kSummaryReportId),
+                                 S("YBT1=12\r\nMRPRN=F\r\nW=1000\r\nH=297") + S(more));
+    }
     static void answerPrintSetup(DialogScript& script, bool ok)
     {
         script.form([ok](QDialog& s) {
@@ -436,10 +443,10 @@ TEST_P(StockSummaryWindow, PrintPreviewAndPdf)
 {
     print::SetPrintClock([] { return QDateTime(QDate(2026, 12, 20), QTime(9, 0)); });
     const QString pdf = home_->filePath(S("summary.pdf"));
+    printOnWidePaper();
     std::optional<print::PrintCapture> capture(std::in_place);
     DialogScript script;
     withWindow(script, "   ", [&](frmJXC& w) {
-        EXPECT_EQ(w.printSettings(), S("YBT1=12"));
         answerPrintSetup(script, true);
         w.button(S("预览"))->click();
         answerPrintSetup(script, false);
@@ -484,6 +491,7 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QRect shown;
+    printOnWidePaper();
     DialogScript script;
     print::SetPrinterInstalledAnswer(true);
     withWindow(script, "   ", [&](frmJXC& w) {
@@ -504,11 +512,11 @@ TEST_P(StockSummaryWindow, ThePreviewOpensInsideTheScreen)
     EXPECT_TRUE(free.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
-// The page laid out for the preview: the two header rows and the rows as the grid shows them. The
-// table is wider than the paper: its columns go on in further bands, on pages of their own, and a
-// group's columns stay together under their word.
+// The page laid out for the preview: the two header rows and the rows as the grid shows them, every
+// column side by side on paper wide enough, the header rows YBT1 and the rows XJ1 high.
 TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
 {
+    printOnWidePaper("\r\nXJ1=4");
     print::PrintCapture capture;
     DialogScript script;
     withWindow(script, "002", [&](frmJXC& w) {
@@ -517,21 +525,62 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
     });
     ASSERT_EQ(capture.pageJobs.size(), 1);
     const print::PageDocument& doc = capture.pageJobs[0];
-    ASSERT_EQ(doc.pages.size(), 3);
-    const QStringList first = doc.pageLines(0), second = doc.pageLines(1), third = doc.pageLines(2);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const QStringList first = doc.pageLines(0);
     const std::string all = doc.text().toStdString();
     // The group words in the upper row, the columns alone centred over both rows, the pairs below.
-    EXPECT_TRUE(first.contains(S("期初余额 本期进货 产品入库"))) << all;
+    EXPECT_TRUE(first.contains(S("期初余额 本期进货 产品入库 本期调拨 库存变动 本期领料 本期销售 盘点盈亏 本期结存"))) << all;
     EXPECT_TRUE(first.contains(S("编号 品名规格 单位"))) << all;
-    EXPECT_TRUE(first.contains(QStringList(3, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(first.contains(S("G1 洗发水 瓶 4 16"))) << all;
-    EXPECT_TRUE(first.contains(S("G2 护发素 支 0 0 4 13.33"))) << all;
-    EXPECT_TRUE(second.contains(S("本期调拨 库存变动 本期领料 本期销售 盘点盈亏"))) << all;
-    EXPECT_TRUE(second.contains(QStringList(5, S("数量 金额")).join(u' '))) << all;
-    EXPECT_TRUE(second.contains(S("2 8 1 4"))) << all;
-    EXPECT_TRUE(third.contains(S("本期结存"))) << all;
-    // The cell outlines always print: every heading cell and every cell of every row has its box.
-    EXPECT_EQ(doc.pageBoxes(0).size(), 3 + 3 + 6 + 3 * 9);
+    EXPECT_TRUE(first.contains(QStringList(9, S("数量 金额")).join(u' '))) << all;
+    // The cell outlines always print: every heading cell and every cell of every row has its box;
+    // the heading is 12 mm high in two halves, a row 4 mm, lower than its 12-point text.
+    const QList<print::PageItem> boxes = doc.pageBoxes(0);
+    ASSERT_EQ(boxes.size(), 3 + 9 + 18 + 3 * 21);
+    EXPECT_EQ(boxes[0].boxHeight, 680);
+    EXPECT_EQ(boxes[3].boxHeight, 340);
+    EXPECT_EQ(boxes.last().boxHeight, 227);
+    for (const print::PageItem& i : doc.pages[0])
+        if (i.text == u"洗发水") {
+            EXPECT_EQ(i.clipHeight, 227);
+        }
+}
+
+// The print shows the values as the summary delivers them: under a money format the grid shows
+// its amounts formatted, the page as plain numbers.
+TEST_P(StockSummaryWindow, ThePrintShowsTheAmountsAsPlainNumbers)
+{
+    ASSERT_TRUE(SetAisSetting(S("FCurrencyFormat"), S("￥#,##0.00")));
+    printOnWidePaper();
+    print::PrintCapture capture;
+    DialogScript script;
+    withWindow(script, "   ", [&](frmJXC& w) {
+        EXPECT_EQ(gridRow(w, 1).value(7), S("￥13.33"));
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+    });
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const QStringList lines = capture.pageJobs[0].pageLines(0);
+    EXPECT_TRUE(lines.filter(S("G2 护发素")).join(QString()).contains(S(" 13.33"))) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(capture.pageJobs[0].text().contains(S("￥")));
+}
+
+// On paper narrower than the summary nothing is narrowed or left out: the preview shows nothing
+// and says nothing, the print says the paper is too small. The window's own settings are "YBT1=12",
+// which leave the paper the printer's (A4 here).
+TEST_P(StockSummaryWindow, ASummaryWiderThanThePaperDoesNotPrint)
+{
+    print::PrintCapture capture;
+    DialogScript script;
+    withWindow(script, "002", [&](frmJXC& w) {
+        EXPECT_EQ(w.printSettings(), S("YBT1=12"));
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+        answerPrintSetup(script, true);
+        script.message(S("指定纸张小于实际打印尺寸！"));
+        w.button(S("打印"))->click();
+    });
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
 }
 
 // The print lays the grid out as it shows it: each column as wide per point of the grid's font as
@@ -540,7 +589,7 @@ TEST_P(StockSummaryWindow, ThePrintedPageHasTheGroupsOverTheirColumns)
 // whatever the heading's size; a column alone centred over both heading rows.
 TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
 {
-    print::SavePrintSettings(AisConnection(), QString::number(kSummaryReportId), S("YBT1=12\r\nYBT3=14"));
+    printOnWidePaper("\r\nYBT3=14");
     print::PrintCapture capture;
     DialogScript script;
     double twipsPerPixel = 15;
@@ -569,7 +618,7 @@ TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
     };
     const int last = int(doc.pages.size()) - 1;
     EXPECT_EQ(item(0, S("编制单位：")).font.size, 12);
-    EXPECT_EQ(item(0, S("第1页")).font.size, 11);
+    EXPECT_EQ(item(0, S("第")).font.size, 11);
     EXPECT_EQ(item(last, S("操作员：")).font.size, 11);
     EXPECT_EQ(item(last, S("打印日期：")).font.size, 11);
     EXPECT_EQ(item(0, S("编号")).font.size, 14);
@@ -578,10 +627,17 @@ TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
         for (const print::PageItem& i : page)
             if (i.font.bold) bold << i.text;
     EXPECT_EQ(bold, QStringList());
-    // 编号 stands midway between the group word above and the captions below it.
-    const int alone = item(0, S("编号")).y, group = item(0, S("期初余额")).y, below = item(0, S("数量")).y;
-    EXPECT_LT(group, alone);
-    EXPECT_LE(std::abs(2 * alone - group - below), 2) << alone << " " << group << " " << below;
+    // 编号 stands in the middle of the 12 mm heading; the 14-point words are taller than a half
+    // row, so each fills its half from the top.
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"));
+    job->setFont(S("宋体"), 14);
+    const int textH = job->lineHeight();
+    job->discard();
+    const int headTop = doc.pageBoxes(0).value(0).y;
+    ASSERT_GT(textH, 340);
+    EXPECT_EQ(item(0, S("编号")).y, headTop + (680 - textH) / 2);
+    EXPECT_EQ(item(0, S("期初余额")).y, headTop);
+    EXPECT_EQ(item(0, S("数量")).y, headTop + 340);
 }
 
 // The export: the two header rows with the group titles merged over their columns (the transfers
@@ -653,6 +709,7 @@ TEST_P(StockSummaryWindow, Screenshot)
 // the print goes on; a failed print is titled 报表打印; a failed build gives its error number.
 TEST_P(StockSummaryWindow, PlainAmountsNoPrinterAndFailuresInTheirWords)
 {
+    printOnWidePaper();  // the paper takes the summary: the failure is the printer's
     std::optional<print::PrintCapture> capture(std::in_place);
     DialogScript script;
     withWindow(script, "   ", [&](frmJXC& w) {
