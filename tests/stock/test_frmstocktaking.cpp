@@ -517,6 +517,43 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
     }
 }
 
+// Goods gone from the stock since their line was entered: the save undoes everything and says so
+// under an empty second line, in both forms.
+TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
+{
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        const bool counting = S(bill) == u"盘点单";
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        if (counting) {
+            choose(f.combo(3), S("001"));
+            countLine(f, "G2", "1");
+            countLine(f, "G1", "-1");
+        } else {
+            costLine(f, "G2", "3");
+            costLine(f, "G1", "6");
+        }
+        AisConnection().exec(S("DELETE FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        script.message(S("库存商品编码不存在！"));
+        f.toolbarKey(S("保存"));
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().text, S("库存商品编码不存在！\r\n"));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(script.shownMessages.last().title, S("美发管理"));
+        EXPECT_EQ(rows(counting ? "SELECT COUNT(*) FROM ICPanDian" : "SELECT COUNT(*) FROM ICTiaojia"), QStringList{S("0")});
+        EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("0|0|2.5|N")});
+        EXPECT_EQ(f.lineCount(), 2);
+        script.message(S("放弃本") + S(bill) + S("的保存吗？"), ui::Answer::Yes);
+        f.close();
+        AisConnection().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FBarCode, FFlag, FQty, FIamt, FAvgInprc) "
+                               "VALUES ('G1', '洗发水', '瓶', 4, '6901', 'Y', 10, 50, 5)"));
+    }
+}
+
 TEST_P(StocktakingForms, Screenshots)
 {
     const QString folder = test::ScreenshotFolder();
