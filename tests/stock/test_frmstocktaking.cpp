@@ -554,6 +554,45 @@ TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
     }
 }
 
+// Moving from bill to bill runs over every word of the bill type: a bill stored under another
+// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines.
+TEST_P(StocktakingForms, MovesRunOverEveryWord)
+{
+    StockBill count;
+    count.period = 202612;
+    count.date = S("2026-12-16");
+    count.storageNo = S("001");
+    count.maker = S("小王");
+    count.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
+    StockBill adjust = count;
+    adjust.storageNo.clear();
+    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
+        ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+    }
+    for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FGroup = '二' WHERE FNum = '2'"));
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm f(args, S(bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        ASSERT_EQ(f.field(0)->text(), S("1"));
+        f.toolbarKey(S("下一张"));
+        EXPECT_EQ(f.field(0)->text(), S("2"));
+        EXPECT_EQ(f.field(2)->text(), S("二"));
+        EXPECT_EQ(f.lineCount(), 1);
+        f.toolbarKey(S("上一张"));
+        EXPECT_EQ(f.field(0)->text(), S("1"));
+        f.menuKey(S("末张单"));
+        EXPECT_EQ(f.field(0)->text(), S("2"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 TEST_P(StocktakingForms, Screenshots)
 {
     const QString folder = test::ScreenshotFolder();
