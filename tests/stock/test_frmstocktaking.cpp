@@ -71,6 +71,17 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));
         f.cmd(1)->click();
     }
+    // A bill of period 202612 made by 小王 on 2026-12-16, saved without the form.
+    static StockBill billOf(const char* storageNo, QList<StockBillLine> lines)
+    {
+        StockBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.storageNo = S(storageNo);
+        b.maker = S("小王");
+        b.lines = std::move(lines);
+        return b;
+    }
     static QStringList gridRow(LineBillForm& f, int row, int columns)
     {
         QStringList out;
@@ -272,13 +283,8 @@ TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
 // printed; a number that is not there refuses the form.
 TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
 {
-    StockBill count;
-    count.period = 202612;
-    count.date = S("2026-12-16");
-    count.storageNo = S("002");
-    count.maker = S("小王");
+    StockBill count = billOf("002", {{S("G1"), S("洗发水"), D("5"), D("-1"), S("破损"), S("Y")}});
     count.columns = {{S("FEmployee"), S("王盘点")}, {S("F审核人"), S("李审核")}};
-    count.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), S("破损"), S("Y")}};
     ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
     StockBill adjust = count;
     adjust.columns = {{S("F审核人"), S("李审核")}};
@@ -558,15 +564,8 @@ TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
 // word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines.
 TEST_P(StocktakingForms, MovesRunOverEveryWord)
 {
-    StockBill count;
-    count.period = 202612;
-    count.date = S("2026-12-16");
-    count.storageNo = S("001");
-    count.maker = S("小王");
-    count.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
-    StockBill adjust = count;
-    adjust.storageNo.clear();
-    adjust.lines = {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}};
+    const StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
+    const StockBill adjust = billOf("", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
         ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
