@@ -15,14 +15,17 @@
 #include "stocktakingsave.h"
 #include "stockformfixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace salon;
 using namespace salon::billform;
@@ -590,6 +593,40 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
         EXPECT_EQ(f.field(0)->text(), S("2"));
         EXPECT_TRUE(script.finished());
     }
+}
+
+// The period chooser opens on the release of any mouse button over its button; the menu closed
+// without a choice stands for 全部: the first bill of all periods shows with its own period.
+TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
+{
+    for (const char* store : {"001", "002"})
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf(store, {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}}),
+                                        {2, 2, 2}).ok);
+    for (const char* table : {"ICPanDian", "ICPandianDetail"})
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FPeriod = 202611 WHERE FNum = '1'"));  // the bill of last period
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::Browse, {}, {}, S("202612"));
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    test::ShowActive(f);
+    ASSERT_EQ(f.field(0)->text(), S("2"));
+    auto* button = f.findChild<QAbstractButton*>(S("CmdPeriod"));
+    ASSERT_TRUE(button);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    const QPoint hit(4, 4);
+    QCursor::setPos(button->mapToGlobal(hit));
+    QTest::mouseRelease(button, Qt::RightButton, {}, hit);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(args.Period, S("*"));
+    EXPECT_EQ(f.field(0)->text(), S("1"));
+    EXPECT_EQ(f.field(1)->text(), S("202611"));
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(StocktakingForms, Screenshots)
