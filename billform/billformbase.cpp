@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -338,9 +339,26 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
     }
 }
 
+namespace {
+
+// The period button acts on the release of any mouse button over it, as the left button's click.
+class PeriodChoiceButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QToolButton::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+    }
+};
+
+} // namespace
+
 QToolButton* BillFormBase::makePeriodButton(const QString& text)
 {
-    periodButton_ = new QToolButton(this);
+    periodButton_ = new PeriodChoiceButton(this);
     periodButton_->setObjectName(QStringLiteral("CmdPeriod"));
     periodButton_->setText(text);
     periodButton_->setToolTip(QStringLiteral("选择期间"));

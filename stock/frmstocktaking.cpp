@@ -13,7 +13,8 @@ namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
-// the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button.
+// the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button,
+// moves over every word.
 billform::LineBillKind stocktakingShared(const StockBillKind& k)
 {
     billform::LineBillKind d = StockLineBillKind(k);
@@ -29,6 +30,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.minRows = 7;
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     d.plainDisplays = true;
+    d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
     return d;
 }
 

@@ -135,7 +135,8 @@ QString StockPosting::count(const QString& incode, const QString& storageNo, Dec
             QStringLiteral("SELECT FQty, FIamt, FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1")
                 + dialect::forUpdate(c_.engine()),
             {incode});
-        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        // Goods without a stock row are told over an empty second line, as every step's failure.
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！\r\n");
         const Decimal average = goods.decimal(QStringLiteral("FAvgInprc"));
         const Decimal newQty = (goods.decimal(QStringLiteral("FQty")) + qty).roundedHalfUp(decimals_.qty);
         const Decimal value = (goods.decimal(QStringLiteral("FIamt")) + amount).roundedHalfUp(decimals_.amount);
@@ -160,7 +161,7 @@ QString StockPosting::revalue(const QString& incode, Decimal cost)
         const Recordset goods = c_.query(
             QStringLiteral("SELECT FQty, FAvgInprc FROM ICGoods_Stock WHERE FIncode = ? AND FGoodsPropertyNo = 1") + lock,
             {incode});
-        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！");
+        if (goods.isEmpty()) return QStringLiteral("库存商品编码不存在！\r\n");
         const Decimal value =
             Decimal().plusProductRounded(goods.decimal(QStringLiteral("FQty")), cost, decimals_.amount);
         if (c_.exec(QStringLiteral("UPDATE ICGoods_Stock SET FIamt = ?, FAvgInprc = ?, FInprc = ?, FFlag = 'Y' WHERE FIncode = ?"),

@@ -15,14 +15,17 @@
 #include "stocktakingsave.h"
 #include "stockformfixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace salon;
 using namespace salon::billform;
@@ -70,6 +73,17 @@ protected:
         typeEnter(f.detail(3), S(note));
         ASSERT_EQ(QApplication::focusWidget(), f.cmd(1));
         f.cmd(1)->click();
+    }
+    // A bill of period 202612 made by 小王 on 2026-12-16, saved without the form.
+    static StockBill billOf(const char* storageNo, QList<StockBillLine> lines)
+    {
+        StockBill b;
+        b.period = 202612;
+        b.date = S("2026-12-16");
+        b.storageNo = S(storageNo);
+        b.maker = S("小王");
+        b.lines = std::move(lines);
+        return b;
     }
     static QStringList gridRow(LineBillForm& f, int row, int columns)
     {
@@ -272,13 +286,8 @@ TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
 // printed; a number that is not there refuses the form.
 TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
 {
-    StockBill count;
-    count.period = 202612;
-    count.date = S("2026-12-16");
-    count.storageNo = S("002");
-    count.maker = S("小王");
+    StockBill count = billOf("002", {{S("G1"), S("洗发水"), D("5"), D("-1"), S("破损"), S("Y")}});
     count.columns = {{S("FEmployee"), S("王盘点")}, {S("F审核人"), S("李审核")}};
-    count.lines = {{S("G1"), S("洗发水"), D("5"), D("-1"), S("破损"), S("Y")}};
     ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
     StockBill adjust = count;
     adjust.columns = {{S("F审核人"), S("李审核")}};
@@ -515,6 +524,109 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
         EXPECT_LE(sum, f.grid()->viewport()->width());
         EXPECT_TRUE(f.grid()->isColumnHidden(int(form.heads.size())));
     }
+}
+
+// Goods gone from the stock since their line was entered: the save undoes everything and says so
+// under an empty second line, in both forms.
+TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
+{
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        const bool counting = S(bill) == u"盘点单";
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        if (counting) {
+            choose(f.combo(3), S("001"));
+            countLine(f, "G2", "1");
+            countLine(f, "G1", "-1");
+        } else {
+            costLine(f, "G2", "3");
+            costLine(f, "G1", "6");
+        }
+        AisConnection().exec(S("DELETE FROM ICGoods_Stock WHERE FIncode = 'G1'"));
+        script.message(S("库存商品编码不存在！"));
+        f.toolbarKey(S("保存"));
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().text, S("库存商品编码不存在！\r\n"));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
+        EXPECT_EQ(script.shownMessages.last().title, S("美发管理"));
+        EXPECT_EQ(rows(counting ? "SELECT COUNT(*) FROM ICPanDian" : "SELECT COUNT(*) FROM ICTiaojia"), QStringList{S("0")});
+        EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G2'"), QStringList{S("0|0|2.5|N")});
+        EXPECT_EQ(f.lineCount(), 2);
+        script.message(S("放弃本") + S(bill) + S("的保存吗？"), ui::Answer::Yes);
+        f.close();
+        AisConnection().exec(S("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FInprc, FBarCode, FFlag, FQty, FIamt, FAvgInprc) "
+                               "VALUES ('G1', '洗发水', '瓶', 4, '6901', 'Y', 10, 50, 5)"));
+    }
+}
+
+// Moving from bill to bill runs over every word of the bill type: a bill stored under another
+// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines.
+TEST_P(StocktakingForms, MovesRunOverEveryWord)
+{
+    const StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
+    const StockBill adjust = billOf("", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
+        ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+    }
+    for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FGroup = '二' WHERE FNum = '2'"));
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm f(args, S(bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        ASSERT_EQ(f.field(0)->text(), S("1"));
+        f.toolbarKey(S("下一张"));
+        EXPECT_EQ(f.field(0)->text(), S("2"));
+        EXPECT_EQ(f.field(2)->text(), S("二"));
+        EXPECT_EQ(f.lineCount(), 1);
+        f.toolbarKey(S("上一张"));
+        EXPECT_EQ(f.field(0)->text(), S("1"));
+        f.menuKey(S("末张单"));
+        EXPECT_EQ(f.field(0)->text(), S("2"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// The period chooser opens on the release of any mouse button over its button; the menu closed
+// without a choice stands for 全部: the first bill of all periods shows with its own period.
+TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
+{
+    for (const char* store : {"001", "002"})
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf(store, {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}}),
+                                        {2, 2, 2}).ok);
+    for (const char* table : {"ICPanDian", "ICPandianDetail"})
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FPeriod = 202611 WHERE FNum = '1'"));  // the bill of last period
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::Browse, {}, {}, S("202612"));
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    test::ShowActive(f);
+    ASSERT_EQ(f.field(0)->text(), S("2"));
+    auto* button = f.findChild<QAbstractButton*>(S("CmdPeriod"));
+    ASSERT_TRUE(button);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    const QPoint hit(4, 4);
+    QCursor::setPos(button->mapToGlobal(hit));
+    QTest::mouseRelease(button, Qt::RightButton, {}, hit);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(args.Period, S("*"));
+    EXPECT_EQ(f.field(0)->text(), S("1"));
+    EXPECT_EQ(f.field(1)->text(), S("202611"));
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(StocktakingForms, Screenshots)
