@@ -802,7 +802,7 @@ bool dlgOptions::saveOptions(SaveBy by)
     }
     const QString error = WriteAisSettings(change);
     if (!error.isEmpty()) {
-        showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error, by != SaveBy::RuleButton);
+        showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error);
         return false;
     }
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) loaded_[it.key()] = it.value();
@@ -812,7 +812,7 @@ bool dlgOptions::saveOptions(SaveBy by)
         bool opened = true;
         if (!UpdatePosSet({{QStringLiteral("FPosNo"), station}}, &opened, true).isEmpty()) {
             // The opening has shown its own box; the failure names its step alone.
-            showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"), by != SaveBy::RuleButton);
+            showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
             return false;
         }
         G().PosNo = station;
@@ -821,10 +821,11 @@ bool dlgOptions::saveOptions(SaveBy by)
     return true;
 }
 
-void dlgOptions::showFailure(const QString& text, bool close)
+void dlgOptions::showFailure(const QString& text)
 {
+    // A save that fails closes the dialog, whichever button asked for it.
     ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, kTitle);
-    if (close) reject();
+    reject();
 }
 
 void dlgOptions::passwordButton(int n)
@@ -843,7 +844,8 @@ void dlgOptions::passwordButton(int n)
 
 void dlgOptions::ruleButton(bool rebate)
 {
-    // The rule form opens only over settings that were saved; a failed save has said why.
+    // The rule form opens only over settings that were saved; a failed save has said why and
+    // closed the dialog.
     if (!saveOptions(SaveBy::RuleButton)) return;
     const OptionsRuleForms& hooks = OptionsRuleFormHooks();
     const auto& open = rebate ? hooks.rebate : hooks.consumeAdd;
