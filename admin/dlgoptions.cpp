@@ -735,6 +735,8 @@ void dlgOptions::listPicked(const QString& column)
 
 bool dlgOptions::validateBox(QLineEdit* box)
 {
+    // A check already showing its refusal answers for this one.
+    if (refusing_) return false;
     if (!changed_.value(box)) return true;
     changed_[box] = false;
     QString refusal;
@@ -759,7 +761,9 @@ bool dlgOptions::validateBox(QLineEdit* box)
         if (column == u"抹零" && !refusal.isEmpty()) box->setText(QStringLiteral("0"));
     }
     if (refusal.isEmpty()) return true;
+    refusing_ = true;
     ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+    refusing_ = false;
     changed_[box] = true;
     for (int p = 0; p < pages_.size(); ++p)
         if (pages_[p]->isAncestorOf(box)) tabs_->setCurrentIndex(p);
@@ -904,6 +908,12 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (w && event->type() == QEvent::MouseButtonPress) {
+        // A box that refuses its value keeps the focus: the click on another field or a button
+        // does not happen.
+        for (QLineEdit* changed : changed_.keys(true))
+            if (changed != w && !validateBox(changed)) return true;
+    }
     if (w && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
@@ -934,7 +944,10 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
     }
     if (box && event->type() == QEvent::FocusOut && changed_.value(box)) {
         // Leaving a changed box checks it; a refusal brings the focus back.
-        QMetaObject::invokeMethod(this, [this, box] { validateBox(box); }, Qt::QueuedConnection);
+        // A box that has the focus back (its refusal came at a click) is not checked again.
+        QMetaObject::invokeMethod(this, [this, box] {
+            if (focusWidget() != box) validateBox(box);
+        }, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -97,6 +97,7 @@ private:
     OptionsArgsRecord& args_;
     std::unique_ptr<AisUse> use_;
     bool readOnly_ = false;
+    bool refusing_ = false;  // a refusal is being shown
     QMap<QString, QString> loaded_;   // as read (columns; FPARAS keys of the switches and the days box)
     QMap<QString, QString> current_;  // as edited
     QMap<QString, QWidget*> editors_;

@@ -11,6 +11,7 @@
 #include "posconfig.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QDir>
@@ -218,6 +219,22 @@ TEST_P(Options, ARefusedValueKeepsTheFocusAndIsNotSaved)
     type(d, places, QStringLiteral("4"));
     button(d, QStringLiteral("Cmd_2"))->click();
     EXPECT_EQ(stored(QStringLiteral("FDecimalQty")).toInt(), 4);
+
+    // A click on another field or a button does not happen while the box refuses its value.
+    QApplication::setActiveWindow(&d);
+    type(d, places, QStringLiteral("6"));
+    auto* birthday = field<QCheckBox>(d, QStringLiteral("ChkField_生日提醒"));
+    const bool ticked = birthday->isChecked();
+    {
+        DialogScript s;
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        QTest::mouseClick(birthday, Qt::LeftButton);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.size(), 1);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(birthday->isChecked(), ticked);
+    EXPECT_EQ(d.focusWidget(), places);
 }
 
 TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)
