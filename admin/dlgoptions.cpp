@@ -735,6 +735,8 @@ void dlgOptions::listPicked(const QString& column)
 
 bool dlgOptions::validateBox(QLineEdit* box)
 {
+    // A check already showing its refusal answers for this one.
+    if (refusing_) return false;
     if (!changed_.value(box)) return true;
     changed_[box] = false;
     QString refusal;
@@ -759,7 +761,9 @@ bool dlgOptions::validateBox(QLineEdit* box)
         if (column == u"抹零" && !refusal.isEmpty()) box->setText(QStringLiteral("0"));
     }
     if (refusal.isEmpty()) return true;
+    refusing_ = true;
     ui::MsgBox(refusal, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+    refusing_ = false;
     changed_[box] = true;
     for (int p = 0; p < pages_.size(); ++p)
         if (pages_[p]->isAncestorOf(box)) tabs_->setCurrentIndex(p);
@@ -802,7 +806,7 @@ bool dlgOptions::saveOptions(SaveBy by)
     }
     const QString error = WriteAisSettings(change);
     if (!error.isEmpty()) {
-        showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error, by != SaveBy::RuleButton);
+        showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error);
         return false;
     }
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) loaded_[it.key()] = it.value();
@@ -812,7 +816,7 @@ bool dlgOptions::saveOptions(SaveBy by)
         bool opened = true;
         if (!UpdatePosSet({{QStringLiteral("FPosNo"), station}}, &opened, true).isEmpty()) {
             // The opening has shown its own box; the failure names its step alone.
-            showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"), by != SaveBy::RuleButton);
+            showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
             return false;
         }
         G().PosNo = station;
@@ -821,10 +825,11 @@ bool dlgOptions::saveOptions(SaveBy by)
     return true;
 }
 
-void dlgOptions::showFailure(const QString& text, bool close)
+void dlgOptions::showFailure(const QString& text)
 {
+    // A save that fails closes the dialog, whichever button asked for it.
     ui::MsgBox(text, ui::Buttons::Ok, ui::Icon::Critical, kTitle);
-    if (close) reject();
+    reject();
 }
 
 void dlgOptions::passwordButton(int n)
@@ -843,7 +848,8 @@ void dlgOptions::passwordButton(int n)
 
 void dlgOptions::ruleButton(bool rebate)
 {
-    // The rule form opens only over settings that were saved; a failed save has said why.
+    // The rule form opens only over settings that were saved; a failed save has said why and
+    // closed the dialog.
     if (!saveOptions(SaveBy::RuleButton)) return;
     const OptionsRuleForms& hooks = OptionsRuleFormHooks();
     const auto& open = rebate ? hooks.rebate : hooks.consumeAdd;
@@ -902,6 +908,12 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (w && event->type() == QEvent::MouseButtonPress) {
+        // A box that refuses its value keeps the focus: the click on another field or a button
+        // does not happen.
+        for (QLineEdit* changed : changed_.keys(true))
+            if (changed != w && !validateBox(changed)) return true;
+    }
     if (w && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
@@ -932,7 +944,10 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
     }
     if (box && event->type() == QEvent::FocusOut && changed_.value(box)) {
         // Leaving a changed box checks it; a refusal brings the focus back.
-        QMetaObject::invokeMethod(this, [this, box] { validateBox(box); }, Qt::QueuedConnection);
+        // A box that has the focus back (its refusal came at a click) is not checked again.
+        QMetaObject::invokeMethod(this, [this, box] {
+            if (focusWidget() != box) validateBox(box);
+        }, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

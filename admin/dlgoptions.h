@@ -86,17 +86,18 @@ private:
     void buttonNav(int button, bool forward);
     void keyNav(QWidget* from, bool forward);
     bool validateBox(QLineEdit* box);
-    // 确定 closes after saving; 应用 leaves the dialog open; a rule button keeps it open also
-    // when the save fails, and opens its form only after a save that succeeded.
+    // 确定 closes after saving; 应用 and a rule button leave the dialog open. A save that fails
+    // closes it whoever asked; a rule button opens its form only after a save that succeeded.
     enum class SaveBy { Ok, Apply, RuleButton };
     bool saveOptions(SaveBy by);
     void passwordButton(int n);
     void ruleButton(bool rebate);
-    void showFailure(const QString& text, bool close);
+    void showFailure(const QString& text);
 
     OptionsArgsRecord& args_;
     std::unique_ptr<AisUse> use_;
     bool readOnly_ = false;
+    bool refusing_ = false;  // a refusal is being shown
     QMap<QString, QString> loaded_;   // as read (columns; FPARAS keys of the switches and the days box)
     QMap<QString, QString> current_;  // as edited
     QMap<QString, QWidget*> editors_;

@@ -135,6 +135,8 @@ void dlgPowerSet::buildControls()
     l = new QLabel(QStringLiteral("运行权限设置："), opFrame);
     l->setStyleSheet(green);
     l->move(12, 140);
+    l->adjustSize();
+    QLabel* const runningLabel = l;
     l = new QLabel(QStringLiteral("运行前台程序："), opFrame);
     l->move(12, 206);
     l = new QLabel(QStringLiteral("运行后台程序："), opFrame);
@@ -173,8 +175,10 @@ void dlgPowerSet::buildControls()
         box->setObjectName(QStringLiteral("ChkField_%1").arg(i));
         box->setProperty("code", b.code);
         if (b.page == RightsPage::Operator) {
-            box->setGeometry(30, 166, 160, 24);
+            // "完全权限" stands beside its label.
             box->setStyleSheet(green);
+            const QRect label = runningLabel->geometry();
+            box->setGeometry(label.right() + 4, label.center().y() - 11, opFrame->width() - label.right() - 8, 24);
         } else {
             const int indent = b.page == RightsPage::Basic && b.column == 0 ? goodsIndent : 0;
             box->setGeometry(16 + b.column * 215 + indent, 26 + rowOf[b.page][b.column]++ * 26, 210 - indent, 24);

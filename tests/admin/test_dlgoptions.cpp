@@ -11,6 +11,7 @@
 #include "posconfig.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QDir>
@@ -218,6 +219,22 @@ TEST_P(Options, ARefusedValueKeepsTheFocusAndIsNotSaved)
     type(d, places, QStringLiteral("4"));
     button(d, QStringLiteral("Cmd_2"))->click();
     EXPECT_EQ(stored(QStringLiteral("FDecimalQty")).toInt(), 4);
+
+    // A click on another field or a button does not happen while the box refuses its value.
+    QApplication::setActiveWindow(&d);
+    type(d, places, QStringLiteral("6"));
+    auto* birthday = field<QCheckBox>(d, QStringLiteral("ChkField_生日提醒"));
+    const bool ticked = birthday->isChecked();
+    {
+        DialogScript s;
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        QTest::mouseClick(birthday, Qt::LeftButton);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.size(), 1);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(birthday->isChecked(), ticked);
+    EXPECT_EQ(d.focusWidget(), places);
 }
 
 TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)
@@ -454,26 +471,35 @@ TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
     EXPECT_TRUE(d.isVisible());
+}
 
-    // The row cannot be written: the failure is reported, the rule form stays closed, the dialog open.
-    exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRebateExp TO FRebateExpOld"));
-    field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"))->setText(QStringLiteral("90"));
-    {
-        DialogScript s;
-        s.message(QStringLiteral("程序存储帐套设置表失败。"));
-        button(d, QStringLiteral("CmdRebate"))->click();
-        EXPECT_TRUE(s.finished());
+// A save that fails, from a rule button as from 应用, is reported and closes the dialog; the rule
+// form then stays closed.
+TEST_P(Options, AFailedSaveClosesTheDialogAlsoFromARuleButton)
+{
+    exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算'"));
+    ASSERT_TRUE(LoadAisSettings());
+    int opened = 0;
+    OptionsRuleFormHooks().rebate = [&](QWidget*) { ++opened; };
+    for (const char* by : {"CmdRebate", "Cmd_2"}) {
+        SCOPED_TRACE(by);
+        OptionsArgsRecord args{QString(), QStringLiteral("4")};
+        dlgOptions d(args);
+        d.show();
+        // The row cannot be written.
+        exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRebateExp TO FRebateExpOld"));
+        field<QLineEdit>(d, QStringLiteral("txtField_FRebateExp"))->setText(QStringLiteral("90"));
+        {
+            DialogScript s;
+            s.message(QStringLiteral("程序存储帐套设置表失败。"));
+            button(d, QString::fromUtf8(by))->click();
+            EXPECT_TRUE(s.finished());
+        }
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(args.Result, QString());
+        exec(QStringLiteral("ALTER TABLE MMAisSet RENAME COLUMN FRebateExpOld TO FRebateExp"));
     }
-    EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
-    // 应用 with the same failure closes the dialog.
-    {
-        DialogScript s;
-        s.message(QStringLiteral("程序存储帐套设置表失败。"));
-        button(d, QStringLiteral("Cmd_2"))->click();
-    }
-    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_P(Options, CommandWordsRightsAndThePasswordButton)

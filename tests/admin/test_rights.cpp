@@ -201,6 +201,17 @@ TEST_P(RightsEditor, BoxesStandBesideTheirNeighbours)
     EXPECT_EQ(label->geometry().center().y(), first->geometry().center().y());
     EXPECT_LE(label->geometry().right(), first->x());
     EXPECT_LT(first->geometry().right(), boxOf(d, QStringLiteral("BM"))->x());  // the next column stays clear
+    // "完全权限" stands beside its label in the operator frame, whole.
+    QLabel* running = nullptr;
+    for (QLabel* l : d.findChild<QWidget*>(QStringLiteral("Frame_Operator"))->findChildren<QLabel*>())
+        if (l->text() == u"运行权限设置：") running = l;
+    ASSERT_TRUE(running);
+    QCheckBox* all = boxOf(d, QStringLiteral("ALL"));
+    EXPECT_EQ(all->parentWidget(), running->parentWidget());
+    EXPECT_EQ(all->geometry().center().y(), running->geometry().center().y());
+    EXPECT_LE(running->geometry().right(), all->x());
+    EXPECT_LE(all->geometry().right(), all->parentWidget()->width());
+    EXPECT_GE(all->width(), all->sizeHint().width());
 }
 
 TEST_P(RightsEditor, UnknownOperatorNoOperatorAndAClosedPeriod)
