@@ -142,6 +142,7 @@ void FrmPaymentBill::fillList(QComboBox* list, QStringList (*read)(Connection&))
     try {
         list->addItems(read(AisConnection()));
     } catch (const DbError&) {
+        // A list that cannot be read stays empty without a message: the form opens all the same.
     }
     list->setCurrentIndex(-1);
 }

@@ -268,6 +268,7 @@ void dlgGoods::fillSubClasses()
     try {
         cboSubClass_->addItems(GoodsSubclasses(use_->connection(), cboClass_->currentText()));
     } catch (const DbError&) {
+        // The sub-class box stays empty without a word; the filter says when the table cannot be read.
     }
     // Filled anew with an empty text; a sub-class that is still among them is put back.
     cboSubClass_->setCurrentIndex(cboSubClass_->findText(keep));
@@ -281,6 +282,7 @@ void dlgGoods::reloadClasses()
     try {
         cboClass_->addItems(GoodsClasses(use_->connection()));
     } catch (const DbError&) {
+        // The class box stays empty without a word; the filter that follows says what failed.
     }
     const int at = cboClass_->findText(keep);
     cboClass_->setCurrentIndex(at);

@@ -308,6 +308,8 @@ void dlgSet::Refresh()
         const Recordset rows = use_->connection().query(query_.sql, query_.binds);
         grid_->bind(rows, kind_.map, kind_.visibleRows);  // the count follows the rows read again
     } catch (const DbError&) {
+        // Every step of the refresh goes on past its own failure without a word: the grid keeps
+        // what it showed.
     }
     if (first >= 0 && first < grid_->rowCount())
         grid_->scrollToItem(grid_->item(first, 1), QAbstractItemView::PositionAtTop);  // column 0 is hidden

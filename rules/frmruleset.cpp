@@ -307,10 +307,8 @@ void frmItemRuleSet::batch(int button)
         return SetRebateLowest(use.connection(), filter_, Decimal::leadingNumber(value));
     });
     if (!written) return;
-    try {
-        list(filter_);
-    } catch (const DbError&) {
-    }
+    // The filter runs again, so the list shows the new values; a listing that fails says its step.
+    filter();
 }
 
 void frmItemRuleSet::print()

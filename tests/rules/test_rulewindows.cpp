@@ -423,6 +423,31 @@ TEST_P(RuleWindows, AFailedLoadSaysWhatFailed)
     }
 }
 
+// A batch change lists the items again through the filter: a listing that fails then says the
+// filter's step alone, and the change stays written.
+TEST_P(RuleWindows, AFailedListingAfterABatchChangeSaysItsStep)
+{
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        grid(form, QStringLiteral("HFG"))->setCurrentCell(0, 1);
+        click(form, QStringLiteral("CmdBat_0"));
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FRebateLowSet = 0 WHERE FIncode = '0003'"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    // A lowest discount beyond every amount cannot be read: the listing after the change fails.
+    script.form(dialogOk([&](dlgSet_Dlg&) {
+        exec(QStringLiteral("UPDATE ICGoods_Stock SET FRebateLowSet = 1000000000000 WHERE FIncode = '0003'"));
+    }));
+    script.message(QStringLiteral("打开品项折扣详细设置表失败！"));
+    OpenItemRules(ItemRuleKind::Rebate);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("打开品项折扣详细设置表失败！"));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("品项折扣设置"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ICGoods_Stock WHERE FRebateFlag = '启用'")), QStringLiteral("3"));
+}
+
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
 {
     test::DialogScript script;
