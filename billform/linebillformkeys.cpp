@@ -154,7 +154,8 @@ void LineBillForm::KeyNav(QWidget* control, const QString& direction)
         FocusByCode(701);
         return;
     }
-    FollowFocusCodes(this, control, direction);
+    // The walk moves the focus as FocusByCode does: the kind's own selection of the text.
+    FollowFocusCodes(this, control, direction, 900, kind_.focusSelectsText);
 }
 
 bool LineBillForm::keyDown(QKeyEvent* e)

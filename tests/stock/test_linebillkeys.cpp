@@ -284,6 +284,29 @@ TEST_P(LineBillKeys, TheCostAsLookedUpAndTheRequisitionsLookupTitle)
     EXPECT_EQ(script.shownMessages.value(script.shownMessages.size() - 1).title, S("查找商品"));
 }
 
+// Enter, Down and Up walk on to a box as a focus move by its code does: the transfer selects the
+// text of the box it lands on, locked or not; the requisition selects nothing, so a locked box (the
+// serial after the date, any box of a bill browsed) shows its text unselected.
+TEST_P(LineBillKeys, TheWalkSelectsTheTextWhereTheKindsFocusMovesDo)
+{
+    test::DialogScript script;
+    for (const char* bill : {"调拨单", "领料单"}) {
+        SCOPED_TRACE(bill);
+        const bool selects = S(bill) == u"调拨单";
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        f->field(4)->setFocus();
+        QTest::keyClick(f->field(4), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), f->field(0));
+        EXPECT_EQ(f->field(0)->selectedText(), selects ? f->field(0)->text() : QString());
+        QTest::keyClick(f->field(0), Qt::Key_Up);
+        ASSERT_EQ(QApplication::focusWidget(), f->field(4));
+        EXPECT_EQ(f->field(4)->selectedText(), f->field(4)->text());  // an open box selects its text as it takes the focus
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // A browsed bill's lists are locked, not disabled: a click gives the list the focus and picks
 // nothing. The goods name takes a click, and Enter there goes on to the price.
 TEST_P(LineBillKeys, LockedListsAndTheGoodsNameTakeTheFocus)
