@@ -52,14 +52,14 @@ QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom, bool sel
     return nullptr;
 }
 
-void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom)
+void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom, bool selectText)
 {
     const char* prop = direction == u"UP" ? kPrev : kNext;
     if (!control || !control->property(prop).isValid()) return;
     int code = control->property(prop).toInt();
     for (int hop = 0; hop < 100; ++hop) {
         if (code == -1) return;
-        QWidget* passed = FocusControlByCode(form, code, noControlFrom);
+        QWidget* passed = FocusControlByCode(form, code, noControlFrom, selectText);
         if (!passed) return;
         code = passed->property(prop).toInt();
     }

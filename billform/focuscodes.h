@@ -22,8 +22,10 @@ QWidget* FocusCodeControl(QWidget* form, QObject* object);
 // kind of control: its message.
 QWidget* FocusControlByCode(QWidget* form, int code, int noControlFrom = 900, bool selectText = true);
 // Follows the codes from `control`: "UP" its previous ones, anything else its next ones, passing
-// over hidden and disabled controls, at most 100 hops.
-void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom = 900);
+// over hidden and disabled controls, at most 100 hops; the box it lands on has its text selected
+// unless `selectText` is false.
+void FollowFocusCodes(QWidget* form, QWidget* control, const QString& direction, int noControlFrom = 900,
+                      bool selectText = true);
 // The key moves no Shift, Ctrl or Alt is held with.
 bool NoKeyModifiers(const QKeyEvent* key);
 

@@ -406,11 +406,13 @@ void LineBillForm::buildToolbar()
         {S("关闭"), S("关闭"), S("关闭"), {}},
     });
     // 增加 and 修改 are one group: pressing one releases the other, and a pressed one stays pressed.
+    // 增加 stands pressed from the start.
     auto* lineButtons = new QActionGroup(this);
     for (const char* key : {"增加", "修改"}) {
         toolbarAction(S(key))->setCheckable(true);
         lineButtons->addAction(toolbarAction(S(key)));
     }
+    toolbarAction(S("增加"))->setChecked(true);
     toolbarAction(S("调阅"))->setVisible(false);
 }
 

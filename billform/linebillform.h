@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -301,6 +302,9 @@ private:
     int lineCount_ = 0;
     int visibleRows_ = 6;
     bool listClick_ = false;  // a word chosen by the form itself
+    // A changed box the focus has just left, whose check waits for the next event: a click on ＋
+    // runs it before the line is taken.
+    QPointer<QWidget> leaving_;
     std::optional<Decimal> typedPrice_;  // the price box's number as typed, before its check rounded it
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;

@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
+#include <utility>
 
 namespace salon::billform {
 
@@ -427,6 +428,12 @@ void LineBillForm::click(int index)
         return;
     case 1:
         if (args_.Mode == BillFormMode::Browse) return;
+        // The box the click has just left is checked first; refused, the focus goes back to it and
+        // the line is not taken.
+        if (QPointer<QWidget> left = std::exchange(leaving_, nullptr); left && changed(left) && !ValidateField(left)) {
+            left->setFocus();
+            return;
+        }
         if (lineMode_ == LineMode::Add) {
             if (CommitLine() && BeginAddLine()) FocusByCode(100);
         } else if (lineMode_ == LineMode::Edit) {

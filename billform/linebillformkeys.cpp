@@ -154,7 +154,8 @@ void LineBillForm::KeyNav(QWidget* control, const QString& direction)
         FocusByCode(701);
         return;
     }
-    FollowFocusCodes(this, control, direction);
+    // The walk moves the focus as FocusByCode does: the kind's own selection of the text.
+    FollowFocusCodes(this, control, direction, 900, kind_.focusSelectsText);
 }
 
 bool LineBillForm::keyDown(QKeyEvent* e)
@@ -234,9 +235,12 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* box = w == partnerList_->lineEdit() ? partnerList_ : w;
         if (box && changed(box) && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            leaving_ = box;
             QPointer<QWidget> guard(box);
             QTimer::singleShot(0, this, [this, guard] {
-                if (guard && changed(guard) && !ValidateField(guard)) guard->setFocus();
+                if (!guard || leaving_ != guard) return;  // checked already (by a click on ＋)
+                leaving_.clear();
+                if (changed(guard) && !ValidateField(guard)) guard->setFocus();
             });
         }
     }

@@ -51,8 +51,6 @@ StockBillKind TransferKind()
     k.amountColumn = S("FInIamt");
     k.transfer = true;
     k.lineFailure = S("更新库存调拨明细表失败！");
-    k.personColumn = S("FEmployee");
-    k.marksPerson = true;
     return k;
 }
 
@@ -66,8 +64,6 @@ StockBillKind RequisitionKind(int sign)
     k.stockSign = -1;
     k.lineFailure = S("更新领料明细表失败！");
     k.goodsMissing = S("商品编码不存在！");
-    k.personColumn = S("FEmployee");
-    k.marksPerson = true;
     return k;
 }
 

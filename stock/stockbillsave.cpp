@@ -292,18 +292,6 @@ bool StockBillSteps::marks()
             }))
             return false;
     }
-    if (kind.marksPerson && !kind.personColumn.isEmpty()) {
-        QString person;
-        for (const auto& [column, value] : bill.columns)
-            if (column == kind.personColumn) person = value.trimmed();
-        if (!person.isEmpty()) {
-            step(S("person"));
-            if (!save.step(S("更新员工信息表失败！"), QString(), [&] {
-                    c.exec(S("UPDATE MMEmployee SET FFlag = 'Y' WHERE FName = ? AND (FFlag IS NULL OR FFlag <> 'Y')"), {person});
-                }))
-                return false;
-        }
-    }
     step(S("storage"));
     return save.step(S("更新仓库信息表失败！"), QString(), [&] {
         c.exec(S("UPDATE MMStorage SET FFlag = 'Y' WHERE FStorageNo IN (?, ?) AND ")

@@ -39,8 +39,9 @@ struct StockBillKind {
     bool transfer = false; // moves the lines from storageNo to storageNo2 at the goods' average
     QString lineFailure;   // the line insert's step text; "" gives "存储" + billType + "明细表失败！"
     QString goodsMissing;  // replaces the stock rule's "库存商品编码不存在！" when set
-    QString personColumn;  // a header column of StockBill::columns naming an employee (by name), checked
-    bool marksPerson = false; // that employee is marked referenced
+    // A header column of StockBill::columns naming an employee (by name), checked (none: the person
+    // is stored as named, unchecked, as the transfer and the requisition store theirs).
+    QString personColumn;
     // The warehouse mark: a warehouse whose mark is no text at all (Null) is marked too, or, as the
     // purchase and the receiving bills mark, only one whose mark is a text other than 'Y'.
     bool marksUnmarkedStorage = true;
@@ -70,7 +71,7 @@ std::optional<billform::BillSaveResult> RefuseStockBillText(Connection& c, const
                                                          const QString& detailTable, const StockBill& bill);
 
 // The codes the bill stores that must name a row: the partner (supplier or department), the
-// warehouses and the person the kind marks. The goods are the stock rule's to refuse.
+// warehouses and the person the kind checks. The goods are the stock rule's to refuse.
 QList<CodeToCheck> StockBillCodes(const StockBillKind& kind, const StockBill& bill);
 
 // Saves the bill. The result's serial and number are those it was saved under (of the last

@@ -103,6 +103,23 @@ TEST_P(LineBillToolbar, TheLineButtonsAreOneGroup)
     EXPECT_TRUE(script.finished());
 }
 
+// 增加 stands pressed from the start, also in a window opened to browse a stored bill (where no new
+// bill has pressed it).
+TEST_P(LineBillToolbar, TheAddButtonStandsPressedInABrowsingWindow)
+{
+    test::DialogScript script;
+    for (const char* bill : {"进货单", "入库单", "调拨单", "领料单"}) {
+        SCOPED_TRACE(bill);
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, S("*"));
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::Browse);
+        EXPECT_TRUE(f.toolbarAction(S("增加"))->isChecked());
+        EXPECT_FALSE(f.toolbarAction(S("修改"))->isChecked());
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // The two drop-down buttons carry their menus, text and key.
 TEST_P(LineBillToolbar, TheDropDownMenusHoldTheirEntries)
 {

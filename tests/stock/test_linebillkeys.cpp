@@ -284,6 +284,68 @@ TEST_P(LineBillKeys, TheCostAsLookedUpAndTheRequisitionsLookupTitle)
     EXPECT_EQ(script.shownMessages.value(script.shownMessages.size() - 1).title, S("查找商品"));
 }
 
+// Enter, Down and Up walk on to a box as a focus move by its code does: the transfer selects the
+// text of the box it lands on, locked or not; the requisition selects nothing, so a locked box (the
+// serial after the date, any box of a bill browsed) shows its text unselected.
+TEST_P(LineBillKeys, TheWalkSelectsTheTextWhereTheKindsFocusMovesDo)
+{
+    test::DialogScript script;
+    for (const char* bill : {"调拨单", "领料单"}) {
+        SCOPED_TRACE(bill);
+        const bool selects = S(bill) == u"调拨单";
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        f->field(4)->setFocus();
+        QTest::keyClick(f->field(4), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), f->field(0));
+        EXPECT_EQ(f->field(0)->selectedText(), selects ? f->field(0)->text() : QString());
+        QTest::keyClick(f->field(0), Qt::Key_Up);
+        ASSERT_EQ(QApplication::focusWidget(), f->field(4));
+        EXPECT_EQ(f->field(4)->selectedText(), f->field(4)->text());  // an open box selects its text as it takes the focus
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// A box typed and left by a click on ＋ is checked before the line is taken, as leaving it by a key
+// would check it: the code typed is looked up (name, unit and cost go with the line) and the quantity
+// rounded to its places; a code that is not there keeps the focus in its box and takes no line.
+TEST_P(LineBillKeys, AClickOnPlusChecksTheBoxItLeaves)
+{
+    for (const char* bill : {"调拨单", "领料单", "入库单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args;
+        auto f = open(args, bill, BillFormMode::New);
+        ASSERT_EQ(args.Mode, BillFormMode::New);
+        const auto typeAndClickPlus = [&](QLineEdit* box, const char* text) {
+            box->setFocus();
+            box->clear();
+            QTest::keyClicks(box, S(text));
+            QTest::mouseClick(f->cmd(1), Qt::LeftButton);
+            QTest::qWait(1);
+        };
+        typeEnter(f->detail(2), S("1"));
+        typeAndClickPlus(f->detail(0), "G2");
+        ASSERT_EQ(f->lineCount(), 1);
+        EXPECT_EQ(f->grid()->item(0, 2)->text(), S("护发素"));
+        EXPECT_EQ(f->grid()->item(0, 6)->text(), S("2.50"));
+        typeEnter(f->detail(0), S("G2"));
+        typeAndClickPlus(f->detail(2), "2.555");
+        ASSERT_EQ(f->lineCount(), 2);
+        EXPECT_EQ(f->grid()->item(1, 5)->text(), S("2.56"));
+        typeEnter(f->detail(2), S("1"));
+        script.message(QString());
+        typeAndClickPlus(f->detail(0), "ZZ");
+        EXPECT_EQ(f->lineCount(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), f->detail(0));
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.size(), 1);
+        script.message(S("放弃"), ui::Answer::Yes);
+        f->toolbarKey(S("关闭"));
+    }
+}
+
 // A browsed bill's lists are locked, not disabled: a click gives the list the focus and picks
 // nothing. The goods name takes a click, and Enter there goes on to the price.
 TEST_P(LineBillKeys, LockedListsAndTheGoodsNameTakeTheFocus)

@@ -351,7 +351,8 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FStorageNo"),
               (QStringList{S("001|5|12.5|10|25|Y"), S("002|5|12.5|0|0|N")}));
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|Y")}));
-    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|Y"), S("E2|"), S("E3|N")}));
+    // The handler is stored by name and marks no employee.
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|"), S("E3|N")}));
     // The views carry both warehouses and the goods.
     EXPECT_EQ(rows("SELECT FStorageName, FStorageName2, FInIamt FROM Diaobo"), QStringList{S("总仓|二号仓|15")});
     EXPECT_EQ(rows("SELECT FName, FUnit, FStorageNo, FStorageNo2, FQty, FInIamt FROM DiaoboDetail ORDER BY FSerialNum2"),
@@ -374,6 +375,20 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     const auto again = SaveStockBill(c(), TransferKind(), transfer({Line("G1", "x", "2.3333", "1")}, "w3", "W3"), {2, 0, 4});
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(rows("SELECT FStorageNo, FQty FROM ICStorage WHERE FStorageNo = 'W3'"), QStringList{S("W3|2")});
+
+    // The handler is not looked up: a name that no employee has (one deleted since the list was
+    // filled) is stored as it stands, by the transfer and the requisition alike.
+    StockBill moved = transfer({Line("G1", "x", "2.3333", "1")});
+    moved.columns.first().second = S("路人甲");
+    const auto byStranger = SaveStockBill(c(), TransferKind(), moved, {2, 0, 4});
+    ASSERT_TRUE(byStranger.ok) << byStranger.message.toStdString();
+    StockBill taken = requisition({Line("G1", "x", "2.3333", "1")});
+    taken.columns.first().second = S("路人甲");
+    const auto takenByStranger = SaveStockBill(c(), RequisitionKind(1), taken, {2, 0, 4});
+    ASSERT_TRUE(takenByStranger.ok) << takenByStranger.message.toStdString();
+    EXPECT_EQ(rows("SELECT FEmployee FROM ICDiaoBo WHERE FSerialNum = 5") + rows("SELECT FEmployee FROM ICLing"),
+              (QStringList{S("路人甲"), S("路人甲")}));
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|"), S("E3|N")}));
 }
 
 // A requisition takes stock out through the one stock rule and a return puts it back; the stored
@@ -392,7 +407,8 @@ TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
               QStringList{S("6|15|2.5|3|Y")});
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("001|6|15")});
     EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM MMDept"), QStringList{S("null")});
-    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|Y"), S("E3|N")}));
+    // The requisitioner is stored by name and marks no employee.
+    EXPECT_EQ(rows("SELECT FNo, FFlag FROM MMEmployee ORDER BY FNo"), (QStringList{S("E1|N"), S("E2|"), S("E3|N")}));
     EXPECT_EQ(rows("SELECT FDeptName, FStorageName FROM Ling"), QStringList{S("美发部|总仓")});
 
     const auto back = save(RequisitionKind(-1), requisition({Line("G1", "x", "2.5", "1")}));
@@ -452,7 +468,7 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
              return b;
          }(),
          "［审核人］文本长度不能超过20个字符（现有21个）。"},
-        // Codes with no row: a department, either warehouse, a person who is no employee.
+        // Codes with no row: a department, either warehouse.
         {"requisition department unknown", RequisitionKind(1),
          [&] {
              StockBill b = requisition({Line("G1", "x", "1", "1")});
@@ -462,13 +478,6 @@ TEST_P(MovingStock, RefusalsLeaveNothing)
          "没有此部门！"},
         {"transfer into an unknown warehouse", TransferKind(), transfer({Line("G1", "x", "1", "1")}, "001", "009"),
          "没有此仓库！"},
-        {"transfer by someone who is no employee", TransferKind(),
-         [&] {
-             StockBill b = transfer({Line("G1", "x", "1", "1")});
-             b.columns.first().second = S("路人甲");
-             return b;
-         }(),
-         "此员工不存在！"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
