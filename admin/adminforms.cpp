@@ -4,7 +4,7 @@
 #include "dispatcher.h"
 #include "dlgdbman.h"
 #include "dlgoptions.h"
-#include "frmrights.h"
+#include "dlgpowerset.h"
 
 namespace salon {
 

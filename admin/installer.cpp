@@ -111,7 +111,7 @@ QString Installer::createPosConfig(const QString& folder, const PosConfigOptions
     if (!QDir().mkpath(folder)) return QStringLiteral("不能建立安装目录“%1”。").arg(folder);
     QString error;
     if (!InstallSettings::writeDefaults(folder, &error)) return error;
-    const QString path = folder + QStringLiteral("/POS_CONFIG.QB");
+    const QString path = PosConfigPathIn(folder);
     if (QFileInfo::exists(path) && !replace) return QStringLiteral("“%1”已经存在。").arg(path);
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);

@@ -18,7 +18,7 @@ bool IsReceiptPrintStyle(const QString& style) { return ReceiptPrintStyles().con
 
 BillPrintStyle BillPrintStyleOf(const QString& settings, const QString& defaultStyle)
 {
-    return {GetParamLine(settings, QStringLiteral("DR"), defaultStyle), print::ReceiptPrinterWordOf(settings)};
+    return {GetParamLine(settings, QStringLiteral("DR"), defaultStyle), ReceiptPrinterWordOf(settings)};
 }
 
 } // namespace salon::billform

@@ -2,7 +2,7 @@
 
 #include "params.h"
 
-namespace salon::print {
+namespace salon {
 
 QString ReceiptPrinterWord() { return QStringLiteral("L"); }
 
@@ -46,4 +46,4 @@ void SavePrintSettings(Connection& connection, const QString& billType, const QS
     tx.commit();
 }
 
-} // namespace salon::print
+} // namespace salon

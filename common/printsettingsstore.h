@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace salon::print {
+namespace salon {
 
 // The printer word ("PL") of a receipt whose settings name none: "L", the workstation's receipt printer.
 QString ReceiptPrinterWord();
@@ -23,4 +23,4 @@ QString LoadPrintSettings(Connection& connection, const QString& billType);
 // Throws DbError.
 void SavePrintSettings(Connection& connection, const QString& billType, const QString& text);
 
-} // namespace salon::print
+} // namespace salon

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace salon::reports {
+namespace salon {
 
 namespace {
 
@@ -193,4 +193,4 @@ void WriteReportDefinition(Connection& c, int id, const ReportDefinition& d)
 
 void DeleteReportDefinition(Connection& c, int id) { c.exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {id}); }
 
-} // namespace salon::reports
+} // namespace salon

@@ -8,7 +8,7 @@
 #include <QVector>
 #include <optional>
 
-namespace salon::reports {
+namespace salon {
 
 struct DefinitionCondition {
     QString field;   // Chinese field name of the field dictionary
@@ -88,4 +88,4 @@ void WriteReportDefinition(Connection& c, int id, const ReportDefinition& d);
 // Deletes every row of the id. Throws DbError.
 void DeleteReportDefinition(Connection& c, int id);
 
-} // namespace salon::reports
+} // namespace salon

@@ -188,7 +188,7 @@ bool PrintLineTicket(const FrmPos& board, const NewLine& line, const AddedLine& 
     print::JobOptions options;
     options.failureText = QStringLiteral("加单打印失败！");
     options.failureTitle = board.windowTitle();
-    const auto job = print::PrintJob::begin(print::BackEndOf(print::ReceiptPrinterWordOf(settingsText)), settingsText,
+    const auto job = print::PrintJob::begin(print::BackEndOf(ReceiptPrinterWordOf(settingsText)), settingsText,
                                             QStringLiteral("加单打印"), options);
     if (!job) return true;
     const double left = settings.number(QStringLiteral("L")).raw() / 1e4;

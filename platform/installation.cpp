@@ -44,7 +44,8 @@ bool takeHomeOption(int argc, char** argv)
     return false;
 }
 
-QString PosConfigPath() { return InstallationFolder() + QStringLiteral("/POS_CONFIG.QB"); }
+QString PosConfigPathIn(const QString& folder) { return folder + QStringLiteral("/POS_CONFIG.QB"); }
+QString PosConfigPath() { return PosConfigPathIn(InstallationFolder()); }
 QString InstallationSettingsPath() { return InstallationFolder() + QStringLiteral("/salon.ini"); }
 QString PgPasswordFilePath() { return InstallationFolder() + QStringLiteral("/pgpass"); }
 

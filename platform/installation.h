@@ -12,7 +12,8 @@ void setInstallationFolder(const QString& folder);
 // Reads "--home DIR" or "--home=DIR" from the program's arguments; returns true when found.
 bool takeHomeOption(int argc, char** argv);
 
-QString PosConfigPath();          // installation folder + "/POS_CONFIG.QB"
+QString PosConfigPathIn(const QString& folder);  // the workstation file of a folder: folder + "/POS_CONFIG.QB"
+QString PosConfigPath();          // the installation folder's
 QString InstallationSettingsPath(); // installation folder + "/salon.ini"
 QString PgPasswordFilePath();     // installation folder + "/pgpass" (owner-only)
 

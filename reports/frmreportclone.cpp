@@ -180,7 +180,7 @@ bool FrmReportClone::load()
     if (openWindows >= kWindowsPerProgram) return fail(noSlot);
     try {
         slotId_ = reports::ClaimReportSlot(use_->connection(), G().PosNo);
-        printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(ownId_));
+        printSettings_ = LoadPrintSettings(use_->connection(), QString::number(ownId_));
     } catch (const DbError& e) {
         // An unexpected failure: the step's message (none here), a line break and the error.
         return fail(QStringLiteral("\r\n") + e.description());

@@ -7,7 +7,7 @@
 #include "recorddialogargs.h"
 #include "reportwindow.h"
 #include "uiseam.h"
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

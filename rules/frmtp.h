@@ -6,7 +6,7 @@
 // (lines), Frame1_i (the button frame of list i) with CmdAdd_i, cmdEdit_i, CmdDel_i, cmdPrint_i,
 // Cmdorder_0 (up), Cmdorder_1 (down), CmdState, cmdClose; CmdRefresh.
 #include "aisconnection.h"
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "dispatcher.h"
 #include "dlgoptions.h"
-#include "frmruleset.h"
+#include "frmitemruleset.h"
 #include "frmtp.h"
 #include "startup.h"
 

@@ -3,7 +3,7 @@
 #include "aisconnection.h"
 #include "catalogue.h"
 #include "dispatcher.h"
-#include "frmnavigation.h"
+#include "frmmainface.h"
 #include "globals.h"
 #include "params.h"
 #include "settings.h"

@@ -203,7 +203,7 @@ bool frmJXC::load()
     range_.period = GetAisSetting(QStringLiteral("FCurrPeriod")).toInt();
     title_ = args_.StorageName + S("进销存汇总表");
     try {
-        printSettings_ = print::LoadPrintSettings(use_->connection(), QString::number(kSummaryReportId));
+        printSettings_ = LoadPrintSettings(use_->connection(), QString::number(kSummaryReportId));
     } catch (const DbError& e) {
         return refuse(S("读取打印设置失败！\r\n") + e.description());
     }

@@ -7,7 +7,7 @@
 #include "enginetest.h"
 #include "formdriving.h"
 #include "frmlogin.h"
-#include "frmrights.h"
+#include "dlgpowerset.h"
 #include "globals.h"
 #include "masterlistargs.h"
 #include "params.h"

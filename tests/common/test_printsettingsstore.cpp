@@ -2,7 +2,6 @@
 #include "sharedsettest.h"
 
 using namespace salon;
-using namespace salon::print;
 
 namespace {
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }

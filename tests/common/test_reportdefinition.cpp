@@ -4,7 +4,6 @@
 #include "reportdefinition.h"
 
 using namespace salon;
-using namespace salon::reports;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frmjb.h"
 #include "dlgset.h"
 #include "frmmain.h"
-#include "frmnavigation.h"
+#include "frmmainface.h"
 #include "frmpos.h"
 #include "globals.h"
 #include "installation.h"

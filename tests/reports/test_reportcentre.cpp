@@ -6,7 +6,7 @@
 #include "dispatcher.h"
 #include "dlgctsql.h"
 #include "frmmain.h"
-#include "frmnavigation.h"
+#include "frmmainface.h"
 #include "catalogue.h"
 #include "frmreportclone.h"
 #include "enginetest.h"

@@ -101,7 +101,7 @@ protected:
     // The shift's checkout bills as the board and the handover open them.
     // Paper wide enough for the shift bills (A4 is not; nor does their table fit the running edge at
     // the column titles' 12 points).
-    void printOnWidePaper() { print::SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nXJ3=6\r\nMRPRN=F\r\nW=1000\r\nH=297")); }
+    void printOnWidePaper() { SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nXJ3=6\r\nMRPRN=F\r\nW=1000\r\nH=297")); }
     static ReportArgs shiftBills(const char* tableKey = "SALES")
     {
         ReportArgs a;
@@ -515,7 +515,7 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
 
     // Only the word itself names the plain style: an empty or padded one is no style either.
     for (const char* style : {"DR=58mm", "DR=", "DR= 普通报表 "}) {
-        print::SavePrintSettings(use_->connection(), S("339"), S(style));
+        SavePrintSettings(use_->connection(), S("339"), S(style));
         args = shiftBills();
         script.form([](QDialog& d) {
             action(static_cast<FrmReportClone&>(d), "预览")->trigger();
@@ -841,7 +841,7 @@ TEST_P(ReportWindow, OnlyThirtyColumnsPrint)
         d.columns.append({QStringLiteral("列%1").arg(i + 1), i % 2 ? S("实收金额") : S("单号"), {}, i == 0 ? S("升序") : QString(), S("Yes"),
                           i % 2 ? S("合计") : QString(), 500});
     WriteReportDefinition(c, 460, d);
-    print::SavePrintSettings(c, S("460"), S("XJ3=8\r\nMRPRN=F\r\nW=1000\r\nH=297"));
+    SavePrintSettings(c, S("460"), S("XJ3=8\r\nMRPRN=F\r\nW=1000\r\nH=297"));
     ReportArgs args;
     args.Mode = S("BROWSER");
     args.ReportId = S("460");
@@ -1004,7 +1004,7 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     script.message(S("指定纸张小于实际打印尺寸！"));
     OpenReportWindow(args, nullptr);
 
-    print::SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nMRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
+    SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nMRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
     print::PrintCapture capture;
     args = shiftBills();
     script.form([](QDialog& d) {
@@ -1066,7 +1066,7 @@ TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
         ReportDefinition d{S("行高"), headerRow, S("SALES"), {}, {}, {}, {}, {}};
         d.columns.append({S("单号"), S("单号"), {}, S("升序"), S("Yes"), {}, 1200});
         WriteReportDefinition(c, 464, d);
-        print::SavePrintSettings(c, S("464"), S("YBT1=20\r\nXJ1=3"));
+        SavePrintSettings(c, S("464"), S("YBT1=20\r\nXJ1=3"));
         ReportArgs args;
         args.Mode = S("BROWSER");
         args.ReportId = S("464");

@@ -6,14 +6,14 @@
 #include "dlgoptions.h"
 #include "dlgset_dlg.h"
 #include "enginetest.h"
-#include "frmruleset.h"
+#include "frmitemruleset.h"
 #include "frmtp.h"
 #include "globals.h"
 #include "packages.h"
 #include "registration.h"
 #include "reportwindow.h"
 #include "settings.h"
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "dialogscript.h"
 #include "frmmain.h"
-#include "frmnavigation.h"
+#include "frmmainface.h"
 #include "shellfixture.h"
 #include "formutilities.h"
 #include "cipher.h"

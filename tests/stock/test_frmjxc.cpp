@@ -115,7 +115,7 @@ protected:
     // Paper wide enough for the whole summary (A4 is not).
     static void printOnWidePaper(const char* more = "")
     {
-        print::SavePrintSettings(AisConnection(), QString::number(kSummaryReportId),
+        SavePrintSettings(AisConnection(), QString::number(kSummaryReportId),
                                  S("YBT1=12\r\nMRPRN=F\r\nW=1000\r\nH=297") + S(more));
     }
     static void answerPrintSetup(DialogScript& script, bool ok)

@@ -9,7 +9,7 @@
 // cmdClose, cmdEdit, CmdBat_k and cmdPrint.
 #include "aisconnection.h"
 #include "itemrules.h"
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 #include <QDialog>
 #include <QString>

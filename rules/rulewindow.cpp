@@ -1,4 +1,4 @@
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 namespace salon::rules {
 

@@ -1,4 +1,4 @@
-#include "frmruleset.h"
+#include "frmitemruleset.h"
 
 #include "lookups.h"
 
@@ -8,7 +8,7 @@
 #include "recorddialogargs.h"
 #include "reportwindow.h"
 #include "uiseam.h"
-#include "windowlayout.h"
+#include "rulewindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

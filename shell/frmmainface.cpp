@@ -1,4 +1,4 @@
-#include "frmnavigation.h"
+#include "frmmainface.h"
 
 
 #include "aisconnection.h"
@@ -860,7 +860,7 @@ void FrmMainFace::RunReportCommand(const QString& command, int reportId)
             AisUse use(true);
             if (!use.ok()) return;
             try {
-                reports::DeleteReportDefinition(use.connection(), reportId);
+                DeleteReportDefinition(use.connection(), reportId);
             } catch (const DbError& e) {
                 ShowError(QStringLiteral("删除报表失败！"), e, G().ProductName);
                 return;

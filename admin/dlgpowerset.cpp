@@ -1,4 +1,4 @@
-#include "frmrights.h"
+#include "dlgpowerset.h"
 
 #include "masterlistargs.h"
 #include <QCloseEvent>
