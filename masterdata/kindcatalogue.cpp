@@ -1,5 +1,6 @@
 #include "kindcatalogue.h"
 
+#include "dialect.h"
 #include "globals.h"
 
 #include <QDate>
@@ -404,12 +405,14 @@ QString countCardFilter(const QString& source, const KindContext& ctx, QVariantL
     return source;
 }
 
-// The goods whose code, name or alias holds the search text.
+// The goods whose code, name or alias holds the search text, whatever its letter case.
 QString goodsSearchFilter(const QString& source, const KindContext& ctx, QVariantList& binds)
 {
     const QString pattern = QStringLiteral("%") + ctx.pick1 + QStringLiteral("%");
     binds = {pattern, pattern, pattern};
-    return source.arg(QStringLiteral("FIncode LIKE ? OR FName LIKE ? OR FBarCode LIKE ?"));
+    return source.arg(dialect::likeNoCase(ctx.engine, QStringLiteral("FIncode")) + QStringLiteral(" OR ") +
+                      dialect::likeNoCase(ctx.engine, QStringLiteral("FName")) + QStringLiteral(" OR ") +
+                      dialect::likeNoCase(ctx.engine, QStringLiteral("FBarCode")));
 }
 
 void buildCountCards(MasterKind& k, const KindContext& ctx)
@@ -608,7 +611,7 @@ QVector<KindRow> buildRows()
          .record = true, .recordCaption = S("部门资料设置")},
         {.word = S("EMPLOYEE"), .window = Master, .commands = {{S("员\u3000工")}}, .rights = {S("YG")},
          .rightName = S("员工维护"), .tabs = employeeTabs, .access = S("更新"), .width = 10565, .height = 6235,
-         .countQuery = employeeCounts},
+         .countQuery = employeeCounts, .title = S("员工")},
         {.word = S("MMEMPLOYEE"), .window = Master, .master = buildEmployees, .record = true, .recordCaption = S("员工资料")},
         {.word = S("GY_SYSTEM"), .window = Master, .width = 7565, .height = 5235, .master = buildOperators,
          .record = true, .recordCaption = S("系统操作员设置")},
