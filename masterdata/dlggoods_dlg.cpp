@@ -372,14 +372,11 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
     QLineEdit* box = fields_[i];
     box->setText(box->text().trimmed());
     if (numberBoxes().contains(i) && !box->text().isEmpty()) {
-        // A number beyond the amounts the system keeps is refused like one that does not parse.
-        std::optional<Decimal> v;
+        // Only a number beyond the amounts the system keeps is refused: a box holding a sign or a
+        // point alone (as typed) holds the number 0.
         try {
-            v = Decimal::parse(box->text());
+            (void)NumberFieldValue(box->text());
         } catch (const DecimalRangeError&) {
-            v.reset();
-        }
-        if (!v) {
             box->clear();
             ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             return false;

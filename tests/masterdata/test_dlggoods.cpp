@@ -773,3 +773,22 @@ TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
     ASSERT_EQ(a.Kind, QStringLiteral("OK"));
     EXPECT_EQ(a.Values.value(3), QStringLiteral("旧大类"));
 }
+
+// A number box left with only a sign or a point, as typed, holds the number 0: it is written with
+// its decimals, and only a number beyond the range is refused.
+TEST_P(GoodsList, RecordDialogReadsALoneSignOrPointAsZero)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    test::DialogScript script;
+    for (const char* typed : {"-", ".", "-."}) {
+        SCOPED_TRACE(typed);
+        type(d, 6, QString::fromLatin1(typed));
+        EXPECT_EQ(d.field(6)->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(d.field(7)->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(QApplication::focusWidget(), d.field(5));  // Enter went on to the purchase price
+    }
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
