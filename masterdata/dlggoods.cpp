@@ -201,8 +201,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
                 if (!tab.propertyCode.isEmpty() && tab.propertyCode == property.code)
                     tabList.append({property.name, tab.word});
         browse = row->access == u"浏览";
-    } catch (const DbError& e) {
-        fail(e.description());
+    } catch (const DbError&) {
+        fail(QString());  // no step of the load has named itself yet: the load ends without a message
         return;
     }
     access_ = !browse && HasRight(QStringLiteral("SP"), G().OperatorRights) ? QStringLiteral("更新") : QStringLiteral("浏览");

@@ -792,3 +792,13 @@ TEST_P(GoodsList, RecordDialogReadsALoneSignOrPointAsZero)
     }
     EXPECT_TRUE(script.shownMessages.isEmpty());
 }
+
+// A table the load reads failing on its own (no step named yet) ends the load without a message.
+TEST_P(GoodsList, ALoadThatFailsBeforeNamingAStepShowsNothing)
+{
+    exec(QStringLiteral("DROP TABLE MMClass1"));
+    test::DialogScript script;
+    const GoodsListArgs& a = OpenGoodsList(QStringLiteral("GOODS"), QString(), QString());
+    EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
