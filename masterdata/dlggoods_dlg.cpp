@@ -624,7 +624,8 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
     }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);
-    // Up from a button goes to the last warehouse row, when there is one.
+    // Up from a button goes to the last warehouse row, when there is one; Enter and Down go on by its
+    // next code (Space presses it).
     if (qobject_cast<QPushButton*>(watched) && k == Qt::Key_Up && grid_->rowCount() > 0) {
         enterWarehouseRow(grid_->rowCount() - 1);
         return true;
@@ -633,10 +634,6 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         const int i = int(fields_.indexOf(box));
         if (!FormatNumericField(i))
             return true;
-    }
-    if (qobject_cast<QPushButton*>(watched) && enter) {
-        static_cast<QPushButton*>(watched)->click();
-        return true;
     }
     const auto it = nav_.constFind(watched);
     if (it != nav_.cend())

@@ -802,3 +802,28 @@ TEST_P(GoodsList, ALoadThatFailsBeforeNamingAStepShowsNothing)
     EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
     EXPECT_TRUE(script.shownMessages.isEmpty());
 }
+
+// Enter on a button moves the focus by the button's next code, as Down does: from the save button to
+// the code, from 关闭 nowhere. Space presses a button.
+TEST_P(GoodsList, RecordDialogEnterOnAButtonMovesByItsFocusCode)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    typeCodeAndName(d, QStringLiteral("SP009"), QStringLiteral("面霜"));
+    auto* save = d.findChild<QPushButton*>(QStringLiteral("Cmd_0"));
+    auto* close = d.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    EXPECT_TRUE(d.isVisible());
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_EQ(a.Kind, QStringLiteral("OK"));
+}
