@@ -188,6 +188,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     auto* all = new QVBoxLayout(this);
     all->addLayout(columns);
     all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog: its border does not resize it
 
     // Loading.
     filling_ = true;

@@ -812,6 +812,7 @@ TEST_P(GoodsList, RecordDialogEnterOnAButtonMovesByItsFocusCode)
     d.show();
     QApplication::setActiveWindow(&d);
     typeCodeAndName(d, QStringLiteral("SP009"), QStringLiteral("面霜"));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());  // a fixed dialog: its border does not resize it
     auto* save = d.findChild<QPushButton*>(QStringLiteral("Cmd_0"));
     auto* close = d.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
     close->setFocus();
