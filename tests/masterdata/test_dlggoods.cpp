@@ -828,3 +828,21 @@ TEST_P(GoodsList, RecordDialogEnterOnAButtonMovesByItsFocusCode)
     QTest::keyClick(save, Qt::Key_Space);
     EXPECT_EQ(a.Kind, QStringLiteral("OK"));
 }
+
+// The grid taking the focus with no row of the list current makes the first row current, selected
+// whole: Enter in a picker then hands it back.
+TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码", "SP00");  // a prefix: no row is the code itself
+    dlgGoods w(a);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.grid()->recordCount(), 2);
+    EXPECT_EQ(w.grid()->currentRow(), -1);
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+}
