@@ -293,7 +293,9 @@ void members(MasterKind& k, bool birthday)
     memberMap(k, birthday);
     const QString from = QStringLiteral(" FROM (MMClient LEFT JOIN MMCard ON MMClient.FNo = MMCard.FClientNo) "
                                         "LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel");
-    k.source = birthday ? from + QStringLiteral(" WHERE %1 ORDER BY MMCard.FCardNo") : from + QStringLiteral(" ORDER BY MMCard.FCardNo");
+    // By card number, a member without a card first (as on every engine's reading of no number).
+    const QString order = QStringLiteral(" ORDER BY (MMCard.FCardNo IS NOT NULL), MMCard.FCardNo");
+    k.source = birthday ? from + QStringLiteral(" WHERE %1") + order : from + order;
     // A member is written by its number; the duplicate test compares the card number.
     k.keyColumns = {3};
     k.addDupColumns = k.editDupColumns = {1};

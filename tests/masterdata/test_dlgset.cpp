@@ -525,3 +525,22 @@ TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
             EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
     }
 }
+
+// The member list runs by card number, a member without a card first, and a member once per card.
+TEST_P(MasterList, MembersRunByCardNumberThoseWithoutACardFirst)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三'), ('M2', '李四')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C2', 'M2'), ('C1', 'M2')"));
+    for (const char* kind : {"MMVIP", "生日提醒查询"}) {
+        SCOPED_TRACE(kind);
+        if (QString::fromUtf8(kind) != u"MMVIP") {
+            exec(QStringLiteral("UPDATE MMClient SET FBirthday = '%1'").arg(QDate::currentDate().toString(Qt::ISODate)));
+        }
+        MasterListArgs& a = args(kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        QStringList rows;
+        for (int r = 0; r < w.grid()->recordCount(); ++r) rows << w.grid()->cells(r).value(1) + u'/' + w.grid()->cells(r).value(3);
+        EXPECT_EQ(rows.join(u' '), QStringLiteral("/M1 C1/M2 C2/M2"));
+    }
+}
