@@ -93,6 +93,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     sl->addWidget(cboStorage_);
     storagePanel_->hide();
     grid_ = new ListGrid(this);
+    grid_->installEventFilter(this);
 
     commandBar_ = new QWidget(this);
     commandBar_->setObjectName(QStringLiteral("Pic_2"));
@@ -201,8 +202,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
                 if (!tab.propertyCode.isEmpty() && tab.propertyCode == property.code)
                     tabList.append({property.name, tab.word});
         browse = row->access == u"浏览";
-    } catch (const DbError& e) {
-        fail(e.description());
+    } catch (const DbError&) {
+        fail(QString());  // no step of the load has named itself yet: the load ends without a message
         return;
     }
     access_ = !browse && HasRight(QStringLiteral("SP"), G().OperatorRights) ? QStringLiteral("更新") : QStringLiteral("浏览");
@@ -493,6 +494,19 @@ bool dlgGoods::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         active_ = pos();
     return ListWindow::event(event);
+}
+
+bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid taking the focus with no row current starts on the first row of the list, and the
+    // current row is selected whole.
+    if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->recordCount() > 0) {
+        if (grid_->currentRow() < 0)
+            grid_->selectRecord(0);
+        else
+            grid_->selectRow(grid_->currentRow());
+    }
+    return ListWindow::eventFilter(watched, event);
 }
 
 void dlgGoods::done(int r)

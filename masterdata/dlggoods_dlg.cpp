@@ -188,6 +188,7 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     auto* all = new QVBoxLayout(this);
     all->addLayout(columns);
     all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog: its border does not resize it
 
     // Loading.
     filling_ = true;
@@ -372,14 +373,11 @@ bool dlgGoods_Dlg::FormatNumericField(int i)
     QLineEdit* box = fields_[i];
     box->setText(box->text().trimmed());
     if (numberBoxes().contains(i) && !box->text().isEmpty()) {
-        // A number beyond the amounts the system keeps is refused like one that does not parse.
-        std::optional<Decimal> v;
+        // Only a number beyond the amounts the system keeps is refused: a box holding a sign or a
+        // point alone (as typed) holds the number 0.
         try {
-            v = Decimal::parse(box->text());
+            (void)NumberFieldValue(box->text());
         } catch (const DecimalRangeError&) {
-            v.reset();
-        }
-        if (!v) {
             box->clear();
             ui::MsgBox(QStringLiteral("数值超出本程序范围。"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("提示"));
             return false;
@@ -627,7 +625,8 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
     }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);
-    // Up from a button goes to the last warehouse row, when there is one.
+    // Up from a button goes to the last warehouse row, when there is one; Enter and Down go on by its
+    // next code (Space presses it).
     if (qobject_cast<QPushButton*>(watched) && k == Qt::Key_Up && grid_->rowCount() > 0) {
         enterWarehouseRow(grid_->rowCount() - 1);
         return true;
@@ -636,10 +635,6 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         const int i = int(fields_.indexOf(box));
         if (!FormatNumericField(i))
             return true;
-    }
-    if (qobject_cast<QPushButton*>(watched) && enter) {
-        static_cast<QPushButton*>(watched)->click();
-        return true;
     }
     const auto it = nav_.constFind(watched);
     if (it != nav_.cend())

@@ -151,6 +151,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         for (const KindTab& tab : row->tabs)
             tabList.append({tab.caption, tab.word});
         countQuery_ = row->countQuery;
+        staffTitle_ = row->title;
     }
     if (tabList.isEmpty())
         tabList.append({QStringLiteral("无"), w});
@@ -226,6 +227,8 @@ void dlgSet::applyKind(const QString& word)
     }
     if (!refused) {
         kind_ = *found;
+        if (kind_.employee && !staffTitle_.isEmpty())
+            kind_.title = staffTitle_;  // the employee list's tabs are one list, under its title
         query_ = MasterListQuery(kind_, context_, use_->connection().engine());
         try {
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
@@ -275,6 +278,8 @@ void dlgSet::applyKind(const QString& word)
     for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
         b->setVisible(!kind_.searchOnly);
     cmdRefresh_->setVisible(!kind_.searchOnly);
+    if (kind_.searchOnly)
+        frame_->hide();  // a search list closes by Enter, a double click or Esc
 }
 
 void dlgSet::RefreshCountTable()

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<AisUse> use_;
     QString mode_;
     QString access_;
+    QString staffTitle_;  // the title the employee tabs keep ("" each its own)
     QString error_;
     bool loading_ = true;
     bool unloaded_ = false;

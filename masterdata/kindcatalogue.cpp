@@ -1,5 +1,6 @@
 #include "kindcatalogue.h"
 
+#include "dialect.h"
 #include "globals.h"
 
 #include <QDate>
@@ -292,7 +293,9 @@ void members(MasterKind& k, bool birthday)
     memberMap(k, birthday);
     const QString from = QStringLiteral(" FROM (MMClient LEFT JOIN MMCard ON MMClient.FNo = MMCard.FClientNo) "
                                         "LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel");
-    k.source = birthday ? from + QStringLiteral(" WHERE %1 ORDER BY MMCard.FCardNo") : from + QStringLiteral(" ORDER BY MMCard.FCardNo");
+    // By card number, a member without a card first (as on every engine's reading of no number).
+    const QString order = QStringLiteral(" ORDER BY (MMCard.FCardNo IS NOT NULL), MMCard.FCardNo");
+    k.source = birthday ? from + QStringLiteral(" WHERE %1") + order : from + order;
     // A member is written by its number; the duplicate test compares the card number.
     k.keyColumns = {3};
     k.addDupColumns = k.editDupColumns = {1};
@@ -404,12 +407,14 @@ QString countCardFilter(const QString& source, const KindContext& ctx, QVariantL
     return source;
 }
 
-// The goods whose code, name or alias holds the search text.
+// The goods whose code, name or alias holds the search text, whatever its letter case.
 QString goodsSearchFilter(const QString& source, const KindContext& ctx, QVariantList& binds)
 {
     const QString pattern = QStringLiteral("%") + ctx.pick1 + QStringLiteral("%");
     binds = {pattern, pattern, pattern};
-    return source.arg(QStringLiteral("FIncode LIKE ? OR FName LIKE ? OR FBarCode LIKE ?"));
+    return source.arg(dialect::likeNoCase(ctx.engine, QStringLiteral("FIncode")) + QStringLiteral(" OR ") +
+                      dialect::likeNoCase(ctx.engine, QStringLiteral("FName")) + QStringLiteral(" OR ") +
+                      dialect::likeNoCase(ctx.engine, QStringLiteral("FBarCode")));
 }
 
 void buildCountCards(MasterKind& k, const KindContext& ctx)
@@ -608,7 +613,7 @@ QVector<KindRow> buildRows()
          .record = true, .recordCaption = S("部门资料设置")},
         {.word = S("EMPLOYEE"), .window = Master, .commands = {{S("员\u3000工")}}, .rights = {S("YG")},
          .rightName = S("员工维护"), .tabs = employeeTabs, .access = S("更新"), .width = 10565, .height = 6235,
-         .countQuery = employeeCounts},
+         .countQuery = employeeCounts, .title = S("员工")},
         {.word = S("MMEMPLOYEE"), .window = Master, .master = buildEmployees, .record = true, .recordCaption = S("员工资料")},
         {.word = S("GY_SYSTEM"), .window = Master, .width = 7565, .height = 5235, .master = buildOperators,
          .record = true, .recordCaption = S("系统操作员设置")},

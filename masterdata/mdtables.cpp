@@ -180,9 +180,10 @@ QString RecordWordOf(const MasterKind& k) { return k.recordWord.isEmpty() ? k.wo
 
 ListQuery MasterListQuery(const MasterKind& k, const KindContext& ctx, Engine engine)
 {
-    Q_UNUSED(engine);
     ListQuery q;
-    const QString source = k.filter ? k.filter(k.source, ctx, q.binds) : k.source;
+    KindContext on = ctx;
+    on.engine = engine;
+    const QString source = k.filter ? k.filter(k.source, on, q.binds) : k.source;
     q.sql = QStringLiteral("SELECT ") + SelectListOf(k.map) + source;
     return q;
 }

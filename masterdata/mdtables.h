@@ -64,6 +64,7 @@ struct KindContext {
     QString deskWord;
     int birthdayDays = 0;
     QString today;  // "yyyy-mm-dd"
+    Engine engine = Engine::SQLite;  // the engine the list query runs on (set by MasterListQuery)
 };
 
 struct MasterKind;

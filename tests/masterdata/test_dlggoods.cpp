@@ -773,3 +773,76 @@ TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
     ASSERT_EQ(a.Kind, QStringLiteral("OK"));
     EXPECT_EQ(a.Values.value(3), QStringLiteral("旧大类"));
 }
+
+// A number box left with only a sign or a point, as typed, holds the number 0: it is written with
+// its decimals, and only a number beyond the range is refused.
+TEST_P(GoodsList, RecordDialogReadsALoneSignOrPointAsZero)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    test::DialogScript script;
+    for (const char* typed : {"-", ".", "-."}) {
+        SCOPED_TRACE(typed);
+        type(d, 6, QString::fromLatin1(typed));
+        EXPECT_EQ(d.field(6)->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(d.field(7)->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(QApplication::focusWidget(), d.field(5));  // Enter went on to the purchase price
+    }
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
+
+// A table the load reads failing on its own (no step named yet) ends the load without a message.
+TEST_P(GoodsList, ALoadThatFailsBeforeNamingAStepShowsNothing)
+{
+    exec(QStringLiteral("DROP TABLE MMClass1"));
+    test::DialogScript script;
+    const GoodsListArgs& a = OpenGoodsList(QStringLiteral("GOODS"), QString(), QString());
+    EXPECT_EQ(a.Command, QStringLiteral("ERROR"));
+    EXPECT_TRUE(script.shownMessages.isEmpty());
+}
+
+// Enter on a button moves the focus by the button's next code, as Down does: from the save button to
+// the code, from 关闭 nowhere. Space presses a button.
+TEST_P(GoodsList, RecordDialogEnterOnAButtonMovesByItsFocusCode)
+{
+    GoodsDialogArgs a = newItem();
+    dlgGoods_Dlg d(a);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    typeCodeAndName(d, QStringLiteral("SP009"), QStringLiteral("面霜"));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());  // a fixed dialog: its border does not resize it
+    auto* save = d.findChild<QPushButton*>(QStringLiteral("Cmd_0"));
+    auto* close = d.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    EXPECT_TRUE(d.isVisible());
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.field(0));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(a.Kind, QStringLiteral("CANCEL"));
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_EQ(a.Kind, QStringLiteral("OK"));
+}
+
+// The grid taking the focus with no row of the list current makes the first row current, selected
+// whole: Enter in a picker then hands it back.
+TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码", "SP00");  // a prefix: no row is the code itself
+    dlgGoods w(a);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.grid()->recordCount(), 2);
+    EXPECT_EQ(w.grid()->currentRow(), -1);
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+}

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -307,6 +308,7 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         // The operators' picker of the rights editor: without the employee right nothing can be changed.
         MasterListArgs& a = args("GY_SYSTEM", "获取编码", "S1");
         dlgSet w(a);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("系统操作员管理"));  // opened on its own: its own title
         EXPECT_FALSE(button(w, "CmdAdd")->isEnabled());
         EXPECT_FALSE(button(w, "CmdDel")->isEnabled());
         EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("查看..."));
@@ -329,6 +331,9 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
 
     tabs->setCurrentIndex(2);  // technicians
     EXPECT_EQ(a.Kind, QStringLiteral("GY_JS"));
+    // Every tab of the employee list is the employees' list: its caption, label and messages.
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("员工管理"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Lab_0"))->text(), QStringLiteral("员工列表："));
     EXPECT_EQ(w.grid()->recordCount(), 1);
     EXPECT_TRUE(button(w, "CmdAdd")->isEnabled());
     EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改..."));
@@ -497,4 +502,45 @@ TEST_P(MasterList, AShortListStaysPaddedAsTheWindowGrows)
     EXPECT_EQ(w.grid()->recordCount(), 2);
     QTest::keyClick(w.grid(), Qt::Key_End);  // a filler row holds no data
     EXPECT_FALSE(w.grid()->isDataRow(w.grid()->rowCount() - 1));
+}
+
+// The goods search of the front desk is a list and nothing more: no button stands beside it, and
+// the search text is found in a code, a name or an alias whatever its letter case.
+TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FGoodsPropertyNo, FFlag) VALUES "
+                        "('SP001', 'Hair Gel', 'HG', 1, 'N'), ('F01', '洗剪吹', 'xjc', 2, 'N'), ('F02', '烫发', '', 2, 'N')"));
+    struct Case {
+        const char* text;
+        int rows;
+    };
+    for (const Case& c : {Case{"sp", 1}, Case{"GEL", 1}, Case{"XJC", 1}, Case{"f0", 2}, Case{"", 3}}) {
+        SCOPED_TRACE(c.text);
+        MasterListArgs& a = args("GET_GOODS", "获取编码", c.text);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        EXPECT_EQ(w.grid()->recordCount(), c.rows);
+        w.show();
+        for (const QPushButton* b : w.findChildren<QPushButton*>())
+            EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
+    }
+}
+
+// The member list runs by card number, a member without a card first, and a member once per card.
+TEST_P(MasterList, MembersRunByCardNumberThoseWithoutACardFirst)
+{
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName) VALUES ('M1', '张三'), ('M2', '李四')"));
+    exec(QStringLiteral("INSERT INTO MMCard (FCardNo, FClientNo) VALUES ('C2', 'M2'), ('C1', 'M2')"));
+    for (const char* kind : {"MMVIP", "生日提醒查询"}) {
+        SCOPED_TRACE(kind);
+        if (QString::fromUtf8(kind) != u"MMVIP") {
+            exec(QStringLiteral("UPDATE MMClient SET FBirthday = '%1'").arg(QDate::currentDate().toString(Qt::ISODate)));
+        }
+        MasterListArgs& a = args(kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        QStringList rows;
+        for (int r = 0; r < w.grid()->recordCount(); ++r) rows << w.grid()->cells(r).value(1) + u'/' + w.grid()->cells(r).value(3);
+        EXPECT_EQ(rows.join(u' '), QStringLiteral("/M1 C1/M2 C2/M2"));
+    }
 }
