@@ -323,9 +323,16 @@ bool dlgGoods::openDialog(const QString& mode, QStringList& cells, const QString
     if (kind_.goodsDialog) {
         GoodsDialogArgs& a = GoodsDialogArgsRecord();
         a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), stock, again};
-        dlgGoods_Dlg d(a, this);
-        if (!a.Kind.contains(u"ERROR"))
-            ui::ShowModal(d);
+        try {
+            dlgGoods_Dlg d(a, this);
+            if (!a.Kind.contains(u"ERROR"))
+                ui::ShowModal(d);
+        } catch (const DbError& e) {
+            // The dialog leaves a failed read of its lists to the command: the command ends with the
+            // error under an empty line.
+            ui::MsgBox(QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
+            return false;
+        }
         classesChanged = classesChanged || a.Kind.contains(u"CLASSUPDATE");
         if (!a.Kind.startsWith(u"OK"))
             return false;

@@ -173,6 +173,33 @@ TEST_P(GoodsList, AddsStockGoodsThroughTheRecordDialog)
               QStringLiteral("7.5"));
 }
 
+// A list the record dialog cannot read ends the add or edit with the error under the window's
+// caption, and the window goes on.
+TEST_P(GoodsList, ARecordDialogThatCannotReadItsListsEndsTheCommand)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    exec(QStringLiteral("ALTER TABLE MMStorage RENAME TO gone"));
+    for (const bool edit : {false, true}) {
+        test::DialogScript script;
+        script.message(QString());
+        if (edit) {
+            w.grid()->selectRecord(0);
+            w.Edit();
+        } else {
+            w.Add();
+        }
+        ASSERT_TRUE(script.finished()) << edit;
+        EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("\r\n"))) << edit;
+        EXPECT_GT(script.shownMessages[0].text.size(), 2) << edit;
+        EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical) << edit;
+        EXPECT_EQ(script.shownMessages[0].title, w.windowTitle()) << edit;
+        EXPECT_TRUE(script.shownForms.isEmpty()) << edit;
+    }
+    exec(QStringLiteral("ALTER TABLE gone RENAME TO MMStorage"));
+    EXPECT_EQ(w.grid()->recordCount(), 2);
+}
+
 // Writing the stock per warehouse fails (an index refuses the rows of one code): the step says so
 // under the dialog's caption, nothing of the save is kept, and the dialog comes again with what
 // was typed; a later save stores it.
