@@ -108,6 +108,8 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     QFont numberFont(QStringLiteral("Arial"));
     numberFont.setBold(true);
     for (int i : {0, 3}) field(i)->setFont(numberFont);
+    // The birthday and the validity dates take the characters of a date only.
+    for (int i : {9, 11, 12}) setFieldTag(field(i), QStringLiteral("7"));
     box(4, 20)->hide();
     box(10, 10)->hide();
     outer->addLayout(grid);

@@ -312,6 +312,23 @@ TEST_P(MemberEditor, KeysFollowTheFocusCodes)
     EXPECT_TRUE(script.finished());
 }
 
+// The birthday and the two validity dates take the characters of a date only, as typed.
+TEST_P(MemberEditor, TheDateBoxesTakeDateCharactersOnly)
+{
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    ASSERT_NE(args.Result, S("ERROR"));
+    show(f);
+    for (int i : {9, 11, 12}) {
+        f.field(i)->setFocus();
+        QTest::keyClicks(f.field(i), S("19a90/-0x1-2"));
+        EXPECT_EQ(f.field(i)->text(), S("1990-01-2")) << i;
+        f.field(i)->setText(S("1990-01-02"));
+    }
+    QTest::keyClicks(f.field(7), S("a-1"));
+    EXPECT_EQ(f.field(7)->text(), S("a-1"));  // free text elsewhere
+}
+
 TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
 {
     setting(S("FCardPwdRule"), S("不启用"));
