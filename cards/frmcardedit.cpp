@@ -545,7 +545,11 @@ bool FrmCardEdit::SaveBill()
     e.countFlag = checks_[4]->isChecked();
     e.consumeAddFlag = checks_[5]->isChecked();
     SetStatusText(QStringLiteral("正在进行保存操作，请稍等....."), this, MousePointer::Hourglass);
-    const QString error = SaveMemberCard(AisConnection(), e);
+    bool cardChecked = false;
+    const QString error = SaveMemberCard(AisConnection(), e, &cardChecked);
+    // Checking the card, as reading it does, leaves no box marked as changed.
+    if (cardChecked)
+        for (QLineEdit* b : std::as_const(fields_)) b->setProperty("changed", false);
     if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
     return error.isEmpty();

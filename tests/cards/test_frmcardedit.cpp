@@ -171,6 +171,11 @@ TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
     EXPECT_EQ(script.shownMessages[0].text, S("存入会员资料表失败！\r\n卡片［99］没有初始化。\r\n"));
     EXPECT_EQ(script.shownMessages[0].title, S("Lumaire"));
     EXPECT_EQ(f.field(0)->text(), S("99"));
+    // The save's card check cleared the changed marks: leaving the number checks it no more.
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.findChild<QComboBox*>(S("Combo_0")));
+    EXPECT_EQ(f.field(0)->text(), S("99"));
+    f.field(0)->setFocus();
     f.field(0)->clear();
     QTest::keyClicks(f.field(0), S("0000000300"));
     QTest::keyClick(f.field(0), Qt::Key_F2);
