@@ -447,12 +447,14 @@ TEST_P(RuleWindows, AFailedLoadSaysWhatFailed)
 
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
 {
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '洗发  ' WHERE FIncode = '0001'"));
     test::DialogScript script;
     script.form([&](QDialog& form) {
         QTableWidget* g = grid(form, QStringLiteral("HFG"));
         g->setCurrentCell(0, 1);
         click(form, QStringLiteral("cmdEdit"));
         EXPECT_EQ(cell(g, 0, 4), QStringLiteral("0.8"));
+        EXPECT_EQ(cell(g, 0, 2), QStringLiteral("洗发")) << "every cell as the dialog returned it";
         click(form, QStringLiteral("CmdBat_0"));
         click(form, QStringLiteral("cmdClose"));
         return form.result();
