@@ -32,8 +32,9 @@ QString HolderPattern(const QString& typed)
     return p.trimmed();
 }
 
-QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
+QString SaveMemberCard(Connection& c, const MemberCardEdit& e, bool* cardChecked)
 {
+    if (cardChecked) *cardChecked = false;
     if (e.cardNo.isEmpty()) return QStringLiteral("会员卡号不能为空！");
     if (e.typeNo.isEmpty()) return QStringLiteral("卡类型没有设置！");
     const QStringList& m = e.member;
@@ -44,6 +45,7 @@ QString SaveMemberCard(Connection& c, const MemberCardEdit& e)
                       MemberRow::More{m.value(4), m.value(5), m.value(6), m.value(10), m.value(11),
                                       m.value(15).trimmed().toUpper() == u"YES", m.value(16)}};
         WriteMemberRow(c, member, e.newMember);
+        if (cardChecked) *cardChecked = true;
         Recordset row;
         const CardLookup lookup = LookUpCard(c, e.cardNo, &row);
         if (lookup == CardLookup::NotInitialised || row.text(QStringLiteral("FCardState")) == CardState::ForSale)

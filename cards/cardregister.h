@@ -44,8 +44,8 @@ struct MemberCardEdit {
 
 // Saves the member (inserted when new, else updated) and the card (member, validity, type, note and
 // flags; FDecFlag follows 储值) in one transaction. A card that does not exist or is for sale is
-// refused, and so is a sold card without a member number (it would become sellable again). Returns
-// "" or the failure message.
-QString SaveMemberCard(Connection& c, const MemberCardEdit& e);
+// refused; an empty member number leaves the card without member. Returns "" or the failure message. cardChecked (when given) tells whether the save got as far as the
+// card's check, after the member was written.
+QString SaveMemberCard(Connection& c, const MemberCardEdit& e, bool* cardChecked = nullptr);
 
 } // namespace salon::cards

@@ -108,6 +108,8 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     QFont numberFont(QStringLiteral("Arial"));
     numberFont.setBold(true);
     for (int i : {0, 3}) field(i)->setFont(numberFont);
+    // The birthday and the validity dates take the characters of a date only.
+    for (int i : {9, 11, 12}) setFieldTag(field(i), QStringLiteral("7"));
     box(4, 20)->hide();
     box(10, 10)->hide();
     outer->addLayout(grid);
@@ -543,7 +545,11 @@ bool FrmCardEdit::SaveBill()
     e.countFlag = checks_[4]->isChecked();
     e.consumeAddFlag = checks_[5]->isChecked();
     SetStatusText(QStringLiteral("正在进行保存操作，请稍等....."), this, MousePointer::Hourglass);
-    const QString error = SaveMemberCard(AisConnection(), e);
+    bool cardChecked = false;
+    const QString error = SaveMemberCard(AisConnection(), e, &cardChecked);
+    // Checking the card, as reading it does, leaves no box marked as changed.
+    if (cardChecked)
+        for (QLineEdit* b : std::as_const(fields_)) b->setProperty("changed", false);
     if (!error.isEmpty()) ui::MsgBox(error, ui::Buttons::Ok, ui::Icon::Critical, G().ProductName);
     SetStatusText(QStringLiteral("就绪"), this, MousePointer::Default);
     return error.isEmpty();

@@ -255,7 +255,8 @@ void frmItemRuleSet::edit()
     });
     if (!written) return;
     // The row takes back what the dialog returned, as it returned it.
-    for (int c = 4; c < grid_->columnCount(); ++c) grid_->item(row, c)->setText(a.value(c - 1));
+    grid_->item(row, 0)->setText(a.Flag);
+    for (int c = 1; c < grid_->columnCount(); ++c) grid_->item(row, c)->setText(a.value(c - 1));
 }
 
 bool frmItemRuleSet::write(const QString& action, const std::function<int()>& change)

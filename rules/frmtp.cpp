@@ -352,25 +352,29 @@ void FrmTP::edit(int list)
         break;
     }
     const QString title = Words[list] + QStringLiteral("设置-修改");
+    // A failure in moving a package's lines to its new code is told as the lines' step.
+    bool linesStep = false;
+    const auto context = [&]() -> QString {
+        return linesStep ? QStringLiteral("更新套卖明细表失败！") : QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！");
+    };
     try {
         SaveResult saved;
         if (list == 0) {
-            saved = UpdatePackage(use.connection(), oldCode, packageFrom(a));
+            saved = UpdatePackage(use.connection(), oldCode, packageFrom(a), &linesStep);
         } else {
             a.setValue(10, package);
             saved = UpdatePackageLine(use.connection(), oldCode, lineFrom(a));
         }
         if (saved != SaveResult::Saved) {
-            failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"),
-                   saved == SaveResult::Duplicate ? QStringLiteral("编码已经存在!") : QStringLiteral("记录已不存在。"), title);
+            failed(context(), saved == SaveResult::Duplicate ? QStringLiteral("编码已经存在!") : QStringLiteral("记录已不存在。"), title);
             refresh();
             return;
         }
     } catch (const DbError& e) {
-        failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"), e.description(), title);
+        failed(context(), e.description(), title);
         return;
     } catch (const DecimalRangeError&) {
-        failed(QStringLiteral("更新") + Words[list] + QStringLiteral("信息字段失败！"), DecimalRangeError::message(), title);
+        failed(context(), DecimalRangeError::message(), title);
         return;
     }
     noteChange(QStringLiteral("EDIT"));

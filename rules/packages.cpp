@@ -44,15 +44,18 @@ SaveResult AddPackage(Connection& c, const Package& p)
     });
 }
 
-SaveResult UpdatePackage(Connection& c, const QString& oldCode, const Package& p)
+SaveResult UpdatePackage(Connection& c, const QString& oldCode, const Package& p, bool* linesStep)
 {
+    if (linesStep) *linesStep = false;
     return saving(c, [&] {
         const int rows = c.exec(QStringLiteral("UPDATE MMTp SET FTP_No = ?, FTP_Name = ?, FTP_State = ?, FTP_Order = ? "
                                                "WHERE FTP_No = ?"),
                                 {p.code, p.name, p.state, p.order, oldCode});
         if (rows == 0) return SaveResult::Missing;
-        if (p.code != oldCode)
+        if (p.code != oldCode) {
+            if (linesStep) *linesStep = true;
             c.exec(QStringLiteral("UPDATE MMTpDetail SET FTP_No = ? WHERE FTP_No = ?"), {p.code, oldCode});
+        }
         return SaveResult::Saved;
     });
 }

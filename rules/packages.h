@@ -27,8 +27,9 @@ enum class SaveResult { Saved, Duplicate, Missing };
 
 // Inserts a package (FFlag "N"); Duplicate when its code exists (letter case does not count).
 SaveResult AddPackage(Connection& c, const Package& p);
-// Updates the package whose code was `oldCode`; a new code carries its lines along.
-SaveResult UpdatePackage(Connection& c, const QString& oldCode, const Package& p);
+// Updates the package whose code was `oldCode`; a new code carries its lines along. linesStep (when
+// given) tells whether the failure, if any, came in moving the lines.
+SaveResult UpdatePackage(Connection& c, const QString& oldCode, const Package& p, bool* linesStep = nullptr);
 // Deletes a package and its lines; a referenced package (FFlag "Y") stays. False when nothing went.
 bool DeletePackage(Connection& c, const QString& code);
 

@@ -171,6 +171,11 @@ TEST_P(MemberEditor, F2SavesTheCardNumberAsTyped)
     EXPECT_EQ(script.shownMessages[0].text, S("存入会员资料表失败！\r\n卡片［99］没有初始化。\r\n"));
     EXPECT_EQ(script.shownMessages[0].title, S("Lumaire"));
     EXPECT_EQ(f.field(0)->text(), S("99"));
+    // The save's card check cleared the changed marks: leaving the number checks it no more.
+    QTest::keyClick(f.field(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.findChild<QComboBox*>(S("Combo_0")));
+    EXPECT_EQ(f.field(0)->text(), S("99"));
+    f.field(0)->setFocus();
     f.field(0)->clear();
     QTest::keyClicks(f.field(0), S("0000000300"));
     QTest::keyClick(f.field(0), Qt::Key_F2);
@@ -310,6 +315,23 @@ TEST_P(MemberEditor, KeysFollowTheFocusCodes)
     QTest::keyClick(f.field(1), Qt::Key_F3);
     EXPECT_EQ(picked, 1);
     EXPECT_TRUE(script.finished());
+}
+
+// The birthday and the two validity dates take the characters of a date only, as typed.
+TEST_P(MemberEditor, TheDateBoxesTakeDateCharactersOnly)
+{
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    ASSERT_NE(args.Result, S("ERROR"));
+    show(f);
+    for (int i : {9, 11, 12}) {
+        f.field(i)->setFocus();
+        QTest::keyClicks(f.field(i), S("19a90/-0x1-2"));
+        EXPECT_EQ(f.field(i)->text(), S("1990-01-2")) << i;
+        f.field(i)->setText(S("1990-01-02"));
+    }
+    QTest::keyClicks(f.field(7), S("a-1"));
+    EXPECT_EQ(f.field(7)->text(), S("a-1"));  // free text elsewhere
 }
 
 TEST_P(MemberEditor, BalanceQueryShowsASoldCard)

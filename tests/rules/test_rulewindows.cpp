@@ -175,6 +175,28 @@ TEST_P(RuleWindows, PackagesAreAddedEditedAndDeletedThroughTheDialog)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTp WHERE FTP_No = 'T02' AND FTP_State = ''")), QStringLiteral("1"));
 }
 
+// A package whose lines cannot follow its new code is refused in the lines' step, and keeps its code.
+TEST_P(RuleWindows, ALineMoveThatFailsSaysTheLinesStep)
+{
+    exec(QStringLiteral("INSERT INTO MMTp (FTP_No, FTP_Name, FTP_State) VALUES ('T01', '洗剪', '启用')"));
+    exec(QStringLiteral("INSERT INTO MMTpDetail (FTP_No, FIncode, FTP_Qty) VALUES ('T01', '0001', 1), ('T02', '0001', 1)"));
+    test::DialogScript script;
+    script.form([&](QDialog& form) {
+        grid(form, QStringLiteral("HFG_0"))->setCurrentCell(0, 1);
+        click(form, QStringLiteral("cmdEdit_0"));
+        click(form, QStringLiteral("cmdClose"));
+        return form.result();
+    });
+    script.form(dialogOk([](dlgSet_Dlg& d) { typeInto(d.box(0), QStringLiteral("T02")); }));
+    script.message(QStringLiteral("更新套卖明细表失败！\r\n"));
+    OpenPackageDeals();
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("更新套卖明细表失败！\r\n")));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("套卖设置-修改"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MMTp WHERE FTP_No = 'T01'")), QStringLiteral("1"));
+}
+
 // A package line's price, quantity or amount beyond every amount is refused with the range message
 // as its box is left with Enter and again at OK; the dialog stays open on the box, nothing is
 // stored, and the window stays open.
@@ -450,12 +472,14 @@ TEST_P(RuleWindows, AFailedListingAfterABatchChangeSaysItsStep)
 
 TEST_P(RuleWindows, ConsumeRatioOfOneItemAndOfAll)
 {
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FName = '洗发  ' WHERE FIncode = '0001'"));
     test::DialogScript script;
     script.form([&](QDialog& form) {
         QTableWidget* g = grid(form, QStringLiteral("HFG"));
         g->setCurrentCell(0, 1);
         click(form, QStringLiteral("cmdEdit"));
         EXPECT_EQ(cell(g, 0, 4), QStringLiteral("0.8"));
+        EXPECT_EQ(cell(g, 0, 2), QStringLiteral("洗发")) << "every cell as the dialog returned it";
         click(form, QStringLiteral("CmdBat_0"));
         click(form, QStringLiteral("cmdClose"));
         return form.result();
