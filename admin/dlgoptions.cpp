@@ -921,6 +921,11 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
         // Enter breaks the line in the multi-line foot note.
         const bool forward = (enter && !qobject_cast<QPlainTextEdit*>(w)) || k == Qt::Key_Down || k == Qt::Key_F5;
         const bool back = k == Qt::Key_Up || k == Qt::Key_F6;
+        if (k == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            // The next page, whatever field has the focus (a list would take the key for itself).
+            tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
+            return true;
+        }
         if (key->modifiers() == Qt::NoModifier && (forward || back)) {
             if (const int b = int(std::find(std::begin(cmd_), std::end(cmd_), w) - std::begin(cmd_)); b < 3)
                 buttonNav(b, forward);

@@ -342,6 +342,15 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("折扣"));
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+    // Ctrl+Tab reaches the dialog from a list as from any field: the next tab, after the last the first.
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.currentPage(), 3);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+    tabs->setCurrentIndex(7);
+    auto* lastList = field<QComboBox>(d, QStringLiteral("CboField_打印加单规则"));
+    lastList->setFocus();
+    QTest::keyClick(lastList, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.currentPage(), 1);
 }
 
 TEST_P(Options, BoxesTakeTheirColumnsKindsAndBytes)
