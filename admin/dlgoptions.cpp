@@ -771,11 +771,11 @@ bool dlgOptions::validateBox(QLineEdit* box)
     return false;
 }
 
-bool dlgOptions::saveOptions(SaveBy by)
+dlgOptions::Saved dlgOptions::saveOptions(SaveBy by)
 {
     // Every box still holding an unchecked change is checked first.
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it)
-        if (it.value() && !validateBox(it.key())) return false;
+        if (it.value() && !validateBox(it.key())) return Saved::Refused;
     // The workstation number is written as typed (its box refuses only an empty one).
     const QString station = station_->text().trimmed();
 
@@ -807,22 +807,22 @@ bool dlgOptions::saveOptions(SaveBy by)
     const QString error = WriteAisSettings(change);
     if (!error.isEmpty()) {
         showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error);
-        return false;
+        return Saved::Failed;
     }
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) loaded_[it.key()] = it.value();
-    if (!LoadAisSettings()) return false;  // it has said why; the dialog stays open
+    if (!LoadAisSettings()) return Saved::NotReloaded;  // it has said why; the dialog stays open
 
     if (station != G().PosNo) {
         bool opened = true;
         if (!UpdatePosSet({{QStringLiteral("FPosNo"), station}}, &opened, true).isEmpty()) {
             // The opening has shown its own box; the failure names its step alone.
             showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
-            return false;
+            return Saved::Failed;
         }
         G().PosNo = station;
     }
     if (by == SaveBy::Ok) accept();
-    return true;
+    return Saved::Yes;
 }
 
 void dlgOptions::showFailure(const QString& text)
@@ -848,9 +848,10 @@ void dlgOptions::passwordButton(int n)
 
 void dlgOptions::ruleButton(bool rebate)
 {
-    // The rule form opens only over settings that were saved; a failed save has said why and
-    // closed the dialog.
-    if (!saveOptions(SaveBy::RuleButton)) return;
+    // A failed save has said why and closed the dialog; a refused box keeps the focus. A reload
+    // that failed after the row was written has said why, and the form opens all the same.
+    const Saved saved = saveOptions(SaveBy::RuleButton);
+    if (saved == Saved::Refused || saved == Saved::Failed) return;
     const OptionsRuleForms& hooks = OptionsRuleFormHooks();
     const auto& open = rebate ? hooks.rebate : hooks.consumeAdd;
     if (open) open(this);

@@ -87,9 +87,12 @@ private:
     void keyNav(QWidget* from, bool forward);
     bool validateBox(QLineEdit* box);
     // 确定 closes after saving; 应用 and a rule button leave the dialog open. A save that fails
-    // closes it whoever asked; a rule button opens its form only after a save that succeeded.
+    // closes it whoever asked; a rule button opens its form unless its save was refused or failed
+    // (a settings reload that fails after the row was written leaves the dialog open, and the
+    // form opens over it).
     enum class SaveBy { Ok, Apply, RuleButton };
-    bool saveOptions(SaveBy by);
+    enum class Saved { Yes, Refused, Failed, NotReloaded };
+    Saved saveOptions(SaveBy by);
     void passwordButton(int n);
     void ruleButton(bool rebate);
     void showFailure(const QString& text);

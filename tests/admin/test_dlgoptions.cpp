@@ -466,7 +466,9 @@ TEST_P(Options, AWorkstationNumberThatCannotBeWrittenNamesItsStep)
     }
 }
 
-TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
+// A rule button saves first and then opens its form; a settings reload that fails after the save
+// has said why and leaves the dialog open (after 确定 too), and the form still opens.
+TEST_P(Options, ARuleButtonSavesThenOpensItsFormAlsoWhenTheReloadFails)
 {
     exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算'"));
     ASSERT_TRUE(LoadAisSettings());
@@ -480,6 +482,20 @@ TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
     EXPECT_TRUE(d.isVisible());
+
+    // Another workstation takes the row away: the reload fails with its own message.
+    exec(QStringLiteral("DELETE FROM MMAisSet"));
+    for (const char* by : {"Cmd_0", "CmdRebate"}) {
+        SCOPED_TRACE(by);
+        DialogScript s;
+        s.message(QStringLiteral("访问帐套信息设置表记录失败！"));
+        button(d, QString::fromUtf8(by))->click();
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.size(), 1);
+        EXPECT_TRUE(d.isVisible());
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(args.Result, QString());
 }
 
 // A save that fails, from a rule button as from 应用, is reported and closes the dialog; the rule
