@@ -862,24 +862,31 @@ void dlgOptions::keyNav(QWidget* from, bool forward)
     if (auto* box = qobject_cast<QLineEdit*>(from); box && !validateBox(box)) return;
     // Check boxes and the password and rule buttons carry no codes of their own: both lead to
     // 进价, and on from it by its own codes where it cannot take the focus (to 确定, or nowhere).
-    bool viaInprc = qobject_cast<QCheckBox*>(from) || qobject_cast<QPushButton*>(from);
-    QString code = editors_.key(from);
-    for (int step = 0; step < 100; ++step) {
-        const QHash<QString, QString>& chain = focusChain(forward);
-        if (viaInprc) code = QStringLiteral("FDecimalInprc");
-        else code = chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
-        viaInprc = false;
-        if (code.isEmpty()) return;
+    if (qobject_cast<QCheckBox*>(from) || qobject_cast<QPushButton*>(from)) focusWalk(QStringLiteral("FDecimalInprc"), forward);
+    else focusWalk(nextInChain(editors_.key(from), forward), forward);
+}
+
+QString dlgOptions::nextInChain(const QString& code, bool forward)
+{
+    const QHash<QString, QString>& chain = focusChain(forward);
+    return chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
+}
+
+void dlgOptions::focusWalk(QString code, bool forward)
+{
+    for (int step = 0; step < 100 && !code.isEmpty(); ++step) {
         if (code == u"#ok") {
             cmd_[0]->setFocus();
             return;
         }
         QWidget* w = editors_.value(code);
-        // Hidden and disabled options, and those of another page, are passed over.
-        if (!w || w->isHidden() || !w->isEnabled() || !pages_[tabs_->currentIndex()]->isAncestorOf(w)) continue;
-        w->setFocus();
-        if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
-        return;
+        // Hidden and disabled options, and those of another page, are passed over by their own codes.
+        if (w && !w->isHidden() && w->isEnabled() && pages_[tabs_->currentIndex()]->isAncestorOf(w)) {
+            w->setFocus();
+            if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
+            return;
+        }
+        code = nextInChain(code, forward);
     }
 }
 
@@ -888,12 +895,10 @@ void dlgOptions::buttonNav(int button, bool forward)
     // 确定 → 取消 → 应用 → 进价 on the first page (确定 elsewhere); back from 确定 to 货币格式 on the
     // first page (nowhere elsewhere).
     const bool first = tabs_->currentIndex() == 0;
-    QWidget* to = nullptr;
-    if (forward) to = button < 2 ? static_cast<QWidget*>(cmd_[button + 1]) : first ? editors_.value(QStringLiteral("FDecimalInprc")) : cmd_[0];
-    else to = button > 0 ? static_cast<QWidget*>(cmd_[button - 1]) : first ? editors_.value(QStringLiteral("FCurrencyFormat")) : nullptr;
-    if (!to || !to->isEnabled()) return;
-    to->setFocus();
-    if (auto* box = qobject_cast<QLineEdit*>(to)) box->setSelection(0, int(box->text().trimmed().size()));
+    if (forward && button < 2) cmd_[button + 1]->setFocus();
+    else if (!forward && button > 0) cmd_[button - 1]->setFocus();
+    else if (first) focusWalk(forward ? QStringLiteral("FDecimalInprc") : QStringLiteral("FCurrencyFormat"), forward);
+    else if (forward) cmd_[0]->setFocus();
 }
 
 void dlgOptions::keyPressEvent(QKeyEvent* event)

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <tuple>
 
 using namespace salon;
 using test::DialogScript;
@@ -176,14 +177,24 @@ TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten
             EXPECT_TRUE(w->isEnabled()) << name.toStdString();
         }
     }
-    exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN FCard4Flag"));
+    for (const char* column : {"FCard4Flag", "FDecimalInprc", "FCurrencyFormat"})
+        exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN ") + QString::fromUtf8(column));
     ASSERT_TRUE(LoadAisSettings());
     OptionsArgsRecord args;
     dlgOptions d(args);
+    d.show();
     auto* missing = field<QLineEdit>(d, QStringLiteral("txtField_FCard4Flag"));
     EXPECT_EQ(missing->text(), QStringLiteral("<无效>"));
     EXPECT_FALSE(missing->isEnabled());
     EXPECT_FALSE(field<QLabel>(d, QStringLiteral("Label_FCard4Flag"))->isEnabled());
+    // The keys pass over a disabled box on to the one after it, from the bottom buttons too.
+    for (const auto& [from, key, to] : {std::tuple{"Cmd_2", Qt::Key_Return, "txtField_FDecimalSnprc"},
+                                        std::tuple{"Cmd_0", Qt::Key_Up, "CboField_FInputEmployeeRule"}}) {
+        QWidget* w = field<QWidget>(d, QString::fromUtf8(from));
+        w->setFocus();
+        QTest::keyClick(w, key);
+        EXPECT_EQ(d.focusWidget()->objectName(), QString::fromUtf8(to)) << from;
+    }
     type(d, field<QLineEdit>(d, QStringLiteral("txtField_FCardLen")), QStringLiteral("9"));
     button(d, QStringLiteral("Cmd_2"))->click();
     EXPECT_EQ(stored(QStringLiteral("FCardLen")).toInt(), 9);
