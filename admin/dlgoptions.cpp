@@ -932,7 +932,8 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
             tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
             return true;
         }
-        if (key->modifiers() == Qt::NoModifier && (forward || back)) {
+        // The keypad's Enter and arrows count as the main ones.
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && (forward || back)) {
             if (const int b = int(std::find(std::begin(cmd_), std::end(cmd_), w) - std::begin(cmd_)); b < 3)
                 buttonNav(b, forward);
             else

@@ -303,6 +303,15 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     };
     auto* tabs = d.findChild<QTabBar*>();
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Return), QStringLiteral("txtField_FDecimalSnprc"));
+    // The keypad's Enter and arrows move on as the main keys do.
+    auto keypad = [&](const QString& from, int key) {
+        QWidget* w = field<QWidget>(d, from);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), Qt::KeypadModifier);
+        return d.focusWidget() ? d.focusWidget()->objectName() : QString();
+    };
+    EXPECT_EQ(keypad(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Enter), QStringLiteral("txtField_FDecimalSnprc"));
+    EXPECT_EQ(keypad(QStringLiteral("CboField_FInputClientRule"), Qt::Key_Up), QStringLiteral("txtField_FDecimalJE"));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalJE"), Qt::Key_Up), QStringLiteral("txtField_FDecimalAvgPrc"));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_47"), Qt::Key_Down), QStringLiteral("txtField_FDecimalJE"));
     EXPECT_EQ(focusAfter(QStringLiteral("CboField_FInputEmployeeRule"), Qt::Key_Down), QStringLiteral("txtField_FCurrencyFormat"));
