@@ -771,11 +771,11 @@ bool dlgOptions::validateBox(QLineEdit* box)
     return false;
 }
 
-bool dlgOptions::saveOptions(SaveBy by)
+dlgOptions::Saved dlgOptions::saveOptions(SaveBy by)
 {
     // Every box still holding an unchecked change is checked first.
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it)
-        if (it.value() && !validateBox(it.key())) return false;
+        if (it.value() && !validateBox(it.key())) return Saved::Refused;
     // The workstation number is written as typed (its box refuses only an empty one).
     const QString station = station_->text().trimmed();
 
@@ -807,22 +807,22 @@ bool dlgOptions::saveOptions(SaveBy by)
     const QString error = WriteAisSettings(change);
     if (!error.isEmpty()) {
         showFailure(QStringLiteral("程序存储帐套设置表失败。\r") + error);
-        return false;
+        return Saved::Failed;
     }
     for (auto it = current_.cbegin(); it != current_.cend(); ++it) loaded_[it.key()] = it.value();
-    if (!LoadAisSettings()) return false;  // it has said why; the dialog stays open
+    if (!LoadAisSettings()) return Saved::NotReloaded;  // it has said why; the dialog stays open
 
     if (station != G().PosNo) {
         bool opened = true;
         if (!UpdatePosSet({{QStringLiteral("FPosNo"), station}}, &opened, true).isEmpty()) {
             // The opening has shown its own box; the failure names its step alone.
             showFailure(opened ? QStringLiteral("更新POS设置表失败！") : QStringLiteral("打开POS设置数据库错误。"));
-            return false;
+            return Saved::Failed;
         }
         G().PosNo = station;
     }
     if (by == SaveBy::Ok) accept();
-    return true;
+    return Saved::Yes;
 }
 
 void dlgOptions::showFailure(const QString& text)
@@ -848,9 +848,10 @@ void dlgOptions::passwordButton(int n)
 
 void dlgOptions::ruleButton(bool rebate)
 {
-    // The rule form opens only over settings that were saved; a failed save has said why and
-    // closed the dialog.
-    if (!saveOptions(SaveBy::RuleButton)) return;
+    // A failed save has said why and closed the dialog; a refused box keeps the focus. A reload
+    // that failed after the row was written has said why, and the form opens all the same.
+    const Saved saved = saveOptions(SaveBy::RuleButton);
+    if (saved == Saved::Refused || saved == Saved::Failed) return;
     const OptionsRuleForms& hooks = OptionsRuleFormHooks();
     const auto& open = rebate ? hooks.rebate : hooks.consumeAdd;
     if (open) open(this);
@@ -861,24 +862,31 @@ void dlgOptions::keyNav(QWidget* from, bool forward)
     if (auto* box = qobject_cast<QLineEdit*>(from); box && !validateBox(box)) return;
     // Check boxes and the password and rule buttons carry no codes of their own: both lead to
     // 进价, and on from it by its own codes where it cannot take the focus (to 确定, or nowhere).
-    bool viaInprc = qobject_cast<QCheckBox*>(from) || qobject_cast<QPushButton*>(from);
-    QString code = editors_.key(from);
-    for (int step = 0; step < 100; ++step) {
-        const QHash<QString, QString>& chain = focusChain(forward);
-        if (viaInprc) code = QStringLiteral("FDecimalInprc");
-        else code = chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
-        viaInprc = false;
-        if (code.isEmpty()) return;
+    if (qobject_cast<QCheckBox*>(from) || qobject_cast<QPushButton*>(from)) focusWalk(QStringLiteral("FDecimalInprc"), forward);
+    else focusWalk(nextInChain(editors_.key(from), forward), forward);
+}
+
+QString dlgOptions::nextInChain(const QString& code, bool forward)
+{
+    const QHash<QString, QString>& chain = focusChain(forward);
+    return chain.contains(code) ? chain.value(code) : forward ? QStringLiteral("#ok") : QString();
+}
+
+void dlgOptions::focusWalk(QString code, bool forward)
+{
+    for (int step = 0; step < 100 && !code.isEmpty(); ++step) {
         if (code == u"#ok") {
             cmd_[0]->setFocus();
             return;
         }
         QWidget* w = editors_.value(code);
-        // Hidden and disabled options, and those of another page, are passed over.
-        if (!w || w->isHidden() || !w->isEnabled() || !pages_[tabs_->currentIndex()]->isAncestorOf(w)) continue;
-        w->setFocus();
-        if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
-        return;
+        // Hidden and disabled options, and those of another page, are passed over by their own codes.
+        if (w && !w->isHidden() && w->isEnabled() && pages_[tabs_->currentIndex()]->isAncestorOf(w)) {
+            w->setFocus();
+            if (auto* box = qobject_cast<QLineEdit*>(w)) box->setSelection(0, int(box->text().trimmed().size()));
+            return;
+        }
+        code = nextInChain(code, forward);
     }
 }
 
@@ -887,12 +895,10 @@ void dlgOptions::buttonNav(int button, bool forward)
     // 确定 → 取消 → 应用 → 进价 on the first page (确定 elsewhere); back from 确定 to 货币格式 on the
     // first page (nowhere elsewhere).
     const bool first = tabs_->currentIndex() == 0;
-    QWidget* to = nullptr;
-    if (forward) to = button < 2 ? static_cast<QWidget*>(cmd_[button + 1]) : first ? editors_.value(QStringLiteral("FDecimalInprc")) : cmd_[0];
-    else to = button > 0 ? static_cast<QWidget*>(cmd_[button - 1]) : first ? editors_.value(QStringLiteral("FCurrencyFormat")) : nullptr;
-    if (!to || !to->isEnabled()) return;
-    to->setFocus();
-    if (auto* box = qobject_cast<QLineEdit*>(to)) box->setSelection(0, int(box->text().trimmed().size()));
+    if (forward && button < 2) cmd_[button + 1]->setFocus();
+    else if (!forward && button > 0) cmd_[button - 1]->setFocus();
+    else if (first) focusWalk(forward ? QStringLiteral("FDecimalInprc") : QStringLiteral("FCurrencyFormat"), forward);
+    else if (forward) cmd_[0]->setFocus();
 }
 
 void dlgOptions::keyPressEvent(QKeyEvent* event)
@@ -921,7 +927,13 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
         // Enter breaks the line in the multi-line foot note.
         const bool forward = (enter && !qobject_cast<QPlainTextEdit*>(w)) || k == Qt::Key_Down || k == Qt::Key_F5;
         const bool back = k == Qt::Key_Up || k == Qt::Key_F6;
-        if (key->modifiers() == Qt::NoModifier && (forward || back)) {
+        if (k == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            // The next page, whatever field has the focus (a list would take the key for itself).
+            tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
+            return true;
+        }
+        // The keypad's Enter and arrows count as the main ones.
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && (forward || back)) {
             if (const int b = int(std::find(std::begin(cmd_), std::end(cmd_), w) - std::begin(cmd_)); b < 3)
                 buttonNav(b, forward);
             else

@@ -85,11 +85,19 @@ private:
     // Moves the focus along the option's chain, checking the box being left first.
     void buttonNav(int button, bool forward);
     void keyNav(QWidget* from, bool forward);
+    // The code after an option's own along its chain ("#ok" for 确定, "" for nowhere).
+    static QString nextInChain(const QString& code, bool forward);
+    // Focuses the option a code names, or walks on by that option's own codes past one that
+    // cannot take the focus (hidden, disabled, or on another page); at most 100 steps.
+    void focusWalk(QString code, bool forward);
     bool validateBox(QLineEdit* box);
     // 确定 closes after saving; 应用 and a rule button leave the dialog open. A save that fails
-    // closes it whoever asked; a rule button opens its form only after a save that succeeded.
+    // closes it whoever asked; a rule button opens its form unless its save was refused or failed
+    // (a settings reload that fails after the row was written leaves the dialog open, and the
+    // form opens over it).
     enum class SaveBy { Ok, Apply, RuleButton };
-    bool saveOptions(SaveBy by);
+    enum class Saved { Yes, Refused, Failed, NotReloaded };
+    Saved saveOptions(SaveBy by);
     void passwordButton(int n);
     void ruleButton(bool rebate);
     void showFailure(const QString& text);

@@ -408,9 +408,14 @@ bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if ((watched == pos_ || watched == server_) && event->type() == QEvent::KeyPress) {
-        // The rule lists step with Left and Right, pass Backspace and Delete, and take no other key.
+        // The rule lists step with Left and Right, pass Backspace and Delete, and take no other key;
+        // Ctrl+Tab goes to the editor (the list would take it for itself).
         auto* list = static_cast<QComboBox*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab && static_cast<QKeyEvent*>(event)->modifiers() == Qt::ControlModifier) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             const int next = list->currentIndex() + (key == Qt::Key_Left ? -1 : 1);
             if (!isLocked(list) && next >= 0 && next < list->count()) {

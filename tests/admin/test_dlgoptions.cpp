@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <tuple>
 
 using namespace salon;
 using test::DialogScript;
@@ -176,14 +177,24 @@ TEST_P(Options, EveryOptionHasItsColumnAndAMissingOneIsShownInvalidAndNotWritten
             EXPECT_TRUE(w->isEnabled()) << name.toStdString();
         }
     }
-    exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN FCard4Flag"));
+    for (const char* column : {"FCard4Flag", "FDecimalInprc", "FCurrencyFormat"})
+        exec(QStringLiteral("ALTER TABLE MMAisSet DROP COLUMN ") + QString::fromUtf8(column));
     ASSERT_TRUE(LoadAisSettings());
     OptionsArgsRecord args;
     dlgOptions d(args);
+    d.show();
     auto* missing = field<QLineEdit>(d, QStringLiteral("txtField_FCard4Flag"));
     EXPECT_EQ(missing->text(), QStringLiteral("<无效>"));
     EXPECT_FALSE(missing->isEnabled());
     EXPECT_FALSE(field<QLabel>(d, QStringLiteral("Label_FCard4Flag"))->isEnabled());
+    // The keys pass over a disabled box on to the one after it, from the bottom buttons too.
+    for (const auto& [from, key, to] : {std::tuple{"Cmd_2", Qt::Key_Return, "txtField_FDecimalSnprc"},
+                                        std::tuple{"Cmd_0", Qt::Key_Up, "CboField_FInputEmployeeRule"}}) {
+        QWidget* w = field<QWidget>(d, QString::fromUtf8(from));
+        w->setFocus();
+        QTest::keyClick(w, key);
+        EXPECT_EQ(d.focusWidget()->objectName(), QString::fromUtf8(to)) << from;
+    }
     type(d, field<QLineEdit>(d, QStringLiteral("txtField_FCardLen")), QStringLiteral("9"));
     button(d, QStringLiteral("Cmd_2"))->click();
     EXPECT_EQ(stored(QStringLiteral("FCardLen")).toInt(), 9);
@@ -292,6 +303,15 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     };
     auto* tabs = d.findChild<QTabBar*>();
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Return), QStringLiteral("txtField_FDecimalSnprc"));
+    // The keypad's Enter and arrows move on as the main keys do.
+    auto keypad = [&](const QString& from, int key) {
+        QWidget* w = field<QWidget>(d, from);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), Qt::KeypadModifier);
+        return d.focusWidget() ? d.focusWidget()->objectName() : QString();
+    };
+    EXPECT_EQ(keypad(QStringLiteral("txtField_FDecimalInprc"), Qt::Key_Enter), QStringLiteral("txtField_FDecimalSnprc"));
+    EXPECT_EQ(keypad(QStringLiteral("CboField_FInputClientRule"), Qt::Key_Up), QStringLiteral("txtField_FDecimalJE"));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_FDecimalJE"), Qt::Key_Up), QStringLiteral("txtField_FDecimalAvgPrc"));
     EXPECT_EQ(focusAfter(QStringLiteral("txtField_47"), Qt::Key_Down), QStringLiteral("txtField_FDecimalJE"));
     EXPECT_EQ(focusAfter(QStringLiteral("CboField_FInputEmployeeRule"), Qt::Key_Down), QStringLiteral("txtField_FCurrencyFormat"));
@@ -342,6 +362,15 @@ TEST_P(Options, TheKeysWalkTheFocusChainsAndListsTakeNoLetters)
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("折扣"));
     QTest::keyClick(list, Qt::Key_Right);
     EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+    // Ctrl+Tab reaches the dialog from a list as from any field: the next tab, after the last the first.
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.currentPage(), 3);
+    EXPECT_EQ(d.holderValue(QStringLiteral("FSnprcType")), QStringLiteral("变价"));
+    tabs->setCurrentIndex(7);
+    auto* lastList = field<QComboBox>(d, QStringLiteral("CboField_打印加单规则"));
+    lastList->setFocus();
+    QTest::keyClick(lastList, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.currentPage(), 1);
 }
 
 TEST_P(Options, BoxesTakeTheirColumnsKindsAndBytes)
@@ -457,7 +486,9 @@ TEST_P(Options, AWorkstationNumberThatCannotBeWrittenNamesItsStep)
     }
 }
 
-TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
+// A rule button saves first and then opens its form; a settings reload that fails after the save
+// has said why and leaves the dialog open (after 确定 too), and the form still opens.
+TEST_P(Options, ARuleButtonSavesThenOpensItsFormAlsoWhenTheReloadFails)
 {
     exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算'"));
     ASSERT_TRUE(LoadAisSettings());
@@ -471,6 +502,20 @@ TEST_P(Options, ARuleButtonOpensItsFormOnlyAfterASuccessfulSave)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(stored(QStringLiteral("FRebateLowSet")).toInt(), 80);
     EXPECT_TRUE(d.isVisible());
+
+    // Another workstation takes the row away: the reload fails with its own message.
+    exec(QStringLiteral("DELETE FROM MMAisSet"));
+    for (const char* by : {"Cmd_0", "CmdRebate"}) {
+        SCOPED_TRACE(by);
+        DialogScript s;
+        s.message(QStringLiteral("访问帐套信息设置表记录失败！"));
+        button(d, QString::fromUtf8(by))->click();
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.size(), 1);
+        EXPECT_TRUE(d.isVisible());
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(args.Result, QString());
 }
 
 // A save that fails, from a rule button as from 应用, is reported and closes the dialog; the rule

@@ -151,6 +151,11 @@ TEST_P(RightsEditor, EditsAnOperatorFoundByAliasAndDropsRightsWithoutABox)
     QCoreApplication::sendEvent(pos, &typed);
     QTest::keyClick(pos, Qt::Key_Down);
     EXPECT_EQ(pos->currentText(), QStringLiteral("允许"));
+    // Ctrl+Tab reaches the editor from a rule list too: the next tab (系统维护 → 前台营业) and back.
+    QTest::keyClick(pos, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.currentPage(), RightsPage::FrontDesk);
+    EXPECT_EQ(pos->currentText(), QStringLiteral("允许"));
+    d.findChild<QTabBar*>(QStringLiteral("tbsOptions"))->setCurrentIndex(7);
     button(d, QStringLiteral("Cmd_0"))->click();  // 保存
     EXPECT_FALSE(d.editing());
 
