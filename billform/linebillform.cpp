@@ -229,16 +229,40 @@ void LineBillForm::buildLines(QVBoxLayout* root)
     });
     root->addWidget(grid_, 1);
 
-    auto* totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(addLabel(QStringLiteral("Label1_1"), S("合    计"), this));
-    QLineEdit* total = addFieldBox(6, this);
+    // The totals row: a light yellow cell under each of the grid's columns, "合    计" under the code
+    // and the total in the amount column's cell; the cells follow the columns as they are sized
+    // and scrolled.
+    totalsRow_ = new QWidget(this);
+    totalsRow_->setObjectName(QStringLiteral("TotalsRow"));
+    const QString yellow = QStringLiteral("background: #ffffc0;");
+    for (int c = 0; c < kColumns; ++c) {
+        QLabel* cell = addLabel(QStringLiteral("Label1_") + QString::number(c), c == 1 ? S("合    计") : QString(), totalsRow_);
+        cell->setStyleSheet(QStringLiteral("QLabel { ") + yellow + QStringLiteral(" }"));
+        cell->setAutoFillBackground(true);
+        totalCells_ << cell;
+    }
+    QLineEdit* total = addFieldBox(6, totalsRow_);
     total->setAlignment(Qt::AlignRight);
-    total->setFixedWidth(120);
-    total->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffe1; border: none; }"));
-    total->setMinimumHeight(total->fontMetrics().height() + 4);  // the style sheet's box is lower than its text
-    totals->addWidget(total);
-    root->addLayout(totals);
+    total->setStyleSheet(QStringLiteral("QLineEdit { ") + yellow + QStringLiteral(" border: none; }"));
+    totalsRow_->setFixedHeight(total->fontMetrics().height() + 6);  // the style sheet's box is lower than its text
+    root->addWidget(totalsRow_);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, &LineBillForm::placeTotals);
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &LineBillForm::placeTotals);
+}
+
+void LineBillForm::placeTotals()
+{
+    if (!totalsRow_) return;
+    const int amount = kind_.revaluation ? 7 : 6;
+    const int origin = grid_->viewport()->mapTo(this, QPoint(0, 0)).x() - totalsRow_->mapTo(this, QPoint(0, 0)).x();
+    for (int c = 0; c < int(totalCells_.size()); ++c) {
+        const bool shown = !grid_->isColumnHidden(c) && grid_->columnWidth(c) > 0;
+        totalCells_[c]->setVisible(shown && c != amount);
+        if (!shown) continue;
+        const QRect cell(origin + grid_->columnViewportPosition(c), 0, grid_->columnWidth(c), totalsRow_->height());
+        totalCells_[c]->setGeometry(cell);
+        if (c == amount) field(6)->setGeometry(cell);
+    }
 }
 
 // The editor row: code with its picker, name, price and quantity (a revaluation's quantity and
@@ -547,6 +571,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         grid_->setColumnHidden(c, c >= widths.size());
         if (c < widths.size()) grid_->setColumnWidth(c, widths[c]);
     }
+    placeTotals();
 }
 
 // ---- Closing -----------------------------------------------------------------------------------

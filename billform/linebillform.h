@@ -266,6 +266,8 @@ private:
     void buildHeader(QVBoxLayout* root);
     void buildPartnerRow(QVBoxLayout* root);
     void buildLines(QVBoxLayout* root);
+    // Sets the cells of the totals row, and the total, under the grid's columns as they stand.
+    void placeTotals();
     void buildEditorRow(QVBoxLayout* root);
     void buildCashRow(QVBoxLayout* root);
     void buildFooter(QVBoxLayout* root);
@@ -321,6 +323,8 @@ private:
     QWidget* supplierRow_ = nullptr;
     QWidget* storageRow_ = nullptr;
     QWidget* cashRow_ = nullptr;
+    QWidget* totalsRow_ = nullptr;
+    QList<QLabel*> totalCells_;
 };
 
 // Loads the form and shows it modally unless it refused to load; true when it was shown.

@@ -230,6 +230,9 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // The totals row keeps under the columns when the grid is laid out anew.
+    if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &LineBillForm::placeTotals);
     if (event->type() == QEvent::FocusOut && args_.Mode == BillFormMode::New) {
         auto* w = qobject_cast<QWidget*>(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -1,4 +1,5 @@
 #include "frmreportclone.h"
+#include "billformbase.h"
 
 #include "catalog.h"
 #include "dispatcher.h"
@@ -19,6 +20,7 @@
 #include "utilities.h"
 
 #include <QAction>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,32 +99,43 @@ void FrmReportClone::buildControls()
 
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("ToolBar"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [this](const QString& key, const QString& caption, const QString& tip) {
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(16, 16));
+    // Each button with the picture of its image key; the bill forms' pictures serve where they
+    // show the same thing under another name.
+    const auto add = [this](const QString& key, const QString& caption, const QString& tip, const char* image) {
         QAction* a = toolBar_->addAction(caption);
         a->setObjectName(key);
         a->setData(key);
         if (!tip.isEmpty()) a->setToolTip(tip);
+        const QString imageKey = QString::fromLatin1(image);
+        static const QHash<QString, QString> shared{
+            {QStringLiteral("print"), QStringLiteral("printer")}, {QStringLiteral("form"), QStringLiteral("page")},
+            {QStringLiteral("exit"), QStringLiteral("close")}};
+        a->setIcon(billform::ToolbarIcon(shared.value(imageKey, imageKey)));
+        a->setProperty("imageKey", imageKey);
         connect(a, &QAction::triggered, this, [this, a] { runCommand(a->data().toString()); });
         return a;
     };
     const bool child = form_ == Form::Child;
-    add(S("期间"), S("  期间 "), S("报表设置"));
-    add(S("条件"), S(" 条件"), {});
-    add(S("打印"), S(" 打印 "), S("打印报表"));
-    add(S("预览"), S("预览"), S("打印预览报表"));
-    add(S("PDF"), S("PDF"), S("报表输出为PDF文件"));
-    add(S("打印设置"), S("页面"), S("打印页面设置"));
     toolBar_->addSeparator();
-    add(S("导出"), S("导出"), child ? S("报表数据导出到EXCEL") : S("报表导出到EXCEL"));
-    for (const char* key : {"剪切", "复制", "粘贴"}) add(S(key), S(key), {})->setVisible(child);
+    add(S("期间"), S("  期间 "), S("报表设置"), "new");
+    add(S("条件"), S(" 条件"), {}, "preview");
+    add(S("打印"), S(" 打印 "), S("打印报表"), "print");
+    add(S("预览"), S("预览"), S("打印预览报表"), "preview");
+    add(S("PDF"), S("PDF"), S("报表输出为PDF文件"), "");
+    add(S("打印设置"), S("页面"), S("打印页面设置"), "form");
     toolBar_->addSeparator();
-    add(S("调阅"), S("调阅"), S("查看原始单据"));
-    add(kPick, kPick, {})->setVisible(false);
-    add(S("设置"), S("设置"), {});
-    add(S("刷新"), S("刷新"), S("刷新报表"));
+    add(S("导出"), S("导出"), child ? S("报表数据导出到EXCEL") : S("报表导出到EXCEL"), "export");
+    for (const auto& [key, image] : {std::pair{"剪切", "cut"}, {"复制", "copy"}, {"粘贴", "paste"}})
+        add(S(key), S(key), {}, image)->setVisible(child);
     toolBar_->addSeparator();
-    add(S("关闭"), S("关闭"), S("关闭"));
+    add(S("调阅"), S("调阅"), S("查看原始单据"), "locate");
+    add(kPick, kPick, {}, "")->setVisible(false);
+    add(S("设置"), S("设置"), {}, "filter");
+    add(S("刷新"), S("刷新"), S("刷新报表"), "refresh");
+    toolBar_->addSeparator();
+    add(S("关闭"), S("关闭"), S("关闭"), "exit");
     layout->addWidget(toolBar_);
 
     lblBT_ = new QLabel(QStringLiteral("综合报表"), this);

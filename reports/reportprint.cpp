@@ -246,8 +246,9 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     };
     // The caption of a heading cell in a box of its own: a caption that fits stands centred, in a
     // box as high as its text and centred in the cell where the cell is higher, else filling it;
-    // a wider one in a box as wide as the cell from 1 mm in: broken into lines in a box 1 mm lower
-    // and 3 mm less high where the caller has wide captions broken, else one line cut to the box.
+    // a wider one in a box as wide as the cell from 1 mm in: broken into lines, each centred, in a
+    // box 1 mm lower and 3 mm less high where the caller has wide captions broken, else one line
+    // cut to the box.
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
         QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
@@ -276,7 +277,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             t.remove(0, line.size());
             const bool last = lineTop + 2 * th > by + bh;
             clipTo(lineTop, std::max(lineTop + 1, by + bh));
-            at(bx, lineTop, line);
+            at(bx + std::max(0, (bw - job->width(line)) / 2), lineTop, line);  // each line centred in the box
             if (last) break;
             lineTop += th;
         }

@@ -317,24 +317,35 @@ TEST(ReportPagePrint, TotalsPrintOnlyUnderTheWordOfTheFirstColumn)
 TEST(ReportPagePrint, AWideColumnTitleBreaksIntoLines)
 {
     ReportPrintData data = smallReport();
-    data.captions[0] = S("一二三四五六七八九十甲乙丙丁");
+    data.captions[0] = S("一二三四五");  // the last line shorter than the others
     data.widths[0] = 700;
-    data.headerHeight = 900;
+    data.headerHeight = 1600;
     const print::PageDocument doc = printed(data, {});
     const QList<print::PageItem> boxes = doc.pageBoxes(0);
     ASSERT_FALSE(boxes.isEmpty());
     QStringList parts;
+    QList<int> lefts;
     int lastY = 0;
     for (const print::PageItem& i : doc.pages[0])
-        if (!i.isBox() && i.y >= boxes[0].y && i.y < boxes[0].y + 900 && i.x < kLeft + 700) {
-            EXPECT_EQ(i.x, kLeft + 57);
+        if (!i.isBox() && i.y >= boxes[0].y && i.y < boxes[0].y + 1600 && i.x < kLeft + 700) {
             EXPECT_GT(i.y, lastY);
             lastY = i.y;
             parts << i.text;
+            lefts << i.x;
         }
     ASSERT_GE(parts.size(), 2);
-    EXPECT_TRUE(S("一二三四五六七八九十甲乙丙丁").startsWith(parts.join(QString()))) << parts.join(u'|').toStdString();
-    EXPECT_LT(lastY + 12 * 20, boxes[0].y + 900);  // the last line stays inside the box
+    EXPECT_TRUE(S("一二三四五").startsWith(parts.join(QString()))) << parts.join(u'|').toStdString();
+    EXPECT_LT(lastY + 12 * 20, boxes[0].y + 1600);  // the last line stays inside the box
+    // Each line centred in the caption's box, as wide as the column from 1 mm in: the full lines
+    // alike, the shorter last one further right.
+    for (int i = 0; i + 1 < lefts.size(); ++i) {
+        EXPECT_GT(lefts[i], kLeft + 57);
+        if (i > 0) {
+            EXPECT_EQ(lefts[i], lefts[0]);
+        }
+    }
+    ASSERT_LT(parts.last().size(), parts.first().size()) << parts.join(u'|').toStdString();
+    EXPECT_GT(lefts.last(), lefts.first());
 }
 
 // The print width of a grid column: its twips per point of the grid font times the size of the

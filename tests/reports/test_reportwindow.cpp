@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QComboBox>
 #include <QApplication>
 #include <QProcess>
@@ -1180,6 +1182,69 @@ TEST_P(ReportWindow, TheWheelPagesTheFocusedGrid)
 }
 
 // Writes the report window's screenshot when SALON_SCREENSHOTS names a folder.
+// Both forms of the window carry one toolbar of eighteen buttons: each with its caption, tip and
+// picture, the editing buttons in the child window only, the bill pick never.
+TEST(ReportWindowToolbar, EachButtonHasItsCaptionTipAndPicture)
+{
+    struct Button {
+        const char* key;
+        const char* caption;
+        const char* tip;  // the free-standing window's where the two differ
+        const char* picture;
+    };
+    const Button buttons[] = {
+        {"|", "", "", ""},
+        {"期间", "  期间 ", "报表设置", "new"},
+        {"条件", " 条件", "", "preview"},
+        {"打印", " 打印 ", "打印报表", "print"},
+        {"预览", "预览", "打印预览报表", "preview"},
+        {"打印设置", "页面", "打印页面设置", "form"},
+        {"|", "", "", ""},
+        {"导出", "导出", "报表导出到EXCEL", "export"},
+        {"剪切", "剪切", "", "cut"},
+        {"复制", "复制", "", "copy"},
+        {"粘贴", "粘贴", "", "paste"},
+        {"|", "", "", ""},
+        {"调阅", "调阅", "查看原始单据", "locate"},
+        {"选择单据", "选择单据", "", ""},
+        {"设置", "设置", "", "filter"},
+        {"刷新", "刷新", "刷新报表", "refresh"},
+        {"|", "", "", ""},
+        {"关闭", "关闭", "关闭", "exit"},
+    };
+    for (const FrmReportClone::Form form : {FrmReportClone::Form::FreeStanding, FrmReportClone::Form::Child}) {
+        const bool child = form == FrmReportClone::Form::Child;
+        SCOPED_TRACE(child ? "FrmReport" : "FrmReportClone");
+        ReportArgs args;
+        FrmReportClone w(args, nullptr, form);
+        QToolBar* bar = w.findChild<QToolBar*>(S("ToolBar"));
+        ASSERT_TRUE(bar);
+        QList<QAction*> actions = bar->actions();
+        actions.removeIf([](QAction* a) { return a->data().toString() == u"PDF"; });  // the PDF output beside the print
+        ASSERT_EQ(actions.size(), int(std::size(buttons)));
+        for (int i = 0; i < actions.size(); ++i) {
+            const Button& b = buttons[i];
+            QAction* a = actions[i];
+            SCOPED_TRACE(b.key);
+            if (S(b.key) == u"|") {
+                EXPECT_TRUE(a->isSeparator());
+                continue;
+            }
+            EXPECT_EQ(a->data().toString(), S(b.key));
+            EXPECT_EQ(a->text(), S(b.caption));
+            const QString tip = child && S(b.key) == u"导出" ? S("报表数据导出到EXCEL") : S(b.tip);
+            EXPECT_EQ(a->toolTip(), tip.isEmpty() ? a->text().trimmed() : tip);
+            EXPECT_EQ(a->property("imageKey").toString(), S(b.picture));
+            EXPECT_EQ(a->icon().isNull(), S(b.picture).isEmpty());
+            const bool editing = S(b.key) == u"剪切" || S(b.key) == u"复制" || S(b.key) == u"粘贴";
+            EXPECT_EQ(a->isVisible(), S(b.key) != u"选择单据" && (!editing || child));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            }
+        }
+    }
+}
+
 TEST_P(ReportWindow, Screenshot)
 {
     const QString folder = test::ScreenshotFolder();

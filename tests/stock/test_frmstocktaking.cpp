@@ -523,6 +523,23 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
         }
         EXPECT_LE(sum, f.grid()->viewport()->width());
         EXPECT_TRUE(f.grid()->isColumnHidden(int(form.heads.size())));
+        // The totals row under the grid: a light yellow cell under each column, "合    计" under the
+        // code, the total in the cell of the amount column.
+        const QHeaderView* heads = f.grid()->horizontalHeader();
+        const auto under = [&](const QWidget* w, int column) {
+            EXPECT_EQ(w->mapToGlobal(QPoint(0, 0)).x(), heads->mapToGlobal(QPoint(heads->sectionViewportPosition(column), 0)).x())
+                << column;
+            EXPECT_EQ(w->width(), f.grid()->columnWidth(column)) << column;
+            EXPECT_GT(w->mapToGlobal(QPoint(0, 0)).y(), f.grid()->mapToGlobal(QPoint(0, f.grid()->height() - 1)).y());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->styleSheet().contains(S("#ffffc0")));
+        };
+        const QLabel* word = f.findChild<QLabel*>(S("Label1_1"));
+        ASSERT_TRUE(word);
+        EXPECT_EQ(word->text(), S("合    计"));
+        under(word, 1);
+        under(f.field(6), int(form.heads.size()) - 2);
+        for (int c : {0, 2, 3, 4, 5}) under(f.findChild<QLabel*>(S("Label1_") + QString::number(c)), c);
     }
 }
 
