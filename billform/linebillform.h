@@ -160,6 +160,9 @@ struct LineBillKind {
     QList<int> fixedFields{0, 1, 2, 6, 12, 13, 14};
     // The words of the word list that switch the form to another kind (none: the list stays hidden).
     QStringList switchWords;
+    // A new bill keeps the word its box shows (the word of the bill shown last, the box not being
+    // typed in) and is numbered and saved under it; else it takes the kind's word.
+    bool keepsShownWord = false;
     // The rules of the kind's amounts, the save's own: a line's amount at `amountPlaces` places, and
     // the refusal of the cash paid now against the total ("" when it goes).
     std::function<Decimal(const StockBillLine& line, int amountPlaces)> lineAmount;

@@ -294,7 +294,7 @@ bool LineBillForm::SaveBill()
         }
         // A total the user may type is stored as the box shows it; else it is the lines' sum
         // whatever the box shows. The cash goes with it.
-        if (!kind_.fixedFields.contains(2) || !kind_.switchWords.isEmpty()) bill.word = field(2)->text();
+        if (!kind_.fixedFields.contains(2) || !kind_.switchWords.isEmpty() || kind_.keepsShownWord) bill.word = field(2)->text();
         Decimal total;
         if (!kind_.fixedFields.contains(6)) {
             total = numberOf(field(6)->text());

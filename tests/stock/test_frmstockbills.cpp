@@ -800,6 +800,37 @@ TEST_P(StockBillForms, TransferThroughTheForm)
     EXPECT_TRUE(script.finished());
 }
 
+// The transfer's word box cannot be typed in, yet it keeps the word of the bill shown last: a new
+// bill started from a stored transfer of another word previews, numbers and saves under that word.
+TEST_P(StockBillForms, ANewTransferKeepsTheWordOfTheBillShown)
+{
+    Connection& c = AisConnection();
+    c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES ('调拨单', '调二', 1, 6, 4)"));
+    c.exec(S("INSERT INTO ICDiaoBo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt) "
+             "VALUES (5, 202612, '调二', '3', '2026-12-01', '001', '002', 6)"));
+    c.exec(S("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+             "VALUES (1, 202612, '调二', '3', 'G2', 3, 2, 6)"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::TransferKinds());
+    f.load();
+    show(f);
+    EXPECT_EQ(f.field(2)->text(), S("调"));
+    f.menuKey(S("末张单"));
+    ASSERT_EQ(f.field(2)->text(), S("调二"));
+    f.toolbarKey(S("保存"));  // 开单
+    EXPECT_EQ(args.Mode, BillFormMode::New);
+    EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text() + S("|") + f.field(3)->text(), S("调二|6|4"));
+    choose(f.combo(4), S("001"));
+    choose(f.combo(3), S("002"));
+    addLine(f, "G2", "", "1");
+    script.message(S("［调拨单］保存成功！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum FROM ICDiaoBo WHERE FSerialNum <> 5"), QStringList{S("6|调二|4")});
+    EXPECT_EQ(f.field(2)->text(), S("调二"));
+}
+
 // A line refused for its quantity puts the focus back in the quantity box, which was holding it; its
 // text is selected only where the kind's refusal selects: the purchase's does, the transfer's
 // refusal and the requisition's focus moves do not. The keypad's plus then commits the line from a
