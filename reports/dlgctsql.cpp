@@ -1113,20 +1113,22 @@ void DlgCtSQL::moveColumn(int how)
     output_->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
     const int last = OutputColumns - 1;
     const int to = how == 0 ? 0 : how == 1 ? std::max(0, from - 1) : how == 2 ? std::min(last, from + 1) : last;
-    if (to == from) return;
-    QStringList moved;
-    for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
-    const int width = output_->columnWidth(from);
-    const StoredSize stored = widths_[from];
-    const int step = to > from ? 1 : -1;
-    for (int k = from; k != to; k += step) {
-        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
-        output_->setColumnWidth(k, output_->columnWidth(k + step));
-        widths_[k] = widths_[k + step];
+    // With no place to move to, nothing moves and the column stays current and marked.
+    if (to != from) {
+        QStringList moved;
+        for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
+        const int width = output_->columnWidth(from);
+        const StoredSize stored = widths_[from];
+        const int step = to > from ? 1 : -1;
+        for (int k = from; k != to; k += step) {
+            for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
+            output_->setColumnWidth(k, output_->columnWidth(k + step));
+            widths_[k] = widths_[k + step];
+        }
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
+        output_->setColumnWidth(to, width);
+        widths_[to] = stored;
     }
-    for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
-    output_->setColumnWidth(to, width);
-    widths_[to] = stored;
     // The grid is not the control in use: its new current cell opens no editor.
     const auto triggers = output_->editTriggers();
     output_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
