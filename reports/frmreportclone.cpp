@@ -272,10 +272,10 @@ void FrmReportClone::requery()
     fillGrid(true);
 }
 
-void FrmReportClone::fillGrid(bool keepRow)
+void FrmReportClone::fillGrid(bool refresh)
 {
     const QVector<reports::ReportColumn>& cols = query_->columns;
-    const int keep = keepRow ? grid_->currentRow() : 0;
+    const int keep = refresh ? grid_->currentRow() : 0;
     totals_ = reports::ReportTotals(*query_, rows_);
     grid_->setUpdatesEnabled(false);
     grid_->clear();
@@ -284,7 +284,8 @@ void FrmReportClone::fillGrid(bool keepRow)
     for (const reports::ReportColumn& c : cols) captions << c.caption;
     grid_->setHorizontalHeaderLabels(captions);
     if (query_->rowHeight > 0) grid_->horizontalHeader()->setMinimumHeight(pixelsOf(query_->rowHeight, grid_));
-    for (int c = 0; c < cols.size(); ++c) {
+    // A report built anew takes its columns' widths; 刷新 leaves them as the user has set them.
+    for (int c = 0; c < cols.size() && !refresh; ++c) {
         grid_->setColumnHidden(c, cols[c].width <= 0);
         if (cols[c].width > 0) grid_->setColumnWidth(c, std::max(24, pixelsOf(cols[c].width, grid_)));
     }
