@@ -1237,6 +1237,16 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     SetSalesGoodsPicker({});
     EXPECT_EQ(focusedName(), QStringLiteral("数量"));
     EXPECT_TRUE(script.finished());
+
+    // A list closed on no row gives no code: the editors are emptied and the cursor goes to the
+    // quantity all the same.
+    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QString()); });
+    box(form, "编码")->setText(QStringLiteral("S"));
+    box(form, "编码")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(form.text(QStringLiteral("编码")), QString());
+    EXPECT_EQ(focusedName(), QStringLiteral("数量"));
 }
 
 // A swipe whose "?" comes a whole second after its ";" is refused.
