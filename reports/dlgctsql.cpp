@@ -467,6 +467,22 @@ protected:
     }
 };
 
+// Runs an action whenever its widget takes the focus.
+class OnFocusIn : public QObject {
+public:
+    OnFocusIn(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -813,11 +829,10 @@ void DlgCtSQL::build()
     auto* centred = new QTableWidgetItem;
     centred->setTextAlignment(Qt::AlignCenter);
     output_->setItemPrototype(centred);
-    // The current column's number reads ←n→.
-    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
-        if (previous >= 0) output_->setHorizontalHeaderItem(previous, new QTableWidgetItem(QString::number(previous + 1)));
-        if (column >= 0) output_->setHorizontalHeaderItem(column, new QTableWidgetItem(QStringLiteral("←%1→").arg(column + 1)));
-    });
+    // The current column's number reads ←n→, from the moment a cell is entered or the grid is
+    // entered on its current cell.
+    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column) { markOutputColumn(column); });
+    output_->installEventFilter(new OnFocusIn(output_, [this] { markOutputColumn(output_->currentColumn()); }));
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
@@ -1140,6 +1155,15 @@ void DlgCtSQL::moveColumn(int how)
                                                      ? to
                                                      : output_->horizontalHeader()->sectionPosition(to));
 
+}
+
+void DlgCtSQL::markOutputColumn(int column)
+{
+    for (int k = 0; k < OutputColumns; ++k) {
+        const QString heading = k == column ? QStringLiteral("←%1→").arg(k + 1) : QString::number(k + 1);
+        if (!output_->horizontalHeaderItem(k) || output_->horizontalHeaderItem(k)->text() != heading)
+            output_->setHorizontalHeaderItem(k, new QTableWidgetItem(heading));
+    }
 }
 
 const WizardField* DlgCtSQL::fieldOf(const QString& name) const

@@ -625,6 +625,9 @@ TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
     Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
     setUp("another table");
     EXPECT_TRUE(script.finished());
+    // Entering the grid on its current cell, by a click or by Tab, marks its column.
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::GroupRule, 0)).center());
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
 }
 
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
