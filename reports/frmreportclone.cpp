@@ -334,8 +334,18 @@ void FrmReportClone::fillGrid(bool refresh)
             }
         }
     }
-    // The row kept, else the first; an empty report's single row is selected as well.
-    grid_->selectRow(dataRows_ > 0 && keep >= 0 && keep < dataRows_ ? keep : 0);
+    // 刷新 keeps the row current, else the first; a report built anew stands on its totals row when
+    // it has one, else on its first (or single empty) row, selected across all columns.
+    if (refresh) {
+        grid_->selectRow(dataRows_ > 0 && keep >= 0 && keep < dataRows_ ? keep : 0);
+    } else {
+        // The report shows from its first row on, however far down the row it stands on is.
+        const bool autoScroll = grid_->hasAutoScroll();
+        grid_->setAutoScroll(false);
+        grid_->selectRow(hasTotals_ ? dataRows_ + 1 : 0);
+        grid_->setAutoScroll(autoScroll);
+        grid_->scrollToTop();
+    }
     grid_->setUpdatesEnabled(true);
 }
 

@@ -695,9 +695,13 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.dataRows(), 4);
         EXPECT_EQ(cell(w.grid(), 5, received), S("109.5"));
-        // 刷新 keeps the row current; a report built anew starts at its first row.
+        // 刷新 keeps the row current; a report built anew stands on its totals row, selected across
+        // all columns, which 刷新 takes back to the first row.
         EXPECT_EQ(w.grid()->currentRow(), 2);
         action(w, "期间")->trigger();
+        EXPECT_EQ(w.grid()->currentRow(), 5);
+        EXPECT_EQ(w.grid()->selectedItems().size(), w.grid()->columnCount());
+        action(w, "刷新")->trigger();
         EXPECT_EQ(w.grid()->currentRow(), 0);
         return int(QDialog::Rejected);
     });
