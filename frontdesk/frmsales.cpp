@@ -498,7 +498,8 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
             auto* k = static_cast<QKeyEvent*>(event);
             const bool nav = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down
                              || k->key() == Qt::Key_Up;
-            if (nav && !(k->modifiers() & Qt::ShiftModifier)) {
+            // With Shift, Ctrl or Alt held the key stays with the box.
+            if (nav && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
                 keyNav(w, k->key() == Qt::Key_Up || k->key() == Qt::Key_Down ? k->key() : int(Qt::Key_Return));
                 return true;
             }

@@ -70,7 +70,8 @@ struct SalesDraft {
     QString reversedWord, reversedNumber;
 };
 
-// The goods picker of the F3 button: the code chosen for a code typed so far, none when cancelled.
+// The goods picker of the F3 button: for a code typed so far, the code of the row the list closed on
+// ("" when none), nothing when the list could not load.
 // The programs install the goods list; without one the button says the function is missing.
 using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
 void SetSalesGoodsPicker(SalesGoodsPicker picker);

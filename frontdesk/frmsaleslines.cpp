@@ -386,7 +386,9 @@ void FrmSales::pickGoods()
         return;
     }
     const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed());
-    if (!code || code->isEmpty()) return;
+    // A list that could not load has said why. Otherwise the code of the row it closed on is looked
+    // up (none empties the editors), and the quantity takes the cursor.
+    if (!code) return;
     findGoods(*code);
     focusByCode(102);
 }

@@ -467,6 +467,22 @@ protected:
     }
 };
 
+// Runs an action whenever its widget takes the focus.
+class OnFocusIn : public QObject {
+public:
+    OnFocusIn(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -813,11 +829,10 @@ void DlgCtSQL::build()
     auto* centred = new QTableWidgetItem;
     centred->setTextAlignment(Qt::AlignCenter);
     output_->setItemPrototype(centred);
-    // The current column's number reads ←n→.
-    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
-        if (previous >= 0) output_->setHorizontalHeaderItem(previous, new QTableWidgetItem(QString::number(previous + 1)));
-        if (column >= 0) output_->setHorizontalHeaderItem(column, new QTableWidgetItem(QStringLiteral("←%1→").arg(column + 1)));
-    });
+    // The current column's number reads ←n→, from the moment a cell is entered or the grid is
+    // entered on its current cell.
+    connect(output_, &QTableWidget::currentCellChanged, this, [this](int, int column) { markOutputColumn(column); });
+    output_->installEventFilter(new OnFocusIn(output_, [this] { markOutputColumn(output_->currentColumn()); }));
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
@@ -1113,20 +1128,22 @@ void DlgCtSQL::moveColumn(int how)
     output_->setCurrentItem(nullptr);  // an open editor writes back into its own cell first
     const int last = OutputColumns - 1;
     const int to = how == 0 ? 0 : how == 1 ? std::max(0, from - 1) : how == 2 ? std::min(last, from + 1) : last;
-    if (to == from) return;
-    QStringList moved;
-    for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
-    const int width = output_->columnWidth(from);
-    const StoredSize stored = widths_[from];
-    const int step = to > from ? 1 : -1;
-    for (int k = from; k != to; k += step) {
-        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
-        output_->setColumnWidth(k, output_->columnWidth(k + step));
-        widths_[k] = widths_[k + step];
+    // With no place to move to, nothing moves and the column stays current and marked.
+    if (to != from) {
+        QStringList moved;
+        for (int r = 0; r < OutputRows; ++r) moved << cellText(output_, r, from);
+        const int width = output_->columnWidth(from);
+        const StoredSize stored = widths_[from];
+        const int step = to > from ? 1 : -1;
+        for (int k = from; k != to; k += step) {
+            for (int r = 0; r < OutputRows; ++r) setCell(output_, r, k, cellText(output_, r, k + step));
+            output_->setColumnWidth(k, output_->columnWidth(k + step));
+            widths_[k] = widths_[k + step];
+        }
+        for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
+        output_->setColumnWidth(to, width);
+        widths_[to] = stored;
     }
-    for (int r = 0; r < OutputRows; ++r) setCell(output_, r, to, moved[r]);
-    output_->setColumnWidth(to, width);
-    widths_[to] = stored;
     // The grid is not the control in use: its new current cell opens no editor.
     const auto triggers = output_->editTriggers();
     output_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
@@ -1138,6 +1155,15 @@ void DlgCtSQL::moveColumn(int how)
                                                      ? to
                                                      : output_->horizontalHeader()->sectionPosition(to));
 
+}
+
+void DlgCtSQL::markOutputColumn(int column)
+{
+    for (int k = 0; k < OutputColumns; ++k) {
+        const QString heading = k == column ? QStringLiteral("←%1→").arg(k + 1) : QString::number(k + 1);
+        if (!output_->horizontalHeaderItem(k) || output_->horizontalHeaderItem(k)->text() != heading)
+            output_->setHorizontalHeaderItem(k, new QTableWidgetItem(heading));
+    }
 }
 
 const WizardField* DlgCtSQL::fieldOf(const QString& name) const

@@ -155,6 +155,8 @@ private:
     void deleteCondition(int grid);
     void toggleBasic();
     void moveColumn(int how);
+    // Numbers the output columns plainly, the one given (none: -1) as ←n→.
+    void markOutputColumn(int column);
     void importDefinition();
     void editSettings();
     void confirm();

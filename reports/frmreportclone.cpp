@@ -285,10 +285,10 @@ void FrmReportClone::requery()
     fillGrid(true);
 }
 
-void FrmReportClone::fillGrid(bool keepRow)
+void FrmReportClone::fillGrid(bool refresh)
 {
     const QVector<reports::ReportColumn>& cols = query_->columns;
-    const int keep = keepRow ? grid_->currentRow() : 0;
+    const int keep = refresh ? grid_->currentRow() : 0;
     totals_ = reports::ReportTotals(*query_, rows_);
     grid_->setUpdatesEnabled(false);
     grid_->clear();
@@ -297,7 +297,8 @@ void FrmReportClone::fillGrid(bool keepRow)
     for (const reports::ReportColumn& c : cols) captions << c.caption;
     grid_->setHorizontalHeaderLabels(captions);
     if (query_->rowHeight > 0) grid_->horizontalHeader()->setMinimumHeight(pixelsOf(query_->rowHeight, grid_));
-    for (int c = 0; c < cols.size(); ++c) {
+    // A report built anew takes its columns' widths; 刷新 leaves them as the user has set them.
+    for (int c = 0; c < cols.size() && !refresh; ++c) {
         grid_->setColumnHidden(c, cols[c].width <= 0);
         if (cols[c].width > 0) grid_->setColumnWidth(c, std::max(24, pixelsOf(cols[c].width, grid_)));
     }
@@ -346,8 +347,18 @@ void FrmReportClone::fillGrid(bool keepRow)
             }
         }
     }
-    // The row kept, else the first; an empty report's single row is selected as well.
-    grid_->selectRow(dataRows_ > 0 && keep >= 0 && keep < dataRows_ ? keep : 0);
+    // 刷新 keeps the row current, else the first; a report built anew stands on its totals row when
+    // it has one, else on its first (or single empty) row, selected across all columns.
+    if (refresh) {
+        grid_->selectRow(dataRows_ > 0 && keep >= 0 && keep < dataRows_ ? keep : 0);
+    } else {
+        // The report shows from its first row on, however far down the row it stands on is.
+        const bool autoScroll = grid_->hasAutoScroll();
+        grid_->setAutoScroll(false);
+        grid_->selectRow(hasTotals_ ? dataRows_ + 1 : 0);
+        grid_->setAutoScroll(autoScroll);
+        grid_->scrollToTop();
+    }
     grid_->setUpdatesEnabled(true);
 }
 

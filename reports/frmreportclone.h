@@ -56,8 +56,9 @@ private:
     bool refreshReport(QString& error);
     void refreshOrShow();
     void requery();
-    // Fills the grid and its totals; the current row stays where it was (刷新) or goes to the first.
-    void fillGrid(bool keepRow);
+    // Fills the grid and its totals; 刷新 keeps the current row and the column widths, a report built
+    // anew starts at its first row with its stored widths.
+    void fillGrid(bool refresh);
     void setTitle();
     bool currentDataRow(int& row) const;
     reports::ReportBillKey rowBillKey(int row) const;

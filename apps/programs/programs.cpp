@@ -49,7 +49,8 @@ void ConnectSalesGoodsPicker()
 {
     SetSalesGoodsPicker([](const QString& code, const QString& storageNo) -> std::optional<QString> {
         const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo);
-        if (picked.Command == u"ERROR" || picked.Code.isEmpty()) return std::nullopt;
+        // The list hands back the code of the row it closed on, "" when it had none.
+        if (picked.Command == u"ERROR") return std::nullopt;
         return picked.Code;
     });
 }

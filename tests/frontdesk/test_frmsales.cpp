@@ -1237,6 +1237,16 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     SetSalesGoodsPicker({});
     EXPECT_EQ(focusedName(), QStringLiteral("数量"));
     EXPECT_TRUE(script.finished());
+
+    // A list closed on no row gives no code: the editors are emptied and the cursor goes to the
+    // quantity all the same.
+    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QString()); });
+    box(form, "编码")->setText(QStringLiteral("S"));
+    box(form, "编码")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(form.text(QStringLiteral("编码")), QString());
+    EXPECT_EQ(focusedName(), QStringLiteral("数量"));
 }
 
 // A swipe whose "?" comes a whole second after its ";" is refused.
@@ -2619,4 +2629,24 @@ TEST_P(SalesForm, TheBillNumberIsAskedAThirdAcrossAndHalfDownTheScreen)
     EXPECT_EQ(script.shownInputs[0].title, QStringLiteral("查找指定销售单"));
     EXPECT_EQ(script.shownInputs[0].place, QPointF(1.0 / 3, 0.5));
     EXPECT_EQ(form.mode(), QStringLiteral("开单"));
+}
+
+// Enter, Down and Up move on only when no Shift, Ctrl or Alt is held; with one the key stays in
+// its box.
+TEST_P(SalesForm, MoveKeysWithAModifierStayInTheirBox)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* sender = box(form, "发货人");
+    for (const Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
+            sender->setFocus();
+            QTest::keyClick(sender, key, held);
+            EXPECT_EQ(QApplication::focusWidget(), sender) << int(held) << " " << int(key);
+        }
+    QTest::keyClick(sender, Qt::Key_Return);
+    EXPECT_EQ(focusedName(), QStringLiteral("收货人"));
+    EXPECT_TRUE(script.finished());
 }

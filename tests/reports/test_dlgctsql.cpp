@@ -546,6 +546,32 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     EXPECT_EQ(cell(out, DlgCtSQL::Title, 1), S("新标题"));
 }
 
+// A move button that has no place to move the column to (the first column back or first, the last
+// forward or last) leaves it current and marked, its editor's text written back.
+TEST_P(QueryWizard, AColumnThatCannotMoveStaysCurrentAndMarked)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const struct {
+        int column, button;
+    } cases[] = {{0, 0}, {0, 1}, {28, 2}, {28, 3}};
+    for (const auto& c : cases) {
+        enter(out, DlgCtSQL::Field, c.column, S("消费金额"));
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, c.column)).center());
+        auto* title = qobject_cast<QLineEdit*>(openEditor(out));
+        ASSERT_TRUE(title) << c.column;
+        title->setText(S("不动"));
+        QTest::mouseClick(w.moveButton(c.button), Qt::LeftButton);
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, c.column), S("不动")) << c.button;
+        EXPECT_EQ(out->currentColumn(), c.column) << c.button;
+        EXPECT_EQ(out->currentRow(), int(DlgCtSQL::Title)) << c.button;
+        EXPECT_EQ(out->horizontalHeaderItem(c.column)->text(), QStringLiteral("←%1→").arg(c.column + 1)) << c.button;
+        EXPECT_FALSE(openEditor(out)) << c.button;
+    }
+}
+
 // A grid tabbed into opens the editor of its current cell; one without a current cell opens none.
 TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
 {
@@ -599,6 +625,9 @@ TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
     Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
     setUp("another table");
     EXPECT_TRUE(script.finished());
+    // Entering the grid on its current cell, by a click or by Tab, marks its column.
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::GroupRule, 0)).center());
+    EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
 }
 
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.

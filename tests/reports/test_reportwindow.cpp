@@ -25,6 +25,7 @@
 #include <QSysInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -696,9 +697,13 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.dataRows(), 4);
         EXPECT_EQ(cell(w.grid(), 5, received), S("109.5"));
-        // 刷新 keeps the row current; a report built anew starts at its first row.
+        // 刷新 keeps the row current; a report built anew stands on its totals row, selected across
+        // all columns, which 刷新 takes back to the first row.
         EXPECT_EQ(w.grid()->currentRow(), 2);
         action(w, "期间")->trigger();
+        EXPECT_EQ(w.grid()->currentRow(), 5);
+        EXPECT_EQ(w.grid()->selectedItems().size(), w.grid()->columnCount());
+        action(w, "刷新")->trigger();
         EXPECT_EQ(w.grid()->currentRow(), 0);
         return int(QDialog::Rejected);
     });
@@ -714,6 +719,32 @@ TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
         p.compareBox()->setCurrentText(S("等于"));
         QTest::mouseClick(p.okButton(), Qt::LeftButton);
         return p.result();
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
+// 刷新 runs the rows again and leaves the columns as wide as the user has dragged them; a report
+// built anew takes its stored widths.
+TEST_P(ReportWindow, RefreshKeepsTheColumnWidthsTheUserSet)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int received = columnOf(w, "实收金额");
+        const int stored = w.grid()->columnWidth(received);
+        w.grid()->horizontalHeader()->resizeSection(received, stored + 40);
+        action(w, "刷新")->trigger();
+        EXPECT_EQ(w.grid()->columnWidth(received), stored + 40);
+        action(w, "期间")->trigger();
+        EXPECT_EQ(w.grid()->columnWidth(received), stored);
+        return int(QDialog::Rejected);
     });
     script.form([](QDialog& d) {
         auto& p = static_cast<DlgPeriodSelect&>(d);
