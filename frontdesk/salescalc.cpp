@@ -128,6 +128,12 @@ std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const S
 
 Decimal RoundAmount(Decimal value, int places) { return value.roundedHalfUp(places); }
 
+Decimal SoldAmount(const SalesLine& line, int places)
+{
+    if (line.rate) return discountedAmount(line.price, *line.rate, line.qty, places);
+    return RoundAmount(line.soldPrice() * line.qty, places);
+}
+
 DiscountBounds ParseDiscountBounds(const QString& text)
 {
     DiscountBounds b;
@@ -248,11 +254,9 @@ void RecalcSales(SalesBillCalc& bill)
         if (l.free) {
             l.rate.reset();
             l.discountedPrice = l.price;
-        } else if (l.rate) {
-            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
-            bill.afterDiscount += discountedAmount(l.price, *l.rate, l.qty, n);
         } else {
-            bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
+            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
+            bill.afterDiscount += SoldAmount(l, n);
         }
         if (l.soldRate) continue;  // a stored line keeps the commissions it was sold with
         l.technicianMoney = commissionOf(l.technician, l.technicianRule, l);
