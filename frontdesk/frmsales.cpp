@@ -209,8 +209,8 @@ QString FrmSales::loadLists()
 void FrmSales::readTotalsRules()
 {
     SalesRules& r = draft_.calc.rules;
+    // Lines are discounted only under a price kind that names 折扣; an empty one names none.
     r.priceType = setting("FSnprcType");
-    if (r.priceType.isEmpty()) r.priceType = QStringLiteral("折扣");
     r.amountPlaces = settingInt("FDecimalJE");
     r.rebateOption = setting("FRebateOption");
     r.rebateExp = setting("FRebateExp");

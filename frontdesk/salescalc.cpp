@@ -40,6 +40,9 @@ Decimal discountedAmount(Decimal price, Decimal rate, Decimal qty, int places)
     return Decimal::fromRaw(static_cast<int64_t>(q));
 }
 
+// The price after a rate in percent, as a price holds it: to four places.
+Decimal discountedPrice(Decimal price, Decimal rate) { return *(price * rate).dividedBy(Hundred); }
+
 bool isSaleWord(const QString& word) { return word == QStringLiteral("消费") || word == QStringLiteral("外卖"); }
 
 // Answers the bracketed names of the discount and points formulas.
@@ -114,8 +117,7 @@ void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
         if (!l.rate || !l.discountEnabled) l.rate = Hundred;
         if (isSaleWord(bill.word)) l.rate = ClampRate(*l.rate, b);
     }
-    l.discountedPrice = l.price * *l.rate;
-    l.discountedPrice = *l.discountedPrice.dividedBy(Hundred);
+    l.discountedPrice = discountedPrice(l.price, *l.rate);
 }
 
 std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const SalesLine& l)
@@ -127,6 +129,15 @@ std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const S
 } // namespace
 
 Decimal RoundAmount(Decimal value, int places) { return value.roundedHalfUp(places); }
+
+Decimal SoldAmount(const SalesLine& line, int places)
+{
+    // A discounted price that is the price times the rate stands for that exact value, of which it
+    // holds four places; any other (a price set apart from its rate) is taken as it is.
+    if (line.rate && line.discountedPrice == discountedPrice(line.price, *line.rate))
+        return discountedAmount(line.price, *line.rate, line.qty, places);
+    return Decimal().plusProductRounded(line.soldPrice(), line.qty, places);
+}
 
 DiscountBounds ParseDiscountBounds(const QString& text)
 {
@@ -248,11 +259,9 @@ void RecalcSales(SalesBillCalc& bill)
         if (l.free) {
             l.rate.reset();
             l.discountedPrice = l.price;
-        } else if (l.rate) {
-            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
-            bill.afterDiscount += discountedAmount(l.price, *l.rate, l.qty, n);
         } else {
-            bill.afterDiscount += RoundAmount(l.discountedPrice * l.qty, n);
+            // A refund line too, from the price and rate it was sold at: it gives back what the sale charged.
+            bill.afterDiscount += SoldAmount(l, n);
         }
         if (l.soldRate) continue;  // a stored line keeps the commissions it was sold with
         l.technicianMoney = commissionOf(l.technician, l.technicianRule, l);

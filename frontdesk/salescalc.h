@@ -26,6 +26,12 @@ struct DiscountBounds {
 DiscountBounds ParseDiscountBounds(const QString& text);
 Decimal ClampRate(Decimal rate, const DiscountBounds& bounds);
 
+// A line's amount after its discount: its discounted price times its quantity, rounded once; a
+// discounted price worked out from the price and the rate counts as the exact price times the rate,
+// not as its four places. The bill's total after discount adds these; its stored line, its return
+// cap and its share credited per item are these.
+Decimal SoldAmount(const SalesLine& line, int places);
+
 // Commission of a technician or waiter: a rule of at least 1 in absolute value is money per unit,
 // a smaller one a rate on the margin (discounted price less cost). Not rounded.
 Decimal Commission(Decimal rule, Decimal discountedPrice, Decimal cost, Decimal qty);

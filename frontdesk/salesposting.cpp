@@ -99,7 +99,7 @@ Decimal SalesPosting::consumptionCredit(const SalesBill& bill) const
     Decimal credit;
     const int n = settings_.decimals.amount;
     for (const SalesLine& line : bill.lines)
-        credit += Decimal().plusProductRounded(Decimal().plusProductRounded(line.soldPrice(), line.qty, n), line.source.consumeAddRate, n);
+        credit += Decimal().plusProductRounded(SoldAmount(line, n), line.source.consumeAddRate, n);
     return credit;
 }
 
@@ -672,7 +672,7 @@ void SalesPosting::lines(const SalesBill& b)
                  code,
                  qty.toVariant(),
                  (free ? Decimal() : line.soldPrice()).toVariant(),
-                 (free ? Decimal() : Decimal().plusProductRounded(line.soldPrice(), qty, n)).toVariant(),
+                 (free ? Decimal() : d * SoldAmount(line, n)).toVariant(),
                  free ? Decimal().toVariant() : optionalRate(line.rate),
                  line.cost.toVariant(),
                  lineNote(line),
@@ -805,7 +805,7 @@ void SalesPosting::takeBack(const SalesBill& b)
         if (!taken.contains(code)) order << code;
         Left& t = taken[code];
         t.qty += line.qty;
-        if (!isFree(line)) t.amount = t.amount.plusProductRounded(line.soldPrice(), line.qty, n);
+        if (!isFree(line)) t.amount += SoldAmount(line, n);
     }
     const auto refuse = [&](const QString& code, const QString& what, Decimal most) {
         for (const SalesLine& line : b.lines)

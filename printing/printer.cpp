@@ -669,9 +669,10 @@ BackEnd BackEndOf(const QString& word)
 std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settingsText, const QString& title,
                                           const JobOptions& options)
 {
-    // A job for the printer begins only where a printer is installed (a receipt printer of this
-    // workstation counts for the line back end, which says so itself). Previews and files need none.
-    if (backEnd != BackEnd::Line && options.output == PageOutput::Printer && !PrinterInstalled()
+    // A job for the printer begins only where a printer is installed, before the printer of its
+    // settings is looked for (a receipt printer of this workstation counts for the other back ends
+    // than pages). Previews and files need none.
+    if (options.output == PageOutput::Printer && !PrinterInstalled()
         && (backEnd == BackEnd::Page || !ParseLineTarget(WorkstationPrinters::load().receiptPrinter))) {
         ui::ShowCritical(PrintFailureText(QStringLiteral("系统未安装打印机！")), QStringLiteral("初始化打印"));
         return nullptr;

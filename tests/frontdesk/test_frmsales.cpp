@@ -375,6 +375,22 @@ TEST_P(SalesForm, ALinesAmountAfterDiscountIsRoundedOnce)
     EXPECT_TRUE(script.finished());
 }
 
+// Only a price kind that names 折扣 discounts: with none set, a rate typed leaves every line at its price.
+TEST_P(SalesForm, WithoutAPriceKindNoLineIsDiscounted)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString()));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    box(form, "折扣")->setFocus();
+    type(box(form, "折扣"), QStringLiteral("90"));
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("88.00"));
+    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 14)->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // A bill of nothing after discount takes no payment: a card paid and the cash handed back would
 // turn stored value into cash (or cash into stored value) through a sale.
 TEST_P(SalesForm, ABillOfNothingTakesNoPayment)

@@ -381,6 +381,33 @@ TEST_P(SalesFormPosting, TheConsumptionCreditTakesEachItemsOwnShareWhenCreditedP
     }
 }
 
+// A discounted line is stored at the amount the bill adds for it, its price times its rate times its
+// quantity rounded once (9.99 at 87.5 % is 8.74125; four of them 34.965, so 34.97): its row and
+// the header agree, and so does its share credited to the card per item (half of it, 17.49).
+TEST_P(SalesFormPosting, ADiscountedLineIsStoredAndCreditedAtTheAmountTheBillAdds)
+{
+    c().exec(S("UPDATE ICGoods_Stock SET FSnprc = 9.99, FConsumeAddRate = 0.5 WHERE FIncode = 'S01'"));
+    c().exec(S("UPDATE MMAisSet SET FConsumeAddRule = '启用', FConsumeAddOption = '单品计算', FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FMaxMoney, FCardState, FConsumeAddFlag) "
+               "VALUES ('8001', 'M1', 0, 0, '使用', TRUE)"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_TRUE(form.readCard(S("8001")));
+    enterLine(form, "S01", "4");
+    test::TypeEnter(form.findChild<QLineEdit*>(S("折扣")), S("87.5"));
+    ASSERT_EQ(form.findChild<QLineEdit*>(S("折后额"))->text(), S("34.97"));
+    form.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSales"))).toString(), S("34.97"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FIamt FROM ICSalesDetail"))).toString(), S("34.97"));
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FSumAddMoney FROM MMCard WHERE FCardNo = '8001'"))).toString(),
+              S("17.49"));
+}
+
 // With 保存后打印 every save prints its receipt: to this workstation's receipt printer, or, with
 // none chosen, to the system's default printer.
 TEST_P(SalesFormPosting, EverySavePrintsItsReceiptUnderPrintAfterSave)

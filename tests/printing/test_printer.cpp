@@ -147,11 +147,15 @@ TEST_F(CashDrawer, PulseGoesToThePrinterOrThisWorkstationsPort)
     EXPECT_EQ(script.shownMessages.size(), 2);  // said once, as the drawer's failure
 }
 
-// A queue this machine lacks, and no receipt printer of the workstation: the job does not start.
+// A queue this machine lacks (it has another), and no receipt printer of the workstation: the job does not start.
 // The reason is a returned status, so the error description after the line feed and carriage
 // return is empty; the drawer says its own failure after it.
 TEST_F(CashDrawer, AJobThatCannotStartSaysSoAndTheDrawerFollows)
 {
+    SetSystemPrintersAnswer(SystemPrinters{{u"Kasse"_s}, u"Kasse"_s});
+    struct Reset {
+        ~Reset() { SetSystemPrintersAnswer({}); }
+    } reset;
     test::DialogScript script;
     script.message(u"指定打印机未准备好！"_s);
     EXPECT_FALSE(PrintJob::begin(BackEnd::Line, u"PRN=NoSuchReceiptQueue"_s, {}));
@@ -164,6 +168,24 @@ TEST_F(CashDrawer, AJobThatCannotStartSaysSoAndTheDrawerFollows)
     EXPECT_FALSE(OpenCashDrawer(u"打印机驱动"_s, u"PRN=NoSuchReceiptQueue"_s));
     ASSERT_EQ(script.shownMessages.size(), 3);
     EXPECT_EQ(script.shownMessages[2].text, u"驱动钱箱失败！\r\n"_s);
+}
+
+// A machine with no printer at all, and no receipt printer of the workstation: a job names the
+// missing printer before the printer of its settings, for a receipt as for a page.
+TEST_F(CashDrawer, WithNoPrinterAtAllEveryJobSaysNoneIsInstalled)
+{
+    SetSystemPrintersAnswer(SystemPrinters{{}, {}});
+    struct Reset {
+        ~Reset() { SetSystemPrintersAnswer({}); }
+    } reset;
+    test::DialogScript script;
+    for (BackEnd backEnd : {BackEnd::Line, BackEnd::Page}) {
+        script.message(u"系统未安装打印机！"_s);
+        EXPECT_FALSE(PrintJob::begin(backEnd, u"PRN=Receipt"_s, {}));
+        EXPECT_EQ(script.shownMessages.last().text, u"系统未安装打印机！\n\r"_s);
+        EXPECT_EQ(script.shownMessages.last().title, u"初始化打印"_s);
+    }
+    EXPECT_TRUE(script.finished());
 }
 
 // A print system with queues but no default of its own: its first queue is the default printer,
