@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace salon::cards {
 
 FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -453,12 +455,17 @@ bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (auto* list = qobject_cast<QComboBox*>(control)) return listKey(list, e);
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A click whose focus change a box's failed check refused goes nowhere.
+        if (std::exchange(clickRefused_, false)) return true;
     } else if (event->type() == QEvent::FocusOut) {
         auto* box = qobject_cast<QLineEdit*>(control);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (box && box->property("changed").toBool() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !validate(fields_.key(box, -1)))
+            && !validate(fields_.key(box, -1))) {
+            clickRefused_ = reason == Qt::MouseFocusReason;
             box->setFocus();
+        }
     }
     return false;
 }

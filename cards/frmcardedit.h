@@ -62,6 +62,7 @@ private:
     QString level_;
     bool newMember_ = false;
     bool open_ = false;
+    bool clickRefused_ = false;  // the box being left refused the focus to a click
 };
 
 void OpenMemberEditor();

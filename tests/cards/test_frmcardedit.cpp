@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace salon;
@@ -402,3 +403,39 @@ TEST_P(MemberEditor, CardCommandsOpenTheirForms)
 }
 
 SALON_ENGINE_TESTS(MemberEditor);
+
+// A box whose check fails keeps the focus: the control clicked does not take the click, so 确定
+// saves nothing (the member keeps its birthday) and a flag box keeps its state.
+TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
+{
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    AisUse use(false);
+    const QString before = variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'")));
+    for (const char* name : {"Cmd_1", "chkField_1"}) {
+        SCOPED_TRACE(name);
+        auto* target = f.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        const bool checked = target->isChecked();
+        f.field(9)->setFocus();
+        f.field(9)->clear();
+        QTest::keyClicks(f.field(9), S("1990-13-45"));
+        script.message(S("输入出生日期无效。"));
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(9));
+        EXPECT_EQ(target->isChecked(), checked);
+        EXPECT_EQ(f.field(0)->text(), S("0000012345"));  // not saved and emptied
+    }
+    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))), before);
+    // A box that passes its check lets the click through.
+    QTest::keyClicks(f.field(9), S("1990-02-03"));
+    QTest::mouseClick(f.findChild<QPushButton*>(S("Cmd_1")), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(0)->text(), QString());
+    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))).left(10),
+              S("1990-02-03"));
+}
