@@ -203,7 +203,7 @@ FrmCardEdit::~FrmCardEdit()
 void FrmCardEdit::setNewMember(bool on)
 {
     newMember_ = on;
-    newMark_->setVisible(on);
+    newMark_->setVisible(on && !markAway_);
     field(3)->setEnabled(on);
 }
 
@@ -262,6 +262,9 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         QPalette p = field(8)->palette();
         p.setColor(QPalette::Base, memberNo.isEmpty() ? QApplication::palette().color(QPalette::Base) : fromBgr(0xEEFFFD));
         field(8)->setPalette(p);
+        // "[新会员]" stands beside the name only while the card has no member.
+        markAway_ = !memberNo.isEmpty();
+        newMark_->setVisible(newMember_ && !markAway_);
     }
     return QStringLiteral("%SEND%") + row.text(QStringLiteral("FClientName"));
 }

@@ -439,3 +439,32 @@ TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
     EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))).left(10),
               S("1990-02-03"));
 }
+
+// "[新会员]" stands beside the name only while the read card has no member: a card with a member
+// moves it out of sight, also when the picker then names a number that is no stored member.
+TEST_P(MemberEditor, TheNewMemberMarkIsAwayWhileTheCardHasAMember)
+{
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        a.Pick3 = S("N9");
+        a.Result = S("OK");
+    });
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    auto* mark = f.findChild<QLabel*>(S("LabClientAdd"));
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    EXPECT_TRUE(f.newMember());
+    EXPECT_TRUE(f.field(3)->isEnabled());
+    EXPECT_FALSE(mark->isVisible());
+    // A card without member puts it back; it shows with the new-member state.
+    f.field(0)->setFocus();
+    f.field(0)->clear();
+    typeEnter(f.field(0), S("300"));
+    EXPECT_FALSE(mark->isVisible());
+    typeEnter(f.field(8), S("N7"));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(script.finished());
+}
