@@ -34,6 +34,11 @@ protected:
             a.Result = S("OK");
         });
     }
+    static QString storedBirthday()
+    {
+        AisUse use(false);
+        return variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'")));
+    }
     void TearDown() override
     {
         CardServices() = {};
@@ -414,8 +419,7 @@ TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
     show(f);
     typeEnter(f.field(0), S("12345"));
     ASSERT_EQ(f.field(8)->text(), S("M001"));
-    AisUse use(false);
-    const QString before = variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'")));
+    const QString before = storedBirthday();
     for (const char* name : {"Cmd_1", "chkField_1"}) {
         SCOPED_TRACE(name);
         auto* target = f.findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -430,14 +434,13 @@ TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
         EXPECT_EQ(target->isChecked(), checked);
         EXPECT_EQ(f.field(0)->text(), S("0000012345"));  // not saved and emptied
     }
-    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))), before);
+    EXPECT_EQ(storedBirthday(), before);
     // A box that passes its check lets the click through.
     QTest::keyClicks(f.field(9), S("1990-02-03"));
     QTest::mouseClick(f.findChild<QPushButton*>(S("Cmd_1")), Qt::LeftButton);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(f.field(0)->text(), QString());
-    EXPECT_EQ(variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'"))).left(10),
-              S("1990-02-03"));
+    EXPECT_EQ(storedBirthday().left(10), S("1990-02-03"));
 }
 
 // "[新会员]" stands beside the name only while the read card has no member: a card with a member
