@@ -25,6 +25,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace salon::cards {
 
 FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent), args_(args)
@@ -201,7 +203,7 @@ FrmCardEdit::~FrmCardEdit()
 void FrmCardEdit::setNewMember(bool on)
 {
     newMember_ = on;
-    newMark_->setVisible(on);
+    newMark_->setVisible(on && !markAway_);
     field(3)->setEnabled(on);
 }
 
@@ -260,6 +262,9 @@ QString FrmCardEdit::ReadCard(const QString& cardNo, QString& memberNo, const QS
         QPalette p = field(8)->palette();
         p.setColor(QPalette::Base, memberNo.isEmpty() ? QApplication::palette().color(QPalette::Base) : fromBgr(0xEEFFFD));
         field(8)->setPalette(p);
+        // "[新会员]" stands beside the name only while the card has no member.
+        markAway_ = !memberNo.isEmpty();
+        newMark_->setVisible(newMember_ && !markAway_);
     }
     return QStringLiteral("%SEND%") + row.text(QStringLiteral("FClientName"));
 }
@@ -453,12 +458,17 @@ bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (auto* list = qobject_cast<QComboBox*>(control)) return listKey(list, e);
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A click whose focus change a box's failed check refused goes nowhere.
+        if (std::exchange(clickRefused_, false)) return true;
     } else if (event->type() == QEvent::FocusOut) {
         auto* box = qobject_cast<QLineEdit*>(control);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (box && box->property("changed").toBool() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !validate(fields_.key(box, -1)))
+            && !validate(fields_.key(box, -1))) {
+            clickRefused_ = reason == Qt::MouseFocusReason;
             box->setFocus();
+        }
     }
     return false;
 }

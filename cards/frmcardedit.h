@@ -62,6 +62,8 @@ private:
     QString level_;
     bool newMember_ = false;
     bool open_ = false;
+    bool markAway_ = false;      // "[新会员]" moved out of sight by a card with a member
+    bool clickRefused_ = false;  // the box being left refused the focus to a click
 };
 
 void OpenMemberEditor();

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace salon;
@@ -32,6 +33,11 @@ protected:
             a.Pick3.clear();
             a.Result = S("OK");
         });
+    }
+    static QString storedBirthday()
+    {
+        AisUse use(false);
+        return variantText(use.connection().scalar(S("SELECT FBirthday FROM MMClient WHERE FNo = 'M001'")));
     }
     void TearDown() override
     {
@@ -402,3 +408,66 @@ TEST_P(MemberEditor, CardCommandsOpenTheirForms)
 }
 
 SALON_ENGINE_TESTS(MemberEditor);
+
+// A box whose check fails keeps the focus: the control clicked does not take the click, so 确定
+// saves nothing (the member keeps its birthday) and a flag box keeps its state.
+TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
+{
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    const QString before = storedBirthday();
+    for (const char* name : {"Cmd_1", "chkField_1"}) {
+        SCOPED_TRACE(name);
+        auto* target = f.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        const bool checked = target->isChecked();
+        f.field(9)->setFocus();
+        f.field(9)->clear();
+        QTest::keyClicks(f.field(9), S("1990-13-45"));
+        script.message(S("输入出生日期无效。"));
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(QApplication::focusWidget(), f.field(9));
+        EXPECT_EQ(target->isChecked(), checked);
+        EXPECT_EQ(f.field(0)->text(), S("0000012345"));  // not saved and emptied
+    }
+    EXPECT_EQ(storedBirthday(), before);
+    // A box that passes its check lets the click through.
+    QTest::keyClicks(f.field(9), S("1990-02-03"));
+    QTest::mouseClick(f.findChild<QPushButton*>(S("Cmd_1")), Qt::LeftButton);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(0)->text(), QString());
+    EXPECT_EQ(storedBirthday().left(10), S("1990-02-03"));
+}
+
+// "[新会员]" stands beside the name only while the read card has no member: a card with a member
+// moves it out of sight, also when the picker then names a number that is no stored member.
+TEST_P(MemberEditor, TheNewMemberMarkIsAwayWhileTheCardHasAMember)
+{
+    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
+        a.Pick3 = S("N9");
+        a.Result = S("OK");
+    });
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    auto* mark = f.findChild<QLabel*>(S("LabClientAdd"));
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    EXPECT_TRUE(f.newMember());
+    EXPECT_TRUE(f.field(3)->isEnabled());
+    EXPECT_FALSE(mark->isVisible());
+    // A card without member puts it back; it shows with the new-member state.
+    f.field(0)->setFocus();
+    f.field(0)->clear();
+    typeEnter(f.field(0), S("300"));
+    EXPECT_FALSE(mark->isVisible());
+    typeEnter(f.field(8), S("N7"));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(script.finished());
+}
