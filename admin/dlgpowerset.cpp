@@ -118,12 +118,19 @@ void dlgPowerSet::buildControls()
     txtOperator_[0]->installEventFilter(this);
     InstallEntryField(txtOperator_[0], {}, {}, 4);  // a code or an alias of at most 4 bytes
     connect(txtOperator_[0], &QLineEdit::textEdited, this, [this] { codeChanged_ = true; });
-    connect(txtOperator_[0], &QLineEdit::editingFinished, this, [this] { validateCode(); });
+    connect(txtOperator_[0], &QLineEdit::editingFinished, this, [this] {
+        // Leaving the box with a code that finds nobody is refused: the click that took the focus
+        // away (it arrives right after) does not happen.
+        if (validateCode()) return;
+        holdClick_ = true;
+        QMetaObject::invokeMethod(this, [this] { holdClick_ = false; }, Qt::QueuedConnection);
+    });
     cmdOperator_ = new QPushButton(QStringLiteral(">>选择F3"), opFrame);
     cmdOperator_->setObjectName(QStringLiteral("CmdOperator"));
     cmdOperator_->setToolTip(QStringLiteral("打开系统操作员列表"));
     cmdOperator_->setGeometry(60, 58, 130, 26);
     connect(cmdOperator_, &QPushButton::clicked, this, [this] { pickOperator(); });
+    cmdOperator_->installEventFilter(this);
     l = new QLabel(QStringLiteral("姓名："), opFrame);
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
@@ -207,6 +214,7 @@ void dlgPowerSet::buildControls()
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         cmd_[i]->setGeometry(630 + i * 88, 430, 80, 30);
         cmd_[i]->setAutoDefault(false);
+        cmd_[i]->installEventFilter(this);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] { modifyOrSave(); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { cancelEdit(); });
@@ -400,6 +408,10 @@ void dlgPowerSet::keyPressEvent(QKeyEvent* event)
 
 bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (holdClick_ && event->type() == QEvent::MouseButtonPress) {
+        holdClick_ = false;
+        return true;
+    }
     if (watched == txtOperator_[0] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
