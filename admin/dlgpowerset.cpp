@@ -414,6 +414,9 @@ bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == txtOperator_[0] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // With the shift key Enter does nothing, and Down and Up are the box's own.
+        if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier) return enter || QDialog::eventFilter(watched, event);
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
             validateCode();
             return true;

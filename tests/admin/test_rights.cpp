@@ -393,3 +393,20 @@ TEST_P(RightsEditor, AnUnknownCodeHoldsBackTheClickThatLeftIt)
     EXPECT_EQ(code(d)->text(), QStringLiteral("0001"));
     EXPECT_TRUE(d.editing());
 }
+
+// Enter, Down and Up look the operator up only without the shift key.
+TEST_P(RightsEditor, ShiftedEnterAndArrowsLookNobodyUp)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+    DialogScript s;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(code(d), key, Qt::ShiftModifier);
+    EXPECT_TRUE(s.shownMessages.isEmpty());
+    EXPECT_EQ(code(d)->text(), QStringLiteral("ZZ"));
+    s.message(QStringLiteral("系统操作员不存在！"));
+    QTest::keyClick(code(d), Qt::Key_Down);
+    EXPECT_TRUE(s.finished());
+}
