@@ -74,7 +74,7 @@ dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent) : QDialog(pare
 dlgPowerSet::~dlgPowerSet()
 {
     // The operator box losing the focus as the window is taken down must not reach its check.
-    if (txtOperator_[0]) txtOperator_[0]->disconnect(this);
+    if (txtOperator_[0]) txtOperator_[0]->removeEventFilter(this);
 }
 
 void dlgPowerSet::buildControls()
@@ -118,13 +118,6 @@ void dlgPowerSet::buildControls()
     txtOperator_[0]->installEventFilter(this);
     InstallEntryField(txtOperator_[0], {}, {}, 4);  // a code or an alias of at most 4 bytes
     connect(txtOperator_[0], &QLineEdit::textEdited, this, [this] { codeChanged_ = true; });
-    connect(txtOperator_[0], &QLineEdit::editingFinished, this, [this] {
-        // Leaving the box with a code that finds nobody is refused: the click that took the focus
-        // away (it arrives right after) does not happen.
-        if (validateCode()) return;
-        holdClick_ = true;
-        QMetaObject::invokeMethod(this, [this] { holdClick_ = false; }, Qt::QueuedConnection);
-    });
     cmdOperator_ = new QPushButton(QStringLiteral(">>选择F3"), opFrame);
     cmdOperator_->setObjectName(QStringLiteral("CmdOperator"));
     cmdOperator_->setToolTip(QStringLiteral("打开系统操作员列表"));
@@ -411,6 +404,16 @@ bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
     if (holdClick_ && event->type() == QEvent::MouseButtonPress) {
         holdClick_ = false;
         return true;
+    }
+    if (watched == txtOperator_[0] && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of the editor checks it (closing the editor or
+        // turning to another window does not). A code that finds nobody is refused: the click
+        // that took the focus away (it arrives right after) does not happen.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !validateCode()) {
+            holdClick_ = true;
+            QMetaObject::invokeMethod(this, [this] { holdClick_ = false; }, Qt::QueuedConnection);
+        }
     }
     if (watched == txtOperator_[0] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -410,3 +410,32 @@ TEST_P(RightsEditor, ShiftedEnterAndArrowsLookNobodyUp)
     QTest::keyClick(code(d), Qt::Key_Down);
     EXPECT_TRUE(s.finished());
 }
+
+// Esc and the close box close the editor at once: a code typed and not yet looked up is not checked.
+TEST_P(RightsEditor, ClosingLooksNoTypedCodeUp)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+    {
+        DialogScript s;
+        QTest::keyClick(code(d), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+    }
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("YY"));
+    {
+        DialogScript s;
+        d.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+    }
+    EXPECT_FALSE(d.isVisible());
+}
