@@ -74,7 +74,7 @@ dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent) : QDialog(pare
 dlgPowerSet::~dlgPowerSet()
 {
     // The operator box losing the focus as the window is taken down must not reach its check.
-    if (txtOperator_[0]) txtOperator_[0]->disconnect(this);
+    if (txtOperator_[0]) txtOperator_[0]->removeEventFilter(this);
 }
 
 void dlgPowerSet::buildControls()
@@ -118,12 +118,12 @@ void dlgPowerSet::buildControls()
     txtOperator_[0]->installEventFilter(this);
     InstallEntryField(txtOperator_[0], {}, {}, 4);  // a code or an alias of at most 4 bytes
     connect(txtOperator_[0], &QLineEdit::textEdited, this, [this] { codeChanged_ = true; });
-    connect(txtOperator_[0], &QLineEdit::editingFinished, this, [this] { validateCode(); });
     cmdOperator_ = new QPushButton(QStringLiteral(">>选择F3"), opFrame);
     cmdOperator_->setObjectName(QStringLiteral("CmdOperator"));
     cmdOperator_->setToolTip(QStringLiteral("打开系统操作员列表"));
     cmdOperator_->setGeometry(60, 58, 130, 26);
     connect(cmdOperator_, &QPushButton::clicked, this, [this] { pickOperator(); });
+    cmdOperator_->installEventFilter(this);
     l = new QLabel(QStringLiteral("姓名："), opFrame);
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
@@ -207,6 +207,7 @@ void dlgPowerSet::buildControls()
         cmd_[i]->setObjectName(QStringLiteral("Cmd_%1").arg(i));
         cmd_[i]->setGeometry(630 + i * 88, 430, 80, 30);
         cmd_[i]->setAutoDefault(false);
+        cmd_[i]->installEventFilter(this);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] { modifyOrSave(); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { cancelEdit(); });
@@ -400,8 +401,25 @@ void dlgPowerSet::keyPressEvent(QKeyEvent* event)
 
 bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (holdClick_ && event->type() == QEvent::MouseButtonPress) {
+        holdClick_ = false;
+        return true;
+    }
+    if (watched == txtOperator_[0] && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of the editor checks it (closing the editor or
+        // turning to another window does not). A code that finds nobody is refused: the click
+        // that took the focus away (it arrives right after) does not happen.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !validateCode()) {
+            holdClick_ = true;
+            QMetaObject::invokeMethod(this, [this] { holdClick_ = false; }, Qt::QueuedConnection);
+        }
+    }
     if (watched == txtOperator_[0] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // With the shift key Enter does nothing, and Down and Up are the box's own.
+        if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier) return enter || QDialog::eventFilter(watched, event);
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down || key == Qt::Key_Up) {
             validateCode();
             return true;

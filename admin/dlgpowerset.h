@@ -68,6 +68,7 @@ private:
     bool editing_ = false;
     bool closedPeriod_ = false;
     bool codeChanged_ = false;
+    bool holdClick_ = false;  // the code box has just refused to be left
     int currentPage_ = 0;
     QMap<QString, QString> values_;
     QTabBar* tabs_ = nullptr;

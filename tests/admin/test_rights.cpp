@@ -15,6 +15,7 @@
 #include "rightscatalogue.h"
 #include "settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
@@ -353,4 +354,88 @@ TEST_P(RightsEditor, TheBackOfficeWordOpensTheEditor)
     EXPECT_EQ(DispatchCommand(QStringLiteral("权限设置")), DispatchOutcome::Done);
     EXPECT_TRUE(s.finished());
     RestoreBuiltInCommands();
+}
+
+// A code that finds no operator keeps the focus: the click that left the code box does not happen.
+TEST_P(RightsEditor, AnUnknownCodeHoldsBackTheClickThatLeftIt)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (const char* name : {"Cmd_0", "CmdOperator", "Cmd_2"}) {
+        code(d)->setFocus();
+        QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+        DialogScript s;
+        s.message(QStringLiteral("系统操作员不存在！"));
+        QTest::mouseClick(button(d, QString::fromUtf8(name)), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.finished()) << name;
+        EXPECT_EQ(s.shownMessages.size(), 1) << name;  // no "没有选择操作员！", no list of operators
+        EXPECT_EQ(d.focusWidget(), code(d)) << name;
+        EXPECT_TRUE(d.isVisible()) << name;
+    }
+    // A refusal at Enter holds back no later click; a code that is found lets its click through.
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+    {
+        DialogScript s;
+        s.message(QStringLiteral("系统操作员不存在！"));
+        QTest::keyClick(code(d), Qt::Key_Return);
+        QApplication::processEvents();
+        s.message(QStringLiteral("没有选择操作员！"));
+        QTest::mouseClick(button(d, QStringLiteral("Cmd_0")), Qt::LeftButton);
+        EXPECT_TRUE(s.finished());
+    }
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZS"));
+    QTest::mouseClick(button(d, QStringLiteral("Cmd_0")), Qt::LeftButton);
+    EXPECT_EQ(code(d)->text(), QStringLiteral("0001"));
+    EXPECT_TRUE(d.editing());
+}
+
+// Enter, Down and Up look the operator up only without the shift key.
+TEST_P(RightsEditor, ShiftedEnterAndArrowsLookNobodyUp)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+    DialogScript s;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(code(d), key, Qt::ShiftModifier);
+    EXPECT_TRUE(s.shownMessages.isEmpty());
+    EXPECT_EQ(code(d)->text(), QStringLiteral("ZZ"));
+    s.message(QStringLiteral("系统操作员不存在！"));
+    QTest::keyClick(code(d), Qt::Key_Down);
+    EXPECT_TRUE(s.finished());
+}
+
+// Esc and the close box close the editor at once: a code typed and not yet looked up is not checked.
+TEST_P(RightsEditor, ClosingLooksNoTypedCodeUp)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("ZZ"));
+    {
+        DialogScript s;
+        QTest::keyClick(code(d), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+    }
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    code(d)->setFocus();
+    QTest::keyClicks(code(d), QStringLiteral("YY"));
+    {
+        DialogScript s;
+        d.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+    }
+    EXPECT_FALSE(d.isVisible());
 }
