@@ -495,6 +495,9 @@ void LineBillForm::applyKind(const LineBillKind& k)
         window.setColor(QPalette::Window, fromBgr(0xEEFFFD));
         setPalette(window);
         setAutoFillBackground(true);
+        QPalette serial = field(0)->palette();
+        serial.setColor(QPalette::Base, window.color(QPalette::Window));
+        field(0)->setPalette(serial);
         const QString totalRow = QStringLiteral("background: #ffffc0;");
         labels_.value(QStringLiteral("Label1_1"))->setStyleSheet(QStringLiteral("QLabel { ") + totalRow + QStringLiteral(" }"));
         labels_.value(QStringLiteral("Label1_1"))->setAutoFillBackground(true);
@@ -559,6 +562,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                                      : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
                                                                    k.priceHeader, S("数量"), S("金额"), S("备注")};
     grid_->setHorizontalHeaderLabels(heads);
+    for (int c = 0; c < int(totalCells_.size()); ++c) totalCells_[c]->setText(c == k.totalCaptionColumn ? S("合    计") : QString());
     QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
                                       : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
     if (!k.headBlanks.isEmpty()) {

@@ -100,6 +100,7 @@ struct LineBillKind {
     // The blanks that follow each heading in the grid's format: a column is as wide as its heading
     // with them; none: the form's own widths.
     QList<int> headBlanks;
+    int totalCaptionColumn = 1;    // the column "合    计" stands under in the totals row
     bool zeroQuantity = false;     // a line of quantity 0 is taken
     bool oneLinePerGoods = false;  // a goods stands once on a bill ("商品编码已经存在！")
     QString amountColumn = QStringLiteral("FIamt");  // the total and the lines' amount of a shown bill
@@ -138,8 +139,9 @@ struct LineBillKind {
     // The window's fixed size in pixels, without minimise and maximise buttons; none: a resizable
     // window of the form's own size.
     QSize fixedSize;
-    // The window's own colours: the window on &H00EEFFFD, the total row on &H00C0FFFF with the total
-    // bold, the maker's box underlined and the goods name without a border; else the platform's.
+    // The window's own colours: the window on &H00EEFFFD (the serial's grey text on it too), the total
+    // row on &H00C0FFFF with the total bold, the maker's box underlined and the goods name without a
+    // border; else the platform's.
     bool ownColours = false;
     // The boxes that only show, the goods name and the maker, without a border and the total in bold
     // (so too with the kind's own colours).

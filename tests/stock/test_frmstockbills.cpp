@@ -1488,3 +1488,55 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         }
     }
 }
+
+// The grid's columns are as wide as their headings with the blanks that follow them, and under the
+// grid the totals row: "合    计" under the purchase's code column and under the name column of the
+// transfer and the requisition, the total in the amount column's cell. The transfer and
+// requisition show the serial in grey on the window's own colour.
+TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
+{
+    struct Case {
+        const char* bill;
+        int caption;         // the column "合    计" stands under
+        QList<int> blanks;   // after each heading
+    };
+    const Case cases[] = {
+        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}},
+        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
+        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
+        f.load();
+        show(f);
+        QTest::qWait(20);
+        const QHeaderView* heads = f.grid()->horizontalHeader();
+        const QFontMetrics heading = heads->fontMetrics();
+        for (int c = 0; c < 7; ++c) {
+            const int text = heading.horizontalAdvance(f.grid()->horizontalHeaderItem(c)->text() + QString(k.blanks[c], u' '));
+            EXPECT_GE(f.grid()->columnWidth(c), text) << c;
+            EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
+        }
+        const auto under = [&](const QWidget* w, int column) {
+            EXPECT_EQ(w->mapToGlobal(QPoint(0, 0)).x(), heads->mapToGlobal(QPoint(heads->sectionViewportPosition(column), 0)).x())
+                << column;
+            EXPECT_EQ(w->width(), f.grid()->columnWidth(column)) << column;
+            EXPECT_TRUE(w->isVisible()) << column;
+        };
+        for (int c = 0; c < 8; ++c) {
+            if (c == 6) continue;
+            const QLabel* cell = f.findChild<QLabel*>(S("Label1_") + QString::number(c));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->text(), c == k.caption ? S("合    计") : QString()) << c;
+            under(cell, c);
+        }
+        under(f.field(6), 6);
+        if (k.caption == 2) {
+            EXPECT_EQ(f.field(0)->palette().color(QPalette::Base), f.palette().color(QPalette::Window));
+            EXPECT_EQ(f.field(0)->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+        }
+    }
+}
