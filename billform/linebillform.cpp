@@ -508,7 +508,12 @@ void LineBillForm::applyKind(const LineBillKind& k)
     total.setBold(plain);
     if (k.totalPoints > 0) total.setPointSize(k.totalPoints);
     field(6)->setFont(total);
-    if (k.totalPoints > 0) totalsRow_->setFixedHeight(field(6)->fontMetrics().height() + 6);
+    if (k.totalPoints > 0) {
+        // The totals row grows with its total; in a fixed window the grid gives the room up.
+        const int grown = field(6)->fontMetrics().height() + 6 - totalsRow_->height();
+        totalsRow_->setFixedHeight(totalsRow_->height() + grown);
+        if (k.fixedSize.isValid()) grid_->setMinimumHeight(grid_->minimumHeight() - grown);
+    }
     if (!k.titleFamily.isEmpty()) {
         QFont heading = title_->font();
         heading.setFamily(k.titleFamily);
