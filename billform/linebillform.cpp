@@ -509,7 +509,19 @@ void LineBillForm::applyKind(const LineBillKind& k)
     const bool plain = k.ownColours || k.plainDisplays;
     QFont total = field(6)->font();
     total.setBold(plain);
+    if (k.totalPoints > 0) total.setPointSize(k.totalPoints);
     field(6)->setFont(total);
+    if (k.totalPoints > 0) {
+        // The totals row grows with its total; in a fixed window the grid gives the room up.
+        const int grown = field(6)->fontMetrics().height() + 6 - totalsRow_->height();
+        totalsRow_->setFixedHeight(totalsRow_->height() + grown);
+        if (k.fixedSize.isValid()) grid_->setMinimumHeight(grid_->minimumHeight() - grown);
+    }
+    if (!k.titleFamily.isEmpty()) {
+        QFont heading = title_->font();
+        heading.setFamily(k.titleFamily);
+        title_->setFont(heading);
+    }
     field(12)->setFrame(!plain);
     goods(0)->setFrame(!plain);
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.

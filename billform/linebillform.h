@@ -52,6 +52,8 @@ struct LineBillKind {
     int sign = 1;
     QString title;        // the heading ("进 货 单")
     bool titleRed = false;
+    QString titleFamily;  // the heading's font, 18 bold ("宋体"); empty: the window's
+    int totalPoints = 0;  // the total's size in points; 0: the window's
     QString billType;     // numbering and print settings ("进货单")
     QString headerTable;  // "ICJinhuo"
     QString detailTable;  // "ICJinhuoDetail": the editors' field types

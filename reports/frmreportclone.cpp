@@ -503,9 +503,9 @@ void FrmReportClone::editPrintSettings(const QString& page, bool thenPrint)
 
 void FrmReportClone::printReport(const QString& mode)
 {
-    if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表打印"));
     if (!reports::IsPlainReportStyle(printSettings_))
         return ui::ShowInfo(QStringLiteral("指定报表打印模式不存在！"), QStringLiteral("报表打印"));
+    if (!query_) return ui::ShowCritical(QStringLiteral("报表没有打开！"), QStringLiteral("报表打印"));
     const std::optional<print::JobOptions> options = reports::ReportPrintOutput(mode, lblBT_->text());
     if (!options) return;
     // Without a printer neither the print nor the preview is laid out (a PDF needs none).

@@ -283,8 +283,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         }
         job->setClipHeight(0);
     };
-    // One row of cells: values left, right or centred in their column, "合计" centred; totals sit
-    // 1 mm in, values half a millimetre.
+    // One row of cells: values left, right or centred in their column, as their types set them; the
+    // totals right, their "合计" centred; totals sit 1 mm in, values half a millimetre.
     const auto rowCells = [&](const QStringList& texts, int y, bool totals) {
         job->setFont(bodyFont);
         const int inset = totals ? twips(1) : twips(0.5);
@@ -295,7 +295,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             box(x, y, w, rowH);
             const QString t = fitted(*job, texts.value(c).trimmed(), w - 2 * inset);
             const int tw = job->width(t);
-            const bool centre = t == u"合计" || (!totals && data.centred.value(c));
+            const bool centre = totals ? t == u"合计" : data.centred.value(c);
             const bool rightCell = !centre && (totals || data.rightAligned.value(c));
             clipTo(textTop, y + rowH);
             at(centre ? x + (w - tw) / 2 : rightCell ? x + w - inset - tw : x + inset, textTop, t);

@@ -31,6 +31,8 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     d.plainDisplays = true;
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
+    d.titleFamily = S("宋体");
+    d.totalPoints = 12;
     return d;
 }
 

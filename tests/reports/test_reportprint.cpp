@@ -295,11 +295,18 @@ TEST(ReportPagePrint, TotalsPrintOnlyUnderTheWordOfTheFirstColumn)
     data.widths = {1500, 1500};
     data.rightAligned = {false, true};
     data.centred = {};
-    data.rows = {{S("洗剪吹"), S("12.50")}, {S("精油护理"), S("20.00")}};
+    data.rows = {{S("洗剪吹"), S("12.50")}, {S("合计"), S("20.00")}};
     data.totals = {S("合计"), S("32.50")};
     print::PageDocument doc = printed(data, {});
     EXPECT_EQ(doc.pageLines(0).filter(S("32.50")).size(), 1);
     EXPECT_EQ(doc.pageBoxes(0).size(), 2 * 5);
+    // A value that reads 合计 stands as its column's values do; only the totals row centres the word.
+    QList<int> words;
+    for (const print::PageItem& i : doc.pages.value(0))
+        if (!i.isBox() && i.text == u"合计") words << i.x;
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_EQ(words[0], kLeft + 28);
+    EXPECT_GT(words[1], kLeft + 57);
 
     data.captions = {S("金额"), S("名称")};
     data.rightAligned = {true, false};

@@ -1138,6 +1138,8 @@ TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
 {
     ReportArgs args = shiftBills();
     args.Mode = S("PERIOD");
+    // The print style is looked at before anything else of the print.
+    SavePrintSettings(use_->connection(), S("339"), S("DR=58mm"));
     DialogScript script;
     script.form([](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
@@ -1146,13 +1148,16 @@ TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
         action(w, "刷新")->trigger();
         EXPECT_EQ(w.windowTitle(), S("综合报表"));
         EXPECT_EQ(w.grid()->rowCount(), 0);
+        action(w, "预览")->trigger();
         return int(QDialog::Rejected);
     });
     script.message(S("程序在执行刷新过程中发生错误！"));
+    script.message(S("指定报表打印模式不存在！"));
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(script.shownMessages.value(0).title, S("查询导向"));
     EXPECT_EQ(script.shownMessages.value(0).icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages.value(1).title, S("报表打印"));
 
     args = shiftBills();
     script.form([this](QDialog& d) {
@@ -1166,7 +1171,7 @@ TEST_P(ReportWindow, AWindowOpenedWithoutRunningHasNoReportToRefresh)
     script.message(S("程序在执行刷新过程中发生错误！"));
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
-    for (const auto& m : script.shownMessages) EXPECT_EQ(m.text, S("程序在执行刷新过程中发生错误！"));
+    for (const auto& m : script.shownMessages.mid(2)) EXPECT_EQ(m.text, S("程序在执行刷新过程中发生错误！"));
 }
 
 // A window whose slot cannot be claimed (the slot table is gone) says the database's error after a

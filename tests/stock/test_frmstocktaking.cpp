@@ -510,6 +510,10 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
         EXPECT_FALSE(f.field(12)->hasFrame());
         EXPECT_EQ(f.field(12)->text(), S("小王"));
         EXPECT_TRUE(f.field(6)->font().bold());
+        // The title in 宋体 18 bold, the total at 12 points in a totals row that holds it.
+        EXPECT_EQ(f.findChild<QLabel*>(S("LblBillName"))->font().family(), S("宋体"));
+        EXPECT_EQ(f.field(6)->font().pointSize(), 12);
+        EXPECT_GE(f.field(6)->height(), f.field(6)->fontMetrics().height());
         const QFontMetrics heading = f.grid()->horizontalHeader()->fontMetrics();
         int sum = 0;
         for (int c = 0; c < form.heads.size(); ++c) {
