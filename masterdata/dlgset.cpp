@@ -230,14 +230,16 @@ void dlgSet::applyKind(const QString& word)
         if (kind_.employee && !staffTitle_.isEmpty())
             kind_.title = staffTitle_;  // the employee list's tabs are one list, under its title
         query_ = MasterListQuery(kind_, context_, use_->connection().engine());
+        // The kind's size and captions come before its list: a list that cannot be read is
+        // reported under the kind's caption.
+        if (kind_.width > 0)
+            resize(px(kind_.width), px(kind_.height));
+        setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
+        label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
+        if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
+            tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
         try {
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-            if (kind_.width > 0)
-                resize(px(kind_.width), px(kind_.height));
-            setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
-            label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
-            if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
-                tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
             text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");

@@ -290,6 +290,8 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         ASSERT_EQ(script.shownMessages.size(), 2);
         EXPECT_FALSE(script.shownMessages[1].text.endsWith(QStringLiteral("\r\n")));
         EXPECT_GT(script.shownMessages[1].text.size(), QStringLiteral("打开工作端表失败！\r\n").size());
+        // The kind's caption is in place before its list is read: the message stands under it.
+        EXPECT_EQ(script.shownMessages[1].title, QStringLiteral("工作端管理"));
     }
     G().OperatorRights = QStringLiteral("CK=T");
     {
