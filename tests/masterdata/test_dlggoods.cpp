@@ -601,6 +601,9 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     QApplication::setActiveWindow(&d);
     auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
     auto* subclasses = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
+    // The lists hold the classes and nothing else.
+    EXPECT_EQ(classes->count(), 2);
+    EXPECT_EQ(subclasses->count(), 1);
     classes->setFocus();
     QTest::keyClicks(classes, QStringLiteral("m"));
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
@@ -616,7 +619,8 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     subclasses->setCurrentText(QStringLiteral("面膜"));
     QTest::keyClick(classes, Qt::Key_Backspace);
     EXPECT_EQ(d.field(3)->text() + d.field(4)->text() + subclasses->currentText(), QString());
-    EXPECT_EQ(subclasses->count(), 1);  // only the empty entry
+    EXPECT_EQ(subclasses->count(), 0);  // emptied and cleared
+    EXPECT_EQ(classes->currentIndex(), -1);
 
     // A sub-class its class does not list is still shown and kept.
     GoodsDialogArgs old = newItem();
