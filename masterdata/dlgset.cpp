@@ -262,7 +262,9 @@ void dlgSet::applyKind(const QString& word)
         if (employeeRight && access_ != u"浏览")
             access_ = QStringLiteral("更新");
         const bool maySave = employeeRight && access_ != u"浏览";
-        if (mode_ != kPick || !maySave) {
+        // A picker leaves the buttons as they are, unless they would let an operator without the
+        // employee right change employees (a browse-only picker has them all off anyway).
+        if (mode_ != kPick || (!employeeRight && access_ != u"浏览")) {
             cmdAdd_->setEnabled(kind_.add && maySave);
             cmdDel_->setEnabled(kind_.del && maySave);
             cmdEdit_->setEnabled(true);

@@ -319,6 +319,15 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         EXPECT_EQ(seen.last().Mode, QStringLiteral("浏览"));
         EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMEmployee WHERE FNo = 'S1'")), QStringLiteral("甲"));
     }
+    {
+        // The front desk's technician picker is browse-only: its buttons are off as the kind left them.
+        MasterListArgs& a = args("GY_JS", "获取编码", "J1");
+        dlgSet w(a);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("技师管理"));
+        for (const char* name : {"CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
+            EXPECT_FALSE(button(w, name)->isEnabled()) << name;
+        EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改..."));
+    }
     G().OperatorRights = QStringLiteral("YG=T");
     MasterListArgs& a = args("EMPLOYEE");
     dlgSet w(a);
