@@ -877,3 +877,29 @@ TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
     QTest::keyClick(w.grid(), Qt::Key_Return);
     EXPECT_EQ(a.Code, QStringLiteral("SP001"));
 }
+
+// A referenced item without stock: its average price may be set on edit, and is stored; its
+// stock columns stay the postings' own.
+TEST_P(GoodsList, EditingAReferencedItemWithoutStockStoresItsAveragePrice)
+{
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = 0, FAvgInprc = 15 WHERE FIncode = 'SP002'"));
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    const int row = w.grid()->findRow(QStringLiteral("SP002"), 1);
+    ASSERT_GE(row, 0);
+    w.grid()->selectRecord(row);
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FIamt = 3 WHERE FIncode = 'SP002'"));  // a posting since the list was read
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        EXPECT_FALSE(d.findChild<QLineEdit*>(QStringLiteral("txtField_16"))->isReadOnly());
+        type(d, 16, QStringLiteral("9"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    });
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'SP002'"))).toString(),
+              QStringLiteral("9"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'SP002'"))).toString(),
+              QStringLiteral("3"));
+}
