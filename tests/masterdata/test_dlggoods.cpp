@@ -903,3 +903,21 @@ TEST_P(GoodsList, EditingAReferencedItemWithoutStockStoresItsAveragePrice)
     EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'SP002'"))).toString(),
               QStringLiteral("3"));
 }
+
+// A short list stays padded to the rows that fit the grid, also when the filter reads it again in
+// a window made larger.
+TEST_P(GoodsList, AFilteredListIsPaddedToTheRowsThatFit)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width(), w.height() + 400);
+    QApplication::processEvents();
+    const int fits = w.grid()->viewport()->height() / w.grid()->verticalHeader()->defaultSectionSize();
+    ASSERT_GT(fits, 15);
+    w.findChild<QComboBox*>(QStringLiteral("Cbo_0"))->setCurrentText(QStringLiteral("美发"));
+    w.Filter();
+    EXPECT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_GE(w.grid()->rowCount(), fits);
+}
