@@ -618,6 +618,8 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         }
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
+        if (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown)
+            return true;  // only Left and Right step through the list
     }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);

@@ -607,6 +607,10 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     classes->setFocus();
     QTest::keyClicks(classes, QStringLiteral("m"));
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    for (const Qt::Key k : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageUp}) {
+        QTest::keyClick(classes, k);  // keys that are not the list's own choose nothing
+        EXPECT_EQ(classes->currentText(), QStringLiteral("护肤")) << k;
+    }
     QTest::keyClick(classes, Qt::Key_Right);
     EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
     EXPECT_EQ(d.field(3)->text(), QStringLiteral("美发"));
