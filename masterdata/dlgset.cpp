@@ -128,10 +128,14 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     context_.pick2 = args_.Pick2;
     context_.deskWord = G().DeskWord;
     context_.today = QDate::currentDate().toString(Qt::ISODate);
-    context_.birthdayDays =
-        int(NumberFieldValue(GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"),
-                                          QStringLiteral("0")))
-                .truncated());
+    const QString span =
+        GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"), QStringLiteral("0"));
+    try {
+        context_.birthdayDays = int(std::clamp<int64_t>(NumberFieldValue(span).truncated(), -1, 366));
+    } catch (const DecimalRangeError&) {
+        // A span beyond every number kept reaches past the year's end, as does any over a year.
+        context_.birthdayDays = span.trimmed().startsWith(u'-') ? -1 : 366;
+    }
 
     // The word's own opening (rights, tabs, access, size), when the catalogue opens it in this window.
     const QString w = args_.Kind;

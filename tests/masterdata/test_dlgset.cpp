@@ -555,3 +555,16 @@ TEST_P(MasterList, MembersRunByCardNumberThoseWithoutACardFirst)
         EXPECT_EQ(rows.join(u' '), QStringLiteral("/M1 C1/M2 C2/M2"));
     }
 }
+
+// A reminder span beyond every number the system keeps lists the birthdays up to the year's end.
+TEST_P(MasterList, AHugeBirthdaySpanListsUpToTheYearsEnd)
+{
+    const QDate now = QDate::currentDate();
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '今天', ?)"),
+         {QString::number(now.year() - 40) + u'-' + now.toString(QStringLiteral("MM-dd"))});
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FPARAS"), QStringLiteral("生日提醒天数=999999999999999")));
+    MasterListArgs& a = args("生日提醒查询");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    EXPECT_EQ(w.grid()->recordCount(), now.dayOfYear() <= 59 || QDate::isLeapYear(now.year()) == QDate::isLeapYear(now.year() - 40) ? 1 : 0);
+}
