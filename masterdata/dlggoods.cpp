@@ -249,7 +249,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         query_ = GoodsListQuery(kind_, args_.Code);
         try {
             grid_->setColumnPlaces(goodsColumnPlaces());
-            grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, 15);
+            grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, visibleRows());
             return;
         } catch (const DbError& e) {
             text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！\r\n") + e.description();
@@ -261,6 +261,9 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
     else
         reject();
 }
+
+// 15 rows at load; afterwards as many as the grid's last resize found room for.
+int dlgGoods::visibleRows() const { return loading_ ? 15 : grid_->visibleRows(); }
 
 void dlgGoods::fillSubClasses()
 {
@@ -305,7 +308,7 @@ void dlgGoods::Filter()
     const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
     try {
         grid_->setColumnPlaces(goodsColumnPlaces());
-        grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, 15);
+        grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, visibleRows());
     } catch (const DbError&) {
         // The filter's failure names its step alone.
         ui::MsgBox(QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！"), ui::Buttons::Ok, ui::Icon::Critical,

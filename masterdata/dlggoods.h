@@ -52,6 +52,7 @@ protected:
 
 private:
     void applyKind(const QString& word, const QString& title);
+    int visibleRows() const;
     void fillSubClasses();
     void reloadClasses();
     // `stock` goes in and out with the dialog; `again` shows it again with what was typed.

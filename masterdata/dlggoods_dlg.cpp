@@ -195,20 +195,19 @@ dlgGoods_Dlg::dlgGoods_Dlg(GoodsDialogArgs& args, QWidget* parent) : QDialog(par
     args_.Kind = QStringLiteral("CANCEL");
     AisUse use(false);
     Connection& c = use.connection();
-    cboClass_->addItem(QString());
     cboClass_->addItems(GoodsClasses(c));
     for (int i = 0; i < FieldCount; ++i)
         fields_[i]->setText(args_.Values.value(i));
     // The item's class is shown and kept even when the class table no longer lists it.
     if (!fields_[3]->text().isEmpty() && cboClass_->findText(fields_[3]->text()) < 0)
         cboClass_->addItem(fields_[3]->text());
-    cboClass_->setCurrentText(fields_[3]->text());
+    cboClass_->setCurrentIndex(cboClass_->findText(fields_[3]->text()));  // no class: no entry chosen
     fillSubClasses();
     // The item's sub-class is shown and kept even when its class does not list it.
     const QString subClass = args_.Values.value(4);
     if (!subClass.isEmpty() && cboSubClass_->findText(subClass) < 0)
         cboSubClass_->addItem(subClass);
-    cboSubClass_->setCurrentText(subClass);
+    cboSubClass_->setCurrentIndex(cboSubClass_->findText(subClass));
     fields_[4]->setText(subClass);
     chkEditPrice_->setChecked(fields_[28]->text() == u"Yes");
     if (!chkEditPrice_->isChecked())
@@ -292,13 +291,11 @@ void dlgGoods_Dlg::fillSubClasses()
     const bool was = filling_;
     filling_ = true;
     cboSubClass_->clear();
-    cboSubClass_->addItem(QString());
     if (!cboClass_->currentText().isEmpty()) {
         AisUse use(false);
         cboSubClass_->addItems(GoodsSubclasses(use.connection(), cboClass_->currentText()));
     }
-    const int at = cboSubClass_->findText(keep);
-    cboSubClass_->setCurrentIndex(at > 0 ? at : 0);
+    cboSubClass_->setCurrentIndex(keep.isEmpty() ? -1 : cboSubClass_->findText(keep));
     fields_[3]->setText(cboClass_->currentText());
     fields_[4]->setText(cboSubClass_->currentText());
     filling_ = was;
@@ -486,13 +483,11 @@ void dlgGoods_Dlg::openClassList(bool subClasses)
         filling_ = true;
         const QString current = fields_[3]->text();
         cboClass_->clear();
-        cboClass_->addItem(QString());
         AisUse use(false);
         cboClass_->addItems(GoodsClasses(use.connection()));
-        const int at = cboClass_->findText(current);
-        cboClass_->setCurrentIndex(at > 0 ? at : 0);
+        cboClass_->setCurrentIndex(current.isEmpty() ? -1 : cboClass_->findText(current));
         filling_ = false;
-        if (cboClass_->currentIndex() == 0)
+        if (cboClass_->currentIndex() < 0)
             fields_[4]->clear();
     }
     fillSubClasses();
@@ -613,15 +608,18 @@ bool dlgGoods_Dlg::eventFilter(QObject* watched, QEvent* event)
         // empties its sub-class list too), Left and Right step through them.
         auto* combo = static_cast<QComboBox*>(watched);
         if (k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-            combo->setCurrentIndex(0);
+            combo->setCurrentIndex(-1);
             return true;
         }
         if (k == Qt::Key_Left || k == Qt::Key_Right) {
-            combo->setCurrentIndex(qBound(0, combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), combo->count() - 1));
+            if (combo->count() > 0)
+                combo->setCurrentIndex(qBound(0, combo->currentIndex() + (k == Qt::Key_Left ? -1 : 1), combo->count() - 1));
             return true;
         }
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
+        if (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown)
+            return true;  // only Left and Right step through the list
     }
     if (!(enter || k == Qt::Key_Down || k == Qt::Key_Up) || (key->modifiers() & Qt::ShiftModifier))
         return QDialog::eventFilter(watched, event);

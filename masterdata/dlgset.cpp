@@ -128,10 +128,14 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     context_.pick2 = args_.Pick2;
     context_.deskWord = G().DeskWord;
     context_.today = QDate::currentDate().toString(Qt::ISODate);
-    context_.birthdayDays =
-        int(NumberFieldValue(GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"),
-                                          QStringLiteral("0")))
-                .truncated());
+    const QString span =
+        GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"), QStringLiteral("0"));
+    try {
+        context_.birthdayDays = int(std::clamp<int64_t>(NumberFieldValue(span).truncated(), -1, 366));
+    } catch (const DecimalRangeError&) {
+        // A span beyond every number kept reaches past the year's end, as does any over a year.
+        context_.birthdayDays = span.trimmed().startsWith(u'-') ? -1 : 366;
+    }
 
     // The word's own opening (rights, tabs, access, size), when the catalogue opens it in this window.
     const QString w = args_.Kind;
@@ -230,14 +234,16 @@ void dlgSet::applyKind(const QString& word)
         if (kind_.employee && !staffTitle_.isEmpty())
             kind_.title = staffTitle_;  // the employee list's tabs are one list, under its title
         query_ = MasterListQuery(kind_, context_, use_->connection().engine());
+        // The kind's size and captions come before its list: a list that cannot be read is
+        // reported under the kind's caption.
+        if (kind_.width > 0)
+            resize(px(kind_.width), px(kind_.height));
+        setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
+        label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
+        if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
+            tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
         try {
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-            if (kind_.width > 0)
-                resize(px(kind_.width), px(kind_.height));
-            setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
-            label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
-            if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
-                tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
             text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
@@ -260,7 +266,9 @@ void dlgSet::applyKind(const QString& word)
         if (employeeRight && access_ != u"浏览")
             access_ = QStringLiteral("更新");
         const bool maySave = employeeRight && access_ != u"浏览";
-        if (mode_ != kPick || !maySave) {
+        // A picker leaves the buttons as they are, unless they would let an operator without the
+        // employee right change employees (a browse-only picker has them all off anyway).
+        if (mode_ != kPick || (!employeeRight && access_ != u"浏览")) {
             cmdAdd_->setEnabled(kind_.add && maySave);
             cmdDel_->setEnabled(kind_.del && maySave);
             cmdEdit_->setEnabled(true);

@@ -213,7 +213,7 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
         Transaction t(c);
         // The stored mark, read with the row held: a bill saved since the list was read counts.
         const Recordset stored =
-            c.query(QStringLiteral("SELECT FFlag FROM ICGoods_Stock WHERE FIncode = ?") + forUpdate(c), {oldCode});
+            c.query(QStringLiteral("SELECT FFlag, FQty FROM ICGoods_Stock WHERE FIncode = ?") + forUpdate(c), {oldCode});
         if (stored.isEmpty())
             return {SaveOutcome::Failed, stepText("更新", k) + QStringLiteral("\r\n") + QStringLiteral("编码“") + oldCode +
                                              QStringLiteral("”已不存在。")};
@@ -226,11 +226,14 @@ SaveResult UpdateGoods(Connection& c, const GoodsKind& k, const QString& oldCode
         const bool writeStock = k.goodsDialog && stock && !referenced;
         if (writeStock)
             alignStockCells(k, cells, *stock);
+        // An item without stock takes the average price typed for it, referenced or not.
+        const bool writeAverage = writeStock || Decimal::fromVariant(stored.at(0, 1)).isZero();
         QStringList sets;
         QVariantList values;
         for (int i = 1; i < k.map.size(); ++i) {
             const QString& column = k.map[i].column;
-            if (k.goodsDialog && IsStockColumn(column) && !writeStock)
+            if (k.goodsDialog && IsStockColumn(column) && !writeStock &&
+                !(writeAverage && column.compare(QStringLiteral("FAvgInprc"), Qt::CaseInsensitive) == 0))
                 continue;
             sets.append(column + QStringLiteral(" = ?"));
             values.append(*FieldBindValue(k.map[i].role, cells.value(i)));

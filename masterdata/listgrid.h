@@ -36,6 +36,8 @@ public:
     void appendRecord(const QStringList& cells);
     void removeRecord(int row);
     void setVisibleRows(int rows);
+    // The rows that fit the grid, as its last resize counted them (or as the last bind set them).
+    int visibleRows() const { return visibleRows_; }
     // The first data row whose column equals the text exactly, or whose `columns` joined as a key
     // equal `key`; -1 when none.
     int findRow(const QString& text, int column) const;

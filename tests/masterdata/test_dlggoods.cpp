@@ -601,9 +601,16 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     QApplication::setActiveWindow(&d);
     auto* classes = d.findChild<QComboBox*>(QStringLiteral("CboField_0"));
     auto* subclasses = d.findChild<QComboBox*>(QStringLiteral("CboField_1"));
+    // The lists hold the classes and nothing else.
+    EXPECT_EQ(classes->count(), 2);
+    EXPECT_EQ(subclasses->count(), 1);
     classes->setFocus();
     QTest::keyClicks(classes, QStringLiteral("m"));
     EXPECT_EQ(classes->currentText(), QStringLiteral("护肤"));
+    for (const Qt::Key k : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageUp}) {
+        QTest::keyClick(classes, k);  // keys that are not the list's own choose nothing
+        EXPECT_EQ(classes->currentText(), QStringLiteral("护肤")) << k;
+    }
     QTest::keyClick(classes, Qt::Key_Right);
     EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
     EXPECT_EQ(d.field(3)->text(), QStringLiteral("美发"));
@@ -616,7 +623,8 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
     subclasses->setCurrentText(QStringLiteral("面膜"));
     QTest::keyClick(classes, Qt::Key_Backspace);
     EXPECT_EQ(d.field(3)->text() + d.field(4)->text() + subclasses->currentText(), QString());
-    EXPECT_EQ(subclasses->count(), 1);  // only the empty entry
+    EXPECT_EQ(subclasses->count(), 0);  // emptied and cleared
+    EXPECT_EQ(classes->currentIndex(), -1);
 
     // A sub-class its class does not list is still shown and kept.
     GoodsDialogArgs old = newItem();
@@ -872,4 +880,48 @@ TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
     EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
     QTest::keyClick(w.grid(), Qt::Key_Return);
     EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+}
+
+// A referenced item without stock: its average price may be set on edit, and is stored; its
+// stock columns stay the postings' own.
+TEST_P(GoodsList, EditingAReferencedItemWithoutStockStoresItsAveragePrice)
+{
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FQty = 0, FAvgInprc = 15 WHERE FIncode = 'SP002'"));
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    const int row = w.grid()->findRow(QStringLiteral("SP002"), 1);
+    ASSERT_GE(row, 0);
+    w.grid()->selectRecord(row);
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FIamt = 3 WHERE FIncode = 'SP002'"));  // a posting since the list was read
+    test::DialogScript script;
+    script.form([&](QDialog& d) {
+        EXPECT_FALSE(d.findChild<QLineEdit*>(QStringLiteral("txtField_16"))->isReadOnly());
+        type(d, 16, QStringLiteral("9"));
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_0"))->click();
+        return d.result();
+    });
+    w.Edit();
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FAvgInprc FROM ICGoods_Stock WHERE FIncode = 'SP002'"))).toString(),
+              QStringLiteral("9"));
+    EXPECT_EQ(Decimal::fromVariant(stored(QStringLiteral("SELECT FIamt FROM ICGoods_Stock WHERE FIncode = 'SP002'"))).toString(),
+              QStringLiteral("3"));
+}
+
+// A short list stays padded to the rows that fit the grid, also when the filter reads it again in
+// a window made larger.
+TEST_P(GoodsList, AFilteredListIsPaddedToTheRowsThatFit)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width(), w.height() + 400);
+    QApplication::processEvents();
+    const int fits = w.grid()->viewport()->height() / w.grid()->verticalHeader()->defaultSectionSize();
+    ASSERT_GT(fits, 15);
+    w.findChild<QComboBox*>(QStringLiteral("Cbo_0"))->setCurrentText(QStringLiteral("美发"));
+    w.Filter();
+    EXPECT_EQ(w.grid()->recordCount(), 1);
+    EXPECT_GE(w.grid()->rowCount(), fits);
 }

@@ -290,6 +290,8 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         ASSERT_EQ(script.shownMessages.size(), 2);
         EXPECT_FALSE(script.shownMessages[1].text.endsWith(QStringLiteral("\r\n")));
         EXPECT_GT(script.shownMessages[1].text.size(), QStringLiteral("打开工作端表失败！\r\n").size());
+        // The kind's caption is in place before its list is read: the message stands under it.
+        EXPECT_EQ(script.shownMessages[1].title, QStringLiteral("工作端管理"));
     }
     G().OperatorRights = QStringLiteral("CK=T");
     {
@@ -316,6 +318,15 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         w.Edit();
         EXPECT_EQ(seen.last().Mode, QStringLiteral("浏览"));
         EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMEmployee WHERE FNo = 'S1'")), QStringLiteral("甲"));
+    }
+    {
+        // The front desk's technician picker is browse-only: its buttons are off as the kind left them.
+        MasterListArgs& a = args("GY_JS", "获取编码", "J1");
+        dlgSet w(a);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("技师管理"));
+        for (const char* name : {"CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
+            EXPECT_FALSE(button(w, name)->isEnabled()) << name;
+        EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改..."));
     }
     G().OperatorRights = QStringLiteral("YG=T");
     MasterListArgs& a = args("EMPLOYEE");
@@ -543,4 +554,17 @@ TEST_P(MasterList, MembersRunByCardNumberThoseWithoutACardFirst)
         for (int r = 0; r < w.grid()->recordCount(); ++r) rows << w.grid()->cells(r).value(1) + u'/' + w.grid()->cells(r).value(3);
         EXPECT_EQ(rows.join(u' '), QStringLiteral("/M1 C1/M2 C2/M2"));
     }
+}
+
+// A reminder span beyond every number the system keeps lists the birthdays up to the year's end.
+TEST_P(MasterList, AHugeBirthdaySpanListsUpToTheYearsEnd)
+{
+    const QDate now = QDate::currentDate();
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '今天', ?)"),
+         {QString::number(now.year() - 40) + u'-' + now.toString(QStringLiteral("MM-dd"))});
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FPARAS"), QStringLiteral("生日提醒天数=999999999999999")));
+    MasterListArgs& a = args("生日提醒查询");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    EXPECT_EQ(w.grid()->recordCount(), now.dayOfYear() <= 59 || QDate::isLeapYear(now.year()) == QDate::isLeapYear(now.year() - 40) ? 1 : 0);
 }
