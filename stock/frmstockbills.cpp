@@ -59,6 +59,7 @@ void MovesInside(billform::LineBillKind& d)
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.headBlanks = {0, 4, 23, 0, 3, 7, 9, 18};
+    d.headMarks = S("^<<^   <");
     d.totalCaptionColumn = 2;  // under the name
     d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;
@@ -86,6 +87,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.personLookup = true;
     d.personMissing = S("业务员未指定！");
     d.headBlanks = {0, 0, 19, 0, 7, 7, 9, 18};
+    d.headMarks = S("^<<^   <");
     d.closedText = S("本帐套为往年数据，不能进行进退货操作。");
     d.escFocus = 7;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed

@@ -1499,11 +1499,12 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         const char* bill;
         int caption;         // the column "合    计" stands under
         QList<int> blanks;   // after each heading
+        const char* marks;   // each heading's alignment: '<' left, '^' centred, ' ' the grid's own (centred)
     };
     const Case cases[] = {
-        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}},
-        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
-        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
+        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <"},
+        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
+        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1519,6 +1520,11 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
             const int text = heading.horizontalAdvance(f.grid()->horizontalHeaderItem(c)->text() + QString(k.blanks[c], u' '));
             EXPECT_GE(f.grid()->columnWidth(c), text) << c;
             EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
+        }
+        for (int c = 0; c < 8; ++c) {
+            const QTableWidgetItem* head = f.grid()->horizontalHeaderItem(c);
+            const int shown = head->textAlignment() ? head->textAlignment() : int(heads->defaultAlignment());
+            EXPECT_EQ(shown & Qt::AlignHorizontal_Mask, k.marks[c] == '<' ? Qt::AlignLeft : Qt::AlignHCenter) << c;
         }
         const auto under = [&](const QWidget* w, int column) {
             EXPECT_EQ(w->mapToGlobal(QPoint(0, 0)).x(), heads->mapToGlobal(QPoint(heads->sectionViewportPosition(column), 0)).x())
