@@ -193,7 +193,15 @@ std::optional<billform::LineBillKind> RequisitionBillKind(const QString& nameOrW
     return d;
 }
 
-billform::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
+// The purchase form takes its two bill names exactly as given, the requisition form its two names
+// trimmed; a bill word opens no form.
+billform::LineBillKinds PurchaseKinds()
+{
+    const auto byName = [](const QString& name) {
+        return name == u"进货单" || name == u"进货退货单" ? PurchaseBillKind(name) : std::nullopt;
+    };
+    return {byName, PurchaseBillKind, std::nullopt, true};
+}
 billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
 billform::LineBillKinds TransferKinds()
 {
@@ -201,7 +209,13 @@ billform::LineBillKinds TransferKinds()
     const auto byName = [](const QString& name) { return name == u"调拨单" ? TransferBillKind(name) : std::nullopt; };
     return {byName, TransferBillKind, billform::KindRight{S("CKDB"), S("仓库调拨")}, true};
 }
-billform::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
+billform::LineBillKinds RequisitionKinds()
+{
+    const auto byName = [](const QString& name) {
+        return name == u"领料单" || name == u"退料单" ? RequisitionBillKind(name) : std::nullopt;
+    };
+    return {byName, RequisitionBillKind};
+}
 
 billform::LineBillKinds StockBillKindsOf(const QString& billName)
 {

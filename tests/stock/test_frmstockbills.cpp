@@ -1454,7 +1454,8 @@ TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnLook)
 }
 
 // The transfer form asks its right before it reads the bill name and takes only "调拨单" as given;
-// the requisition form reads the name trimmed and then asks the right of its kind.
+// the requisition form reads the name trimmed and then asks the right of its kind; the purchase form
+// takes its two names as given. A bill word is no bill name.
 TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
 {
     struct Case {
@@ -1470,6 +1471,11 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         {" 领料单 ", "LL=T", ""},
         {"领料", "CKDB=T", "制定单据名称错误！"},
         {"退料单", "LL=T", "您无“退料”权限！"},
+        {"领", "ALL=T", "制定单据名称错误！"},
+        {"退领", "ALL=T", "制定单据名称错误！"},
+        {" 进货单", "ALL=T", "制定单据名称错误！"},
+        {"进", "ALL=T", "制定单据名称错误！"},
+        {"进货退货单", "TH=T", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1477,8 +1483,10 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         test::DialogScript script;
         if (*k.refusal) script.message(S(k.refusal));
         BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
-        const bool transfer = QString(S(k.name)).contains(u'调');
-        LineBillForm f(args, transfer ? stock::TransferKinds() : stock::RequisitionKinds());
+        const QString name = S(k.name);
+        LineBillForm f(args, name.contains(u'调')   ? stock::TransferKinds()
+                             : name.contains(u'进') ? stock::PurchaseKinds()
+                                                    : stock::RequisitionKinds());
         f.load();
         EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
         EXPECT_TRUE(script.finished());
