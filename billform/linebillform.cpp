@@ -574,6 +574,11 @@ void LineBillForm::applyKind(const LineBillKind& k)
                                                      : QStringList{S("NO."), S("商品编码"), S("商品名称"), S("计量单位"),
                                                                    k.priceHeader, S("数量"), S("金额"), S("备注")};
     grid_->setHorizontalHeaderLabels(heads);
+    for (int c = 0; c < heads.size(); ++c) {
+        const QChar mark = c < k.headMarks.size() ? k.headMarks[c] : QChar();
+        if (mark == u'<') grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        else if (mark == u'^') grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
+    }
     for (int c = 0; c < int(totalCells_.size()); ++c) totalCells_[c]->setText(c == k.totalCaptionColumn ? S("合    计") : QString());
     QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
                                       : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};

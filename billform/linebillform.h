@@ -102,6 +102,9 @@ struct LineBillKind {
     // The blanks that follow each heading in the grid's format: a column is as wide as its heading
     // with them; none: the form's own widths.
     QList<int> headBlanks;
+    // The alignment mark of each heading in the grid's format: '<' left, '^' centred, any other the
+    // grid's own; none: every heading centred.
+    QString headMarks;
     int totalCaptionColumn = 1;    // the column "合    计" stands under in the totals row
     bool zeroQuantity = false;     // a line of quantity 0 is taken
     bool oneLinePerGoods = false;  // a goods stands once on a bill ("商品编码已经存在！")

@@ -59,6 +59,7 @@ void MovesInside(billform::LineBillKind& d)
     d.minRows = 7;
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.headBlanks = {0, 4, 23, 0, 3, 7, 9, 18};
+    d.headMarks = S("^<<^   <");
     d.totalCaptionColumn = 2;  // under the name
     d.settingsButton = d.cancelButton = false;
     d.escFocus = -1;
@@ -86,6 +87,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.personLookup = true;
     d.personMissing = S("业务员未指定！");
     d.headBlanks = {0, 0, 19, 0, 7, 7, 9, 18};
+    d.headMarks = S("^<<^   <");
     d.closedText = S("本帐套为往年数据，不能进行进退货操作。");
     d.escFocus = 7;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
@@ -191,7 +193,15 @@ std::optional<billform::LineBillKind> RequisitionBillKind(const QString& nameOrW
     return d;
 }
 
-billform::LineBillKinds PurchaseKinds() { return {PurchaseBillKind, PurchaseBillKind}; }
+// The purchase form takes its two bill names exactly as given, the requisition form its two names
+// trimmed; a bill word opens no form.
+billform::LineBillKinds PurchaseKinds()
+{
+    const auto byName = [](const QString& name) {
+        return name == u"进货单" || name == u"进货退货单" ? PurchaseBillKind(name) : std::nullopt;
+    };
+    return {byName, PurchaseBillKind, std::nullopt, true};
+}
 billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
 billform::LineBillKinds TransferKinds()
 {
@@ -199,7 +209,13 @@ billform::LineBillKinds TransferKinds()
     const auto byName = [](const QString& name) { return name == u"调拨单" ? TransferBillKind(name) : std::nullopt; };
     return {byName, TransferBillKind, billform::KindRight{S("CKDB"), S("仓库调拨")}, true};
 }
-billform::LineBillKinds RequisitionKinds() { return {RequisitionBillKind, RequisitionBillKind}; }
+billform::LineBillKinds RequisitionKinds()
+{
+    const auto byName = [](const QString& name) {
+        return name == u"领料单" || name == u"退料单" ? RequisitionBillKind(name) : std::nullopt;
+    };
+    return {byName, RequisitionBillKind};
+}
 
 billform::LineBillKinds StockBillKindsOf(const QString& billName)
 {

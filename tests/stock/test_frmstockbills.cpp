@@ -1454,7 +1454,8 @@ TEST_P(StockBillForms, TheTransferAndRequisitionWindowsWearTheirOwnLook)
 }
 
 // The transfer form asks its right before it reads the bill name and takes only "调拨单" as given;
-// the requisition form reads the name trimmed and then asks the right of its kind.
+// the requisition form reads the name trimmed and then asks the right of its kind; the purchase form
+// takes its two names as given. A bill word is no bill name.
 TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
 {
     struct Case {
@@ -1470,6 +1471,11 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         {" 领料单 ", "LL=T", ""},
         {"领料", "CKDB=T", "制定单据名称错误！"},
         {"退料单", "LL=T", "您无“退料”权限！"},
+        {"领", "ALL=T", "制定单据名称错误！"},
+        {"退领", "ALL=T", "制定单据名称错误！"},
+        {" 进货单", "ALL=T", "制定单据名称错误！"},
+        {"进", "ALL=T", "制定单据名称错误！"},
+        {"进货退货单", "TH=T", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1477,8 +1483,10 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         test::DialogScript script;
         if (*k.refusal) script.message(S(k.refusal));
         BillFormArgs args = MakeBillFormArgs(S(k.name), BillFormMode::New, {}, {}, {});
-        const bool transfer = QString(S(k.name)).contains(u'调');
-        LineBillForm f(args, transfer ? stock::TransferKinds() : stock::RequisitionKinds());
+        const QString name = S(k.name);
+        LineBillForm f(args, name.contains(u'调')   ? stock::TransferKinds()
+                             : name.contains(u'进') ? stock::PurchaseKinds()
+                                                    : stock::RequisitionKinds());
         f.load();
         EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
         EXPECT_TRUE(script.finished());
@@ -1499,11 +1507,12 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         const char* bill;
         int caption;         // the column "合    计" stands under
         QList<int> blanks;   // after each heading
+        const char* marks;   // each heading's alignment: '<' left, '^' centred, ' ' the grid's own (centred)
     };
     const Case cases[] = {
-        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}},
-        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
-        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}},
+        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <"},
+        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
+        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1519,6 +1528,11 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
             const int text = heading.horizontalAdvance(f.grid()->horizontalHeaderItem(c)->text() + QString(k.blanks[c], u' '));
             EXPECT_GE(f.grid()->columnWidth(c), text) << c;
             EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
+        }
+        for (int c = 0; c < 8; ++c) {
+            const QTableWidgetItem* head = f.grid()->horizontalHeaderItem(c);
+            const int shown = head->textAlignment() ? head->textAlignment() : int(heads->defaultAlignment());
+            EXPECT_EQ(shown & Qt::AlignHorizontal_Mask, k.marks[c] == '<' ? Qt::AlignLeft : Qt::AlignHCenter) << c;
         }
         const auto under = [&](const QWidget* w, int column) {
             EXPECT_EQ(w->mapToGlobal(QPoint(0, 0)).x(), heads->mapToGlobal(QPoint(heads->sectionViewportPosition(column), 0)).x())
