@@ -44,7 +44,7 @@ struct SalesFormArgs {
     QString SerialNum;                      // its serial; read as a number, 0 (or empty) for none
     QString BillName = QStringLiteral("销售单");  // the kind: 销售单, 销售退货单, 顾客结帐单, 顾客消费退单, 顾客取消单
     QString DeskMark, MainDesk;             // the checkout's mark and main desk
-    QString PackageMax = QStringLiteral("0");  // a checkout applies no package deals
+    QString PackageMax = QStringLiteral("0");  // the highest package entry of a checkout, for its desk loader
 };
 
 // A bill as the form hands it to the posting.

@@ -604,10 +604,12 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
     args.DeskMark = QStringLiteral("7");
+    args.PackageMax = QStringLiteral(" 3");
     FrmSales::Seams s = seams();
-    QString askedDesk;
+    QString askedDesk, packageMax;
     s.loadDesks = [&](FrmSales& f, const QString& desk, const QString&) {
         askedDesk = desk;
+        packageMax = args.PackageMax;  // the opener's, untouched
         SalesLine l;
         l.code = QStringLiteral("C01");
         l.name = QStringLiteral("剪发");
@@ -624,7 +626,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     test::DialogScript script;
     FrmSales form(args, s);
     EXPECT_EQ(askedDesk, QStringLiteral("#001"));
-    EXPECT_EQ(args.PackageMax, QStringLiteral("0"));
+    EXPECT_EQ(packageMax, QStringLiteral(" 3"));
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("108.00"));
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
     grid->setFocus();
