@@ -70,10 +70,10 @@ struct SalesDraft {
     QString reversedWord, reversedNumber;
 };
 
-// The goods picker of the F3 button: for a code typed so far, the code of the row the list closed on
-// ("" when none), nothing when the list could not load.
+// The goods picker of the F3 button: for a code typed so far, the code the list hands back: that of
+// the row it closed on, "" when none (so also when the list could not open).
 // The programs install the goods list; without one the button says the function is missing.
-using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
+using SalesGoodsPicker = std::function<QString(const QString& code, const QString& storageNo)>;
 void SetSalesGoodsPicker(SalesGoodsPicker picker);
 
 class FrmSales : public billform::BillFormBase {

@@ -1232,7 +1232,7 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(focusedName(), QStringLiteral("现金额"));
 
-    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("ZZZ")); });
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QStringLiteral("ZZZ"); });
     QTest::keyClick(&form, Qt::Key_F7);
     script.message(QStringLiteral("此商品编码不存在！"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
@@ -1242,7 +1242,7 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
 
     // A list closed on no row gives no code: the editors are emptied and the cursor goes to the
     // quantity all the same.
-    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QString()); });
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QString(); });
     box(form, "编码")->setText(QStringLiteral("S"));
     box(form, "编码")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
@@ -1316,7 +1316,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     // F3 hands the code typed so far to the goods list and takes the code chosen there.
     EXPECT_EQ(form.mode(), QStringLiteral("开单"));  // the saved counter bill is followed by the next
     QString asked;
-    SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
+    SetSalesGoodsPicker([&](const QString& code, const QString&) -> QString {
         asked = code;
         return QStringLiteral("S01");
     });
