@@ -47,7 +47,7 @@ protected:
 
 // A cashier without the goods right: the list refuses to open and hands back no code, which empties
 // the editors as a list closed on no row does; the cursor goes to the quantity all the same.
-TEST_P(SalesGoodsPicker, AListThatCannotOpenLeavesTheTypedCodeToBeLookedUp)
+TEST_P(SalesGoodsPicker, AListThatCannotOpenEmptiesTheEditorsAndMovesToTheQuantity)
 {
     G().OperatorRights = QStringLiteral("WM=T");
     SalesFormArgs args;
