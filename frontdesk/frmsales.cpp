@@ -107,7 +107,6 @@ bool FrmSales::openByMode(QString& error)
         // and the save refuses it.
         if (!newBill()) showBill();
         if (deskKind()) {
-            args_.PackageMax = QStringLiteral("0");
             // The loaded lines are not shown on the display one by one: it shows the totals after them.
             bool loaded = false;
             {

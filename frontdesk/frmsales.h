@@ -44,7 +44,7 @@ struct SalesFormArgs {
     QString SerialNum;                      // its serial; read as a number, 0 (or empty) for none
     QString BillName = QStringLiteral("销售单");  // the kind: 销售单, 销售退货单, 顾客结帐单, 顾客消费退单, 顾客取消单
     QString DeskMark, MainDesk;             // the checkout's mark and main desk
-    QString PackageMax = QStringLiteral("0");  // a checkout applies no package deals
+    QString PackageMax = QStringLiteral("0");  // the highest package entry of a checkout, for its desk loader
 };
 
 // A bill as the form hands it to the posting.
@@ -70,10 +70,10 @@ struct SalesDraft {
     QString reversedWord, reversedNumber;
 };
 
-// The goods picker of the F3 button: for a code typed so far, the code of the row the list closed on
-// ("" when none), nothing when the list could not load.
+// The goods picker of the F3 button: for a code typed so far, the code the list hands back: that of
+// the row it closed on, "" when none (so also when the list could not open).
 // The programs install the goods list; without one the button says the function is missing.
-using SalesGoodsPicker = std::function<std::optional<QString>(const QString& code, const QString& storageNo)>;
+using SalesGoodsPicker = std::function<QString(const QString& code, const QString& storageNo)>;
 void SetSalesGoodsPicker(SalesGoodsPicker picker);
 
 class FrmSales : public billform::BillFormBase {

@@ -385,11 +385,9 @@ void FrmSales::pickGoods()
         ui::ShowCritical(QStringLiteral("商品资料程序没有安装！"), windowTitle());
         return;
     }
-    const std::optional<QString> code = goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed());
-    // A list that could not load has said why. Otherwise the code of the row it closed on is looked
-    // up (none empties the editors), and the quantity takes the cursor.
-    if (!code) return;
-    findGoods(*code);
+    // The code the list hands back is looked up (none empties the editors), also after a list that
+    // could not open has said why, and the quantity takes the cursor.
+    findGoods(goodsPicker()(code_->text().trimmed(), storage_->currentData().toString().trimmed()));
     focusByCode(102);
 }
 

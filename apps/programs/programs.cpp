@@ -47,11 +47,10 @@ namespace {
 // The sales bill picks goods from the goods list.
 void ConnectSalesGoodsPicker()
 {
-    SetSalesGoodsPicker([](const QString& code, const QString& storageNo) -> std::optional<QString> {
-        const GoodsListArgs& picked = OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo);
-        // The list hands back the code of the row it closed on, "" when it had none.
-        if (picked.Command == u"ERROR") return std::nullopt;
-        return picked.Code;
+    SetSalesGoodsPicker([](const QString& code, const QString& storageNo) {
+        // The list hands back the code of the row it closed on, "" when it had none (a list that could
+        // not open has none).
+        return OpenGoodsList(QStringLiteral("GET_GOODS"), QStringLiteral("获取编码"), code, storageNo).Code;
     });
 }
 

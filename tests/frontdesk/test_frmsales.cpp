@@ -620,10 +620,12 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
     args.DeskMark = QStringLiteral("7");
+    args.PackageMax = QStringLiteral(" 3");
     FrmSales::Seams s = seams();
-    QString askedDesk;
+    QString askedDesk, packageMax;
     s.loadDesks = [&](FrmSales& f, const QString& desk, const QString&) {
         askedDesk = desk;
+        packageMax = args.PackageMax;  // the opener's, untouched
         SalesLine l;
         l.code = QStringLiteral("C01");
         l.name = QStringLiteral("剪发");
@@ -640,7 +642,7 @@ TEST_P(SalesForm, ACheckoutLoadsItsDesksAndDeleteSendsALineBack)
     test::DialogScript script;
     FrmSales form(args, s);
     EXPECT_EQ(askedDesk, QStringLiteral("#001"));
-    EXPECT_EQ(args.PackageMax, QStringLiteral("0"));
+    EXPECT_EQ(packageMax, QStringLiteral(" 3"));
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("108.00"));
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
     grid->setFocus();
@@ -1246,7 +1248,7 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(focusedName(), QStringLiteral("现金额"));
 
-    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QStringLiteral("ZZZ")); });
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QStringLiteral("ZZZ"); });
     QTest::keyClick(&form, Qt::Key_F7);
     script.message(QStringLiteral("此商品编码不存在！"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
@@ -1256,7 +1258,7 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
 
     // A list closed on no row gives no code: the editors are emptied and the cursor goes to the
     // quantity all the same.
-    SetSalesGoodsPicker([](const QString&, const QString&) { return std::optional<QString>(QString()); });
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QString(); });
     box(form, "编码")->setText(QStringLiteral("S"));
     box(form, "编码")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
@@ -1330,7 +1332,7 @@ TEST_P(SalesForm, TheToolbarOpensTheReportWindowAndTheGoodsPicker)
     // F3 hands the code typed so far to the goods list and takes the code chosen there.
     EXPECT_EQ(form.mode(), QStringLiteral("开单"));  // the saved counter bill is followed by the next
     QString asked;
-    SetSalesGoodsPicker([&](const QString& code, const QString&) -> std::optional<QString> {
+    SetSalesGoodsPicker([&](const QString& code, const QString&) -> QString {
         asked = code;
         return QStringLiteral("S01");
     });
