@@ -301,12 +301,19 @@ bool FrmCardEdit::FindClient(const QString& key)
     field(8)->setText(record_[0]);
     field(1)->setText(record_[1]);
     field(9)->setText(record_[8]);
-    field(4)->setText(record_[7]);
-    sex_->setCurrentText(record_[7]);
+    showSex(record_[7]);
     field(5)->setText(record_[2]);
     field(6)->setText(record_[3]);
     field(7)->setText(record_[12]);
     return true;
+}
+
+// Box 4 takes the member's sex and the list shows it; a word that is no item of the list leaves none
+// chosen.
+void FrmCardEdit::showSex(const QString& sex)
+{
+    sex_->setCurrentIndex(sex_->findText(sex));
+    field(4)->setText(sex);
 }
 
 void FrmCardEdit::typeChosen()
@@ -504,8 +511,7 @@ void FrmCardEdit::moreMember()
     field(1)->setText(record_[1]);
     field(5)->setText(record_[2]);
     field(6)->setText(record_[3]);
-    field(4)->setText(record_[7]);
-    sex_->setCurrentText(record_[7]);
+    showSex(record_[7]);
     field(9)->setText(record_[8]);
     field(7)->setText(record_[12]);
 }

@@ -48,6 +48,7 @@ private:
     bool validate(int index);
     bool checkBox(int index, QLineEdit* box);
     void typeChosen();
+    void showSex(const QString& sex);
     void setNewMember(bool on);
     void KeyNav(QWidget* control, const QString& direction);
     bool listKey(QComboBox* list, const QKeyEvent* key);

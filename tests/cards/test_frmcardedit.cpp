@@ -26,14 +26,16 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 class MemberEditor : public test::CardFormsFixture<test::MemberCardFixture> {
 protected:
-    // The member list closed on no row: it hands back an empty member number.
-    static void pickerAnswersNoMember()
+    // The member list closed on a row of the member number given.
+    static void pickerAnswers(const QString& member)
     {
-        SetMasterListOpener([](MasterListArgs& a, QWidget*) {
-            a.Pick3.clear();
+        SetMasterListOpener([member](MasterListArgs& a, QWidget*) {
+            a.Pick3 = member;
             a.Result = S("OK");
         });
     }
+    // The member list closed on no row: it hands back an empty member number.
+    static void pickerAnswersNoMember() { pickerAnswers(QString()); }
     static QString storedBirthday()
     {
         AisUse use(false);
@@ -447,10 +449,7 @@ TEST_P(MemberEditor, AClickAfterAFailedCheckIsHeldBack)
 // moves it out of sight, also when the picker then names a number that is no stored member.
 TEST_P(MemberEditor, TheNewMemberMarkIsAwayWhileTheCardHasAMember)
 {
-    SetMasterListOpener([](MasterListArgs& a, QWidget*) {
-        a.Pick3 = S("N9");
-        a.Result = S("OK");
-    });
+    pickerAnswers(S("N9"));
     test::DialogScript script;
     MemberEditArgs args;
     FrmCardEdit f(args);
@@ -469,5 +468,36 @@ TEST_P(MemberEditor, TheNewMemberMarkIsAwayWhileTheCardHasAMember)
     EXPECT_FALSE(mark->isVisible());
     typeEnter(f.field(8), S("N7"));
     EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(script.finished());
+}
+
+// The sex list shows the member's own word: a member without one, found or edited after a member
+// with one, leaves no sex chosen, as box 4 and the save have it.
+TEST_P(MemberEditor, TheSexListFollowsTheMembersSex)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("INSERT INTO MMClient (FNo, FName, FSex) VALUES ('M002', '李四', '')"));
+    }
+    pickerAnswers(S("M002"));
+    SetRecordDialogOpener([](RecordDialogArgs& a, QWidget*) {
+        a.Values[7].clear();
+        a.Kind = S("OK");
+    });
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    auto* sex = f.findChild<QComboBox*>(S("Combo_1"));
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(sex->currentText(), S("女"));
+    QTest::keyClick(f.field(1), Qt::Key_F3);
+    ASSERT_EQ(f.field(1)->text(), S("李四"));
+    EXPECT_EQ(sex->currentIndex(), -1);
+    EXPECT_EQ(f.field(4)->text(), QString());
+    sex->setCurrentIndex(1);  // 女 again, then the record dialog hands back no sex
+    f.moreMember();
+    EXPECT_EQ(sex->currentIndex(), -1);
+    EXPECT_EQ(f.field(4)->text(), QString());
     EXPECT_TRUE(script.finished());
 }
