@@ -152,6 +152,9 @@ void dlgPowerSet::buildControls()
         c->setCurrentIndex(-1);
         const QString code = c == pos_ ? QStringLiteral("POS") : QStringLiteral("SERVER");
         connect(c, &QComboBox::activated, this, [this, c, code] { values_[code] = c->currentText() == kAllow ? QStringLiteral("T") : QStringLiteral("F"); });
+        // The editor sees a click before the list's lock takes the focus for it, so a click that
+        // the code box refused stays held back here too.
+        LockList(c, true);
         c->installEventFilter(this);
     }
 

@@ -356,19 +356,20 @@ TEST_P(RightsEditor, TheBackOfficeWordOpensTheEditor)
     RestoreBuiltInCommands();
 }
 
-// A code that finds no operator keeps the focus: the click that left the code box does not happen.
+// A code that finds no operator keeps the focus: the click that left the code box does not happen,
+// on a button as on a rule list.
 TEST_P(RightsEditor, AnUnknownCodeHoldsBackTheClickThatLeftIt)
 {
     RightsArgsRecord args;
     dlgPowerSet d(args);
     d.show();
     QApplication::setActiveWindow(&d);
-    for (const char* name : {"Cmd_0", "CmdOperator", "Cmd_2"}) {
+    for (const char* name : {"Cmd_0", "CmdOperator", "Cmd_2", "CboField_1", "CboField_2"}) {
         code(d)->setFocus();
         QTest::keyClicks(code(d), QStringLiteral("ZZ"));
         DialogScript s;
         s.message(QStringLiteral("系统操作员不存在！"));
-        QTest::mouseClick(button(d, QString::fromUtf8(name)), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_TRUE(s.finished()) << name;
         EXPECT_EQ(s.shownMessages.size(), 1) << name;  // no "没有选择操作员！", no list of operators
