@@ -122,6 +122,8 @@ void dlgPowerSet::buildControls()
     cmdOperator_->setObjectName(QStringLiteral("CmdOperator"));
     cmdOperator_->setToolTip(QStringLiteral("打开系统操作员列表"));
     cmdOperator_->setGeometry(60, 58, 130, 26);
+    // The editor has no default button: Enter presses only the button that has the focus.
+    cmdOperator_->setAutoDefault(false);
     connect(cmdOperator_, &QPushButton::clicked, this, [this] { pickOperator(); });
     cmdOperator_->installEventFilter(this);
     l = new QLabel(QStringLiteral("姓名："), opFrame);
@@ -202,6 +204,7 @@ void dlgPowerSet::buildControls()
         cmdSelect_[i] = new QPushButton(QString::fromUtf8(selectCaptions[i]), this);
         cmdSelect_[i]->setObjectName(QStringLiteral("CmdSelect_%1").arg(i));
         cmdSelect_[i]->setGeometry(8 + i * 90, 404, 80, 28);
+        cmdSelect_[i]->setAutoDefault(false);
         connect(cmdSelect_[i], &QPushButton::clicked, this, [this, i] { setAll(i == 0); });
     }
     const char* captions[3] = {"修改", "取消", "关闭"};

@@ -440,3 +440,24 @@ TEST_P(RightsEditor, ClosingLooksNoTypedCodeUp)
     }
     EXPECT_FALSE(d.isVisible());
 }
+
+// Enter presses a focused button, and only that: in the name box it opens no list of operators.
+TEST_P(RightsEditor, EnterPressesOnlyTheFocusedButton)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    choose(d, QStringLiteral("0001"));
+    QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("txtOperator_1"));
+    name->setFocus();
+    {
+        DialogScript s;
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+        EXPECT_FALSE(d.editing());
+    }
+    button(d, QStringLiteral("Cmd_0"))->setFocus();
+    QTest::keyClick(button(d, QStringLiteral("Cmd_0")), Qt::Key_Return);
+    EXPECT_TRUE(d.editing());
+}
