@@ -130,7 +130,7 @@ void dlgPowerSet::buildControls()
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
     txtOperator_[1]->setReadOnly(true);
-    InstallEntryField(txtOperator_[1]);
+    InstallKeyFilter(txtOperator_[1], {});  // the locked name box keeps its colour with the focus
     txtOperator_[2]->setReadOnly(true);
     txtOperator_[2]->hide();
     const QString green = QStringLiteral("color: darkgreen; font-weight: bold;");

@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "formdriving.h"
 #include "frmlogin.h"
 #include "dlgpowerset.h"
@@ -460,4 +461,20 @@ TEST_P(RightsEditor, EnterPressesOnlyTheFocusedButton)
     button(d, QStringLiteral("Cmd_0"))->setFocus();
     QTest::keyClick(button(d, QStringLiteral("Cmd_0")), Qt::Key_Return);
     EXPECT_TRUE(d.editing());
+}
+
+// The code box lights up while it has the focus; the locked name box keeps its colour.
+TEST_P(RightsEditor, OnlyTheCodeBoxLightsUpWithTheFocus)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("txtOperator_1"));
+    const QColor normal = name->palette().color(QPalette::Base);
+    code(d)->setFocus();
+    EXPECT_EQ(code(d)->palette().color(QPalette::Base), FocusBackColor());
+    QTest::keyClick(code(d), Qt::Key_Tab);
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->palette().color(QPalette::Base), normal);
 }
