@@ -122,13 +122,15 @@ void dlgPowerSet::buildControls()
     cmdOperator_->setObjectName(QStringLiteral("CmdOperator"));
     cmdOperator_->setToolTip(QStringLiteral("打开系统操作员列表"));
     cmdOperator_->setGeometry(60, 58, 130, 26);
+    // The editor has no default button: Enter presses only the button that has the focus.
+    cmdOperator_->setAutoDefault(false);
     connect(cmdOperator_, &QPushButton::clicked, this, [this] { pickOperator(); });
     cmdOperator_->installEventFilter(this);
     l = new QLabel(QStringLiteral("姓名："), opFrame);
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
     txtOperator_[1]->setReadOnly(true);
-    InstallEntryField(txtOperator_[1]);
+    InstallKeyFilter(txtOperator_[1], {});  // the locked name box keeps its colour with the focus
     txtOperator_[2]->setReadOnly(true);
     txtOperator_[2]->hide();
     const QString green = QStringLiteral("color: darkgreen; font-weight: bold;");
@@ -152,6 +154,9 @@ void dlgPowerSet::buildControls()
         c->setCurrentIndex(-1);
         const QString code = c == pos_ ? QStringLiteral("POS") : QStringLiteral("SERVER");
         connect(c, &QComboBox::activated, this, [this, c, code] { values_[code] = c->currentText() == kAllow ? QStringLiteral("T") : QStringLiteral("F"); });
+        // The editor sees a click before the list's lock takes the focus for it, so a click that
+        // the code box refused stays held back here too.
+        LockList(c, true);
         c->installEventFilter(this);
     }
 
@@ -199,6 +204,7 @@ void dlgPowerSet::buildControls()
         cmdSelect_[i] = new QPushButton(QString::fromUtf8(selectCaptions[i]), this);
         cmdSelect_[i]->setObjectName(QStringLiteral("CmdSelect_%1").arg(i));
         cmdSelect_[i]->setGeometry(8 + i * 90, 404, 80, 28);
+        cmdSelect_[i]->setAutoDefault(false);
         connect(cmdSelect_[i], &QPushButton::clicked, this, [this, i] { setAll(i == 0); });
     }
     const char* captions[3] = {"修改", "取消", "关闭"};

@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "dialogscript.h"
 #include "enginetest.h"
+#include "entryfields.h"
 #include "formdriving.h"
 #include "frmlogin.h"
 #include "dlgpowerset.h"
@@ -356,19 +357,20 @@ TEST_P(RightsEditor, TheBackOfficeWordOpensTheEditor)
     RestoreBuiltInCommands();
 }
 
-// A code that finds no operator keeps the focus: the click that left the code box does not happen.
+// A code that finds no operator keeps the focus: the click that left the code box does not happen,
+// on a button as on a rule list.
 TEST_P(RightsEditor, AnUnknownCodeHoldsBackTheClickThatLeftIt)
 {
     RightsArgsRecord args;
     dlgPowerSet d(args);
     d.show();
     QApplication::setActiveWindow(&d);
-    for (const char* name : {"Cmd_0", "CmdOperator", "Cmd_2"}) {
+    for (const char* name : {"Cmd_0", "CmdOperator", "Cmd_2", "CboField_1", "CboField_2"}) {
         code(d)->setFocus();
         QTest::keyClicks(code(d), QStringLiteral("ZZ"));
         DialogScript s;
         s.message(QStringLiteral("系统操作员不存在！"));
-        QTest::mouseClick(button(d, QString::fromUtf8(name)), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_TRUE(s.finished()) << name;
         EXPECT_EQ(s.shownMessages.size(), 1) << name;  // no "没有选择操作员！", no list of operators
@@ -438,4 +440,41 @@ TEST_P(RightsEditor, ClosingLooksNoTypedCodeUp)
         EXPECT_TRUE(s.shownMessages.isEmpty());
     }
     EXPECT_FALSE(d.isVisible());
+}
+
+// Enter presses a focused button, and only that: in the name box it opens no list of operators.
+TEST_P(RightsEditor, EnterPressesOnlyTheFocusedButton)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    choose(d, QStringLiteral("0001"));
+    QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("txtOperator_1"));
+    name->setFocus();
+    {
+        DialogScript s;
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(s.shownMessages.isEmpty());
+        EXPECT_FALSE(d.editing());
+    }
+    button(d, QStringLiteral("Cmd_0"))->setFocus();
+    QTest::keyClick(button(d, QStringLiteral("Cmd_0")), Qt::Key_Return);
+    EXPECT_TRUE(d.editing());
+}
+
+// The code box lights up while it has the focus; the locked name box keeps its colour.
+TEST_P(RightsEditor, OnlyTheCodeBoxLightsUpWithTheFocus)
+{
+    RightsArgsRecord args;
+    dlgPowerSet d(args);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("txtOperator_1"));
+    const QColor normal = name->palette().color(QPalette::Base);
+    code(d)->setFocus();
+    EXPECT_EQ(code(d)->palette().color(QPalette::Base), FocusBackColor());
+    QTest::keyClick(code(d), Qt::Key_Tab);
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->palette().color(QPalette::Base), normal);
 }
