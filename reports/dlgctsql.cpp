@@ -840,11 +840,11 @@ void DlgCtSQL::build()
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
-    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
-    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
+    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
+    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
     // The row of column numbers is 200 twips high.
     output_->horizontalHeader()->setFixedHeight(px(200));

@@ -498,6 +498,7 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     EXPECT_EQ(out->columnWidth(0), 87);
     // The row of numbers and the seven rows of a column show at once, without scrolling.
     EXPECT_EQ(out->horizontalHeader()->height(), 200 / 15);
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) EXPECT_EQ(out->rowHeight(row), 240 / 15) << row;
     for (int row = 0; row < DlgCtSQL::OutputRows; ++row)
         EXPECT_TRUE(out->viewport()->rect().contains(out->visualRect(out->model()->index(row, 0)))) << row;
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
