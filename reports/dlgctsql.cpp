@@ -649,6 +649,14 @@ public:
         return combo;
     }
 
+    // An output cell's editor lies over its cell as wide as the cell; the text boxes take the cell's
+    // height, the lists keep their own.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (grid_ == 2 && qobject_cast<QComboBox*>(editor)) editor->resize(option.rect.width(), editor->sizeHint().height());
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data().toString();

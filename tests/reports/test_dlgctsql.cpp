@@ -503,6 +503,18 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
         EXPECT_TRUE(out->viewport()->rect().contains(out->visualRect(out->model()->index(row, 0)))) << row;
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
     EXPECT_EQ(out->item(DlgCtSQL::Title, 0)->textAlignment(), int(Qt::AlignCenter));
+    // An editor lies over its cell as wide as the cell; the text boxes take the cell's height, the
+    // lists keep their own.
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) {
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, 0)).center());
+        QWidget* e = openEditor(out);
+        ASSERT_TRUE(e) << row;
+        const QRect cellRect = out->visualRect(out->model()->index(row, 0));
+        EXPECT_EQ(e->geometry().topLeft(), cellRect.topLeft()) << row;
+        EXPECT_EQ(e->width(), cellRect.width()) << row;
+        EXPECT_EQ(e->height(), qobject_cast<QComboBox*>(e) ? e->sizeHint().height() : cellRect.height()) << row;
+        out->setCurrentItem(nullptr);
+    }
     const auto band = [out](int row) {  // the colour painted in an empty cell of the row
         out->scrollTo(out->model()->index(row, 3));
         const QRect cellRect = out->visualRect(out->model()->index(row, 3));
