@@ -1542,3 +1542,48 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
 }
 
 } // namespace
+
+// The keys of the output lists as a user types them, into the list that has the focus: a field
+// takes no typing and Backspace clears its column; an aggregate or a sort word outside its list
+// shows as it stands and is kept when the cell is left, and Backspace empties it.
+TEST_P(QueryWizard, OutputListsTakeTheKeysTypedIntoThem)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("sum"), S("up"), S("Yes")}, {S("客户"), S("客户"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const auto type = [out](int row, int column, const QList<Qt::Key>& keys) {
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(out));
+        if (!list) return QStringLiteral("no list");
+        for (Qt::Key k : keys) QTest::keyClick(QApplication::focusWidget(), k);
+        const QString shown = list->currentText();
+        out->setCurrentItem(nullptr);
+        return shown;
+    };
+    const struct {
+        int row, column;
+        QList<Qt::Key> keys;
+        const char *shown, *title, *aggregate, *sort;
+    } cases[] = {
+        {DlgCtSQL::Aggregate, 0, {}, "sum", "金额", "sum", "up"},
+        {DlgCtSQL::Sort, 0, {Qt::Key_X}, "up", "金额", "sum", "up"},
+        {DlgCtSQL::Aggregate, 0, {Qt::Key_Backspace}, "", "金额", "", "up"},
+        {DlgCtSQL::Field, 0, {Qt::Key_X}, "消费金额", "金额", "", "up"},
+        {DlgCtSQL::Field, 0, {Qt::Key_Backspace}, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString shown = type(c.row, c.column, c.keys);
+        EXPECT_EQ(shown, S(c.shown)) << c.row << " " << c.shown;
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + u'|' + cell(out, DlgCtSQL::Aggregate, 0) + u'|' + cell(out, DlgCtSQL::Sort, 0),
+                  S(c.title) + u'|' + S(c.aggregate) + u'|' + S(c.sort))
+            << c.row << " " << c.shown;
+    }
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
+}
