@@ -1025,9 +1025,7 @@ void DlgCtSQL::resetOutput()
 {
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, kColumnPixels);
-    output_->setRowHeight(Title, kRowPixels);
-    // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
-    titleHeight_ = {};
+    // A column left as set up is stored 1300 twips wide; the title row keeps its height.
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
     // The grid stands on the first column's 准则 row, every column plainly numbered: the mark and
     // an editor come only when the user enters a cell.

@@ -1587,3 +1587,26 @@ TEST_P(QueryWizard, OutputListsTakeTheKeysTypedIntoThem)
     }
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
 }
+
+// The title row keeps the height read with the definition when another query table clears the
+// grids, and stores it again as it was read.
+TEST_P(QueryWizard, AnotherQueryTableKeepsTheTitleRowsHeight)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("条件"), 610, S("SALES"), {}, {}, {}, {}, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    const int shown = w.outputGrid()->rowHeight(DlgCtSQL::Title);
+    ASSERT_EQ(shown, 610 / 15);
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.outputGrid()->rowHeight(DlgCtSQL::Title), shown);
+    EXPECT_EQ(w.definition().titleHeight, 610);
+    EXPECT_TRUE(w.definition().columns.isEmpty());
+}
