@@ -657,6 +657,13 @@ public:
         return combo;
     }
 
+    // The condition grids centre the marker and the comparison; their other columns stand left.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (grid_ < 2 && (index.column() == Marker || index.column() == CondSymbol)) option->displayAlignment = Qt::AlignCenter;
+    }
+
     // An output cell's editor lies over its cell as wide as the cell; the text boxes take the cell's
     // height, the lists keep their own.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override

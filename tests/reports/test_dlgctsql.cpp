@@ -1610,3 +1610,32 @@ TEST_P(QueryWizard, AnotherQueryTableKeepsTheTitleRowsHeight)
     EXPECT_EQ(w.definition().titleHeight, 610);
     EXPECT_TRUE(w.definition().columns.isEmpty());
 }
+
+// The condition grids centre the marker and the comparison in their cells; the other columns stand
+// left.
+TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(1, 1);
+    basic->setCurrentItem(nullptr);
+    basic->setCurrentCell(1, 0);
+    QApplication::processEvents();
+    const QImage shot = basic->viewport()->grab().toImage();
+    // The middle of the ink painted in a cell, against the middle of the cell.
+    const auto offset = [&](int row, int column) {
+        const QRect r = basic->visualRect(basic->model()->index(row, column)).adjusted(2, 2, -2, -2);
+        const QColor ground = shot.pixelColor(r.topLeft() + QPoint(1, 1));
+        int left = r.right(), right = r.left();
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (std::abs(qGray(shot.pixel(x, y)) - qGray(ground.rgb())) > 80) left = std::min(left, x), right = std::max(right, x);
+        return left > right ? 999 : (left + right) / 2 - r.center().x();
+    };
+    EXPECT_LE(std::abs(offset(1, 0)), 2) << offset(1, 0) << " " << cell(basic, 1, 0).toStdString();  // the marker ">"
+    EXPECT_LE(std::abs(offset(1, 2)), 2);  // ">"
+    EXPECT_LT(offset(1, 1), -10);          // 消费金额
+}
