@@ -383,17 +383,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->isEditable() && event->type() == QEvent::KeyPress) {
-            if (isLocked(list)) return true;
+        // A list's keys come to the list itself; its edit field takes those the list passes on.
+        auto* list = qobject_cast<QComboBox*>(watched);
+        auto* box = list ? list->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        if (box && (row_ == DlgCtSQL::Aggregate || row_ == DlgCtSQL::Sort) && event->type() == QEvent::KeyPress) {
+            if (isLocked(box)) return true;
             // The aggregate and sort lists take no typing; Backspace or Delete empties them.
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
-                list->setCurrentIndex(-1);
+                box->clear();
                 return true;
             }
             return !key->text().isEmpty() && key->text().at(0).isPrint();
         }
-        auto* box = qobject_cast<QLineEdit*>(watched);
         if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
             box->setText(row_ == DlgCtSQL::Display ? nextShown(box->text()) : box->text() == S("合计") ? QString() : S("合计"));
@@ -514,7 +516,7 @@ public:
         if (grid_ >= 2) {
             auto* keys = new OutputKeys(w_, editor, index.row(), index.column());
             if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(keys);
-            else editor->installEventFilter(keys);
+            editor->installEventFilter(keys);
             return editor;
         }
         auto* keys = new ConditionKeys(const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
@@ -637,16 +639,37 @@ public:
             });
             break;
         case DlgCtSQL::Aggregate:
+            combo->setEditable(true);  // it shows a stored word outside its list as it stands
+            combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems({S("(无)"), "GROUP", S("计数"), S("求和"), S("最小值"), S("最大值"), S("平均数")});
             // Choosing "(无)" empties the criterion at once; an aggregate emptied by a key leaves it.
             connect(combo, &QComboBox::activated, w_, [w = w_, combo, column](int at) {
                 if (at == 0 && !isLocked(combo)) setCell(w->output_, DlgCtSQL::GroupRule, column, {});
             });
             break;
-        case DlgCtSQL::Sort: combo->addItems({S("(无)"), S("升序"), S("降序")}); break;
+        case DlgCtSQL::Sort:
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems({S("(无)"), S("升序"), S("降序")});
+            break;
         default: break;
         }
         return combo;
+    }
+
+    // The condition grids centre the marker and the comparison; their other columns stand left.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (grid_ < 2 && (index.column() == Marker || index.column() == CondSymbol)) option->displayAlignment = Qt::AlignCenter;
+    }
+
+    // An output cell's editor lies over its cell as wide as the cell; the text boxes take the cell's
+    // height, the lists keep their own.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (grid_ == 2 && qobject_cast<QComboBox*>(editor)) editor->resize(option.rect.width(), editor->sizeHint().height());
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -840,11 +863,11 @@ void DlgCtSQL::build()
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
-    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
-    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);
+    // Rows of 240 twips, so the seven rows of a column show at once in the grid's place.
+    output_->verticalHeader()->setDefaultSectionSize(kRowPixels);
     output_->horizontalHeader()->setDefaultSectionSize(kColumnPixels);
     // The row of column numbers is 200 twips high.
     output_->horizontalHeader()->setFixedHeight(px(200));
@@ -1009,9 +1032,7 @@ void DlgCtSQL::resetOutput()
 {
     output_->clearContents();
     for (int k = 0; k < OutputColumns; ++k) output_->setColumnWidth(k, kColumnPixels);
-    output_->setRowHeight(Title, kRowPixels);
-    // A column left as set up is stored 1300 twips wide; the title row as high as it shows.
-    titleHeight_ = {};
+    // A column left as set up is stored 1300 twips wide; the title row keeps its height.
     widths_ = QVector<StoredSize>(OutputColumns, StoredSize{kColumnPixels, 1300});
     // The grid stands on the first column's 准则 row, every column plainly numbered: the mark and
     // an editor come only when the user enters a cell.

@@ -296,7 +296,8 @@ void FrmReportClone::fillGrid(bool refresh)
     QStringList captions;
     for (const reports::ReportColumn& c : cols) captions << c.caption;
     grid_->setHorizontalHeaderLabels(captions);
-    if (query_->rowHeight > 0) grid_->horizontalHeader()->setMinimumHeight(pixelsOf(query_->rowHeight, grid_));
+    // The column-title row is as high as the definition stores it, lower than its natural height too.
+    if (query_->rowHeight > 0) grid_->horizontalHeader()->setFixedHeight(pixelsOf(query_->rowHeight, grid_));
     // A report built anew takes its columns' widths; 刷新 leaves them as the user has set them.
     for (int c = 0; c < cols.size() && !refresh; ++c) {
         grid_->setColumnHidden(c, cols[c].width <= 0);

@@ -498,10 +498,23 @@ TEST_P(QueryWizard, OutputGridLookAndColumnButtons)
     EXPECT_EQ(out->columnWidth(0), 87);
     // The row of numbers and the seven rows of a column show at once, without scrolling.
     EXPECT_EQ(out->horizontalHeader()->height(), 200 / 15);
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) EXPECT_EQ(out->rowHeight(row), 240 / 15) << row;
     for (int row = 0; row < DlgCtSQL::OutputRows; ++row)
         EXPECT_TRUE(out->viewport()->rect().contains(out->visualRect(out->model()->index(row, 0)))) << row;
     enter(out, DlgCtSQL::Field, 0, S("消费金额"));
     EXPECT_EQ(out->item(DlgCtSQL::Title, 0)->textAlignment(), int(Qt::AlignCenter));
+    // An editor lies over its cell as wide as the cell; the text boxes take the cell's height, the
+    // lists keep their own.
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) {
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, 0)).center());
+        QWidget* e = openEditor(out);
+        ASSERT_TRUE(e) << row;
+        const QRect cellRect = out->visualRect(out->model()->index(row, 0));
+        EXPECT_EQ(e->geometry().topLeft(), cellRect.topLeft()) << row;
+        EXPECT_EQ(e->width(), cellRect.width()) << row;
+        EXPECT_EQ(e->height(), qobject_cast<QComboBox*>(e) ? e->sizeHint().height() : cellRect.height()) << row;
+        out->setCurrentItem(nullptr);
+    }
     const auto band = [out](int row) {  // the colour painted in an empty cell of the row
         out->scrollTo(out->model()->index(row, 3));
         const QRect cellRect = out->visualRect(out->model()->index(row, 3));
@@ -1529,3 +1542,100 @@ TEST(ConditionValue, TheEditorMakesTheValueTextOfItsKind)
 }
 
 } // namespace
+
+// The keys of the output lists as a user types them, into the list that has the focus: a field
+// takes no typing and Backspace clears its column; an aggregate or a sort word outside its list
+// shows as it stands and is kept when the cell is left, and Backspace empties it.
+TEST_P(QueryWizard, OutputListsTakeTheKeysTypedIntoThem)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("sum"), S("up"), S("Yes")}, {S("客户"), S("客户"), {}, {}, S("Yes")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const auto type = [out](int row, int column, const QList<Qt::Key>& keys) {
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(out));
+        if (!list) return QStringLiteral("no list");
+        for (Qt::Key k : keys) QTest::keyClick(QApplication::focusWidget(), k);
+        const QString shown = list->currentText();
+        out->setCurrentItem(nullptr);
+        return shown;
+    };
+    const struct {
+        int row, column;
+        QList<Qt::Key> keys;
+        const char *shown, *title, *aggregate, *sort;
+    } cases[] = {
+        {DlgCtSQL::Aggregate, 0, {}, "sum", "金额", "sum", "up"},
+        {DlgCtSQL::Sort, 0, {Qt::Key_X}, "up", "金额", "sum", "up"},
+        {DlgCtSQL::Aggregate, 0, {Qt::Key_Backspace}, "", "金额", "", "up"},
+        {DlgCtSQL::Field, 0, {Qt::Key_X}, "消费金额", "金额", "", "up"},
+        {DlgCtSQL::Field, 0, {Qt::Key_Backspace}, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString shown = type(c.row, c.column, c.keys);
+        EXPECT_EQ(shown, S(c.shown)) << c.row << " " << c.shown;
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + u'|' + cell(out, DlgCtSQL::Aggregate, 0) + u'|' + cell(out, DlgCtSQL::Sort, 0),
+                  S(c.title) + u'|' + S(c.aggregate) + u'|' + S(c.sort))
+            << c.row << " " << c.shown;
+    }
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("客户"));
+}
+
+// The title row keeps the height read with the definition when another query table clears the
+// grids, and stores it again as it was read.
+TEST_P(QueryWizard, AnotherQueryTableKeepsTheTitleRowsHeight)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150, ReportDefinition{S("条件"), 610, S("SALES"), {}, {}, {}, {}, {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    const int shown = w.outputGrid()->rowHeight(DlgCtSQL::Title);
+    ASSERT_EQ(shown, 610 / 15);
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(w.outputGrid()->rowHeight(DlgCtSQL::Title), shown);
+    EXPECT_EQ(w.definition().titleHeight, 610);
+    EXPECT_TRUE(w.definition().columns.isEmpty());
+}
+
+// The condition grids centre the marker and the comparison in their cells; the other columns stand
+// left.
+TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    fill(w);
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(1, 1);
+    basic->setCurrentItem(nullptr);
+    basic->setCurrentCell(1, 0);
+    QApplication::processEvents();
+    const QImage shot = basic->viewport()->grab().toImage();
+    // The middle of the ink painted in a cell, against the middle of the cell.
+    const auto offset = [&](int row, int column) {
+        const QRect r = basic->visualRect(basic->model()->index(row, column)).adjusted(2, 2, -2, -2);
+        const QColor ground = shot.pixelColor(r.topLeft() + QPoint(1, 1));
+        int left = r.right(), right = r.left();
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (std::abs(qGray(shot.pixel(x, y)) - qGray(ground.rgb())) > 80) left = std::min(left, x), right = std::max(right, x);
+        return left > right ? 999 : (left + right) / 2 - r.center().x();
+    };
+    EXPECT_LE(std::abs(offset(1, 0)), 2) << offset(1, 0) << " " << cell(basic, 1, 0).toStdString();  // the marker ">"
+    EXPECT_LE(std::abs(offset(1, 2)), 2);  // ">"
+    EXPECT_LT(offset(1, 1), -10);          // 消费金额
+}

@@ -1295,3 +1295,22 @@ TEST_P(ReportWindow, Screenshot)
 }
 
 SALON_ENGINE_TESTS(ReportWindow);
+
+// The column-title row is as high as the definition stores it, lower than its natural height too.
+TEST_P(ReportWindow, TheTitleRowTakesTheStoredHeight)
+{
+    for (int twips : {240, 600}) {
+        use_->connection().exec(S("UPDATE OUTINI SET FWidth = ? WHERE ID = 339 AND Node = ?"), {twips, S("方案")});
+        ReportArgs args = shiftBills();
+        DialogScript script;
+        script.form([&](QDialog& d) {
+            auto& w = static_cast<FrmReportClone&>(d);
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            EXPECT_EQ(w.grid()->horizontalHeader()->height(), int(std::lround(twips * w.grid()->logicalDpiX() / 1440.0))) << twips;
+            return int(QDialog::Rejected);
+        });
+        OpenReportWindow(args, nullptr);
+        EXPECT_TRUE(script.finished());
+    }
+}
