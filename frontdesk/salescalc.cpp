@@ -296,6 +296,7 @@ void RecalcSales(SalesBillCalc& bill)
         if (r.markOption == QStringLiteral("单品积分")) {
             for (SalesLine& l : bill.lines) {
                 host.line = &l;
+                bill.points = points;  // this bill's points so far: those of the lines before
                 if (isSaleWord(bill.word)) {
                     const Decimal v = host.value(l.pointsFormula);
                     l.points = l.pointsFormula.contains(QStringLiteral("[单品金额]")) ? v : v * l.amount;

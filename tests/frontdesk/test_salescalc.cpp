@@ -226,3 +226,21 @@ TEST(SalesCalc, FormulasForBillRateAndItemPoints)
     EXPECT_EQ(bill.lines[1].points, dec("10"));
     EXPECT_EQ(str(bill.points, 2), "43.00");
 }
+
+// While the lines' points are worked out, the bill's points so far are those of the lines before.
+TEST(SalesCalc, ItemPointsSeeThePointsOfTheLinesBefore)
+{
+    SalesBillCalc bill;
+    bill.rules.markRule = QStringLiteral("自动计算");
+    bill.rules.markOption = QStringLiteral("单品积分");
+    bill.card.cardNo = QStringLiteral("C1");
+    bill.card.earnsPoints = true;
+    SalesLine a = line("10", "1");
+    SalesLine b = line("20", "1");
+    a.pointsFormula = b.pointsFormula = QStringLiteral("[本次积分]+[单品金额]");
+    bill.lines = {a, b};
+    RecalcSales(bill);
+    EXPECT_EQ(bill.lines[0].points, dec("10"));
+    EXPECT_EQ(bill.lines[1].points, dec("30"));
+    EXPECT_EQ(str(bill.points, 2), "40.00");
+}
