@@ -238,9 +238,10 @@ void RecalcSales(SalesBillCalc& bill)
     bill.hasStockGoods = false;
     Decimal count;
     for (SalesLine& l : bill.lines) {
-        l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, n);
+        // Each product rounded once from its exact value.
+        l.amount = l.free ? Decimal() : Decimal().plusProductRounded(l.price, l.qty, n);
         bill.beforeDiscount += l.amount;
-        bill.costTotal += RoundAmount(l.cost * l.qty, n);
+        bill.costTotal += Decimal().plusProductRounded(l.cost, l.qty, n);
         if (l.byCount) count += l.amount;
         if (l.stockGoods) bill.hasStockGoods = true;
     }

@@ -227,6 +227,18 @@ TEST(SalesCalc, FormulasForBillRateAndItemPoints)
     EXPECT_EQ(str(bill.points, 2), "43.00");
 }
 
+// A line's amount and cost are its price and cost times its quantity rounded once: 2.4899 x 0.5 is
+// 1.24495, 1.24 (not 1.2450 first and then 1.25).
+TEST(SalesCalc, LineAmountAndCostAreRoundedOnce)
+{
+    SalesBillCalc bill;
+    bill.lines = {line("2.4899", "0.5", "2.4899")};
+    RecalcSales(bill);
+    EXPECT_EQ(str(bill.lines[0].amount, 2), "1.24");
+    EXPECT_EQ(str(bill.beforeDiscount, 2), "1.24");
+    EXPECT_EQ(str(bill.costTotal, 2), "1.24");
+}
+
 // While the lines' points are worked out, the bill's points so far are those of the lines before.
 TEST(SalesCalc, ItemPointsSeeThePointsOfTheLinesBefore)
 {
