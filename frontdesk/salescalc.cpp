@@ -238,9 +238,10 @@ void RecalcSales(SalesBillCalc& bill)
     bill.hasStockGoods = false;
     Decimal count;
     for (SalesLine& l : bill.lines) {
-        l.amount = l.free ? Decimal() : RoundAmount(l.price * l.qty, n);
+        // Each product rounded once from its exact value.
+        l.amount = l.free ? Decimal() : Decimal().plusProductRounded(l.price, l.qty, n);
         bill.beforeDiscount += l.amount;
-        bill.costTotal += RoundAmount(l.cost * l.qty, n);
+        bill.costTotal += Decimal().plusProductRounded(l.cost, l.qty, n);
         if (l.byCount) count += l.amount;
         if (l.stockGoods) bill.hasStockGoods = true;
     }
@@ -296,6 +297,7 @@ void RecalcSales(SalesBillCalc& bill)
         if (r.markOption == QStringLiteral("单品积分")) {
             for (SalesLine& l : bill.lines) {
                 host.line = &l;
+                bill.points = points;  // this bill's points so far: those of the lines before
                 if (isSaleWord(bill.word)) {
                     const Decimal v = host.value(l.pointsFormula);
                     l.points = l.pointsFormula.contains(QStringLiteral("[单品金额]")) ? v : v * l.amount;

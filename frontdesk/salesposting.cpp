@@ -781,23 +781,39 @@ void SalesPosting::takeBack(const SalesBill& b)
     struct Left {
         Decimal qty, amount;
     };
+    const int n = settings_.decimals.amount;
     QHash<QString, Left> left;
     const auto addLines = [&](const Recordset& rows) {
         for (int r = 0; r < rows.rowCount(); ++r) {
-            Left& l = left[rows.at(r, QStringLiteral("FIncode")).toString().trimmed().toLower()];
-            l.qty += Decimal::fromVariant(rows.at(r, QStringLiteral("FQty")));
-            l.amount += Decimal::fromVariant(rows.at(r, QStringLiteral("FIamt")));
+            const auto at = [&](const char* column) { return rows.at(r, QString::fromUtf8(column)); };
+            Left& l = left[at("FIncode").toString().trimmed().toLower()];
+            const Decimal qty = Decimal::fromVariant(at("FQty"));
+            l.qty += qty;
+            // A discounted line is worth its price, rate and quantity as a return works them out (a
+            // bill stored before may hold it at its four-place price times its quantity, a cent
+            // apart from what its header charged); any other line its stored amount.
+            const QVariant rate = at("FRebateRate");
+            if (at("类型").toString().trimmed() != u"赠单" && !rate.isNull() && Decimal::fromVariant(rate) >= Decimal()
+                && !at("FSnprc").isNull() && !at("FSnprcOriginal").isNull()) {
+                SalesLine sold;
+                sold.price = Decimal::fromVariant(at("FSnprcOriginal"));
+                sold.qty = qty;
+                sold.rate = Decimal::fromVariant(rate);
+                sold.discountedPrice = Decimal::fromVariant(at("FSnprc"));
+                l.amount += SoldAmount(sold, n);
+            } else {
+                l.amount += Decimal::fromVariant(at("FIamt"));
+            }
         }
     };
-    addLines(c_.query(QStringLiteral("SELECT FIncode, SUM(FQty) AS FQty, SUM(FIamt) AS FIamt FROM ICSalesDetail WHERE "
-                                     "FPeriod = ? AND FGroup = ? AND FNum = ? GROUP BY FIncode"),
+    addLines(c_.query(QStringLiteral("SELECT FIncode, FQty, FIamt, FSnprc, FSnprcOriginal, FRebateRate, 类型 FROM ICSalesDetail "
+                                     "WHERE FPeriod = ? AND FGroup = ? AND FNum = ?"),
                       key));
     const QString earlier = QStringLiteral(" FROM ICSales h WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ?");
-    addLines(c_.query(QStringLiteral("SELECT d.FIncode, SUM(d.FQty) AS FQty, SUM(d.FIamt) AS FIamt FROM ICSalesDetail d "
-                                     "JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup AND h.FNum = d.FNum "
-                                     "WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ? GROUP BY d.FIncode"),
+    addLines(c_.query(QStringLiteral("SELECT d.FIncode, d.FQty, d.FIamt, d.FSnprc, d.FSnprcOriginal, d.FRebateRate, d.类型 "
+                                     "FROM ICSalesDetail d JOIN ICSales h ON h.FPeriod = d.FPeriod AND h.FGroup = d.FGroup "
+                                     "AND h.FNum = d.FNum WHERE h.FPeriod0 = ? AND h.FGroup0 = ? AND h.FNum0 = ?"),
                       key));
-    const int n = settings_.decimals.amount;
     QHash<QString, Left> taken;
     QStringList order;
     for (const SalesLine& line : b.lines) {

@@ -226,3 +226,33 @@ TEST(SalesCalc, FormulasForBillRateAndItemPoints)
     EXPECT_EQ(bill.lines[1].points, dec("10"));
     EXPECT_EQ(str(bill.points, 2), "43.00");
 }
+
+// A line's amount and cost are its price and cost times its quantity rounded once: 2.4899 x 0.5 is
+// 1.24495, 1.24 (not 1.2450 first and then 1.25).
+TEST(SalesCalc, LineAmountAndCostAreRoundedOnce)
+{
+    SalesBillCalc bill;
+    bill.lines = {line("2.4899", "0.5", "2.4899")};
+    RecalcSales(bill);
+    EXPECT_EQ(str(bill.lines[0].amount, 2), "1.24");
+    EXPECT_EQ(str(bill.beforeDiscount, 2), "1.24");
+    EXPECT_EQ(str(bill.costTotal, 2), "1.24");
+}
+
+// While the lines' points are worked out, the bill's points so far are those of the lines before.
+TEST(SalesCalc, ItemPointsSeeThePointsOfTheLinesBefore)
+{
+    SalesBillCalc bill;
+    bill.rules.markRule = QStringLiteral("自动计算");
+    bill.rules.markOption = QStringLiteral("单品积分");
+    bill.card.cardNo = QStringLiteral("C1");
+    bill.card.earnsPoints = true;
+    SalesLine a = line("10", "1");
+    SalesLine b = line("20", "1");
+    a.pointsFormula = b.pointsFormula = QStringLiteral("[本次积分]+[单品金额]");
+    bill.lines = {a, b};
+    RecalcSales(bill);
+    EXPECT_EQ(bill.lines[0].points, dec("10"));
+    EXPECT_EQ(bill.lines[1].points, dec("30"));
+    EXPECT_EQ(str(bill.points, 2), "40.00");
+}

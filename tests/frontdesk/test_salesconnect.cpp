@@ -1456,6 +1456,29 @@ TEST_P(SalesFormPosting, AReturnPaysBackNoMoreThanTheSaleTookPerItemAndPerWay)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT SUM(FCashGathering - FGiveChange) FROM ICSales"))), Decimal());
 }
 
+// A bill stored while a discounted line's amount was its four-place price times its quantity (9.99 at
+// 87.5 % is 8.7412, four of them 34.96) under a header that charged 34.97 is taken back whole: the
+// line is worth what its price, rate and quantity give, as the header charged it.
+TEST_P(SalesFormPosting, AnOlderBillsDiscountedLineIsTakenBackWhole)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FDate, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-OLD', '2026-12-17', 39.96, 34.97, 34.97, 100)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (1, 202612, '外卖', 'W-OLD', 'C01', 4, 8.7412, 9.99, 34.96, 87.5)"));
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales back(args, RealSalesSeams());
+    test::ImportSale(back, S("W-OLD"));
+    ASSERT_EQ(back.text(S("折后额")), S("34.97"));
+    back.setWay(PayCash, true);
+    script.message(S("保存成功！"));
+    EXPECT_TRUE(back.save());
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCashGathering FROM ICSales WHERE FGroup = '退卖'"))).toString(),
+              S("-34.97"));
+}
+
 // A sale let off free is returned as 免单, signed off anew: never for cash out of the drawer.
 TEST_P(SalesFormPosting, AFreeSaleIsReturnedAsFreeNeverForCash)
 {
