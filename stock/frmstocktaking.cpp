@@ -14,7 +14,7 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
 // the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button,
-// moves over every word.
+// moves over every word, a new bill in the word shown.
 billform::LineBillKind stocktakingShared(const StockBillKind& k)
 {
     billform::LineBillKind d = StockLineBillKind(k);
@@ -31,6 +31,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     d.plainDisplays = true;
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
+    d.keepsShownWord = true;    // and a new bill goes on in the word of the bill shown
     d.titleFamily = S("宋体");
     d.totalPoints = 12;
     return d;

@@ -585,7 +585,7 @@ TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
 }
 
 // Moving from bill to bill runs over every word of the bill type: a bill stored under another
-// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines.
+// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines; 开单 there goes on in that word.
 TEST_P(StocktakingForms, MovesRunOverEveryWord)
 {
     const StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
@@ -612,6 +612,10 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
         EXPECT_EQ(f.field(0)->text(), S("1"));
         f.menuKey(S("末张单"));
         EXPECT_EQ(f.field(0)->text(), S("2"));
+        // A new bill started from the bill shown goes on in its word.
+        f.toolbarKey(S("保存"));
+        EXPECT_EQ(f.windowTitle(), f.findChild<QLabel*>(S("LblBillName"))->text() + S(" - 开单"));
+        EXPECT_EQ(f.field(2)->text(), S("二"));
         EXPECT_TRUE(script.finished());
     }
 }
@@ -679,3 +683,4 @@ TEST_P(StocktakingForms, Screenshots)
 }
 
 SALON_ENGINE_TESTS(StocktakingForms);
+
