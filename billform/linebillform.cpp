@@ -582,6 +582,9 @@ void LineBillForm::applyKind(const LineBillKind& k)
     for (int c = 0; c < int(totalCells_.size()); ++c) totalCells_[c]->setText(c == k.totalCaptionColumn ? S("合    计") : QString());
     QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}
                                       : QList<int>{40, 100, 220, 70, 90, 80, 100, 160};
+    // Widths from the headings leave the grid's room beyond the last column empty; the form's own
+    // widths let the last column take it.
+    grid_->horizontalHeader()->setStretchLastSection(k.headBlanks.isEmpty());
     if (!k.headBlanks.isEmpty()) {
         const QFontMetrics heading = grid_->horizontalHeader()->fontMetrics();
         widths.clear();

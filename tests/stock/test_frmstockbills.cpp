@@ -1524,7 +1524,8 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         QTest::qWait(20);
         const QHeaderView* heads = f.grid()->horizontalHeader();
         const QFontMetrics heading = heads->fontMetrics();
-        for (int c = 0; c < 7; ++c) {
+        // The note column too keeps its heading's width: the grid's room beyond it stays empty.
+        for (int c = 0; c < 8; ++c) {
             const int text = heading.horizontalAdvance(f.grid()->horizontalHeaderItem(c)->text() + QString(k.blanks[c], u' '));
             EXPECT_GE(f.grid()->columnWidth(c), text) << c;
             EXPECT_LE(f.grid()->columnWidth(c), text + 16) << c;
@@ -1552,5 +1553,49 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
             EXPECT_EQ(f.field(0)->palette().color(QPalette::Base), f.palette().color(QPalette::Window));
             EXPECT_EQ(f.field(0)->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
         }
+    }
+}
+
+// A transfer or requisition asked for at loading that is not there is refused in a stop box titled
+// with the bill name, and the form does not open; in a past year's account set each kind refuses
+// its new bill with its own words and the form opens empty.
+TEST_P(StockBillForms, TransferAndRequisitionMissingBillAndPastYear)
+{
+    struct Case {
+        const char* bill;
+        const char* word;
+        const char* missing;
+        const char* closed;
+    };
+    const Case cases[] = {
+        {"调拨单", "调", "'调-9'号调拨单不存在！", "本帐套为往年数据，不能进行调拨操作。"},
+        {"领料单", "领", "'领-9'号领料单不存在！", "本帐套为往年数据，不能进行领料操作。"},
+        {"退料单", "退领", "'退领-9'号退料单不存在！", "本帐套为往年数据，不能进行领料操作。"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        script.message(S(k.missing) + S("\r\n"));
+        BillFormArgs missing = MakeBillFormArgs(S(k.bill), BillFormMode::Browse, S(k.word), S("9"), S("*"));
+        LineBillForm m(missing, stock::StockBillKindsOf(S(k.bill)));
+        m.load();
+        EXPECT_EQ(missing.Mode, S("ERROR"));
+        ASSERT_EQ(script.shownMessages.size(), 1);
+        EXPECT_EQ(script.shownMessages[0].text, S(k.missing) + S("\r\n"));
+        EXPECT_EQ(script.shownMessages[0].title, S(k.bill));
+        EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+
+        ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+        script.message(S(k.closed));
+        BillFormArgs closed = MakeBillFormArgs(S(k.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm c(closed, stock::StockBillKindsOf(S(k.bill)));
+        c.load();
+        EXPECT_EQ(closed.Mode, BillFormMode::New);
+        ASSERT_EQ(script.shownMessages.size(), 2);
+        EXPECT_EQ(script.shownMessages[1].title, S("提示"));
+        EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
+        EXPECT_EQ(c.field(3)->text(), QString());
+        EXPECT_TRUE(script.finished());
+        ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
     }
 }
