@@ -248,7 +248,7 @@ void dlgSet::applyKind(const QString& word)
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
-            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
+            text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！");
             description = e.description();
             refused = true;
         }

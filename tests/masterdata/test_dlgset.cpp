@@ -586,3 +586,19 @@ TEST_P(MasterList, ANegativeBirthdaySpanListsNobody)
         EXPECT_EQ(w.grid()->recordCount(), listed);
     }
 }
+
+// A tab of the employee list whose list cannot be read says so under the employees' title.
+TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
+{
+    G().OperatorRights = QStringLiteral("YG=T");
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
+    test::DialogScript script;
+    script.message(QStringLiteral("打开员工表失败！\r\n"));
+    w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开员工表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("员工管理"));
+}
