@@ -131,7 +131,9 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     const QString span =
         GetParamLine(GetAisSetting(QStringLiteral("FPARAS")).toString(), QStringLiteral("生日提醒天数"), QStringLiteral("0"));
     try {
-        context_.birthdayDays = int(std::clamp<int64_t>(NumberFieldValue(span).truncated(), -1, 366));
+        // Any span below zero, a fraction of a day as well, lists nobody.
+        const Decimal days = NumberFieldValue(span);
+        context_.birthdayDays = days < Decimal() ? -1 : int(std::min<int64_t>(days.truncated(), 366));
     } catch (const DecimalRangeError&) {
         // A span beyond every number kept reaches past the year's end, as does any over a year.
         context_.birthdayDays = span.trimmed().startsWith(u'-') ? -1 : 366;
@@ -246,7 +248,7 @@ void dlgSet::applyKind(const QString& word)
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
             grid_->bind(rows, kind_.map, kind_.visibleRows);
         } catch (const DbError& e) {
-            text = QStringLiteral("打开") + found->title + QStringLiteral("表失败！");
+            text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！");
             description = e.description();
             refused = true;
         }

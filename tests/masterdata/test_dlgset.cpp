@@ -568,3 +568,37 @@ TEST_P(MasterList, AHugeBirthdaySpanListsUpToTheYearsEnd)
     ASSERT_FALSE(a.Result.contains(u"ERROR"));
     EXPECT_EQ(w.grid()->recordCount(), now.dayOfYear() <= 59 || QDate::isLeapYear(now.year()) == QDate::isLeapYear(now.year() - 40) ? 1 : 0);
 }
+
+// A negative reminder span lists nobody, a fraction of a day below zero as well.
+TEST_P(MasterList, ANegativeBirthdaySpanListsNobody)
+{
+    const QDate now = QDate::currentDate();
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FBirthday) VALUES ('M1', '今天', ?)"),
+         {QString::number(now.year() - 40) + u'-' + now.toString(QStringLiteral("MM-dd"))});
+    const bool sameKind = now.dayOfYear() <= 59 || QDate::isLeapYear(now.year()) == QDate::isLeapYear(now.year() - 40);
+    const std::pair<const char*, int> cases[] = {{"0", sameKind ? 1 : 0}, {"-0.5", 0}, {"-3", 0}};
+    for (const auto& [span, listed] : cases) {
+        SCOPED_TRACE(span);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FPARAS"), QStringLiteral("生日提醒天数=") + QString::fromLatin1(span)));
+        MasterListArgs& a = args("生日提醒查询");
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        EXPECT_EQ(w.grid()->recordCount(), listed);
+    }
+}
+
+// A tab of the employee list whose list cannot be read says so under the employees' title.
+TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
+{
+    G().OperatorRights = QStringLiteral("YG=T");
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
+    test::DialogScript script;
+    script.message(QStringLiteral("打开员工表失败！\r\n"));
+    w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开员工表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("员工管理"));
+}
