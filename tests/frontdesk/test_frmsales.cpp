@@ -1290,6 +1290,26 @@ TEST_P(SalesForm, ASwipeOfAWholeSecondIsRefused)
     EXPECT_TRUE(script.finished());
 }
 
+// On a bill on show the reader works as on a new one: a typed key gets the reminder, a swipe fills
+// the box (which reads no card there).
+TEST_P(SalesForm, TheCardReaderWorksOnABillOnShowToo)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("读卡规则"), QStringLiteral("只允许刷卡")));
+    SalesFormArgs args;
+    args.Mode = QStringLiteral("浏览");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    ASSERT_EQ(args.Mode, QStringLiteral("浏览"));
+    QLineEdit* card = box(form, "会员卡号");
+    card->setFocus();
+    script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
+    QTest::keyClicks(card, QStringLiteral("5"));
+    EXPECT_TRUE(script.finished());
+    QTest::keyClicks(card, QStringLiteral(";8001?"));
+    EXPECT_EQ(card->text(), QStringLiteral("8001"));
+    EXPECT_EQ(args.Mode, QStringLiteral("浏览"));
+}
+
 TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
 {
     struct Case {
