@@ -490,8 +490,9 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* w = qobject_cast<QWidget*>(watched);
-    // The reader's keys, as every card box of the card bills takes them; Enter reads the card.
-    if (swipeEvent(watched, event, editing())) return true;
+    // The reader's keys, as every card box of the card bills takes them, on a bill on show too (where
+    // leaving the box reads no card); Enter reads the card.
+    if (swipeEvent(watched, event, true)) return true;
     if (w && codeOf_.contains(w)) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);

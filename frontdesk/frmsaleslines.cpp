@@ -90,10 +90,13 @@ bool FrmSales::findGoods(const QString& codeText)
         editorTexts_.memberPriceText.clear();
         editorTexts_.consumeRateText.clear();
     };
-    if (code.isEmpty()) {
+    auto notFound = [&] {
         clear();
-        return true;
-    }
+        ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
+        return false;
+    };
+    // No code names no item (and must not match an item without a bar code).
+    if (code.isEmpty()) return notFound();
     try {
         AisUse use(false);
         Connection& c = use.connection();
@@ -102,11 +105,7 @@ bool FrmSales::findGoods(const QString& codeText)
             "FMarkExp, FRebateFlag, FRebateExp, FRebateLowSet, FJSMoney, FFWSMoney, FConsumeAddRate FROM Goods_Stock WHERE ");
         Recordset rs = c.query(sql + QStringLiteral("FIncode = ?"), {code});
         if (rs.isEmpty()) rs = c.query(sql + QStringLiteral("FBarCode = ?"), {code});
-        if (rs.isEmpty()) {
-            clear();
-            ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
-            return false;
-        }
+        if (rs.isEmpty()) return notFound();
         SalesLine l;
         l.code = rs.text(QStringLiteral("FIncode"));
         l.name = rs.text(QStringLiteral("FName"));

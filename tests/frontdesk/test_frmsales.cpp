@@ -1256,13 +1256,15 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     EXPECT_EQ(focusedName(), QStringLiteral("数量"));
     EXPECT_TRUE(script.finished());
 
-    // A list closed on no row gives no code: the editors are emptied and the cursor goes to the
-    // quantity all the same.
+    // A list closed on no row gives no code, which is no item: the cashier is told, the editors are
+    // emptied and the cursor goes to the quantity all the same.
     SetSalesGoodsPicker([](const QString&, const QString&) { return QString(); });
     box(form, "编码")->setText(QStringLiteral("S"));
     box(form, "编码")->setFocus();
+    script.message(QStringLiteral("此商品编码不存在！"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     SetSalesGoodsPicker({});
+    EXPECT_TRUE(script.finished());
     EXPECT_EQ(form.text(QStringLiteral("编码")), QString());
     EXPECT_EQ(focusedName(), QStringLiteral("数量"));
 }
@@ -1286,6 +1288,26 @@ TEST_P(SalesForm, ASwipeOfAWholeSecondIsRefused)
     billform::SetSwipeClock({});
     EXPECT_EQ(card->text(), QString());
     EXPECT_TRUE(script.finished());
+}
+
+// On a bill on show the reader works as on a new one: a typed key gets the reminder, a swipe fills
+// the box (which reads no card there).
+TEST_P(SalesForm, TheCardReaderWorksOnABillOnShowToo)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("读卡规则"), QStringLiteral("只允许刷卡")));
+    SalesFormArgs args;
+    args.Mode = QStringLiteral("浏览");
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    ASSERT_EQ(args.Mode, QStringLiteral("浏览"));
+    QLineEdit* card = box(form, "会员卡号");
+    card->setFocus();
+    script.message(QStringLiteral("请使用读卡器读取会员卡号！"));
+    QTest::keyClicks(card, QStringLiteral("5"));
+    EXPECT_TRUE(script.finished());
+    QTest::keyClicks(card, QStringLiteral(";8001?"));
+    EXPECT_EQ(card->text(), QStringLiteral("8001"));
+    EXPECT_EQ(args.Mode, QStringLiteral("浏览"));
 }
 
 TEST_P(SalesForm, AKindIsRefusedWithoutItsRightOrName)
