@@ -294,7 +294,12 @@ bool FrmCardEdit::FindClient(const QString& key)
     }
     const char* columns[] = {"FClientNo", "FClientName", "FTel", "FMt", "FFax", "FManager", "FType", "FSex", "FBirthday",
                              "FLevelName", "FOpenDate", "FAddress", "FMember", "FTotalCount", "FTotalConsume"};
-    for (int i = 0; i < 15; ++i) record_[i] = rs.text(QString::fromLatin1(columns[i])).trimmed();
+    // The values the boxes show are taken without their blanks, as the save trims the boxes; the
+    // others are written back by the save exactly as they are stored.
+    for (int i = 0; i < 15; ++i) {
+        record_[i] = rs.text(QString::fromLatin1(columns[i]));
+        if (QList<int>{0, 1, 2, 3, 7, 8, 12}.contains(i)) record_[i] = record_[i].trimmed();
+    }
     record_[15] = rs.boolean(QStringLiteral("FJZFlag")) ? QStringLiteral("Yes") : QString();
     record_[16] = rs.text(QStringLiteral("FNote"));
     level_ = rs.text(QStringLiteral("FLevel"));

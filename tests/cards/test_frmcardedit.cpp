@@ -501,3 +501,26 @@ TEST_P(MemberEditor, TheSexListFollowsTheMembersSex)
     EXPECT_EQ(f.field(4)->text(), QString());
     EXPECT_TRUE(script.finished());
 }
+
+// A save writes the member's further columns back as they are stored, blanks and all.
+TEST_P(MemberEditor, TheSaveKeepsTheMembersOtherColumnsAsStored)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMClient SET FOpenDate = '2020-01-02', FFax = ' 88 ', FAddress = '人民路1号  ' WHERE FNo = 'M001'"));
+    }
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    QTest::keyClick(f.field(1), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved
+    AisUse use(false);
+    Connection& c = use.connection();
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FOpenDate FROM MMClient WHERE FNo = 'M001'"))).left(10), S("2020-01-02"));
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FFax FROM MMClient WHERE FNo = 'M001'"))), S(" 88 "));
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FAddress FROM MMClient WHERE FNo = 'M001'"))), S("人民路1号  "));
+}
