@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +49,9 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     title->setFont(tf);
     title->setAlignment(Qt::AlignCenter);
     outer->addWidget(title);
-    auto* grid = new QGridLayout;
+    // The boxes stand in one frame, the function flags in a second one below it.
+    auto* boxFrame = new QGroupBox(this);
+    auto* grid = new QGridLayout(boxFrame);
     auto box = [&](int index, int max) {
         auto* b = new QLineEdit(this);
         b->setObjectName(QStringLiteral("txtField_") + QString::number(index));
@@ -114,9 +117,11 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     for (int i : {9, 11, 12}) setFieldTag(field(i), QStringLiteral("7"));
     box(4, 20)->hide();
     box(10, 10)->hide();
-    outer->addLayout(grid);
+    outer->addWidget(boxFrame);
 
-    auto* flags = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    auto* flagFrame = new QGroupBox(this);
+    auto* flags = new QHBoxLayout(flagFrame);
     const struct {
         int index;
         const char* caption;
@@ -127,15 +132,16 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
         checks_[c.index] = b;
         flags->addWidget(b);
     }
-    flags->addStretch();
+    bottom->addWidget(flagFrame);
+    bottom->addStretch();
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("Cmd_1"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("Cmd_0"));
     for (QPushButton* b : {pick, more, ok, cancel}) b->setAutoDefault(false);
-    flags->addWidget(ok);
-    flags->addWidget(cancel);
-    outer->addLayout(flags);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    outer->addLayout(bottom);
 
     // The keyboard order: Enter and Down go to the first code, Up to the second.
     const struct {
@@ -294,7 +300,12 @@ bool FrmCardEdit::FindClient(const QString& key)
     }
     const char* columns[] = {"FClientNo", "FClientName", "FTel", "FMt", "FFax", "FManager", "FType", "FSex", "FBirthday",
                              "FLevelName", "FOpenDate", "FAddress", "FMember", "FTotalCount", "FTotalConsume"};
-    for (int i = 0; i < 15; ++i) record_[i] = rs.text(QString::fromLatin1(columns[i])).trimmed();
+    // The values the boxes show are taken without their blanks, as the save trims the boxes; the
+    // others are written back by the save exactly as they are stored.
+    for (int i = 0; i < 15; ++i) {
+        record_[i] = rs.text(QString::fromLatin1(columns[i]));
+        if (QList<int>{0, 1, 2, 3, 7, 8, 12}.contains(i)) record_[i] = record_[i].trimmed();
+    }
     record_[15] = rs.boolean(QStringLiteral("FJZFlag")) ? QStringLiteral("Yes") : QString();
     record_[16] = rs.text(QStringLiteral("FNote"));
     level_ = rs.text(QStringLiteral("FLevel"));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -500,4 +501,50 @@ TEST_P(MemberEditor, TheSexListFollowsTheMembersSex)
     EXPECT_EQ(sex->currentIndex(), -1);
     EXPECT_EQ(f.field(4)->text(), QString());
     EXPECT_TRUE(script.finished());
+}
+
+// A save writes the member's further columns back as they are stored, blanks and all.
+TEST_P(MemberEditor, TheSaveKeepsTheMembersOtherColumnsAsStored)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(S("UPDATE MMClient SET FOpenDate = '2020-01-02', FFax = ' 88 ', FAddress = '人民路1号  ' WHERE FNo = 'M001'"));
+    }
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    ASSERT_EQ(f.field(8)->text(), S("M001"));
+    QTest::keyClick(f.field(1), Qt::Key_F2);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(f.field(0)->text(), QString());  // saved
+    AisUse use(false);
+    Connection& c = use.connection();
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FOpenDate FROM MMClient WHERE FNo = 'M001'"))).left(10), S("2020-01-02"));
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FFax FROM MMClient WHERE FNo = 'M001'"))), S(" 88 "));
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FAddress FROM MMClient WHERE FNo = 'M001'"))), S("人民路1号  "));
+}
+
+// The boxes stand in one frame, the function flags in a second frame below it; the buttons are
+// outside both, at the bottom right.
+TEST_P(MemberEditor, TheBoxesAndTheFlagsStandInFramesOfTheirOwn)
+{
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    auto frameOf = [&f](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != &f; p = p->parentWidget())
+            if (auto* frame = qobject_cast<QGroupBox*>(p)) return frame;
+        return static_cast<QGroupBox*>(nullptr);
+    };
+    QGroupBox* boxes = frameOf(f.field(0));
+    QGroupBox* flags = frameOf(f.findChild<QCheckBox*>(S("chkField_0")));
+    ASSERT_TRUE(boxes);
+    ASSERT_TRUE(flags);
+    EXPECT_NE(boxes, flags);
+    EXPECT_EQ(frameOf(f.field(7)), boxes);
+    EXPECT_EQ(frameOf(f.findChild<QCheckBox*>(S("chkField_5"))), flags);
+    EXPECT_GE(flags->geometry().top(), boxes->geometry().bottom());
+    for (const char* b : {"Cmd_1", "Cmd_0"}) EXPECT_FALSE(frameOf(f.findChild<QPushButton*>(S(b)))) << b;
 }
