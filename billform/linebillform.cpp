@@ -221,6 +221,7 @@ void LineBillForm::buildLines(QVBoxLayout* root)
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setMinimumHeight(190);
+    grid_->setTabKeyNavigation(false);  // Tab moves on to the next control, not from cell to cell
     // The grid carries no codes of its own: Enter and the arrows move on to the serial box.
     SetFocusCodes(grid_, 0, 0);
     // A move to another cell, of the same row too, shows its row in the line editors.
@@ -478,7 +479,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         field(box)->setVisible(!text.isEmpty());
     }
     // Out of the tab order: never unlocked. A total the kind types takes Tab and a click.
-    for (auto it = fields().cbegin(); it != fields().cend(); ++it) it.value()->setProperty(kTabless, k.fixedFields.contains(it.key()));
+    for (auto it = fields().cbegin(); it != fields().cend(); ++it) SetTabless(it.value(), k.fixedFields.contains(it.key()));
     field(6)->setFocusPolicy(k.fixedFields.contains(6) ? Qt::NoFocus : Qt::StrongFocus);
     if (k.fixedSize.isValid()) {
         // A window of a fixed size: the grid and the boxes that stretch give way so that every
@@ -525,9 +526,9 @@ void LineBillForm::applyKind(const LineBillKind& k)
     field(12)->setFrame(!plain);
     goods(0)->setFrame(!plain);
     // A revaluation shows the quantity and the old cost as looked up and takes the new cost.
-    detail(1)->setProperty(kTabless, k.revaluation || !k.priceTyped);
-    detail(2)->setProperty(kTabless, k.revaluation);
-    detail(4)->setProperty(kTabless, !k.revaluation);
+    SetTabless(detail(1), k.revaluation || !k.priceTyped);
+    SetTabless(detail(2), k.revaluation);
+    SetTabless(detail(4), !k.revaluation);
     for (int i : {1, 2}) detail(i)->setFrame(!k.revaluation);
     detail(4)->setVisible(k.revaluation);
     labels_.value(QStringLiteral("lbl_14"))->setVisible(k.revaluation);

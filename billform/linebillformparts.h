@@ -3,6 +3,7 @@
 #include "decimal.h"
 
 #include <QString>
+#include <QWidget>
 
 namespace salon::billform::linebillparts {
 
@@ -10,6 +11,13 @@ inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const char* const kChanged = "lineFormChanged";
 inline const char* const kTabless = "lineFormTabless";
+// A box that takes no tab stop is never unlocked and Tab passes it; a click still reaches it. A box
+// that takes no focus at all keeps that.
+inline void SetTabless(QWidget* box, bool tabless)
+{
+    box->setProperty(kTabless, tabless);
+    if (box->focusPolicy() != Qt::NoFocus) box->setFocusPolicy(tabless ? Qt::ClickFocus : Qt::StrongFocus);
+}
 inline constexpr int kColumns = 10;
 
 // A number read from a box: its leading numeric part, 0 for none.

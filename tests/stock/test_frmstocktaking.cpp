@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -680,6 +681,40 @@ TEST_P(StocktakingForms, Screenshots)
         QTest::qWait(50);
         ASSERT_TRUE(f.grab().save(folder + S("/price-adjustment-bill.png")));
     }
+}
+
+// Tab walks the boxes a user types in and the lists, through the grid and out again, and passes the
+// boxes that only show (serial, period, word and the looked-up editors); a click still reaches them.
+TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
+{
+    test::DialogScript script;
+    const struct {
+        const char* bill;
+        QList<int> shownFields, shownDetails, typedFields, typedDetails;
+    } forms[] = {{"盘点单", {0, 1, 2}, {1}, {3, 4, 8, 10}, {0, 2, 3}}, {"调价单", {0, 1, 2}, {1, 2}, {3, 4, 8, 10}, {0, 4, 3}}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.bill);
+        BillFormArgs args = MakeBillFormArgs(S(form.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, S(form.bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        typeEnter(f.detail(0), S("G1"));
+        f.field(3)->setFocus();
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        for (int i : form.shownFields) EXPECT_FALSE(reached.contains(f.field(i))) << "txtField " << i;
+        for (int i : form.shownDetails) EXPECT_FALSE(reached.contains(f.detail(i))) << "txtDetail " << i;
+        for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
+        for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
+        EXPECT_TRUE(reached.contains(f.grid()));
+        QTest::mouseClick(f.field(0), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+        f.hide();
+    }
+    EXPECT_TRUE(script.finished());
 }
 
 SALON_ENGINE_TESTS(StocktakingForms);
