@@ -579,6 +579,7 @@ void LineBillForm::applyKind(const LineBillKind& k)
         const QChar mark = c < k.headMarks.size() ? k.headMarks[c] : QChar();
         if (mark == u'<') grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         else if (mark == u'^') grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
+        else if (mark == u'>') grid_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (int c = 0; c < int(totalCells_.size()); ++c) totalCells_[c]->setText(c == k.totalCaptionColumn ? S("合    计") : QString());
     QList<int> widths = k.revaluation ? QList<int>{40, 100, 200, 60, 80, 90, 90, 100, 140}

@@ -102,8 +102,8 @@ struct LineBillKind {
     // The blanks that follow each heading in the grid's format: a column is as wide as its heading
     // with them; none: the form's own widths.
     QList<int> headBlanks;
-    // The alignment mark of each heading in the grid's format: '<' left, '^' centred, any other the
-    // grid's own; none: every heading centred.
+    // The alignment mark of each heading in the grid's format: '<' left, '^' centred, '>' right, any
+    // other the grid's own; none: every heading centred.
     QString headMarks;
     int totalCaptionColumn = 1;    // the column "合    计" stands under in the totals row
     bool zeroQuantity = false;     // a line of quantity 0 is taken

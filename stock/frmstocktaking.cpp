@@ -54,6 +54,7 @@ std::optional<billform::LineBillKind> StocktakingBillKind(const QString& nameOrW
     d.qtyRangeText = S("盘点数量超出范围。");
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("盈亏数量"), S("金额"), S("备注")};
     d.headBlanks = {0, 4, 23, 0, 3, 3, 9, 18};
+    d.headMarks = S("^<<^>>><");
     d.zeroQuantity = true;
     d.plainPrice = true;  // a stored cost shows as stored
     d.amountColumn = S("FInIamt");
@@ -80,6 +81,7 @@ std::optional<billform::LineBillKind> PriceAdjustmentBillKind(const QString& nam
     d.fixedSize = QSize(685, 375);  // 10275 x 5625 twips
     d.gridHeads = QStringList{S("NO."), S("编码"), S("名称"), S("单位"), S("数量"), S("原加权价"), S("新加权价"), S("调价金额"), S("备注")};
     d.headBlanks = {0, 4, 21, 2, 4, 3, 3, 5, 14};
+    d.headMarks = S("^<<^>>>><");
     d.oneLinePerGoods = true;
     d.missingBillInCaption = true;
     d.closedText = S("本帐套为往年数据，不能进行调价操作。");

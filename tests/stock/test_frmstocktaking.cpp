@@ -493,11 +493,14 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
     const struct {
         const char* bill;
         QList<std::pair<const char*, int>> heads;
+        const char* marks;  // each heading's alignment: ^ centred, < left, > right
     } forms[] = {{"盘点单",
-                  {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0}, {"成本单价", 3}, {"盈亏数量", 3}, {"金额", 9}, {"备注", 18}}},
+                  {{"NO.", 0}, {"编码", 4}, {"名称", 23}, {"计量单位", 0}, {"成本单价", 3}, {"盈亏数量", 3}, {"金额", 9}, {"备注", 18}},
+                  "^<<^>>><"},
                  {"调价单",
                   {{"NO.", 0}, {"编码", 4}, {"名称", 21}, {"单位", 2}, {"数量", 4}, {"原加权价", 3}, {"新加权价", 3},
-                   {"调价金额", 5}, {"备注", 14}}}};
+                   {"调价金额", 5}, {"备注", 14}},
+                  "^<<^>>>><"}};
     for (const auto& form : forms) {
         SCOPED_TRACE(form.bill);
         test::DialogScript script;
@@ -519,6 +522,8 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
         int sum = 0;
         for (int c = 0; c < form.heads.size(); ++c) {
             EXPECT_EQ(f.grid()->horizontalHeaderItem(c)->text(), S(form.heads[c].first));
+            const Qt::Alignment across = form.marks[c] == '^' ? Qt::AlignHCenter : form.marks[c] == '<' ? Qt::AlignLeft : Qt::AlignRight;
+            EXPECT_EQ(Qt::Alignment(f.grid()->horizontalHeaderItem(c)->textAlignment()) & Qt::AlignHorizontal_Mask, across) << c;
             const int text = heading.horizontalAdvance(S(form.heads[c].first) + QString(form.heads[c].second, u' '));
             EXPECT_GE(f.grid()->columnWidth(c), text) << c;
             if (c < form.heads.size() - 1) {
