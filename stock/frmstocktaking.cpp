@@ -60,8 +60,8 @@ std::optional<billform::LineBillKind> StocktakingBillKind(const QString& nameOrW
     d.amountColumn = S("FInIamt");
     d.closedText = S("本帐套为往年数据，不能进行盘点操作。");
     // Up from the goods code passes the hidden box 5 (no codes of its own) to the serial number;
-    // Enter on ＋ passes the hidden box 7 to it as well.
-    d.focusCodes = {{5, 0, 0}, {503, 100, 0}, {701, 7, 103}, {7, 0, 0}};
+    // Enter on ＋ and on the goods name pass the hidden box 7 and the unit to it as well.
+    d.focusCodes = {{5, 0, 0}, {503, 100, 0}, {701, 7, 103}, {7, 0, 0}, {401, 0, 0}};
     d.save = [](const StockBill& bill) { return SaveStocktakingBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
     d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     return d;
@@ -87,8 +87,9 @@ std::optional<billform::LineBillKind> PriceAdjustmentBillKind(const QString& nam
     d.closedText = S("本帐套为往年数据，不能进行调价操作。");
     // The code goes on to the stock quantity and the old cost, which only show; Down in the line's
     // note and Up in the bill's note meet a code that names no control and stay. The approver's
-    // Up goes to the maker. Enter on ＋ passes the hidden box 7 to the serial number.
-    d.focusCodes = {{100, 101, 5}, {102, 104, 101}, {103, 15, 104}, {10, 8, 12}, {8, -1, 15}, {7, 0, 0}};
+    // Up goes to the maker. Enter on ＋ and on the goods name pass the hidden box 7 and the unit to
+    // the serial number.
+    d.focusCodes = {{100, 101, 5}, {102, 104, 101}, {103, 15, 104}, {10, 8, 12}, {8, -1, 15}, {7, 0, 0}, {401, 0, 0}};
     d.save = [](const StockBill& bill) { return SavePriceAdjustmentBill(AisConnection(), bill, StockDecimals::fromAisSettings()); };
     return d;
 }

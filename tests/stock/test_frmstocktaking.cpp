@@ -379,6 +379,12 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     count.cmd(1)->setFocus();
     QTest::keyClick(count.cmd(1), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), count.field(0));
+    // The goods name leads through the hidden unit box, which has no codes, to the serial number.
+    for (auto key : {Qt::Key_Return, Qt::Key_Down}) {
+        QTest::mouseClick(count.goods(0), Qt::LeftButton);
+        QTest::keyClick(count.goods(0), key);
+        EXPECT_EQ(QApplication::focusWidget(), count.field(0));
+    }
     script.message(S("ＤＥＬ　　删除明细"));
     QTest::keyClick(count.detail(0), Qt::Key_F1);
     EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
@@ -403,6 +409,9 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     EXPECT_EQ(QApplication::focusWidget(), cost.cmd(1));
     // Enter on ＋ passes the hidden box 7 to the serial number, as in the stocktaking.
     QTest::keyClick(cost.cmd(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cost.field(0));
+    QTest::mouseClick(cost.goods(0), Qt::LeftButton);
+    QTest::keyClick(cost.goods(0), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), cost.field(0));
     // Down in the line's note and Up in the bill's note stay; Enter in the code goes on through the
     // stock quantity and the old cost to the new cost.
