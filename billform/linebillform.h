@@ -59,6 +59,7 @@ struct LineBillKind {
     QString detailTable;  // "ICJinhuoDetail": the editors' field types
     QString detailView;   // "JinhuoDetail": the lines of a shown bill
     QString storageLabel = QStringLiteral("仓库：");  // none: the bill has no warehouse
+    bool startupStore = true;  // the warehouse list comes up on the start-up warehouse (FStartup)
     // Transfers: a second warehouse list, "调出仓：" (the bill's FStorageNo) before the one of
     // `storageLabel` ("调入仓：", FStorageNo2).
     bool transfer = false;

@@ -92,11 +92,14 @@ bool LineBillForm::loadForm(QString& error)
             combo(1)->addItem(groups.text(QStringLiteral("FGroup")));
         }
         combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
+        // The lists take no entry of their own accord; a kind that preselects the start-up warehouse
+        // chooses it (the last such row) in the bill's list.
         int startup = -1;
         for (const Warehouse& w : Warehouses(c)) {
-            if (w.startup) startup = combo(3)->count();
+            if (w.startup && kind_.startupStore) startup = combo(3)->count();
             for (int list : {3, 4}) combo(list)->addItem(WarehouseListItem(w));
         }
+        for (int list : {4, 3}) combo(list)->setCurrentIndex(-1);
         combo(3)->setCurrentIndex(startup);
     } catch (const DbError& e) {
         error = kCrLf + e.description();

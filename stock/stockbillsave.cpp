@@ -56,7 +56,7 @@ RowColumns StockBillHeaderRow(const StockBill& bill, const QString& word, int se
 {
     RowColumns columns{{"FSerialNum", serial}, {"FPeriod", bill.period},  {"FGroup", word},
                        {"FNum", number},       {"FDate", bill.date},      {amountColumn, amount.toVariant()},
-                       {"FNote", bill.note},   {"F制单人", bill.maker},   {"FFlag", QString()}};
+                       {"FNote", bill.note},   {"F制单人", bill.maker},   {"FFlag", S("")}};
     columns += extra;
     for (const auto& [column, value] : bill.columns) columns.append({column, value});
     return columns;

@@ -1599,3 +1599,32 @@ TEST_P(StockBillForms, TransferAndRequisitionMissingBillAndPastYear)
         ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
     }
 }
+
+// The warehouse marked as the start-up one is chosen as the purchase and receiving forms load; the
+// transfer and requisition forms fill their lists without a choice. A past year's set begins no
+// bill, so the window shows what the load left.
+TEST_P(StockBillForms, OnlyThePurchaseAndReceivingFormsPreselectTheStartupWarehouse)
+{
+    // The first entry, which a list would also come up on of its own accord.
+    AisConnection().exec(S("UPDATE MMStorage SET FStartup = ? WHERE FStorageNo = '001'"), {true});
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+    struct Case {
+        const char* bill;
+        const char* shown;  // the entry of the warehouse list, none for no choice
+    };
+    const Case cases[] = {{"进货单", "001|总仓"}, {"入库单", "001|总仓"}, {"调拨单", ""}, {"领料单", ""}, {"退料单", ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bill);
+        test::DialogScript script;
+        script.message(QString());
+        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
+        f.load();
+        show(f);
+        EXPECT_EQ(f.combo(3)->currentText(), S(k.shown));
+        EXPECT_EQ(f.combo(4)->currentIndex(), -1);
+        EXPECT_EQ(f.field(13)->text() + f.field(14)->text(), S(k.shown).left(3));
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
+}

@@ -74,6 +74,7 @@ TEST_P(StockBillSaving, PurchaseAndReturnStoreEveryRow)
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FCustNo, FIamt, FPayment, FNote, F制单人, FFlag "
                    "FROM ICJinhuo"),
               QStringList{S("1|202612|进|1|2026-12-16|001|C1|60|30|月初补货|小王|")});
+    EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM ICJinhuo"), QStringList{QString()});  // empty, not Null
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag FROM ICJinhuoDetail "
                    "ORDER BY FSerialNum2"),
               (QStringList{S("1|202612|进|1|G1|5|10|50|首批|"), S("2|202612|进|1|G2|2.5|4|10||")}));
@@ -343,6 +344,7 @@ TEST_P(MovingStock, TransferMovesAtTheAverageAndLeavesTheGoodsTotals)
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt, FNote, FEmployee, "
                    "F发货人, F收货人, F制单人, FFlag FROM ICDiaoBo"),
               QStringList{S("1|202612|调|1|2026-12-16|001|002|15|月初补货|李经办|甲|乙|小王|")});
+    EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM ICDiaoBo"), QStringList{QString()});  // empty, not Null
     EXPECT_EQ(rows("SELECT FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote, FFlag FROM ICDiaoboDetail "
                    "ORDER BY FSerialNum2"),
               (QStringList{S("1|202612|调|1|G1|3|4|12|一|"), S("2|202612|调|1|G1|3|1|3||")}));
@@ -402,6 +404,9 @@ TEST_P(MovingStock, RequisitionAndReturnThroughTheOneStockRule)
               QStringList{S("1|202612|领|1|2026-12-16|001|D1|10|月初补货|赵领料|甲|钱审核|小王|")});
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FNote FROM ICLingDetail"),
               QStringList{S("1|领|1|G1|2.5|4|10|染发")});
+    // The marks of the header and of the line are stored as empty texts, not as Null.
+    EXPECT_EQ(rows("SELECT COALESCE(FFlag, 'null') FROM ICLing UNION ALL SELECT COALESCE(FFlag, 'null') FROM ICLingDetail"),
+              (QStringList{QString(), QString()}));
     // The last purchase price stays: a requisition buys nothing.
     EXPECT_EQ(rows("SELECT FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock WHERE FIncode = 'G1'"),
               QStringList{S("6|15|2.5|3|Y")});
