@@ -536,6 +536,28 @@ TEST_P(MasterList, AKindSizesTheWindowFromTheSizeItHad)
     }
 }
 
+// A column the format string has no segment for keeps the grid's default width; an empty segment
+// hides its column. The member lists end on the member's level code that way.
+TEST_P(MasterList, AColumnWithoutASegmentKeepsTheDefaultWidth)
+{
+    exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '金卡')"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel, FBirthday) VALUES ('M1', '张三', '1', ?)"),
+         {QDate::currentDate().toString(Qt::ISODate)});
+    for (const char* kind : {"MMVIP", "生日提醒查询"}) {
+        SCOPED_TRACE(kind);
+        MasterListArgs& a = args(kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        ASSERT_EQ(w.grid()->columnCount(), 19);
+        EXPECT_EQ(w.grid()->captions().value(18), QStringLiteral("会员等级编号 "));
+        EXPECT_FALSE(w.grid()->isColumnHidden(18));
+        EXPECT_EQ(w.grid()->columnWidth(18), w.grid()->horizontalHeader()->defaultSectionSize());
+        ASSERT_EQ(w.grid()->recordCount(), 1);
+        EXPECT_EQ(w.grid()->item(0, 18)->text(), QStringLiteral("1"));
+        EXPECT_FALSE(w.grid()->isColumnHidden(2));
+    }
+}
+
 // The goods search of the front desk is a list and nothing more: no button stands beside it, and
 // the search text is found in a code, a name or an alias whatever its letter case.
 TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
