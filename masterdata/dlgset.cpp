@@ -238,8 +238,9 @@ void dlgSet::applyKind(const QString& word)
         query_ = MasterListQuery(kind_, context_, use_->connection().engine());
         // The kind's size and captions come before its list: a list that cannot be read is
         // reported under the kind's caption.
-        if (kind_.width > 0)
-            resize(px(kind_.width), px(kind_.height));
+        // A size the kind does not give stays as it was (the small lists only widen the window).
+        if (kind_.width > 0 || kind_.height > 0)
+            resize(kind_.width > 0 ? px(kind_.width) : width(), kind_.height > 0 ? px(kind_.height) : height());
         setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
         label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
         if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")

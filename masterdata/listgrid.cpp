@@ -72,7 +72,9 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     const QFontMetrics fm(font());
     for (int i = 0; i < map.size(); ++i) {
         const QString text = headerTextOf(map[i].format);
-        const int width = i == 0 || text.trimmed().isEmpty() ? 0 : fm.horizontalAdvance(text) + 12;
+        int width = i == 0 || text.trimmed().isEmpty() ? 0 : fm.horizontalAdvance(text) + 12;
+        if (i > 0 && map[i].defaultWidth)
+            width = horizontalHeader()->defaultSectionSize();
         setColumnWidth(i, width);
         setColumnHidden(i, width == 0);
     }

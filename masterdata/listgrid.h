@@ -22,7 +22,7 @@ public:
     explicit ListGrid(QWidget* parent = nullptr);
 
     // Shows the rows of `rows` under the map's captions; hidden: column 0 and every column whose
-    // segment is blank. Returns the number of data rows.
+    // segment is blank (one without a segment keeps the default width). Returns the number of data rows.
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
     // Decimals of the number columns by source column (upper case): such a column shows its numbers
     // with them, right-aligned, and cells() still gives the values as read. Set before bind.

@@ -147,8 +147,10 @@ QString SelectListOf(const QVector<FieldMapRow>& map)
 void ApplyFormat(QVector<FieldMapRow>& map, const QString& format)
 {
     const QStringList segments = format.split(QLatin1Char('|'));
-    for (int i = 0; i < map.size(); ++i)
+    for (int i = 0; i < map.size(); ++i) {
         map[i].format = segments.value(i);
+        map[i].defaultWidth = i >= segments.size();
+    }
 }
 
 QString JoinedFormat(const QVector<FieldMapRow>& map)

@@ -25,6 +25,9 @@ struct FieldMapRow {
     QString role;
     QString format;
     QString selectExpr;
+    // The whole format string has no segment for the column: it keeps the grid's default width
+    // (an empty segment hides it).
+    bool defaultWidth = false;
 };
 
 // The column a row writes, or "" when it is never written.
@@ -35,7 +38,7 @@ QString SelectItem(const FieldMapRow& row);
 QString SelectListOf(const QVector<FieldMapRow>& map);
 // The grid format of a map: its segments joined by "|".
 QString JoinedFormat(const QVector<FieldMapRow>& map);
-// Gives each row its segment of a whole format string (a missing one empty).
+// Gives each row its segment of a whole format string; a row past the last segment has none.
 void ApplyFormat(QVector<FieldMapRow>& map, const QString& format);
 
 enum class SaveOutcome {

@@ -515,6 +515,49 @@ TEST_P(MasterList, AShortListStaysPaddedAsTheWindowGrows)
     EXPECT_FALSE(w.grid()->isDataRow(w.grid()->rowCount() - 1));
 }
 
+// A kind that only widens the window keeps the height the window had: the small lists open at
+// 3870 twips high, as wide as the kind says.
+TEST_P(MasterList, AKindSizesTheWindowFromTheSizeItHad)
+{
+    const struct {
+        const char* kind;
+        int width, height;  // twips
+    } cases[] = {{"MMStorage", 5810, 3870},     {"Pos", 5810, 3870},          {"MMDept", 5810, 3870},
+                 {"MMIngatherType", 5810, 3870}, {"MMPayoutType", 5810, 3870}, {"MMDeskProperty", 5810, 3870},
+                 {"MMClass1", 5980, 4440}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MasterListArgs& a = args(c.kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.size(), QSize(c.width / 15, c.height / 15));
+    }
+}
+
+// A column the format string has no segment for keeps the grid's default width; an empty segment
+// hides its column. The member lists end on the member's level code that way.
+TEST_P(MasterList, AColumnWithoutASegmentKeepsTheDefaultWidth)
+{
+    exec(QStringLiteral("INSERT INTO MMVipLevel (FLevel, FLevelName) VALUES ('1', '金卡')"));
+    exec(QStringLiteral("INSERT INTO MMClient (FNo, FName, FLevel, FBirthday) VALUES ('M1', '张三', '1', ?)"),
+         {QDate::currentDate().toString(Qt::ISODate)});
+    for (const char* kind : {"MMVIP", "生日提醒查询"}) {
+        SCOPED_TRACE(kind);
+        MasterListArgs& a = args(kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        ASSERT_EQ(w.grid()->columnCount(), 19);
+        EXPECT_EQ(w.grid()->captions().value(18), QStringLiteral("会员等级编号 "));
+        EXPECT_FALSE(w.grid()->isColumnHidden(18));
+        EXPECT_EQ(w.grid()->columnWidth(18), w.grid()->horizontalHeader()->defaultSectionSize());
+        ASSERT_EQ(w.grid()->recordCount(), 1);
+        EXPECT_EQ(w.grid()->item(0, 18)->text(), QStringLiteral("1"));
+        EXPECT_FALSE(w.grid()->isColumnHidden(2));
+    }
+}
+
 // The goods search of the front desk is a list and nothing more: no button stands beside it, and
 // the search text is found in a code, a name or an alias whatever its letter case.
 TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
