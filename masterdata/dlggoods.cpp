@@ -234,13 +234,15 @@ dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
 
 void dlgGoods::applyKind(const QString& word, const QString& title)
 {
+    // The window takes the tab's word and caption first, so that a refusal stands under them.
+    args_.Kind = word;
+    setWindowTitle(title + QStringLiteral(" - 基础资料"));
     const std::optional<GoodsKind> found = FindGoodsKind(word, title, updateMode());
     QString text;
     if (!found) {
-        text = QStringLiteral("未指定选项");
+        text = QStringLiteral("未指定选项\r\n");  // a word that is no kind has no database error to add
     } else {
         kind_ = *found;
-        args_.Kind = word;
         setWindowTitle(kind_.caption);
         storagePanel_->setVisible(kind_.warehousePanel);
         cmdAdd_->setEnabled(kind_.add);

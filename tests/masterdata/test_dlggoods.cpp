@@ -113,6 +113,19 @@ TEST_P(GoodsList, TabsRightsAndTheCostColumn)
     EXPECT_TRUE(script.finished());
 }
 
+// The stock alert has no list kind: its tab is refused under the caption the tab gives the window.
+TEST_P(GoodsList, TheStockAlertTabIsRefusedUnderItsOwnCaption)
+{
+    G().OperatorRights = QStringLiteral("KCCX=T");
+    test::DialogScript script;
+    script.message(QStringLiteral("未指定选项"));
+    EXPECT_EQ(OpenGoodsList(QStringLiteral("GET_QTYLOW")).Command, QStringLiteral("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("未指定选项\r\n"));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("警戒库存查询 - 基础资料"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+}
+
 // 打印 of every tab opens the report window on that kind's report, whatever the list's filter.
 TEST_P(GoodsList, PrintOpensTheTabsReport)
 {
