@@ -651,7 +651,10 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
 // The record dialogs stand by where the window was when it last became active.
 TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
 {
-    GoodsListArgs& a = args("MMServices");
+    // A tab applied while the window loads places its dialogs before the window was ever active,
+    // at the kind's offsets from the screen's corner; a tab chosen later, by where the window was
+    // when it last became active.
+    GoodsListArgs& a = args("Goods");
     dlgGoods w(a);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -659,11 +662,30 @@ TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
     QApplication::processEvents();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
+    {
+        GoodsListArgs& alone = args("MMServices");
+        dlgGoods services(alone);
+        services.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&services));
+        services.move(100, 80);
+        QApplication::processEvents();
+        QApplication::sendEvent(&services, &activate);
+        answer(std::nullopt);
+        services.Add();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].Top, QStringLiteral("1350"));
+        EXPECT_EQ(seen[0].Left, QStringLiteral("2700"));
+    }
+    w.tabs()->setCurrentIndex(2);
+    const QPoint chosenAt = w.pos();
+    w.move(w.pos() + QPoint(30, 20));  // moved once more: the tab keeps the place it was given
+    QApplication::processEvents();
+    QApplication::sendEvent(&w, &activate);
     answer(std::nullopt);
     w.Add();
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].Top, QString::number(w.y() * 15 + 1350));
-    EXPECT_EQ(seen[0].Left, QString::number(w.x() * 15 + 2700));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].Top, QString::number(chosenAt.y() * 15 + 1350));
+    EXPECT_EQ(seen[1].Left, QString::number(chosenAt.x() * 15 + 2700));
 }
 
 // Quantities typed into the warehouse grid as a user types them: Enter commits and goes down, on
