@@ -300,12 +300,9 @@ bool FrmCardEdit::FindClient(const QString& key)
     }
     const char* columns[] = {"FClientNo", "FClientName", "FTel", "FMt", "FFax", "FManager", "FType", "FSex", "FBirthday",
                              "FLevelName", "FOpenDate", "FAddress", "FMember", "FTotalCount", "FTotalConsume"};
-    // The values the boxes show are taken without their blanks, as the save trims the boxes; the
-    // others are written back by the save exactly as they are stored.
-    for (int i = 0; i < 15; ++i) {
-        record_[i] = rs.text(QString::fromLatin1(columns[i]));
-        if (QList<int>{0, 1, 2, 3, 7, 8, 12}.contains(i)) record_[i] = record_[i].trimmed();
-    }
+    // The boxes show the member as stored (the save trims them); the other values are written back
+    // by the save exactly as they are stored.
+    for (int i = 0; i < 15; ++i) record_[i] = rs.text(QString::fromLatin1(columns[i]));
     record_[15] = rs.boolean(QStringLiteral("FJZFlag")) ? QStringLiteral("Yes") : QString();
     record_[16] = rs.text(QStringLiteral("FNote"));
     level_ = rs.text(QStringLiteral("FLevel"));
@@ -319,11 +316,11 @@ bool FrmCardEdit::FindClient(const QString& key)
     return true;
 }
 
-// Box 4 takes the member's sex and the list shows it; a word that is no item of the list leaves none
-// chosen.
+// Box 4 takes the member's sex and the list shows it (blanks aside); a word that is no item of the
+// list leaves none chosen.
 void FrmCardEdit::showSex(const QString& sex)
 {
-    sex_->setCurrentIndex(sex_->findText(sex));
+    sex_->setCurrentIndex(sex_->findText(sex.trimmed()));
     field(4)->setText(sex);
 }
 

@@ -234,13 +234,19 @@ dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
 
 void dlgGoods::applyKind(const QString& word, const QString& title)
 {
+    // The window takes the tab's word and caption first, so that a refusal stands under them.
+    args_.Kind = word;
+    setWindowTitle(title + QStringLiteral(" - 基础资料"));
     const std::optional<GoodsKind> found = FindGoodsKind(word, title, updateMode());
     QString text;
     if (!found) {
-        text = QStringLiteral("未指定选项");
+        text = QStringLiteral("未指定选项\r\n");  // a word that is no kind has no database error to add
     } else {
         kind_ = *found;
-        args_.Kind = word;
+        // Where the window was when it last became active: the next kind applied places its dialogs by it.before the
+        // kind was applied (the screen's corner while the window loads).
+        dialogTop_ = QString::number(active_.y() * kTwips + kind_.dialogTop);
+        dialogLeft_ = QString::number(active_.x() * kTwips + kind_.dialogLeft);
         setWindowTitle(kind_.caption);
         storagePanel_->setVisible(kind_.warehousePanel);
         cmdAdd_->setEnabled(kind_.add);
@@ -321,8 +327,8 @@ bool dlgGoods::openDialog(const QString& mode, QStringList& cells, const QString
                           bool& classesChanged, bool again)
 {
     const int fields = int(kind_.map.size()) - 1;
-    const QString top = QString::number(active_.y() * kTwips + kind_.dialogTop);
-    const QString left = QString::number(active_.x() * kTwips + kind_.dialogLeft);
+    const QString& top = dialogTop_;
+    const QString& left = dialogLeft_;
     if (kind_.goodsDialog) {
         GoodsDialogArgs& a = GoodsDialogArgsRecord();
         a = GoodsDialogArgs{mode, kind_.word, top, left, flag, cells.mid(1, fields), stock, again};
@@ -500,7 +506,7 @@ void dlgGoods::showEvent(QShowEvent* event)
 
 bool dlgGoods::event(QEvent* event)
 {
-    // The record dialogs stand by where the window was when it last became active.
+    // Where the window was when it last became active: the next kind applied places its dialogs by it.
     if (event->type() == QEvent::WindowActivate)
         active_ = pos();
     return ListWindow::event(event);

@@ -72,6 +72,7 @@ private:
     bool unloaded_ = false;
     QPoint active_;
     GoodsKind kind_;
+    QString dialogTop_, dialogLeft_;  // where the kind applied last places its record dialogs (twips)
     ListQuery query_;
 
     QTabBar* tabs_ = nullptr;

@@ -508,7 +508,8 @@ TEST_P(MemberEditor, TheSaveKeepsTheMembersOtherColumnsAsStored)
 {
     {
         AisUse use(false);
-        use.connection().exec(S("UPDATE MMClient SET FOpenDate = '2020-01-02', FFax = ' 88 ', FAddress = '人民路1号  ' WHERE FNo = 'M001'"));
+        use.connection().exec(S("UPDATE MMClient SET FOpenDate = '2020-01-02', FFax = ' 88 ', FAddress = '人民路1号  ', "
+                                "FName = ' 张三', FTel = '5551 ', FMember = ' 常客 ' WHERE FNo = 'M001'"));
     }
     test::DialogScript script;
     MemberEditArgs args;
@@ -516,6 +517,12 @@ TEST_P(MemberEditor, TheSaveKeepsTheMembersOtherColumnsAsStored)
     show(f);
     typeEnter(f.field(0), S("12345"));
     ASSERT_EQ(f.field(8)->text(), S("M001"));
+    // The boxes show the member as stored; the save takes them trimmed.
+    EXPECT_EQ(f.field(1)->text(), S(" 张三"));
+    EXPECT_EQ(f.field(5)->text(), S("5551 "));
+    EXPECT_EQ(f.field(7)->text(), S(" 常客 "));
+    EXPECT_EQ(f.field(4)->text(), S(" 女 "));
+    EXPECT_EQ(f.findChild<QComboBox*>(S("Combo_1"))->currentText(), S("女"));
     QTest::keyClick(f.field(1), Qt::Key_F2);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(f.field(0)->text(), QString());  // saved
@@ -524,6 +531,7 @@ TEST_P(MemberEditor, TheSaveKeepsTheMembersOtherColumnsAsStored)
     EXPECT_EQ(variantText(c.scalar(S("SELECT FOpenDate FROM MMClient WHERE FNo = 'M001'"))).left(10), S("2020-01-02"));
     EXPECT_EQ(variantText(c.scalar(S("SELECT FFax FROM MMClient WHERE FNo = 'M001'"))), S(" 88 "));
     EXPECT_EQ(variantText(c.scalar(S("SELECT FAddress FROM MMClient WHERE FNo = 'M001'"))), S("人民路1号  "));
+    EXPECT_EQ(variantText(c.scalar(S("SELECT FName || '|' || FSex FROM MMClient WHERE FNo = 'M001'"))), S("张三|女"));
 }
 
 // The boxes stand in one frame, the function flags in a second frame below it; the buttons are

@@ -113,6 +113,19 @@ TEST_P(GoodsList, TabsRightsAndTheCostColumn)
     EXPECT_TRUE(script.finished());
 }
 
+// The stock alert has no list kind: its tab is refused under the caption the tab gives the window.
+TEST_P(GoodsList, TheStockAlertTabIsRefusedUnderItsOwnCaption)
+{
+    G().OperatorRights = QStringLiteral("KCCX=T");
+    test::DialogScript script;
+    script.message(QStringLiteral("未指定选项"));
+    EXPECT_EQ(OpenGoodsList(QStringLiteral("GET_QTYLOW")).Command, QStringLiteral("ERROR"));
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].text, QStringLiteral("未指定选项\r\n"));
+    EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("警戒库存查询 - 基础资料"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+}
+
 // 打印 of every tab opens the report window on that kind's report, whatever the list's filter.
 TEST_P(GoodsList, PrintOpensTheTabsReport)
 {
@@ -638,7 +651,10 @@ TEST_P(GoodsList, RecordDialogClassListsTakeNoCharacters)
 // The record dialogs stand by where the window was when it last became active.
 TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
 {
-    GoodsListArgs& a = args("MMServices");
+    // A tab applied while the window loads places its dialogs before the window was ever active,
+    // at the kind's offsets from the screen's corner; a tab chosen later, by where the window was
+    // when it last became active.
+    GoodsListArgs& a = args("Goods");
     dlgGoods w(a);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -646,11 +662,30 @@ TEST_P(GoodsList, RecordDialogsStandByTheWindowsLastPlace)
     QApplication::processEvents();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
+    {
+        GoodsListArgs& alone = args("MMServices");
+        dlgGoods services(alone);
+        services.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&services));
+        services.move(100, 80);
+        QApplication::processEvents();
+        QApplication::sendEvent(&services, &activate);
+        answer(std::nullopt);
+        services.Add();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].Top, QStringLiteral("1350"));
+        EXPECT_EQ(seen[0].Left, QStringLiteral("2700"));
+    }
+    w.tabs()->setCurrentIndex(2);
+    const QPoint chosenAt = w.pos();
+    w.move(w.pos() + QPoint(30, 20));  // moved once more: the tab keeps the place it was given
+    QApplication::processEvents();
+    QApplication::sendEvent(&w, &activate);
     answer(std::nullopt);
     w.Add();
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].Top, QString::number(w.y() * 15 + 1350));
-    EXPECT_EQ(seen[0].Left, QString::number(w.x() * 15 + 2700));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].Top, QString::number(chosenAt.y() * 15 + 1350));
+    EXPECT_EQ(seen[1].Left, QString::number(chosenAt.x() * 15 + 2700));
 }
 
 // Quantities typed into the warehouse grid as a user types them: Enter commits and goes down, on
