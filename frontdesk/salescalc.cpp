@@ -276,7 +276,7 @@ void RecalcSales(SalesBillCalc& bill)
         if (bill.afterDiscount.isZero() || bill.beforeDiscount.isZero())
             bill.billRate = Hundred;
         else
-            bill.billRate = RoundAmount(*(bill.afterDiscount * Hundred).dividedBy(bill.beforeDiscount), 2);
+            bill.billRate = *(bill.afterDiscount * Hundred).dividedRounded(bill.beforeDiscount, 2);  // rounded once
     }
 
     RecalcDue(bill);

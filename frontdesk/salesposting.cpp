@@ -634,10 +634,8 @@ void SalesPosting::lines(const SalesBill& b)
         const bool stockItem = goods.integer(QStringLiteral("FGoodsPropertyNo")) == 1;
         const Decimal qty = d * line.qty;
         if (stockItem) {
-            // A desk line moves its own warehouse; so does a counter line taken over from a stored
-            // bill, whose goods come back where they left. A line entered here moves the bill's.
-            const QString warehouse =
-                (b.deskKind || !line.source.storageNo.trimmed().isEmpty() ? line.source.storageNo : b.storageNo).trimmed();
+            // A desk line moves its own warehouse; a counter bill moves the one its header names.
+            const QString warehouse = (b.deskKind ? line.source.storageNo : b.storageNo).trimmed();
             const Decimal out = -qty;
             // The goods' value moves by the line's cost times its quantity, rounded once with the
             // value; the line's cost is the average when nothing is left.

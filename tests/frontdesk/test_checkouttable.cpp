@@ -236,10 +236,11 @@ protected:
         auto* list = form.findChild<QComboBox*>(S("仓库"));
         list->setCurrentIndex(list->findData(S(warehouse)));
     }
-    // The warehouse a row's goods leave (or, on a return, come back to): a return's is its sale's.
+    // The warehouse a row's goods leave (or, on a return, come back to): a return's is the one its
+    // list shows, its sale's unless the cashier chose another.
     const char* goodsWarehouse(const Row& k) const
     {
-        if (k.takesBack) return goodsWarehouse(*rows_.at(S(k.takesBack)));
+        if (k.takesBack) return k.warehouse ? k.warehouse : goodsWarehouse(*rows_.at(S(k.takesBack)));
         if (k.reverses) return goodsWarehouse(*rows_.at(S(k.reverses)));
         return k.warehouse ? k.warehouse : "W1";
     }
@@ -392,7 +393,8 @@ protected:
         EXPECT_EQ(after.cardPoints, before.cardPoints + d * points);
         // Counts of the card's count lines; the stock of the shampoo out of the lines' warehouse,
         // once, less what was returned on the desk and nothing of a line taken off the bill; a
-        // return's back where it left. A reverse checkout takes back the lines of the bill it reverses.
+        // return's back into the warehouse its list shows. A reverse checkout takes back the lines
+        // of the bill it reverses.
         Decimal counted, shampoo;
         for (const Line& l : k.reverses ? rows_.at(S(k.reverses))->lines : k.lines) {
             if (l.takenOff) continue;

@@ -391,6 +391,31 @@ TEST_P(SalesForm, WithoutAPriceKindNoLineIsDiscounted)
     EXPECT_TRUE(script.finished());
 }
 
+// Under per-item discounts the rate box shows after discount over before, rounded once to two
+// places: 10.01 at 85 % is 8.51, and 8.51 / 10.01 is 85.01498..., so 85.01 (not 85.0150 and then 85.02).
+TEST_P(SalesForm, ThePerItemBillRateIsRoundedOnce)
+{
+    {
+        AisUse use(false);
+        Connection& c = use.connection();
+        c.exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FUnit, FSnprc, FInprc, FGoodsPropertyNo, "
+                              "FRebateFlag, FRebateLowSet) VALUES ('P01', '护理', '次', 10.01, 2, 2, '启用', 80)"));
+        c.exec(QStringLiteral("UPDATE MMAisSet SET FRebateOption = '单品折扣'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    box(form, "编码")->setText(QStringLiteral("P01"));
+    box(form, "折扣值")->setText(QStringLiteral("85"));
+    form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("8.51"));
+    EXPECT_EQ(box(form, "折扣")->text(), QStringLiteral("85.01"));
+    EXPECT_TRUE(script.finished());
+}
+
 // A bill of nothing after discount takes no payment: a card paid and the cash handed back would
 // turn stored value into cash (or cash into stored value) through a sale.
 TEST_P(SalesForm, ABillOfNothingTakesNoPayment)

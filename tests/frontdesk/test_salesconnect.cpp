@@ -1262,7 +1262,9 @@ TEST_P(SalesFormPosting, ALineTakenOffTheCheckoutGoesBackToItsDeskUnsettled)
 // The warehouse list: a new bill starts from the workstation's warehouse whatever the last bill
 // chose, a stored bill shows its own, and a return taken over from a stored sale puts its goods
 // back in the warehouse they left, whatever the list says when it is saved.
-TEST_P(SalesFormPosting, TheWarehouseListFollowsItsBillAndAReturnGoesBackWhereTheGoodsLeft)
+// A counter bill moves the stock of the warehouse its list shows: a return taken over from a sale
+// shows the sale's, and the goods come back into the one the cashier leaves chosen.
+TEST_P(SalesFormPosting, TheWarehouseListFollowsItsBillAndAReturnGoesBackIntoTheWarehouseChosen)
 {
     c().exec(S("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('W9', '二号仓', 'N')"));
     c().exec(S("INSERT INTO ICStorage (FIncode, FStorageNo, FQty, FIamt) VALUES ('S01', 'W9', 5, 20)"));
@@ -1297,8 +1299,10 @@ TEST_P(SalesFormPosting, TheWarehouseListFollowsItsBillAndAReturnGoesBackWhereTh
     returnList->setCurrentIndex(returnList->findData(S("W1")));
     script.message(S("保存成功！"));
     ASSERT_TRUE(back.save());
-    EXPECT_EQ(stock("S01", "W9"), S("5"));
-    EXPECT_EQ(stock("S01", "W1"), S("10"));
+    EXPECT_EQ(stock("S01", "W9"), S("3"));
+    EXPECT_EQ(stock("S01", "W1"), S("12"));
+    // The line keeps the warehouse it was sold from.
+    EXPECT_EQ(c().scalar(S("SELECT FStorageNo FROM ICSalesDetail WHERE FGroup = '退卖' AND FIncode = 'S01'")).toString(), S("W9"));
     EXPECT_TRUE(script.finished());
 }
 
