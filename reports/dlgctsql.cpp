@@ -698,7 +698,8 @@ public:
         else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
         if (isLocked(editor)) return;
-        if (text == S("(无)")) text.clear();
+        const bool none = text == S("(无)");
+        if (none) text.clear();
         const QString before = index.data().toString();
         // The field cell holds a field of the table or an expression behind "Exp:", nothing else
         // (a text pasted past the keys keeps the cell as it was).
@@ -706,9 +707,10 @@ public:
             !w_->fieldOf(text))
             return;
         model->setData(index, text);
+        // "(无)" clears the whole column, whatever the field cell held before.
+        if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());
         if (before == text) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
-        if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
     }
 
 private:
@@ -1024,6 +1026,8 @@ void DlgCtSQL::resetConditions(int grid)
     g->clearContents();
     counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
+    // The grid stands on the marker column of its first row, where no editor opens.
+    g->setCurrentCell(0, Marker);
     // The general grid's header shows in condition-entry mode, where it stands alone.
     if (grid == 1) g->horizontalHeader()->setVisible(conditionMode());
 }

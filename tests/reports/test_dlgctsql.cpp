@@ -643,6 +643,56 @@ TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
     EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
 }
 
+// The condition grids set up afresh (opened, or cleared by another table) stand on the marker column
+// of their first row, opening no editor: an insert then goes in at the top.
+TEST_P(QueryWizard, SetUpConditionGridsStandOnTheMarkerOfTheirFirstRow)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    const auto setUp = [&w](const char* when) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(w.conditionGrid(i)->currentRow(), 0) << when << " " << i;
+            EXPECT_EQ(w.conditionGrid(i)->currentColumn(), 0) << when << " " << i;
+            EXPECT_FALSE(openEditor(w.conditionGrid(i))) << when << " " << i;
+        }
+    };
+    setUp("opened");
+    QTableWidget* basic = w.conditionGrid(0);
+    enter(basic, 0, 1, S("期间"));
+    enter(w.conditionGrid(1), 0, 1, S("客户"));
+    QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(2, 2)).center());
+    w.tableBox()->setFocus();
+    QApplication::processEvents();
+    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
+    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    setUp("another table");
+    EXPECT_TRUE(script.finished());
+}
+
+// "(无)" left in the field cell clears the whole column, also where the field was already empty.
+TEST_P(QueryWizard, NoFieldClearsTheWholeColumnEvenWithoutAField)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("孤题"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("孤题"), S("消费金额"), {}, S("升序"), S("Yes"), S("合计")}, {S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    // A stored column that has lost its field (the wizard stores none such, an older definition may).
+    exec(S("UPDATE OUTINI SET HZField_Name = ? WHERE ID = 150 AND Example = ?"), {QString(), S("孤题")});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    ASSERT_EQ(cell(out, DlgCtSQL::Title, 0), S("孤题"));
+    enter(out, DlgCtSQL::Field, 0, S("(无)"));
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) EXPECT_EQ(cell(out, row, 0), QString()) << row;
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
+}
+
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
 TEST_P(QueryWizard, SavingKeepsTheCurrentOutputColumnMarked)
 {
