@@ -113,6 +113,15 @@ protected:
         }
         g->setCurrentItem(nullptr);
     }
+    // Chooses another query table as a user does, answering its question with Yes.
+    static void chooseTable(DlgCtSQL& w, DialogScript& script, const char* name)
+    {
+        w.tableBox()->setFocus();
+        QApplication::processEvents();
+        script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+        w.tableBox()->setCurrentIndex(w.tableBox()->findText(S(name)));
+        Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    }
     // Definition 150 of the sales bills with these general conditions and one output column.
     static void storeGeneralConditions(const QVector<DefinitionCondition>& rows)
     {
@@ -631,11 +640,7 @@ TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
     enter(out, DlgCtSQL::Field, 3, S("消费金额"));
     QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 3)).center());
     EXPECT_EQ(out->horizontalHeaderItem(3)->text(), S("←4→"));
-    w.tableBox()->setFocus();
-    QApplication::processEvents();
-    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
-    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
-    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    chooseTable(w, script, "库存");
     setUp("another table");
     EXPECT_TRUE(script.finished());
     // Entering the grid on its current cell, by a click or by Tab, marks its column.
@@ -663,11 +668,7 @@ TEST_P(QueryWizard, SetUpConditionGridsStandOnTheMarkerOfTheirFirstRow)
     enter(basic, 0, 1, S("期间"));
     enter(w.conditionGrid(1), 0, 1, S("客户"));
     QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(2, 2)).center());
-    w.tableBox()->setFocus();
-    QApplication::processEvents();
-    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
-    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
-    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    chooseTable(w, script, "库存");
     setUp("another table");
     EXPECT_TRUE(script.finished());
 }
