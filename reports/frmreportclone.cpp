@@ -157,6 +157,8 @@ void FrmReportClone::buildControls()
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->verticalHeader()->hide();
+    // A stored column width shows as stored, however narrow.
+    grid_->horizontalHeader()->setMinimumSectionSize(1);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         runCommand(action_ == kReverse ? kReverse : action_ == kPick ? kPick : QStringLiteral("调阅"));
     });
@@ -301,7 +303,7 @@ void FrmReportClone::fillGrid(bool refresh)
     // A report built anew takes its columns' widths; 刷新 leaves them as the user has set them.
     for (int c = 0; c < cols.size() && !refresh; ++c) {
         grid_->setColumnHidden(c, cols[c].width <= 0);
-        if (cols[c].width > 0) grid_->setColumnWidth(c, std::max(24, pixelsOf(cols[c].width, grid_)));
+        if (cols[c].width > 0) grid_->setColumnWidth(c, pixelsOf(cols[c].width, grid_));
     }
 
     dataRows_ = rows_.rowCount();

@@ -1353,3 +1353,22 @@ TEST_P(ReportWindow, TheTitleRowTakesTheStoredHeight)
         EXPECT_TRUE(script.finished());
     }
 }
+
+// A column stands as wide as the definition stores it, narrower than a word too.
+TEST_P(ReportWindow, ColumnsTakeTheirStoredWidthsHoweverNarrow)
+{
+    use_->connection().exec(S("UPDATE OUTINI SET FWidth = 150 WHERE ID = 339 AND Node = ?"), {S("输出")});
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int shown = int(std::lround(150 * w.grid()->logicalDpiX() / 1440.0));
+        for (int c = 0; c < w.grid()->columnCount(); ++c) {
+            if (w.grid()->isColumnHidden(c)) continue;
+            EXPECT_EQ(w.grid()->columnWidth(c), shown) << c;
+        }
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
