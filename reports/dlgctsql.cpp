@@ -798,6 +798,9 @@ void DlgCtSQL::build()
         place(g, kGridLeft, i == 0 ? kBasicTop : kGeneralTop, kGridWidth, i == 0 ? kBasicHeight : kGeneralHeight);
         g->setToolTip(S(tips[i]));
         g->setHorizontalHeaderLabels({QString(), S("条件项"), S("比较关系"), S("条件值"), S("逻辑")});
+        // The headings stand as their columns: the field, the value and the joining word left.
+        for (int c : {int(CondField), int(CondValue), int(CondLogic)})
+            g->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         g->verticalHeader()->hide();
         g->setColumnWidth(Marker, 16);
         g->setColumnWidth(CondField, 130);

@@ -1689,4 +1689,11 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
     EXPECT_LE(std::abs(offset(1, 0)), 2) << offset(1, 0) << " " << cell(basic, 1, 0).toStdString();  // the marker ">"
     EXPECT_LE(std::abs(offset(1, 2)), 2);  // ">"
     EXPECT_LT(offset(1, 1), -10);          // 消费金额
+    // The headings stand as their columns do: 条件项, 条件值 and 逻辑 left, the others centred.
+    for (int i = 0; i < 2; ++i)
+        for (int column = 0; column < 5; ++column) {
+            const QVariant a = w.conditionGrid(i)->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+            const int horizontal = a.isValid() ? a.toInt() & Qt::AlignHorizontal_Mask : int(Qt::AlignHCenter);
+            EXPECT_EQ(horizontal, column == 1 || column >= 3 ? int(Qt::AlignLeft) : int(Qt::AlignHCenter)) << i << " " << column;
+        }
 }
