@@ -698,7 +698,8 @@ public:
         else if (auto* box = qobject_cast<QLineEdit*>(editor)) text = box->text();
         else text = static_cast<QComboBox*>(editor)->currentText();
         if (isLocked(editor)) return;
-        if (text == S("(无)")) text.clear();
+        const bool none = text == S("(无)");
+        if (none) text.clear();
         const QString before = index.data().toString();
         // The field cell holds a field of the table or an expression behind "Exp:", nothing else
         // (a text pasted past the keys keeps the cell as it was).
@@ -706,9 +707,10 @@ public:
             !w_->fieldOf(text))
             return;
         model->setData(index, text);
+        // "(无)" clears the whole column, whatever the field cell held before.
+        if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());
         if (before == text) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
-        if (grid_ == 2 && index.row() == DlgCtSQL::Field) w_->fieldChosenInOutput(index.column());
     }
 
 private:
@@ -796,6 +798,9 @@ void DlgCtSQL::build()
         place(g, kGridLeft, i == 0 ? kBasicTop : kGeneralTop, kGridWidth, i == 0 ? kBasicHeight : kGeneralHeight);
         g->setToolTip(S(tips[i]));
         g->setHorizontalHeaderLabels({QString(), S("条件项"), S("比较关系"), S("条件值"), S("逻辑")});
+        // The headings stand as their columns: the field, the value and the joining word left.
+        for (int c : {int(CondField), int(CondValue), int(CondLogic)})
+            g->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         g->verticalHeader()->hide();
         g->setColumnWidth(Marker, 16);
         g->setColumnWidth(CondField, 130);
@@ -1024,6 +1029,8 @@ void DlgCtSQL::resetConditions(int grid)
     g->clearContents();
     counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
+    // The grid stands on the marker column of its first row, where no editor opens.
+    g->setCurrentCell(0, Marker);
     // The general grid's header shows in condition-entry mode, where it stands alone.
     if (grid == 1) g->horizontalHeader()->setVisible(conditionMode());
 }

@@ -157,6 +157,8 @@ void FrmReportClone::buildControls()
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->verticalHeader()->hide();
+    // A stored column width shows as stored, however narrow.
+    grid_->horizontalHeader()->setMinimumSectionSize(1);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
         runCommand(action_ == kReverse ? kReverse : action_ == kPick ? kPick : QStringLiteral("调阅"));
     });
@@ -301,7 +303,7 @@ void FrmReportClone::fillGrid(bool refresh)
     // A report built anew takes its columns' widths; 刷新 leaves them as the user has set them.
     for (int c = 0; c < cols.size() && !refresh; ++c) {
         grid_->setColumnHidden(c, cols[c].width <= 0);
-        if (cols[c].width > 0) grid_->setColumnWidth(c, std::max(24, pixelsOf(cols[c].width, grid_)));
+        if (cols[c].width > 0) grid_->setColumnWidth(c, pixelsOf(cols[c].width, grid_));
     }
 
     dataRows_ = rows_.rowCount();
@@ -309,16 +311,22 @@ void FrmReportClone::fillGrid(bool refresh)
     hasTotals_ = dataRows_ > 0 && std::any_of(cols.begin(), cols.end(), [](const auto& c) { return c.total; });
     grid_->setRowCount(dataRows_ == 0 ? 1 : dataRows_ + (hasTotals_ ? 2 : 0));
 
-    // Periods and bill numbers (-3) stand left like texts.
-    const auto alignment = [](int type) -> Qt::Alignment {
-        if (FieldType::isNumeric(type)) return Qt::AlignRight | Qt::AlignVCenter;
+    // Numbers stand right, dates and flags centred, texts left; a column of another code (periods
+    // and bill numbers among them) as its values go, numbers right and texts left. A column whose
+    // total is shown stands right.
+    const auto alignment = [&](int c, const QVariant& value) -> Qt::Alignment {
+        const int type = cols[c].type;
+        if (FieldType::isNumeric(type) || (cols[c].total && totals_.value(c))) return Qt::AlignRight | Qt::AlignVCenter;
         if (type == FieldType::Boolean || type == FieldType::Date) return Qt::AlignCenter;
+        if (type != FieldType::VarWChar && (value.metaType() == QMetaType::fromType<Decimal>() || value.typeId() == QMetaType::Int ||
+                                            value.typeId() == QMetaType::LongLong))
+            return Qt::AlignRight | Qt::AlignVCenter;
         return Qt::AlignLeft | Qt::AlignVCenter;
     };
     for (int r = 0; r < dataRows_; ++r)
         for (int c = 0; c < cols.size(); ++c) {
             auto* item = new QTableWidgetItem(reports::FormatReportValue(rows_.at(r, c), cols[c].type, cols[c].decimals));
-            item->setTextAlignment(alignment(cols[c].type));
+            item->setTextAlignment(alignment(c, rows_.at(r, c)));
             grid_->setItem(r, c, item);
         }
     const auto highlight = [&](int row) {

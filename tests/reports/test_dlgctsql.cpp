@@ -113,6 +113,15 @@ protected:
         }
         g->setCurrentItem(nullptr);
     }
+    // Chooses another query table as a user does, answering its question with Yes.
+    static void chooseTable(DlgCtSQL& w, DialogScript& script, const char* name)
+    {
+        w.tableBox()->setFocus();
+        QApplication::processEvents();
+        script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
+        w.tableBox()->setCurrentIndex(w.tableBox()->findText(S(name)));
+        Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    }
     // Definition 150 of the sales bills with these general conditions and one output column.
     static void storeGeneralConditions(const QVector<DefinitionCondition>& rows)
     {
@@ -631,16 +640,58 @@ TEST_P(QueryWizard, ASetUpOutputGridStandsOnTheFirstColumnsCriterion)
     enter(out, DlgCtSQL::Field, 3, S("消费金额"));
     QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Title, 3)).center());
     EXPECT_EQ(out->horizontalHeaderItem(3)->text(), S("←4→"));
-    w.tableBox()->setFocus();
-    QApplication::processEvents();
-    script.message(S("改变查询表将清除当前所有查询定义。是否改变？"), ui::Answer::Yes);
-    w.tableBox()->setCurrentIndex(w.tableBox()->findText(S("库存")));
-    Q_EMIT w.tableBox()->activated(w.tableBox()->currentIndex());
+    chooseTable(w, script, "库存");
     setUp("another table");
     EXPECT_TRUE(script.finished());
     // Entering the grid on its current cell, by a click or by Tab, marks its column.
     QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::GroupRule, 0)).center());
     EXPECT_EQ(out->horizontalHeaderItem(0)->text(), S("←1→"));
+}
+
+// The condition grids set up afresh (opened, or cleared by another table) stand on the marker column
+// of their first row, opening no editor: an insert then goes in at the top.
+TEST_P(QueryWizard, SetUpConditionGridsStandOnTheMarkerOfTheirFirstRow)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    const auto setUp = [&w](const char* when) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(w.conditionGrid(i)->currentRow(), 0) << when << " " << i;
+            EXPECT_EQ(w.conditionGrid(i)->currentColumn(), 0) << when << " " << i;
+            EXPECT_FALSE(openEditor(w.conditionGrid(i))) << when << " " << i;
+        }
+    };
+    setUp("opened");
+    QTableWidget* basic = w.conditionGrid(0);
+    enter(basic, 0, 1, S("期间"));
+    enter(w.conditionGrid(1), 0, 1, S("客户"));
+    QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(2, 2)).center());
+    chooseTable(w, script, "库存");
+    setUp("another table");
+    EXPECT_TRUE(script.finished());
+}
+
+// "(无)" left in the field cell clears the whole column, also where the field was already empty.
+TEST_P(QueryWizard, NoFieldClearsTheWholeColumnEvenWithoutAField)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("孤题"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("孤题"), S("消费金额"), {}, S("升序"), S("Yes"), S("合计")}, {S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+    }
+    // A stored column that has lost its field (the wizard stores none such, an older definition may).
+    exec(S("UPDATE OUTINI SET HZField_Name = ? WHERE ID = 150 AND Example = ?"), {QString(), S("孤题")});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    ASSERT_EQ(cell(out, DlgCtSQL::Title, 0), S("孤题"));
+    enter(out, DlgCtSQL::Field, 0, S("(无)"));
+    for (int row = 0; row < DlgCtSQL::OutputRows; ++row) EXPECT_EQ(cell(out, row, 0), QString()) << row;
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
 }
 
 // 保存 takes the text of the open editor and leaves the output grid on its current column, marked.
@@ -1638,4 +1689,11 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
     EXPECT_LE(std::abs(offset(1, 0)), 2) << offset(1, 0) << " " << cell(basic, 1, 0).toStdString();  // the marker ">"
     EXPECT_LE(std::abs(offset(1, 2)), 2);  // ">"
     EXPECT_LT(offset(1, 1), -10);          // 消费金额
+    // The headings stand as their columns do: 条件项, 条件值 and 逻辑 left, the others centred.
+    for (int i = 0; i < 2; ++i)
+        for (int column = 0; column < 5; ++column) {
+            const QVariant a = w.conditionGrid(i)->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+            const int horizontal = a.isValid() ? a.toInt() & Qt::AlignHorizontal_Mask : int(Qt::AlignHCenter);
+            EXPECT_EQ(horizontal, column == 1 || column >= 3 ? int(Qt::AlignLeft) : int(Qt::AlignHCenter)) << i << " " << column;
+        }
 }

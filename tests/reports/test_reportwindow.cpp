@@ -988,6 +988,45 @@ TEST_P(ReportWindow, MoneyColumnsOutsideTheMoneyFormatShowTheirValues)
     EXPECT_TRUE(script.finished());
 }
 
+// Columns of the codes the grid sets no alignment for stand as their values go, numbers right and
+// texts left (a period right, a bill number typed as text left); a column with a total stands right
+// whatever its code (the bill numbers summed).
+TEST_P(ReportWindow, ColumnsOfOtherCodesStandByTheirValuesAndTotalledColumnsRight)
+{
+    WriteReportDefinition(use_->connection(), 466,
+                          ReportDefinition{S("对齐"), 0, S("SALES"), {}, {}, {}, {},
+                                           {{S("台号"), S("手牌号"), {}, S("升序"), S("Yes")},
+                                            {S("期间"), S("期间"), {}, {}, S("Yes")},
+                                            {S("单号"), S("单号"), {}, {}, S("Yes"), S("合计")},
+                                            {S("实收"), S("实收金额"), {}, {}, S("Yes"), S("合计")}}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("466");
+    DialogScript script;
+    script.form([](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int row = rowOf(w, "FNum", S("0001")), total = w.dataRows() + 1;
+        const int desk = columnOf(w, "台号"), period = columnOf(w, "FPeriod"), num = columnOf(w, "FNum"),
+                  received = columnOf(w, "实收金额");
+        EXPECT_GE(std::min({desk, period, num, received}), 0);
+        if (std::min({desk, period, num, received}) < 0) return int(QDialog::Rejected);
+        const int left = int(Qt::AlignLeft | Qt::AlignVCenter), right = int(Qt::AlignRight | Qt::AlignVCenter);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(cell(w.grid(), row, period), S("202612"));
+            EXPECT_EQ(w.grid()->item(row, desk)->textAlignment(), left) << i;
+            EXPECT_EQ(w.grid()->item(row, period)->textAlignment(), right) << i;
+            EXPECT_FALSE(cell(w.grid(), total, num).isEmpty());
+            EXPECT_EQ(w.grid()->item(row, num)->textAlignment(), right) << i;
+            EXPECT_EQ(w.grid()->item(total, num)->textAlignment(), right) << i;
+            EXPECT_EQ(w.grid()->item(row, received)->textAlignment(), right) << i;
+            action(w, "刷新")->trigger();
+        }
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
 // The back office's window shows the wait box while its report is built, the free-standing one
 // does not; both show it while the rows are exported, and close it before saying they are done.
 TEST_P(ReportWindow, WaitBoxesWhileBuildingAndExporting)
@@ -1313,4 +1352,23 @@ TEST_P(ReportWindow, TheTitleRowTakesTheStoredHeight)
         OpenReportWindow(args, nullptr);
         EXPECT_TRUE(script.finished());
     }
+}
+
+// A column stands as wide as the definition stores it, narrower than a word too.
+TEST_P(ReportWindow, ColumnsTakeTheirStoredWidthsHoweverNarrow)
+{
+    use_->connection().exec(S("UPDATE OUTINI SET FWidth = 150 WHERE ID = 339 AND Node = ?"), {S("输出")});
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int shown = int(std::lround(150 * w.grid()->logicalDpiX() / 1440.0));
+        for (int c = 0; c < w.grid()->columnCount(); ++c) {
+            if (w.grid()->isColumnHidden(c)) continue;
+            EXPECT_EQ(w.grid()->columnWidth(c), shown) << c;
+        }
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
 }
