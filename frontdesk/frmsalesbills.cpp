@@ -290,6 +290,8 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     rate_->clear();
     roundOff_->clear();
     showBill();
+    // The cursor goes where a new bill's goes.
+    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     display_.show(QString(), Decimal());
     return true;
 }

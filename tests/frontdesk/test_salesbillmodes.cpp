@@ -604,4 +604,25 @@ TEST_P(SalesBillModes, AStoredBillsWaiverTicksItsBox)
     EXPECT_TRUE(script.finished());
 }
 
+// A sale taken over as a return by the import puts the cursor in the card box, as any new bill does
+// while cards are in use.
+TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardFlag = '启用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.findChild<QTableWidget*>(S("FG"))->setFocus();
+    importSale(form);
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "会员卡号"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
