@@ -74,6 +74,8 @@ bool FrmSales::newBill()
         }
     }
     fillHeader(keptDate);
+    // The rate is the new bill's own: a price kind of discounts writes 100 there, any other none.
+    rate_->clear();
     // Every new bill starts from the workstation's warehouse, whatever the last one chose.
     storage_->setCurrentIndex(storageHome_);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {

@@ -582,6 +582,19 @@ TEST_P(SalesBillModes, ANewBillsRateBoxReads100OnlyUnderAPriceKindOfDiscounts)
         EXPECT_EQ(box(form, "折扣")->text(), S(k.rate)) << k.kind << " after a line";
         EXPECT_TRUE(script.finished()) << k.kind;
     }
+    // A new bill begun from a stored one does not keep the stored bill's rate.
+    c().exec(S("UPDATE MMAisSet SET FSnprcType = ''"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    c().exec(S("UPDATE ICSales SET FRebateRate = 90"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(box(form, "折扣")->text(), S("90"));
+    form.command(S("保存"));
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "折扣")->text(), QString());
+    EXPECT_TRUE(script.finished());
 }
 
 // A stored bill's bath-fee waiver ticks its box as every stored amount ticks its own; a bill
