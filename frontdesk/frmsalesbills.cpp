@@ -74,6 +74,8 @@ bool FrmSales::newBill()
         }
     }
     fillHeader(keptDate);
+    // The rate is the new bill's own: a price kind of discounts writes 100 there, any other none.
+    rate_->clear();
     // Every new bill starts from the workstation's warehouse, whatever the last one chose.
     storage_->setCurrentIndex(storageHome_);
     if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
@@ -130,6 +132,8 @@ void FrmSales::clearBill()
     employee_->setCurrentIndex(-1);
     const QSignalBlocker b(roundBox_);
     roundBox_->setChecked(false);
+    const QSignalBlocker bwv(waiverBox_);
+    waiverBox_->setChecked(false);
     for (int w = 0; w < PayWayCount; ++w) {
         const QSignalBlocker bw(ways_[w]);
         ways_[w]->setChecked(false);
@@ -236,6 +240,8 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     price_->setFocusPolicy(draft_.noBillRate ? Qt::StrongFocus : Qt::ClickFocus);
     paintPrice({}, draft_.noBillRate ? QColor(Qt::white) : StoredCountLineColour);
     {
+        const QSignalBlocker bw(waiverBox_);
+        waiverBox_->setChecked(!draft_.calc.waiver.isZero());
         const QSignalBlocker b(roundBox_);
         roundBox_->setChecked(!draft_.calc.roundOff.isZero());
     }
@@ -286,6 +292,8 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     rate_->clear();
     roundOff_->clear();
     showBill();
+    // The cursor goes where a new bill's goes.
+    focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     display_.show(QString(), Decimal());
     return true;
 }
@@ -400,7 +408,9 @@ void FrmSales::showBill()
         box->setText(text);
     };
     before_->setText(shown(b.beforeDiscount, n));
-    if (rate_->isEnabled()) writeUnlessRead(rate_, b.billRate, b.billRate.toString());
+    // A new bill shows a rate only under a price kind of discounts; a bill loaded shows its own.
+    const bool rateShown = !editing() || !draft_.reversedNumber.isEmpty() || b.rules.priceType.contains(QStringLiteral("折扣"));
+    if (rate_->isEnabled() && rateShown) writeUnlessRead(rate_, b.billRate, b.billRate.toString());
     after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
     // A new bill without a count card, or without points, shows a bare 0.
     count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));

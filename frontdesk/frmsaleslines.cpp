@@ -95,8 +95,11 @@ bool FrmSales::findGoods(const QString& codeText)
         ui::MsgBox(QStringLiteral("此商品编码不存在！"), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("查找商品"));
         return false;
     };
-    // No code names no item (and must not match an item without a bar code).
-    if (code.isEmpty()) return notFound();
+    // No code empties the editors without a word (and must not match an item without a bar code).
+    if (code.isEmpty()) {
+        clear();
+        return true;
+    }
     try {
         AisUse use(false);
         Connection& c = use.connection();

@@ -1281,12 +1281,11 @@ TEST_P(SalesForm, EscAndThePickerPutTheCursorWhereTheirStepsSay)
     EXPECT_EQ(focusedName(), QStringLiteral("数量"));
     EXPECT_TRUE(script.finished());
 
-    // A list closed on no row gives no code, which is no item: the cashier is told, the editors are
-    // emptied and the cursor goes to the quantity all the same.
+    // A list closed on no row gives no code: the editors are emptied without a word and the cursor
+    // goes to the quantity all the same.
     SetSalesGoodsPicker([](const QString&, const QString&) { return QString(); });
     box(form, "编码")->setText(QStringLiteral("S"));
     box(form, "编码")->setFocus();
-    script.message(QStringLiteral("此商品编码不存在！"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     SetSalesGoodsPicker({});
     EXPECT_TRUE(script.finished());

@@ -562,4 +562,80 @@ TEST_P(SalesBillModes, AStoredLinesAmountRoundsAHalfAwayFromZero)
     EXPECT_TRUE(script.finished());
 }
 
+// A new bill's rate box reads 100 only under a price kind of discounts; under changeable prices, or
+// with no price kind at all, it stays empty, also once a line is in.
+TEST_P(SalesBillModes, ANewBillsRateBoxReads100OnlyUnderAPriceKindOfDiscounts)
+{
+    const struct {
+        const char* kind;
+        const char* rate;
+    } kinds[] = {{"折扣", "100"}, {"变价+折扣", "100"}, {"变价", ""}, {"", ""}};
+    for (const auto& k : kinds) {
+        c().exec(S("UPDATE MMAisSet SET FSnprcType = ?"), {S(k.kind)});
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args;
+        args.BillName = S("销售单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        EXPECT_EQ(box(form, "折扣")->text(), S(k.rate)) << k.kind;
+        enterLine(form, "C01", "1");
+        EXPECT_EQ(box(form, "折扣")->text(), S(k.rate)) << k.kind << " after a line";
+        EXPECT_TRUE(script.finished()) << k.kind;
+    }
+    // A new bill begun from a stored one does not keep the stored bill's rate.
+    c().exec(S("UPDATE MMAisSet SET FSnprcType = ''"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    c().exec(S("UPDATE ICSales SET FRebateRate = 90"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(box(form, "折扣")->text(), S("90"));
+    form.command(S("保存"));
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "折扣")->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill's bath-fee waiver ticks its box as every stored amount ticks its own; a bill
+// without one leaves it unticked.
+TEST_P(SalesBillModes, AStoredBillsWaiverTicksItsBox)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, 免浴资) VALUES "
+               "(202612, '外卖', 'W-1', 88, 88, 83, 100, 5), (202612, '外卖', 'W-2', 88, 88, 88, 100, 0)"));
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* waiverBox = form.findChild<QCheckBox*>(S("ChkYSOpt_1"));
+    EXPECT_TRUE(waiverBox->isChecked());
+    EXPECT_EQ(box(form, "免浴资")->text(), S("5"));
+    EXPECT_EQ(box(form, "应收额")->text(), S("83"));
+    form.command(S("下一张"));
+    ASSERT_EQ(box(form, "单据号")->text(), S("W-2"));
+    EXPECT_FALSE(waiverBox->isChecked());
+    EXPECT_EQ(box(form, "免浴资")->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return by the import puts the cursor in the card box, as any new bill does
+// while cards are in use.
+TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardFlag = '启用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.findChild<QTableWidget*>(S("FG"))->setFocus();
+    importSale(form);
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "会员卡号"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
