@@ -248,7 +248,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     // box as high as its text and centred in the cell where the cell is higher, else filling it;
     // a wider one in a box as wide as the cell from 1 mm in: broken into lines, each centred, in a
     // box 1 mm lower and 3 mm less high where the caller has wide captions broken, else one line
-    // cut to the box.
+    // cut to the box and centred in it.
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
         QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
@@ -263,9 +263,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             return job->setClipHeight(0);
         }
         if (!data.wideCaptionsBreak) {
-            const QString line = fitted(*job, t, bw);
+            const QString fit = fitted(*job, t, bw);
+            const QString line = fit.isEmpty() ? t.left(1) : fit;
             clipTo(by, by + bh);
-            at(bx, by, line.isEmpty() ? t.left(1) : line);
+            at(bx + std::max(0, (bw - job->width(line)) / 2), by, line);
             return job->setClipHeight(0);
         }
         by = y + twips(1);

@@ -640,6 +640,39 @@ TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
     EXPECT_EQ(item(0, S("数量")).y, headTop + 340);
 }
 
+// A caption wider than its heading cell stands in a box as wide as the cell, 1 mm in, cut to the
+// box and centred in it.
+TEST_P(StockSummaryWindow, AWideCaptionStandsCentredInItsBox)
+{
+    printOnWidePaper();
+    print::PrintCapture capture;
+    DialogScript script;
+    withWindow(script, "002", [&](frmJXC& w) {
+        QFont font = w.grid()->font();
+        font.setPointSize(9);
+        w.grid()->setFont(font);
+        // 品名规格 at 30 twips a point, narrower than its four characters.
+        w.grid()->setColumnWidth(2, int(std::lround(30 * 9 * w.logicalDpiX() / 1440.0)));
+        answerPrintSetup(script, true);
+        w.button(S("预览"))->click();
+    });
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    const print::PageDocument& doc = capture.pageJobs[0];
+    const print::PageItem cell = doc.pageBoxes(0).value(1);
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"));
+    bool found = false;
+    for (const print::PageItem& i : doc.pages[0])
+        if (!i.isBox() && i.text.startsWith(u'品')) {
+            found = true;
+            job->setFont(i.font);
+            ASSERT_GT(job->width(S("品名规格")), cell.boxWidth);
+            EXPECT_LT(job->width(i.text), cell.boxWidth) << i.text.toStdString();
+            EXPECT_EQ(i.x, cell.x + 57 + (cell.boxWidth - job->width(i.text)) / 2) << i.text.toStdString();
+        }
+    job->discard();
+    EXPECT_TRUE(found) << doc.text().toStdString();
+}
+
 // The export: the two header rows with the group titles merged over their columns (the transfers
 // too), the rows from row 3 with numbers as numbers, the sheet named after the title.
 TEST_P(StockSummaryWindow, ExportWritesTwoHeaderRowsAndTheRows)
