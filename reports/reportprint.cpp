@@ -183,6 +183,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     // A row is as high as XJ1 asks, and never lower than its text unless the caller keeps the rows
     // as set.
     const int rowH = data.rowsAsSet ? k.mm("XJ1") : std::max(k.mm("XJ1"), textH);
+    // From one row's top to the next: the row, and the caller's allowance where the text fits in it.
+    const int rowStep = rowH + (textH <= rowH ? data.rowAllowance : 0);
     const bool grouped = std::any_of(data.groups.begin(), data.groups.end(),
                                      [](const QString& g) { return !g.isEmpty() && g != u"ONLY"; });
     const int setHeaderH = data.headerHeight > 0 ? data.headerHeight : k.mm("YBT1");
@@ -199,7 +201,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
     const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
                                              : QString();
-    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
+    const int footBlock = (hasTotals ? 2 * rowStep : 0) + twips(3) + footH;
     const bool lines = k.shown("BGX");
 
     // The title over the table (halves to even), 5 mm in when it is wider; the print date ends at
@@ -220,11 +222,11 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     QVector<int> firstRow{0};
     int used = rowsTop;
     for (int r = 0; r < data.rows.size(); ++r) {
-        if (used + rowH > printableH && used > rowsTop) {
+        if (used + rowStep > printableH && used > rowsTop) {
             firstRow << r;
             used = rowsTop;
         }
-        used += rowH;
+        used += rowStep;
     }
     if (used + footBlock > printableH && used > rowsTop) firstRow << int(data.rows.size());
     const int pages = int(firstRow.size());
@@ -364,12 +366,12 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         heading();
         int y = rowsTop;
         const int end = p + 1 < pages ? firstRow[p + 1] : int(data.rows.size());
-        for (int r = firstRow[p]; r < end; ++r, y += rowH) rowCells(data.rows[r], y, false);
+        for (int r = firstRow[p]; r < end; ++r, y += rowStep) rowCells(data.rows[r], y, false);
         if (p + 1 == pages) {
             if (hasTotals) {
                 rowCells(QStringList(), y, true);
-                rowCells(data.totals, y + rowH, true);
-                y += 2 * rowH;
+                rowCells(data.totals, y + rowStep, true);
+                y += 2 * rowStep;
             }
             y += twips(3);
             job->setFont(footFont);

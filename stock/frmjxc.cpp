@@ -386,6 +386,9 @@ void frmJXC::printSummary(const QString& mode)
     // The header rows as high as YBT1 and the rows as XJ1, a taller text cut at its cell's bottom;
     // a caption wider than its cell stands on one line in a box as wide as the cell.
     data.rowsAsSet = true;
+    // A row's text box stands 5 twips lower than the row where the text fits, and the rows keep
+    // that apart.
+    data.rowAllowance = 5;
     data.wideCaptionsBreak = false;
     data.columnSlots = kSummaryColumnCount;
     data.edgeLimit = 0;

@@ -640,6 +640,36 @@ TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
     EXPECT_EQ(item(0, S("数量")).y, headTop + 340);
 }
 
+// The rows' outlines are XJ1 high; a row whose text fits in it reaches 5 twips further, so rows
+// stand XJ1 + 5 twips apart and the closing line 3 mm under the last one's reach; a row lower
+// than its text is cut at XJ1 and the next follows at once.
+TEST_P(StockSummaryWindow, RowsStandApartByTheirBands)
+{
+    for (const auto& [xj1, outline, step] : {std::tuple{"7", 397, 402}, {"4", 227, 227}}) {
+        printOnWidePaper((std::string("\r\nXJ1=") + xj1).c_str());
+        print::PrintCapture capture;
+        DialogScript script;
+        withWindow(script, "002", [&](frmJXC& w) {
+            answerPrintSetup(script, true);
+            w.button(S("预览"))->click();
+        });
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        const print::PageDocument& doc = capture.pageJobs[0];
+        ASSERT_EQ(doc.pages.size(), 1);
+        const QList<print::PageItem> boxes = doc.pageBoxes(0);
+        ASSERT_EQ(boxes.size(), 3 + 9 + 18 + 3 * 21);
+        const int firstRow = 3 + 9 + 18;
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(boxes[firstRow + 21 * r].boxHeight, outline) << xj1;
+            EXPECT_EQ(boxes[firstRow + 21 * r].y, boxes[firstRow].y + r * step) << xj1 << " row " << r;
+        }
+        for (const print::PageItem& i : doc.pages[0])
+            if (i.text.startsWith(S("操作员："))) {
+                EXPECT_EQ(i.y, boxes[firstRow].y + 3 * step + 170) << xj1;
+            }
+    }
+}
+
 // A caption wider than its heading cell stands in a box as wide as the cell, 1 mm in, cut to the
 // box and centred in it.
 TEST_P(StockSummaryWindow, AWideCaptionStandsCentredInItsBox)
