@@ -118,6 +118,21 @@ protected:
         SavePrintSettings(AisConnection(), QString::number(kSummaryReportId),
                                  S("YBT1=12\r\nMRPRN=F\r\nW=1000\r\nH=297") + S(more));
     }
+    // The one page job of 预览 on a warehouse's summary after the print settings' 确定; `before`
+    // acts on the window first.
+    print::PageDocument previewed(const char* storage, const std::function<void(frmJXC&)>& before = {})
+    {
+        print::PrintCapture capture;
+        DialogScript script;
+        withWindow(script, storage, [&](frmJXC& w) {
+            if (before) before(w);
+            answerPrintSetup(script, true);
+            w.button(S("预览"))->click();
+        });
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(capture.pageJobs.size(), 1);
+        return capture.pageJobs.value(0);
+    }
     static void answerPrintSetup(DialogScript& script, bool ok)
     {
         script.form([ok](QDialog& s) {
@@ -647,14 +662,7 @@ TEST_P(StockSummaryWindow, RowsStandApartByTheirBands)
 {
     for (const auto& [xj1, outline, step] : {std::tuple{"7", 397, 402}, {"4", 227, 227}}) {
         printOnWidePaper((std::string("\r\nXJ1=") + xj1).c_str());
-        print::PrintCapture capture;
-        DialogScript script;
-        withWindow(script, "002", [&](frmJXC& w) {
-            answerPrintSetup(script, true);
-            w.button(S("预览"))->click();
-        });
-        ASSERT_EQ(capture.pageJobs.size(), 1);
-        const print::PageDocument& doc = capture.pageJobs[0];
+        const print::PageDocument doc = previewed("002");
         ASSERT_EQ(doc.pages.size(), 1);
         const QList<print::PageItem> boxes = doc.pageBoxes(0);
         ASSERT_EQ(boxes.size(), 3 + 9 + 18 + 3 * 21);
@@ -675,21 +683,18 @@ TEST_P(StockSummaryWindow, RowsStandApartByTheirBands)
 TEST_P(StockSummaryWindow, AWideCaptionStandsCentredInItsBox)
 {
     printOnWidePaper();
-    print::PrintCapture capture;
-    DialogScript script;
-    withWindow(script, "002", [&](frmJXC& w) {
+    const print::PageDocument doc = previewed("002", [](frmJXC& w) {
         QFont font = w.grid()->font();
         font.setPointSize(9);
         w.grid()->setFont(font);
         // 品名规格 at 30 twips a point, narrower than its four characters.
         w.grid()->setColumnWidth(2, int(std::lround(30 * 9 * w.logicalDpiX() / 1440.0)));
-        answerPrintSetup(script, true);
-        w.button(S("预览"))->click();
     });
-    ASSERT_EQ(capture.pageJobs.size(), 1);
-    const print::PageDocument& doc = capture.pageJobs[0];
+    ASSERT_FALSE(doc.pages.isEmpty());
     const print::PageItem cell = doc.pageBoxes(0).value(1);
-    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"));
+    print::JobOptions measuring;
+    measuring.output = print::PageOutput::Preview;
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"), measuring);
     bool found = false;
     for (const print::PageItem& i : doc.pages[0])
         if (!i.isBox() && i.text.startsWith(u'品')) {
