@@ -137,12 +137,16 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         return false;
     };
 
-    // The paper: the job's own where the settings set the printer up, else A4; landscape is the
-    // longer side across. Every output keeps its own margin inside the paper.
+    // The paper: the job's own where the settings set the printer up, else the default printer's
+    // as it stands (a PDF's A4); landscape is the longer side across. Every output keeps its own
+    // margin inside the paper.
     const print::PageSetup& setup = job->pageSetup();
-    double paperW = setup.apply && setup.widthMm >= 1 ? setup.widthMm : 210;
-    double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : 297;
-    if (setup.apply && setup.orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
+    const print::PrinterPaper current = setup.apply || options.output == print::PageOutput::Pdf
+                                            ? print::PrinterPaper{} : print::CurrentPrinterPaper();
+    double paperW = setup.apply && setup.widthMm >= 1 ? setup.widthMm : current.widthMm;
+    double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : current.heightMm;
+    const int orientation = setup.apply ? setup.orientation : current.orientation;
+    if (orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
     const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
     const int printableW = twips(paperW - 2 * print::PageMarginMm) - left - right;
     const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);

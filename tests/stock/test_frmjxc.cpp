@@ -9,6 +9,7 @@
 #include "dlggoods.h"
 #include "frmjxc.h"
 #include "printer.h"
+#include "params.h"
 #include "printsettings.h"
 #include "settings.h"
 #include "summaryfixture.h"
@@ -596,6 +597,32 @@ TEST_P(StockSummaryWindow, ASummaryWiderThanThePaperDoesNotPrint)
     });
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(capture.pageJobs.isEmpty());
+}
+
+// With MRPRN other than "F" the summary prints on the default printer's paper as it stands: it is
+// refused only where that paper, in its orientation, is narrower than the summary.
+TEST_P(StockSummaryWindow, WithoutPrinterSetUpTheDefaultPrintersPaperHoldsThePage)
+{
+    SavePrintSettings(AisConnection(), QString::number(kSummaryReportId), S("YBT1=12\r\nMRPRN=T"));
+    struct Reset {
+        ~Reset() { print::SetSystemPrintersAnswer({}); }
+    } reset;
+    for (const auto& [paper, prints] : {std::pair{print::PrinterPaper{1000, 1200, 1}, true},
+                                        {print::PrinterPaper{297, 1000, 2}, true},
+                                        {print::PrinterPaper{297, 1000, 1}, false},
+                                        {print::PrinterPaper{}, false}}) {
+        print::SetSystemPrintersAnswer(print::SystemPrinters{{S("Buero")}, S("Buero"), paper});
+        print::PrintCapture capture;
+        DialogScript script;
+        withWindow(script, "002", [&](frmJXC& w) {
+            answerPrintSetup(script, true);
+            if (!prints) script.message(S("指定纸张小于实际打印尺寸！"));
+            w.button(S("打印"))->click();
+            EXPECT_EQ(GetParamLine(w.printSettings(), S("MRPRN"), {}), S("T"));
+        });
+        EXPECT_TRUE(script.finished()) << paper.widthMm << " " << paper.orientation;
+        EXPECT_EQ(capture.pageJobs.size(), prints ? 1 : 0) << paper.widthMm << " " << paper.orientation;
+    }
 }
 
 // The print lays the grid out as it shows it: each column as wide per point of the grid's font as
