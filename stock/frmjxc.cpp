@@ -403,7 +403,8 @@ void frmJXC::printSummary(const QString& mode)
         data.groups << c.group;
         const double twips = grid_->isColumnHidden(k) ? 0 : grid_->columnWidth(k) * twipsPerPixel;
         data.widths << reports::ReportPrintWidth(twips / gridPoints, printSettings_);
-        data.rightAligned << (c.type == 5 || c.type == 6);
+        data.rightAligned << (SummaryPrintAlignment(c.type) == SummaryPrintAlign::Right);
+        data.centred << (SummaryPrintAlignment(c.type) == SummaryPrintAlign::Centre);
     }
     // The values print as the summary delivers them: amounts as plain numbers, whatever money
     // format the grid shows them in.
