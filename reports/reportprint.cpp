@@ -291,7 +291,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         job->setClipHeight(0);
     };
     // One row of cells: values left, right or centred in their column, as their types set them; the
-    // totals right, their "合计" centred; totals sit 1 mm in, values half a millimetre.
+    // totals right, their "合计" centred; totals in a box 1 mm in from either side, values in one
+    // half a millimetre in and 1 mm narrower than the cell.
     const auto rowCells = [&](const QStringList& texts, int y, bool totals) {
         job->setFont(bodyFont);
         const int inset = totals ? twips(1) : twips(0.5);
@@ -299,13 +300,14 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         int x = 0;
         for (const int c : band) {
             const int w = widths[c];
+            const int boxW = totals ? w - 2 * inset : w - twips(1);
             box(x, y, w, rowH);
-            const QString t = fitted(*job, texts.value(c).trimmed(), w - 2 * inset);
+            const QString t = fitted(*job, texts.value(c).trimmed(), boxW);
             const int tw = job->width(t);
             const bool centre = totals ? t == u"合计" : data.centred.value(c);
             const bool rightCell = !centre && (totals || data.rightAligned.value(c));
             clipTo(textTop, y + rowH);
-            at(centre ? x + (w - tw) / 2 : rightCell ? x + w - inset - tw : x + inset, textTop, t);
+            at(x + inset + (centre ? (boxW - tw) / 2 : rightCell ? boxW - tw : 0), textTop, t);
             x += w;
         }
         job->setClipHeight(0);

@@ -578,6 +578,24 @@ TEST_P(StockSummaryWindow, ThePrintShowsTheAmountsAsPlainNumbers)
     const QStringList lines = capture.pageJobs[0].pageLines(0);
     EXPECT_TRUE(lines.filter(S("G2 护发素")).join(QString()).contains(S(" 13.33"))) << lines.join(u'\n').toStdString();
     EXPECT_FALSE(capture.pageJobs[0].text().contains(S("￥")));
+    // A number ends at the right edge of its box: half a millimetre in, 1 mm narrower than the
+    // cell, so 29 twips short of the cell's right edge.
+    const print::PageDocument& doc = capture.pageJobs[0];
+    print::JobOptions measuring;
+    measuring.output = print::PageOutput::Preview;
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"), measuring);
+    int checked = 0;
+    for (const print::PageItem& i : doc.pages[0]) {
+        if (i.isBox() || i.text != u"13.33") continue;
+        job->setFont(i.font);
+        for (const print::PageItem& cell : doc.pageBoxes(0))
+            if (cell.x <= i.x && i.x < cell.x + cell.boxWidth && cell.y <= i.y && i.y < cell.y + cell.boxHeight) {
+                EXPECT_EQ(i.x + job->width(i.text), cell.x + cell.boxWidth - 29);
+                ++checked;
+            }
+    }
+    job->discard();
+    EXPECT_GT(checked, 0);
 }
 
 // On paper narrower than the summary nothing is narrowed or left out: the preview shows nothing
