@@ -656,6 +656,19 @@ bool PrinterInstalled()
     return PrintCapture::current() || !pagePrinterNames().isEmpty();
 }
 
+PrinterPaper CurrentPrinterPaper(const QString& name)
+{
+    if (systemAnswer()) return systemAnswer()->paper;
+    if (PrintCapture::current()) return {};
+    const QString printer = resolvePagePrinter(name);
+    if (printer.isEmpty()) return {};
+    const QPageLayout layout = QPrinter(QPrinterInfo::printerInfo(printer)).pageLayout();
+    if (!layout.isValid()) return {};
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    return {std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height()),
+            layout.orientation() == QPageLayout::Landscape ? 2 : 1};
+}
+
 // ---- Jobs ---------------------------------------------------------------------------------------
 
 BackEnd BackEndOf(const QString& word)

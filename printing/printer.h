@@ -226,9 +226,17 @@ private:
 // The printers of this machine as its print system names them, and its default ("" where none is
 // set). Tests set them (std::nullopt: the print system's own); with them set, a capture in scope
 // still resolves printer names as the devices would.
+// The paper a printer prints on as it stands: its size in millimetres (the shorter side across)
+// and its orientation, 1 portrait, 2 landscape.
+struct PrinterPaper {
+    double widthMm = 210;
+    double heightMm = 297;
+    int orientation = 1;
+};
 struct SystemPrinters {
     QStringList names;
     QString defaultName;
+    PrinterPaper paper;  // the paper of every printer
 };
 void SetSystemPrintersAnswer(std::optional<SystemPrinters> printers);
 
@@ -236,6 +244,10 @@ void SetSystemPrintersAnswer(std::optional<SystemPrinters> printers);
 // counts as one, else the printers the system knows.
 bool PrinterInstalled();
 void SetPrinterInstalledAnswer(std::optional<bool> installed);
+// The current paper of the installed printer of that name (empty or "<系统默认打印机>": the default
+// printer); A4 portrait where none tells its own (no printer; a capture in scope, unless the
+// printers' answer is set).
+PrinterPaper CurrentPrinterPaper(const QString& name = {});
 
 // ---- Jobs -------------------------------------------------------------------------------------
 

@@ -137,12 +137,16 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         return false;
     };
 
-    // The paper: the job's own where the settings set the printer up, else A4; landscape is the
-    // longer side across. Every output keeps its own margin inside the paper.
+    // The paper: the job's own where the settings set the printer up, else the default printer's
+    // as it stands (a PDF's A4); landscape is the longer side across. Every output keeps its own
+    // margin inside the paper.
     const print::PageSetup& setup = job->pageSetup();
-    double paperW = setup.apply && setup.widthMm >= 1 ? setup.widthMm : 210;
-    double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : 297;
-    if (setup.apply && setup.orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
+    const print::PrinterPaper current = setup.apply || options.output == print::PageOutput::Pdf
+                                            ? print::PrinterPaper{} : print::CurrentPrinterPaper();
+    double paperW = setup.apply && setup.widthMm >= 1 ? setup.widthMm : current.widthMm;
+    double paperH = setup.apply && setup.heightMm >= 1 ? setup.heightMm : current.heightMm;
+    const int orientation = setup.apply ? setup.orientation : current.orientation;
+    if (orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
     const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
     const int printableW = twips(paperW - 2 * print::PageMarginMm) - left - right;
     const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);
@@ -183,6 +187,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     // A row is as high as XJ1 asks, and never lower than its text unless the caller keeps the rows
     // as set.
     const int rowH = data.rowsAsSet ? k.mm("XJ1") : std::max(k.mm("XJ1"), textH);
+    // From one row's top to the next: the row, and the caller's allowance where the text fits in it.
+    const int rowStep = rowH + (textH <= rowH ? data.rowAllowance : 0);
     const bool grouped = std::any_of(data.groups.begin(), data.groups.end(),
                                      [](const QString& g) { return !g.isEmpty() && g != u"ONLY"; });
     const int setHeaderH = data.headerHeight > 0 ? data.headerHeight : k.mm("YBT1");
@@ -199,7 +205,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
     const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
                                              : QString();
-    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
+    const int footBlock = (hasTotals ? 2 * rowStep : 0) + twips(3) + footH;
     const bool lines = k.shown("BGX");
 
     // The title over the table (halves to even), 5 mm in when it is wider; the print date ends at
@@ -220,11 +226,11 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     QVector<int> firstRow{0};
     int used = rowsTop;
     for (int r = 0; r < data.rows.size(); ++r) {
-        if (used + rowH > printableH && used > rowsTop) {
+        if (used + rowStep > printableH && used > rowsTop) {
             firstRow << r;
             used = rowsTop;
         }
-        used += rowH;
+        used += rowStep;
     }
     if (used + footBlock > printableH && used > rowsTop) firstRow << int(data.rows.size());
     const int pages = int(firstRow.size());
@@ -248,7 +254,7 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     // box as high as its text and centred in the cell where the cell is higher, else filling it;
     // a wider one in a box as wide as the cell from 1 mm in: broken into lines, each centred, in a
     // box 1 mm lower and 3 mm less high where the caller has wide captions broken, else one line
-    // cut to the box.
+    // cut to the box and centred in it.
     const auto headCell = [&](int x, int y, int w, int h, const QString& caption) {
         QString t = caption.trimmed();
         const int tw = job->width(t), th = job->lineHeight();
@@ -263,9 +269,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
             return job->setClipHeight(0);
         }
         if (!data.wideCaptionsBreak) {
-            const QString line = fitted(*job, t, bw);
+            const QString fit = fitted(*job, t, bw);
+            const QString line = fit.isEmpty() ? t.left(1) : fit;
             clipTo(by, by + bh);
-            at(bx, by, line.isEmpty() ? t.left(1) : line);
+            at(bx + std::max(0, (bw - job->width(line)) / 2), by, line);
             return job->setClipHeight(0);
         }
         by = y + twips(1);
@@ -284,7 +291,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         job->setClipHeight(0);
     };
     // One row of cells: values left, right or centred in their column, as their types set them; the
-    // totals right, their "合计" centred; totals sit 1 mm in, values half a millimetre.
+    // totals right, their "合计" centred; totals in a box 1 mm in from either side, values in one
+    // half a millimetre in and 1 mm narrower than the cell.
     const auto rowCells = [&](const QStringList& texts, int y, bool totals) {
         job->setFont(bodyFont);
         const int inset = totals ? twips(1) : twips(0.5);
@@ -292,13 +300,14 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         int x = 0;
         for (const int c : band) {
             const int w = widths[c];
+            const int boxW = totals ? w - 2 * inset : w - twips(1);
             box(x, y, w, rowH);
-            const QString t = fitted(*job, texts.value(c).trimmed(), w - 2 * inset);
+            const QString t = fitted(*job, texts.value(c).trimmed(), boxW);
             const int tw = job->width(t);
             const bool centre = totals ? t == u"合计" : data.centred.value(c);
             const bool rightCell = !centre && (totals || data.rightAligned.value(c));
             clipTo(textTop, y + rowH);
-            at(centre ? x + (w - tw) / 2 : rightCell ? x + w - inset - tw : x + inset, textTop, t);
+            at(x + inset + (centre ? (boxW - tw) / 2 : rightCell ? boxW - tw : 0), textTop, t);
             x += w;
         }
         job->setClipHeight(0);
@@ -363,12 +372,12 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         heading();
         int y = rowsTop;
         const int end = p + 1 < pages ? firstRow[p + 1] : int(data.rows.size());
-        for (int r = firstRow[p]; r < end; ++r, y += rowH) rowCells(data.rows[r], y, false);
+        for (int r = firstRow[p]; r < end; ++r, y += rowStep) rowCells(data.rows[r], y, false);
         if (p + 1 == pages) {
             if (hasTotals) {
                 rowCells(QStringList(), y, true);
-                rowCells(data.totals, y + rowH, true);
-                y += 2 * rowH;
+                rowCells(data.totals, y + rowStep, true);
+                y += 2 * rowStep;
             }
             y += twips(3);
             job->setFont(footFont);

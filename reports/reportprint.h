@@ -33,6 +33,9 @@ struct ReportPrintData {
     // The column-title row and the rows as high as `headerHeight` and XJ1 make them, a text
     // taller than its cell cut at the cell's bottom (else a row is never lower than its text).
     bool rowsAsSet = false;
+    // Twips a row's band reaches below its outline where its text fits in the row (its text's box
+    // is that much lower than the row): the next row starts that much further down.
+    int rowAllowance = 0;
     // The look of the caller's own. `bold`: the title and the column titles in bold (else every
     // text in regular weight). The point sizes of the company line, the page number and the
     // operator and date line, 0: the size YBT3. `aloneOverBothRows`: a column of no group has its

@@ -386,6 +386,9 @@ void frmJXC::printSummary(const QString& mode)
     // The header rows as high as YBT1 and the rows as XJ1, a taller text cut at its cell's bottom;
     // a caption wider than its cell stands on one line in a box as wide as the cell.
     data.rowsAsSet = true;
+    // A row's text box stands 5 twips lower than the row where the text fits, and the rows keep
+    // that apart.
+    data.rowAllowance = 5;
     data.wideCaptionsBreak = false;
     data.columnSlots = kSummaryColumnCount;
     data.edgeLimit = 0;
@@ -400,7 +403,8 @@ void frmJXC::printSummary(const QString& mode)
         data.groups << c.group;
         const double twips = grid_->isColumnHidden(k) ? 0 : grid_->columnWidth(k) * twipsPerPixel;
         data.widths << reports::ReportPrintWidth(twips / gridPoints, printSettings_);
-        data.rightAligned << (c.type == 5 || c.type == 6);
+        data.rightAligned << (SummaryPrintAlignment(c.type) == SummaryPrintAlign::Right);
+        data.centred << (SummaryPrintAlignment(c.type) == SummaryPrintAlign::Centre);
     }
     // The values print as the summary delivers them: amounts as plain numbers, whatever money
     // format the grid shows them in.

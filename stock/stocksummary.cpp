@@ -180,6 +180,12 @@ QVector<StockSummaryRow> StockSummary::build(Connection& c, const StockSummaryRa
     return rows;
 }
 
+SummaryPrintAlign SummaryPrintAlignment(int type)
+{
+    if (type >= 2 && type <= 6) return SummaryPrintAlign::Right;
+    return type == 7 ? SummaryPrintAlign::Centre : SummaryPrintAlign::Left;
+}
+
 QString FormatSummaryAmount(Decimal value, const QString& moneyFormat)
 {
     return FormatMoney(value, moneyFormat).value_or(value.toString());

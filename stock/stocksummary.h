@@ -66,5 +66,9 @@ public:
 // text around the digits kept, the decimals of its pattern, "," groups thousands), or without one
 // the plain number ("12.5").
 QString FormatSummaryAmount(Decimal value, const QString& moneyFormat);
+// Where the printed summary sets a column's values by its type code: 2, 3, 4, 5 and 6 right, 7
+// centred, any other left.
+enum class SummaryPrintAlign { Left, Right, Centre };
+SummaryPrintAlign SummaryPrintAlignment(int type);
 
 } // namespace salon::stock

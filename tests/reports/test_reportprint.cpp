@@ -150,12 +150,13 @@ TEST(ReportPagePrint, DefaultsPlaceEveryPartOfThePage)
             EXPECT_EQ(b.boxHeight, 567);
         }
 
-    // Cells: numbers end half a millimetre inside their column, dates stand in its middle; the
-    // totals end a millimetre inside, "合计" centred.
+    // Cells: numbers end at the right of their box, half a millimetre in and 1 mm narrower than
+    // the column (29 twips inside it), dates stand in its middle; the totals end a millimetre
+    // inside, "合计" centred.
     const print::PageItem small = item(doc, 0, S("12.50")), big = item(doc, 0, S("1,222.00"));
     EXPECT_EQ(small.font.size, 12);
-    EXPECT_EQ(small.x + m.width(S("12.50"), "宋体", 12), kLeft + tableW - 28);
-    EXPECT_EQ(big.x + m.width(S("1,222.00"), "宋体", 12), kLeft + tableW - 28);
+    EXPECT_EQ(small.x + m.width(S("12.50"), "宋体", 12), kLeft + tableW - 29);
+    EXPECT_EQ(big.x + m.width(S("1,222.00"), "宋体", 12), kLeft + tableW - 29);
     const print::PageItem date = item(doc, 0, S("2026-12-01"));
     EXPECT_NEAR(date.x + m.width(date.text, "宋体", 12) / 2.0, kLeft + 1500 + 750, 1);
     const print::PageItem name = item(doc, 0, S("洗剪吹"));

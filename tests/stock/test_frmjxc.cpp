@@ -9,6 +9,7 @@
 #include "dlggoods.h"
 #include "frmjxc.h"
 #include "printer.h"
+#include "params.h"
 #include "printsettings.h"
 #include "settings.h"
 #include "summaryfixture.h"
@@ -117,6 +118,21 @@ protected:
     {
         SavePrintSettings(AisConnection(), QString::number(kSummaryReportId),
                                  S("YBT1=12\r\nMRPRN=F\r\nW=1000\r\nH=297") + S(more));
+    }
+    // The one page job of 预览 on a warehouse's summary after the print settings' 确定; `before`
+    // acts on the window first.
+    print::PageDocument previewed(const char* storage, const std::function<void(frmJXC&)>& before = {})
+    {
+        print::PrintCapture capture;
+        DialogScript script;
+        withWindow(script, storage, [&](frmJXC& w) {
+            if (before) before(w);
+            answerPrintSetup(script, true);
+            w.button(S("预览"))->click();
+        });
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(capture.pageJobs.size(), 1);
+        return capture.pageJobs.value(0);
     }
     static void answerPrintSetup(DialogScript& script, bool ok)
     {
@@ -562,6 +578,24 @@ TEST_P(StockSummaryWindow, ThePrintShowsTheAmountsAsPlainNumbers)
     const QStringList lines = capture.pageJobs[0].pageLines(0);
     EXPECT_TRUE(lines.filter(S("G2 护发素")).join(QString()).contains(S(" 13.33"))) << lines.join(u'\n').toStdString();
     EXPECT_FALSE(capture.pageJobs[0].text().contains(S("￥")));
+    // A number ends at the right edge of its box: half a millimetre in, 1 mm narrower than the
+    // cell, so 29 twips short of the cell's right edge.
+    const print::PageDocument& doc = capture.pageJobs[0];
+    print::JobOptions measuring;
+    measuring.output = print::PageOutput::Preview;
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"), measuring);
+    int checked = 0;
+    for (const print::PageItem& i : doc.pages[0]) {
+        if (i.isBox() || i.text != u"13.33") continue;
+        job->setFont(i.font);
+        for (const print::PageItem& cell : doc.pageBoxes(0))
+            if (cell.x <= i.x && i.x < cell.x + cell.boxWidth && cell.y <= i.y && i.y < cell.y + cell.boxHeight) {
+                EXPECT_EQ(i.x + job->width(i.text), cell.x + cell.boxWidth - 29);
+                ++checked;
+            }
+    }
+    job->discard();
+    EXPECT_GT(checked, 0);
 }
 
 // On paper narrower than the summary nothing is narrowed or left out: the preview shows nothing
@@ -581,6 +615,32 @@ TEST_P(StockSummaryWindow, ASummaryWiderThanThePaperDoesNotPrint)
     });
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(capture.pageJobs.isEmpty());
+}
+
+// With MRPRN other than "F" the summary prints on the default printer's paper as it stands: it is
+// refused only where that paper, in its orientation, is narrower than the summary.
+TEST_P(StockSummaryWindow, WithoutPrinterSetUpTheDefaultPrintersPaperHoldsThePage)
+{
+    SavePrintSettings(AisConnection(), QString::number(kSummaryReportId), S("YBT1=12\r\nMRPRN=T"));
+    struct Reset {
+        ~Reset() { print::SetSystemPrintersAnswer({}); }
+    } reset;
+    for (const auto& [paper, prints] : {std::pair{print::PrinterPaper{1000, 1200, 1}, true},
+                                        {print::PrinterPaper{297, 1000, 2}, true},
+                                        {print::PrinterPaper{297, 1000, 1}, false},
+                                        {print::PrinterPaper{}, false}}) {
+        print::SetSystemPrintersAnswer(print::SystemPrinters{{S("Buero")}, S("Buero"), paper});
+        print::PrintCapture capture;
+        DialogScript script;
+        withWindow(script, "002", [&](frmJXC& w) {
+            answerPrintSetup(script, true);
+            if (!prints) script.message(S("指定纸张小于实际打印尺寸！"));
+            w.button(S("打印"))->click();
+            EXPECT_EQ(GetParamLine(w.printSettings(), S("MRPRN"), {}), S("T"));
+        });
+        EXPECT_TRUE(script.finished()) << paper.widthMm << " " << paper.orientation;
+        EXPECT_EQ(capture.pageJobs.size(), prints ? 1 : 0) << paper.widthMm << " " << paper.orientation;
+    }
 }
 
 // The print lays the grid out as it shows it: each column as wide per point of the grid's font as
@@ -638,6 +698,59 @@ TEST_P(StockSummaryWindow, ThePrintFollowsTheGridAtTheHeadingsSize)
     EXPECT_EQ(item(0, S("编号")).y, headTop + (680 - textH) / 2);
     EXPECT_EQ(item(0, S("期初余额")).y, headTop);
     EXPECT_EQ(item(0, S("数量")).y, headTop + 340);
+}
+
+// The rows' outlines are XJ1 high; a row whose text fits in it reaches 5 twips further, so rows
+// stand XJ1 + 5 twips apart and the closing line 3 mm under the last one's reach; a row lower
+// than its text is cut at XJ1 and the next follows at once.
+TEST_P(StockSummaryWindow, RowsStandApartByTheirBands)
+{
+    for (const auto& [xj1, outline, step] : {std::tuple{"7", 397, 402}, {"4", 227, 227}}) {
+        printOnWidePaper((std::string("\r\nXJ1=") + xj1).c_str());
+        const print::PageDocument doc = previewed("002");
+        ASSERT_EQ(doc.pages.size(), 1);
+        const QList<print::PageItem> boxes = doc.pageBoxes(0);
+        ASSERT_EQ(boxes.size(), 3 + 9 + 18 + 3 * 21);
+        const int firstRow = 3 + 9 + 18;
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(boxes[firstRow + 21 * r].boxHeight, outline) << xj1;
+            EXPECT_EQ(boxes[firstRow + 21 * r].y, boxes[firstRow].y + r * step) << xj1 << " row " << r;
+        }
+        for (const print::PageItem& i : doc.pages[0])
+            if (i.text.startsWith(S("操作员："))) {
+                EXPECT_EQ(i.y, boxes[firstRow].y + 3 * step + 170) << xj1;
+            }
+    }
+}
+
+// A caption wider than its heading cell stands in a box as wide as the cell, 1 mm in, cut to the
+// box and centred in it.
+TEST_P(StockSummaryWindow, AWideCaptionStandsCentredInItsBox)
+{
+    printOnWidePaper();
+    const print::PageDocument doc = previewed("002", [](frmJXC& w) {
+        QFont font = w.grid()->font();
+        font.setPointSize(9);
+        w.grid()->setFont(font);
+        // 品名规格 at 30 twips a point, narrower than its four characters.
+        w.grid()->setColumnWidth(2, int(std::lround(30 * 9 * w.logicalDpiX() / 1440.0)));
+    });
+    ASSERT_FALSE(doc.pages.isEmpty());
+    const print::PageItem cell = doc.pageBoxes(0).value(1);
+    print::JobOptions measuring;
+    measuring.output = print::PageOutput::Preview;
+    const auto job = print::PrintJob::begin(print::BackEnd::Page, {}, S("measure"), measuring);
+    bool found = false;
+    for (const print::PageItem& i : doc.pages[0])
+        if (!i.isBox() && i.text.startsWith(u'品')) {
+            found = true;
+            job->setFont(i.font);
+            ASSERT_GT(job->width(S("品名规格")), cell.boxWidth);
+            EXPECT_LT(job->width(i.text), cell.boxWidth) << i.text.toStdString();
+            EXPECT_EQ(i.x, cell.x + 57 + (cell.boxWidth - job->width(i.text)) / 2) << i.text.toStdString();
+        }
+    job->discard();
+    EXPECT_TRUE(found) << doc.text().toStdString();
 }
 
 // The export: the two header rows with the group titles merged over their columns (the transfers

@@ -91,4 +91,15 @@ TEST(StockSummaryAmounts, TheMoneyFormatOfTheSettings)
         EXPECT_EQ(FormatSummaryAmount(*Decimal::parse(S(k.value)), S(k.format)), S(k.text)) << k.value << " " << k.format;
 }
 
+// The print sets numbers of every kind right and dates centred, whatever the window's columns hold.
+TEST(StockSummaryAmounts, ThePrintAlignsAColumnByItsType)
+{
+    for (const auto& [type, align] : {std::pair{2, SummaryPrintAlign::Right}, {3, SummaryPrintAlign::Right},
+                                      {4, SummaryPrintAlign::Right}, {5, SummaryPrintAlign::Right},
+                                      {6, SummaryPrintAlign::Right}, {7, SummaryPrintAlign::Centre},
+                                      {200, SummaryPrintAlign::Left}, {202, SummaryPrintAlign::Left},
+                                      {131, SummaryPrintAlign::Left}, {0, SummaryPrintAlign::Left}})
+        EXPECT_EQ(SummaryPrintAlignment(type), align) << type;
+}
+
 SALON_ENGINE_TESTS(StockSummaryTest);
