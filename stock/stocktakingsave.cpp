@@ -100,7 +100,7 @@ billform::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, c
                                                   {"FGroup", kind.word},
                                                   {"FNum", numberText},
                                                   {"FIncode", l.incode.trimmed()}}
-                                     + booked[i].columns + RowColumns{{"FNote", l.note.trimmed()}, {"FFlag", QString()}};
+                                     + booked[i].columns + RowColumns{{"FNote", l.note.trimmed()}, {"FFlag", S("")}};
             if (!save.step(lineFailure, duplicate, [&] { InsertRow(c, kind.detailTable, columns, S("没有写入明细。")); }))
                 return false;
         }

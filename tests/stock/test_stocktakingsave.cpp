@@ -92,6 +92,9 @@ TEST_P(StocktakingSaving, StocktakingBooksAtTheUnchangedAverage)
                    "ORDER BY FSerialNum2"),
               (QStringList{S("1|202612|盘点|1|G1|9|-2|-18|破损|"), S("2|202612|盘点|1|G2|2.5|3|7.5||"),
                            S("3|202612|盘点|1|G1|5|-4|-20||")}));
+    // The lines' mark is the empty text, not a missing value.
+    EXPECT_EQ(rows("SELECT FSerialNum FROM ICPandianDetail WHERE FFlag = '' ORDER BY FSerialNum2"),
+              (QStringList{S("1"), S("2"), S("3")}));
     EXPECT_EQ(stock(), (QStringList{S("G1|4|12|5|4|Y"), S("G2|3|7.5|2.5|2|Y")}));
     EXPECT_EQ(storage(), (QStringList{S("G1|001|0|0|6|30|Y"), S("G1|002|4|20|4|20|Y"), S("G2|001|3|7.5|0|0|N")}));
     EXPECT_EQ(rows("SELECT FStorageNo, FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("001|Y"), S("002|N")}));
@@ -117,6 +120,8 @@ TEST_P(StocktakingSaving, PriceAdjustmentRevaluesEveryWarehouse)
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum, FIncode, FQty, FAvgInprc0, FAvgInprc, FIamt, FNote FROM ICTiaojiaDetail "
                    "ORDER BY FSerialNum2"),
               (QStringList{S("1|调价|1|G1|7|5|6.5|10.5|涨价"), S("2|调价|1|G2|0|2.5|3|0|")}));
+    EXPECT_EQ(rows("SELECT FSerialNum FROM ICTiaojiaDetail WHERE FFlag = '' ORDER BY FSerialNum2"),
+              (QStringList{S("1"), S("2")}));
     EXPECT_EQ(stock(), (QStringList{S("G1|10|65|6.5|6.5|Y"), S("G2|0|0|3|3|Y")}));
     EXPECT_EQ(storage(), (QStringList{S("G1|001|6|39|6|30|Y"), S("G1|002|4|26|4|20|Y")}));
     EXPECT_EQ(rows("SELECT FFlag FROM MMStorage ORDER BY FStorageNo"), (QStringList{S("N"), S("N")}));
