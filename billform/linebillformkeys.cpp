@@ -189,7 +189,7 @@ bool LineBillForm::keyDown(QKeyEvent* e)
         return true;
     }
     case Qt::Key_F11:
-        SetToolbarState();
+        if (kind_.browseKey) SetToolbarState();
         return true;
     case Qt::Key_Plus:
         if (!(e->modifiers() & Qt::KeypadModifier)) return false;

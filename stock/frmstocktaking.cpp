@@ -26,6 +26,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.footer2Column.clear();
     d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
     d.settingsButton = d.cancelButton = false;
+    d.browseKey = false;  // F11 does nothing
     d.lineRefusalTitle.clear();
     d.minRows = 7;
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines

@@ -388,6 +388,14 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
     script.message(S("ＤＥＬ　　删除明细"));
     QTest::keyClick(count.detail(0), Qt::Key_F1);
     EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
+    // F11 and F4 are taken and do nothing: not even the toolbar is set again.
+    count.detail(0)->setFocus();
+    for (auto key : {Qt::Key_F11, Qt::Key_F4}) {
+        count.toolbarAction(S("删除"))->setEnabled(false);
+        QTest::keyClick(count.detail(0), key);
+        EXPECT_FALSE(count.toolbarAction(S("删除"))->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), count.detail(0));
+    }
     count.hide();
 
     BillFormArgs costArgs = MakeBillFormArgs(S("调价单"), BillFormMode::New, {}, {}, {});
