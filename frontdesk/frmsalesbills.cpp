@@ -351,7 +351,9 @@ void FrmSales::showBill()
         // A Boolean read into a text reads "True" or "False".
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
-        cells[CDiscPrice] = source.stored ? l.discountedPrice.toString() : l.discountedPrice.toString(n);
+        // The price after the line's rate as it works out, not cut to the amount places; a line
+        // without a rate shows its price as column 4 does.
+        cells[CDiscPrice] = l.rate ? l.discountedPrice.toString() : cells[CPrice];
         cells[CPointsExp] = l.pointsFormula;
         cells[CPoints] = l.points.toString();
         cells[CRateExp] = l.discountFormula;

@@ -189,7 +189,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
     EXPECT_EQ(grid->horizontalHeaderItem(14)->text(), QStringLiteral("折扣(%)"));
     for (int c = 8; c < 38; ++c) EXPECT_EQ(grid->isColumnHidden(c), c != 14) << "column " << c;
-    EXPECT_EQ(grid->item(0, 15)->text(), QStringLiteral("88.00"));  // the discounted price, hidden
+    EXPECT_EQ(grid->item(0, 15)->text(), QStringLiteral("88"));  // the discounted price at 100 %, hidden
     form.findChild<QLineEdit*>(QStringLiteral("明细备注"))->setText(QStringLiteral("加急"));
     enterLine(form, "C01", "1");
     EXPECT_EQ(grid->item(2, 7)->text(), QStringLiteral("加急"));
@@ -413,6 +413,8 @@ TEST_P(SalesForm, ThePerItemBillRateIsRoundedOnce)
     ASSERT_EQ(form.draft().calc.lines.size(), 1);
     EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("8.51"));
     EXPECT_EQ(box(form, "折扣")->text(), QStringLiteral("85.01"));
+    // The hidden discounted price is the price at the rate as it is, not cut to the amount places.
+    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 15)->text(), QStringLiteral("8.5085"));
     EXPECT_TRUE(script.finished());
 }
 
