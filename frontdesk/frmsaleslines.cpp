@@ -196,7 +196,9 @@ bool FrmSales::commitEditor()
         // The rate typed for the line (the manual per-item rule keeps it); its points count only for
         // a card that earns points.
         l.rate.reset();
-        if (!lineRate_->text().trimmed().isEmpty()) l.rate = boxNumber(lineRate_);
+        // A line changed that had no rate (shown as 0) stays without one unless another rate is typed.
+        const bool noRateKept = lineMode_ == u"修改" && !editorItem_->rate && boxNumber(lineRate_).isZero();
+        if (!lineRate_->text().trimmed().isEmpty() && !noRateKept) l.rate = boxNumber(lineRate_);
         // A stored line changed in its price or rate is priced afresh.
         if (l.price != editorItem_->price || l.rate != editorItem_->rate) l.soldRate = false;
         // Its commissions follow a changed quantity: they are so much per unit.
@@ -294,8 +296,9 @@ bool FrmSales::showLine(int row)
     const std::pair<QLineEdit*, int> shown[] = {{code_, CCode},  {goodsName_, CName}, {goodsUnit_, CUnit}, {price_, CPrice},  {qty_, CQty},
                                                 {lineNote_, CNote}, {linePoints_, CPoints}};
     for (const auto& [box, column] : shown) box->setText(cell(column));
+    // The rate as a number: a line without one reads 0.
     QString rate = cell(CRate);
-    lineRate_->setText(rate.remove(u'%'));
+    lineRate_->setText(Decimal::leadingNumber(rate.remove(u'%').trimmed()).toString());
     if (row < draft_.calc.lines.size()) {
         editorItem_ = draft_.calc.lines[row];
         editorTexts_ = draft_.calc.lines[row].source;

@@ -46,7 +46,7 @@ protected:
 };
 
 // A cashier without the goods right: the list refuses to open and hands back no code, which is looked
-// up as a list closed on no row is (not found, the editors emptied); the cursor goes to the quantity.
+// up as a list closed on no row is (the editors emptied without a word); the cursor goes to the quantity.
 TEST_P(SalesGoodsPicker, AListThatCannotOpenEmptiesTheEditorsAndMovesToTheQuantity)
 {
     G().OperatorRights = QStringLiteral("WM=T");
@@ -61,7 +61,6 @@ TEST_P(SalesGoodsPicker, AListThatCannotOpenEmptiesTheEditorsAndMovesToTheQuanti
     ASSERT_EQ(QApplication::focusWidget(), code);
     QTest::keyClicks(code, QStringLiteral("S01"));
     script.message(QStringLiteral("您无“商品编码查询”权限！"));
-    script.message(QStringLiteral("此商品编码不存在！"));  // the empty code handed back is looked up
     QTest::keyClick(code, Qt::Key_F3);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(form.text(QStringLiteral("编码")), QString());

@@ -638,4 +638,48 @@ TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
     EXPECT_TRUE(script.finished());
 }
 
+// A line shown in the editors gives its rate as a number: a line without a rate (a free line, a
+// stored line of rate -1, any line under changeable prices) reads 0, and changing such a line
+// leaves it without a rate and at its full price.
+TEST_P(SalesBillModes, AShownLinesRateReadsAsANumber)
+{
+    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
+               "VALUES (202612, '外卖', 'W-1', 88, 79.2, 79.2, 90)"));
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate, 类型) VALUES (1, 202612, '外卖', 'W-1', 'S01', 1, 12.5, 12.5, 0, -1, '赠单'), "
+               "(2, 202612, '外卖', 'W-1', 'C01', 1, 79.2, 88, 79.2, 90, '')"));
+    {
+        SalesFormArgs args = browsing("W-1");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        auto* grid = form.findChild<QTableWidget*>(S("FG"));
+        const struct {
+            int row;
+            const char* rate;
+        } shown[] = {{1, "90"}, {0, "0"}};
+        for (const auto& l : shown) {
+            grid->setCurrentCell(l.row, 1);
+            EXPECT_EQ(box(form, "折扣值")->text(), S(l.rate)) << l.row;
+        }
+        EXPECT_TRUE(script.finished());
+    }
+    c().exec(S("UPDATE MMAisSet SET FSnprcType = '变价'"));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    args.BillName = S("销售单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterLine(form, "C01", "1");
+    form.command(S("取消"));
+    form.findChild<QTableWidget*>(S("FG"))->setCurrentCell(0, 1);
+    form.command(S("修改"));
+    EXPECT_EQ(box(form, "折扣值")->text(), S("0"));
+    box(form, "数量")->setText(S("2"));
+    form.findChild<QPushButton*>(S("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_FALSE(form.draft().calc.lines[0].rate.has_value());
+    EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("176.00"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
