@@ -374,6 +374,19 @@ private:
 // expression); Backspace or Delete reaching into the prefix, or on a field, empties the whole
 // column. The shown and total flags take their letters only, and a double click steps them on.
 class OutputKeys : public QObject {
+    // A key that changes the text as typing does: a character, a control character (the keyboard
+    // gives Ctrl+V as one), or an editing shortcut that comes without one (Shift+Insert).
+    static bool editsText(const QKeyEvent* key)
+    {
+        const QString t = key->text();
+        if (!t.isEmpty() && (t.at(0).isPrint() || (t.at(0).unicode() < 0x20 && !QStringLiteral("\b\t\n\r\x1b").contains(t.at(0)))))
+            return true;
+        for (const QKeySequence::StandardKey k : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                                                  QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+            if (key->matches(k)) return true;
+        return false;
+    }
+
 public:
     OutputKeys(DlgCtSQL* wizard, QWidget* editor, int row, int column)
         : QObject(editor), w_(wizard), row_(row), column_(column)
@@ -394,7 +407,7 @@ protected:
                 box->clear();
                 return true;
             }
-            return !key->text().isEmpty() && key->text().at(0).isPrint();
+            return editsText(key);
         }
         if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
@@ -405,7 +418,7 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
         const bool erase = k == Qt::Key_Backspace || k == Qt::Key_Delete;
-        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+        const bool typed = editsText(key);
         if (row_ == DlgCtSQL::Title || row_ == DlgCtSQL::GroupRule) return false;  // free typing
         if (row_ == DlgCtSQL::Field) {
             const bool expression = box->text().startsWith(QStringLiteral("Exp:"));
@@ -422,7 +435,7 @@ protected:
             return true;
         }
         if (!typed) return false;
-        const QChar c = key->text().at(0).toUpper();
+        const QChar c = key->text().isEmpty() ? QChar() : key->text().at(0).toUpper();
         if (row_ == DlgCtSQL::Display) {
             if (c == u'N') box->setText(S("数字"));
             else if (c == u'C') box->setText(S("文本"));

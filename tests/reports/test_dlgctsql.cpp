@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -1696,4 +1697,56 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
             const int horizontal = a.isValid() ? a.toInt() & Qt::AlignHorizontal_Mask : int(Qt::AlignHCenter);
             EXPECT_EQ(horizontal, column == 1 || column >= 3 ? int(Qt::AlignLeft) : int(Qt::AlignHCenter)) << i << " " << column;
         }
+}
+
+// The output cells that take no typing take no editing shortcut either: a paste, a cut or an undo
+// leaves the flags, the aggregate and a field (or the "Exp:" prefix) as they were; behind "Exp:"
+// the expression takes a paste as it takes typing.
+TEST_P(QueryWizard, OutputCellsThatTakeNoTypingTakeNoPasteOrCut)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
+                                                {S("双倍"), S("Exp:[消费金额]*2"), {}, {}, S("数字")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const struct {
+        int row, column;
+        const char* clipboard;
+        bool atEnd;
+        QKeyCombination keys;
+        const char* kept;
+    } cases[] = {
+        {DlgCtSQL::Display, 0, "abc", true, Qt::CTRL | Qt::Key_V, "Yes"},
+        {DlgCtSQL::Display, 0, "abc", true, Qt::SHIFT | Qt::Key_Insert, "Yes"},
+        {DlgCtSQL::Total, 0, "abc", true, Qt::CTRL | Qt::Key_V, "合计"},
+        {DlgCtSQL::Total, 0, "abc", false, Qt::CTRL | Qt::Key_X, "合计"},
+        {DlgCtSQL::Aggregate, 0, "GROUP", true, Qt::CTRL | Qt::Key_V, "求和"},
+        {DlgCtSQL::Field, 0, "客户", false, Qt::CTRL | Qt::Key_V, "消费金额"},
+        {DlgCtSQL::Field, 1, "Exp:1+", false, Qt::CTRL | Qt::Key_V, "Exp:[消费金额]*2"},
+        {DlgCtSQL::Field, 1, "+1", true, Qt::CTRL | Qt::Key_V, "Exp:[消费金额]*2+1"},
+    };
+    for (const auto& c : cases) {
+        QApplication::clipboard()->setText(S(c.clipboard));
+        out->setCurrentItem(nullptr);
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(c.row, c.column)).center());
+        QWidget* editor = openEditor(out);
+        ASSERT_TRUE(editor) << c.kept;
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        auto* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        ASSERT_TRUE(box) << c.kept;
+        if (c.atEnd) box->end(false);
+        else box->selectAll();
+        // As the keyboard gives it: a control key with its control character.
+        const QString text = c.keys.keyboardModifiers() == Qt::ControlModifier ? QString(QChar(c.keys.key() - Qt::Key_A + 1)) : QString();
+        QKeyEvent press(QEvent::KeyPress, c.keys.key(), c.keys.keyboardModifiers(), text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        out->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(out, c.row, c.column), S(c.kept)) << c.row << " " << c.clipboard;
+    }
 }
