@@ -449,13 +449,12 @@ protected:
     }
 
 private:
-    // The double click's step of the shown flag.
+    // The double click's step of the shown flag: only "数字" and a blank text are read trimmed.
     static QString nextShown(const QString& text)
     {
-        const QString t = text.trimmed();
-        if (t == S("文本") || t.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
-        if (t == S("数字")) return QStringLiteral("No");
-        if (t.isEmpty() || t.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
+        if (text == S("文本") || text.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
+        if (text.trimmed() == S("数字")) return QStringLiteral("No");
+        if (text.trimmed().isEmpty() || text.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
         return text;
     }
 

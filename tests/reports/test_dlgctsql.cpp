@@ -1750,3 +1750,28 @@ TEST_P(QueryWizard, OutputCellsThatTakeNoTypingTakeNoPasteOrCut)
         EXPECT_EQ(cell(out, c.row, c.column), S(c.kept)) << c.row << " " << c.clipboard;
     }
 }
+
+// A double click on 显示 steps "文本" and "Yes" (any case) on to "数字", "数字" with blanks around it
+// to "No", "No" (any case) and a blank text to "文本"; any other text, one of those words with
+// blanks around it too, stays.
+TEST_P(QueryWizard, ADoubleClickOnTheShownFlagStepsOnlyItsOwnWords)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Display, 0)).center());
+    auto* shown = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(shown);
+    const struct {
+        const char *before, *after;
+    } cases[] = {{"文本", "数字"}, {"yES", "数字"}, {" 数字 ", "No"}, {"nO", "文本"}, {"  ", "文本"},
+                 {" Yes", " Yes"}, {" 文本", " 文本"}, {"No ", "No "}, {"显示", "显示"}};
+    for (const auto& c : cases) {
+        shown->setText(S(c.before));
+        QTest::mouseDClick(shown, Qt::LeftButton);
+        EXPECT_EQ(shown->text(), S(c.after)) << c.before;
+    }
+    out->setCurrentItem(nullptr);
+}
