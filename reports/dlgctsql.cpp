@@ -399,6 +399,14 @@ protected:
         // A list's keys come to the list itself; its edit field takes those the list passes on.
         auto* list = qobject_cast<QComboBox*>(watched);
         auto* box = list ? list->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        // What an input method gives comes as typed characters: where typing is refused, so is it.
+        if (box && event->type() == QEvent::InputMethod && row_ != DlgCtSQL::Title && row_ != DlgCtSQL::GroupRule) {
+            if (isLocked(box)) return true;
+            if (row_ == DlgCtSQL::Field) return !typingAllowedInField(box);
+            if (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)
+                for (const QChar c : static_cast<QInputMethodEvent*>(event)->commitString()) flagKey(box, c.toUpper());
+            return true;
+        }
         if (box && (row_ == DlgCtSQL::Aggregate || row_ == DlgCtSQL::Sort) && event->type() == QEvent::KeyPress) {
             if (isLocked(box)) return true;
             // The aggregate and sort lists take no typing; Backspace or Delete empties them.
@@ -428,14 +436,27 @@ protected:
                 w_->clearOutputColumn(column_);
                 return true;
             }
-            return typed && (!expression || at < 4);
+            return typed && !typingAllowedInField(box);
         }
         if (erase) {
             box->clear();
             return true;
         }
         if (!typed) return false;
-        const QChar c = key->text().isEmpty() ? QChar() : key->text().at(0).toUpper();
+        flagKey(box, key->text().isEmpty() ? QChar() : key->text().at(0).toUpper());
+        return true;
+    }
+
+private:
+    // The field list is typed into only behind "Exp:": the expression.
+    static bool typingAllowedInField(const QLineEdit* box)
+    {
+        const int at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        return box->text().startsWith(QStringLiteral("Exp:")) && at >= 4;
+    }
+    // A letter typed into the shown or the total flag sets it; any other character does nothing.
+    void flagKey(QLineEdit* box, QChar c) const
+    {
         if (row_ == DlgCtSQL::Display) {
             if (c == u'N') box->setText(S("数字"));
             else if (c == u'C') box->setText(S("文本"));
@@ -445,7 +466,6 @@ protected:
         } else if (c == u'N') {
             box->clear();
         }
-        return true;
     }
 
 private:

@@ -1775,3 +1775,41 @@ TEST_P(QueryWizard, ADoubleClickOnTheShownFlagStepsOnlyItsOwnWords)
     }
     out->setCurrentItem(nullptr);
 }
+
+// What an input method commits counts as typed: the flags take only their letters, the lists and a
+// field take nothing, and behind "Exp:" the expression takes it.
+TEST_P(QueryWizard, OutputCellsTakeAnInputMethodsTextAsTyping)
+{
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
+                                                {S("双倍"), S("Exp:[消费金额]"), {}, {}, S("数字")}}});
+    }
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const struct {
+        int row, column;
+        const char *commit, *cell;
+    } cases[] = {
+        {DlgCtSQL::Display, 0, "显示", "Yes"},    {DlgCtSQL::Display, 0, "n", "数字"},
+        {DlgCtSQL::Total, 0, "合计否", "合计"},   {DlgCtSQL::Aggregate, 0, "平均数", "求和"},
+        {DlgCtSQL::Field, 0, "客户", "消费金额"}, {DlgCtSQL::Field, 1, "＊２", "Exp:[消费金额]＊２"},
+    };
+    for (const auto& c : cases) {
+        out->setCurrentItem(nullptr);
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(c.row, c.column)).center());
+        QWidget* editor = openEditor(out);
+        ASSERT_TRUE(editor) << c.cell;
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (auto* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor)) box->end(false);
+        QInputMethodEvent commit;
+        commit.setCommitString(S(c.commit));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+        out->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(out, c.row, c.column), S(c.cell)) << c.row << " " << c.commit;
+    }
+}
