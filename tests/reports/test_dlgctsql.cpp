@@ -138,6 +138,24 @@ protected:
         return nullptr;
     }
     static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+    // Clicks an output cell and answers the text box of the editor it opens (a list's edit field).
+    static QLineEdit* clickOutputCell(QTableWidget* out, int row, int column)
+    {
+        out->setCurrentItem(nullptr);
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, column)).center());
+        QWidget* editor = openEditor(out);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    }
+    // Definition 150 of the sales bills: a summed money column and an expression.
+    static void storeMoneyAndExpression(const QString& expression)
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
+                                                {S("双倍"), expression, {}, {}, S("数字")}}});
+    }
 
     // A definition of the sales bills: two basic conditions, a general one, three output columns.
     static void fill(DlgCtSQL& w)
@@ -1704,13 +1722,7 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
 // the expression takes a paste as it takes typing.
 TEST_P(QueryWizard, OutputCellsThatTakeNoTypingTakeNoPasteOrCut)
 {
-    {
-        AisUse use;
-        WriteReportDefinition(use.connection(), 150,
-                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
-                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
-                                                {S("双倍"), S("Exp:[消费金额]*2"), {}, {}, S("数字")}}});
-    }
+    storeMoneyAndExpression(S("Exp:[消费金额]*2"));
     QueryWizardArgs a = args();
     DlgCtSQL w(a);
     show(w);
@@ -1733,12 +1745,7 @@ TEST_P(QueryWizard, OutputCellsThatTakeNoTypingTakeNoPasteOrCut)
     };
     for (const auto& c : cases) {
         QApplication::clipboard()->setText(S(c.clipboard));
-        out->setCurrentItem(nullptr);
-        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(c.row, c.column)).center());
-        QWidget* editor = openEditor(out);
-        ASSERT_TRUE(editor) << c.kept;
-        auto* combo = qobject_cast<QComboBox*>(editor);
-        auto* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QLineEdit* box = clickOutputCell(out, c.row, c.column);
         ASSERT_TRUE(box) << c.kept;
         if (c.atEnd) box->end(false);
         else box->selectAll();
@@ -1780,13 +1787,7 @@ TEST_P(QueryWizard, ADoubleClickOnTheShownFlagStepsOnlyItsOwnWords)
 // field take nothing, and behind "Exp:" the expression takes it.
 TEST_P(QueryWizard, OutputCellsTakeAnInputMethodsTextAsTyping)
 {
-    {
-        AisUse use;
-        WriteReportDefinition(use.connection(), 150,
-                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
-                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
-                                                {S("双倍"), S("Exp:[消费金额]"), {}, {}, S("数字")}}});
-    }
+    storeMoneyAndExpression(S("Exp:[消费金额]"));
     QueryWizardArgs a = args();
     DlgCtSQL w(a);
     show(w);
@@ -1800,12 +1801,9 @@ TEST_P(QueryWizard, OutputCellsTakeAnInputMethodsTextAsTyping)
         {DlgCtSQL::Field, 0, "客户", "消费金额"}, {DlgCtSQL::Field, 1, "＊２", "Exp:[消费金额]＊２"},
     };
     for (const auto& c : cases) {
-        out->setCurrentItem(nullptr);
-        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(c.row, c.column)).center());
-        QWidget* editor = openEditor(out);
-        ASSERT_TRUE(editor) << c.cell;
-        auto* combo = qobject_cast<QComboBox*>(editor);
-        if (auto* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor)) box->end(false);
+        QLineEdit* box = clickOutputCell(out, c.row, c.column);
+        ASSERT_TRUE(box) << c.cell;
+        box->end(false);
         QInputMethodEvent commit;
         commit.setCommitString(S(c.commit));
         QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
