@@ -733,11 +733,6 @@ public:
         const bool none = text == S("(无)");
         if (none) text.clear();
         const QString before = index.data().toString();
-        // The field cell holds a field of the table or an expression behind "Exp:", nothing else
-        // (a text pasted past the keys keeps the cell as it was).
-        if (grid_ == 2 && index.row() == DlgCtSQL::Field && !text.isEmpty() && !text.startsWith(QStringLiteral("Exp:")) &&
-            !w_->fieldOf(text))
-            return;
         model->setData(index, text);
         // "(无)" clears the whole column, whatever the field cell held before.
         if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());

@@ -1811,3 +1811,21 @@ TEST_P(QueryWizard, OutputCellsTakeAnInputMethodsTextAsTyping)
         EXPECT_EQ(cell(out, c.row, c.column), S(c.cell)) << c.row << " " << c.commit;
     }
 }
+
+// A text put into the field list past its keys (the edit field's menu pastes it) is written back
+// as it stands when the cell is left.
+TEST_P(QueryWizard, AFieldTextPastedThroughTheMenuIsWrittenBack)
+{
+    storeMoneyAndExpression(S("Exp:[消费金额]"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    QApplication::clipboard()->setText(S("abc"));
+    QLineEdit* box = clickOutputCell(out, DlgCtSQL::Field, 0);
+    ASSERT_TRUE(box);
+    box->selectAll();
+    box->paste();
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0) + u'|' + cell(out, DlgCtSQL::Title, 0), S("abc|金额"));
+}
