@@ -374,6 +374,19 @@ private:
 // expression); Backspace or Delete reaching into the prefix, or on a field, empties the whole
 // column. The shown and total flags take their letters only, and a double click steps them on.
 class OutputKeys : public QObject {
+    // A key that changes the text as typing does: a character, a control character (the keyboard
+    // gives Ctrl+V as one), or an editing shortcut that comes without one (Shift+Insert).
+    static bool editsText(const QKeyEvent* key)
+    {
+        const QString t = key->text();
+        if (!t.isEmpty() && (t.at(0).isPrint() || (t.at(0).unicode() < 0x20 && !QStringLiteral("\b\t\n\r\x1b").contains(t.at(0)))))
+            return true;
+        for (const QKeySequence::StandardKey k : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                                                  QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+            if (key->matches(k)) return true;
+        return false;
+    }
+
 public:
     OutputKeys(DlgCtSQL* wizard, QWidget* editor, int row, int column)
         : QObject(editor), w_(wizard), row_(row), column_(column)
@@ -386,6 +399,14 @@ protected:
         // A list's keys come to the list itself; its edit field takes those the list passes on.
         auto* list = qobject_cast<QComboBox*>(watched);
         auto* box = list ? list->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        // What an input method gives comes as typed characters: where typing is refused, so is it.
+        if (box && event->type() == QEvent::InputMethod && row_ != DlgCtSQL::Title && row_ != DlgCtSQL::GroupRule) {
+            if (isLocked(box)) return true;
+            if (row_ == DlgCtSQL::Field) return !typingAllowedInField(box);
+            if (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)
+                for (const QChar c : static_cast<QInputMethodEvent*>(event)->commitString()) flagKey(box, c.toUpper());
+            return true;
+        }
         if (box && (row_ == DlgCtSQL::Aggregate || row_ == DlgCtSQL::Sort) && event->type() == QEvent::KeyPress) {
             if (isLocked(box)) return true;
             // The aggregate and sort lists take no typing; Backspace or Delete empties them.
@@ -394,7 +415,7 @@ protected:
                 box->clear();
                 return true;
             }
-            return !key->text().isEmpty() && key->text().at(0).isPrint();
+            return editsText(key);
         }
         if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
@@ -405,7 +426,7 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
         const bool erase = k == Qt::Key_Backspace || k == Qt::Key_Delete;
-        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
+        const bool typed = editsText(key);
         if (row_ == DlgCtSQL::Title || row_ == DlgCtSQL::GroupRule) return false;  // free typing
         if (row_ == DlgCtSQL::Field) {
             const bool expression = box->text().startsWith(QStringLiteral("Exp:"));
@@ -415,14 +436,27 @@ protected:
                 w_->clearOutputColumn(column_);
                 return true;
             }
-            return typed && (!expression || at < 4);
+            return typed && !typingAllowedInField(box);
         }
         if (erase) {
             box->clear();
             return true;
         }
         if (!typed) return false;
-        const QChar c = key->text().at(0).toUpper();
+        flagKey(box, key->text().isEmpty() ? QChar() : key->text().at(0).toUpper());
+        return true;
+    }
+
+private:
+    // The field list is typed into only behind "Exp:": the expression.
+    static bool typingAllowedInField(const QLineEdit* box)
+    {
+        const int at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        return box->text().startsWith(QStringLiteral("Exp:")) && at >= 4;
+    }
+    // A letter typed into the shown or the total flag sets it; any other character does nothing.
+    void flagKey(QLineEdit* box, QChar c) const
+    {
         if (row_ == DlgCtSQL::Display) {
             if (c == u'N') box->setText(S("数字"));
             else if (c == u'C') box->setText(S("文本"));
@@ -432,17 +466,15 @@ protected:
         } else if (c == u'N') {
             box->clear();
         }
-        return true;
     }
 
 private:
-    // The double click's step of the shown flag.
+    // The double click's step of the shown flag: only "数字" and a blank text are read trimmed.
     static QString nextShown(const QString& text)
     {
-        const QString t = text.trimmed();
-        if (t == S("文本") || t.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
-        if (t == S("数字")) return QStringLiteral("No");
-        if (t.isEmpty() || t.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
+        if (text == S("文本") || text.compare(u"Yes", Qt::CaseInsensitive) == 0) return S("数字");
+        if (text.trimmed() == S("数字")) return QStringLiteral("No");
+        if (text.trimmed().isEmpty() || text.compare(u"No", Qt::CaseInsensitive) == 0) return S("文本");
         return text;
     }
 
@@ -701,11 +733,6 @@ public:
         const bool none = text == S("(无)");
         if (none) text.clear();
         const QString before = index.data().toString();
-        // The field cell holds a field of the table or an expression behind "Exp:", nothing else
-        // (a text pasted past the keys keeps the cell as it was).
-        if (grid_ == 2 && index.row() == DlgCtSQL::Field && !text.isEmpty() && !text.startsWith(QStringLiteral("Exp:")) &&
-            !w_->fieldOf(text))
-            return;
         model->setData(index, text);
         // "(无)" clears the whole column, whatever the field cell held before.
         if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());

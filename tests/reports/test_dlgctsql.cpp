@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -137,6 +138,24 @@ protected:
         return nullptr;
     }
     static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
+    // Clicks an output cell and answers the text box of the editor it opens (a list's edit field).
+    static QLineEdit* clickOutputCell(QTableWidget* out, int row, int column)
+    {
+        out->setCurrentItem(nullptr);
+        QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(row, column)).center());
+        QWidget* editor = openEditor(out);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        return combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+    }
+    // Definition 150 of the sales bills: a summed money column and an expression.
+    static void storeMoneyAndExpression(const QString& expression)
+    {
+        AisUse use;
+        WriteReportDefinition(use.connection(), 150,
+                              ReportDefinition{S("条件"), 0, S("SALES"), {}, {}, {}, {},
+                                               {{S("金额"), S("消费金额"), S("求和"), {}, S("Yes"), S("合计")},
+                                                {S("双倍"), expression, {}, {}, S("数字")}}});
+    }
 
     // A definition of the sales bills: two basic conditions, a general one, three output columns.
     static void fill(DlgCtSQL& w)
@@ -1696,4 +1715,117 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
             const int horizontal = a.isValid() ? a.toInt() & Qt::AlignHorizontal_Mask : int(Qt::AlignHCenter);
             EXPECT_EQ(horizontal, column == 1 || column >= 3 ? int(Qt::AlignLeft) : int(Qt::AlignHCenter)) << i << " " << column;
         }
+}
+
+// The output cells that take no typing take no editing shortcut either: a paste, a cut or an undo
+// leaves the flags, the aggregate and a field (or the "Exp:" prefix) as they were; behind "Exp:"
+// the expression takes a paste as it takes typing.
+TEST_P(QueryWizard, OutputCellsThatTakeNoTypingTakeNoPasteOrCut)
+{
+    storeMoneyAndExpression(S("Exp:[消费金额]*2"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const struct {
+        int row, column;
+        const char* clipboard;
+        bool atEnd;
+        QKeyCombination keys;
+        const char* kept;
+    } cases[] = {
+        {DlgCtSQL::Display, 0, "abc", true, Qt::CTRL | Qt::Key_V, "Yes"},
+        {DlgCtSQL::Display, 0, "abc", true, Qt::SHIFT | Qt::Key_Insert, "Yes"},
+        {DlgCtSQL::Total, 0, "abc", true, Qt::CTRL | Qt::Key_V, "合计"},
+        {DlgCtSQL::Total, 0, "abc", false, Qt::CTRL | Qt::Key_X, "合计"},
+        {DlgCtSQL::Aggregate, 0, "GROUP", true, Qt::CTRL | Qt::Key_V, "求和"},
+        {DlgCtSQL::Field, 0, "客户", false, Qt::CTRL | Qt::Key_V, "消费金额"},
+        {DlgCtSQL::Field, 1, "Exp:1+", false, Qt::CTRL | Qt::Key_V, "Exp:[消费金额]*2"},
+        {DlgCtSQL::Field, 1, "+1", true, Qt::CTRL | Qt::Key_V, "Exp:[消费金额]*2+1"},
+    };
+    for (const auto& c : cases) {
+        QApplication::clipboard()->setText(S(c.clipboard));
+        QLineEdit* box = clickOutputCell(out, c.row, c.column);
+        ASSERT_TRUE(box) << c.kept;
+        if (c.atEnd) box->end(false);
+        else box->selectAll();
+        // As the keyboard gives it: a control key with its control character.
+        const QString text = c.keys.keyboardModifiers() == Qt::ControlModifier ? QString(QChar(c.keys.key() - Qt::Key_A + 1)) : QString();
+        QKeyEvent press(QEvent::KeyPress, c.keys.key(), c.keys.keyboardModifiers(), text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        out->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(out, c.row, c.column), S(c.kept)) << c.row << " " << c.clipboard;
+    }
+}
+
+// A double click on 显示 steps "文本" and "Yes" (any case) on to "数字", "数字" with blanks around it
+// to "No", "No" (any case) and a blank text to "文本"; any other text, one of those words with
+// blanks around it too, stays.
+TEST_P(QueryWizard, ADoubleClickOnTheShownFlagStepsOnlyItsOwnWords)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    QTest::mouseClick(out->viewport(), Qt::LeftButton, {}, out->visualRect(out->model()->index(DlgCtSQL::Display, 0)).center());
+    auto* shown = qobject_cast<QLineEdit*>(openEditor(out));
+    ASSERT_TRUE(shown);
+    const struct {
+        const char *before, *after;
+    } cases[] = {{"文本", "数字"}, {"yES", "数字"}, {" 数字 ", "No"}, {"nO", "文本"}, {"  ", "文本"},
+                 {" Yes", " Yes"}, {" 文本", " 文本"}, {"No ", "No "}, {"显示", "显示"}};
+    for (const auto& c : cases) {
+        shown->setText(S(c.before));
+        QTest::mouseDClick(shown, Qt::LeftButton);
+        EXPECT_EQ(shown->text(), S(c.after)) << c.before;
+    }
+    out->setCurrentItem(nullptr);
+}
+
+// What an input method commits counts as typed: the flags take only their letters, the lists and a
+// field take nothing, and behind "Exp:" the expression takes it.
+TEST_P(QueryWizard, OutputCellsTakeAnInputMethodsTextAsTyping)
+{
+    storeMoneyAndExpression(S("Exp:[消费金额]"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    const struct {
+        int row, column;
+        const char *commit, *cell;
+    } cases[] = {
+        {DlgCtSQL::Display, 0, "显示", "Yes"},    {DlgCtSQL::Display, 0, "n", "数字"},
+        {DlgCtSQL::Total, 0, "合计否", "合计"},   {DlgCtSQL::Aggregate, 0, "平均数", "求和"},
+        {DlgCtSQL::Field, 0, "客户", "消费金额"}, {DlgCtSQL::Field, 1, "＊２", "Exp:[消费金额]＊２"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* box = clickOutputCell(out, c.row, c.column);
+        ASSERT_TRUE(box) << c.cell;
+        box->end(false);
+        QInputMethodEvent commit;
+        commit.setCommitString(S(c.commit));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+        out->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(out, c.row, c.column), S(c.cell)) << c.row << " " << c.commit;
+    }
+}
+
+// A text put into the field list past its keys (the edit field's menu pastes it) is written back
+// as it stands when the cell is left.
+TEST_P(QueryWizard, AFieldTextPastedThroughTheMenuIsWrittenBack)
+{
+    storeMoneyAndExpression(S("Exp:[消费金额]"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    QApplication::clipboard()->setText(S("abc"));
+    QLineEdit* box = clickOutputCell(out, DlgCtSQL::Field, 0);
+    ASSERT_TRUE(box);
+    box->selectAll();
+    box->paste();
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0) + u'|' + cell(out, DlgCtSQL::Title, 0), S("abc|金额"));
 }
