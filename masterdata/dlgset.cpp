@@ -220,6 +220,7 @@ void dlgSet::appendResult(const QString& word)
 
 void dlgSet::applyKind(const QString& word)
 {
+    grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();
     QString text, description;  // the step's text; the database's reason

@@ -85,6 +85,14 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     return records_;
 }
 
+void ListGrid::unbind()
+{
+    clear();
+    records_ = 0;
+    setRowCount(0);
+    setColumnCount(0);
+}
+
 QStringList ListGrid::cells(int row) const
 {
     QStringList out;

@@ -27,6 +27,8 @@ public:
     // Decimals of the number columns by source column (upper case): such a column shows its numbers
     // with them, right-aligned, and cells() still gives the values as read. Set before bind.
     void setColumnPlaces(const QHash<QString, int>& places) { placesByColumn_ = places; }
+    // Unbinds the grid and empties it: no rows, no columns.
+    void unbind();
     int recordCount() const { return records_; }
     bool isDataRow(int row) const { return row >= 0 && row < records_; }
 

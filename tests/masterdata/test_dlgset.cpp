@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace salon;
 
 namespace {
@@ -637,10 +639,30 @@ TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
     MasterListArgs& a = args("EMPLOYEE");
     dlgSet w(a);
     ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '乙', '技师')"));
+    w.Refresh();
+    ASSERT_EQ(w.grid()->recordCount(), 1);
     exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
-    test::DialogScript script;
+    // While the message stands the grid is empty: the rows of the tab left are not shown under the new one.
+    struct Watch : test::DialogScript {
+        using DialogScript::message;
+        std::function<void()> onMessage;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            onMessage();
+            return DialogScript::message(request);
+        }
+    } script;
+    QStringList shownRows;
+    script.onMessage = [&] {
+        for (int r = 0; r < w.grid()->rowCount(); ++r)
+            for (int c = 0; c < w.grid()->columnCount(); ++c)
+                if (w.grid()->item(r, c) && !w.grid()->item(r, c)->text().isEmpty()) shownRows << w.grid()->item(r, c)->text();
+    };
     script.message(QStringLiteral("打开员工表失败！\r\n"));
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
+    EXPECT_EQ(shownRows, QStringList());
+    EXPECT_EQ(w.grid()->recordCount(), 0);
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开员工表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("员工管理"));
