@@ -134,6 +134,20 @@ void ListGrid::setVisibleRows(int rows)
     pad();
 }
 
+void ListGrid::fitRows(int rows)
+{
+    // The grid under its heading, a horizontal scroll bar included: where the columns are wider
+    // than the grid the bar covers part of the last row.
+    const int shown = height() - 2 * frameWidth() - horizontalHeader()->height();
+    if (rows <= 0 || shown <= 0)
+        return;
+    const int text = fontMetrics().height() + 2;
+    verticalHeader()->setMinimumSectionSize(text);
+    verticalHeader()->setDefaultSectionSize(qMax(text, shown / rows));
+    visibleRows_ = shown / verticalHeader()->defaultSectionSize();
+    pad();
+}
+
 void ListGrid::pad()
 {
     setRowCount(qMax(records_, visibleRows_));

@@ -667,3 +667,33 @@ TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
     EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开员工表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("员工管理"));
 }
+
+// Each kind's rows fill its grid: the rows are as high as makes the kind's number of rows show under
+// the heading, never lower than their text. The employee tabs keep the rows their list opened with.
+TEST_P(MasterList, AKindsRowsFillItsGrid)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    const struct {
+        const char* kind;
+        int tab;   // the tab selected after loading; -1 none
+        int rows;  // whole rows the grid shows
+    } cases[] = {{"MMClass1", -1, 12}, {"MMClass2", -1, 16}, {"MMStorage", -1, 9},  {"MMCust", -1, 16},
+                 {"MMVIP", -1, 16},    {"MMCardType", -1, 10}, {"Card", -1, 13},    {"GatheringGroup", -1, 14},
+                 {"CardCnt", -1, 15},  {"GET_GOODS", -1, 16}, {"GY_SYSTEM", -1, 13}, {"GY_JS", -1, 16},
+                 {"EMPLOYEE", -1, 16}, {"EMPLOYEE", 1, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " tab " + std::to_string(c.tab));
+        MasterListArgs& a = args(c.kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (c.tab >= 0) w.findChild<QTabBar*>()->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        const int rowHeight = w.grid()->rowHeight(0);
+        EXPECT_GE(rowHeight, w.grid()->fontMetrics().height());
+        const QTableWidget* g = w.grid();
+        EXPECT_EQ((g->height() - 2 * g->frameWidth() - g->horizontalHeader()->height()) / rowHeight, c.rows);
+        EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows());  // padded to the rows that show
+    }
+}
