@@ -154,6 +154,8 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         access_ = row->access;
         if (row->width > 0)
             resize(px(row->width), px(row->height));
+        if (row->visibleRows > 0)
+            rows_ = row->visibleRows;
         for (const KindTab& tab : row->tabs)
             tabList.append({tab.caption, tab.word});
         countQuery_ = row->countQuery;
@@ -220,6 +222,7 @@ void dlgSet::appendResult(const QString& word)
 
 void dlgSet::applyKind(const QString& word)
 {
+    grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();
     QString text, description;  // the step's text; the database's reason
@@ -241,13 +244,18 @@ void dlgSet::applyKind(const QString& word)
         // A size the kind does not give stays as it was (the small lists only widen the window).
         if (kind_.width > 0 || kind_.height > 0)
             resize(kind_.width > 0 ? px(kind_.width) : width(), kind_.height > 0 ? px(kind_.height) : height());
+        if (kind_.visibleRows > 0)
+            rows_ = kind_.visibleRows;
+        if (layout())
+            layout()->activate();  // the grid takes the window's new size before its rows are fitted
         setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
         label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
         if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
             tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
         try {
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-            grid_->bind(rows, kind_.map, kind_.visibleRows);
+            grid_->bind(rows, kind_.map, rows_);
+            grid_->fitRows(rows_);
         } catch (const DbError& e) {
             text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！");
             description = e.description();
@@ -322,7 +330,7 @@ void dlgSet::Refresh()
     const int first = grid_->rowAt(0);
     try {
         const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-        grid_->bind(rows, kind_.map, kind_.visibleRows);  // the count follows the rows read again
+        grid_->bind(rows, kind_.map, grid_->visibleRows());  // the count follows the rows read again
     } catch (const DbError&) {
         // Every step of the refresh goes on past its own failure without a word: the grid keeps
         // what it showed.
@@ -504,6 +512,7 @@ void dlgSet::showEvent(QShowEvent* event)
         move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
     home_ = pos();
     setMinimumSize(size());
+    grid_->fitRows(rows_);  // the grid as it shows: styled and laid out
 }
 
 void dlgSet::done(int r)

@@ -58,6 +58,7 @@ private:
     QString access_;
     QString staffTitle_;  // the title the employee tabs keep ("" each its own)
     QString error_;
+    int rows_ = 9;  // the rows the grid shows at once
     bool loading_ = true;
     bool unloaded_ = false;
     bool activated_ = false;

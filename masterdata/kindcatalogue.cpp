@@ -454,6 +454,7 @@ void staff(MasterKind& k, Staff which)
     k.table = QStringLiteral("MMEmployee");
     employeeMap(k, which);
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
+    k.visibleRows = 0;  // the employee list's tabs show as many rows as the list opened with
 }
 
 void buildEmployees(MasterKind& k, const KindContext&)
@@ -613,14 +614,14 @@ QVector<KindRow> buildRows()
          .record = true, .recordCaption = S("部门资料设置")},
         {.word = S("EMPLOYEE"), .window = Master, .commands = {{S("员\u3000工")}}, .rights = {S("YG")},
          .rightName = S("员工维护"), .tabs = employeeTabs, .access = S("更新"), .width = 10565, .height = 6235,
-         .countQuery = employeeCounts, .title = S("员工")},
+         .visibleRows = 16, .countQuery = employeeCounts, .title = S("员工")},
         {.word = S("MMEMPLOYEE"), .window = Master, .master = buildEmployees, .record = true, .recordCaption = S("员工资料")},
-        {.word = S("GY_SYSTEM"), .window = Master, .width = 7565, .height = 5235, .master = buildOperators,
+        {.word = S("GY_SYSTEM"), .window = Master, .width = 7565, .height = 5235, .visibleRows = 13, .master = buildOperators,
          .record = true, .recordCaption = S("系统操作员设置")},
-        {.word = S("GY_JS"), .window = Master, .access = S("浏览"), .width = 8565, .height = 6235, .master = buildTechnicians,
-         .record = true, .recordCaption = S("技师设置")},
-        {.word = S("GY_FWS"), .window = Master, .access = S("浏览"), .width = 8565, .height = 6235, .master = buildWaiters,
-         .record = true, .recordCaption = S("服务生设置")},
+        {.word = S("GY_JS"), .window = Master, .access = S("浏览"), .width = 8565, .height = 6235, .visibleRows = 16,
+         .master = buildTechnicians, .record = true, .recordCaption = S("技师设置")},
+        {.word = S("GY_FWS"), .window = Master, .access = S("浏览"), .width = 8565, .height = 6235, .visibleRows = 16,
+         .master = buildWaiters, .record = true, .recordCaption = S("服务生设置")},
         {.word = S("GY_YYY"), .window = Master, .master = buildSales, .record = true, .recordCaption = S("营业员设置")},
         {.word = S("MMINGATHERTYPE"), .window = Master, .commands = {{S("收入类型设置")}}, .master = buildIncomeTypes,
          .record = true, .recordCaption = S("收入类型设置")},

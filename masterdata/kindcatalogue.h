@@ -52,6 +52,7 @@ struct KindRow {
     QVector<KindTab> tabs; // empty: one tab showing the word's own kind
     QString access;        // "浏览" browsing only, "更新" maintenance; "" as the kind says
     int width = 0, height = 0;  // the window's size in twips at opening; 0 as the kind says
+    int visibleRows = 0;        // the rows its grid shows at opening; 0 as the kind says
     QString countQuery;    // the count per job shown beside the list; "" none
     QString title;         // the title every employee tab of the window keeps; "" each kind its own
     // A word the menus send whose window refuses it (no table of its own): the window says so.

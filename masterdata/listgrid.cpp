@@ -85,6 +85,14 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     return records_;
 }
 
+void ListGrid::unbind()
+{
+    clear();
+    records_ = 0;
+    setRowCount(0);
+    setColumnCount(0);
+}
+
 QStringList ListGrid::cells(int row) const
 {
     QStringList out;
@@ -123,6 +131,20 @@ void ListGrid::setCells(int row, const QStringList& values)
 void ListGrid::setVisibleRows(int rows)
 {
     visibleRows_ = rows;
+    pad();
+}
+
+void ListGrid::fitRows(int rows)
+{
+    // The grid under its heading, a horizontal scroll bar included: where the columns are wider
+    // than the grid the bar covers part of the last row.
+    const int shown = height() - 2 * frameWidth() - horizontalHeader()->height();
+    if (rows <= 0 || shown <= 0)
+        return;
+    const int text = fontMetrics().height() + 2;
+    verticalHeader()->setMinimumSectionSize(text);
+    verticalHeader()->setDefaultSectionSize(qMax(text, shown / rows));
+    visibleRows_ = shown / verticalHeader()->defaultSectionSize();
     pad();
 }
 

@@ -27,6 +27,8 @@ public:
     // Decimals of the number columns by source column (upper case): such a column shows its numbers
     // with them, right-aligned, and cells() still gives the values as read. Set before bind.
     void setColumnPlaces(const QHash<QString, int>& places) { placesByColumn_ = places; }
+    // Unbinds the grid and empties it: no rows, no columns.
+    void unbind();
     int recordCount() const { return records_; }
     bool isDataRow(int row) const { return row >= 0 && row < records_; }
 
@@ -36,6 +38,9 @@ public:
     void appendRecord(const QStringList& cells);
     void removeRecord(int row);
     void setVisibleRows(int rows);
+    // Makes the rows as high as lets `rows` of them fill the grid under its heading (never lower
+    // than their text), and pads the list to the rows that show.
+    void fitRows(int rows);
     // The rows that fit the grid, as its last resize counted them (or as the last bind set them).
     int visibleRows() const { return visibleRows_; }
     // The first data row whose column equals the text exactly, or whose `columns` joined as a key

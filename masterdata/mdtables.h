@@ -110,7 +110,7 @@ struct MasterKind {
     int reportId = 0;           // report scheme of 打印; 0 = none
     int width = 0, height = 0;  // window size in twips; 0 = as loaded
     int gridWidth = 0, gridHeight = 0;
-    int visibleRows = 9;
+    int visibleRows = 9;        // rows the grid shows at once; 0 = as many as the window had
     int dialogTop = 1100, dialogLeft = 1100;
     QString recordWord;          // the record dialog's kind for a row; "" = the word itself
     QVector<KindReference> references;

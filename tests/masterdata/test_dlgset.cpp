@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace salon;
 
 namespace {
@@ -637,11 +639,61 @@ TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
     MasterListArgs& a = args("EMPLOYEE");
     dlgSet w(a);
     ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '乙', '技师')"));
+    w.Refresh();
+    ASSERT_EQ(w.grid()->recordCount(), 1);
     exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
-    test::DialogScript script;
+    // While the message stands the grid is empty: the rows of the tab left are not shown under the new one.
+    struct Watch : test::DialogScript {
+        using DialogScript::message;
+        std::function<void()> onMessage;
+        ui::Answer message(const ui::MessageRequest& request) override
+        {
+            onMessage();
+            return DialogScript::message(request);
+        }
+    } script;
+    QStringList shownRows;
+    script.onMessage = [&] {
+        for (int r = 0; r < w.grid()->rowCount(); ++r)
+            for (int c = 0; c < w.grid()->columnCount(); ++c)
+                if (w.grid()->item(r, c) && !w.grid()->item(r, c)->text().isEmpty()) shownRows << w.grid()->item(r, c)->text();
+    };
     script.message(QStringLiteral("打开员工表失败！\r\n"));
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
+    EXPECT_EQ(shownRows, QStringList());
+    EXPECT_EQ(w.grid()->recordCount(), 0);
     ASSERT_EQ(script.shownMessages.size(), 1);
     EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开员工表失败！\r\n"))) << script.shownMessages[0].text.toStdString();
     EXPECT_EQ(script.shownMessages[0].title, QStringLiteral("员工管理"));
+}
+
+// Each kind's rows fill its grid: the rows are as high as makes the kind's number of rows show under
+// the heading, never lower than their text. The employee tabs keep the rows their list opened with.
+TEST_P(MasterList, AKindsRowsFillItsGrid)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    const struct {
+        const char* kind;
+        int tab;   // the tab selected after loading; -1 none
+        int rows;  // whole rows the grid shows
+    } cases[] = {{"MMClass1", -1, 12}, {"MMClass2", -1, 16}, {"MMStorage", -1, 9},  {"MMCust", -1, 16},
+                 {"MMVIP", -1, 16},    {"MMCardType", -1, 10}, {"Card", -1, 13},    {"GatheringGroup", -1, 14},
+                 {"CardCnt", -1, 15},  {"GET_GOODS", -1, 16}, {"GY_SYSTEM", -1, 13}, {"GY_JS", -1, 16},
+                 {"EMPLOYEE", -1, 16}, {"EMPLOYEE", 1, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " tab " + std::to_string(c.tab));
+        MasterListArgs& a = args(c.kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (c.tab >= 0) w.findChild<QTabBar*>()->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        const int rowHeight = w.grid()->rowHeight(0);
+        EXPECT_GE(rowHeight, w.grid()->fontMetrics().height());
+        const QTableWidget* g = w.grid();
+        EXPECT_EQ((g->height() - 2 * g->frameWidth() - g->horizontalHeader()->height()) / rowHeight, c.rows);
+        EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows());  // padded to the rows that show
+    }
 }
