@@ -189,6 +189,11 @@ int BillFormBase::stepSerial() const { return LeadingBillNumber(field(0)->text()
 
 void BillFormBase::choosePeriod(int periodCode)
 {
+    if (!periodOpensBill()) {
+        setBrowsePeriod(periodCode);
+        afterMove();
+        return;
+    }
     if (!ConfirmAbandon()) return;
     setBrowsePeriod(periodCode);
     if (!showStoredBill({QStringLiteral("TOP"), browseWord(), {}, 0})) ClearBill();

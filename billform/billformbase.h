@@ -152,6 +152,9 @@ protected:
     virtual bool showStoredBill(const BillMove& move) = 0;
     // The period the moves look in from now on ("*" for every period), and its box.
     virtual void setBrowsePeriod(int periodCode) = 0;
+    // Whether a period chosen opens its first bill; else it only shows in the period box (a form
+    // that opens stored bills only while it browses, left in its new bill's mode by a refusal).
+    virtual bool periodOpensBill() const { return true; }
     // The word whose bills the window browses: a period chosen shows its first bill of that word
     // ("" for every word).
     virtual QString browseWord() const { return {}; }

@@ -261,6 +261,7 @@ protected:
     void enterBrowse() override;
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
+    bool periodOpensBill() const override { return args_.Mode == BillFormMode::Browse; }
     QString browseWord() const override { return args_.Group; }
     void afterMove() override { SetToolbarState(); }
     QString stepDirection(const QString& direction, int serial) const override;

@@ -1558,7 +1558,7 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
 
 // A transfer or requisition asked for at loading that is not there is refused in a stop box titled
 // with the bill name, and the form does not open; in a past year's account set each kind refuses
-// its new bill with its own words and the form opens empty.
+// its new bill with its own words and the form opens empty, and stays so when a period is chosen.
 TEST_P(StockBillForms, TransferAndRequisitionMissingBillAndPastYear)
 {
     struct Case {
@@ -1572,6 +1572,16 @@ TEST_P(StockBillForms, TransferAndRequisitionMissingBillAndPastYear)
         {"领料单", "领", "'领-9'号领料单不存在！", "本帐套为往年数据，不能进行领料操作。"},
         {"退料单", "退领", "'退领-9'号退料单不存在！", "本帐套为往年数据，不能进行领料操作。"},
     };
+    // One stored bill of each word in the current period.
+    Connection& db = AisConnection();
+    db.exec(S("INSERT INTO ICDiaoBo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt, FFlag) "
+              "VALUES (1, 202612, '调', '1', '2026-12-01', '001', '002', 3, '')"));
+    db.exec(S("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FFlag) "
+              "VALUES (1, 202612, '调', '1', 'G2', 3, 1, 3, '')"));
+    db.exec(S("INSERT INTO ICLing (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FInIamt, FFlag) "
+              "VALUES (1, 202612, '领', '1', '2026-12-01', '001', 3, ''), (2, 202612, '退领', '1', '2026-12-01', '001', -3, '')"));
+    db.exec(S("INSERT INTO ICLingDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt, FFlag) "
+              "VALUES (1, 202612, '领', '1', 'G2', 3, 1, 3, ''), (1, 202612, '退领', '1', 'G2', 3, -1, -3, '')"));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bill);
         test::DialogScript script;
@@ -1595,6 +1605,15 @@ TEST_P(StockBillForms, TransferAndRequisitionMissingBillAndPastYear)
         EXPECT_EQ(script.shownMessages[1].title, S("提示"));
         EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
         EXPECT_EQ(c.field(3)->text(), QString());
+        // A period chosen in that window only shows in its box: no stored bill is opened.
+        show(c);
+        test::ChoosePeriodThrough(c.findChild<QAbstractButton*>(S("CmdPeriod")), 0);
+        EXPECT_EQ(c.field(1)->text(), S("全部"));
+        EXPECT_EQ(closed.Period, S("*"));
+        EXPECT_EQ(closed.Mode, BillFormMode::New);
+        EXPECT_EQ(c.field(3)->text(), QString());
+        EXPECT_EQ(c.lineCount(), 0);
+        c.hide();
         EXPECT_TRUE(script.finished());
         ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
     }
