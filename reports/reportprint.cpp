@@ -205,7 +205,9 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
     const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
                                              : QString();
-    const int footBlock = (hasTotals ? 2 * rowStep : 0) + twips(3) + footH;
+    // The report's foot: a blank row and the totals row, each as high as a row with no allowance
+    // between them, and the closing lines 3 mm under them.
+    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
     const bool lines = k.shown("BGX");
 
     // The title over the table (halves to even), 5 mm in when it is wider; the print date ends at
@@ -376,8 +378,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         if (p + 1 == pages) {
             if (hasTotals) {
                 rowCells(QStringList(), y, true);
-                rowCells(data.totals, y + rowStep, true);
-                y += 2 * rowStep;
+                rowCells(data.totals, y + rowH, true);
+                y += 2 * rowH;
             }
             y += twips(3);
             job->setFont(footFont);
