@@ -711,7 +711,8 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
             const QString prn = GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord);
             s.printer = capturing ? (prn == DefaultPrinterWord ? QString() : prn) : resolvePagePrinter(prn);
             QPageSize own(QPageSize::A4);
-            int ownOrientation = 1;
+            // Without O the default printer's orientation as it stands.
+            const int ownOrientation = CurrentPrinterPaper().orientation;
             if (!capturing && !s.printer.isEmpty()) {
                 const QPrinterInfo info = QPrinterInfo::printerInfo(s.printer);
                 if (info.defaultPageSize().isValid()) own = info.defaultPageSize();

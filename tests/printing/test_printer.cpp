@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <tuple>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,6 +275,24 @@ TEST(PageJobs, PaperOfTheSettingsAppliesToTheJobOnly)
     EXPECT_NEAR(mm.width(), 241, 1);
     EXPECT_NEAR(mm.height(), 93, 1);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// Set up from the settings, a page job without the key O takes the default printer's orientation as
+// it stands; O, where given, decides.
+TEST(PageJobs, WithoutAnOrientationTheDefaultPrintersStands)
+{
+    struct Reset {
+        ~Reset() { SetSystemPrintersAnswer({}); }
+    } reset;
+    PrintCapture capture;
+    for (const auto& [standing, settings, orientation] :
+         {std::tuple{2, u"YBT1=12"_s, 2}, {1, u"YBT1=12"_s, 1}, {2, u"O=1"_s, 1}, {1, u"O=2"_s, 2}}) {
+        SetSystemPrintersAnswer(SystemPrinters{{u"Buero"_s}, u"Buero"_s, PrinterPaper{210, 297, standing}});
+        auto job = PrintJob::begin(BackEnd::Page, settings, u"测试"_s);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->pageSetup().orientation, orientation) << standing << settings.toStdString();
+        job->abandon();
+    }
 }
 
 // A text cut at a height leaves nothing on the page below it; the texts after it are whole again.
