@@ -603,6 +603,7 @@ void RenderPage(QPainter& painter, const QList<PageItem>& page, double dpi)
     painter.restore();
 }
 
+// A file has no printable area of its own: the page's items count from the paper's corner.
 bool WritePdf(const PageDocument& document, const QString& fileName, QString& error)
 {
     QPdfWriter writer(fileName);
@@ -614,8 +615,7 @@ bool WritePdf(const PageDocument& document, const QString& fileName, QString& er
                          QPageSize::FuzzyMatch);
     writer.setPageLayout(QPageLayout(size,
                                      document.setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
-                                     QPageLayout::Millimeter));
+                                     QMarginsF(), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
         error = QStringLiteral("无法写入 ") + fileName;

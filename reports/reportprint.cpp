@@ -138,8 +138,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     };
 
     // The paper: the job's own where the settings set the printer up, else the default printer's
-    // as it stands (a PDF's A4); landscape is the longer side across. Every output keeps its own
-    // margin inside the paper.
+    // as it stands (a PDF's A4); landscape is the longer side across. The margins count from the
+    // paper's edges.
     const print::PageSetup& setup = job->pageSetup();
     const print::PrinterPaper current = setup.apply || options.output == print::PageOutput::Pdf
                                             ? print::PrinterPaper{} : print::CurrentPrinterPaper();
@@ -148,8 +148,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int orientation = setup.apply ? setup.orientation : current.orientation;
     if (orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
     const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
-    const int printableW = twips(paperW - 2 * print::PageMarginMm) - left - right;
-    const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);
+    const int printableW = twips(paperW) - left - right;
+    const int printableH = std::max(twips(40), twips(paperH) - top - bottom);
 
     // The printed columns, side by side at their print widths, each in its slot of the layout: a
     // printed column past the last slot, or a table wider than the running edge holds, stops the
