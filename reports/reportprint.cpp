@@ -62,9 +62,9 @@ public:
     }
     int mm(const char* key, const QString& fallback = {}) const { return twips(number(key, fallback)); }
     bool shown(const char* key) const { return text(key) == Shown; }
-    print::PageFont font(const char* nameKey, const char* sizeKey, const QString& sizeFallback = {}, bool bold = false) const
+    print::PageFont font(const char* nameKey, const char* sizeKey, const QString& sizeFallback = {}) const
     {
-        return {text(nameKey), number(sizeKey, sizeFallback), bold};
+        return {text(nameKey), number(sizeKey, sizeFallback)};
     }
 
 private:
@@ -168,10 +168,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const auto points = [&](double fixedPoints, const char* fallback) {
         return fixedPoints > 0 ? fixedPoints : k.number("YBT3", QString::fromLatin1(fallback));
     };
-    const print::PageFont titleFont = k.font("BT2", "BT3", {}, data.bold);
+    const print::PageFont titleFont = k.font("BT2", "BT3");
     const print::PageFont companyFont{QStringLiteral("宋体"), points(data.companyPoints, "12")};
     const print::PageFont pageFont{QStringLiteral("宋体"), points(data.pagePoints, "11")};
-    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"), data.bold);
+    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"));
     const print::PageFont bodyFont = k.font("XJ2", "XJ3");
     const print::PageFont footFont{QStringLiteral("宋体"), points(data.footPoints, "11")};
     const auto heightIn = [&](const print::PageFont& font) {

@@ -1172,7 +1172,8 @@ TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
 
 // Where a row's text fits in it, the row's field box reaches 10 twips below its cell, so the rows
 // stand XJ1 + 10 twips apart; the blank row and the totals row after them stand XJ1 apart, and the
-// closing lines 3 mm under the totals row.
+// closing lines 3 mm under the totals row. Every text, the title and the column titles too, is in
+// regular weight.
 TEST_P(ReportWindow, PrintedRowsStandTheirFieldsApart)
 {
     bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
@@ -1198,9 +1199,13 @@ TEST_P(ReportWindow, PrintedRowsStandTheirFieldsApart)
     for (int r = 1; r <= rows; ++r) EXPECT_EQ(tops[r] - tops[r - 1], 577) << r;
     EXPECT_EQ(tops[rows + 1] - tops[rows], 567);
     int operatorTop = 0;
-    for (const print::PageItem& i : capture.pageJobs[0].pages.value(0))
+    QStringList bold;
+    for (const print::PageItem& i : capture.pageJobs[0].pages.value(0)) {
         if (i.text.startsWith(S("操作员："))) operatorTop = i.y;
+        if (!i.isBox() && i.font.bold) bold << i.text;
+    }
     EXPECT_EQ(operatorTop, tops[rows + 1] + 567 + 170);
+    EXPECT_EQ(bold, QStringList());
 }
 
 // A mode word that runs nothing opens the window on an empty grid under its own caption; 刷新
