@@ -710,18 +710,14 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
             const bool capturing = PrintCapture::current() != nullptr && !systemAnswer();
             const QString prn = GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord);
             s.printer = capturing ? (prn == DefaultPrinterWord ? QString() : prn) : resolvePagePrinter(prn);
-            QPageSize own(QPageSize::A4);
-            // Without O the default printer's orientation as it stands.
-            const int ownOrientation = CurrentPrinterPaper().orientation;
-            if (!capturing && !s.printer.isEmpty()) {
-                const QPrinterInfo info = QPrinterInfo::printerInfo(s.printer);
-                if (info.defaultPageSize().isValid()) own = info.defaultPageSize();
-            }
-            const QSizeF mm = own.size(QPageSize::Millimeter);
-            s.orientation = int(std::lround(settingNumber(settingsText, QStringLiteral("O"), ownOrientation)));
+            // Without O, P, W and H the default printer's orientation and paper as they stand.
+            const PrinterPaper current = CurrentPrinterPaper();
+            const QPageSize own(QSizeF(current.widthMm, current.heightMm), QPageSize::Millimeter, QString(),
+                                QPageSize::FuzzyMatch);
+            s.orientation = int(std::lround(settingNumber(settingsText, QStringLiteral("O"), current.orientation)));
             s.paperCode = int(std::lround(settingNumber(settingsText, QStringLiteral("P"), own.windowsId())));
-            s.widthMm = settingNumber(settingsText, QStringLiteral("W"), std::round(mm.width()));
-            s.heightMm = settingNumber(settingsText, QStringLiteral("H"), std::round(mm.height()));
+            s.widthMm = settingNumber(settingsText, QStringLiteral("W"), std::round(current.widthMm));
+            s.heightMm = settingNumber(settingsText, QStringLiteral("H"), std::round(current.heightMm));
         }
     }
     return job;
