@@ -172,7 +172,6 @@ struct JobOptions {
     FailureSay failureSay = FailureSay::WithCause;
 };
 
-
 // ---- Capture ----------------------------------------------------------------------------------
 
 struct CapturedRawJob {
