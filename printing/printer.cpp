@@ -603,6 +603,7 @@ void RenderPage(QPainter& painter, const QList<PageItem>& page, double dpi)
     painter.restore();
 }
 
+// A file has no printable area of its own: the page's items count from the paper's corner.
 bool WritePdf(const PageDocument& document, const QString& fileName, QString& error)
 {
     QPdfWriter writer(fileName);
@@ -614,8 +615,7 @@ bool WritePdf(const PageDocument& document, const QString& fileName, QString& er
                          QPageSize::FuzzyMatch);
     writer.setPageLayout(QPageLayout(size,
                                      document.setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
-                                     QPageLayout::Millimeter));
+                                     QMarginsF(), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
         error = QStringLiteral("无法写入 ") + fileName;
@@ -710,17 +710,14 @@ std::unique_ptr<PrintJob> PrintJob::begin(BackEnd backEnd, const QString& settin
             const bool capturing = PrintCapture::current() != nullptr && !systemAnswer();
             const QString prn = GetParamLine(settingsText, QStringLiteral("PRN"), DefaultPrinterWord);
             s.printer = capturing ? (prn == DefaultPrinterWord ? QString() : prn) : resolvePagePrinter(prn);
-            QPageSize own(QPageSize::A4);
-            int ownOrientation = 1;
-            if (!capturing && !s.printer.isEmpty()) {
-                const QPrinterInfo info = QPrinterInfo::printerInfo(s.printer);
-                if (info.defaultPageSize().isValid()) own = info.defaultPageSize();
-            }
-            const QSizeF mm = own.size(QPageSize::Millimeter);
-            s.orientation = int(std::lround(settingNumber(settingsText, QStringLiteral("O"), ownOrientation)));
+            // Without O, P, W and H the default printer's orientation and paper as they stand.
+            const PrinterPaper current = CurrentPrinterPaper();
+            const QPageSize own(QSizeF(current.widthMm, current.heightMm), QPageSize::Millimeter, QString(),
+                                QPageSize::FuzzyMatch);
+            s.orientation = int(std::lround(settingNumber(settingsText, QStringLiteral("O"), current.orientation)));
             s.paperCode = int(std::lround(settingNumber(settingsText, QStringLiteral("P"), own.windowsId())));
-            s.widthMm = settingNumber(settingsText, QStringLiteral("W"), std::round(mm.width()));
-            s.heightMm = settingNumber(settingsText, QStringLiteral("H"), std::round(mm.height()));
+            s.widthMm = settingNumber(settingsText, QStringLiteral("W"), std::round(current.widthMm));
+            s.heightMm = settingNumber(settingsText, QStringLiteral("H"), std::round(current.heightMm));
         }
     }
     return job;

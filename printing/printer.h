@@ -172,9 +172,6 @@ struct JobOptions {
     FailureSay failureSay = FailureSay::WithCause;
 };
 
-// Every page output keeps this margin on each side; the page's items stand inside it.
-constexpr double PageMarginMm = 6;
-
 // ---- Capture ----------------------------------------------------------------------------------
 
 struct CapturedRawJob {

@@ -525,6 +525,8 @@ void FrmReportClone::printReport(const QString& mode)
     // rows as high as XJ1 makes them, whatever their texts.
     data.headerHeight = query_->rowHeight > 0 ? query_->rowHeight : 397;
     data.rowsAsSet = true;
+    // A row's field box reaches 10 twips below its cell where the text fits, and the rows keep that apart.
+    data.rowAllowance = 10;
     // The columns print as wide as the grid shows them for each point of the grid's font, at the
     // size of the column titles; a hidden one not at all.
     const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());

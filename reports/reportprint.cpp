@@ -62,9 +62,9 @@ public:
     }
     int mm(const char* key, const QString& fallback = {}) const { return twips(number(key, fallback)); }
     bool shown(const char* key) const { return text(key) == Shown; }
-    print::PageFont font(const char* nameKey, const char* sizeKey, const QString& sizeFallback = {}, bool bold = false) const
+    print::PageFont font(const char* nameKey, const char* sizeKey, const QString& sizeFallback = {}) const
     {
-        return {text(nameKey), number(sizeKey, sizeFallback), bold};
+        return {text(nameKey), number(sizeKey, sizeFallback)};
     }
 
 private:
@@ -138,8 +138,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     };
 
     // The paper: the job's own where the settings set the printer up, else the default printer's
-    // as it stands (a PDF's A4); landscape is the longer side across. Every output keeps its own
-    // margin inside the paper.
+    // as it stands (a PDF's A4); landscape is the longer side across. The margins count from the
+    // paper's edges.
     const print::PageSetup& setup = job->pageSetup();
     const print::PrinterPaper current = setup.apply || options.output == print::PageOutput::Pdf
                                             ? print::PrinterPaper{} : print::CurrentPrinterPaper();
@@ -148,8 +148,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const int orientation = setup.apply ? setup.orientation : current.orientation;
     if (orientation == 2 && paperW < paperH) std::swap(paperW, paperH);
     const int left = k.mm("L"), right = k.mm("R"), top = k.mm("T"), bottom = k.mm("B");
-    const int printableW = twips(paperW - 2 * print::PageMarginMm) - left - right;
-    const int printableH = std::max(twips(40), twips(paperH - 2 * print::PageMarginMm) - top - bottom);
+    const int printableW = twips(paperW) - left - right;
+    const int printableH = std::max(twips(40), twips(paperH) - top - bottom);
 
     // The printed columns, side by side at their print widths, each in its slot of the layout: a
     // printed column past the last slot, or a table wider than the running edge holds, stops the
@@ -168,10 +168,10 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const auto points = [&](double fixedPoints, const char* fallback) {
         return fixedPoints > 0 ? fixedPoints : k.number("YBT3", QString::fromLatin1(fallback));
     };
-    const print::PageFont titleFont = k.font("BT2", "BT3", {}, data.bold);
+    const print::PageFont titleFont = k.font("BT2", "BT3");
     const print::PageFont companyFont{QStringLiteral("宋体"), points(data.companyPoints, "12")};
     const print::PageFont pageFont{QStringLiteral("宋体"), points(data.pagePoints, "11")};
-    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"), data.bold);
+    const print::PageFont headerFont = k.font("YBT2", "YBT3", QStringLiteral("12"));
     const print::PageFont bodyFont = k.font("XJ2", "XJ3");
     const print::PageFont footFont{QStringLiteral("宋体"), points(data.footPoints, "11")};
     const auto heightIn = [&](const print::PageFont& font) {
@@ -205,7 +205,9 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
     const QString operatorLine = k.shown("CZY") ? QStringLiteral("操作员：") + data.operatorName : QString();
     const QString dateLine = k.shown("DYSJ") ? QStringLiteral("打印日期：%1年%2月%3日").arg(data.date.year()).arg(data.date.month()).arg(data.date.day())
                                              : QString();
-    const int footBlock = (hasTotals ? 2 * rowStep : 0) + twips(3) + footH;
+    // The report's foot: a blank row and the totals row, each as high as a row with no allowance
+    // between them, and the closing lines 3 mm under them.
+    const int footBlock = (hasTotals ? 2 * rowH : 0) + twips(3) + footH;
     const bool lines = k.shown("BGX");
 
     // The title over the table (halves to even), 5 mm in when it is wider; the print date ends at
@@ -376,8 +378,8 @@ bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, 
         if (p + 1 == pages) {
             if (hasTotals) {
                 rowCells(QStringList(), y, true);
-                rowCells(data.totals, y + rowStep, true);
-                y += 2 * rowStep;
+                rowCells(data.totals, y + rowH, true);
+                y += 2 * rowH;
             }
             y += twips(3);
             job->setFont(footFont);

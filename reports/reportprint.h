@@ -36,11 +36,10 @@ struct ReportPrintData {
     // Twips a row's band reaches below its outline where its text fits in the row (its text's box
     // is that much lower than the row): the next row starts that much further down.
     int rowAllowance = 0;
-    // The look of the caller's own. `bold`: the title and the column titles in bold (else every
-    // text in regular weight). The point sizes of the company line, the page number and the
-    // operator and date line, 0: the size YBT3. `aloneOverBothRows`: a column of no group has its
-    // caption centred over both heading rows (else in the upper row).
-    bool bold = true;
+    // The look of the caller's own (every text is in regular weight). The point sizes of the
+    // company line, the page number and the operator and date line, 0: the size YBT3.
+    // `aloneOverBothRows`: a column of no group has its caption centred over both heading rows
+    // (else in the upper row).
     double companyPoints = 0;
     double pagePoints = 0;
     double footPoints = 0;

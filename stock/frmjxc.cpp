@@ -376,9 +376,8 @@ void frmJXC::printSummary(const QString& mode)
     // The summary's own defaults; its cell boxes, company line and page numbers always print.
     data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");
     data.fixed = S("BGX=打印\r\nBZDW=打印\r\nYM=打印");
-    // Every text in regular weight, the company line at 12 points and the page numbers and the
-    // closing line at 11 whatever the heading's size; a column alone centred over both rows.
-    data.bold = false;
+    // The company line at 12 points and the page numbers and the closing line at 11 whatever the
+    // heading's size; a column alone centred over both rows.
     data.companyPoints = 12;
     data.pagePoints = 11;
     data.footPoints = 11;

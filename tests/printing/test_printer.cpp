@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <tuple>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,6 +275,28 @@ TEST(PageJobs, PaperOfTheSettingsAppliesToTheJobOnly)
     EXPECT_NEAR(mm.width(), 241, 1);
     EXPECT_NEAR(mm.height(), 93, 1);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// Set up from the settings, a page job without the keys O, W and H takes the default printer's
+// orientation and paper as they stand; the keys, where given, decide.
+TEST(PageJobs, WithoutPaperKeysTheDefaultPrintersPaperStands)
+{
+    struct Reset {
+        ~Reset() { SetSystemPrintersAnswer({}); }
+    } reset;
+    PrintCapture capture;
+    for (const auto& [standing, settings, orientation, width, height] :
+         {std::tuple{2, u"YBT1=12"_s, 2, 250, 353}, {1, u"YBT1=12"_s, 1, 250, 353}, {2, u"O=1"_s, 1, 250, 353},
+          {1, u"O=2\r\nW=210\r\nH=297"_s, 2, 210, 297}}) {
+        SetSystemPrintersAnswer(SystemPrinters{{u"Buero"_s}, u"Buero"_s, PrinterPaper{250, 353, standing}});
+        auto job = PrintJob::begin(BackEnd::Page, settings, u"测试"_s);
+        ASSERT_TRUE(job);
+        const PageSetup& setup = job->pageSetup();
+        EXPECT_EQ(setup.orientation, orientation) << standing << settings.toStdString();
+        EXPECT_EQ(setup.widthMm, width) << standing << settings.toStdString();
+        EXPECT_EQ(setup.heightMm, height) << standing << settings.toStdString();
+        job->abandon();
+    }
 }
 
 // A text cut at a height leaves nothing on the page below it; the texts after it are whole again.

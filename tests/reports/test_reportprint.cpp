@@ -249,6 +249,26 @@ TEST(ReportPagePrint, APageWiderThanThePaperIsRefusedWhole)
     EXPECT_EQ(printed(data, landscapeText + S("\r\nSCOPE=ALL\r\nFROM=2\r\nTO=3"), print::PageOutput::Printer).pages.size(), pages);
 }
 
+// The paper holds a table as wide as the paper less the left and right margins, and no wider, on
+// the printer and in a file alike.
+TEST(ReportPagePrint, ThePaperHoldsATableUpToItsMargins)
+{
+    ReportPrintData data = smallReport();
+    data.title = S("表");
+    data.captions = {S("甲"), S("乙")};
+    data.rightAligned = data.centred = {};
+    data.rows = {{S("1"), S("2")}};
+    data.totals = {};
+    const int across = int(std::lround(200 * 1440 / 25.4)) - 2 * 283;  // A4 across, margins of 5 mm
+    for (const print::PageOutput output : {print::PageOutput::Printer, print::PageOutput::Pdf}) {
+        const QString settings = S("MRPRN=F\r\nO=1\r\nW=200\r\nH=297\r\nL=5\r\nR=5");
+        data.widths = {across / 2, across - across / 2};
+        EXPECT_EQ(printed(data, settings, output).pages.size(), 1) << int(output);
+        data.widths[1] += 1;
+        EXPECT_TRUE(refusedPrint(data, settings, output).paper) << int(output);
+    }
+}
+
 // Only the layout's 30 column slots print: a printed 31st column stops the print with the cause,
 // a hidden one does not; nor does a table wider than the 16-bit running edge print.
 TEST(ReportPagePrint, ColumnsPastTheSlotsOrTheEdgeStopThePrint)
@@ -377,12 +397,10 @@ TEST(ReportPagePrint, Screenshot)
     data.widths << 2500;
     data.totals << QString();
     const print::PageDocument doc = printed(data, {});
-    // The top of an A4 page at 96 dots per inch, inside the outputs' margin.
+    // The top of an A4 page at 96 dots per inch.
     QImage image(794, 500, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const double margin = print::PageMarginMm / 25.4 * 96;
-    painter.translate(margin, margin);
     print::RenderPage(painter, doc.pages.value(0), 96);
     painter.end();
     ASSERT_TRUE(image.save(folder + S("/report-print.png")));

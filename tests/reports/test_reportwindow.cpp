@@ -1170,6 +1170,44 @@ TEST_P(ReportWindow, PrintedRowsKeepTheirSetHeights)
     }
 }
 
+// Where a row's text fits in it, the row's field box reaches 10 twips below its cell, so the rows
+// stand XJ1 + 10 twips apart; the blank row and the totals row after them stand XJ1 apart, and the
+// closing lines 3 mm under the totals row. Every text, the title and the column titles too, is in
+// regular weight.
+TEST_P(ReportWindow, PrintedRowsStandTheirFieldsApart)
+{
+    bill(6, 202612, "消费", "0005", "B'1", "1000", "0", "A05");
+    SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nXJ3=6\r\nXJ1=10\r\nMRPRN=F\r\nW=1000\r\nH=297"));
+    print::PrintCapture capture;
+    DialogScript script;
+    int rows = 0;
+    script.form([&rows](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        rows = w.dataRows();
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    ReportArgs args = shiftBills();
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(capture.pageJobs.size(), 1);
+    ASSERT_GE(rows, 2);
+    QList<int> tops;  // the first column's cells: the rows, the blank row and the totals row
+    for (const print::PageItem& b : capture.pageJobs[0].pageBoxes(0))
+        if (b.x == 57 && b.boxHeight == 567) tops << b.y;
+    ASSERT_EQ(tops.size(), rows + 2);
+    for (int r = 1; r <= rows; ++r) EXPECT_EQ(tops[r] - tops[r - 1], 577) << r;
+    EXPECT_EQ(tops[rows + 1] - tops[rows], 567);
+    int operatorTop = 0;
+    QStringList bold;
+    for (const print::PageItem& i : capture.pageJobs[0].pages.value(0)) {
+        if (i.text.startsWith(S("操作员："))) operatorTop = i.y;
+        if (!i.isBox() && i.font.bold) bold << i.text;
+    }
+    EXPECT_EQ(operatorTop, tops[rows + 1] + 567 + 170);
+    EXPECT_EQ(bold, QStringList());
+}
+
 // A mode word that runs nothing opens the window on an empty grid under its own caption; 刷新
 // there has no report to run again and says so, leaving the window as it was. A 刷新 whose
 // statement fails says the same.
