@@ -395,7 +395,9 @@ bool FrmCardEdit::checkBox(int index, QLineEdit* box)
     case 9:
     case 11:
     case 12:
-        return billform::ValidateOptionalDate(box, index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
+        // A birthday of blanks is empty; a validity date of blanks is no date.
+        return index == 9 ? billform::ValidateOptionalDate(box, QStringLiteral("输入出生日期无效。"))
+                          : billform::ValidateOptionalDate(box, QStringLiteral("输入单据日期无效。"), false);
     default:
         return true;
     }
