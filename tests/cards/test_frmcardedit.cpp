@@ -369,6 +369,27 @@ TEST_P(MemberEditor, BlanksAreAnEmptyBirthdayButNoValidityDate)
     }
 }
 
+// The member the picker hands back is not checked again when the member number is left: a number
+// typed before F3 gives way to the picked one, and a picked number without member stays new.
+TEST_P(MemberEditor, APickedMemberIsNotCheckedAgainWhenTheBoxIsLeft)
+{
+    pickerAnswers(S("GONE"));
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("300"));  // a card without member
+    f.field(8)->setFocus();
+    QTest::keyClicks(f.field(8), S("N9"));
+    QTest::keyClick(f.field(8), Qt::Key_F3);
+    ASSERT_TRUE(f.newMember());
+    QTest::keyClick(f.field(8), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(1));
+    EXPECT_TRUE(f.newMember());
+    EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
 {
     setting(S("FCardPwdRule"), S("不启用"));
