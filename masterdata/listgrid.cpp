@@ -57,7 +57,7 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
         const int fill = int(std::nearbyint(double(height() - 2 * frameWidth()) / (visibleRows + 1)));
         const int rowHeight = std::max(fontMetrics().height() + 6, fill);
         verticalHeader()->setDefaultSectionSize(rowHeight);
-        horizontalHeader()->setFixedHeight(rowHeight);
+        horizontalHeader()->setMinimumHeight(rowHeight);  // the heading is one of those rows
     }
     setColumnCount(int(map.size()));
     align_.clear();
