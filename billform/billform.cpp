@@ -893,9 +893,9 @@ BillFormArgs MakeBillFormArgs(const QString& billName, const QString& mode, cons
             period.isEmpty() ? QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()) : period, {}, billName};
 }
 
-bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText)
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText, bool blanksAreEmpty)
 {
-    if (box->text().trimmed().isEmpty()) {
+    if (box->text().isEmpty() || (blanksAreEmpty && box->text().trimmed().isEmpty())) {
         box->clear();
         return true;
     }

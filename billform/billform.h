@@ -345,7 +345,8 @@ bool OpenBillFormOf(const QString& billName, const QString& mode, const QString&
 QString CardColumnText(const Recordset& card, const QString& column);
 
 // The rule of a date box that may stay empty: a valid date is rewritten yyyy-mm-dd; anything else
-// shows `invalidText` (title "提示"), empties the box and fails.
-bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText);
+// shows `invalidText` (title "提示"), empties the box and fails. Blanks alone count as empty (the
+// box is emptied and passes) unless `blanksAreEmpty` is false: then only an empty box passes.
+bool ValidateOptionalDate(QLineEdit* box, const QString& invalidText, bool blanksAreEmpty = true);
 
 } // namespace salon::billform

@@ -283,8 +283,13 @@ bool FrmCardEdit::FindClient(const QString& key)
         record_ = QStringList(17);
         level_.clear();
     };
+    // The member boxes so filled or emptied count as unchanged: leaving them checks nothing again.
+    auto unchanged = [this] {
+        for (int i : {8, 1, 9, 4, 5, 6, 7}) field(i)->setProperty("changed", false);
+    };
     if (key.trimmed().isEmpty()) {
         empty();
+        unchanged();
         return true;
     }
     Recordset rs;
@@ -296,6 +301,7 @@ bool FrmCardEdit::FindClient(const QString& key)
     }
     if (rs.isEmpty()) {
         empty();
+        unchanged();
         return false;
     }
     const char* columns[] = {"FClientNo", "FClientName", "FTel", "FMt", "FFax", "FManager", "FType", "FSex", "FBirthday",
@@ -313,6 +319,7 @@ bool FrmCardEdit::FindClient(const QString& key)
     field(5)->setText(record_[2]);
     field(6)->setText(record_[3]);
     field(7)->setText(record_[12]);
+    unchanged();
     return true;
 }
 
@@ -395,7 +402,9 @@ bool FrmCardEdit::checkBox(int index, QLineEdit* box)
     case 9:
     case 11:
     case 12:
-        return billform::ValidateOptionalDate(box, index == 9 ? QStringLiteral("输入出生日期无效。") : QStringLiteral("输入单据日期无效。"));
+        // A birthday of blanks is empty; a validity date of blanks is no date.
+        return index == 9 ? billform::ValidateOptionalDate(box, QStringLiteral("输入出生日期无效。"))
+                          : billform::ValidateOptionalDate(box, QStringLiteral("输入单据日期无效。"), false);
     default:
         return true;
     }

@@ -218,6 +218,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     }
     tabs_->blockSignals(false);
     tabs_->setProperty("shown", tabList[0].second);
+    layout()->activate();  // the grid has its height before its rows are sized to it
     applyKind(tabList[0].second, tabList[0].first);
     if (args_.Command == u"ERROR")
         return;
@@ -243,8 +244,8 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         text = QStringLiteral("未指定选项\r\n");  // a word that is no kind has no database error to add
     } else {
         kind_ = *found;
-        // Where the window was when it last became active: the next kind applied places its dialogs by it.before the
-        // kind was applied (the screen's corner while the window loads).
+        // Where the window was when it last became active (the screen's corner while the window
+        // loads): the kind's dialogs stand by it.
         dialogTop_ = QString::number(active_.y() * kTwips + kind_.dialogTop);
         dialogLeft_ = QString::number(active_.x() * kTwips + kind_.dialogLeft);
         setWindowTitle(kind_.caption);

@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace salon {
 
 namespace {
@@ -48,6 +51,14 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     setUpdatesEnabled(false);
     clear();
     visibleRows_ = visibleRows;
+    // The rows are at least as high as lets the heading and `visibleRows` rows fill the grid (the
+    // nearest whole pixel, halves to even), never lower than the font needs.
+    if (visibleRows > 0) {
+        const int fill = int(std::nearbyint(double(height() - 2 * frameWidth()) / (visibleRows + 1)));
+        const int rowHeight = std::max(fontMetrics().height() + 6, fill);
+        verticalHeader()->setDefaultSectionSize(rowHeight);
+        horizontalHeader()->setMinimumHeight(rowHeight);  // the heading is one of those rows
+    }
     setColumnCount(int(map.size()));
     align_.clear();
     places_.clear();

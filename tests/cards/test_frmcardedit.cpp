@@ -343,6 +343,53 @@ TEST_P(MemberEditor, TheDateBoxesTakeDateCharactersOnly)
     EXPECT_EQ(f.field(7)->text(), S("a-1"));  // free text elsewhere
 }
 
+// Left with blanks only: the birthday counts as empty and passes; a validity date is no date then.
+TEST_P(MemberEditor, BlanksAreAnEmptyBirthdayButNoValidityDate)
+{
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("12345"));
+    const struct {
+        int box;
+        const char* message;  // nullptr: passes
+    } cases[] = {{9, nullptr}, {11, "输入单据日期无效。"}, {12, "输入单据日期无效。"}};
+    for (const auto& c : cases) {
+        if (c.message) script.message(S(c.message));
+        typeEnter(f.field(c.box), S("  "));
+        EXPECT_TRUE(script.finished()) << c.box;
+        EXPECT_EQ(f.field(c.box)->text(), QString()) << c.box;
+        EXPECT_EQ(QApplication::focusWidget() == f.field(c.box), c.message != nullptr) << c.box;
+        if (c.message) {
+            EXPECT_EQ(script.shownMessages.last().title, S("提示"));
+            typeEnter(f.field(c.box), QString());  // an empty box passes
+            EXPECT_NE(QApplication::focusWidget(), f.field(c.box)) << c.box;
+        }
+    }
+}
+
+// The member the picker hands back is not checked again when the member number is left: a number
+// typed before F3 gives way to the picked one, and a picked number without member stays new.
+TEST_P(MemberEditor, APickedMemberIsNotCheckedAgainWhenTheBoxIsLeft)
+{
+    pickerAnswers(S("GONE"));
+    test::DialogScript script;
+    MemberEditArgs args;
+    FrmCardEdit f(args);
+    show(f);
+    typeEnter(f.field(0), S("300"));  // a card without member
+    f.field(8)->setFocus();
+    QTest::keyClicks(f.field(8), S("N9"));
+    QTest::keyClick(f.field(8), Qt::Key_F3);
+    ASSERT_TRUE(f.newMember());
+    QTest::keyClick(f.field(8), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.field(1));
+    EXPECT_TRUE(f.newMember());
+    EXPECT_TRUE(f.findChild<QLabel*>(S("LabClientAdd"))->isVisible());
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(MemberEditor, BalanceQueryShowsASoldCard)
 {
     setting(S("FCardPwdRule"), S("不启用"));

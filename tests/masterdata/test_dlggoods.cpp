@@ -960,3 +960,18 @@ TEST_P(GoodsList, AFilteredListIsPaddedToTheRowsThatFit)
     EXPECT_EQ(w.grid()->recordCount(), 1);
     EXPECT_GE(w.grid()->rowCount(), fits);
 }
+
+// The rows are as high as makes the heading and the 15 rows of a new window fill its grid.
+TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
+{
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QTableWidget* g = w.grid();
+    const int rowHeight = g->rowHeight(0);
+    EXPECT_EQ(g->horizontalHeader()->height(), rowHeight);
+    EXPECT_EQ(g->rowCount(), 15);
+    EXPECT_LE(std::abs(16 * rowHeight - (g->height() - 2 * g->frameWidth())), 8) << rowHeight << " in " << g->height();
+}
