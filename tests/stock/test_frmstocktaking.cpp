@@ -643,6 +643,44 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
     }
 }
 
+// A new bill begun while a bill of another word shows is numbered and stored under that word, as it
+// shows it, in both forms.
+TEST_P(StocktakingForms, ANewBillIsStoredUnderTheWordItShows)
+{
+    Connection& c = AisConnection();
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        const bool counting = S(bill) == u"盘点单";
+        const QString header = counting ? S("ICPanDian") : S("ICTiaojia");
+        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES (?, '二', 1, 6, 4)"), {S(bill)});
+        c.exec(S("INSERT INTO ") + header + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (5, 202612, '二', '3', '2026-12-01')"));
+        c.exec(S("INSERT INTO ") + header + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty) VALUES (1, 202612, '二', '3', 'G2', 1)"));
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        ASSERT_EQ(f.field(2)->text(), S("二"));
+        f.toolbarKey(S("保存"));  // 开单
+        EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text() + S("|") + f.field(3)->text(), S("二|6|4"));
+        if (counting) {
+            choose(f.combo(3), S("001"));
+            countLine(f, "G1", "-1");
+        } else {
+            costLine(f, "G1", "6");
+        }
+        script.message(S("［") + S(bill) + S("］保存成功！"));
+        f.toolbarKey(S("保存"));
+        EXPECT_TRUE(script.finished());
+        const auto stored = [&](const QString& sql) { return test::StoredRows(c, sql.toUtf8().constData()); };
+        EXPECT_EQ(stored(S("SELECT FSerialNum, FGroup, FNum FROM ") + header + S(" WHERE FSerialNum <> 5")), QStringList{S("6|二|4")});
+        EXPECT_EQ(stored(S("SELECT FGroup, FNum FROM ") + header + S("Detail WHERE FNum <> '3'")), QStringList{S("二|4")});
+        EXPECT_EQ(stored(S("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FGroup = '二' AND FBillType = '") + S(bill) + S("'")),
+                  QStringList{S("7|5")});
+        f.hide();
+    }
+}
+
 // The period chooser opens on the release of any mouse button over its button; the menu closed
 // without a choice stands for 全部: the first bill of all periods shows with its own period.
 TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
