@@ -385,6 +385,24 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
         QTest::keyClick(count.goods(0), key);
         EXPECT_EQ(QApplication::focusWidget(), count.field(0));
     }
+    // Only Shift passes Enter, Down and Up to the box; with Ctrl or Alt they walk on (the warehouse
+    // list drops no list open).
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifier held;
+        QWidget* to;
+    } walks[] = {{count.combo(3), Qt::Key_Down, Qt::AltModifier, count.detail(0)},
+                 {count.field(3), Qt::Key_Return, Qt::ControlModifier, count.field(4)},
+                 {count.field(4), Qt::Key_Up, Qt::ControlModifier, count.field(3)},
+                 {count.field(3), Qt::Key_Return, Qt::ShiftModifier, count.field(3)}};
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.from->objectName().toStdString());
+        w.from->setFocus();
+        QTest::keyClick(w.from, w.key, w.held);
+        EXPECT_EQ(QApplication::focusWidget(), w.to);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
     script.message(S("ＤＥＬ　　删除明细"));
     QTest::keyClick(count.detail(0), Qt::Key_F1);
     EXPECT_FALSE(script.shownMessages.last().text.contains(S("结算")));
