@@ -762,14 +762,16 @@ TEST_P(StocktakingForms, Screenshots)
 }
 
 // Tab walks the boxes a user types in and the lists, through the grid and out again, and passes the
-// boxes that only show (serial, period, word and the looked-up editors); a click still reaches them.
+// boxes that only show (serial, period, word, total, maker and the looked-up editors); a click still
+// reaches them.
 TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
 {
     test::DialogScript script;
     const struct {
         const char* bill;
         QList<int> shownFields, shownDetails, typedFields, typedDetails;
-    } forms[] = {{"盘点单", {0, 1, 2}, {1}, {3, 4, 8, 10}, {0, 2, 3}}, {"调价单", {0, 1, 2}, {1, 2}, {3, 4, 8, 10}, {0, 4, 3}}};
+    } forms[] = {{"盘点单", {0, 1, 2, 6, 12}, {1}, {3, 4, 8, 10}, {0, 2, 3}},
+                 {"调价单", {0, 1, 2, 6, 12}, {1, 2}, {3, 4, 8, 10}, {0, 4, 3}}};
     for (const auto& form : forms) {
         SCOPED_TRACE(form.bill);
         BillFormArgs args = MakeBillFormArgs(S(form.bill), BillFormMode::New, {}, {}, {});
@@ -788,8 +790,10 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
-        QTest::mouseClick(f.field(0), Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+        for (int i : form.shownFields) {
+            QTest::mouseClick(f.field(i), Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), f.field(i)) << "txtField " << i;
+        }
         f.hide();
     }
     EXPECT_TRUE(script.finished());
