@@ -81,6 +81,9 @@ struct LineBillKind {
     // A stored bill's person looked up again as it is opened, and the title of "此员工不存在！"
     // (none: the program's title).
     bool personCheckedOnOpen = false;
+    // A stored bill's person is chosen in the list by the entry that reads as the name without its
+    // outer blanks; else by the entry that reads as it.
+    bool personListTrimmed = false;
     QString personGoneTitle;
     // The price editor: its label, the grid's heading, whether it is typed, and the goods column
     // the goods lookup fills it from.

@@ -51,6 +51,7 @@ std::optional<billform::LineBillKind> StocktakingBillKind(const QString& nameOrW
     d.storageLabel = S("盘点仓：");
     d.personLabel = S("盘点人：");
     d.personColumn = S("FEmployee");
+    d.personListTrimmed = true;
     CostPriced(d);
     d.qtyLabel = S("盈亏数量");
     d.qtyRangeText = S("盘点数量超出范围。");

@@ -347,6 +347,23 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored bill's stocktaker is chosen in the list by the entry that reads as the name without its
+// outer blanks.
+TEST_P(StocktakingForms, ReopeningChoosesTheStocktakerWithoutOuterBlanks)
+{
+    AisConnection().exec(S("UPDATE MMEmployee SET FName = ' 王盘点 ' WHERE FNo = 'E1'"));
+    StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
+    count.columns = {{S("FEmployee"), S("王盘点")}};
+    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::Browse, {}, S("1"), {});
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    EXPECT_EQ(f.combo(0)->currentText(), S(" 王盘点 "));
+    EXPECT_EQ(f.field(9)->text(), S("王盘点"));
+    EXPECT_TRUE(script.finished());
+}
+
 // The typed numbers of both forms: rounded to their places, refused beyond every amount; the keys
 // that leave the line note.
 TEST_P(StocktakingForms, FieldChecksAndKeys)
