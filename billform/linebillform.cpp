@@ -366,9 +366,7 @@ void LineBillForm::buildFooter(QVBoxLayout* root)
     foot->addWidget(addLabel(QStringLiteral("lbl_19"), S("收货："), this), 0, 4);
     foot->addWidget(addFieldBox(11, this), 0, 5);
     foot->addWidget(addLabel(QStringLiteral("lbl_20"), S("制单："), this), 0, 6);
-    QLineEdit* maker = addFieldBox(12, this);
-    maker->setFocusPolicy(Qt::NoFocus);
-    foot->addWidget(maker, 0, 7);
+    foot->addWidget(addFieldBox(12, this), 0, 7);
     foot->addWidget(addLabel(QStringLiteral("lbl_16"), S("备注："), this), 1, 0);
     foot->addWidget(addFieldBox(8, this), 1, 1, 1, 7);
     root->addLayout(foot);
@@ -478,9 +476,9 @@ void LineBillForm::applyKind(const LineBillKind& k)
         labels_.value(S(key))->setVisible(!text.isEmpty());
         field(box)->setVisible(!text.isEmpty());
     }
-    // Out of the tab order: never unlocked. A total the kind types takes Tab and a click.
+    // Out of the tab order: never unlocked, a click still reaching them. A total the kind types
+    // takes Tab as well.
     for (auto it = fields().cbegin(); it != fields().cend(); ++it) SetTabless(it.value(), k.fixedFields.contains(it.key()));
-    field(6)->setFocusPolicy(k.fixedFields.contains(6) ? Qt::NoFocus : Qt::StrongFocus);
     if (k.fixedSize.isValid()) {
         // A window of a fixed size: the grid and the boxes that stretch give way so that every
         // control fits it.

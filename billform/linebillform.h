@@ -81,6 +81,9 @@ struct LineBillKind {
     // A stored bill's person looked up again as it is opened, and the title of "此员工不存在！"
     // (none: the program's title).
     bool personCheckedOnOpen = false;
+    // A stored bill's person is chosen in the list by the entry that reads as the name without its
+    // outer blanks; else by the entry that reads as it.
+    bool personListTrimmed = false;
     QString personGoneTitle;
     // The price editor: its label, the grid's heading, whether it is typed, and the goods column
     // the goods lookup fills it from.
@@ -161,6 +164,9 @@ struct LineBillKind {
     bool cancelButton = true;    // the toolbar's 取消 (a click only refreshes the toolbar); none: hidden and disabled
     bool browseButton = false;   // the toolbar's 调阅 shown (a click only refreshes the toolbar); else hidden, F11 only
     bool browseKey = true;       // F11 clicks 调阅 (the toolbar is set again); else the key is taken and does nothing
+    // Enter, Down, Up and F4 act with Ctrl or Alt held too, only Shift passing them to the control;
+    // else any of the three passes them.
+    bool walkKeysWithCtrlAlt = false;
     // Whether emptying the bill leaves the person and warehouse lists on their entries (their code
     // boxes are emptied all the same); else they lose their choice with the boxes.
     bool clearKeepsLists = false;

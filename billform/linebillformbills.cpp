@@ -191,7 +191,13 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     field(12)->setText(head.text(S("F制单人")));
     field(13)->setText(optional(S("FStorageNo")));
     field(14)->setText(optional(S("FStorageNo2")));
-    const int person = combo(0)->findText(field(9)->text());
+    // The person list shows the first entry of the stored name (read without its outer blanks where
+    // the kind says so).
+    int person = -1;
+    for (int i = 0; i < combo(0)->count() && person < 0; ++i) {
+        const QString entry = combo(0)->itemText(i);
+        if ((kind_.personListTrimmed ? entry.trimmed() : entry) == field(9)->text()) person = i;
+    }
     combo(0)->setCurrentIndex(person);
     // The buyer and the supplier looked up again: one deleted since says so; the bill still shows.
     if ((kind_.supplier && kind_.personLookup) || kind_.personCheckedOnOpen) FindEmployee(QStringLiteral("FNAME"), field(9)->text());

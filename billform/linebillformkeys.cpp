@@ -161,6 +161,7 @@ void LineBillForm::KeyNav(QWidget* control, const QString& direction)
 bool LineBillForm::keyDown(QKeyEvent* e)
 {
     QWidget* active = FocusCodeControl(this, QApplication::focusWidget());
+    const bool walkHeld = kind_.walkKeysWithCtrlAlt ? !(e->modifiers() & Qt::ShiftModifier) : NoKeyModifiers(e);
     switch (e->key()) {
     case Qt::Key_F1:
         ui::MsgBox(S("Ｆ１　　　帮助　　　　　　Ｆ７　　　新增明细　　　　　　\n\rＦ２　　　保存／开单　　　Ｆ８　　　修改明细\n\r"
@@ -175,7 +176,7 @@ bool LineBillForm::keyDown(QKeyEvent* e)
         if (cmd(2)->isEnabled()) click(2);
         return true;
     case Qt::Key_F4:
-        if (!NoKeyModifiers(e)) return false;
+        if (!walkHeld) return false;
         if (!kind_.cashLabel.isEmpty()) FocusByCode(7);
         return true;
     case Qt::Key_F7:
@@ -205,7 +206,7 @@ bool LineBillForm::keyDown(QKeyEvent* e)
     case Qt::Key_Enter:
     case Qt::Key_Down:
     case Qt::Key_Up:
-        if (!NoKeyModifiers(e) || !active) return false;
+        if (!walkHeld || !active) return false;
         KeyNav(active, e->key() == Qt::Key_Up ? QStringLiteral("UP") : e->key() == Qt::Key_Down ? QStringLiteral("DOWN")
                                                                                                  : QStringLiteral("ENTER"));
         return true;

@@ -27,6 +27,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
     d.settingsButton = d.cancelButton = false;
     d.browseKey = false;  // F11 does nothing
+    d.walkKeysWithCtrlAlt = true;  // only Shift passes Enter, Down, Up and F4 to the control
     d.lineRefusalTitle.clear();
     d.minRows = 7;
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
@@ -50,6 +51,7 @@ std::optional<billform::LineBillKind> StocktakingBillKind(const QString& nameOrW
     d.storageLabel = S("盘点仓：");
     d.personLabel = S("盘点人：");
     d.personColumn = S("FEmployee");
+    d.personListTrimmed = true;
     CostPriced(d);
     d.qtyLabel = S("盈亏数量");
     d.qtyRangeText = S("盘点数量超出范围。");

@@ -36,6 +36,8 @@ billform::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, c
         codes << code;
     }
     if (auto refused = RefuseStockBillText(c, kind.headerTable, kind.detailTable, bill)) return *refused;
+    // The bill is numbered and stored under the word it shows; none: the kind's.
+    const QString word = bill.word.isEmpty() ? kind.word : bill.word;
 
     return billform::RunBillSave(c, bill.period, {kind.billType}, [&](billform::BillSave& save, billform::BillSaveResult& result) {
         if (const QString unknown = revaluation ? QString() : RefuseUnknownCodes(c, StockBillCodes(kind, bill));
@@ -76,12 +78,12 @@ billform::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, c
         QString numberText;
         int serial = 0, number = 0;
         const bool headerOk = save.numbered(
-            kind.billType, kind.word, S("存入主") + kind.billType + S("表失败！"),
+            kind.billType, word, S("存入主") + kind.billType + S("表失败！"),
             [&](int s, const QString& n) {
                 const RowColumns extra =
                     revaluation ? RowColumns{} : RowColumns{{"FStorageNo", bill.storageNo}};
                 InsertRow(c, kind.headerTable,
-                          StockBillHeaderRow(bill, kind.word, s, n, revaluation ? S("FIamt") : S("FInIamt"), total, extra),
+                          StockBillHeaderRow(bill, word, s, n, revaluation ? S("FIamt") : S("FInIamt"), total, extra),
                           S("没有写入单据。"));
                 numberText = n;
             },
@@ -91,13 +93,13 @@ billform::BillSaveResult saveCounted(Connection& c, const StockBillKind& kind, c
         if (!headerOk) return false;
 
         const QString lineFailure = revaluation ? S("存储调价单明细表失败！") : S("更新库存盘点明细表失败！");
-        const QString duplicate = DuplicateBillText(kind.word, numberText);
+        const QString duplicate = DuplicateBillText(word, numberText);
         for (int i = 0; i < booked.size(); ++i) {
             const StockBillLine& l = bill.lines[i];
             step(S("line ") + QString::number(i + 1));
             const RowColumns columns = RowColumns{{"FSerialNum", i + 1},
                                                   {"FPeriod", bill.period},
-                                                  {"FGroup", kind.word},
+                                                  {"FGroup", word},
                                                   {"FNum", numberText},
                                                   {"FIncode", l.incode.trimmed()}}
                                      + booked[i].columns + RowColumns{{"FNote", l.note.trimmed()}, {"FFlag", S("")}};

@@ -347,6 +347,23 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored bill's stocktaker is chosen in the list by the entry that reads as the name without its
+// outer blanks.
+TEST_P(StocktakingForms, ReopeningChoosesTheStocktakerWithoutOuterBlanks)
+{
+    AisConnection().exec(S("UPDATE MMEmployee SET FName = ' 王盘点 ' WHERE FNo = 'E1'"));
+    StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
+    count.columns = {{S("FEmployee"), S("王盘点")}};
+    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::Browse, {}, S("1"), {});
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    EXPECT_EQ(f.combo(0)->currentText(), S(" 王盘点 "));
+    EXPECT_EQ(f.field(9)->text(), S("王盘点"));
+    EXPECT_TRUE(script.finished());
+}
+
 // The typed numbers of both forms: rounded to their places, refused beyond every amount; the keys
 // that leave the line note.
 TEST_P(StocktakingForms, FieldChecksAndKeys)
@@ -384,6 +401,24 @@ TEST_P(StocktakingForms, FieldChecksAndKeys)
         QTest::mouseClick(count.goods(0), Qt::LeftButton);
         QTest::keyClick(count.goods(0), key);
         EXPECT_EQ(QApplication::focusWidget(), count.field(0));
+    }
+    // Only Shift passes Enter, Down and Up to the box; with Ctrl or Alt they walk on (the warehouse
+    // list drops no list open).
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifier held;
+        QWidget* to;
+    } walks[] = {{count.combo(3), Qt::Key_Down, Qt::AltModifier, count.detail(0)},
+                 {count.field(3), Qt::Key_Return, Qt::ControlModifier, count.field(4)},
+                 {count.field(4), Qt::Key_Up, Qt::ControlModifier, count.field(3)},
+                 {count.field(3), Qt::Key_Return, Qt::ShiftModifier, count.field(3)}};
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.from->objectName().toStdString());
+        w.from->setFocus();
+        QTest::keyClick(w.from, w.key, w.held);
+        EXPECT_EQ(QApplication::focusWidget(), w.to);
+        EXPECT_FALSE(QApplication::activePopupWidget());
     }
     script.message(S("ＤＥＬ　　删除明细"));
     QTest::keyClick(count.detail(0), Qt::Key_F1);
@@ -643,6 +678,44 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
     }
 }
 
+// A new bill begun while a bill of another word shows is numbered and stored under that word, as it
+// shows it, in both forms.
+TEST_P(StocktakingForms, ANewBillIsStoredUnderTheWordItShows)
+{
+    Connection& c = AisConnection();
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        const bool counting = S(bill) == u"盘点单";
+        const QString header = counting ? S("ICPanDian") : S("ICTiaojia");
+        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES (?, '二', 1, 6, 4)"), {S(bill)});
+        c.exec(S("INSERT INTO ") + header + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (5, 202612, '二', '3', '2026-12-01')"));
+        c.exec(S("INSERT INTO ") + header + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty) VALUES (1, 202612, '二', '3', 'G2', 1)"));
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        ASSERT_EQ(f.field(2)->text(), S("二"));
+        f.toolbarKey(S("保存"));  // 开单
+        EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text() + S("|") + f.field(3)->text(), S("二|6|4"));
+        if (counting) {
+            choose(f.combo(3), S("001"));
+            countLine(f, "G1", "-1");
+        } else {
+            costLine(f, "G1", "6");
+        }
+        script.message(S("［") + S(bill) + S("］保存成功！"));
+        f.toolbarKey(S("保存"));
+        EXPECT_TRUE(script.finished());
+        const auto stored = [&](const QString& sql) { return test::StoredRows(c, sql.toUtf8().constData()); };
+        EXPECT_EQ(stored(S("SELECT FSerialNum, FGroup, FNum FROM ") + header + S(" WHERE FSerialNum <> 5")), QStringList{S("6|二|4")});
+        EXPECT_EQ(stored(S("SELECT FGroup, FNum FROM ") + header + S("Detail WHERE FNum <> '3'")), QStringList{S("二|4")});
+        EXPECT_EQ(stored(S("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FGroup = '二' AND FBillType = '") + S(bill) + S("'")),
+                  QStringList{S("7|5")});
+        f.hide();
+    }
+}
+
 // The period chooser opens on the release of any mouse button over its button; the menu closed
 // without a choice stands for 全部: the first bill of all periods shows with its own period.
 TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
@@ -706,14 +779,16 @@ TEST_P(StocktakingForms, Screenshots)
 }
 
 // Tab walks the boxes a user types in and the lists, through the grid and out again, and passes the
-// boxes that only show (serial, period, word and the looked-up editors); a click still reaches them.
+// boxes that only show (serial, period, word, total, maker and the looked-up editors); a click still
+// reaches them.
 TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
 {
     test::DialogScript script;
     const struct {
         const char* bill;
         QList<int> shownFields, shownDetails, typedFields, typedDetails;
-    } forms[] = {{"盘点单", {0, 1, 2}, {1}, {3, 4, 8, 10}, {0, 2, 3}}, {"调价单", {0, 1, 2}, {1, 2}, {3, 4, 8, 10}, {0, 4, 3}}};
+    } forms[] = {{"盘点单", {0, 1, 2, 6, 12}, {1}, {3, 4, 8, 10}, {0, 2, 3}},
+                 {"调价单", {0, 1, 2, 6, 12}, {1, 2}, {3, 4, 8, 10}, {0, 4, 3}}};
     for (const auto& form : forms) {
         SCOPED_TRACE(form.bill);
         BillFormArgs args = MakeBillFormArgs(S(form.bill), BillFormMode::New, {}, {}, {});
@@ -732,8 +807,10 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
-        QTest::mouseClick(f.field(0), Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), f.field(0));
+        for (int i : form.shownFields) {
+            QTest::mouseClick(f.field(i), Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), f.field(i)) << "txtField " << i;
+        }
         f.hide();
     }
     EXPECT_TRUE(script.finished());
