@@ -410,8 +410,10 @@ void FrmSales::showBill()
         box->setText(text);
     };
     before_->setText(shown(b.beforeDiscount, n));
-    // A new bill shows a rate only under a price kind of discounts; a bill loaded shows its own.
-    const bool rateShown = !editing() || !draft_.reversedNumber.isEmpty() || b.rules.priceType.contains(QStringLiteral("折扣"));
+    // A new bill shows a rate under a price kind of discounts, and under any other once a formula
+    // has worked it out; a bill loaded shows its own.
+    const bool rateShown = !editing() || !draft_.reversedNumber.isEmpty() || b.rules.priceType.contains(QStringLiteral("折扣"))
+                           || (BillRateByFormula(b.rules) && !freshBill_);
     if (rate_->isEnabled() && rateShown) writeUnlessRead(rate_, b.billRate, b.billRate.toString());
     after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
     // A new bill without a count card, or without points, shows a bare 0.

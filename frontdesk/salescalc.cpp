@@ -173,6 +173,12 @@ Decimal RoundOffPart(Decimal amount, Decimal unit)
     return Decimal::fromRaw(amount.raw() - whole * unit.raw());
 }
 
+bool BillRateByFormula(const SalesRules& rules)
+{
+    return rules.rebateOption == QStringLiteral("整单折扣") && rules.rebateRule == QStringLiteral("自动计算")
+           && !rules.rebateExp.isEmpty();
+}
+
 Decimal AutomaticRoundOff(const SalesRules& rules, Decimal roundedFrom)
 {
     if (rules.roundRule != QStringLiteral("自动抹零")) return Decimal();
@@ -247,8 +253,7 @@ void RecalcSales(SalesBillCalc& bill)
     }
     bill.countAmount = bill.card.countCard ? count : Decimal();
 
-    if (r.rebateOption == QStringLiteral("整单折扣") && r.rebateRule == QStringLiteral("自动计算")
-        && !r.rebateExp.isEmpty()) {
+    if (BillRateByFormula(r)) {
         bill.billRate = host.value(r.rebateExp);
         if (bill.billRate <= r.rebateLow) bill.billRate = r.rebateLow;
         else if (bill.billRate > Hundred) bill.billRate = Hundred;

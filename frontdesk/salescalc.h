@@ -75,6 +75,10 @@ struct SalesRules {
     Decimal roundUnit;                             // 抹零
 };
 
+// The whole-bill rate is worked out by formula: the whole-bill option under the automatic rule, with
+// a formula set. Whatever the price kind, the rate box then shows what it gives.
+bool BillRateByFormula(const SalesRules& rules);
+
 // What the automatic rule drops from `roundedFrom` (0 under any other rule), rounded to the amounts'
 // places.
 Decimal AutomaticRoundOff(const SalesRules& rules, Decimal roundedFrom);

@@ -391,6 +391,27 @@ TEST_P(SalesForm, WithoutAPriceKindNoLineIsDiscounted)
     EXPECT_TRUE(script.finished());
 }
 
+// With no price kind set, a whole-bill rate worked out by formula still shows in the rate box (and
+// is the rate the bill keeps), while every line stays at its price; before the first line the box is empty.
+TEST_P(SalesForm, WithoutAPriceKindTheRateByFormulaIsShown)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FSnprcType = '', FRebateRule = '自动计算', "
+                                             "FRebateLowSet = 60, FRebateExp = '[未折扣金额] - 2'"));
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    EXPECT_EQ(box(form, "折扣")->text(), QString());
+    enterLine(form, "C01", "1");
+    EXPECT_EQ(box(form, "折扣")->text(), QStringLiteral("86"));
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("88.00"));
+    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 14)->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // Under per-item discounts the rate box shows after discount over before, rounded once to two
 // places: 10.01 at 85 % is 8.51, and 8.51 / 10.01 is 85.01498..., so 85.01 (not 85.0150 and then 85.02).
 TEST_P(SalesForm, ThePerItemBillRateIsRoundedOnce)
