@@ -1647,3 +1647,22 @@ TEST_P(StockBillForms, OnlyThePurchaseAndReceivingFormsPreselectTheStartupWareho
     }
     ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
 }
+
+// The total box of a bill that lets it be typed is a number box of its column: letters typed there
+// are dropped as in every other number box.
+TEST_P(StockBillForms, ATypedTotalTakesOnlyTheKeysOfANumber)
+{
+    for (const char* bill : {"进货单", "入库单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        ASSERT_FALSE(f.field(6)->isReadOnly());
+        f.field(6)->setFocus();
+        QTest::keyClicks(f.field(6), "12a.5");
+        EXPECT_EQ(f.field(6)->text(), S("12.5"));
+        EXPECT_TRUE(script.finished());
+    }
+}
