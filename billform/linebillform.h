@@ -137,6 +137,9 @@ struct LineBillKind {
     // A failed read of a stored bill's header or lines tells the database's own text after its
     // message (the navigation's failure never does).
     bool queryErrorsDescribed = false;
+    // A period chosen while no stored bill is browsed (a new bill refused in a past year's set) sets
+    // the browsing's period too; else it only shows in the period box.
+    bool periodChoiceWhileEntering = true;
     // The moves over stored bills keep to the bill's word; else they run over every word.
     bool movesKeepToWord = true;
     // Delete released on the grid removes the current line also while a stored bill is browsed

@@ -280,7 +280,8 @@ void LineBillForm::enterBrowse()
 void LineBillForm::setBrowsePeriod(int periodCode)
 {
     field(1)->setText(periodCode == 0 ? S("全部") : QString::number(periodCode));
-    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
+    if (args_.Mode == BillFormMode::Browse || kind_.periodChoiceWhileEntering)
+        args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
 }
 
 // ---- Lookups -----------------------------------------------------------------------------------

@@ -95,6 +95,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.queryErrorsDescribed = true;
     d.browseButton = true;
     d.clearKeepsLists = true;
+    d.periodChoiceWhileEntering = false;
     return d;
 }
 
@@ -134,6 +135,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
+    d.periodChoiceWhileEntering = false;
     return d;
 }
 

@@ -1666,3 +1666,39 @@ TEST_P(StockBillForms, ATypedTotalTakesOnlyTheKeysOfANumber)
         EXPECT_TRUE(script.finished());
     }
 }
+
+// A purchase or receiving window whose new bill a past year's set refused takes a period chosen only
+// into its period box: the browsing keeps the filter it was opened with, so the first bill is still
+// the first of the current period.
+TEST_P(StockBillForms, APeriodChosenInARefusedPurchaseOrReceivingOnlyShowsInItsBox)
+{
+    Connection& db = AisConnection();
+    for (const char* table : {"ICJinhuo", "ICRuku"}) {
+        const QString t = S(table);
+        const QString word = t == u"ICJinhuo" ? S("进") : S("入");
+        db.exec(S("INSERT INTO ") + t + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FIamt, FFlag) VALUES "
+                                          "(1, 202611, ?, '1', '2026-11-02', '001', 3, ''), (2, 202612, ?, '2', '2026-12-02', '001', 3, '')"),
+                {word, word});
+        db.exec(S("INSERT INTO ") + t + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FFlag) VALUES "
+                                          "(1, 202611, ?, '1', 'G2', 3, 1, 3, ''), (1, 202612, ?, '2', 'G2', 3, 1, 3, '')"),
+                {word, word});
+    }
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+    for (const char* bill : {"进货单", "入库单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        script.message(S("本帐套为往年数据"));
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        test::ChoosePeriodThrough(f.findChild<QAbstractButton*>(S("CmdPeriod")), 0);
+        EXPECT_EQ(f.field(1)->text(), S("全部"));
+        EXPECT_EQ(args.Period, S("202612"));
+        f.menuKey(S("首张单"));
+        EXPECT_EQ(f.field(3)->text(), S("2"));
+        f.hide();
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
+}
