@@ -117,6 +117,9 @@ struct LineBillKind {
     int linesMissingFocus = 0;  // where that refusal puts the focus
     bool plainPrice = false;  // a shown bill's prices as stored (2.5), else with 2 to 4 places (2.50)
     int minRows = 6;          // the empty grid's rows
+    // The grid's columns: the eight shown, the goods mark and those hidden after it (a revaluation's
+    // old cost in the tenth).
+    int gridColumns = 10;
     QString serialMissing = QStringLiteral("单据顺序号未指定！");
     QString codeMissing = QStringLiteral("没有指定商品！");
     // The title of a line's refusals (no goods, quantity 0); none: the program's title.

@@ -1508,11 +1508,12 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         int caption;         // the column "合    计" stands under
         QList<int> blanks;   // after each heading
         const char* marks;   // each heading's alignment: '<' left, '^' centred, ' ' the grid's own (centred)
+        int columns;         // the grid's columns, those after the note hidden
     };
     const Case cases[] = {
-        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <"},
-        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
-        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
+        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <", 9},
+        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
+        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1523,6 +1524,8 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         show(f);
         QTest::qWait(20);
         const QHeaderView* heads = f.grid()->horizontalHeader();
+        EXPECT_EQ(f.grid()->columnCount(), k.columns);
+        for (int c = 8; c < f.grid()->columnCount(); ++c) EXPECT_TRUE(f.grid()->isColumnHidden(c)) << c;
         const QFontMetrics heading = heads->fontMetrics();
         // The note column too keeps its heading's width: the grid's room beyond it stays empty.
         for (int c = 0; c < 8; ++c) {
