@@ -591,7 +591,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
         for (int c = 0; c < heads.size(); ++c)
             widths << heading.horizontalAdvance(heads[c] + QString(k.headBlanks.value(c), u' ')) + 12;
     }
-    for (int c = 0; c < kColumns; ++c) {
+    grid_->setColumnCount(k.gridColumns);
+    for (int c = 0; c < k.gridColumns; ++c) {
         grid_->setColumnHidden(c, c >= widths.size());
         if (c < widths.size()) grid_->setColumnWidth(c, widths[c]);
     }

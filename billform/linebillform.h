@@ -120,6 +120,9 @@ struct LineBillKind {
     int linesMissingFocus = 0;  // where that refusal puts the focus
     bool plainPrice = false;  // a shown bill's prices as stored (2.5), else with 2 to 4 places (2.50)
     int minRows = 6;          // the empty grid's rows
+    // The grid's columns: the eight shown, the goods mark and those hidden after it (a revaluation's
+    // old cost in the tenth).
+    int gridColumns = 10;
     QString serialMissing = QStringLiteral("单据顺序号未指定！");
     QString codeMissing = QStringLiteral("没有指定商品！");
     // The title of a line's refusals (no goods, quantity 0); none: the program's title.
@@ -140,6 +143,9 @@ struct LineBillKind {
     // A failed read of a stored bill's header or lines tells the database's own text after its
     // message (the navigation's failure never does).
     bool queryErrorsDescribed = false;
+    // A period chosen while no stored bill is browsed (a new bill refused in a past year's set) sets
+    // the browsing's period too; else it only shows in the period box.
+    bool periodChoiceWhileEntering = true;
     // The moves over stored bills keep to the bill's word; else they run over every word.
     bool movesKeepToWord = true;
     // Delete released on the grid removes the current line also while a stored bill is browsed

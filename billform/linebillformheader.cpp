@@ -108,7 +108,8 @@ bool LineBillForm::loadForm(QString& error)
     QList<QWidget*> header, editors;
     QHash<int, QString> headerColumns = {
         {0, S("FSerialNum")}, {1, S("FPeriod")}, {2, S("FGroup")}, {3, S("FNum")}, {4, S("FDate")}, {8, S("FNote")},
-        {10, kind_.footer1Column}, {11, kind_.footer2Column}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+        {6, kind_.amountColumn}, {10, kind_.footer1Column}, {11, kind_.footer2Column}, {12, S("F制单人")}, {13, S("FStorageNo")}};
+    if (!kind_.personColumn.isEmpty()) headerColumns.insert(9, kind_.personColumn);
     if (kind_.transfer) headerColumns.insert(14, S("FStorageNo2"));
     if (kind_.supplier) headerColumns.insert(5, S("FCustNo"));
     if (kind_.department) headerColumns.insert(5, S("FDeptNo"));
@@ -279,7 +280,8 @@ void LineBillForm::enterBrowse()
 void LineBillForm::setBrowsePeriod(int periodCode)
 {
     field(1)->setText(periodCode == 0 ? S("全部") : QString::number(periodCode));
-    args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
+    if (args_.Mode == BillFormMode::Browse || kind_.periodChoiceWhileEntering)
+        args_.Period = periodCode == 0 ? QStringLiteral("*") : field(1)->text();
 }
 
 // ---- Lookups -----------------------------------------------------------------------------------

@@ -65,7 +65,7 @@ void LineBillForm::setLine(int row, const QStringList& columns)
 {
     if (grid_->rowCount() < row) grid_->setRowCount(row);
     const int lastNumber = kind_.revaluation ? 7 : 6;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < grid_->columnCount(); ++c) {
         auto* item = new QTableWidgetItem(columns.value(c));
         if (c >= 4 && c <= lastNumber) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         else if (c == 0 || c == 3) item->setTextAlignment(Qt::AlignCenter);

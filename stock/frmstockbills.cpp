@@ -57,6 +57,7 @@ void MovesInside(billform::LineBillKind& d)
     CostPriced(d);
     d.nullCostFails = true;  // a goods without an average cost is the lookup's error
     d.minRows = 7;
+    d.gridColumns = 14;
     d.startupStore = false;  // the warehouse lists come up without a choice
     d.gridHeads = {S("NO."), S("编码"), S("名称"), S("计量单位"), S("成本单价"), S("数量"), S("金额"), S("备注")};
     d.headBlanks = {0, 4, 23, 0, 3, 7, 9, 18};
@@ -95,6 +96,8 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.queryErrorsDescribed = true;
     d.browseButton = true;
     d.clearKeepsLists = true;
+    d.periodChoiceWhileEntering = false;
+    d.gridColumns = 9;
     return d;
 }
 
@@ -134,6 +137,8 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
+    d.periodChoiceWhileEntering = false;
+    d.gridColumns = 9;
     return d;
 }
 

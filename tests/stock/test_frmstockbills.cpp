@@ -1508,11 +1508,12 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         int caption;         // the column "合    计" stands under
         QList<int> blanks;   // after each heading
         const char* marks;   // each heading's alignment: '<' left, '^' centred, ' ' the grid's own (centred)
+        int columns;         // the grid's columns, those after the note hidden
     };
     const Case cases[] = {
-        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <"},
-        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
-        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <"},
+        {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <", 9},
+        {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
+        {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1523,6 +1524,8 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
         show(f);
         QTest::qWait(20);
         const QHeaderView* heads = f.grid()->horizontalHeader();
+        EXPECT_EQ(f.grid()->columnCount(), k.columns);
+        for (int c = 8; c < f.grid()->columnCount(); ++c) EXPECT_TRUE(f.grid()->isColumnHidden(c)) << c;
         const QFontMetrics heading = heads->fontMetrics();
         // The note column too keeps its heading's width: the grid's room beyond it stays empty.
         for (int c = 0; c < 8; ++c) {
@@ -1643,6 +1646,61 @@ TEST_P(StockBillForms, OnlyThePurchaseAndReceivingFormsPreselectTheStartupWareho
         EXPECT_EQ(f.combo(3)->currentText(), S(k.shown));
         EXPECT_EQ(f.combo(4)->currentIndex(), -1);
         EXPECT_EQ(f.field(13)->text() + f.field(14)->text(), S(k.shown).left(3));
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
+}
+
+// The total box of a bill that lets it be typed is a number box of its column: letters typed there
+// are dropped as in every other number box.
+TEST_P(StockBillForms, ATypedTotalTakesOnlyTheKeysOfANumber)
+{
+    for (const char* bill : {"进货单", "入库单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        ASSERT_FALSE(f.field(6)->isReadOnly());
+        f.field(6)->setFocus();
+        QTest::keyClicks(f.field(6), "12a.5");
+        EXPECT_EQ(f.field(6)->text(), S("12.5"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// A purchase or receiving window whose new bill a past year's set refused takes a period chosen only
+// into its period box: the browsing keeps the filter it was opened with, so the first bill is still
+// the first of the current period.
+TEST_P(StockBillForms, APeriodChosenInARefusedPurchaseOrReceivingOnlyShowsInItsBox)
+{
+    Connection& db = AisConnection();
+    for (const char* table : {"ICJinhuo", "ICRuku"}) {
+        const QString t = S(table);
+        const QString word = t == u"ICJinhuo" ? S("进") : S("入");
+        db.exec(S("INSERT INTO ") + t + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FIamt, FFlag) VALUES "
+                                          "(1, 202611, ?, '1', '2026-11-02', '001', 3, ''), (2, 202612, ?, '2', '2026-12-02', '001', 3, '')"),
+                {word, word});
+        db.exec(S("INSERT INTO ") + t + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FFlag) VALUES "
+                                          "(1, 202611, ?, '1', 'G2', 3, 1, 3, ''), (1, 202612, ?, '2', 'G2', 3, 1, 3, '')"),
+                {word, word});
+    }
+    ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), true));
+    for (const char* bill : {"进货单", "入库单"}) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        script.message(S("本帐套为往年数据"));
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, stock::StockBillKindsOf(S(bill)));
+        f.load();
+        show(f);
+        test::ChoosePeriodThrough(f.findChild<QAbstractButton*>(S("CmdPeriod")), 0);
+        EXPECT_EQ(f.field(1)->text(), S("全部"));
+        EXPECT_EQ(args.Period, S("202612"));
+        f.menuKey(S("首张单"));
+        EXPECT_EQ(f.field(3)->text(), S("2"));
+        f.hide();
         EXPECT_TRUE(script.finished());
     }
     ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
