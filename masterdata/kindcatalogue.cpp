@@ -454,7 +454,7 @@ void staff(MasterKind& k, Staff which)
     k.table = QStringLiteral("MMEmployee");
     employeeMap(k, which);
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
-    k.visibleRows = 0;  // the employee list's tabs show as many rows as the list opened with
+    k.visibleRows = 0;  // the employee list's tabs show as many rows as the window holds
 }
 
 void buildEmployees(MasterKind& k, const KindContext&)
