@@ -222,6 +222,7 @@ void dlgSet::appendResult(const QString& word)
 
 void dlgSet::applyKind(const QString& word)
 {
+    const int fitting = grid_->rowsThatFit();  // counted under the heading of the list shown
     grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();
@@ -246,6 +247,8 @@ void dlgSet::applyKind(const QString& word)
             resize(kind_.width > 0 ? px(kind_.width) : width(), kind_.height > 0 ? px(kind_.height) : height());
         if (kind_.visibleRows > 0)
             rows_ = kind_.visibleRows;
+        else if (activated_ && fitting > 0)
+            rows_ = fitting;  // the rows the window holds now, grown or shrunk since it opened
         if (layout())
             layout()->activate();  // the grid takes the window's new size before its rows are fitted
         setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);

@@ -62,7 +62,7 @@ void memberMap(MasterKind& k, bool birthday)
 {
     QVector<FieldMapRow>& m = k.map;
     m = {row("标志", "MMClient.FFlag", "NOUPDATE"),    row("会员卡号", "MMCard.FCardNo", "NOUPDATE"),
-         row("会员姓名", "FName"),                     row("会员编号  ", "MMClient.FNo", "FNo"),
+         row("会员姓名", "FName"),                     row("会员编号  ", "FNo"),
          row("电话", "FTel"),                          row("手机", "FMt"),
          row("传真", "FFax"),                          row("联系人", "FManager"),
          row("用户类型", "FType"),                     row("性别", "FSex"),
@@ -271,17 +271,17 @@ void buildClients(MasterKind& k, const KindContext&)
 {
     k.title = QStringLiteral("客户"), k.right = QStringLiteral("KH"), k.rightName = QStringLiteral("客户资料维护");
     k.table = QStringLiteral("MMClient");
-    k.map = {row("标志", "MMClient.FFlag", "NOUPDATE", "标志"), row("编号", "MMClient.FNo", "FNo", "编号    "),
+    k.map = {row("标志", "MMClient.FFlag", "NOUPDATE", "标志"), row("编号", "FNO", "", "编号    "),
              row("名称", "FName", "", "名称               "),    row("电话", "FTel", "", "电话        "),
              row("手机", "FMt", "", "手机        "),            row("传真", "FFax", "", "传真        "),
              row("联系人", "FManager", "", "联系人   "),        row("用户类型", "FType", "", "用户类型"),
              row("性别", "FSex", "", "^性别"),                  row("出生日期", "FBirthday", "D", "出生日期  "),
              row("用户级别", "FLevelName", "NOUPDATE", "用户级别"), row("开户日期", "FOpenDate", "D", "开户日期  "),
              row("地址", "FAddress", "", "地址         "),       row("概况", "FMember", "", "概况          "),
-             row("消费次数", "MMClient.FTotalCount", "NOUPDATE", ">消费次数  "),
-             row("消费金额", "MMClient.FTotalConsume", "NOUPDATE", ">消费金额  "),
-             row("备注", "MMClient.FNote", "FNote", "备注        "), row("用户级别编号", "MMClient.FLevel", "FLevel", "")};
-    k.source = QStringLiteral(" FROM MMClient LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel ORDER BY MMClient.FNo");
+             row("消费次数", "FTotalCount", "NOUPDATE", ">消费次数  "),
+             row("消费金额", "FTotalConsume", "NOUPDATE", ">消费金额  "),
+             row("备注", "FNote", "", "备注        "), row("用户级别编号", "MMClient.FLevel", "FLevel", "")};
+    k.source = QStringLiteral(" FROM MMClient LEFT JOIN MMVipLevel ON MMClient.FLevel = MMVipLevel.FLevel ORDER BY FNO");
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
     k.reportId = 302, k.width = 11880, k.height = 7600, k.gridWidth = 8600, k.gridHeight = 4990, k.visibleRows = 16;
     k.dialogTop = 600, k.dialogLeft = 800;
@@ -366,7 +366,7 @@ void buildCards(MasterKind& k, const KindContext&)
     k.map = {row("标志", "FFlag"),         row("会员卡号", "FCardNo"),      row("会员名称", "FClientName"),
              row("客户编号", "FClientNo"), row("金额", "FMoney"),           row("积分", "FSumMark"),
              row("电话", "FTel"),          row("手机", "FMt"),              row("性别", "FSex"),
-             row("出生日期", "FBirthday"), row("地址", "FAddress"),         row("概况", "FMember"),
+             row("出生日期", "FBirthDay"), row("地址", "FAddress"),         row("概况", "FMember"),
              row("消费次数", "FTotalCount"), row("消费金额", "FTotalConsume"), row("备注", "FNote")};
     k.format = QStringLiteral("标志|<会员卡号  |<客户名称  |<客户编号|>卡金额    |^积分值    |<电话        |<手机        |"
                               "^性别|^出生日期  |地址         |概况      |>消费总次数|>消费总金额|<备注        ");
@@ -454,7 +454,7 @@ void staff(MasterKind& k, Staff which)
     k.table = QStringLiteral("MMEmployee");
     employeeMap(k, which);
     k.keyColumns = k.addDupColumns = k.editDupColumns = {1};
-    k.visibleRows = 0;  // the employee list's tabs show as many rows as the list opened with
+    k.visibleRows = 0;  // the employee list's tabs show as many rows as the window holds
 }
 
 void buildEmployees(MasterKind& k, const KindContext&)

@@ -145,11 +145,16 @@ void ListGrid::setVisibleRows(int rows)
     pad();
 }
 
+// The grid under its heading, a horizontal scroll bar included: where the columns are wider than
+// the grid the bar covers part of the last row.
+static int heightUnderHeading(const ListGrid& grid)
+{
+    return grid.height() - 2 * grid.frameWidth() - grid.horizontalHeader()->height();
+}
+
 void ListGrid::fitRows(int rows)
 {
-    // The grid under its heading, a horizontal scroll bar included: where the columns are wider
-    // than the grid the bar covers part of the last row.
-    const int shown = height() - 2 * frameWidth() - horizontalHeader()->height();
+    const int shown = heightUnderHeading(*this);
     if (rows <= 0 || shown <= 0)
         return;
     const int text = fontMetrics().height() + 2;
@@ -157,6 +162,12 @@ void ListGrid::fitRows(int rows)
     verticalHeader()->setDefaultSectionSize(qMax(text, shown / rows));
     visibleRows_ = shown / verticalHeader()->defaultSectionSize();
     pad();
+}
+
+int ListGrid::rowsThatFit() const
+{
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? qMax(0, heightUnderHeading(*this)) / rowHeight : 0;
 }
 
 void ListGrid::pad()

@@ -43,6 +43,8 @@ public:
     void fitRows(int rows);
     // The rows that fit the grid, as its last resize counted them (or as the last bind set them).
     int visibleRows() const { return visibleRows_; }
+    // The whole rows of the present height that fit the grid under its heading.
+    int rowsThatFit() const;
     // The first data row whose column equals the text exactly, or whose `columns` joined as a key
     // equal `key`; -1 when none.
     int findRow(const QString& text, int column) const;

@@ -697,3 +697,26 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
         EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows());  // padded to the rows that show
     }
 }
+
+// The employee tabs show as many rows as the window holds at the time: after the window has grown,
+// another tab keeps the rows as high as they were and shows more of them.
+TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
+{
+    G().OperatorRights = QStringLiteral("YG=T");
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.width(), w.height() + 200);
+    QApplication::processEvents();
+    const QTableWidget* g = w.grid();
+    const int height = g->rowHeight(0);
+    const int shown = g->height() - 2 * g->frameWidth() - g->horizontalHeader()->height();
+    ASSERT_GT(shown / height, 16);
+    w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
+    QApplication::processEvents();
+    EXPECT_EQ(a.Kind, QStringLiteral("GY_SYSTEM"));
+    EXPECT_EQ(shown / g->rowHeight(0), shown / height);
+    EXPECT_LT(g->rowHeight(0) - height, height / 16 + 1);
+}

@@ -81,6 +81,27 @@ TEST(MasterKinds, WordsInAnyCaseAndTheirMaps)
     EXPECT_TRUE(system.map.last().format.isEmpty());  // the password is never shown
 }
 
+// A column that only one table of a list holds is named plainly, as its table names it; the client
+// list runs by that plain number.
+TEST(MasterKinds, ColumnsOfOneTableAreNamedPlainly)
+{
+    const KindContext ctx;
+    const struct {
+        const char* word;
+        int row;
+        const char* column;
+        const char* role;
+    } cases[] = {{"MMCLIENT", 1, "FNO", ""},           {"MMCLIENT", 14, "FTotalCount", "NOUPDATE"},
+                 {"MMCLIENT", 15, "FTotalConsume", "NOUPDATE"}, {"MMCLIENT", 16, "FNote", ""},
+                 {"MMVIP", 3, "FNo", ""},              {"生日提醒查询", 3, "FNo", ""},
+                 {"CARD", 9, "FBirthDay", ""}};
+    for (const auto& c : cases) {
+        const FieldMapRow row = FindMasterKind(QString::fromUtf8(c.word), ctx)->map.value(c.row);
+        EXPECT_EQ(row.column + u'/' + row.role, QString::fromUtf8(c.column) + u'/' + QString::fromUtf8(c.role)) << c.word << ' ' << c.row;
+    }
+    EXPECT_TRUE(FindMasterKind(QStringLiteral("MMCLIENT"), ctx)->source.endsWith(QStringLiteral(" ORDER BY FNO")));
+}
+
 TEST_P(MasterRules, EmployeeAddedOnATabGetsItsJob)
 {
     MasterKind js = kindOf("GY_JS");
