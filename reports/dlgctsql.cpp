@@ -558,9 +558,17 @@ public:
     }
 
     // Enter in a condition cell's editor moves on like Tab (the delegate's own handling would only
-    // close it).
+    // close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
+    // default and cancel buttons, 确定 taking the editor's text with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (grid_ == 2 && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+                (k == Qt::Key_Escape ? w_->cancelButton() : w_->okButton())->click();
+                return true;
+            }
+        }
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             auto* editor = qobject_cast<QWidget*>(object);

@@ -1829,3 +1829,38 @@ TEST_P(QueryWizard, AFieldTextPastedThroughTheMenuIsWrittenBack)
     out->setCurrentItem(nullptr);
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 0) + u'|' + cell(out, DlgCtSQL::Title, 0), S("abc|金额"));
 }
+
+// An output cell's editor takes neither Enter nor Esc: Enter presses 确定, which stores the
+// definition with the editor's text and closes the wizard; Esc presses 取消, which closes it
+// storing nothing.
+TEST_P(QueryWizard, EnterInAnOutputCellConfirmsAndEscCancels)
+{
+    const struct {
+        int row;
+        Qt::Key key;
+        const char *result, *title;
+    } cases[] = {
+        {DlgCtSQL::Title, Qt::Key_Return, "OK", "Total"},
+        {DlgCtSQL::Aggregate, Qt::Key_Enter, "OK", "金额"},
+        {DlgCtSQL::Title, Qt::Key_Escape, "CANCEL", ""},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {1001});
+        storeGeneralConditions({});  // one column, 金额 of 消费金额
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QLineEdit* box = clickOutputCell(w.outputGrid(), c.row, 0);
+        ASSERT_TRUE(box) << c.row;
+        if (c.row == DlgCtSQL::Title) {
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("Total"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(a.Result, S(c.result)) << c.key;
+        EXPECT_FALSE(w.isVisible()) << c.key;
+        const ReportDefinition slot = stored(1001);
+        EXPECT_EQ(slot.columns.isEmpty() ? QString() : slot.columns[0].title, S(c.title)) << c.key;
+    }
+}
