@@ -323,6 +323,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // What an input method commits comes as typed characters: the lists that take no typing
+        // take none of it, a value box those its key filter lets pass.
+        if (event->type() == QEvent::InputMethod) {
+            const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            auto* list = box ? qobject_cast<QComboBox*>(box->parentWidget()) : qobject_cast<QComboBox*>(watched);
+            if (box && !list) {
+                if (typed.isEmpty()) return false;
+                for (const QChar c : typed)
+                    if (FilterKeyPress(box, c.unicode()) != 0) box->insert(QString(c));
+                return true;
+            }
+            auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
+            return list && (column_ != CondValue || (panel && list == panel->modeBox()) || list->property(kFixedList).toBool());
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();

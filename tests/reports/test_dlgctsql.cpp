@@ -1864,3 +1864,32 @@ TEST_P(QueryWizard, EnterInAnOutputCellConfirmsAndEscCancels)
         EXPECT_EQ(slot.columns.isEmpty() ? QString() : slot.columns[0].title, S(c.title)) << c.key;
     }
 }
+
+// What an input method commits into a condition cell counts as typed: the field, comparison and
+// joining-word lists and a value's mode list take none of it, a value box the characters its key
+// filter lets pass.
+TEST_P(QueryWizard, ConditionCellsTakeAnInputMethodsTextAsTyping)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    const struct {
+        int column;
+        const char *before, *commit, *cell;
+    } cases[] = {
+        {1, nullptr, "客户", "消费金额"}, {2, nullptr, "范", "="}, {4, nullptr, "O", "AND"},
+        {3, nullptr, "<空", "<全部>"},    {3, "5", "1a2", "12"},
+    };
+    for (const auto& c : cases) {
+        if (c.before) enter(g, 0, c.column, S(c.before));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c.column)).center());
+        ASSERT_TRUE(openEditor(g)) << c.commit;
+        QInputMethodEvent commit;
+        commit.setCommitString(S(c.commit));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, 0, c.column), S(c.cell)) << c.commit;
+    }
+}
