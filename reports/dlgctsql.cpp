@@ -497,8 +497,9 @@ private:
     int row_, column_;
 };
 
-// A grid tabbed into opens the editor of its current cell, as entering the cell does.
-class EditOnTabIn : public QObject {
+// A grid tabbed or clicked into opens the editor of its current cell at once, as entering the cell
+// does (a click on another cell then opens that one's).
+class EditOnEntry : public QObject {
 public:
     using QObject::QObject;
 
@@ -508,6 +509,12 @@ protected:
         auto* grid = qobject_cast<QTableWidget*>(watched);
         if (!grid || event->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click opens it before the click is handled (a later one would wait for the double-click
+        // interval); the click then lands on the editor, or moves to another cell and its editor.
+        if (reason == Qt::MouseFocusReason) {
+            if (grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
+            return false;
+        }
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
         QMetaObject::invokeMethod(grid, [grid] {
             if (grid->hasFocus() && grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
@@ -860,7 +867,7 @@ void DlgCtSQL::build()
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));
-        g->installEventFilter(new EditOnTabIn(g));
+        g->installEventFilter(new EditOnEntry(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
         // A scroll closes the open editor, its value written back; none follows the scrolled cell.
@@ -914,7 +921,7 @@ void DlgCtSQL::build()
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
-    output_->installEventFilter(new EditOnTabIn(output_));
+    output_->installEventFilter(new EditOnEntry(output_));
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });

@@ -613,24 +613,27 @@ TEST_P(QueryWizard, AColumnThatCannotMoveStaysCurrentAndMarked)
     }
 }
 
-// A grid tabbed into opens the editor of its current cell; one without a current cell opens none.
+// A grid tabbed into, or clicked into on its current cell, opens the editor of that cell at once;
+// one without a current cell opens none.
 TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
 {
     QueryWizardArgs a = args();
     DlgCtSQL w(a);
     show(w);
     fill(w);
-    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()}) {
-        g->setCurrentCell(1, 1);
-        w.titleBox()->setFocus();
-        QApplication::processEvents();
-        EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
-        g->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString();
-        w.titleBox()->setFocus();
-        QApplication::processEvents();
-    }
+    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()})
+        for (const bool click : {false, true}) {
+            g->setCurrentCell(1, 1);
+            w.titleBox()->setFocus();
+            QApplication::processEvents();
+            EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
+            if (click) QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+            else g->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString() << " " << click;
+            w.titleBox()->setFocus();
+            QApplication::processEvents();
+        }
     QTableWidget* general = w.conditionGrid(1);
     general->setCurrentItem(nullptr);
     general->setFocus(Qt::TabFocusReason);
