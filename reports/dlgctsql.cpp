@@ -323,6 +323,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // What an input method commits comes as typed characters: the lists that take no typing
+        // take none of it, a value box those its key filter lets pass.
+        if (event->type() == QEvent::InputMethod) {
+            const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            auto* list = box ? qobject_cast<QComboBox*>(box->parentWidget()) : qobject_cast<QComboBox*>(watched);
+            if (box && !list) {
+                if (typed.isEmpty()) return false;
+                for (const QChar c : typed)
+                    if (FilterKeyPress(box, c.unicode()) != 0) box->insert(QString(c));
+                return true;
+            }
+            auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
+            return list && (column_ != CondValue || (panel && list == panel->modeBox()) || list->property(kFixedList).toBool());
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
@@ -482,8 +497,9 @@ private:
     int row_, column_;
 };
 
-// A grid tabbed into opens the editor of its current cell, as entering the cell does.
-class EditOnTabIn : public QObject {
+// A grid tabbed or clicked into opens the editor of its current cell at once, as entering the cell
+// does (a click on another cell then opens that one's).
+class EditOnEntry : public QObject {
 public:
     using QObject::QObject;
 
@@ -493,6 +509,12 @@ protected:
         auto* grid = qobject_cast<QTableWidget*>(watched);
         if (!grid || event->type() != QEvent::FocusIn) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click opens it before the click is handled (a later one would wait for the double-click
+        // interval); the click then lands on the editor, or moves to another cell and its editor.
+        if (reason == Qt::MouseFocusReason) {
+            if (grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
+            return false;
+        }
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
         QMetaObject::invokeMethod(grid, [grid] {
             if (grid->hasFocus() && grid->currentIndex().isValid()) grid->edit(grid->currentIndex());
@@ -558,9 +580,17 @@ public:
     }
 
     // Enter in a condition cell's editor moves on like Tab (the delegate's own handling would only
-    // close it).
+    // close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
+    // default and cancel buttons, 确定 taking the editor's text with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (grid_ == 2 && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+                (k == Qt::Key_Escape ? w_->cancelButton() : w_->okButton())->click();
+                return true;
+            }
+        }
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             auto* editor = qobject_cast<QWidget*>(object);
@@ -837,7 +867,7 @@ void DlgCtSQL::build()
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));
-        g->installEventFilter(new EditOnTabIn(g));
+        g->installEventFilter(new EditOnEntry(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
         // A scroll closes the open editor, its value written back; none follows the scrolled cell.
@@ -891,7 +921,7 @@ void DlgCtSQL::build()
     output_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
-    output_->installEventFilter(new EditOnTabIn(output_));
+    output_->installEventFilter(new EditOnEntry(output_));
     // A scroll closes the open editor, its value written back, before the cells move.
     connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
     connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });

@@ -613,24 +613,27 @@ TEST_P(QueryWizard, AColumnThatCannotMoveStaysCurrentAndMarked)
     }
 }
 
-// A grid tabbed into opens the editor of its current cell; one without a current cell opens none.
+// A grid tabbed into, or clicked into on its current cell, opens the editor of that cell at once;
+// one without a current cell opens none.
 TEST_P(QueryWizard, TabbingIntoAGridOpensTheEditorOfItsCurrentCell)
 {
     QueryWizardArgs a = args();
     DlgCtSQL w(a);
     show(w);
     fill(w);
-    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()}) {
-        g->setCurrentCell(1, 1);
-        w.titleBox()->setFocus();
-        QApplication::processEvents();
-        EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
-        g->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString();
-        w.titleBox()->setFocus();
-        QApplication::processEvents();
-    }
+    for (QTableWidget* g : {w.conditionGrid(0), w.outputGrid()})
+        for (const bool click : {false, true}) {
+            g->setCurrentCell(1, 1);
+            w.titleBox()->setFocus();
+            QApplication::processEvents();
+            EXPECT_FALSE(openEditor(g)) << g->objectName().toStdString();
+            if (click) QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+            else g->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_TRUE(openEditor(g)) << g->objectName().toStdString() << " " << click;
+            w.titleBox()->setFocus();
+            QApplication::processEvents();
+        }
     QTableWidget* general = w.conditionGrid(1);
     general->setCurrentItem(nullptr);
     general->setFocus(Qt::TabFocusReason);
@@ -1828,4 +1831,68 @@ TEST_P(QueryWizard, AFieldTextPastedThroughTheMenuIsWrittenBack)
     box->paste();
     out->setCurrentItem(nullptr);
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 0) + u'|' + cell(out, DlgCtSQL::Title, 0), S("abc|金额"));
+}
+
+// An output cell's editor takes neither Enter nor Esc: Enter presses 确定, which stores the
+// definition with the editor's text and closes the wizard; Esc presses 取消, which closes it
+// storing nothing.
+TEST_P(QueryWizard, EnterInAnOutputCellConfirmsAndEscCancels)
+{
+    const struct {
+        int row;
+        Qt::Key key;
+        const char *result, *title;
+    } cases[] = {
+        {DlgCtSQL::Title, Qt::Key_Return, "OK", "Total"},
+        {DlgCtSQL::Aggregate, Qt::Key_Enter, "OK", "金额"},
+        {DlgCtSQL::Title, Qt::Key_Escape, "CANCEL", ""},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {1001});
+        storeGeneralConditions({});  // one column, 金额 of 消费金额
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QLineEdit* box = clickOutputCell(w.outputGrid(), c.row, 0);
+        ASSERT_TRUE(box) << c.row;
+        if (c.row == DlgCtSQL::Title) {
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("Total"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(a.Result, S(c.result)) << c.key;
+        EXPECT_FALSE(w.isVisible()) << c.key;
+        const ReportDefinition slot = stored(1001);
+        EXPECT_EQ(slot.columns.isEmpty() ? QString() : slot.columns[0].title, S(c.title)) << c.key;
+    }
+}
+
+// What an input method commits into a condition cell counts as typed: the field, comparison and
+// joining-word lists and a value's mode list take none of it, a value box the characters its key
+// filter lets pass.
+TEST_P(QueryWizard, ConditionCellsTakeAnInputMethodsTextAsTyping)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    const struct {
+        int column;
+        const char *before, *commit, *cell;
+    } cases[] = {
+        {1, nullptr, "客户", "消费金额"}, {2, nullptr, "范", "="}, {4, nullptr, "O", "AND"},
+        {3, nullptr, "<空", "<全部>"},    {3, "5", "1a2", "12"},
+    };
+    for (const auto& c : cases) {
+        if (c.before) enter(g, 0, c.column, S(c.before));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c.column)).center());
+        ASSERT_TRUE(openEditor(g)) << c.commit;
+        QInputMethodEvent commit;
+        commit.setCommitString(S(c.commit));
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, 0, c.column), S(c.cell)) << c.commit;
+    }
 }
