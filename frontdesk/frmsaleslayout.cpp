@@ -587,7 +587,8 @@ void FrmSales::setupGrid()
 {
     const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
     visibleRows_ = std::max(1, grid_->viewport()->height() / rowHeight);
-    if (grid_->rowCount() < visibleRows_ + 1) grid_->setRowCount(visibleRows_ + 1);
+    // Fewer lines than fit: the grid holds one empty row more than fit, also after it was taller.
+    if (draft_.calc.lines.size() < visibleRows_) grid_->setRowCount(visibleRows_ + 1);
     alignTotalsBar();
     // Every set-up of the grid presses 积分显示.
     if (QAction* points = toolbarAction(QStringLiteral("积分显示"))) points->setChecked(true);

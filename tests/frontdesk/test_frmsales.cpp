@@ -1943,6 +1943,14 @@ TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
     const int visible = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
     ASSERT_GT(visible, 2);
     EXPECT_EQ(grid->rowCount(), visible + 1);
+    // Made taller and back again, the grid goes back to its own empty rows.
+    const QSize first = form.size();
+    form.resize(first.width(), first.height() + 200);
+    QTest::qWait(20);
+    EXPECT_GT(grid->rowCount(), visible + 1);
+    form.resize(first);
+    QTest::qWait(20);
+    EXPECT_EQ(grid->rowCount(), visible + 1);
     for (int i = 0; i <= visible; ++i) enterLine(form, "C01", "1");
     EXPECT_EQ(grid->rowCount(), visible + 2);  // one empty row below the last line
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), Decimal::fromInt(88 * (visible + 1)).toString(2));
