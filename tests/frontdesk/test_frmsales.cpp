@@ -1204,6 +1204,51 @@ TEST_P(SalesForm, TheGridsHeadingsAndUnitsAreAlignedAsTheirColumns)
     for (const auto& h : heads)
         EXPECT_EQ(Qt::Alignment(grid->horizontalHeaderItem(h.column)->textAlignment()) & Qt::AlignHorizontal_Mask, h.align) << h.column;
     EXPECT_EQ(Qt::Alignment(grid->item(0, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    // The header row is the grid's only fixed part: the line number stands in column 0 alone, at
+    // the grid's left edge.
+    form.show();
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->viewport()->mapTo(grid, QPoint(0, 0)).x(), grid->frameWidth());
+    EXPECT_TRUE(script.finished());
+}
+
+// The headings' texts and blanks size the columns, a blank holding a figure: a counter bill's line
+// number takes two figures, a checkout's desk column one figure for each digit of a card number
+// beyond six, so that a card number fits under "手牌号".
+TEST_P(SalesForm, TheGridsColumnsAreSizedByTheirHeadings)
+{
+    test::DialogScript script;
+    SalesFormArgs counterArgs;
+    FrmSales counter(counterArgs, seams());
+    auto* counterGrid = counter.findChild<QTableWidget*>(QStringLiteral("FG"));
+    const QFontMetrics fm = counterGrid->horizontalHeader()->fontMetrics();
+    EXPECT_LT(counterGrid->columnWidth(0), counterGrid->columnWidth(1));
+    EXPECT_GE(counterGrid->columnWidth(0), fm.horizontalAdvance(QStringLiteral("00")));
+    EXPECT_LT(counterGrid->columnWidth(3), counterGrid->columnWidth(4));  // 计量单位 against 单价 and seven blanks
+    EXPECT_GE(counterGrid->columnWidth(3), fm.horizontalAdvance(QStringLiteral("计量单位")));
+    auto deskColumn = [&](int cardLength) {
+        EXPECT_TRUE(SetAisSetting(QStringLiteral("FCardLen"), cardLength));
+        SalesFormArgs args;
+        args.BillName = QStringLiteral("顾客结帐单");
+        args.MainDesk = QStringLiteral("0000000001");
+        args.DeskMark = QStringLiteral("7");
+        FrmSales::Seams s = seams();
+        s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+            SalesLine l;
+            l.code = QStringLiteral("C01");
+            l.price = dec("88");
+            l.qty = dec("1");
+            f.addLine(onDesk(l, desk));
+            return true;
+        };
+        FrmSales form(args, s);
+        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("手牌号") + QString(std::max(0, cardLength - 6), u' '));
+        return grid->columnWidth(0);
+    };
+    const int six = deskColumn(6), ten = deskColumn(10);
+    EXPECT_GT(ten, six);
+    EXPECT_GE(ten, fm.horizontalAdvance(QStringLiteral("0000000001")));
     EXPECT_TRUE(script.finished());
 }
 
