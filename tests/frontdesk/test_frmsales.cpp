@@ -122,6 +122,21 @@ protected:
         return s;
     }
 
+    // The seams with desks that hold one line of C01 at 88.
+    FrmSales::Seams oneLineDesks()
+    {
+        FrmSales::Seams s = seams();
+        s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+            SalesLine l;
+            l.code = QStringLiteral("C01");
+            l.price = dec("88");
+            l.qty = dec("1");
+            f.addLine(onDesk(l, desk));
+            return true;
+        };
+        return s;
+    }
+
     // The customer display switched on at the pseudo-terminal `pty`, at the speed `baud`.
     static void displayOn(const test::Pty& pty, const char* baud)
     {
@@ -576,16 +591,7 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
     SalesFormArgs checkout;
     checkout.BillName = QStringLiteral("顾客结帐单");
     checkout.MainDesk = QStringLiteral("#001");
-    FrmSales::Seams s = seams();
-    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
-        SalesLine l;
-        l.code = QStringLiteral("C01");
-        l.price = dec("88");
-        l.qty = dec("1");
-        f.addLine(onDesk(l, desk));
-        return true;
-    };
-    FrmSales desk(checkout, s);
+    FrmSales desk(checkout, oneLineDesks());
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(checkout.Mode, QStringLiteral("开单"));
     EXPECT_EQ(desk.draft().calc.lines.size(), 1);
@@ -1232,16 +1238,7 @@ TEST_P(SalesForm, TheGridsColumnsAreSizedByTheirHeadings)
         args.BillName = QStringLiteral("顾客结帐单");
         args.MainDesk = QStringLiteral("0000000001");
         args.DeskMark = QStringLiteral("7");
-        FrmSales::Seams s = seams();
-        s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
-            SalesLine l;
-            l.code = QStringLiteral("C01");
-            l.price = dec("88");
-            l.qty = dec("1");
-            f.addLine(onDesk(l, desk));
-            return true;
-        };
-        FrmSales form(args, s);
+        FrmSales form(args, oneLineDesks());
         auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("手牌号") + QString(std::max(0, cardLength - 6), u' '));
         return grid->columnWidth(0);
@@ -1796,17 +1793,8 @@ TEST_P(SalesForm, ACheckoutClosedUnsavedAsksNothing)
     SalesFormArgs args;
     args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
-    FrmSales::Seams s = seams();
-    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
-        SalesLine l;
-        l.code = QStringLiteral("C01");
-        l.price = dec("88");
-        l.qty = dec("1");
-        f.addLine(onDesk(l, desk));
-        return true;
-    };
     test::DialogScript script;
-    FrmSales form(args, s);
+    FrmSales form(args, oneLineDesks());
     showActive(form);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
