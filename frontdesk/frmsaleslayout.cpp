@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -340,12 +341,28 @@ void FrmSales::buildGrid(QVBoxLayout* top)
     grid_->horizontalHeaderItem(CRate)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->setColumnWidth(CRate, 67);
     grid_->setColumnWidth(CNote, deskKind() ? 71 : 91);
+    // The headings with their blanks size the columns before the note, as the bill was laid out: a
+    // blank holds one figure and a Chinese character two, so that a checkout's desk column takes a
+    // whole card number. The name takes the room left.
+    const QString formats[] = {first, QStringLiteral("编码      "), QString(), QStringLiteral("计量单位"),
+                               QStringLiteral("单价       "), QStringLiteral("数量       "), QStringLiteral("金额         ")};
+    const int figure = grid_->horizontalHeader()->fontMetrics().horizontalAdvance(u'0');
+    const int margins = 2 * grid_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_->horizontalHeader()) + 2;
+    for (int c = CDesk; c < CNote; ++c) {
+        if (c == CName) continue;
+        int figures = 0;
+        for (QChar ch : formats[c]) figures += ch.unicode() < 0x80 ? 1 : 2;
+        grid_->setColumnWidth(c, figures * figure + margins);
+    }
     // The amount column takes a twelve-character amount, as the total under it does.
-    grid_->setColumnWidth(CAmount, grid_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 24);
+    grid_->setColumnWidth(CAmount, std::max(grid_->columnWidth(CAmount),
+                                            grid_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 24));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->setDefaultSectionSize(22);
+    // The header row is the grid's only fixed part: the lines carry their numbers in column 0.
+    grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setSectionResizeMode(CName, QHeaderView::Stretch);
     top->addWidget(grid_, 1);
     // The totals bar: a label under each of the first eight columns, at the column's width; the
@@ -587,7 +604,8 @@ void FrmSales::setupGrid()
 {
     const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
     visibleRows_ = std::max(1, grid_->viewport()->height() / rowHeight);
-    if (grid_->rowCount() < visibleRows_ + 1) grid_->setRowCount(visibleRows_ + 1);
+    // Fewer lines than fit: the grid holds one empty row more than fit, also after it was taller.
+    if (draft_.calc.lines.size() < visibleRows_) grid_->setRowCount(visibleRows_ + 1);
     alignTotalsBar();
     // Every set-up of the grid presses 积分显示.
     if (QAction* points = toolbarAction(QStringLiteral("积分显示"))) points->setChecked(true);

@@ -122,6 +122,21 @@ protected:
         return s;
     }
 
+    // The seams with desks that hold one line of C01 at 88.
+    FrmSales::Seams oneLineDesks()
+    {
+        FrmSales::Seams s = seams();
+        s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+            SalesLine l;
+            l.code = QStringLiteral("C01");
+            l.price = dec("88");
+            l.qty = dec("1");
+            f.addLine(onDesk(l, desk));
+            return true;
+        };
+        return s;
+    }
+
     // The customer display switched on at the pseudo-terminal `pty`, at the speed `baud`.
     static void displayOn(const test::Pty& pty, const char* baud)
     {
@@ -597,16 +612,7 @@ TEST_P(SalesForm, APastYearsAccountSetTakesNoNewBill)
     SalesFormArgs checkout;
     checkout.BillName = QStringLiteral("顾客结帐单");
     checkout.MainDesk = QStringLiteral("#001");
-    FrmSales::Seams s = seams();
-    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
-        SalesLine l;
-        l.code = QStringLiteral("C01");
-        l.price = dec("88");
-        l.qty = dec("1");
-        f.addLine(onDesk(l, desk));
-        return true;
-    };
-    FrmSales desk(checkout, s);
+    FrmSales desk(checkout, oneLineDesks());
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(checkout.Mode, QStringLiteral("开单"));
     EXPECT_EQ(desk.draft().calc.lines.size(), 1);
@@ -1225,6 +1231,42 @@ TEST_P(SalesForm, TheGridsHeadingsAndUnitsAreAlignedAsTheirColumns)
     for (const auto& h : heads)
         EXPECT_EQ(Qt::Alignment(grid->horizontalHeaderItem(h.column)->textAlignment()) & Qt::AlignHorizontal_Mask, h.align) << h.column;
     EXPECT_EQ(Qt::Alignment(grid->item(0, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    // The header row is the grid's only fixed part: the line number stands in column 0 alone, at
+    // the grid's left edge.
+    form.show();
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->viewport()->mapTo(grid, QPoint(0, 0)).x(), grid->frameWidth());
+    EXPECT_TRUE(script.finished());
+}
+
+// The headings' texts and blanks size the columns, a blank holding a figure: a counter bill's line
+// number takes two figures, a checkout's desk column one figure for each digit of a card number
+// beyond six, so that a card number fits under "手牌号".
+TEST_P(SalesForm, TheGridsColumnsAreSizedByTheirHeadings)
+{
+    test::DialogScript script;
+    SalesFormArgs counterArgs;
+    FrmSales counter(counterArgs, seams());
+    auto* counterGrid = counter.findChild<QTableWidget*>(QStringLiteral("FG"));
+    const QFontMetrics fm = counterGrid->horizontalHeader()->fontMetrics();
+    EXPECT_LT(counterGrid->columnWidth(0), counterGrid->columnWidth(1));
+    EXPECT_GE(counterGrid->columnWidth(0), fm.horizontalAdvance(QStringLiteral("00")));
+    EXPECT_LT(counterGrid->columnWidth(3), counterGrid->columnWidth(4));  // 计量单位 against 单价 and seven blanks
+    EXPECT_GE(counterGrid->columnWidth(3), fm.horizontalAdvance(QStringLiteral("计量单位")));
+    auto deskColumn = [&](int cardLength) {
+        EXPECT_TRUE(SetAisSetting(QStringLiteral("FCardLen"), cardLength));
+        SalesFormArgs args;
+        args.BillName = QStringLiteral("顾客结帐单");
+        args.MainDesk = QStringLiteral("0000000001");
+        args.DeskMark = QStringLiteral("7");
+        FrmSales form(args, oneLineDesks());
+        auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("手牌号") + QString(std::max(0, cardLength - 6), u' '));
+        return grid->columnWidth(0);
+    };
+    const int six = deskColumn(6), ten = deskColumn(10);
+    EXPECT_GT(ten, six);
+    EXPECT_GE(ten, fm.horizontalAdvance(QStringLiteral("0000000001")));
     EXPECT_TRUE(script.finished());
 }
 
@@ -1772,17 +1814,8 @@ TEST_P(SalesForm, ACheckoutClosedUnsavedAsksNothing)
     SalesFormArgs args;
     args.BillName = QStringLiteral("顾客结帐单");
     args.MainDesk = QStringLiteral("#001");
-    FrmSales::Seams s = seams();
-    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
-        SalesLine l;
-        l.code = QStringLiteral("C01");
-        l.price = dec("88");
-        l.qty = dec("1");
-        f.addLine(onDesk(l, desk));
-        return true;
-    };
     test::DialogScript script;
-    FrmSales form(args, s);
+    FrmSales form(args, oneLineDesks());
     showActive(form);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
@@ -1963,6 +1996,14 @@ TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
 
     const int visible = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
     ASSERT_GT(visible, 2);
+    EXPECT_EQ(grid->rowCount(), visible + 1);
+    // Made taller and back again, the grid goes back to its own empty rows.
+    const QSize first = form.size();
+    form.resize(first.width(), first.height() + 200);
+    QTest::qWait(20);
+    EXPECT_GT(grid->rowCount(), visible + 1);
+    form.resize(first);
+    QTest::qWait(20);
     EXPECT_EQ(grid->rowCount(), visible + 1);
     for (int i = 0; i <= visible; ++i) enterLine(form, "C01", "1");
     EXPECT_EQ(grid->rowCount(), visible + 2);  // one empty row below the last line
