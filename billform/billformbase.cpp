@@ -331,8 +331,8 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
         where += QStringLiteral(" AND FSerialNum = ?");
         binds << *found;
     } else {
-        // A number is matched by its value against the stored text as it stands without blanks.
-        where += QStringLiteral(" AND FGroup = ? AND TRIM(FNum) = ?");
+        // A number is matched by its value against the stored text (by default without its blanks).
+        where += QStringLiteral(" AND FGroup = ? AND ") + numberColumn() + QStringLiteral(" = ?");
         binds << word << BillNumberText(move.number);
     }
     try {

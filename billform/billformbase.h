@@ -255,6 +255,9 @@ protected:
     // The condition of the word filter of the moves (" AND …" with its bound values); by default
     // the bills of that word.
     virtual QString wordCondition(const QString& word, QVariantList& binds) const;
+    // The stored number that a bill asked for by its number is matched against: by default the
+    // stored text without its blanks.
+    virtual QString numberColumn() const { return QStringLiteral("TRIM(FNum)"); }
     // Whether a failed read of a stored bill tells the database's text after its message: the
     // navigation's (`navigation`) or the bill's own. By default both do.
     virtual bool describesQueryErrors(bool navigation) const

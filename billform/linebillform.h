@@ -148,6 +148,9 @@ struct LineBillKind {
     bool periodChoiceWhileEntering = true;
     // The moves over stored bills keep to the bill's word; else they run over every word.
     bool movesKeepToWord = true;
+    // A bill asked for by its number is the one stored under exactly that number (" 12" is not 12);
+    // else the stored number is read without its blanks.
+    bool numberAsStored = false;
     // Delete released on the grid removes the current line also while a stored bill is browsed
     // (from the display only); else only in a new bill.
     bool deleteKeyWhileBrowsing = true;
@@ -278,6 +281,7 @@ protected:
     void afterMove() override { SetToolbarState(); }
     QString stepDirection(const QString& direction, int serial) const override;
     QString wordCondition(const QString& word, QVariantList& binds) const override;
+    QString numberColumn() const override { return kind_.numberAsStored ? QStringLiteral("FNum") : BillFormBase::numberColumn(); }
     bool describesQueryErrors(bool navigation) const override;
     std::optional<KindRight> takeKind(const QString& billName) override;
     std::optional<KindRight> formRight() const override { return kinds_.formRight; }

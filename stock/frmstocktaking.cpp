@@ -34,6 +34,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.plainDisplays = true;
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
     d.keepsShownWord = true;    // and a new bill goes on in the word of the bill shown
+    d.numberAsStored = true;    // a number asked for names the bill stored under exactly that number
     d.titleFamily = S("宋体");
     d.totalPoints = 12;
     return d;

@@ -347,6 +347,33 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
     EXPECT_TRUE(script.finished());
 }
 
+// A number asked for names the bill stored under exactly that number: a stored number with a blank
+// before it is another number, by the drill-down and by 指定单号 alike, in both forms.
+TEST_P(StocktakingForms, ANumberAskedForIsMatchedAsStored)
+{
+    const std::vector<StockBillLine> count = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
+    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf("001", {count.begin(), count.end()}), {2, 2, 2}).ok);
+    StockBill adjust = billOf("001", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
+    ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+    for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FNum = ' 1'"));
+    test::DialogScript script;
+    stock::RegisterStocktakingCommands(false);
+    script.message(S("'盘点-1'号盘点单不存在！"));
+    EXPECT_TRUE(OpenReportBill(S("PANDIAN"), S("202612"), S("盘点"), S("1"), nullptr));
+    script.message(S("'调价-1'号调价单不存在！"));
+    EXPECT_TRUE(OpenReportBill(S("TIAOJIA"), S("202612"), S("调价"), S("1"), nullptr));
+    // Browsed from the first bill, 指定单号 1 finds none either.
+    BillFormArgs args = MakeBillFormArgs(S("盘点单"), BillFormMode::Browse, {}, {}, S("202612"));
+    LineBillForm f(args, stock::StocktakingKinds());
+    f.load();
+    ASSERT_EQ(f.field(3)->text(), S(" 1"));
+    script.input(S("1"));
+    script.message(S("指定的盘点单不存在。"));
+    f.menuKey(S("指定单号"));
+    EXPECT_TRUE(script.finished());
+}
+
 // A stored bill's stocktaker is chosen in the list by the entry that reads as the name without its
 // outer blanks.
 TEST_P(StocktakingForms, ReopeningChoosesTheStocktakerWithoutOuterBlanks)
