@@ -151,6 +151,9 @@ struct LineBillKind {
     // A bill asked for by its number is the one stored under exactly that number (" 12" is not 12);
     // else the stored number is read without its blanks.
     bool numberAsStored = false;
+    // A period chosen opens the first bill of the form's word; else the first of every word (a bill
+    // of the form's other kind showing as that kind).
+    bool periodKeepsToWord = true;
     // Delete released on the grid removes the current line also while a stored bill is browsed
     // (from the display only); else only in a new bill.
     bool deleteKeyWhileBrowsing = true;
@@ -277,7 +280,7 @@ protected:
     bool showStoredBill(const BillMove& move) override;
     void setBrowsePeriod(int periodCode) override;
     bool periodOpensBill() const override { return args_.Mode == BillFormMode::Browse; }
-    QString browseWord() const override { return args_.Group; }
+    QString browseWord() const override { return kind_.periodKeepsToWord ? args_.Group : QString(); }
     void afterMove() override { SetToolbarState(); }
     QString stepDirection(const QString& direction, int serial) const override;
     QString wordCondition(const QString& word, QVariantList& binds) const override;

@@ -97,6 +97,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.browseButton = true;
     d.clearKeepsLists = true;
     d.periodChoiceWhileEntering = false;
+    d.periodKeepsToWord = false;
     d.gridColumns = 9;
     return d;
 }
@@ -138,6 +139,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
     d.periodChoiceWhileEntering = false;
+    d.periodKeepsToWord = false;
     d.gridColumns = 9;
     return d;
 }

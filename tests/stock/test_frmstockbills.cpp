@@ -1121,19 +1121,22 @@ TEST_P(StockBillForms, ALineTakingTheTotalBeyondEveryAmountIsRefused)
     EXPECT_TRUE(f.isVisible());
 }
 
-// A period chosen through the period button shows the first bill of the form's own word, though a
-// bill of the kind's other word stands before it.
-TEST_P(StockBillForms, APeriodChosenShowsOnlyTheFormsOwnWord)
+// A period chosen through the period button shows the first bill of the period: the purchase and
+// receiving forms of every word (a bill of the form's other kind shows as that kind), the
+// requisition form of its own word only, though a bill of its other word stands before it.
+TEST_P(StockBillForms, APeriodChosenShowsTheFirstBillOfEveryWordOrOfTheFormsOwn)
 {
     const struct {
         const char* bill;
         const char* word;
         StockBillKind other, own;
         const char* partner;
+        const char* shownWord;
+        const char* shownTitle;
     } cases[] = {
-        {"进货单", "进", PurchaseKind(-1), PurchaseKind(1), "C1"},
-        {"入库单", "入", ReceivingKind(-1), ReceivingKind(1), "D1"},
-        {"领料单", "领", RequisitionKind(-1), RequisitionKind(1), "D1"},
+        {"进货单", "进", PurchaseKind(-1), PurchaseKind(1), "C1", "退进", "进货退货单"},
+        {"入库单", "入", ReceivingKind(-1), ReceivingKind(1), "D1", "退入", "入库退入单"},
+        {"领料单", "领", RequisitionKind(-1), RequisitionKind(1), "D1", "领", "领 料 单"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1155,10 +1158,13 @@ TEST_P(StockBillForms, APeriodChosenShowsOnlyTheFormsOwnWord)
         ASSERT_TRUE(button);
         test::ChoosePeriodThrough(button, 0);  // 全部
         EXPECT_EQ(args.Period, S("*"));
-        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.word) + S("-1"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.shownWord) + S("-1"));
+        EXPECT_EQ(f.titleLabel()->text(), S(k.shownTitle));
+        ASSERT_TRUE(f.grid()->item(0, 5));
+        EXPECT_EQ(f.grid()->item(0, 5)->text(), S("1"));  // unsigned, as its kind shows it
         f.choosePeriod(202612);
         EXPECT_EQ(args.Period, S("202612"));
-        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.word) + S("-1"));
+        EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.shownWord) + S("-1"));
         EXPECT_TRUE(script.finished());
     }
 }
