@@ -975,3 +975,27 @@ TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
     EXPECT_EQ(g->rowCount(), 15);
     EXPECT_LE(std::abs(16 * rowHeight - (g->height() - 2 * g->frameWidth())), 8) << rowHeight << " in " << g->height();
 }
+
+// Filling the grid again (筛选>, another tab) sizes its rows by the rows that fit as the window's
+// size left them, so the rows keep their height; the all-items columns are wider than the grid.
+TEST_P(GoodsList, TheRowsKeepTheirHeightWhenTheGridIsFilledAgain)
+{
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QTableWidget* g = w.grid();
+    const int rowHeight = g->rowHeight(0);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 2)
+            w.tabs()->setCurrentIndex(1);
+        else
+            w.findChild<QPushButton*>(QStringLiteral("cmdGO"))->click();
+        QApplication::processEvents();
+        EXPECT_EQ(g->rowHeight(0), rowHeight);
+        EXPECT_EQ(g->horizontalHeader()->height(), rowHeight);
+        EXPECT_EQ(g->rowCount(), 15);
+    }
+}
