@@ -51,14 +51,6 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     setUpdatesEnabled(false);
     clear();
     visibleRows_ = visibleRows;
-    // The rows are at least as high as lets the heading and `visibleRows` rows fill the grid (the
-    // nearest whole pixel, halves to even), never lower than the font needs.
-    if (visibleRows > 0) {
-        const int fill = int(std::nearbyint(double(height() - 2 * frameWidth()) / (visibleRows + 1)));
-        const int rowHeight = std::max(fontMetrics().height() + 6, fill);
-        verticalHeader()->setDefaultSectionSize(rowHeight);
-        horizontalHeader()->setMinimumHeight(rowHeight);  // the heading is one of those rows
-    }
     setColumnCount(int(map.size()));
     align_.clear();
     places_.clear();
@@ -72,6 +64,7 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
         head->setData(Qt::UserRole, map[i].column);  // the hidden second heading: the source column
         setHorizontalHeaderItem(i, head);
     }
+    fitRows(visibleRows);  // under the heading as it reads
     records_ = rows.rowCount();
     setRowCount(records_);
     for (int r = 0; r < records_; ++r) {
@@ -154,13 +147,24 @@ static int heightUnderHeading(const ListGrid& grid)
 
 void ListGrid::fitRows(int rows)
 {
-    const int shown = heightUnderHeading(*this);
-    if (rows <= 0 || shown <= 0)
+    const int inner = height() - 2 * frameWidth();
+    if (rows <= 0 || inner <= 0)
         return;
+    // The heading is one of the rows: the grid's height divided by the rows and the heading, to the
+    // nearest whole pixel (halves to even), never lower than the text. A heading that needs more
+    // keeps its own height, and the rows share what is left under it in the same way.
     const int text = fontMetrics().height() + 2;
+    const auto share = [&](int height, int count) { return std::max(text, int(std::nearbyint(double(height) / count))); };
+    int rowHeight = share(inner, rows + 1);
+    const int heading = horizontalHeader()->sizeHint().height();
+    if (heading > rowHeight)
+        rowHeight = share(inner - heading, rows);
     verticalHeader()->setMinimumSectionSize(text);
-    verticalHeader()->setDefaultSectionSize(qMax(text, shown / rows));
-    visibleRows_ = shown / verticalHeader()->defaultSectionSize();
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    horizontalHeader()->setMinimumHeight(rowHeight);
+    // The rows that fit stay as many as the rows were sized for until the grid itself is resized.
+    visibleRows_ = rows;
+    countedHeight_ = height();
     pad();
 }
 
@@ -243,9 +247,15 @@ QStringList ListGrid::captions() const
 void ListGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
+    // A new height of the grid counts the rows that fit again: the whole rows its height holds, less
+    // the heading. The viewport's own changes (a taller heading, a scroll bar) count nothing.
+    if (height() == countedHeight_)
+        return;
+    countedHeight_ = height();
     const int rowHeight = verticalHeader()->defaultSectionSize();
-    if (rowHeight > 0 && viewport()->height() > 0) {
-        visibleRows_ = viewport()->height() / rowHeight;  // whole rows: a short list needs no scroll bar
+    const int inner = height() - 2 * frameWidth();
+    if (rowHeight > 0 && inner > 0) {
+        visibleRows_ = std::max(0, inner / rowHeight - 1);
         pad();
     }
 }

@@ -22,7 +22,8 @@ public:
     explicit ListGrid(QWidget* parent = nullptr);
 
     // Shows the rows of `rows` under the map's captions; hidden: column 0 and every column whose
-    // segment is blank (one without a segment keeps the default width). Returns the number of data rows.
+    // segment is blank (one without a segment keeps the default width); the rows are sized for
+    // `visibleRows` (fitRows). Returns the number of data rows.
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
     // Decimals of the number columns by source column (upper case): such a column shows its numbers
     // with them, right-aligned, and cells() still gives the values as read. Set before bind.
@@ -38,10 +39,10 @@ public:
     void appendRecord(const QStringList& cells);
     void removeRecord(int row);
     void setVisibleRows(int rows);
-    // Makes the rows as high as lets `rows` of them fill the grid under its heading (never lower
-    // than their text), and pads the list to the rows that show.
+    // Makes the rows as high as lets the heading and `rows` rows fill the grid (never lower than their
+    // text), and pads the list to them; bind does it with its visibleRows.
     void fitRows(int rows);
-    // The rows that fit the grid, as its last resize counted them (or as the last bind set them).
+    // The rows that fit the grid, as its last resize counted them (or as the last fit set them).
     int visibleRows() const { return visibleRows_; }
     // The whole rows of the present height that fit the grid under its heading.
     int rowsThatFit() const;
@@ -70,6 +71,7 @@ private:
     QHash<QString, int> placesByColumn_;
     int records_ = 0;
     int visibleRows_ = 9;
+    int countedHeight_ = -1;  // the grid's height when its rows that fit were last counted
 };
 
 // The frame both list windows share: the close button, Esc, and Enter and a double-click in a

@@ -961,17 +961,33 @@ TEST_P(GoodsList, AFilteredListIsPaddedToTheRowsThatFit)
     EXPECT_GE(w.grid()->rowCount(), fits);
 }
 
-// The rows are as high as makes the heading and the 15 rows of a new window fill its grid.
+// The rows are as high as makes the heading and the 15 rows of a new window fill its grid. Filling
+// the grid again (筛选>, another tab) sizes its rows for the rows that fit as the window's size left
+// them, so they keep their height, also where the columns are wider than the grid (all items).
 TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
 {
-    GoodsListArgs& a = args("MMGoods");
-    dlgGoods w(a);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QApplication::processEvents();
-    const QTableWidget* g = w.grid();
-    const int rowHeight = g->rowHeight(0);
-    EXPECT_EQ(g->horizontalHeader()->height(), rowHeight);
-    EXPECT_EQ(g->rowCount(), 15);
-    EXPECT_LE(std::abs(16 * rowHeight - (g->height() - 2 * g->frameWidth())), 8) << rowHeight << " in " << g->height();
+    for (const char* kind : {"MMGoods", "GOODS"}) {
+        SCOPED_TRACE(kind);
+        GoodsListArgs& a = args(kind);
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        const QTableWidget* g = w.grid();
+        const int rowHeight = g->rowHeight(0);
+        EXPECT_LE(std::abs(16 * rowHeight - (g->height() - 2 * g->frameWidth())), 8) << rowHeight << " in " << g->height();
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(g->rowHeight(0), rowHeight);
+            EXPECT_EQ(g->horizontalHeader()->height(), rowHeight);
+            EXPECT_EQ(g->rowCount(), 15);
+            if (step == 3)
+                break;
+            if (step == 1)
+                w.tabs()->setCurrentIndex(w.tabs()->count() - 1);
+            else
+                w.findChild<QPushButton*>(QStringLiteral("cmdGO"))->click();
+            QApplication::processEvents();
+        }
+    }
 }

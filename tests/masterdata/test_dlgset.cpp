@@ -693,8 +693,15 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
         const int rowHeight = w.grid()->rowHeight(0);
         EXPECT_GE(rowHeight, w.grid()->fontMetrics().height());
         const QTableWidget* g = w.grid();
-        EXPECT_EQ((g->height() - 2 * g->frameWidth() - g->horizontalHeader()->height()) / rowHeight, c.rows);
+        // The heading and the kind's rows fill the grid, each row to the nearest pixel.
+        const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
+        EXPECT_LE(2 * std::abs(heading + c.rows * rowHeight - inner), c.rows + 1) << rowHeight << ", " << heading << " in " << inner;
         EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows());  // padded to the rows that show
+        // A refresh sizes the rows again for the same rows: they keep their height.
+        const int rowsShown = w.grid()->visibleRows();
+        w.Refresh();
+        EXPECT_EQ(w.grid()->rowHeight(0), rowHeight);
+        EXPECT_EQ(w.grid()->visibleRows(), rowsShown);
     }
 }
 
