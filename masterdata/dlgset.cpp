@@ -222,7 +222,7 @@ void dlgSet::appendResult(const QString& word)
 
 void dlgSet::applyKind(const QString& word)
 {
-    const int fitting = grid_->rowsThatFit();  // counted under the heading of the list shown
+    const int fitting = grid_->visibleRows();  // as the grid counted them at its last resize
     grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     const std::optional<MasterKind> found = FindMasterKind(word, context_);
     args_.Kind = word.toUpper();

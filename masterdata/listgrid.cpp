@@ -138,13 +138,6 @@ void ListGrid::setVisibleRows(int rows)
     pad();
 }
 
-// The grid under its heading, a horizontal scroll bar included: where the columns are wider than
-// the grid the bar covers part of the last row.
-static int heightUnderHeading(const ListGrid& grid)
-{
-    return grid.height() - 2 * grid.frameWidth() - grid.horizontalHeader()->height();
-}
-
 void ListGrid::fitRows(int rows)
 {
     const int inner = height() - 2 * frameWidth();
@@ -170,8 +163,14 @@ void ListGrid::fitRows(int rows)
 
 int ListGrid::rowsThatFit() const
 {
+    // The inverse of fitRows: the rows of the current height that share the grid under the heading,
+    // to the nearest whole row, so that fitting them again keeps the rows as high as they are.
     const int rowHeight = verticalHeader()->defaultSectionSize();
-    return rowHeight > 0 ? qMax(0, heightUnderHeading(*this)) / rowHeight : 0;
+    const int inner = height() - 2 * frameWidth();
+    if (rowHeight <= 0 || inner <= 0)
+        return 0;
+    const int heading = std::max(rowHeight, horizontalHeader()->sizeHint().height());
+    return std::max(0, int(std::nearbyint(double(inner - heading) / rowHeight)));
 }
 
 void ListGrid::pad()
@@ -247,15 +246,13 @@ QStringList ListGrid::captions() const
 void ListGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
-    // A new height of the grid counts the rows that fit again: the whole rows its height holds, less
-    // the heading. The viewport's own changes (a taller heading, a scroll bar) count nothing.
+    // A new height of the grid counts the rows that fit again, under the heading at the rows' height.
+    // The viewport's own changes (a taller heading, a scroll bar) count nothing.
     if (height() == countedHeight_)
         return;
     countedHeight_ = height();
-    const int rowHeight = verticalHeader()->defaultSectionSize();
-    const int inner = height() - 2 * frameWidth();
-    if (rowHeight > 0 && inner > 0) {
-        visibleRows_ = std::max(0, inner / rowHeight - 1);
+    if (verticalHeader()->defaultSectionSize() > 0 && height() - 2 * frameWidth() > 0) {
+        visibleRows_ = rowsThatFit();
         pad();
     }
 }
