@@ -286,7 +286,10 @@ void dlgSet::applyKind(const QString& word)
             cmdAdd_->setEnabled(kind_.add && maySave);
             cmdDel_->setEnabled(kind_.del && maySave);
             cmdEdit_->setEnabled(true);
-            cmdEdit_->setText(kind_.viewOnly || !maySave ? QStringLiteral("查看...") : QStringLiteral("修改..."));
+            // Without the right the record is only shown; a browse-only list turns every button off
+            // afterwards and keeps the kind's caption.
+            const bool showOnly = kind_.viewOnly || (!employeeRight && access_ != u"浏览");
+            cmdEdit_->setText(showOnly ? QStringLiteral("查看...") : QStringLiteral("修改..."));
         }
     } else {
         if (kind_.maintained)

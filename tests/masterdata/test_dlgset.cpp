@@ -321,14 +321,15 @@ TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
         EXPECT_EQ(seen.last().Mode, QStringLiteral("浏览"));
         EXPECT_EQ(stored(QStringLiteral("SELECT FName FROM MMEmployee WHERE FNo = 'S1'")), QStringLiteral("甲"));
     }
-    {
-        // The front desk's technician picker is browse-only: its buttons are off as the kind left them.
-        MasterListArgs& a = args("GY_JS", "获取编码", "J1");
+    for (const char* mode : {"获取编码", ""}) {
+        // The front desk's technician list is browse-only, picking or not: its buttons are off, the
+        // edit button captioned as the kind left it.
+        MasterListArgs& a = args("GY_JS", mode, "J1");
         dlgSet w(a);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("技师管理"));
         for (const char* name : {"CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
-            EXPECT_FALSE(button(w, name)->isEnabled()) << name;
-        EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改..."));
+            EXPECT_FALSE(button(w, name)->isEnabled()) << name << ' ' << mode;
+        EXPECT_EQ(button(w, "cmdEdit")->text(), QStringLiteral("修改...")) << mode;
     }
     G().OperatorRights = QStringLiteral("YG=T");
     MasterListArgs& a = args("EMPLOYEE");
