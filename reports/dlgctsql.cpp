@@ -818,6 +818,31 @@ constexpr int kBasicTop = 510, kBasicHeight = 1245, kGeneralTop = 1785, kGeneral
 constexpr int kDeleteTops[2] = {645, 1965}, kInsertTops[2] = {1050, 2370};
 constexpr int kFormWidth = 9435, kFormHeight = 5670;
 
+// A condition grid's columns are as wide as their headings with the blanks behind them ("   ",
+// "条件项" and 8, "比较关系", "条件值" and 45, "逻辑" and 2), a blank half a Chinese character wide
+// as the grids were laid out, and the cell's margins. The comparison column takes its widest word
+// whole, which this platform's Latin letters make wider than its heading; the value column gives
+// up what would make the grid scroll sideways.
+void sizeConditionColumns(QTableWidget* g)
+{
+    const QFontMetrics font = g->fontMetrics();
+    const int blank = font.horizontalAdvance(QChar(0x4E2D)) / 2, margins = 6;
+    const struct {
+        const char* heading;
+        int blanks;
+    } format[CondColumns] = {{"", 3}, {"条件项", 8}, {"比较关系", 0}, {"条件值", 45}, {"逻辑", 2}};
+    int widths[CondColumns];
+    for (int c = 0; c < CondColumns; ++c)
+        widths[c] = font.horizontalAdvance(S(format[c].heading)) + format[c].blanks * blank + margins;
+    for (const QString& word : comparisons()) widths[CondSymbol] = std::max(widths[CondSymbol], font.horizontalAdvance(word) + margins);
+    const int room = g->width() - 2 * g->frameWidth() - g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    int others = 0;
+    for (int c = 0; c < CondColumns; ++c) others += c == CondValue ? 0 : widths[c];
+    widths[CondValue] = std::min(widths[CondValue], room - others);
+    g->horizontalHeader()->setMinimumSectionSize(1);
+    for (int c = 0; c < CondColumns; ++c) g->setColumnWidth(c, widths[c]);
+}
+
 } // namespace
 
 void DlgCtSQL::build()
@@ -859,11 +884,7 @@ void DlgCtSQL::build()
         for (int c : {int(CondField), int(CondValue), int(CondLogic)})
             g->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         g->verticalHeader()->hide();
-        g->setColumnWidth(Marker, 16);
-        g->setColumnWidth(CondField, 130);
-        g->setColumnWidth(CondSymbol, 80);
-        g->setColumnWidth(CondLogic, 56);
-        g->horizontalHeader()->setSectionResizeMode(CondValue, QHeaderView::Stretch);
+        sizeConditionColumns(g);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
         g->setItemDelegate(new WizardDelegate(this, i));

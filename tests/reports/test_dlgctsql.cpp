@@ -1720,6 +1720,34 @@ TEST_P(QueryWizard, ConditionGridsCentreTheMarkerAndTheComparison)
         }
 }
 
+// The condition grids' columns are as wide as their headings with the blanks behind them, a blank
+// half a Chinese character as the grids were laid out: 条件项 takes six or seven characters, 条件值
+// is the wide one, the marker and 逻辑 are narrow; the comparison shows "NOT LIKE" whole, and the
+// grid's room beyond 逻辑 is left as it is, with nothing to scroll sideways.
+TEST_P(QueryWizard, ConditionGridColumnsAreAsWideAsTheirHeadingsWithTheirBlanks)
+{
+    for (const char* mode : {"", "Condition"}) {
+        QueryWizardArgs a = args(mode);
+        DlgCtSQL w(a);
+        show(w);
+        for (int i = 0; i < 2; ++i) {
+            QTableWidget* g = w.conditionGrid(i);
+            const QFontMetrics font = g->fontMetrics();
+            const int chinese = font.horizontalAdvance(QChar(0x4E2D));
+            const auto width = [g](int column) { return g->columnWidth(column); };
+            EXPECT_LE(width(0), chinese * 2) << mode << i;
+            EXPECT_GE(width(1), chinese * 6) << mode << i;
+            EXPECT_LT(width(1), chinese * 8) << mode << i;
+            EXPECT_GE(width(2), font.horizontalAdvance(QStringLiteral("NOT LIKE")) + 6) << mode << i;
+            EXPECT_LT(width(2), chinese * 6) << mode << i;
+            EXPECT_GE(width(3), chinese * 24) << mode << i;
+            EXPECT_LT(width(4), chinese * 4) << mode << i;
+            EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width()) << mode << i;
+            EXPECT_FALSE(g->horizontalScrollBar()->isVisible()) << mode << i;
+        }
+    }
+}
+
 // The output cells that take no typing take no editing shortcut either: a paste, a cut or an undo
 // leaves the flags, the aggregate and a field (or the "Exp:" prefix) as they were; behind "Exp:"
 // the expression takes a paste as it takes typing.
