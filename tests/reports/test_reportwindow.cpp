@@ -1393,6 +1393,25 @@ TEST_P(ReportWindow, TheTitleRowTakesTheStoredHeight)
 }
 
 // A column stands as wide as the definition stores it, narrower than a word too.
+// A column without a stored width is as wide as its field's length in the grid's half-width
+// characters, one more for the margin: the card number's ten, on either engine.
+TEST_P(ReportWindow, AColumnWithoutAStoredWidthTakesItsFieldsLength)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int card = columnOf(w, "FCardNo");
+        EXPECT_GE(card, 0);
+        if (card < 0) return int(QDialog::Rejected);
+        EXPECT_EQ(w.grid()->horizontalHeaderItem(card)->text(), S("会员卡号"));
+        EXPECT_EQ(w.grid()->columnWidth(card), int(std::lround((10 + 1) * 120 * w.grid()->logicalDpiX() / 1440.0)));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(ReportWindow, ColumnsTakeTheirStoredWidthsHoweverNarrow)
 {
     use_->connection().exec(S("UPDATE OUTINI SET FWidth = 150 WHERE ID = 339 AND Node = ?"), {S("输出")});
