@@ -59,6 +59,88 @@ int declaredSize(const QString& declared)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+
+bool isJoinWord(const QString& w)
+{
+    static const QStringList words{QStringLiteral("ON"),    QStringLiteral("LEFT"),  QStringLiteral("RIGHT"), QStringLiteral("INNER"),
+                                   QStringLiteral("OUTER"), QStringLiteral("FULL"),  QStringLiteral("CROSS"), QStringLiteral("JOIN"),
+                                   QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("USING")};
+    return words.contains(w.toUpper());
+}
+
+// The text sizes of a view's columns that show a column of a table (or view) straight: "t.Col",
+// "Col", either with "AS Name", and the columns of "*" - as SQLite reports them from the view. A
+// value the view works out (COALESCE, a sum, a constant) has none.
+QHash<QString, int> viewShownSizes(Connection& c, const QString& definition)
+{
+    QHash<QString, int> sizes;
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    const auto start = select.match(definition);
+    if (!start.hasMatch()) return sizes;
+    // The select list runs to the FROM outside any bracket or quote.
+    QStringList items;
+    int depth = 0, from = -1, itemStart = start.capturedEnd();
+    bool quoted = false;
+    for (int i = itemStart; i < definition.size() && from < 0; ++i) {
+        const QChar ch = definition[i];
+        if (ch == u'\'') quoted = !quoted;
+        if (quoted) continue;
+        if (ch == u'(') ++depth;
+        else if (ch == u')') --depth;
+        else if (depth == 0 && ch == u',') {
+            items << definition.mid(itemStart, i - itemStart).trimmed();
+            itemStart = i + 1;
+        } else if (depth == 0 && definition.mid(i, 4).compare(QStringLiteral("FROM"), Qt::CaseInsensitive) == 0
+                   && (i == 0 || !definition[i - 1].isLetterOrNumber()) && (i + 4 >= definition.size() || !definition[i + 4].isLetterOrNumber())) {
+            items << definition.mid(itemStart, i - itemStart).trimmed();
+            from = i;
+        }
+    }
+    if (from < 0) return sizes;
+    // The tables read, in order, by their names and aliases.
+    QStringList tables;
+    QHash<QString, QString> byAlias;
+    static const QRegularExpression source(QStringLiteral("\\b(?:FROM|JOIN)\\s+([^\\s(),;]+)(?:\\s+(?:AS\\s+)?([^\\s(),;]+))?"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto it = source.globalMatch(definition, from); it.hasNext();) {
+        const auto m = it.next();
+        tables << m.captured(1);
+        byAlias.insert(m.captured(1).toUpper(), m.captured(1));
+        if (!m.captured(2).isEmpty() && !isJoinWord(m.captured(2))) byAlias.insert(m.captured(2).toUpper(), m.captured(1));
+    }
+    QHash<QString, QHash<QString, int>> read;
+    const auto columnsOf = [&](const QString& table) -> const QHash<QString, int>& {
+        auto it = read.find(table.toUpper());
+        if (it == read.end()) {
+            QHash<QString, int> cols;
+            for (const ColumnType& col : tableColumns(c, table)) cols.insert(col.name.toUpper(), col.size);
+            it = read.insert(table.toUpper(), cols);
+        }
+        return *it;
+    };
+    static const QRegularExpression straight(QStringLiteral("^(?:([^\\s.(),']+)\\.)?([^\\s.(),']+)(?:\\s+AS\\s+([^\\s(),']+))?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString& item : items) {
+        const auto m = straight.match(item);
+        if (!m.hasMatch()) continue;
+        const QString qualifier = m.captured(1).toUpper(), column = m.captured(2).toUpper();
+        const QString shown = m.captured(3).isEmpty() ? column : m.captured(3).toUpper();
+        const QStringList candidates = qualifier.isEmpty() ? tables : QStringList{byAlias.value(qualifier)};
+        for (const QString& table : candidates) {
+            if (table.isEmpty()) continue;
+            const QHash<QString, int>& cols = columnsOf(table);
+            if (column == u'*') {
+                for (auto col = cols.begin(); col != cols.end(); ++col)
+                    if (!sizes.contains(col.key())) sizes.insert(col.key(), col.value());
+                if (qualifier.isEmpty()) break;
+            } else if (cols.contains(column)) {
+                if (!sizes.contains(shown)) sizes.insert(shown, cols.value(column));
+                break;
+            }
+        }
+    }
+    return sizes;
+}
 } // namespace
 
 QVector<ColumnType> tableColumns(Connection& c, const QString& table)
@@ -78,7 +160,7 @@ QVector<ColumnType> tableColumns(Connection& c, const QString& table)
                        "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
                        "ORDER BY ordinal_position"),
         {FoldIdentifier(table)});
-    QHash<QString, int> scripted;
+    QHash<QString, int> scripted, shown;
     bool scriptRead = false;
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QString name = variantText(rs.at(r, 0));
@@ -90,10 +172,14 @@ QVector<ColumnType> tableColumns(Connection& c, const QString& table)
         int size = int(variantInteger(rs.at(r, 4)));
         if (udt == u"citext") {
             if (!scriptRead) {
-                scripted = DeclaredTextSizes(ShippedObjectDefinition(table));
+                const QString definition = ShippedObjectDefinition(table);
+                scripted = DeclaredTextSizes(definition);
+                // A view's column takes the size of the table column it shows.
+                static const QRegularExpression view(QStringLiteral("^\\s*CREATE\\s+VIEW\\b"), QRegularExpression::CaseInsensitiveOption);
+                if (view.match(definition).hasMatch()) shown = viewShownSizes(c, definition);
                 scriptRead = true;
             }
-            size = scripted.value(name.toUpper());
+            size = scripted.value(name.toUpper(), shown.value(name.toUpper()));
         }
         out.push_back({name, fieldTypeFromDeclared(declared), size});
     }

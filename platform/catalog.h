@@ -48,7 +48,8 @@ int fieldTypeFromDeclared(const QString& declared);
 
 // The columns of a table or view in their order, with their field type codes and text sizes.
 // A case-blind text key (CITEXT) carries no size in PostgreSQL's catalogue: the object's one
-// definition, which both engines are built from, gives it.
+// definition, which both engines are built from, gives it; a view's column that shows a table's
+// column straight has that column's size, as SQLite gives it from the view.
 QVector<ColumnType> tableColumns(Connection& c, const QString& table);
 
 // "Null read as empty text, 0 or False by field type": a Null becomes the type's empty value;

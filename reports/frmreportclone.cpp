@@ -557,8 +557,8 @@ void FrmReportClone::printReport(const QString& mode)
     if (!refused.layout.isEmpty())
         ui::MsgBox(kRefreshFailed + QStringLiteral("\r\n") + refused.layout, ui::Buttons::Ok, ui::Icon::Information,
                    QStringLiteral("报表"));
-    else if (options->output != print::PageOutput::Preview)
-        ui::ShowInfo(QStringLiteral("指定纸张小于实际打印尺寸！"), QStringLiteral("报表打印"));
+    else
+        reports::ReportPrintFailed(refused, *options);
 }
 
 void FrmReportClone::exportReport()

@@ -95,7 +95,8 @@ int ReportPrintWidth(double twipsPerPoint, const QString& settingsText)
 std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title)
 {
     print::JobOptions options;
-    // The report window says a failure in its own words.
+    // A refusing printer is said in the report's words by the caller; a file that cannot be written
+    // says why.
     options.failureSay = print::JobOptions::FailureSay::ByCaller;
     if (mode == u"预览") {
         // The report design's own preview window.
@@ -108,7 +109,16 @@ std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QS
         options.output = print::PageOutput::Pdf;
         options.pdfFile = *file;
     }
+    if (options.output != print::PageOutput::Printer) options.failureSay = print::JobOptions::FailureSay::WithCause;
     return options;
+}
+
+void ReportPrintFailed(const ReportPrintRefusal& refused, const print::JobOptions& options)
+{
+    // A page wider than the paper is refused for the print and the PDF (a preview shows nothing);
+    // any other failure of the printer is put down to the paper as well.
+    if (refused.paper ? options.output != print::PageOutput::Preview : options.output == print::PageOutput::Printer)
+        ui::MsgBox(QStringLiteral("指定纸张小于实际打印尺寸！"), ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("报表打印"));
 }
 
 ReportPrintData ReportPrintHead(const QString& title)

@@ -67,6 +67,8 @@ bool IsPlainReportStyle(const QString& settingsText);
 
 // Where a print command sends its pages: "预览" the preview, "PDF" a file the user names (none when
 // the save dialog was cancelled), any other the printer. The PDF's proposed name is the title's.
+// A PDF that cannot be written says so as its job ends ("无法写入 " and the file); a failing
+// printer is left to the caller (ReportPrintFailed).
 std::optional<print::JobOptions> ReportPrintOutput(const QString& mode, const QString& title);
 // The head of a report's print: its title, the account set's name, the operator and today's date.
 ReportPrintData ReportPrintHead(const QString& title);
@@ -85,5 +87,9 @@ struct ReportPrintRefusal {
 };
 bool PrintReportPages(const ReportPrintData& data, const QString& settingsText, const print::JobOptions& options,
                       ReportPrintRefusal* refusal = nullptr);
+// After a print that did not go out (other than a layout refused): "指定纸张小于实际打印尺寸！" for a
+// page wider than the paper (unless previewed) and for a printer that failed. A file that could
+// not be written has said so already ("无法写入 " and the file).
+void ReportPrintFailed(const ReportPrintRefusal& refused, const print::JobOptions& options);
 
 } // namespace salon::reports

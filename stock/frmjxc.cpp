@@ -370,8 +370,6 @@ void frmJXC::printSummary(const QString& mode)
         ui::MsgBox(S("系统未安装打印机！"), ui::Buttons::Ok, ui::Icon::Information, S("设置打印机"));
         return;
     }
-    // A file that cannot be written says why; a refusing printer is said below.
-    if (options->output != print::PageOutput::Printer) options->failureSay = print::JobOptions::FailureSay::WithCause;
     reports::ReportPrintData data = reports::ReportPrintHead(lblBT_->text());
     // The summary's own defaults; its cell boxes, company line and page numbers always print.
     data.defaults = S("BT1=5\r\nYBT1=12\r\nXJ1=7");
@@ -419,8 +417,7 @@ void frmJXC::printSummary(const QString& mode)
     const bool printed = reports::PrintReportPages(data, printSettings_, *options, &refused);
     SetStatusText(S("就绪"), this);
     // A print that fails, whatever the cause, is put down to the paper; a failed preview says nothing.
-    if (!printed && (refused.paper ? options->output != print::PageOutput::Preview : options->output == print::PageOutput::Printer))
-        ui::MsgBox(S("指定纸张小于实际打印尺寸！"), ui::Buttons::Ok, ui::Icon::Information, S("报表打印"));
+    if (!printed) reports::ReportPrintFailed(refused, *options);
 }
 
 void frmJXC::exportSummary()

@@ -74,6 +74,28 @@ TEST_P(ReportSeedTest, TheFieldDictionaryHasEveryColumnOfEveryQueryTable)
     }
 }
 
+// A report view's column shows its table's column straight: it takes that column's length, the same
+// on both engines (a case-blind key carries none in PostgreSQL's catalogue); a value the view works
+// out takes the default length.
+TEST_P(ReportSeedTest, AViewsColumnShowsTheLengthOfItsTablesColumn)
+{
+    const struct {
+        const char* key;
+        const char* column;
+        int length;
+    } cases[] = {
+        {"SALES", "FCardNo", 10},       {"SALES", "FPosNo", 10},        {"ICCARDSEND", "FEndCardNo", 10},
+        {"SALESDETAIL", "FJSNo", 10},   {"DIAOBO", "FStorageNo2", 10},  {"TP", "FTP_No", 8},
+        {"SALESDETAIL", "FCardNo", 20},
+    };
+    for (const auto& k : cases) {
+        const Recordset r = c_.query(S("SELECT Field_showLen FROM MMFieldInfo WHERE Table_Name = ? AND UPPER(Field_Name) = ?"),
+                                     {S(k.key), S(k.column).toUpper()});
+        ASSERT_EQ(r.rowCount(), 1) << k.key << " " << k.column;
+        EXPECT_EQ(variantInteger(r.at(0, 0)), k.length) << k.key << " " << k.column;
+    }
+}
+
 TEST_P(ReportSeedTest, BuiltInDefinitionsAreCompleteAndNameTheirTablesFields)
 {
     const Recordset ids = c_.query(S("SELECT ID FROM OUTINI WHERE Node = ? ORDER BY ID"), {S("方案")});

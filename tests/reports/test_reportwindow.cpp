@@ -1068,13 +1068,17 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     printOnWidePaper();
     ReportArgs args = shiftBills();
     DialogScript script;
+    // A file that cannot be written says so, as the stock summary's PDF does: the paper is not to blame.
     script.form([](QDialog& d) {
         action(static_cast<FrmReportClone&>(d), "PDF")->trigger();
         return int(QDialog::Rejected);
     });
     script.saveFile(S("/no-such-folder/本班结帐单.pdf"));
-    script.message(S("指定纸张小于实际打印尺寸！"));
+    script.message(S("无法写入 /no-such-folder/本班结帐单.pdf"));
     OpenReportWindow(args, nullptr);
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_FALSE(script.shownMessages[0].text.contains(S("指定纸张"))) << script.shownMessages[0].text.toStdString();
+    script.shownMessages.clear();
 
     SavePrintSettings(use_->connection(), S("339"), S("YBT3=6\r\nMRPRN=F\r\nO=1\r\nW=210\r\nH=297"));
     print::PrintCapture capture;
@@ -1091,11 +1095,10 @@ TEST_P(ReportWindow, AFailedPrintSaysThePaperIsTooSmall)
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(capture.pageJobs.isEmpty());
     EXPECT_FALSE(QFile::exists(home_->filePath(S("本班结帐单.pdf"))));
-    ASSERT_EQ(script.shownMessages.size(), 2);
-    for (const auto& m : script.shownMessages) {
-        EXPECT_EQ(m.title, S("报表打印"));
-        EXPECT_EQ(m.icon, ui::Icon::Information);
-    }
+    // A table wider than the paper: the preview says nothing, the PDF the paper's words.
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_EQ(script.shownMessages[0].title, S("报表打印"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
 }
 
 // Without a printer installed neither the print nor the preview goes on.
@@ -1393,6 +1396,25 @@ TEST_P(ReportWindow, TheTitleRowTakesTheStoredHeight)
 }
 
 // A column stands as wide as the definition stores it, narrower than a word too.
+// A column without a stored width is as wide as its field's length in the grid's half-width
+// characters, one more for the margin: the card number's ten, on either engine.
+TEST_P(ReportWindow, AColumnWithoutAStoredWidthTakesItsFieldsLength)
+{
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        const int card = columnOf(w, "FCardNo");
+        EXPECT_GE(card, 0);
+        if (card < 0) return int(QDialog::Rejected);
+        EXPECT_EQ(w.grid()->horizontalHeaderItem(card)->text(), S("会员卡号"));
+        EXPECT_EQ(w.grid()->columnWidth(card), int(std::lround((10 + 1) * 120 * w.grid()->logicalDpiX() / 1440.0)));
+        return int(QDialog::Rejected);
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST_P(ReportWindow, ColumnsTakeTheirStoredWidthsHoweverNarrow)
 {
     use_->connection().exec(S("UPDATE OUTINI SET FWidth = 150 WHERE ID = 339 AND Node = ?"), {S("输出")});
