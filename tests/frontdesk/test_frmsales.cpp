@@ -2123,6 +2123,15 @@ TEST_P(SalesForm, AnEmptiedQuantityLeadsToItsBoxAndTheCardAmountKeepsItsText)
     type(box(form, "数量"), QStringLiteral("1"));
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
     ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    // A code added at once leaves the way Enter goes from the code box as it was: on to the quantity.
+    box(form, "编码")->setFocus();
+    type(box(form, "编码"), QStringLiteral("C01"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    QTest::keyClick(box(form, "编码"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "数量"));
+    form.findChild<QTableWidget*>(QStringLiteral("FG"))->setCurrentCell(1, 0);
+    form.command(QStringLiteral("删除"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
 
     type(box(form, "会员卡号"), QStringLiteral("0001"));
     form.setWay(PayCash, false);
