@@ -274,6 +274,7 @@ void FrmSales::applyPriceKind()
     rate_->setReadOnly(!manual);
     rate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     lineRateOpen_ = manual;
+    lineRate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     applyDetailLock();
 }
 

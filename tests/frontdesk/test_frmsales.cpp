@@ -1567,6 +1567,13 @@ TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label_7"))->isEnabled(), k.rateEnabled);
         EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
         EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
+        // The line's rate takes the Tab key where it takes input; a locked one is passed over.
+        if (QByteArray(k.priceType) != "变价") {
+            showActive(form);
+            box(form, "明细备注")->setFocus();
+            QTest::keyClick(box(form, "明细备注"), Qt::Key_Tab);
+            EXPECT_EQ(focusedName() == QStringLiteral("折扣值"), !k.rateLocked);
+        }
     }
 }
 
