@@ -204,6 +204,14 @@ QString FrmSales::loadLists()
     return {};
 }
 
+namespace {
+// The price kinds that set the price and discount boxes: fixed prices, changeable prices, both.
+bool isPriceKind(const QString& priceType)
+{
+    return priceType == QStringLiteral("折扣") || priceType == QStringLiteral("变价") || priceType == QStringLiteral("变价+折扣");
+}
+} // namespace
+
 // The settings the totals read afresh at each run.
 void FrmSales::readTotalsRules()
 {
@@ -229,6 +237,8 @@ void FrmSales::readRules()
     r.roundUnit = Decimal::fromVariant(GetAisSetting(QStringLiteral("抹零")));
     // The card box takes the card reader only unless setting 读卡规则 allows typing.
     takeCardsFromReader(card_);
+    // A price kind that is none of the three leaves the rule as the kind before set it (none at first).
+    if (!isPriceKind(r.priceType)) return;
     if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
     else r.rebateRule = setting("FRebateRule");
@@ -239,6 +249,8 @@ void FrmSales::readRules()
 void FrmSales::applyPriceKind()
 {
     const SalesRules& r = draft_.calc.rules;
+    // A price kind that is none of the three changes nothing: the boxes stay as they are.
+    if (!isPriceKind(r.priceType)) return;
     const bool fixedPrices = r.priceType == QStringLiteral("折扣");
     priceEditable_ = !fixedPrices;
     priceOpen_ = !fixedPrices;
@@ -255,10 +267,14 @@ void FrmSales::applyPriceKind()
         return;
     }
     rate_->setEnabled(true);
+    // Every bill the kind is applied to starts without a whole-bill discount.
+    draft_.calc.billRate = Decimal::fromInt(100);
+    rate_->setText(QStringLiteral("100"));
     const bool manual = rateOpen();
     rate_->setReadOnly(!manual);
     rate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     lineRateOpen_ = manual;
+    lineRate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     applyDetailLock();
 }
 

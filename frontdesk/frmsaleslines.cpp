@@ -436,7 +436,7 @@ bool FrmSales::validateCode()
         chain(100, 102, 14);
         return true;
     }
-    chain(100, 101, 14);
+    // Added at once: where Enter goes from the code box stays as it was.
     pressUpdate();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "clippedtext.h"
 #include "aisconnection.h"
+#include "cardseams.h"
 #include "cardswipe.h"
 #include "dialogscript.h"
 #include "enginetest.h"
@@ -160,6 +161,15 @@ protected:
         e->setText(text);
         e->setModified(true);
         QTest::keyClick(e, Qt::Key_Return);
+    }
+    // The toolbar's 设置, its options dialog setting the price kind to `priceType`.
+    static void choosePriceKindInOptions(FrmSales& f, const char* priceType)
+    {
+        billform::CardServices().options = [priceType](const QString&) {
+            ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(priceType)));
+        };
+        f.findChild<QAction*>(QStringLiteral("设置"))->trigger();
+        billform::CardServices().options = {};
     }
     void typeAmount(FrmSales& f, const char* way, const char* amount)
     {
@@ -406,25 +416,31 @@ TEST_P(SalesForm, WithoutAPriceKindNoLineIsDiscounted)
     EXPECT_TRUE(script.finished());
 }
 
-// With no price kind set, a whole-bill rate worked out by formula still shows in the rate box (and
-// is the rate the bill keeps), while every line stays at its price; before the first line the box is empty.
-TEST_P(SalesForm, WithoutAPriceKindTheRateByFormulaIsShown)
+// A price kind that is none of the three applies no discount rule: a form opened under it works out
+// no whole-bill rate by formula (the box stays empty); switched to it from a kind of discounts under
+// the automatic rule, the rule applied before stays, and the rate the formula gives shows in the
+// box while every line stays at its price.
+TEST_P(SalesForm, WithoutAPriceKindTheRateByFormulaNeedsARuleAppliedBefore)
 {
     {
         AisUse use(false);
-        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FSnprcType = '', FRebateRule = '自动计算', "
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', "
                                              "FRebateLowSet = 60, FRebateExp = '[未折扣金额] - 2'"));
     }
     ASSERT_TRUE(LoadAisSettings());
-    SalesFormArgs args;
-    test::DialogScript script;
-    FrmSales form(args, seams());
-    EXPECT_EQ(box(form, "折扣")->text(), QString());
-    enterLine(form, "C01", "1");
-    EXPECT_EQ(box(form, "折扣")->text(), QStringLiteral("86"));
-    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("88.00"));
-    EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 14)->text(), QString());
-    EXPECT_TRUE(script.finished());
+    for (const char* opened : {"", "折扣"}) {
+        SCOPED_TRACE(opened);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(opened)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        enterLine(form, "C01", "1");
+        choosePriceKindInOptions(form, "");
+        EXPECT_EQ(box(form, "折扣")->text(), *opened ? QStringLiteral("86") : QString());
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("88.00"));
+        EXPECT_EQ(form.findChild<QTableWidget*>(QStringLiteral("FG"))->item(0, 14)->text(), QString());
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 // Under per-item discounts the rate box shows after discount over before, rounded once to two
@@ -1593,6 +1609,53 @@ TEST_P(SalesForm, ThePriceKindAndTheDiscountRightDecideWhichBoxesTakeInput)
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label_7"))->isEnabled(), k.rateEnabled);
         EXPECT_EQ(box(form, "折扣")->isReadOnly() || !k.rateEnabled, k.rateLocked);
         EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
+        // The line's rate takes the Tab key where it takes input; a locked one is passed over.
+        if (QByteArray(k.priceType) != "变价") {
+            showActive(form);
+            box(form, "明细备注")->setFocus();
+            QTest::keyClick(box(form, "明细备注"), Qt::Key_Tab);
+            EXPECT_EQ(focusedName() == QStringLiteral("折扣值"), !k.rateLocked);
+        }
+    }
+}
+
+// The options dialog closed on a new bill applies the price kind afresh: a kind of discounts puts
+// the whole-bill rate back to 100 (a rate typed before no longer discounts the bill); a kind that is
+// none of the three leaves the boxes as the kind before left them.
+TEST_P(SalesForm, TheOptionsDialogAppliesThePriceKindAgain)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* typed;  // rate typed before the options are opened; nullptr: none
+        bool rateEnabled, priceFixed;
+        const char* rate;
+        const char* afterDiscount;
+    };
+    const Case cases[] = {
+        {"折扣", "折扣", "90", true, true, "100", "88.00"},
+        {"变价+折扣", "变价+折扣", "50", true, false, "100", "88.00"},
+        {"变价", "", nullptr, false, false, "", "88.00"},
+        {"折扣", "其他", "90", true, true, "90", "88.00"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.before) + " > " + k.after);
+        ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QString::fromUtf8(k.before)));
+        SalesFormArgs args;
+        test::DialogScript script;
+        FrmSales form(args, seams());
+        showActive(form);
+        enterLine(form, "C01", "1");
+        if (k.typed) {
+            box(form, "折扣")->setFocus();
+            type(box(form, "折扣"), QString::fromUtf8(k.typed));
+        }
+        choosePriceKindInOptions(form, k.after);
+        EXPECT_EQ(box(form, "折扣")->isEnabled(), k.rateEnabled);
+        EXPECT_EQ(box(form, "单价")->isReadOnly(), k.priceFixed);
+        EXPECT_EQ(form.text(QStringLiteral("折扣")), QString::fromUtf8(k.rate));
+        EXPECT_EQ(form.text(QStringLiteral("折后额")), QString::fromUtf8(k.afterDiscount));
+        EXPECT_TRUE(script.finished());
     }
 }
 
@@ -2107,6 +2170,15 @@ TEST_P(SalesForm, AnEmptiedQuantityLeadsToItsBoxAndTheCardAmountKeepsItsText)
     EXPECT_TRUE(script.finished());
     type(box(form, "数量"), QStringLiteral("1"));
     form.findChild<QPushButton*>(QStringLiteral("Update"))->click();
+    ASSERT_EQ(form.draft().calc.lines.size(), 1);
+    // A code added at once leaves the way Enter goes from the code box as it was: on to the quantity.
+    box(form, "编码")->setFocus();
+    type(box(form, "编码"), QStringLiteral("C01"));
+    ASSERT_EQ(form.draft().calc.lines.size(), 2);
+    QTest::keyClick(box(form, "编码"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), box(form, "数量"));
+    form.findChild<QTableWidget*>(QStringLiteral("FG"))->setCurrentCell(1, 0);
+    form.command(QStringLiteral("删除"));
     ASSERT_EQ(form.draft().calc.lines.size(), 1);
 
     type(box(form, "会员卡号"), QStringLiteral("0001"));
