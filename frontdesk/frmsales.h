@@ -211,6 +211,7 @@ private:
     // totals bar under its columns; after every change of the grid's size or columns.
     void setupGrid();
     void alignTotalsBar();
+    void fitGridRows();
     void onWayClicked(int way);
     void onRoundOffClicked(bool ticked);
     void deleteCurrentLine();

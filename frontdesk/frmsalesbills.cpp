@@ -391,6 +391,7 @@ void FrmSales::showBill()
         grid_->item(r, CDesk)->setData(Qt::UserRole, l.byCount);
     }
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
+    fitGridRows();
     // A stored bill shows its amounts in the money format of the settings; a new one in the
     // decimals of its amounts.
     const QString moneyFormat = setting("FCurrencyFormat");

@@ -360,7 +360,7 @@ void FrmSales::buildGrid(QVBoxLayout* top)
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->installEventFilter(this);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->verticalHeader()->setDefaultSectionSize(22);
+    grid_->verticalHeader()->setDefaultSectionSize(GridRowHeight);
     // The header row is the grid's only fixed part: the lines carry their numbers in column 0.
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setSectionResizeMode(CName, QHeaderView::Stretch);
@@ -602,13 +602,26 @@ QString FrmSales::bindEntryFields()
 
 void FrmSales::setupGrid()
 {
-    const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
-    visibleRows_ = std::max(1, grid_->viewport()->height() / rowHeight);
+    visibleRows_ = std::max(1, grid_->viewport()->height() / GridRowHeight);
     // Fewer lines than fit: the grid holds one empty row more than fit, also after it was taller.
     if (draft_.calc.lines.size() < visibleRows_) grid_->setRowCount(visibleRows_ + 1);
+    fitGridRows();
     alignTotalsBar();
     // Every set-up of the grid presses 积分显示.
     if (QAction* points = toolbarAction(QStringLiteral("积分显示"))) points->setChecked(true);
+}
+
+// The rows that fit share the grid's height out among them in whole pixels: the pixels left over go
+// one each to as many rows of every run of rows that fit, so that the grid shows whole rows only,
+// scrolled or not.
+void FrmSales::fitGridRows()
+{
+    const int height = grid_->viewport()->height();
+    visibleRows_ = std::max(1, height / GridRowHeight);
+    const int row = std::max(GridRowHeight, height / visibleRows_);
+    const int rest = std::max(0, height - row * visibleRows_);
+    grid_->verticalHeader()->setDefaultSectionSize(row);
+    for (int r = 0; r < grid_->rowCount(); ++r) grid_->setRowHeight(r, row + (r % visibleRows_ < rest ? 1 : 0));
 }
 
 void FrmSales::alignTotalsBar()

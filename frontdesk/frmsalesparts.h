@@ -19,6 +19,8 @@ enum Col {
     CTechnician, CTechnicianMoney, CPackage, CMovedTo, CWaiter, CWaiterMoney, CConsumeRate, CRateFlag,
     CTechnicianRule, CWaiterRule, CType, CTechnicianNo, CWaiterNo, CCount
 };
+// The grid rows' own height in pixels: the least a row is given when the grid shares out its height.
+inline constexpr int GridRowHeight = 22;
 // A count-card line's tint.
 inline const QColor CountLineColour(0xFF, 0xFF, 0xC0);
 inline const QColor StoredCountLineColour(0xFD, 0xFF, 0xEE);

@@ -2057,11 +2057,28 @@ TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
     grid->horizontalHeader()->resizeSection(4, grid->horizontalHeader()->sectionSize(4) + 40);
     aligned();
 
+    // The rows that fit share the grid's height out among them in whole pixels, so that no strip of
+    // the next row shows below the last whole one.
+    auto filled = [&](int visible, const std::string& when) {
+        int shown = 0;
+        for (int r = 0; r < visible; ++r) {
+            EXPECT_GE(grid->rowHeight(r), 22) << when << ", row " << r;
+            EXPECT_LE(grid->rowHeight(r) - grid->rowHeight(0), 1) << when << ", row " << r;
+            shown += grid->rowHeight(r);
+        }
+        EXPECT_EQ(shown, grid->viewport()->height()) << when << ", " << visible << " rows";
+    };
     const int visible = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
     ASSERT_GT(visible, 2);
     EXPECT_EQ(grid->rowCount(), visible + 1);
+    filled(visible, "at first");
     // Made taller and back again, the grid goes back to its own empty rows.
     const QSize first = form.size();
+    for (int taller = 5; taller < 24; taller += 6) {
+        form.resize(first.width(), first.height() + taller);
+        QTest::qWait(10);
+        filled(grid->rowCount() - 1, "taller by " + std::to_string(taller));
+    }
     form.resize(first.width(), first.height() + 200);
     QTest::qWait(20);
     EXPECT_GT(grid->rowCount(), visible + 1);
@@ -2070,6 +2087,7 @@ TEST_P(SalesForm, TheTotalsBarFollowsTheGridsColumnsAndTheGridKeepsItsRows)
     EXPECT_EQ(grid->rowCount(), visible + 1);
     for (int i = 0; i <= visible; ++i) enterLine(form, "C01", "1");
     EXPECT_EQ(grid->rowCount(), visible + 2);  // one empty row below the last line
+    filled(visible, "with its lines");
     EXPECT_EQ(form.text(QStringLiteral("未折扣金额")), Decimal::fromInt(88 * (visible + 1)).toString(2));
 }
 
