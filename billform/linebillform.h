@@ -148,6 +148,9 @@ struct LineBillKind {
     bool periodChoiceWhileEntering = true;
     // The moves over stored bills keep to the bill's word; else they run over every word.
     bool movesKeepToWord = true;
+    // A move onto a stored bill takes the form to that bill's word: 指定单号 then asks for a number of
+    // it; else the form keeps its own word.
+    bool movesTakeWord = false;
     // A bill asked for by its number is the one stored under exactly that number (" 12" is not 12);
     // else the stored number is read without its blanks.
     bool numberAsStored = false;
@@ -328,6 +331,8 @@ private:
     bool refuse(const QString& text, int focus, const QString& title = {}, bool selectText = true);
     int places(const char* setting, int fallback) const;
     void setModeCaption(const QString& mode);
+    // 首张单, 上一张, 下一张 or 末张单 (the form taking the word of the bill reached where its kind says so).
+    void moveOver(const QString& key);
 
     BillFormArgs& args_;
     LineBillKinds kinds_;
@@ -339,7 +344,8 @@ private:
     // A changed box the focus has just left, whose check waits for the next event: a click on ＋
     // runs it before the line is taken.
     QPointer<QWidget> leaving_;
-    std::optional<Decimal> typedPrice_;  // the price box's number as typed, before its check rounded it
+    std::optional<Decimal> typedPrice_;
+    std::optional<QString> readWord_;  // the word of the last stored bill header read  // the price box's number as typed, before its check rounded it
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;
     QHash<int, QLineEdit*> custs_;

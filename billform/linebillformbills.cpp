@@ -87,7 +87,7 @@ void LineBillForm::toolbarKey(const QString& key)
     } else if (key == u"定位") {
         return menuKey(QStringLiteral("指定单号"));
     } else if (key == u"上一张" || key == u"下一张") {
-        moveBill(key, args_.Group);
+        moveOver(key);
     }
     SetToolbarState();
 }
@@ -131,11 +131,19 @@ void LineBillForm::menuKey(const QString& key)
     } else if (key == u"页面") {
         editPrintSettings(kind_.billType);
     } else if (key == u"首张单" || key == u"末张单") {
-        moveBill(key, args_.Group);
+        moveOver(key);
     } else if (key == u"指定单号") {
         locateBill(args_.BillName, S("查找指定") + args_.BillName, args_.Group);
     }
     SetToolbarState();
+}
+
+void LineBillForm::moveOver(const QString& key)
+{
+    readWord_.reset();
+    moveBill(key, args_.Group);
+    // The bill's header was read (its lines may be gone): its word is the form's from now on.
+    if (kind_.movesTakeWord && readWord_) args_.Group = *readWord_;
 }
 
 bool LineBillForm::showStoredBill(const BillMove& move)
@@ -145,6 +153,7 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     const std::optional<Recordset> found = readStoredBill(c, kind_.headerTable, kind_.headerTable, args_.Period, move, title);
     if (!found) return false;
     const Recordset& head = *found;
+    readWord_ = head.text(S("FGroup"));
     Recordset lines;
     // The lines by the bill's own period, word and number: the bill is shown whole or not at all.
     try {

@@ -33,6 +33,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     d.plainDisplays = true;
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
+    d.movesTakeWord = true;     // and 指定单号 then looks in the word of the bill moved to
     d.keepsShownWord = true;    // and a new bill goes on in the word of the bill shown
     d.numberAsStored = true;    // a number asked for names the bill stored under exactly that number
     d.titleFamily = S("宋体");

@@ -670,7 +670,8 @@ TEST_P(StocktakingForms, GoodsGoneSinceTheLineWasEnteredAreSaidOverAnEmptyLine)
 }
 
 // Moving from bill to bill runs over every word of the bill type: a bill stored under another
-// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines; 开单 there goes on in that word.
+// word is reached by 下一张, 末张单 and 上一张, and shows its own word and lines; 指定单号 then asks
+// for a number of the word moved to; 开单 there goes on in that word.
 TEST_P(StocktakingForms, MovesRunOverEveryWord)
 {
     const StockBill count = billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}});
@@ -679,8 +680,9 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
         ASSERT_TRUE(SaveStocktakingBill(AisConnection(), count, {2, 2, 2}).ok);
         ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
     }
+    // 盘点-1 (serial 1) and 二-1 (serial 2); 调价-1 and 二-1 alike.
     for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
-        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FGroup = '二' WHERE FNum = '2'"));
+        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FGroup = '二', FNum = '1' WHERE FNum = '2'"));
     for (const char* bill : {"盘点单", "调价单"}) {
         SCOPED_TRACE(bill);
         test::DialogScript script;
@@ -693,7 +695,13 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
         EXPECT_EQ(f.field(0)->text(), S("2"));
         EXPECT_EQ(f.field(2)->text(), S("二"));
         EXPECT_EQ(f.lineCount(), 1);
+        script.input(S("1"));
+        f.menuKey(S("指定单号"));
+        EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text(), S("二|2"));
         f.toolbarKey(S("上一张"));
+        EXPECT_EQ(f.field(0)->text(), S("1"));
+        script.input(S("1"));
+        f.menuKey(S("指定单号"));
         EXPECT_EQ(f.field(0)->text(), S("1"));
         f.menuKey(S("末张单"));
         EXPECT_EQ(f.field(0)->text(), S("2"));
