@@ -1750,3 +1750,24 @@ TEST_P(StockBillForms, ABillAskedForByNumberIsTheOneStoredUnderExactlyThatNumber
     EXPECT_EQ(asked.Mode, S("ERROR"));
     EXPECT_TRUE(script.finished());
 }
+
+// Tab stops on the supplier list's button and on what stays on account, as on every box not kept
+// out of the tab order.
+TEST_P(StockBillForms, TabReachesTheSupplierButtonAndWhatStaysOnAccount)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    purchaseThroughTheForm(f);
+    ASSERT_TRUE(f.keepBox()->isVisible());
+    f.partnerList()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.cmd(3));
+    f.field(7)->setFocus();
+    QTest::keyClick(f.field(7), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.keepBox());
+    f.hide();
+    EXPECT_TRUE(script.finished());
+}
