@@ -201,7 +201,6 @@ void LineBillForm::buildPartnerRow(QVBoxLayout* root)
     custButton->setObjectName(QStringLiteral("Cmd_3"));
     custButton->setToolTip(S("供应商资料"));
     custButton->setFixedWidth(28);
-    custButton->setFocusPolicy(Qt::NoFocus);
     cmds_.insert(3, custButton);
     connect(custButton, &QPushButton::clicked, this, [this] { click(3); });
     sup->addWidget(custButton);
@@ -333,7 +332,6 @@ void LineBillForm::buildCashRow(QVBoxLayout* root)
     keep_ = new QLineEdit(cashRow_);
     keep_->setObjectName(QStringLiteral("txtKeep"));
     keep_->setReadOnly(true);
-    keep_->setFocusPolicy(Qt::NoFocus);
     keep_->setAlignment(Qt::AlignRight);
     keep_->setFixedWidth(110);
     keep_->setStyleSheet(QStringLiteral("QLineEdit { color: red; background: white; }"));

@@ -98,6 +98,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.clearKeepsLists = true;
     d.periodChoiceWhileEntering = false;
     d.periodKeepsToWord = false;
+    d.numberAsStored = true;
     d.gridColumns = 9;
     return d;
 }
@@ -140,6 +141,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.clearKeepsLists = true;
     d.periodChoiceWhileEntering = false;
     d.periodKeepsToWord = false;
+    d.numberAsStored = true;
     d.gridColumns = 9;
     return d;
 }

@@ -1711,3 +1711,63 @@ TEST_P(StockBillForms, APeriodChosenInARefusedPurchaseOrReceivingOnlyShowsInItsB
     }
     ASSERT_TRUE(SetAisSetting(S("FClosingFlag"), false));
 }
+
+// A bill asked for by its number is the one stored under exactly that number: a stored " 12" is not
+// bill 12, whether asked for by the opener or through 指定单号.
+TEST_P(StockBillForms, ABillAskedForByNumberIsTheOneStoredUnderExactlyThatNumber)
+{
+    Connection& db = AisConnection();
+    struct Case {
+        const char* bill;
+        const char* table;
+        const char* word;
+    };
+    const Case cases[] = {{"进货单", "ICJinhuo", "进"}, {"入库单", "ICRuku", "入"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bill);
+        const QString t = S(k.table);
+        db.exec(S("INSERT INTO ") + t + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FIamt, FFlag) VALUES "
+                                          "(1, 202612, ?, ' 12', '2026-12-02', '001', 3, '')"),
+                {S(k.word)});
+        db.exec(S("INSERT INTO ") + t + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FFlag) "
+                                          "VALUES (1, 202612, ?, ' 12', 'G2', 3, 1, 3, '')"),
+                {S(k.word)});
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(k.bill), BillFormMode::Browse, S(k.word), {}, S("*"));
+        LineBillForm f(args, stock::StockBillKindsOf(S(k.bill)));
+        f.load();
+        ASSERT_EQ(args.Mode, BillFormMode::Browse);
+        ASSERT_EQ(f.field(0)->text(), S("1"));  // the first bill is the one of " 12"
+        script.input(S("12")).message(S("指定的") + S(k.bill) + S("不存在。"));
+        f.menuKey(S("指定单号"));
+        EXPECT_TRUE(script.finished());
+    }
+    test::DialogScript script;
+    script.message(S("'进-12'号进货单不存在！"));
+    BillFormArgs asked = MakeBillFormArgs(S("进货单"), BillFormMode::Browse, S("进"), S("12"), S("*"));
+    LineBillForm f(asked, stock::PurchaseKinds());
+    f.load();
+    EXPECT_EQ(asked.Mode, S("ERROR"));
+    EXPECT_TRUE(script.finished());
+}
+
+// Tab stops on the supplier list's button and on what stays on account, as on every box not kept
+// out of the tab order.
+TEST_P(StockBillForms, TabReachesTheSupplierButtonAndWhatStaysOnAccount)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("进货单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::PurchaseKinds());
+    f.load();
+    show(f);
+    purchaseThroughTheForm(f);
+    ASSERT_TRUE(f.keepBox()->isVisible());
+    f.partnerList()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.cmd(3));
+    f.field(7)->setFocus();
+    QTest::keyClick(f.field(7), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.keepBox());
+    f.hide();
+    EXPECT_TRUE(script.finished());
+}
