@@ -253,7 +253,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         cmdAdd_->setEnabled(kind_.add);
         cmdEdit_->setEnabled(kind_.edit);
         cmdDel_->setEnabled(kind_.del);
-        query_ = GoodsListQuery(kind_, args_.Code);
+        query_ = GoodsListQuery(kind_, args_.Code, use_->connection().engine());
         try {
             grid_->setColumnPlaces(goodsColumnPlaces());
             grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, visibleRows());

@@ -991,3 +991,23 @@ TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
         }
     }
 }
+
+// The opener's code prefix lists the items whose code or alias begins with it, in any letter case
+// and with every character read as itself but the wildcards.
+TEST_P(GoodsList, TheOpenersCodePrefixIgnoresLetterCaseAndReadsABackslashAsItself)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FGoodsPropertyNo, FFlag) VALUES "
+                        "('A\\1', '刷子', 'brush', 1, 'N'), ('A\\\\2', '梳子', 'comb', 1, 'N')"));
+    struct Case {
+        const char* prefix;
+        int rows;
+    };
+    for (const Case& c : {Case{"sp00", 2}, Case{"BRU", 1}, Case{"A\\", 2}, Case{"A\\1", 1}, Case{"A\\\\", 1}}) {
+        SCOPED_TRACE(c.prefix);
+        GoodsListArgs& a = args("GOODS", "", c.prefix);
+        dlgGoods w(a);
+        ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+        EXPECT_EQ(w.grid()->recordCount(), c.rows);
+    }
+}
+

@@ -562,16 +562,18 @@ TEST_P(MasterList, AColumnWithoutASegmentKeepsTheDefaultWidth)
 }
 
 // The goods search of the front desk is a list and nothing more: no button stands beside it, and
-// the search text is found in a code, a name or an alias whatever its letter case.
+// the search text is found in a code, a name or an alias whatever its letter case, each of its
+// characters but the wildcards read as itself.
 TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
 {
     exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FGoodsPropertyNo, FFlag) VALUES "
-                        "('SP001', 'Hair Gel', 'HG', 1, 'N'), ('F01', '洗剪吹', 'xjc', 2, 'N'), ('F02', '烫发', '', 2, 'N')"));
+                        "('SP001', 'Hair Gel', 'HG', 1, 'N'), ('F01', '洗剪吹', 'xjc', 2, 'N'), ('F02', '烫发', '', 2, 'N'), "
+                        "('A\\1', '梳子', '', 1, 'N')"));
     struct Case {
         const char* text;
         int rows;
     };
-    for (const Case& c : {Case{"sp", 1}, Case{"GEL", 1}, Case{"XJC", 1}, Case{"f0", 2}, Case{"", 3}}) {
+    for (const Case& c : {Case{"sp", 1}, Case{"GEL", 1}, Case{"XJC", 1}, Case{"f0", 2}, Case{"a\\", 1}, Case{"\\", 1}, Case{"", 4}}) {
         SCOPED_TRACE(c.text);
         MasterListArgs& a = args("GET_GOODS", "获取编码", c.text);
         dlgSet w(a);
