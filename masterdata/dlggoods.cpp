@@ -235,6 +235,7 @@ dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
 
 void dlgGoods::applyKind(const QString& word, const QString& title)
 {
+    grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     // The window takes the tab's word and caption first, so that a refusal stands under them.
     args_.Kind = word;
     setWindowTitle(title + QStringLiteral(" - 基础资料"));

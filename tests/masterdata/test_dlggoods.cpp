@@ -1011,3 +1011,32 @@ TEST_P(GoodsList, TheOpenersCodePrefixIgnoresLetterCaseAndReadsABackslashAsItsel
     }
 }
 
+// A tab that cannot be read closes the window under its own caption, and while its message stands
+// the grid shows nothing of the tab before it.
+TEST_P(GoodsList, ATabThatCannotBeReadLeavesNoRowsOfTheTabBefore)
+{
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+    w.show();
+    ASSERT_EQ(w.grid()->recordCount(), 3);
+    QTabBar* tabs = w.findChild<QTabBar*>();
+    int services = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == u"MMSERVICES") services = i;
+    ASSERT_GE(services, 0);
+    const QString title = tabs->tabText(services);
+    exec(QStringLiteral("DROP VIEW MMGoodsItem"));  // it reads the service items
+    exec(QStringLiteral("DROP VIEW MMServices"));
+    test::WatchingScript script;
+    QStringList shown;
+    script.onMessage = [&] { shown = test::ShownTexts(*w.grid()); };
+    script.message(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n"));
+    tabs->setCurrentIndex(services);
+    EXPECT_EQ(shown, QStringList());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n")));
+    EXPECT_EQ(script.shownMessages[0].title, title + QStringLiteral(" - 基础资料"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(w.isVisible());
+}

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace salon;
 
 namespace {
@@ -647,21 +645,9 @@ TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
     ASSERT_EQ(w.grid()->recordCount(), 1);
     exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
     // While the message stands the grid is empty: the rows of the tab left are not shown under the new one.
-    struct Watch : test::DialogScript {
-        using DialogScript::message;
-        std::function<void()> onMessage;
-        ui::Answer message(const ui::MessageRequest& request) override
-        {
-            onMessage();
-            return DialogScript::message(request);
-        }
-    } script;
+    test::WatchingScript script;
     QStringList shownRows;
-    script.onMessage = [&] {
-        for (int r = 0; r < w.grid()->rowCount(); ++r)
-            for (int c = 0; c < w.grid()->columnCount(); ++c)
-                if (w.grid()->item(r, c) && !w.grid()->item(r, c)->text().isEmpty()) shownRows << w.grid()->item(r, c)->text();
-    };
+    script.onMessage = [&] { shownRows = test::ShownTexts(*w.grid()); };
     script.message(QStringLiteral("打开员工表失败！\r\n"));
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
     EXPECT_EQ(shownRows, QStringList());
