@@ -235,6 +235,7 @@ dlgGoods::~dlgGoods() { done(QDialog::Rejected); }
 
 void dlgGoods::applyKind(const QString& word, const QString& title)
 {
+    grid_->unbind();  // nothing of the kind shown before stays in the grid, whatever follows
     // The window takes the tab's word and caption first, so that a refusal stands under them.
     args_.Kind = word;
     setWindowTitle(title + QStringLiteral(" - 基础资料"));
@@ -253,7 +254,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         cmdAdd_->setEnabled(kind_.add);
         cmdEdit_->setEnabled(kind_.edit);
         cmdDel_->setEnabled(kind_.del);
-        query_ = GoodsListQuery(kind_, args_.Code);
+        query_ = GoodsListQuery(kind_, args_.Code, use_->connection().engine());
         try {
             grid_->setColumnPlaces(goodsColumnPlaces());
             grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, visibleRows());

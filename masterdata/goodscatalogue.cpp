@@ -1,5 +1,6 @@
 #include "goodscatalogue.h"
 
+#include "dialect.h"
 #include "kindcatalogue.h"
 #include "stockposting.h"
 
@@ -122,12 +123,14 @@ std::optional<GoodsKind> FindGoodsKind(const QString& word, const QString& title
     return k;
 }
 
-ListQuery GoodsListQuery(const GoodsKind& k, const QString& codePrefix)
+ListQuery GoodsListQuery(const GoodsKind& k, const QString& codePrefix, Engine engine)
 {
     ListQuery q;
     q.sql = QStringLiteral("SELECT ") + SelectListOf(k.map) + QStringLiteral(" FROM ") + k.source;
     if (!codePrefix.isEmpty()) {
-        q.sql += QStringLiteral(" WHERE FIncode LIKE ? OR FBarCode LIKE ?");
+        // The code or the alias begins with the prefix, whatever its letter case.
+        q.sql += QStringLiteral(" WHERE ") + dialect::likeNoCase(engine, QStringLiteral("FIncode")) + QStringLiteral(" OR ") +
+                 dialect::likeNoCase(engine, QStringLiteral("FBarCode"));
         const QString pattern = codePrefix + QStringLiteral("%");
         q.binds = {pattern, pattern};
     }

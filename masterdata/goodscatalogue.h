@@ -30,7 +30,7 @@ struct GoodsKind {
 std::optional<GoodsKind> FindGoodsKind(const QString& word, const QString& title, bool updateMode);
 
 // The first list of a kind: the items whose code or alias begins with `codePrefix` (all when empty).
-ListQuery GoodsListQuery(const GoodsKind& kind, const QString& codePrefix);
+ListQuery GoodsListQuery(const GoodsKind& kind, const QString& codePrefix, Engine engine);
 // The filter 筛选>: the kind's view, or the per-warehouse view when a warehouse is given; the class
 // condition, with the sub-class only together with a class.
 ListQuery GoodsFilterQuery(const GoodsKind& kind, const QString& storageNo, const QString& class1, const QString& class2);

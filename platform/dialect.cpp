@@ -5,7 +5,8 @@ namespace salon::dialect {
 QString likeNoCase(Engine e, const QString& expr, const QString& pattern)
 {
     return e == Engine::SQLite ? expr + QStringLiteral(" LIKE ") + pattern
-                               : QStringLiteral("CAST(") + expr + QStringLiteral(" AS TEXT) ILIKE ") + pattern;
+                               : QStringLiteral("CAST(") + expr + QStringLiteral(" AS TEXT) ILIKE ") + pattern +
+                                     QStringLiteral(" ESCAPE ''");
 }
 
 QString isDigitsOnly(Engine e, const QString& expr)

@@ -8,7 +8,8 @@
 
 namespace salon::dialect {
 
-// "expr LIKE ?" that ignores letter case on both engines (SQLite's LIKE already does for ASCII).
+// "expr LIKE ?" that ignores letter case on both engines (SQLite's LIKE already does for ASCII) and
+// reads every character of the pattern but % and _ as itself (PostgreSQL's backslash escapes none).
 QString likeNoCase(Engine e, const QString& expr, const QString& pattern = QStringLiteral("?"));
 // A condition that holds when the text expr is a whole number written in digits only.
 QString isDigitsOnly(Engine e, const QString& expr);

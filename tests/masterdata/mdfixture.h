@@ -11,11 +11,34 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace salon::test {
+
+// A dialog script that looks at the windows each time a message stands.
+struct WatchingScript : DialogScript {
+    using DialogScript::message;
+    std::function<void()> onMessage;
+    ui::Answer message(const ui::MessageRequest& request) override
+    {
+        if (onMessage) onMessage();
+        return DialogScript::message(request);
+    }
+};
+
+// The texts a grid shows, cell by cell, its empty cells left out.
+inline QStringList ShownTexts(const QTableWidget& grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.item(r, c) && !grid.item(r, c)->text().isEmpty()) out << grid.item(r, c)->text();
+    return out;
+}
 
 class MasterDataFixture : public MasterRulesFixture {
 protected:

@@ -991,3 +991,52 @@ TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
         }
     }
 }
+
+// The opener's code prefix lists the items whose code or alias begins with it, in any letter case
+// and with every character read as itself but the wildcards.
+TEST_P(GoodsList, TheOpenersCodePrefixIgnoresLetterCaseAndReadsABackslashAsItself)
+{
+    exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FGoodsPropertyNo, FFlag) VALUES "
+                        "('A\\1', '刷子', 'brush', 1, 'N'), ('A\\\\2', '梳子', 'comb', 1, 'N')"));
+    struct Case {
+        const char* prefix;
+        int rows;
+    };
+    for (const Case& c : {Case{"sp00", 2}, Case{"BRU", 1}, Case{"A\\", 2}, Case{"A\\1", 1}, Case{"A\\\\", 1}}) {
+        SCOPED_TRACE(c.prefix);
+        GoodsListArgs& a = args("GOODS", "", c.prefix);
+        dlgGoods w(a);
+        ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+        EXPECT_EQ(w.grid()->recordCount(), c.rows);
+    }
+}
+
+// A tab that cannot be read closes the window under its own caption, and while its message stands
+// the grid shows nothing of the tab before it.
+TEST_P(GoodsList, ATabThatCannotBeReadLeavesNoRowsOfTheTabBefore)
+{
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+    w.show();
+    ASSERT_EQ(w.grid()->recordCount(), 3);
+    QTabBar* tabs = w.findChild<QTabBar*>();
+    int services = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).toString() == u"MMSERVICES") services = i;
+    ASSERT_GE(services, 0);
+    const QString title = tabs->tabText(services);
+    exec(QStringLiteral("DROP VIEW MMGoodsItem"));  // it reads the service items
+    exec(QStringLiteral("DROP VIEW MMServices"));
+    test::WatchingScript script;
+    QStringList shown;
+    script.onMessage = [&] { shown = test::ShownTexts(*w.grid()); };
+    script.message(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n"));
+    tabs->setCurrentIndex(services);
+    EXPECT_EQ(shown, QStringList());
+    ASSERT_EQ(script.shownMessages.size(), 1);
+    EXPECT_TRUE(script.shownMessages[0].text.startsWith(QStringLiteral("打开") + title + QStringLiteral("表失败！\r\n")));
+    EXPECT_EQ(script.shownMessages[0].title, title + QStringLiteral(" - 基础资料"));
+    EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(w.isVisible());
+}

@@ -16,8 +16,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace salon;
 
 namespace {
@@ -562,16 +560,18 @@ TEST_P(MasterList, AColumnWithoutASegmentKeepsTheDefaultWidth)
 }
 
 // The goods search of the front desk is a list and nothing more: no button stands beside it, and
-// the search text is found in a code, a name or an alias whatever its letter case.
+// the search text is found in a code, a name or an alias whatever its letter case, each of its
+// characters but the wildcards read as itself.
 TEST_P(MasterList, TheGoodsSearchShowsNoButtonsAndFindsTheTextInAnyCase)
 {
     exec(QStringLiteral("INSERT INTO ICGoods_Stock (FIncode, FName, FBarCode, FGoodsPropertyNo, FFlag) VALUES "
-                        "('SP001', 'Hair Gel', 'HG', 1, 'N'), ('F01', '洗剪吹', 'xjc', 2, 'N'), ('F02', '烫发', '', 2, 'N')"));
+                        "('SP001', 'Hair Gel', 'HG', 1, 'N'), ('F01', '洗剪吹', 'xjc', 2, 'N'), ('F02', '烫发', '', 2, 'N'), "
+                        "('A\\1', '梳子', '', 1, 'N')"));
     struct Case {
         const char* text;
         int rows;
     };
-    for (const Case& c : {Case{"sp", 1}, Case{"GEL", 1}, Case{"XJC", 1}, Case{"f0", 2}, Case{"", 3}}) {
+    for (const Case& c : {Case{"sp", 1}, Case{"GEL", 1}, Case{"XJC", 1}, Case{"f0", 2}, Case{"a\\", 1}, Case{"\\", 1}, Case{"", 4}}) {
         SCOPED_TRACE(c.text);
         MasterListArgs& a = args("GET_GOODS", "获取编码", c.text);
         dlgSet w(a);
@@ -645,21 +645,9 @@ TEST_P(MasterList, AnEmployeeTabThatCannotBeReadIsNamedAsTheEmployees)
     ASSERT_EQ(w.grid()->recordCount(), 1);
     exec(QStringLiteral("DROP VIEW GY_SYSTEM"));
     // While the message stands the grid is empty: the rows of the tab left are not shown under the new one.
-    struct Watch : test::DialogScript {
-        using DialogScript::message;
-        std::function<void()> onMessage;
-        ui::Answer message(const ui::MessageRequest& request) override
-        {
-            onMessage();
-            return DialogScript::message(request);
-        }
-    } script;
+    test::WatchingScript script;
     QStringList shownRows;
-    script.onMessage = [&] {
-        for (int r = 0; r < w.grid()->rowCount(); ++r)
-            for (int c = 0; c < w.grid()->columnCount(); ++c)
-                if (w.grid()->item(r, c) && !w.grid()->item(r, c)->text().isEmpty()) shownRows << w.grid()->item(r, c)->text();
-    };
+    script.onMessage = [&] { shownRows = test::ShownTexts(*w.grid()); };
     script.message(QStringLiteral("打开员工表失败！\r\n"));
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
     EXPECT_EQ(shownRows, QStringList());

@@ -245,9 +245,9 @@ TEST_P(GoodsRules, ListsFilterByPrefixClassAndWarehouse)
             out.append(variantText(rows.at(r, 1)));
         return out.join(QLatin1Char(','));
     };
-    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("A1"))), QStringLiteral("A1,B2"));  // code or alias
-    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("O'"))), QStringLiteral("O'K"));
-    EXPECT_EQ(codes(GoodsListQuery(stock, QString())), QStringLiteral("A1,A2,B2"));         // stock goods only
+    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("A1"), c().engine())), QStringLiteral("A1,B2"));  // code or alias
+    EXPECT_EQ(codes(GoodsListQuery(all, QStringLiteral("O'"), c().engine())), QStringLiteral("O'K"));
+    EXPECT_EQ(codes(GoodsListQuery(stock, QString(), c().engine())), QStringLiteral("A1,A2,B2"));         // stock goods only
     EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QStringLiteral("护肤"), QString())), QStringLiteral("A1,B2"));
     EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QStringLiteral("护肤"), QStringLiteral("面膜"))), QStringLiteral("A1"));
     EXPECT_EQ(codes(GoodsFilterQuery(all, QString(), QString(), QStringLiteral("面膜"))), QStringLiteral("A1,A2,B2,O'K"));

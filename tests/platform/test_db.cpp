@@ -358,10 +358,13 @@ TEST_P(Dialect, LikeNoCaseAndDigitsOnly)
     Connection c;
     ASSERT_EQ(c.open(accountSet_), QString());
     c.exec(QStringLiteral("CREATE TABLE D1 (FName VARCHAR(20), FNum VARCHAR(20))"));
-    for (const char* n : {"9", "10", "A12", "", "  ", "7x"})
+    for (const char* n : {"9", "10", "A12", "", "  ", "7x", "1\\2"})
         c.exec(QStringLiteral("INSERT INTO D1 (FName, FNum) VALUES ('Anna Lee', ?)"), {QString::fromUtf8(n)});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM D1 WHERE ") + dialect::likeNoCase(engine(), QStringLiteral("FName")),
-                       {QStringLiteral("%lee%")}).toInt(), 6);
+                       {QStringLiteral("%lee%")}).toInt(), 7);
+    // A backslash is a character like any other, on both engines.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM D1 WHERE ") + dialect::likeNoCase(engine(), QStringLiteral("FNum")),
+                       {QStringLiteral("1\\%")}).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT MAX(") + dialect::toInteger(QStringLiteral("FNum")) + QStringLiteral(") FROM D1 WHERE ")
                        + dialect::isDigitsOnly(engine(), QStringLiteral("FNum"))).toInt(), 10);
 }
