@@ -1112,6 +1112,7 @@ void DlgCtSQL::resetConditions(int grid)
     g->clearContents();
     counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
+    sizeConditionColumns(g);
     // The grid stands on the marker column of its first row, where no editor opens.
     g->setCurrentCell(0, Marker);
     // The general grid's header shows in condition-entry mode, where it stands alone.

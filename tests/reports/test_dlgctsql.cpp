@@ -1952,3 +1952,22 @@ TEST_P(QueryWizard, AnOutputTextBoxKeepsItsCellOnArrowAndPageKeys)
     out->setCurrentItem(nullptr);
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("成本金额"));
 }
+
+// Another query table lays the condition grids out afresh: columns the user widened or narrowed
+// by their headings are as wide again as at opening.
+TEST_P(QueryWizard, AnotherQueryTableGivesTheConditionColumnsTheirWidthsBack)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QVector<int> opened[2];
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) {
+            opened[i] << w.conditionGrid(i)->columnWidth(c);
+            w.conditionGrid(i)->horizontalHeader()->resizeSection(c, 40 + c);  // as a drag of the heading's edge does
+        }
+    DialogScript script;
+    chooseTable(w, script, "商品资料");
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(w.conditionGrid(i)->columnWidth(c), opened[i][c]) << i << " column " << c;
+}
