@@ -432,6 +432,11 @@ protected:
             }
             return editsText(key);
         }
+        // A cell's text box keeps its cell: the arrow and page keys that it does not use move no row.
+        if (box && row_ != DlgCtSQL::Field && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown) return true;
+        }
         if (!box || isLocked(box)) return false;
         if (event->type() == QEvent::MouseButtonDblClick && (row_ == DlgCtSQL::Display || row_ == DlgCtSQL::Total)) {
             box->setText(row_ == DlgCtSQL::Display ? nextShown(box->text()) : box->text() == S("合计") ? QString() : S("合计"));
@@ -1107,6 +1112,7 @@ void DlgCtSQL::resetConditions(int grid)
     g->clearContents();
     counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
+    sizeConditionColumns(g);
     // The grid stands on the marker column of its first row, where no editor opens.
     g->setCurrentCell(0, Marker);
     // The general grid's header shows in condition-entry mode, where it stands alone.

@@ -1924,3 +1924,50 @@ TEST_P(QueryWizard, ConditionCellsTakeAnInputMethodsTextAsTyping)
         EXPECT_EQ(cell(g, 0, c.column), S(c.cell)) << c.commit;
     }
 }
+
+// The text boxes of the output cells keep their cell on the arrow and page keys, locked or not:
+// only the lists step through their entries.
+TEST_P(QueryWizard, AnOutputTextBoxKeepsItsCellOnArrowAndPageKeys)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    enter(out, DlgCtSQL::Aggregate, 0, S("求和"));
+    for (int column : {0, 1})  // a column with a field and its aggregate, and an empty one (locked)
+        for (int row : {int(DlgCtSQL::Title), int(DlgCtSQL::Display), int(DlgCtSQL::Total), int(DlgCtSQL::GroupRule)})
+            for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
+                QLineEdit* box = clickOutputCell(out, row, column);
+                ASSERT_TRUE(box) << row;
+                QTest::keyClick(box, key);
+                QApplication::processEvents();
+                EXPECT_EQ(out->currentRow() * 100 + out->currentColumn(), row * 100 + column) << row << " key " << key;
+                EXPECT_EQ(openEditor(out), box) << row << " key " << key;
+            }
+    // The field list still steps to its next entry, in its cell.
+    clickOutputCell(out, DlgCtSQL::Field, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(out->currentRow() * 100 + out->currentColumn(), DlgCtSQL::Field * 100);
+    out->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 0), S("成本金额"));
+}
+
+// Another query table lays the condition grids out afresh: columns the user widened or narrowed
+// by their headings are as wide again as at opening.
+TEST_P(QueryWizard, AnotherQueryTableGivesTheConditionColumnsTheirWidthsBack)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QVector<int> opened[2];
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) {
+            opened[i] << w.conditionGrid(i)->columnWidth(c);
+            w.conditionGrid(i)->horizontalHeader()->resizeSection(c, 40 + c);  // as a drag of the heading's edge does
+        }
+    DialogScript script;
+    chooseTable(w, script, "商品资料");
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(w.conditionGrid(i)->columnWidth(c), opened[i][c]) << i << " column " << c;
+}
