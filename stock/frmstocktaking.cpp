@@ -30,6 +30,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.walkKeysWithCtrlAlt = true;  // only Shift passes Enter, Down, Up and F4 to the control
     d.lineRefusalTitle.clear();
     d.minRows = 7;
+    d.gridColumns = 14;  // the columns after the headings (the goods flag, then empty ones) take no room
     d.deleteKeyWhileBrowsing = false;  // a browsed bill keeps its lines
     d.plainDisplays = true;
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone

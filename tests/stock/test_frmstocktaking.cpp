@@ -611,7 +611,9 @@ TEST_P(StocktakingForms, TheGridColumnsFitAndTheDisplaysArePlain)
             sum += f.grid()->columnWidth(c);
         }
         EXPECT_LE(sum, f.grid()->viewport()->width());
-        EXPECT_TRUE(f.grid()->isColumnHidden(int(form.heads.size())));
+        // Fourteen columns: the goods flag and the empty ones after the headings take no room.
+        EXPECT_EQ(f.grid()->columnCount(), 14);
+        for (int c = int(form.heads.size()); c < 14; ++c) EXPECT_TRUE(f.grid()->isColumnHidden(c)) << c;
         // The totals row under the grid: a light yellow cell under each column, "合    计" under the
         // code, the total in the cell of the amount column.
         const QHeaderView* heads = f.grid()->horizontalHeader();
