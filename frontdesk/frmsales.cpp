@@ -262,7 +262,8 @@ void FrmSales::applyPriceKind()
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();
-        lineRateOpen_ = false;  // no discount under changeable prices
+        // Nothing more: the line's rate keeps the lock the kind before gave it (no line is
+        // discounted under changeable prices); the price box opens with the line mode.
         applyDetailLock();
         return;
     }
