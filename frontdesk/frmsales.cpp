@@ -239,8 +239,9 @@ void FrmSales::readRules()
     takeCardsFromReader(card_);
     // A price kind that is none of the three leaves the rule as the kind before set it (none at first).
     if (!isPriceKind(r.priceType)) return;
-    if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
-    else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
+    // Changeable prices have no discount rule, on a return too.
+    if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
+    else if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else r.rebateRule = setting("FRebateRule");
 }
 
