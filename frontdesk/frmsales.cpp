@@ -239,8 +239,9 @@ void FrmSales::readRules()
     takeCardsFromReader(card_);
     // A price kind that is none of the three leaves the rule as the kind before set it (none at first).
     if (!isPriceKind(r.priceType)) return;
-    if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
-    else if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
+    // Changeable prices have no discount rule, on a return too.
+    if (r.priceType == QStringLiteral("变价")) r.rebateRule.clear();
+    else if (isReturnWord(draft_.calc.word)) r.rebateRule = QStringLiteral("手工输入");
     else r.rebateRule = setting("FRebateRule");
 }
 
@@ -262,7 +263,8 @@ void FrmSales::applyPriceKind()
     if (r.priceType == QStringLiteral("变价")) {
         rate_->setEnabled(false);
         rate_->clear();
-        lineRateOpen_ = false;  // no discount under changeable prices
+        // Nothing more: the line's rate keeps the lock the kind before gave it (no line is
+        // discounted under changeable prices); the price box opens with the line mode.
         applyDetailLock();
         return;
     }

@@ -1657,6 +1657,20 @@ TEST_P(SalesForm, TheOptionsDialogAppliesThePriceKindAgain)
         EXPECT_EQ(form.text(QStringLiteral("折后额")), QString::fromUtf8(k.afterDiscount));
         EXPECT_TRUE(script.finished());
     }
+    // Changeable prices change nothing more: a line rate that took input under the manual rule
+    // still takes it, and Tab still reaches it.
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FSnprcType"), QStringLiteral("折扣")));
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FRebateRule"), QStringLiteral("手工输入")));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    choosePriceKindInOptions(form, "变价");
+    EXPECT_FALSE(box(form, "折扣值")->isReadOnly());
+    box(form, "明细备注")->setFocus();
+    QTest::keyClick(box(form, "明细备注"), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("折扣值"));
+    EXPECT_TRUE(script.finished());
 }
 
 TEST_P(SalesForm, TheLineRateAndPointsAreCheckedAndCarriedIntoTheLine)

@@ -167,6 +167,24 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     EXPECT_TRUE(script.finished());
 }
 
+// Under changeable prices a return has no discount rule either: the rate box of a sale taken over
+// takes no typing, even for an operator with the discount right.
+TEST_P(SalesBillModes, UnderChangeablePricesATakenOverReturnsRateTakesNoTyping)
+{
+    ASSERT_TRUE(SetAisSetting(S("FSnprcType"), S("变价")));
+    G().OperatorRights = S("ALL=T");
+    storeBill("外卖", "W-1");
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_EQ(form.mode(), S("开单"));
+    importSale(form);
+    ASSERT_EQ(form.draft().reversedNumber, S("W-1"));
+    EXPECT_TRUE(box(form, "折扣")->isReadOnly() || !box(form, "折扣")->isEnabled());
+    EXPECT_TRUE(script.finished());
+}
+
 // An import whose chosen sale is no longer stored has given up the return being entered: the form is
 // left empty, browsing.
 TEST_P(SalesBillModes, AnImportOfASaleNoLongerStoredLeavesTheFormEmptyBrowsing)
