@@ -477,6 +477,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
     // Out of the tab order: never unlocked, a click still reaching them. A total the kind types
     // takes Tab as well.
     for (auto it = fields().cbegin(); it != fields().cend(); ++it) SetTabless(it.value(), k.fixedFields.contains(it.key()));
+    for (QWidget* w : {static_cast<QWidget*>(periodButtonWidget()), static_cast<QWidget*>(spinner())})
+        w->setFocusPolicy(k.headerButtonsTabbed ? Qt::StrongFocus : Qt::NoFocus);
     if (k.fixedSize.isValid()) {
         // A window of a fixed size: the grid and the boxes that stretch give way so that every
         // control fits it.

@@ -185,6 +185,8 @@ struct LineBillKind {
     // Whether emptying the bill leaves the person and warehouse lists on their entries (their code
     // boxes are emptied all the same); else they lose their choice with the boxes.
     bool clearKeepsLists = false;
+    // Whether the period button and the number spinner are tab stops (a click reaches them either way).
+    bool headerButtonsTabbed = false;
     // The header boxes that take no tab stop and so are never unlocked (the serial, period, word,
     // total, maker and warehouse codes unless the kind types one of them).
     QList<int> fixedFields{0, 1, 2, 6, 12, 13, 14};

@@ -68,6 +68,7 @@ void MovesInside(billform::LineBillKind& d)
     d.linesMissingFocus = 100;
     d.fixedSize = QSize(685, 402);  // 10275 x 6030 twips
     d.ownColours = true;
+    d.headerButtonsTabbed = true;
 }
 } // namespace
 
@@ -96,6 +97,7 @@ std::optional<billform::LineBillKind> PurchaseBillKind(const QString& nameOrWord
     d.queryErrorsDescribed = true;
     d.browseButton = true;
     d.clearKeepsLists = true;
+    d.headerButtonsTabbed = true;
     d.periodChoiceWhileEntering = false;
     d.periodKeepsToWord = false;
     d.numberAsStored = true;
@@ -139,6 +141,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
+    d.headerButtonsTabbed = true;
     d.periodChoiceWhileEntering = false;
     d.periodKeepsToWord = false;
     d.numberAsStored = true;

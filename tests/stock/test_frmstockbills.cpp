@@ -1771,3 +1771,34 @@ TEST_P(StockBillForms, TabReachesTheSupplierButtonAndWhatStaysOnAccount)
     f.hide();
     EXPECT_TRUE(script.finished());
 }
+
+// The period button and the number spinner are tab stops of the stock bill windows: Tab goes from
+// the number to its spinner in a new bill and from the period to its button while browsing.
+TEST_P(StockBillForms, TabReachesThePeriodButtonAndTheNumberSpinner)
+{
+    const QList<std::pair<const char*, billform::LineBillKinds>> kinds = {{"进货单", stock::PurchaseKinds()},
+                                                                          {"入库单", stock::ReceivingKinds()},
+                                                                          {"调拨单", stock::TransferKinds()},
+                                                                          {"领料单", stock::RequisitionKinds()}};
+    for (const auto& [bill, forms] : kinds) {
+        SCOPED_TRACE(bill);
+        test::DialogScript script;
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, forms);
+        f.load();
+        show(f);
+        f.field(3)->setFocus();
+        QTest::keyClick(f.field(3), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.findChild<QWidget*>(QStringLiteral("VScroll1")));
+        f.hide();
+        BillFormArgs browse = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm b(browse, forms);
+        b.load();
+        show(b);
+        b.field(1)->setFocus();
+        QTest::keyClick(b.field(1), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), b.findChild<QWidget*>(QStringLiteral("CmdPeriod")));
+        b.hide();
+        EXPECT_TRUE(script.finished());
+    }
+}
