@@ -257,8 +257,7 @@ void dlgSet::applyKind(const QString& word)
             tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
         try {
             const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-            grid_->bind(rows, kind_.map, rows_);
-            grid_->fitRows(rows_);
+            grid_->bind(rows, kind_.map, rows_);  // the rows fitted to the grid as it stands
         } catch (const DbError& e) {
             text = QStringLiteral("打开") + kind_.title + QStringLiteral("表失败！");
             description = e.description();
