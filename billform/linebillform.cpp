@@ -497,10 +497,6 @@ void LineBillForm::applyKind(const LineBillKind& k)
         QPalette serial = field(0)->palette();
         serial.setColor(QPalette::Base, window.color(QPalette::Window));
         field(0)->setPalette(serial);
-        const QString totalRow = QStringLiteral("background: #ffffc0;");
-        labels_.value(QStringLiteral("Label1_1"))->setStyleSheet(QStringLiteral("QLabel { ") + totalRow + QStringLiteral(" }"));
-        labels_.value(QStringLiteral("Label1_1"))->setAutoFillBackground(true);
-        field(6)->setStyleSheet(QStringLiteral("QLineEdit { ") + totalRow + QStringLiteral(" border: none; }"));
         QFont underlined = field(12)->font();
         underlined.setUnderline(true);
         field(12)->setFont(underlined);

@@ -346,8 +346,8 @@ private:
     // A changed box the focus has just left, whose check waits for the next event: a click on ＋
     // runs it before the line is taken.
     QPointer<QWidget> leaving_;
-    std::optional<Decimal> typedPrice_;
-    std::optional<QString> readWord_;  // the word of the last stored bill header read  // the price box's number as typed, before its check rounded it
+    std::optional<Decimal> typedPrice_;  // the price box's number as typed, before its check rounded it
+    std::optional<QString> readWord_;    // the word of the last stored bill header read
     QHash<int, QLineEdit*> details_;
     QHash<int, QLineEdit*> goods_;
     QHash<int, QLineEdit*> custs_;
