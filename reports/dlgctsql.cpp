@@ -544,6 +544,22 @@ private:
     std::function<void()> action_;
 };
 
+// A button that takes Enter as a click while it holds the focus.
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
+
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -755,7 +771,11 @@ public:
         auto* combo = static_cast<QComboBox*>(editor);
         const int at = combo->findText(text);
         if (at >= 0) combo->setCurrentIndex(at);
-        else if (combo->isEditable()) combo->setEditText(text);
+        else if (combo->isEditable()) {
+            // An output list whose cell holds none of its entries stands on none: Down reaches "(无)" first.
+            if (grid_ == 2) combo->setCurrentIndex(-1);
+            combo->setEditText(text);
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
@@ -922,6 +942,10 @@ void DlgCtSQL::build()
     for (int i = 0; i < 4; ++i) {
         move_[i] = pictureButton(this, movePictures[i]);
         move_[i]->setToolTip(S(moveTips[i]));
+        // A column button takes the focus when clicked, so that the moved column opens no editor, and
+        // takes Enter as a click while it holds the focus.
+        move_[i]->setFocusPolicy(Qt::StrongFocus);
+        move_[i]->installEventFilter(new EnterClicks(move_[i]));
         place(move_[i], moveLefts[i], 2925, 345, 260);
         connect(move_[i], &QToolButton::clicked, this, [this, i] { moveColumn(i); });
     }

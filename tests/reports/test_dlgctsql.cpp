@@ -1971,3 +1971,49 @@ TEST_P(QueryWizard, AnotherQueryTableGivesTheConditionColumnsTheirWidthsBack)
     for (int i = 0; i < 2; ++i)
         for (int c = 0; c < 5; ++c) EXPECT_EQ(w.conditionGrid(i)->columnWidth(c), opened[i][c]) << i << " column " << c;
 }
+
+// A list cell whose text is none of its entries (an empty cell too) stands on no entry: Down takes
+// it to the first, "(无)", which neither titles nor fills the column.
+TEST_P(QueryWizard, AListCellHoldingNoEntryStepsDownToNoneFirst)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 1, S("消费金额"));
+    const struct {
+        int row, column;
+    } cases[] = {{DlgCtSQL::Field, 0}, {DlgCtSQL::Aggregate, 1}, {DlgCtSQL::Sort, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(clickOutputCell(out, c.row, c.column)) << c.row;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        auto* list = qobject_cast<QComboBox*>(openEditor(out));
+        ASSERT_TRUE(list) << c.row;
+        EXPECT_EQ(list->currentText(), S("(无)")) << c.row;
+        out->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(out, c.row, c.column), QString()) << c.row;
+    }
+    EXPECT_EQ(cell(out, DlgCtSQL::Title, 0) + cell(out, DlgCtSQL::Display, 0), QString());
+}
+
+// A column button clicked takes the focus, as a button does: the moved column opens no editor, and
+// Enter then presses that button again rather than 确定.
+TEST_P(QueryWizard, AColumnButtonClickedKeepsTheFocusAndTakesEnter)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    ASSERT_TRUE(clickOutputCell(out, DlgCtSQL::Title, 0));
+    QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w.moveButton(2));
+    EXPECT_FALSE(openEditor(out));
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 1), S("消费金额"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(a.Result, S("CANCEL"));  // nothing stored, nothing closed
+    EXPECT_EQ(cell(out, DlgCtSQL::Field, 2), S("消费金额"));
+    EXPECT_EQ(out->horizontalHeaderItem(2)->text(), S("←3→"));
+}
