@@ -273,7 +273,8 @@ void FrmSales::applyPriceKind()
     draft_.calc.billRate = Decimal::fromInt(100);
     rate_->setText(QStringLiteral("100"));
     const bool manual = rateOpen();
-    rate_->setReadOnly(!manual);
+    rateLocked_ = !manual;
+    rate_->setReadOnly(rateLocked_);
     rate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);
     lineRateOpen_ = manual;
     lineRate_->setFocusPolicy(manual ? Qt::StrongFocus : Qt::ClickFocus);

@@ -294,6 +294,9 @@ private:
     bool priceEditable_ = false;
     // Whether the price and the line's rate take input when the editors are unlocked.
     bool priceOpen_ = false, lineRateOpen_ = false;
+    // The whole-bill rate locked on a new bill by the price kind (no discount right, or a rule that is
+    // not typed); a bill taken over from a stored one unlocks it with the rest of its header.
+    bool rateLocked_ = false;
     bool detailLocked_ = false;
     QString cardDeductFlag_, cardAddFlag_;
     Decimal cardMoney_;

@@ -291,6 +291,9 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     for (QLineEdit* e : amounts_) e->clear();
     rate_->clear();
     roundOff_->clear();
+    // The price kind is not applied to a bill taken over: its rate takes typing as the rest of its
+    // header does, whoever the operator, until the options dialog applies the kind again.
+    rateLocked_ = false;
     showBill();
     // The cursor goes where a new bill's goes.
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
@@ -444,8 +447,8 @@ void FrmSales::showBill()
         if (std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) due_->clear();
     }
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
-    // A stored bill's rate is locked; a new bill's takes typing under the manual rule with the right.
-    rate_->setReadOnly(!editing() || !rateOpen());
+    // A stored bill's rate is locked; a new bill's takes typing unless the price kind locked it.
+    rate_->setReadOnly(!editing() || rateLocked_);
     if (readerBox()) card_->setReadOnly(true);
     for (QCheckBox* w : ways_) w->setEnabled(editing());
     roundBox_->setEnabled(editing());

@@ -1,5 +1,6 @@
 // The sales bill's loading, its toolbar's moves and imports, its new and stored bills, through the
 // real form on stored bills.
+#include "cardseams.h"
 #include "dialogscript.h"
 #include "frmsales.h"
 #include "pty.h"
@@ -167,22 +168,55 @@ TEST_P(SalesBillModes, ImportWhileBrowsingTakesTheSaleOverAsANewReturn)
     EXPECT_TRUE(script.finished());
 }
 
-// Under changeable prices a return has no discount rule either: the rate box of a sale taken over
-// takes no typing, even for an operator with the discount right.
-TEST_P(SalesBillModes, UnderChangeablePricesATakenOverReturnsRateTakesNoTyping)
+// A bill taken over is not set up by the price kind: its header takes typing as any new bill's does,
+// the rate box too, whoever the operator and whatever the price kind, until the options dialog
+// applies the kind again.
+TEST_P(SalesBillModes, ATakenOverBillsRateTakesTypingUntilThePriceKindIsAppliedAgain)
 {
-    ASSERT_TRUE(SetAisSetting(S("FSnprcType"), S("变价")));
-    G().OperatorRights = S("ALL=T");
     storeBill("外卖", "W-1");
-    SalesFormArgs args;
-    args.BillName = S("销售退货单");
-    test::DialogScript script;
-    FrmSales form(args, RealSalesSeams());
-    ASSERT_EQ(form.mode(), S("开单"));
-    importSale(form);
-    ASSERT_EQ(form.draft().reversedNumber, S("W-1"));
-    EXPECT_TRUE(box(form, "折扣")->isReadOnly() || !box(form, "折扣")->isEnabled());
-    EXPECT_TRUE(script.finished());
+    storeBill("消费", "X-1");
+    struct Case {
+        const char* priceType;
+        const char* rights;
+        bool reverseCheckout;  // else an import into a sales return
+    };
+    const Case cases[] = {
+        {"折扣", "FJZ=T", true},  // without the discount right
+        {"变价+折扣", "FJZ=T", true},
+        {"变价", "ALL=T", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.priceType);
+        ASSERT_TRUE(SetAisSetting(S("FSnprcType"), S(k.priceType)));
+        G().OperatorRights = S(k.rights);
+        SalesFormArgs args;
+        args.BillName = S(k.reverseCheckout ? "顾客消费退单" : "销售退货单");
+        if (k.reverseCheckout) {
+            args.Mode = S("反结帐");
+            args.Period = S("202612");
+            args.Group = S("消费");
+            args.Num = S("X-1");
+        }
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        if (!k.reverseCheckout) importSale(form);
+        ASSERT_EQ(form.mode(), S("开单"));
+        ASSERT_FALSE(form.draft().reversedNumber.isEmpty());
+        QLineEdit* rate = box(form, "折扣");
+        ASSERT_TRUE(rate->isEnabled());
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, S("95"));
+        QTest::keyClick(rate, Qt::Key_Return);
+        EXPECT_EQ(rate->text(), S("95"));
+        // The options dialog sets the boxes up by the price kind: without the right, or under
+        // changeable prices, the rate takes no typing any more.
+        billform::CardServices().options = [](const QString&) {};
+        form.findChild<QAction*>(S("设置"))->trigger();
+        billform::CardServices().options = {};
+        EXPECT_TRUE(rate->isReadOnly() || !rate->isEnabled());
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 // An import whose chosen sale is no longer stored has given up the return being entered: the form is
