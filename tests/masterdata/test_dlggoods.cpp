@@ -1040,3 +1040,27 @@ TEST_P(GoodsList, ATabThatCannotBeReadLeavesNoRowsOfTheTabBefore)
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(w.isVisible());
 }
+
+// The class filter stands where the warehouse filter stands in the stock query, and there 100
+// twips to its right.
+TEST_P(GoodsList, TheClassFilterStandsAtOrBesideTheWarehouseFilter)
+{
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    int warehouseLeft = -1;
+    for (const char* kind : {"STOCK", "MMGOODS"}) {
+        SCOPED_TRACE(kind);
+        GoodsListArgs& a = args(kind);
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QWidget* storage = w.findChild<QWidget*>(QStringLiteral("Pic_3"));
+        const QWidget* classes = w.findChild<QWidget*>(QStringLiteral("Pic_0"));
+        ASSERT_TRUE(classes->isVisible());
+        if (storage->isVisible()) {
+            warehouseLeft = storage->x();
+            EXPECT_EQ(classes->x(), storage->x() + storage->width() + 7);  // 100 twips to the pixel
+        } else {
+            EXPECT_EQ(classes->x(), warehouseLeft);
+        }
+    }
+}
