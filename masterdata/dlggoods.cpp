@@ -25,16 +25,14 @@ namespace salon {
 
 namespace {
 
-// The decimals every goods list shows its number columns with, by the account set's settings.
-QHash<QString, int> goodsColumnPlaces()
+// The number columns of every goods list: right-aligned, their numbers as read.
+QHash<QString, int> goodsNumberColumns()
 {
-    const auto places = [](const char* setting) { return qBound(0, GetAisSetting(QString::fromLatin1(setting)).toInt(), 4); };
-    const int price = places("FDecimalSnprc"), cost = places("FDecimalInprc"), average = places("FDecimalAvgPrc"),
-              amount = places("FDecimalJE"), qty = places("FDecimalQty");
-    return {{QStringLiteral("FSNPRC"), price},   {QStringLiteral("FSNPRCCARD"), price}, {QStringLiteral("FSNPRCLOW"), price},
-            {QStringLiteral("FINPRC"), cost},    {QStringLiteral("FINPRCTAX"), cost},   {QStringLiteral("FAVGINPRC"), average},
-            {QStringLiteral("FIAMT"), amount},   {QStringLiteral("FIAMT0"), amount},    {QStringLiteral("FJSMONEY"), amount},
-            {QStringLiteral("FFWSMONEY"), amount}, {QStringLiteral("FQTY"), qty},       {QStringLiteral("FQTY0"), qty}};
+    QHash<QString, int> columns;
+    for (const char* column : {"FSNPRC", "FSNPRCCARD", "FSNPRCLOW", "FINPRC", "FINPRCTAX", "FAVGINPRC", "FIAMT", "FIAMT0",
+                               "FJSMONEY", "FFWSMONEY", "FQTY", "FQTY0"})
+        columns.insert(QString::fromLatin1(column), ListGrid::AsRead);
+    return columns;
 }
 
 // The places of amounts this workstation has read (setting FDecimalJE).
@@ -114,6 +112,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     QPushButton* cmdClose = button("cmdClose", "关闭");
 
     auto* filters = new QHBoxLayout;
+    filters->setSpacing(qRound(100.0 / kTwips));  // the class filter 100 twips right of the warehouse filter
     filters->addWidget(storagePanel_);
     filters->addWidget(classPanel_);
     filters->addStretch();
@@ -256,7 +255,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         cmdDel_->setEnabled(kind_.del);
         query_ = GoodsListQuery(kind_, args_.Code, use_->connection().engine());
         try {
-            grid_->setColumnPlaces(goodsColumnPlaces());
+            grid_->setColumnPlaces(goodsNumberColumns());
             grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, visibleRows());
             return;
         } catch (const DbError& e) {
@@ -315,7 +314,7 @@ void dlgGoods::Filter()
         storage = cboStorage_->currentText().left(3).trimmed();
     const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
     try {
-        grid_->setColumnPlaces(goodsColumnPlaces());
+        grid_->setColumnPlaces(goodsNumberColumns());
         grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, visibleRows());
     } catch (const DbError&) {
         // The filter's failure names its step alone.

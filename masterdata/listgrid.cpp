@@ -121,7 +121,7 @@ void ListGrid::setCells(int row, const QStringList& values)
         const std::optional<Decimal> number = places >= 0 ? Decimal::parse(value.trimmed()) : std::nullopt;
         if (number) {
             it->setData(Qt::UserRole, value);
-            it->setText(number->toString(places));
+            it->setText(places == AsRead ? number->toString() : number->toString(places));
         } else {
             // Any other cell shows its text as read: a yes/no column "Yes" or nothing, the word the record
             // dialog is handed.

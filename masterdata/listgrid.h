@@ -26,7 +26,9 @@ public:
     // `visibleRows` (fitRows). Returns the number of data rows.
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
     // Decimals of the number columns by source column (upper case): such a column shows its numbers
-    // with them, right-aligned, and cells() still gives the values as read. Set before bind.
+    // with them (AsRead: in their shortest form, as the database gives them), right-aligned, and
+    // cells() still gives the values as read. Set before bind.
+    static constexpr int AsRead = 99;
     void setColumnPlaces(const QHash<QString, int>& places) { placesByColumn_ = places; }
     // Unbinds the grid and empties it: no rows, no columns.
     void unbind();

@@ -318,21 +318,34 @@ TEST_P(GoodsList, GoodsItemsAreTitledAsSuch)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("商品项目 - 基础资料"));
 }
 
-// Prices and commissions read right-aligned with the set's decimals; the values behind stay as stored.
-TEST_P(GoodsList, NumberColumnsAreRightAlignedAndWrittenAlike)
+// Number columns show their values as read, right-aligned, whatever decimals the account set
+// gives its boxes; the values behind the cells are the same.
+TEST_P(GoodsList, NumberColumnsAreRightAlignedAndShownAsRead)
 {
+    exec(QStringLiteral("UPDATE ICGoods_Stock SET FSnprcCard = 27.5, FQty = 3, FJSMoney = 0.25 WHERE FIncode IN ('F01', 'SP001')"));
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    struct Case {
+        const char* kind;
+        const char* caption;
+        const char* shown;  // in the first row
+    };
+    for (const Case& c : {Case{"GOODS", "售价", "30"}, Case{"GOODS", "会员价", "27.5"}, Case{"GOODS", "最低售价", "0"},
+                          Case{"GOODS", "技师提成", "0.25"}, Case{"STOCK", "库存数量", "3"}, Case{"STOCK", "加权平均价", "8"}}) {
+        SCOPED_TRACE(std::string(c.kind) + ' ' + c.caption);
+        GoodsListArgs& a = args(c.kind);
+        dlgGoods w(a);
+        ListGrid* grid = w.grid();
+        ASSERT_GT(grid->recordCount(), 0);
+        const int col = column(w, c.caption);
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(grid->item(0, col)->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(grid->item(0, col)->textAlignment() & Qt::AlignRight);
+        EXPECT_EQ(Decimal::parse(grid->cells(0).value(col)), Decimal::parse(QString::fromUtf8(c.shown)));  // as read, for the dialog
+    }
     GoodsListArgs& a = args("GOODS");
     dlgGoods w(a);
-    ListGrid* grid = w.grid();
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);  // a window of rows stays resizable
-    ASSERT_EQ(grid->recordCount(), 3);
-    const int sale = column(w, "售价"), lowest = column(w, "最低售价"), commission = column(w, "技师提成"), name = column(w, "品名");
-    EXPECT_EQ(grid->item(0, sale)->text(), QStringLiteral("30.00"));
-    EXPECT_EQ(grid->item(0, lowest)->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(grid->item(0, commission)->text(), QStringLiteral("0.00"));
-    for (int c : {sale, lowest, commission}) EXPECT_TRUE(grid->item(0, c)->textAlignment() & Qt::AlignRight) << c;
-    EXPECT_FALSE(grid->item(0, name)->textAlignment() & Qt::AlignRight);
-    EXPECT_EQ(Decimal::parse(grid->cells(0).value(sale)), Decimal::parse(QStringLiteral("30")));  // as read, for the dialog
+    EXPECT_FALSE(w.grid()->item(0, column(w, "品名"))->textAlignment() & Qt::AlignRight);
 }
 
 TEST_P(GoodsList, DeletesAskingFirstAndRefusesReferencedGoods)
@@ -1039,4 +1052,28 @@ TEST_P(GoodsList, ATabThatCannotBeReadLeavesNoRowsOfTheTabBefore)
     EXPECT_EQ(script.shownMessages[0].title, title + QStringLiteral(" - 基础资料"));
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The class filter stands where the warehouse filter stands in the stock query, and there 100
+// twips to its right.
+TEST_P(GoodsList, TheClassFilterStandsAtOrBesideTheWarehouseFilter)
+{
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    int warehouseLeft = -1;
+    for (const char* kind : {"STOCK", "MMGOODS"}) {
+        SCOPED_TRACE(kind);
+        GoodsListArgs& a = args(kind);
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QWidget* storage = w.findChild<QWidget*>(QStringLiteral("Pic_3"));
+        const QWidget* classes = w.findChild<QWidget*>(QStringLiteral("Pic_0"));
+        ASSERT_TRUE(classes->isVisible());
+        if (storage->isVisible()) {
+            warehouseLeft = storage->x();
+            EXPECT_EQ(classes->x(), storage->x() + storage->width() + 7);  // 100 twips to the pixel
+        } else {
+            EXPECT_EQ(classes->x(), warehouseLeft);
+        }
+    }
 }
