@@ -175,7 +175,12 @@ int ListGrid::rowsThatFit() const
 
 void ListGrid::pad()
 {
-    setRowCount(qMax(records_, visibleRows_));
+    // A list shorter than the rows that fit runs one filler row past them; a longer one keeps the
+    // rows it has (never fewer than its records).
+    if (records_ < visibleRows_)
+        setRowCount(visibleRows_ + 1);
+    else if (rowCount() < records_)
+        setRowCount(records_);
     for (int r = records_; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             if (!item(r, c))
@@ -184,8 +189,11 @@ void ListGrid::pad()
 
 void ListGrid::appendRecord(const QStringList& values)
 {
-    insertRow(records_);
+    // The record takes the first filler row; the grid grows by a row only once the records
+    // outnumber the rows that fit.
     ++records_;
+    if (records_ > visibleRows_ || rowCount() < records_)
+        insertRow(records_ - 1);
     setCells(records_ - 1, values);
     pad();
     selectRecord(records_ - 1);

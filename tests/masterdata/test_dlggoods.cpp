@@ -414,7 +414,7 @@ TEST_P(GoodsList, PickerFindAndFilter)
     cls->setCurrentText(QStringLiteral("无此类"));
     w.Filter();
     EXPECT_EQ(w.grid()->recordCount(), 0);
-    EXPECT_EQ(w.grid()->rowCount(), 15);
+    EXPECT_EQ(w.grid()->rowCount(), 16);  // one filler row past the fifteen that show
 
     cls->setCurrentText(QString());
     w.Filter();
@@ -993,7 +993,7 @@ TEST_P(GoodsList, TheHeadingAndFifteenRowsFillTheGridOfANewWindow)
             SCOPED_TRACE(step);
             EXPECT_EQ(g->rowHeight(0), rowHeight);
             EXPECT_EQ(g->horizontalHeader()->height(), rowHeight);
-            EXPECT_EQ(g->rowCount(), 15);
+            EXPECT_EQ(g->rowCount(), 16);  // the short list runs one filler row past the fifteen
             if (step == 3)
                 break;
             if (step == 1)

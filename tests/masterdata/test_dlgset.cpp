@@ -55,7 +55,7 @@ TEST_P(MasterList, AddsContinuouslyAndRefusesListedCodes)
     ASSERT_FALSE(a.Result.contains(u"ERROR"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("仓库管理"));
     EXPECT_EQ(w.grid()->recordCount(), 2);
-    EXPECT_EQ(w.grid()->rowCount(), 9);  // filler rows after the records
+    EXPECT_EQ(w.grid()->rowCount(), 10);  // filler rows after the records, one past the nine that show
 
     answer(values({"001", "重复仓"}));  // listed already: refused, the code stepped back for the dialog
     answer(values({"003", "三号仓"}));
@@ -166,7 +166,7 @@ TEST_P(MasterList, EditsDeletesAndRefusesReferencedRows)
     w.Delete();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(w.grid()->recordCount(), 1);
-    EXPECT_EQ(w.grid()->rowCount(), 9);
+    EXPECT_EQ(w.grid()->rowCount(), 10);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM MMStorage")), QStringLiteral("1"));
     EXPECT_EQ(a.Result, QStringLiteral("UPDATEEDITDEL"));
     // The typed confirmation stands a third across and half down the screen.
@@ -516,6 +516,41 @@ TEST_P(MasterList, AShortListStaysPaddedAsTheWindowGrows)
     EXPECT_FALSE(w.grid()->isDataRow(w.grid()->rowCount() - 1));
 }
 
+// A short list keeps one filler row past the rows that show; a row is added to the grid only once
+// the records outnumber those rows, and a delete takes one away unless the list is short again.
+TEST_P(MasterList, AShortListKeepsOneFillerRowPastTheRowsThatShow)
+{
+    for (int i = 1; i <= 8; ++i)
+        exec(QStringLiteral("INSERT INTO MMStorage (FStorageNo, FName, FFlag) VALUES ('%1', '仓', 'N')").arg(i, 3, 10, QLatin1Char('0')));
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    ASSERT_EQ(w.grid()->visibleRows(), 9);
+    EXPECT_EQ(w.grid()->rowCount(), 10);
+    test::DialogScript script;
+    const struct {
+        const char* step;  // "add" a warehouse or "del" the last row
+        int records, rows;
+    } steps[] = {{"add", 9, 10}, {"add", 10, 11}, {"del", 9, 10}, {"del", 8, 10}};
+    int next = 9;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.step) + " to " + std::to_string(s.records));
+        if (QString::fromLatin1(s.step) == u"add") {
+            answer(QStringList{QStringLiteral("%1").arg(next++, 3, 10, QLatin1Char('0')), QStringLiteral("新仓")});
+            answer(std::nullopt);
+            w.Add();
+        } else {
+            w.grid()->selectRecord(w.grid()->recordCount() - 1);
+            script.input(QStringLiteral("yes"));
+            w.Delete();
+        }
+        EXPECT_EQ(w.grid()->recordCount(), s.records);
+        EXPECT_EQ(w.grid()->rowCount(), s.rows);
+        EXPECT_FALSE(w.grid()->isDataRow(s.rows - 1));
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // A kind that only widens the window keeps the height the window had: the small lists open at
 // 3870 twips high, as wide as the kind says.
 TEST_P(MasterList, AKindSizesTheWindowFromTheSizeItHad)
@@ -685,7 +720,7 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
         // The heading and the kind's rows fill the grid, each row to the nearest pixel.
         const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
         EXPECT_LE(2 * std::abs(heading + c.rows * rowHeight - inner), c.rows + 1) << rowHeight << ", " << heading << " in " << inner;
-        EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows());  // padded to the rows that show
+        EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows() + 1);  // padded one past the rows that show
         // A refresh sizes the rows again for the same rows: they keep their height.
         const int rowsShown = w.grid()->visibleRows();
         w.Refresh();
