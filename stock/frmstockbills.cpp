@@ -213,7 +213,9 @@ billform::LineBillKinds PurchaseKinds()
     const auto byName = [](const QString& name) {
         return name == u"进货单" || name == u"进货退货单" ? PurchaseBillKind(name) : std::nullopt;
     };
-    return {byName, PurchaseBillKind, std::nullopt, true};
+    // The purchase form keeps its kind whatever word a bill it shows carries: a return shown in a
+    // purchase window shows its word and its figures signed as a purchase.
+    return {byName, nullptr, std::nullopt, true};
 }
 billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
 billform::LineBillKinds TransferKinds()
