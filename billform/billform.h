@@ -112,8 +112,6 @@ public:
 
     // The load steps. A refusal shows its message and writes "ERROR" into args.Mode.
     void load();
-    // The form closed itself while loading (a browse opening without its bill): not to be shown.
-    bool closedAtLoad() const { return closedAtLoad_; }
 
     // Roles (the moves, the period choice, the number preview and giving a bill up are the
     // skeleton's: BillFormBase).
@@ -295,7 +293,6 @@ protected:
     void menuKey(const QString& key) override { toolbarPressed(key); }
 
 private:
-    bool closedAtLoad_ = false;
     void buildFrame();
     void buildToolbar();
     bool keyPreview(QWidget* control, QKeyEvent* key);

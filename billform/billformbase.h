@@ -122,6 +122,9 @@ public:
     void PreviewBillNo(const QString& billType, const QString& word);
 
     QLineEdit* field(int index) const { return fields_.value(index); }
+    // The form closed itself while loading (a browse opening without its bill, told without
+    // "ERROR"): not to be shown.
+    bool closedAtLoad() const { return closedAtLoad_; }
 
     // The toolbar: the command of a button by its key, and the button of a key (nullptr for none).
     virtual void toolbarKey(const QString& key) = 0;
@@ -131,6 +134,8 @@ public:
 
 protected:
     explicit BillFormBase(QWidget* parent = nullptr);
+
+    bool closedAtLoad_ = false;
 
     // Whether the bill being entered may be given up: asked when it holds entries.
     bool mayGiveUp() const;

@@ -606,7 +606,7 @@ void LineBillForm::reject()
 bool OpenLineBillForm(LineBillForm& form, BillFormArgs& args)
 {
     form.load();
-    if (args.Mode == u"ERROR") return false;
+    if (args.Mode == u"ERROR" || form.closedAtLoad()) return false;
     ui::ShowModal(form);
     return true;
 }

@@ -140,6 +140,9 @@ struct LineBillKind {
     // A bill asked for at loading that is not there: told in an information box titled with the
     // window's caption; else in a stop box titled with the bill name.
     bool missingBillInCaption = false;
+    // That told, the form closes itself unshown and its load writes no "ERROR" (the opener asks
+    // `closedAtLoad`); else the load fails with "ERROR".
+    bool missingBillClosesForm = false;
     // A failed read of a stored bill's header or lines tells the database's own text after its
     // message (the navigation's failure never does).
     bool queryErrorsDescribed = false;

@@ -151,8 +151,14 @@ bool LineBillForm::loadForm(QString& error)
         case BrowseOpened::Missing: {
             // A bill asked for that is not there (or did not load whole) is refused, never half shown.
             const QString missing = MissingBillText(args_.Group, args_.Num, args_.BillName);
-            if (kind_.missingBillInCaption) ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
-            else ui::MsgBox(loadErrorText(missing), ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
+            if (kind_.missingBillInCaption) {
+                ui::MsgBox(missing, ui::Buttons::Ok, ui::Icon::Information, windowTitle());
+                if (!kind_.missingBillClosesForm) return false;
+                // The form closes itself unshown; its mode stays "浏览".
+                closedAtLoad_ = true;
+                return true;
+            }
+            ui::MsgBox(loadErrorText(missing), ui::Buttons::Ok, ui::Icon::Critical, loadErrorTitle());
             return false;
         }
         case BrowseOpened::Shown:

@@ -134,6 +134,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.priceRangeText = S("入库单价超出范围。");
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
+    d.missingBillClosesForm = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
@@ -213,7 +214,9 @@ billform::LineBillKinds PurchaseKinds()
     const auto byName = [](const QString& name) {
         return name == u"进货单" || name == u"进货退货单" ? PurchaseBillKind(name) : std::nullopt;
     };
-    return {byName, PurchaseBillKind, std::nullopt, true};
+    // The purchase form keeps its kind whatever word a bill it shows carries: a return shown in a
+    // purchase window shows its word and its figures signed as a purchase.
+    return {byName, nullptr, std::nullopt, true};
 }
 billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
 billform::LineBillKinds TransferKinds()

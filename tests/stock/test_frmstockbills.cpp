@@ -1133,10 +1133,14 @@ TEST_P(StockBillForms, APeriodChosenShowsTheFirstBillOfEveryWordOrOfTheFormsOwn)
         const char* partner;
         const char* shownWord;
         const char* shownTitle;
+        const char* shownQty;
+        const char* newWord;  // the word of the bill 开单 then starts
     } cases[] = {
-        {"进货单", "进", PurchaseKind(-1), PurchaseKind(1), "C1", "退进", "进货退货单"},
-        {"入库单", "入", ReceivingKind(-1), ReceivingKind(1), "D1", "退入", "入库退入单"},
-        {"领料单", "领", RequisitionKind(-1), RequisitionKind(1), "D1", "领", "领 料 单"},
+        // The purchase form keeps its kind: a return shows in the word box, signed as a purchase.
+        {"进货单", "进", PurchaseKind(-1), PurchaseKind(1), "C1", "退进", "进 货 单", "-1", "进"},
+        // The receiving form takes the kind of the bill it shows.
+        {"入库单", "入", ReceivingKind(-1), ReceivingKind(1), "D1", "退入", "入库退入单", "1", "退入"},
+        {"领料单", "领", RequisitionKind(-1), RequisitionKind(1), "D1", "领", "领 料 单", "1", "领"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bill);
@@ -1161,11 +1165,15 @@ TEST_P(StockBillForms, APeriodChosenShowsTheFirstBillOfEveryWordOrOfTheFormsOwn)
         EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.shownWord) + S("-1"));
         EXPECT_EQ(f.titleLabel()->text(), S(k.shownTitle));
         ASSERT_TRUE(f.grid()->item(0, 5));
-        EXPECT_EQ(f.grid()->item(0, 5)->text(), S("1"));  // unsigned, as its kind shows it
+        EXPECT_EQ(f.grid()->item(0, 5)->text(), S(k.shownQty));  // signed by the kind shown
         f.choosePeriod(202612);
         EXPECT_EQ(args.Period, S("202612"));
         EXPECT_EQ(f.field(2)->text() + u'-' + f.field(3)->text(), S(k.shownWord) + S("-1"));
         EXPECT_TRUE(script.finished());
+        f.toolbarKey(S("保存"));  // 开单
+        EXPECT_EQ(args.Mode, BillFormMode::New);
+        EXPECT_EQ(f.field(2)->text(), S(k.newWord));
+        EXPECT_EQ(f.titleLabel()->text(), S(k.shownTitle));
     }
 }
 
@@ -1298,11 +1306,14 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(rows("SELECT FGroup, FQty FROM ICRukuDetail"), QStringList{S("外入|2")});
     EXPECT_EQ(f.field(2)->text(), S("外入"));  // the next bill keeps the word
 
+    // A bill asked for that is not there: told, and the form closes itself unshown; its load writes
+    // no "ERROR".
     BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("12"), S("*"));
     LineBillForm m(missing, stock::ReceivingKinds());
     script.message(S("'入-12'号入库单不存在！"));
-    m.load();
-    EXPECT_EQ(missing.Mode, S("ERROR"));
+    EXPECT_FALSE(OpenLineBillForm(m, missing));
+    EXPECT_EQ(missing.Mode, BillFormMode::Browse);
+    EXPECT_TRUE(script.shownForms.isEmpty());
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(script.shownMessages.size(), 2);
     EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
