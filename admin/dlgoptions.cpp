@@ -275,7 +275,10 @@ const QVector<OptionField>& OptionFields()
     return fields;
 }
 
-dlgOptions::dlgOptions(OptionsArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
+dlgOptions::dlgOptions(OptionsArgsRecord& args, QWidget* parent)
+    : QDialog(parent), args_(args),
+      refusals_(RefusedClickFilter::CheckAt::Press,
+                [this](QWidget* box, QWidget*, Qt::FocusReason) { return validateBox(static_cast<QLineEdit*>(box)); })
 {
     buildControls();
     QString failure;
@@ -411,6 +414,7 @@ void dlgOptions::buildControls()
             if (f.kind != OptionField::Days) {
                 connect(t, &QLineEdit::textEdited, this, [this, t] { changed_[t] = true; });
                 t->installEventFilter(this);
+                refusals_.watchBox(t);
             }
             editor = t;
             break;
@@ -434,8 +438,10 @@ void dlgOptions::buildControls()
         placed.insert(f.column, {grid, row, col});
         editors_.insert(f.column, editor);
         if (label) labels_.insert(f.column, label);
-        if (!qobject_cast<QLineEdit*>(editor)) editor->installEventFilter(this);
-        if (f.kind == OptionField::Days) editor->installEventFilter(this);
+        if (!qobject_cast<QLineEdit*>(editor) || f.kind == OptionField::Days) {
+            editor->installEventFilter(this);
+            refusals_.watchClicks(editor);
+        }
         const QString hint = hintOf(f.column);
         if (!hint.isEmpty()) grid->addWidget(new QLabel(hint, holder), row, col + 2);
         Q_UNUSED(page);
@@ -459,6 +465,7 @@ void dlgOptions::buildControls()
         fieldLists_[i] = c;
         editors_.insert(QStringLiteral("CboH_%1").arg(i), c);
         c->installEventFilter(this);
+        refusals_.watchClicks(c);
         connect(c, &QComboBox::activated, this, [this, c, target = formulaOf[i]] {
             auto* box = qobject_cast<QLineEdit*>(editors_.value(target));
             if (!box || c->currentIndex() < 0) return;
@@ -501,10 +508,13 @@ void dlgOptions::buildControls()
         rule.grid->addWidget(cmdPwd_[i], rule.row, rule.col + 2);
         connect(cmdPwd_[i], &QPushButton::clicked, this, [this, i] { passwordButton(i); });
         cmdPwd_[i]->installEventFilter(this);
+        refusals_.watchClicks(cmdPwd_[i]);
     }
     // The rule buttons move the focus by the keys as the check boxes and password buttons do.
-    cmdConsumeAdd_->installEventFilter(this);
-    cmdRebate_->installEventFilter(this);
+    for (QPushButton* b : {cmdConsumeAdd_, cmdRebate_}) {
+        b->installEventFilter(this);
+        refusals_.watchClicks(b);
+    }
     // Frames and loose options keep to the top left of their page.
     for (QWidget* p : pages_) {
         auto* grid = static_cast<QGridLayout*>(p->layout());
@@ -521,6 +531,7 @@ void dlgOptions::buildControls()
         cmd_[i]->setGeometry(500 + i * 84, 490, 76, 30);
         cmd_[i]->setAutoDefault(false);
         cmd_[i]->installEventFilter(this);
+        refusals_.watchClicks(cmd_[i]);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] { saveOptions(SaveBy::Ok); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { reject(); });
@@ -914,12 +925,6 @@ bool dlgOptions::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (w && event->type() == QEvent::MouseButtonPress) {
-        // A box that refuses its value keeps the focus: the click on another field or a button
-        // does not happen.
-        for (QLineEdit* changed : changed_.keys(true))
-            if (changed != w && !validateBox(changed)) return true;
-    }
     if (w && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();

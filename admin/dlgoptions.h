@@ -4,6 +4,7 @@
 // writes only the options changed in the dialog, in one transaction, so what another workstation
 // changed meanwhile stays; the settings cache is reloaded after it.
 #include "aisconnection.h"
+#include "entryfields.h"
 #include "optionchecks.h"
 
 #include <QDialog>
@@ -122,6 +123,8 @@ private:
     QPushButton* cmdPwd_[4] = {};
     QPushButton* cmd_[3] = {};
     QLabel* percentLabel_ = nullptr;
+    // A changed box is checked as a click lands on another field or a button.
+    RefusedClickFilter refusals_;
 };
 
 // The dispatcher's side of "系统设置" (page "") and "会员卡设置" (page "3").

@@ -64,7 +64,9 @@ RightsArgsRecord& RightsArgs()
     return args;
 }
 
-dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent) : QDialog(parent), args_(args)
+dlgPowerSet::dlgPowerSet(RightsArgsRecord& args, QWidget* parent)
+    : QDialog(parent), args_(args),
+      refusals_(RefusedClickFilter::CheckAt::Leave, [this](QWidget*, QWidget*, Qt::FocusReason) { return !isVisible() || validateCode(); })
 {
     buildControls();
     for (const QString& code : RightCodes()) values_.insert(code, QString());
@@ -116,6 +118,7 @@ void dlgPowerSet::buildControls()
     }
     txtOperator_[0]->setGeometry(60, 28, 130, 24);
     txtOperator_[0]->installEventFilter(this);
+    refusals_.watchBox(txtOperator_[0]);
     InstallEntryField(txtOperator_[0], {}, {}, 4);  // a code or an alias of at most 4 bytes
     connect(txtOperator_[0], &QLineEdit::textEdited, this, [this] { codeChanged_ = true; });
     cmdOperator_ = new QPushButton(QStringLiteral(">>选择F3"), opFrame);
@@ -126,6 +129,7 @@ void dlgPowerSet::buildControls()
     cmdOperator_->setAutoDefault(false);
     connect(cmdOperator_, &QPushButton::clicked, this, [this] { pickOperator(); });
     cmdOperator_->installEventFilter(this);
+    refusals_.watchClicks(cmdOperator_);
     l = new QLabel(QStringLiteral("姓名："), opFrame);
     l->move(12, 96);
     txtOperator_[1]->setGeometry(60, 92, 130, 24);
@@ -158,6 +162,7 @@ void dlgPowerSet::buildControls()
         // the code box refused stays held back here too.
         LockList(c, true);
         c->installEventFilter(this);
+        refusals_.watchClicks(c);
     }
 
     // The boxes, column by column on their pages.
@@ -214,6 +219,7 @@ void dlgPowerSet::buildControls()
         cmd_[i]->setGeometry(630 + i * 88, 430, 80, 30);
         cmd_[i]->setAutoDefault(false);
         cmd_[i]->installEventFilter(this);
+        refusals_.watchClicks(cmd_[i]);
     }
     connect(cmd_[0], &QPushButton::clicked, this, [this] { modifyOrSave(); });
     connect(cmd_[1], &QPushButton::clicked, this, [this] { cancelEdit(); });
@@ -407,20 +413,6 @@ void dlgPowerSet::keyPressEvent(QKeyEvent* event)
 
 bool dlgPowerSet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (holdClick_ && event->type() == QEvent::MouseButtonPress) {
-        holdClick_ = false;
-        return true;
-    }
-    if (watched == txtOperator_[0] && event->type() == QEvent::FocusOut) {
-        // Leaving the box for another control of the editor checks it (closing the editor or
-        // turning to another window does not). A code that finds nobody is refused: the click
-        // that took the focus away (it arrives right after) does not happen.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !validateCode()) {
-            holdClick_ = true;
-            QMetaObject::invokeMethod(this, [this] { holdClick_ = false; }, Qt::QueuedConnection);
-        }
-    }
     if (watched == txtOperator_[0] && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -3,6 +3,7 @@
 // withdraws the rights of the catalogue (rightscatalogue.h) box by box; the rights string it saves
 // takes effect at the operator's next login.
 #include "aisconnection.h"
+#include "entryfields.h"
 
 #include <QDialog>
 #include <QMap>
@@ -68,7 +69,6 @@ private:
     bool editing_ = false;
     bool closedPeriod_ = false;
     bool codeChanged_ = false;
-    bool holdClick_ = false;  // the code box has just refused to be left
     int currentPage_ = 0;
     QMap<QString, QString> values_;
     QTabBar* tabs_ = nullptr;
@@ -80,6 +80,9 @@ private:
     QPushButton* cmdOperator_ = nullptr;
     QPushButton* cmdSelect_[2] = {};
     QPushButton* cmd_[3] = {};
+    // Leaving the code box for another control of the editor checks it (closing the editor or
+    // turning to another window does not); a code that finds nobody is refused.
+    RefusedClickFilter refusals_;
 };
 
 // The dispatcher's side of "权限设置": fills RightsArgs, loads the editor and shows it modally

@@ -30,7 +30,10 @@
 
 namespace salon::cards {
 
-FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent), args_(args)
+FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent)
+    : QDialog(parent), args_(args), refusals_(RefusedClickFilter::CheckAt::Leave, [this](QWidget* box, QWidget*, Qt::FocusReason) {
+          return !box->property("changed").toBool() || validate(fields_.key(static_cast<QLineEdit*>(box), -1));
+      })
 {
     setObjectName(QStringLiteral("FrmCardEdit"));
     setWindowTitle(QStringLiteral("会员资料"));
@@ -156,6 +159,8 @@ FrmCardEdit::FrmCardEdit(MemberEditArgs& args, QWidget* parent) : QDialog(parent
     for (const auto& c : codes) {
         billform::SetFocusCodes(c.control, c.next, c.prev);
         c.control->installEventFilter(this);
+        if (qobject_cast<QLineEdit*>(c.control)) refusals_.watchBox(c.control);
+        else refusals_.watchClicks(c.control);
     }
     for (QCheckBox* b : std::as_const(checks_))
         b->setStyleSheet(QStringLiteral("QCheckBox:focus { background-color: #9bbbe6; }"));
@@ -482,17 +487,6 @@ bool FrmCardEdit::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (auto* list = qobject_cast<QComboBox*>(control)) return listKey(list, e);
-    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        // A click whose focus change a box's failed check refused goes nowhere.
-        if (std::exchange(clickRefused_, false)) return true;
-    } else if (event->type() == QEvent::FocusOut) {
-        auto* box = qobject_cast<QLineEdit*>(control);
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (box && box->property("changed").toBool() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !validate(fields_.key(box, -1))) {
-            clickRefused_ = reason == Qt::MouseFocusReason;
-            box->setFocus();
-        }
     }
     return false;
 }

@@ -2,6 +2,7 @@
 // The member and card editor: a sold card with its member. The card's validity, type, note and
 // flags and the member's data are edited and saved together (SaveMemberCard).
 #include "cardregister.h"
+#include "entryfields.h"
 
 #include <QDialog>
 #include <QHash>
@@ -64,7 +65,8 @@ private:
     bool newMember_ = false;
     bool open_ = false;
     bool markAway_ = false;      // "[新会员]" moved out of sight by a card with a member
-    bool clickRefused_ = false;  // the box being left refused the focus to a click
+    // A changed box is checked as the focus leaves it (not for another window or a popup).
+    RefusedClickFilter refusals_;
 };
 
 void OpenMemberEditor();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace salon {
 
@@ -252,6 +253,62 @@ void LockList(QComboBox* list, bool locked)
     if (!list->property(PropListLocked).isValid()) list->installEventFilter(new ListLockFilter(list));
     list->setProperty(PropListLocked, locked);
     if (list->lineEdit()) list->lineEdit()->setReadOnly(locked);
+}
+
+QList<Qt::FocusReason> RefusedClickFilter::MovesWithinTheWindow()
+{
+    return {Qt::MouseFocusReason,    Qt::TabFocusReason,   Qt::BacktabFocusReason, Qt::ShortcutFocusReason,
+            Qt::MenuBarFocusReason, Qt::OtherFocusReason, Qt::NoFocusReason};
+}
+
+RefusedClickFilter::RefusedClickFilter(CheckAt at, Check check, QList<Qt::FocusReason> checkedMoves)
+    : at_(at), check_(std::move(check)), checkedMoves_(std::move(checkedMoves))
+{
+}
+
+void RefusedClickFilter::watchBox(QWidget* box)
+{
+    boxes_.append(box);
+    box->installEventFilter(this);
+}
+
+void RefusedClickFilter::watchClicks(QWidget* control) { control->installEventFilter(this); }
+
+void RefusedClickFilter::holdClick()
+{
+    // The click arrives right after the focus change it caused; once the events waiting have run,
+    // a click is a new one.
+    holding_ = true;
+    QMetaObject::invokeMethod(this, [this] { holding_ = false; }, Qt::QueuedConnection);
+}
+
+bool RefusedClickFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (at_ == CheckAt::Leave && boxes_.contains(w) && checkedMoves_.contains(reason)
+            && !check_(w, QApplication::focusWidget(), reason)) {
+            w->setFocus();
+            if (reason == Qt::MouseFocusReason) holdClick();
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The focus has already moved to the control clicked (or stayed, for one that takes none).
+        if (std::exchange(holding_, false)) return true;
+        if (at_ == CheckAt::Press)
+            for (QWidget* box : std::as_const(boxes_))
+                if (box != w && !check_(box, w, Qt::MouseFocusReason)) {
+                    box->setFocus();
+                    return true;
+                }
+        return false;
+    default:
+        return false;
+    }
 }
 
 QString fieldText(const QWidget* field)

@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QAbstractScrollArea;
 class QComboBox;
@@ -47,6 +50,42 @@ bool isLocked(const QWidget* field);
 // (an editable list's text is read-only too). The keys the forms move the focus with (Enter, Up,
 // Down, F5, F6, Tab, Esc) are left to the form's own key handling.
 void LockList(QComboBox* list, bool locked);
+
+// The boxes of a form whose check may refuse what they hold. A refused box keeps the focus, and the
+// click that would have left it (a press, or the second click of a double click) does not happen; a
+// click after that is the operator's next one. The form keeps the filter as a member, so that no
+// check runs while the form is being destroyed.
+class RefusedClickFilter final : public QObject {
+public:
+    enum class CheckAt {
+        Leave,  // as the focus leaves the box by one of the moves given
+        Press,  // as a click lands on another of the form's controls, before the click happens
+    };
+    // The form's check of box: true when it keeps its value and may be left for `to` (the control
+    // the focus goes to, or the one clicked); a refusal has said why.
+    using Check = std::function<bool(QWidget* box, QWidget* to, Qt::FocusReason reason)>;
+    // Every focus move but one to another window or to a popup.
+    static QList<Qt::FocusReason> MovesWithinTheWindow();
+
+    RefusedClickFilter(CheckAt at, Check check, QList<Qt::FocusReason> checkedMoves = MovesWithinTheWindow());
+    // A box the check looks at; a click on it is held back too.
+    void watchBox(QWidget* box);
+    // A control whose click a refusal holds back.
+    void watchClicks(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void holdClick();
+
+    CheckAt at_;
+    Check check_;
+    QList<Qt::FocusReason> checkedMoves_;
+    QList<QWidget*> boxes_;
+    bool holding_ = false;  // a box has just refused the click on its way
+};
+
 // The field's text (a line edit, or a combo box's edit text or current text).
 QString fieldText(const QWidget* field);
 void setFieldText(QWidget* field, const QString& text);

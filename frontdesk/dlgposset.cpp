@@ -221,7 +221,17 @@ void ResetDeskDialogArgs(const QString& mode, const QString& kind)
     a[DeskSlot::Left] = QStringLiteral("居中");
 }
 
-DlgPosSet::DlgPosSet(QWidget* parent) : QDialog(parent)
+DlgPosSet::DlgPosSet(QWidget* parent)
+    : QDialog(parent), refusals_(
+                           RefusedClickFilter::CheckAt::Leave,
+                           [this](QWidget* box, QWidget* to, Qt::FocusReason reason) {
+                               if (leaving_ || (reason == Qt::MouseFocusReason && to == ok_)) return true;
+                               leaving_ = true;
+                               const bool accepted = validate(int(boxes_.indexOf(static_cast<QLineEdit*>(box))));
+                               leaving_ = false;
+                               return accepted;
+                           },
+                           {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason})
 {
     setObjectName(QStringLiteral("dlgPosSet_Dlg"));
     setWindowTitle(QStringLiteral("前台设置"));
@@ -265,6 +275,7 @@ bool DlgPosSet::load()
                                    : QStringLiteral("background: palette(button);"));
         }
         box->installEventFilter(this);
+        refusals_.watchBox(box);
         connect(box, &QLineEdit::textEdited, this, [this, i] { changed_[i] = true; });
         labels_.append(label);
         boxes_.append(box);
@@ -292,6 +303,7 @@ bool DlgPosSet::load()
             boxes_[pickField_]->setText(kind_ == u"加锁解锁" && t == u"不锁定" ? QString() : t);
         });
         pick_->installEventFilter(this);
+        refusals_.watchClicks(pick_);
     }
 
     if (def->propertyField >= 0) {
@@ -309,6 +321,7 @@ bool DlgPosSet::load()
         properties_->setCurrentIndex(properties_->findText(a[DeskSlot::Values + propertyField_]));
         connect(properties_, &QComboBox::currentTextChanged, this, [this](const QString& t) { boxes_[propertyField_]->setText(t); });
         properties_->installEventFilter(this);
+        refusals_.watchClicks(properties_);
     }
 
     if (kind_ == u"加单") {
@@ -348,6 +361,7 @@ bool DlgPosSet::load()
     for (QPushButton* b : {ok_, cancel_}) {
         b->setAutoDefault(false);
         b->installEventFilter(this);
+        refusals_.watchClicks(b);
     }
     // The kinds whose Enter confirms show 确定 as the default button (the key itself is ours, below).
     ok_->setDefault(def->okIsDefault);
@@ -987,28 +1001,6 @@ void DlgPosSet::closeEvent(QCloseEvent* event)
 
 bool DlgPosSet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        // A box left by Tab or the mouse is checked as on Enter and keeps the focus when refused;
-        // the click that left it then does nothing more (取消 included). A click on OK checks it in
-        // OK itself.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const int i = boxes_.indexOf(qobject_cast<QLineEdit*>(watched));
-        QWidget* to = QApplication::focusWidget();
-        const bool clickOnOk = reason == Qt::MouseFocusReason && to == ok_;
-        if (i >= 0 && !leaving_ && !clickOnOk &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)) {
-            leaving_ = true;
-            const bool accepted = validate(i);
-            leaving_ = false;
-            if (!accepted && reason == Qt::MouseFocusReason) refusedClick_ = to;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonPress && refusedClick_) {
-        const bool refused = watched == refusedClick_;
-        refusedClick_ = nullptr;
-        if (refused) return true;
-    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
     const bool plain = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));

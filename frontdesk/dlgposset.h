@@ -5,6 +5,8 @@
 // loads at once from the record), shows it unless the kind slot reads "ERROR", and reads the
 // result word and the edited values back. The kinds are one table: captions, labels and the
 // character of each field; the few rules of a kind (lookups, bounds) sit beside it.
+#include "entryfields.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -132,7 +134,8 @@ private:
     bool itemPriced_ = false;  // kind 加单: the last item looked up is sold at the day's price
     QString boundQty_;  // kind 退单信息: the line's quantity, the largest that may come back
     bool leaving_ = false;  // a box left by Tab or the mouse is being checked
-    QWidget* refusedClick_ = nullptr;  // the control whose click left a box that refused its value
+    // A box left by Tab or the mouse is checked as on Enter; a click on OK checks it in OK itself.
+    RefusedClickFilter refusals_;
 };
 
 // Builds the dialog on the record as it stands, shows it unless its load answered "ERROR", and

@@ -246,6 +246,19 @@ TEST_P(Options, ARefusedValueKeepsTheFocusAndIsNotSaved)
     QApplication::processEvents();
     EXPECT_EQ(birthday->isChecked(), ticked);
     EXPECT_EQ(d.focusWidget(), places);
+    // The second click of a double click is held back as the first, with the refusal said again.
+    {
+        DialogScript s;
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        s.message(QStringLiteral("最多可保留4位小数。"));
+        QTest::mouseClick(birthday, Qt::LeftButton);
+        QTest::mouseDClick(birthday, Qt::LeftButton);
+        QTest::mouseRelease(birthday, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(s.finished());
+    }
+    EXPECT_EQ(birthday->isChecked(), ticked);
+    EXPECT_EQ(d.focusWidget(), places);
 }
 
 TEST_P(Options, PagesAndTheDependentFieldsOfPointsAndDiscounts)

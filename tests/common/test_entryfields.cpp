@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -207,6 +208,50 @@ TEST(EntryFieldFocus, HighlightWhileFocusedAndRestoreAfter)
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(first, &out);
     EXPECT_EQ(first->palette().color(QPalette::Base), normal);
+}
+
+// A refused box holds back the one click that left it: a box left by a key holds back no click,
+// and a click that went where the filter does not watch leaves nothing held for the next one.
+TEST(RefusedClicks, OnlyTheClickThatLeftTheBoxIsHeldBack)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* box = new QLineEdit;
+    auto* watched = new QPushButton(QStringLiteral("watched"));
+    auto* loose = new QPushButton(QStringLiteral("loose"));
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(watched), static_cast<QWidget*>(loose)})
+        layout->addWidget(w);
+    bool refuse = true;
+    RefusedClickFilter filter(RefusedClickFilter::CheckAt::Leave, [&](QWidget*, QWidget*, Qt::FocusReason) { return !refuse; });
+    filter.watchBox(box);
+    filter.watchClicks(watched);
+    int watchedClicks = 0, looseClicks = 0;
+    QObject::connect(watched, &QPushButton::clicked, [&] { ++watchedClicks; });
+    QObject::connect(loose, &QPushButton::clicked, [&] { ++looseClicks; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    box->setFocus();
+    QTest::mouseClick(watched, Qt::LeftButton);
+    EXPECT_EQ(watchedClicks, 0);
+    EXPECT_TRUE(box->hasFocus());
+
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(box->hasFocus());
+    refuse = false;
+    QTest::mouseClick(watched, Qt::LeftButton);
+    EXPECT_EQ(watchedClicks, 1);
+
+    box->setFocus();
+    refuse = true;
+    QTest::mouseClick(loose, Qt::LeftButton);
+    EXPECT_EQ(looseClicks, 1);
+    EXPECT_TRUE(box->hasFocus());
+    QApplication::processEvents();
+    refuse = false;
+    QTest::mouseClick(watched, Qt::LeftButton);
+    EXPECT_EQ(watchedClicks, 2);
 }
 
 TEST(GridWheel, OneNotchOverTheFocusedGridScrollsAPage)

@@ -318,6 +318,19 @@ TEST_P(DeskDialog, AClickOnCancelChecksTheBoxItLeaves)
     QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("CANCEL"));
+
+    // A box that still refuses at the second click of a double click holds that click back too.
+    d = open(QStringLiteral("刷新间隔"), [] { DeskValue(0) = QStringLiteral("30"); });
+    type(*d, 0, QStringLiteral("99999999999999999"));
+    s.message(DecimalRangeError::message());
+    s.message(DecimalRangeError::message());
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    QTest::mouseDClick(d->cancelButton(), Qt::LeftButton);
+    QTest::mouseRelease(d->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(s.finished());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->box(0)->hasFocus());
+    EXPECT_EQ(DeskDialogArgs()[DeskSlot::Kind], QStringLiteral("刷新间隔"));
 }
 
 // The discount and the quantity taken back are held by their own bounds, whatever the number typed:
